@@ -1,0 +1,26 @@
+#pragma once
+// The user's documents folder and the program's private temporary folder.
+#include <string>
+
+namespace platform {
+
+constexpr int kFolderPersonal = 5;   // the documents folder
+constexpr int kFolderTemporary = 32; // the program's private temporary folder
+
+// The path of a special folder, created when asked and missing; false for other numbers or
+// when the folder cannot be found or created.
+bool getSpecialFolderPath(int folder, bool create, std::string& out);
+
+// $XDG_DOCUMENTS_DIR, else ~/Documents; an override set here wins (tests use it).
+std::string documentsFolder();
+void setDocumentsFolderOverride(const std::string& path);  // empty clears
+
+// A folder only this process uses (mode 0700), made on first use and removed at exit.
+std::string privateTempFolder();
+void setTempFolderOverride(const std::string& path);  // empty clears
+
+// $XDG_CONFIG_HOME, else ~/.config; with an override as above.
+std::string configFolder();
+void setConfigFolderOverride(const std::string& path);
+
+}  // namespace platform
