@@ -63,28 +63,50 @@ std::string resolvePath(std::string_view gamePath) {
         if (c == '\\') c = '/';
     }
     const bool absolute = !path.empty() && path[0] == '/';
-    std::string result = absolute ? "/" : "";
+    // Components are resolved one by one; "." is dropped and ".." removes the previous
+    // component, as the Windows path rules do, before anything touches the disk.
+    std::vector<std::string> parts;
     bool resolving = true;  // stop looking once a component is missing
+    auto joinParts = [&](size_t count) {
+        std::string joined = absolute ? "/" : "";
+        for (size_t i = 0; i < count; ++i) {
+            if (i) joined += '/';
+            joined += parts[i];
+        }
+        return joined;
+    };
     size_t pos = absolute ? 1 : 0;
     while (pos <= path.size()) {
         size_t end = path.find('/', pos);
         if (end == std::string::npos) end = path.size();
         std::string component = path.substr(pos, end - pos);
         pos = end + 1;
-        if (component.empty()) continue;
-        std::string candidate = result.empty() || result.back() == '/' ? result + component : result + "/" + component;
-        if (resolving && component != "." && component != ".." && !exists(candidate)) {
-            std::string found;
-            std::string folder = result.empty() ? "." : result;
-            if (findNoCase(folder, component, found)) {
-                candidate = result.empty() || result.back() == '/' ? result + found : result + "/" + found;
-            } else {
-                resolving = false;
+        if (component.empty() || component == ".") continue;
+        if (component == "..") {
+            if (!parts.empty() && parts.back() != "..") {
+                parts.pop_back();
+            } else if (!absolute) {
+                parts.push_back(component);
+            }
+            continue;
+        }
+        if (resolving) {
+            const std::string folder = parts.empty() ? (absolute ? "/" : ".") : joinParts(parts.size());
+            const std::string candidate = parts.empty() ? (absolute ? "/" + component : component) : folder + "/" + component;
+            if (!exists(candidate)) {
+                std::string found;
+                if (findNoCase(folder, component, found)) {
+                    component = found;
+                } else {
+                    resolving = false;
+                }
             }
         }
-        result = std::move(candidate);
+        parts.push_back(std::move(component));
     }
-    if (!path.empty() && path.back() == '/' && !result.empty() && result.back() != '/') result += '/';
+    std::string result = joinParts(parts.size());
+    if (result.empty()) result = ".";
+    if (!path.empty() && path.back() == '/' && result.back() != '/') result += '/';
     return result;
 }
 
