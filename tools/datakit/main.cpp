@@ -1,6 +1,26 @@
-#include <cstdio>
+// datakit: writes the game's data formats.
+//   datakit demo <folder>   writes the demo installation into folder
+#include "datakit/demo_set.h"
 
-int main(int, char**) {
-    std::puts("datakit");
-    return 0;
+#include <cstdio>
+#include <cstring>
+
+namespace {
+int usage() {
+    std::fputs("usage: datakit demo <folder>\n", stderr);
+    return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    if (std::strcmp(argv[1], "demo") == 0 && argc == 3) {
+        if (!datakit::writeDemoSet(argv[2])) {
+            std::fprintf(stderr, "datakit: could not write the demo set into %s\n", argv[2]);
+            return 1;
+        }
+        std::printf("datakit: demo set written to %s\n", argv[2]);
+        return 0;
+    }
+    return usage();
 }

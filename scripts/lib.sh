@@ -1,0 +1,37 @@
+# Shared by scripts/run, scripts/test and .ci/run.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+JOBS="$(nproc 2>/dev/null || echo 2)"
+
+# Packages the build needs on a fresh Debian 12 machine.
+BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+  libfreetype-dev fonts-dejavu-core)
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
+# Installs whichever of the named packages are missing (with sudo when not root).
+ensure_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$pkg")
+    fi
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Builds the release tree and writes the demo data set into $ROOT/demo.
+build_release_and_demo() {
+  cd "$ROOT"
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$JOBS"
+  "$ROOT/build/release/tools/datakit/datakit" demo "$ROOT/demo"
+}
