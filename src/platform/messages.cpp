@@ -1,0 +1,183 @@
+#include "platform/messages.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+#include <csignal>
+
+namespace platform {
+namespace {
+
+std::atomic<bool> closeSignal{false};
+std::atomic<WindowHandle> closeTarget{nullptr};
+
+extern "C" void onCloseSignal(int) { closeSignal.store(true); }
+
+}  // namespace
+
+MessageQueue& messageQueue() {
+    static MessageQueue queue;
+    return queue;
+}
+
+void installCloseSignals(WindowHandle window) {
+    closeTarget.store(window);
+    struct sigaction action{};
+    action.sa_handler = onCloseSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool closeSignalPending() { return closeSignal.load(); }
+
+void MessageQueue::post(const Message& message) {
+    std::lock_guard<std::mutex> hold(lock_);
+    Message stamped = message;
+    stamped.time = timeGetTime();
+    queue_.push_back(stamped);
+}
+
+void MessageQueue::post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    post(Message{window, message, wParam, lParam, 0});
+}
+
+void MessageQueue::postQuit(int exitCode) {
+    std::lock_guard<std::mutex> hold(lock_);
+    quitPosted_ = true;
+    quitCode_ = exitCode;
+}
+
+void MessageQueue::pumpSources() {
+    if (closeSignal.exchange(false)) post(closeTarget.load(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EventPump pump;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        pump = pump_;
+    }
+    if (pump) pump(*this);
+}
+
+bool MessageQueue::takeTimer(Message& out, bool remove) {
+    const uint32_t now = timeGetTime();
+    for (Timer& timer : timers_) {
+        if (static_cast<int32_t>(now - timer.due) >= 0) {
+            out = Message{timer.window, WM_TIMER, timer.id, 0, now};
+            if (remove) timer.due = now + timer.interval;  // missed periods are not made up
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MessageQueue::peek(Message& out, bool remove) {
+    pumpSources();
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!queue_.empty()) {
+        out = queue_.front();
+        if (remove) queue_.pop_front();
+        return true;
+    }
+    if (quitPosted_) {
+        // The quit message comes after every posted message, before timers.
+        out = Message{nullptr, WM_QUIT, static_cast<uintptr_t>(quitCode_), 0, timeGetTime()};
+        if (remove) quitPosted_ = false;
+        return true;
+    }
+    return takeTimer(out, remove);
+}
+
+int MessageQueue::get(Message& out) {
+    while (!peek(out, true)) sleepMs(1);
+    return out.message == WM_QUIT ? 0 : 1;
+}
+
+intptr_t MessageQueue::dispatch(const Message& message) {
+    WindowProc procedure = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const Window& window : windows_) {
+            if (window.handle == message.window) procedure = window.procedure;
+        }
+    }
+    if (procedure) return procedure(message.window, message.message, message.wParam, message.lParam);
+    return defaultWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t MessageQueue::defaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    (void)lParam;
+    switch (message) {
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0u) == SC_CLOSE) post(window, WM_CLOSE);
+            return 0;
+        case WM_CLOSE: {
+            // Destroying the window: its procedure sees WM_DESTROY, then it is gone.
+            WindowProc procedure = nullptr;
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                for (const Window& entry : windows_) {
+                    if (entry.handle == window) procedure = entry.procedure;
+                }
+                timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [window](const Timer& t) { return t.window == window; }),
+                              timers_.end());
+            }
+            if (procedure) procedure(window, WM_DESTROY, 0, 0);
+            unregisterWindow(window);
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+bool MessageQueue::setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs) {
+    if (intervalMs == 0) intervalMs = 1;
+    std::lock_guard<std::mutex> hold(lock_);
+    const uint32_t due = timeGetTime() + intervalMs;
+    for (Timer& timer : timers_) {
+        if (timer.window == window && timer.id == id) {
+            timer.interval = intervalMs;
+            timer.due = due;
+            return true;
+        }
+    }
+    timers_.push_back(Timer{window, id, intervalMs, due});
+    return true;
+}
+
+bool MessageQueue::killTimer(WindowHandle window, uintptr_t id) {
+    std::lock_guard<std::mutex> hold(lock_);
+    const auto before = timers_.size();
+    timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.window == window && t.id == id; }),
+                  timers_.end());
+    return timers_.size() != before;
+}
+
+void MessageQueue::registerWindow(WindowHandle window, WindowProc procedure) {
+    std::lock_guard<std::mutex> hold(lock_);
+    for (Window& entry : windows_) {
+        if (entry.handle == window) {
+            entry.procedure = procedure;
+            return;
+        }
+    }
+    windows_.push_back(Window{window, procedure});
+}
+
+void MessageQueue::unregisterWindow(WindowHandle window) {
+    std::lock_guard<std::mutex> hold(lock_);
+    windows_.erase(std::remove_if(windows_.begin(), windows_.end(), [window](const Window& w) { return w.handle == window; }),
+                   windows_.end());
+}
+
+void MessageQueue::setEventPump(EventPump pump) {
+    std::lock_guard<std::mutex> hold(lock_);
+    pump_ = pump;
+}
+
+size_t MessageQueue::pending() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return queue_.size();
+}
+
+}  // namespace platform
