@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -23,6 +24,7 @@ public:
     bool cpuidPresent = true;
     bool counterPresent = true;
     uint64_t megahertz = 0;  // counter cycles per microsecond of the manual clock
+    std::deque<uint64_t> counterReadings;  // when not empty, the counter's next readings
     std::map<uint32_t, platform::CpuidRegisters> leaves;
     uint64_t memory = 0;
     platform::OsVersion os;
@@ -69,7 +71,12 @@ public:
         return found == leaves.end() ? platform::CpuidRegisters{} : found->second;
     }
     bool hasTimeStampCounter() override { return counterPresent; }
-    uint64_t timeStampCounter() override { return uint64_t{clock_.milliseconds()} * megahertz * 1000u; }
+    uint64_t timeStampCounter() override {
+        if (counterReadings.empty()) return uint64_t{clock_.milliseconds()} * megahertz * 1000u;
+        const uint64_t reading = counterReadings.front();
+        counterReadings.pop_front();
+        return reading;
+    }
     uint64_t totalPhysicalMemory() override { return memory; }
     uint64_t availablePhysicalMemory() override { return memory / 2; }
     platform::OsVersion osVersion() override { return os; }

@@ -51,8 +51,8 @@ TEST(MemoryBudgets, ViewBudgetByMemoryAndTheRestForSprites) {
     } cases[] = {
         {16 * kMiB, 8388608, 0},                          // too small: no negative sprite budget
         {32 * kMiB, 8388608, 165824},
-        {41777215, 8388608, 8388607},                         // m = 15
-        {41777216, 12582912, 4194304},                        // m = 16
+        {41777215, 8388608, 8388607},                     // m = 15
+        {41777216, 12582912, 4194304},                    // m = 16
         {40 * kMiB, 12582912, 4360128},
         {48 * kMiB, 14680064, 10651584},
         {64 * kMiB, 16777216, 25331648},
@@ -256,6 +256,14 @@ TEST(SystemInfo, ClockIsMeasuredOnceWithTheCounterOverASecond) {
         EXPECT_EQ(machine.clock.milliseconds(), afterFirst);
         EXPECT_EQ(again.cpuMegahertz, static_cast<int32_t>(c.megahertz));
     }
+}
+
+TEST(SystemInfo, CounterRunningBackwardsGivesABoundedSpeed) {
+    SystemFixture machine;
+    machine.probe.counterReadings = {5000000000000ull, 1};
+    const app::SystemInfo info;
+    EXPECT_EQ(info.cpuMegahertz, 2000000000);
+    EXPECT_EQ(info.cpuSpeed, "Intel 2000000.0 GHz");
 }
 
 TEST(SystemInfo, CounterWithoutClockMeasuresZero) {
