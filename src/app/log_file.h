@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "app/product.h"
+
 namespace app {
 
-// The product folder inside the user's documents folder that holds the logs.
-constexpr const char* kProductFolderName = "Morvanth Valdrekon III";
 // Longest formatted text of one log line (the newline and indent come on top).
 constexpr int kMaxLogText = 4095;
 // The current indent never grows past this many spaces.

@@ -54,7 +54,7 @@ void setupUserFolders(bool create) {
     std::string documents;
     if (create && platform::getSpecialFolderPath(platform::kFolderPersonal, true, documents)) {
         char user[kMaxPath];
-        if (joinPath(user, documents.c_str(), kProductFolder)) {
+        if (joinPath(user, documents.c_str(), kProductFolderName)) {
             platform::createFolder(user);
             copyBounded(paths.user, user);
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 // The install and user folders, the folder kinds with their search order, file lists and the
 // plain file handle. Folder routines return static buffers that the next call replaces.
+#include "app/product.h"
 #include "platform/files.h"
 
 #include <cstdint>
@@ -8,7 +9,6 @@
 namespace app {
 
 constexpr int kMaxPath = 260;            // buffers hold at most 259 characters
-constexpr const char* kProductFolder = "Morvanth Valdrekon III";
 
 struct FolderPaths {
     char lastLocated[kMaxPath] = {};
