@@ -8,17 +8,17 @@
 #include "platform/paths.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <vector>
 
 namespace app {
 namespace {
 
 // Line buffers of the readers: the game text file and the bracketed look-up read lines of up
 // to 254 and 255 characters, the tabbed look-up up to 1023.
-constexpr int kGameTextLineBuffer = 255;
+constexpr size_t kGameTextLineBuffer = 255;
 constexpr int kBracketedLineBuffer = 256;
 constexpr int kTabbedLineBuffer = 1024;
 constexpr int kTabbedDefaultLength = 1023;
@@ -26,23 +26,50 @@ constexpr int kTabbedDefaultLength = 1023;
 constexpr size_t kTextColumn = 7;
 constexpr size_t kShortestLine = 7;
 
-// Reads a file's content line by line as a text-mode stream does: a CR directly before an LF
-// is dropped, and a line longer than the buffer continues as the next line.
+// A line as a 255-byte line buffer of a text-mode stream holds it: its characters up to the
+// first NUL, without the line break, and whether the line break was read with them.
+struct LineView {
+    const char* text;
+    size_t length;
+    bool lineBreak;
+};
+
+// Reads a file's content line by line as fgets on a text-mode stream does: a CR directly
+// before an LF is dropped, and a line longer than the buffer continues as the next line.
 class MemoryLineReader {
 public:
     MemoryLineReader(const char* data, size_t size) : data_(data), size_(size) {}
 
-    // Like fgets: up to bufferSize - 1 characters through the LF; false at the end.
-    bool next(char* buffer, int bufferSize) {
-        int n = 0;
-        while (n < bufferSize - 1 && position_ < size_) {
-            char c = data_[position_++];
-            if (c == '\r' && position_ < size_ && data_[position_] == '\n') c = data_[position_++];
-            buffer[n++] = c;
-            if (c == '\n') break;
+    // Reads up to bufferSize - 1 characters through the LF; false at the end.
+    bool next(size_t bufferSize, LineView& line) {
+        const size_t limit = bufferSize - 1;
+        const size_t remaining = size_ - position_;
+        if (remaining == 0 || limit == 0) return false;
+        const char* start = data_ + position_;
+        // A folded CR LF ends a line, so only the line's last character can be one; the LF may
+        // then lie one byte beyond the limit.
+        const size_t window = remaining < limit + 1 ? remaining : limit + 1;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', window));
+        size_t length = remaining < limit ? remaining : limit;  // characters without a line break
+        size_t consumed = length;
+        bool lineBreak = false;
+        if (lf) {
+            const size_t k = static_cast<size_t>(lf - start);
+            const bool folded = k > 0 && start[k - 1] == '\r';
+            if (k + (folded ? 0 : 1) <= limit) {
+                length = folded ? k - 1 : k;
+                consumed = k + 1;
+                lineBreak = true;
+            }
         }
-        buffer[n] = '\0';
-        return n > 0;
+        position_ += consumed;
+        // The buffer is read as a C string: a NUL ends the line and hides its line break.
+        if (const auto* nul = static_cast<const char*>(std::memchr(start, '\0', length))) {
+            length = static_cast<size_t>(nul - start);
+            lineBreak = false;
+        }
+        line = LineView{start, length, lineBreak};
+        return true;
     }
 
 private:
@@ -53,15 +80,15 @@ private:
 
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Reads a decimal integer as "%d" does (leading white space, a sign, digits); false when there
-// are no digits. Values beyond the int range saturate.
-bool parseDecimal(const char* p, long long& value) {
-    while (isSpace(*p)) ++p;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    if (*p < '0' || *p > '9') return false;
+// Reads a decimal integer as "%d" does (leading white space, a sign, digits) from [p, end);
+// false when there are no digits. Values beyond the int range saturate.
+bool parseDecimal(const char* p, const char* end, long long& value) {
+    while (p < end && isSpace(*p)) ++p;
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '-' || *p == '+')) ++p;
+    if (p == end || *p < '0' || *p > '9') return false;
     long long magnitude = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
         if (magnitude <= INT_MAX) magnitude = magnitude * 10 + (*p - '0');
     }
     value = negative ? -magnitude : magnitude;
@@ -132,37 +159,69 @@ void GameTextTable::clear() {
 bool GameTextTable::parse(const char* data, size_t size) {
     clear();
     if (!data || size == 0) return false;
-    MemoryLineReader reader(data, size);
-    char line[kGameTextLineBuffer];
-    long long count = 0;
-    if (!reader.next(line, sizeof line) || !parseDecimal(line, count) || count <= 0) return false;
-    if (count > kMaxCount) count = kMaxCount;
+    char* block = static_cast<char*>(heapAlloc(size + 1));
+    if (!block) return false;
+    std::memcpy(block, data, size);
+    return takeContent(block, size);
+}
 
-    // Every text with its terminator is no longer than its line, so the file's size bounds
-    // the block whatever the count says.
-    const size_t blockSize = size + 1;
+bool GameTextTable::load(const char* path) {
+    clear();
+    platform::File file;
+    if (!file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting)) {
+        return false;
+    }
+    const int64_t size = file.size();
+    if (size <= 0 || static_cast<uint64_t>(size) >= SIZE_MAX / 2) return false;
+    char* block = static_cast<char*>(heapAlloc(static_cast<size_t>(size) + 1));
+    if (!block) return false;
+    const int64_t got = file.read(block, static_cast<size_t>(size));
+    if (got <= 0) {
+        freeObject(block);
+        return false;
+    }
+    return takeContent(block, static_cast<size_t>(got));
+}
+
+// The texts are moved to the front of the block in place: every text with its terminator is
+// shorter than its line, and the count line comes first, so a text never reaches the line
+// being read. The file's size therefore bounds the block whatever the count says.
+bool GameTextTable::takeContent(char* block, size_t size) {
+    block_ = block;
+    MemoryLineReader reader(block, size);
+    LineView line;
+    long long count = 0;
+    if (!reader.next(kGameTextLineBuffer, line) || !parseDecimal(line.text, line.text + line.length, count) ||
+        count <= 0) {
+        clear();
+        return false;
+    }
+    if (count > kMaxCount) count = kMaxCount;
     index_ = static_cast<const char**>(heapAllocZeroed(static_cast<size_t>(count) * sizeof(const char*)));
-    block_ = static_cast<char*>(heapAllocZeroed(blockSize));
-    if (!index_ || !block_) {
+    if (!index_) {
         clear();
         return false;
     }
     count_ = static_cast<int>(count);
 
     size_t used = 0;
-    for (long long i = 0; i <= count && reader.next(line, sizeof line); ++i) {
-        size_t length = std::strlen(line);
-        if (length < kShortestLine) continue;
-        if (line[length - 1] == '\n') line[--length] = '\0';
+    for (long long i = 0; i <= count && reader.next(kGameTextLineBuffer, line); ++i) {
+        // The line break counts towards the shortest length and is then dropped.
+        if (line.length + (line.lineBreak ? 1 : 0) < kShortestLine) continue;
         long long number = 0;
-        if (line[0] != '[' || !parseDecimal(line + 1, number) || number < 0 || number >= count_) continue;
-        const size_t textLength = length > kTextColumn ? length - kTextColumn : 0;
-        if (blockSize - used < textLength + 1) break;
-        std::memcpy(block_ + used, line + (length > kTextColumn ? kTextColumn : length), textLength);
+        if (line.text[0] != '[' || !parseDecimal(line.text + 1, line.text + line.length, number) || number < 0 ||
+            number >= count_) {
+            continue;
+        }
+        const size_t textLength = line.length > kTextColumn ? line.length - kTextColumn : 0;
+        const char* source = line.text + kTextColumn;
+        if (used + textLength >= static_cast<size_t>(line.text + line.length - block_)) break;  // the text stays behind the line being read
+        if (textLength > 0) std::memmove(block_ + used, source, textLength);
         block_[used + textLength] = '\0';
         index_[number] = block_ + used;
         used += textLength + 1;
     }
+    std::memset(block_ + used, 0, size + 1 - used);
     return true;
 }
 
@@ -181,11 +240,7 @@ bool parseGameText(const char* data, size_t size) { return gameTextTable().parse
 bool loadGameText() {
     char path[320];
     formatText(path, sizeof path, revision().gameTextFile, {languageSelection().folder});
-    gameTextTable().clear();
-    if (platform::fileSize(path) <= 0) return false;
-    std::vector<unsigned char> content;
-    if (!platform::readWholeFile(path, content)) return false;
-    return parseGameText(reinterpret_cast<const char*>(content.data()), content.size());
+    return gameTextTable().load(path);
 }
 
 void freeGameText() { gameTextTable().clear(); }

@@ -25,6 +25,8 @@ public:
     // Replaces the table with the texts of a game text file's content; false (and an empty
     // table) for empty content, a count of 0 or less, or an exhausted heap.
     bool parse(const char* data, size_t size);
+    // The same for the content of a file; false also when it is missing or empty.
+    bool load(const char* path);
     void clear();
 
     int count() const { return count_; }
@@ -32,6 +34,8 @@ public:
     const char* text(int number) const;
 
 private:
+    bool takeContent(char* block, size_t size);
+
     int count_ = 0;
     const char** index_ = nullptr;
     char* block_ = nullptr;

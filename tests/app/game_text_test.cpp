@@ -82,6 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         // characters and the rest, not beginning with a number, is skipped.
         ParseCase{"LongLineReadInPieces", "2\n[0000] " + k300 + "\n[0001] next\n", true, 2,
                   {{0, std::string(247, 'x')}, {1, "next"}}},
+        // A CR LF folds to one character even at the end of the 254 characters of a piece.
+        ParseCase{"CrLfAtTheEndOfAPiece", "2\r\n[0000] " + std::string(246, 'x') + "\r\n[0001] y\r\n", true, 2,
+                  {{0, std::string(246, 'x')}, {1, "y"}}},
+        ParseCase{"CrLfJustBeyondAPiece", "2\r\n[0000] " + std::string(247, 'x') + "\r\n[0001] y\r\n", true, 2,
+                  {{0, std::string(247, 'x')}, {1, "y"}}},
+        ParseCase{"NulEndsTheLine", std::string("2\n[0000] ab\0cd\n[0001] y\n", 24), true, 2, {{0, "ab"}, {1, "y"}}},
         ParseCase{"SmallCountLongLines", "1\n[0000] " + std::string(240, 'a') + "\n[0000] " + std::string(240, 'b'),
                   true, 1, {{0, std::string(240, 'b')}}}),
     [](const testing::TestParamInfo<ParseCase>& param) { return std::string(param.param.name); });
