@@ -13,7 +13,7 @@ int runProgram(RevisionId id, int argc, char** argv) {
     platform::setProcessArguments(argc, argv);
     startupLog();  // the start-up log writes its header before anything else runs
     std::string commandLine = platform::processCommandLine();
-    return applicationMain(commandLine.data(), 1);
+    return applicationMain(nullptr, commandLine.data(), 1);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "datakit/demo_set.h"
 
+#include "datakit/archive_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -40,13 +41,27 @@ bool writeText(const std::string& path, const std::string& content) {
 
 bool writeDemoSet(const std::string& folder) {
     bool ok = platform::createFolder(folder);
+    auto makeFolder = [&](const char* name) { ok = ok && platform::createFolder(folder + "/" + name); };
+    for (const char* name : {"English", "Data", "Assets", "Assets/Terrain", "Assets/Features", "Assets/Sides", "Assets/Effects",
+                             "Assets/Heroes", "Music", "Scenario", "CampaignScenario", "Tutorial", "Video", "CustomAI", "CustomUnitAI"}) {
+        makeFolder(name);
+    }
     const std::string language = folder + "/English";
-    ok = ok && platform::createFolder(language);
     const auto texts = demoGameTexts();
     ok = ok && writeGameTextFile(language + "/GAME35.TXT", texts, 1000);
     ok = ok && writeGameTextFile(language + "/GAME.TXT", texts, 1000);
     ok = ok && writeText(language + "/Credits35.xml", demoCredits());
     ok = ok && writeText(language + "/Credits.xml", demoCredits());
+    ok = ok && writeText(language + "/Font.ini", "[FONTSYSTEM]\r\n");
+    // The archives that start-up opens, in both revisions' names; empty until their content
+    // exists. The hero archive template is copied into the user folder on first start.
+    for (const char* archive : {"Data/Data.xcr", "English/GameSpeech.xcr", "Assets/SoundFX.xcr", "Quest.xcr",
+                                "Assets/Graphixs.xcr", "Assets/Graphics.xcr", "English/GTexx.xcr", "English/GText.xcr",
+                                "Assets/Heroes/Portraits.xcr"}) {
+        ok = ok && writeEmptyArchive(folder + "/" + archive);
+    }
+    // The interface definition file; it holds no screens yet.
+    ok = ok && writeText(folder + "/Orm4Int35.xci", "");
     return ok;
 }
 

@@ -1,0 +1,342 @@
+#include "app/main_loop.h"
+
+#include "app/command_line.h"
+#include "app/game_clock.h"
+#include "app/startup.h"
+#include "audio/music.h"
+#include "audio/sound_engine.h"
+#include "audio/video_player.h"
+#include "campaign/campaign_shell.h"
+#include "editor/editor_state.h"
+#include "frontend/front_end.h"
+#include "gfx/display.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "ui/ingame_screen.h"
+#include "ui/interface_manager.h"
+#include "view/game_view.h"
+
+namespace app {
+namespace {
+
+MainLoopState loopState;
+
+bool displayMinimised() {
+    const gfx::Display* display = appGlobals().display;
+    return display && display->minimised;
+}
+
+// The owners' drawing routines by custom-draw identifier, and when each may draw.
+enum class DrawCondition : uint8_t { Always, ControlPanel, RetinueScreen, AfterBattleRetinue };
+struct CustomDrawEntry {
+    int32_t identifier;
+    DrawCondition condition;
+    CustomDrawRoutine routine;
+};
+
+CustomDrawEntry customDraws[] = {
+    {21014, DrawCondition::Always, nullptr},             {21019, DrawCondition::Always, nullptr},
+    {21039, DrawCondition::Always, nullptr},             {21043, DrawCondition::Always, nullptr},
+    {21045, DrawCondition::Always, nullptr},             {21087, DrawCondition::ControlPanel, nullptr},
+    {21287, DrawCondition::RetinueScreen, nullptr},      {21288, DrawCondition::RetinueScreen, nullptr},
+    {21293, DrawCondition::AfterBattleRetinue, nullptr}, {21295, DrawCondition::AfterBattleRetinue, nullptr},
+    {21476, DrawCondition::Always, nullptr},             {21526, DrawCondition::Always, nullptr},
+    {21527, DrawCondition::Always, nullptr},             {21530, DrawCondition::Always, nullptr},
+    {21535, DrawCondition::Always, nullptr},             {21539, DrawCondition::Always, nullptr},
+    {21540, DrawCondition::Always, nullptr},             {21568, DrawCondition::Always, nullptr},
+    {21541, DrawCondition::Always, nullptr},             {21543, DrawCondition::Always, nullptr},
+    {21544, DrawCondition::Always, nullptr},             {21546, DrawCondition::Always, nullptr},
+    {21548, DrawCondition::Always, nullptr},             {21549, DrawCondition::Always, nullptr},
+    {21550, DrawCondition::Always, nullptr},             {21552, DrawCondition::Always, nullptr},
+    {21553, DrawCondition::Always, nullptr},             {21555, DrawCondition::Always, nullptr},
+    {21557, DrawCondition::Always, nullptr},             {21559, DrawCondition::Always, nullptr},
+    {21560, DrawCondition::Always, nullptr},             {21562, DrawCondition::Always, nullptr},
+    {21569, DrawCondition::Always, nullptr},             {21563, DrawCondition::Always, nullptr},
+    {21564, DrawCondition::Always, nullptr},             {21566, DrawCondition::Always, nullptr},
+    {21567, DrawCondition::Always, nullptr},
+};
+
+}  // namespace
+
+MainLoopState& mainLoopState() { return loopState; }
+
+void resetMainLoopState() {
+    loopState.frameFlag = 0;
+    loopState.worldView = 0;
+    loopState.interfaceTicks = 0;
+    loopState.hoverCursor = 1;
+    loopState.pressedControl = 0;
+    loopState.leftButtonHeld = 0;
+    loopState.rightButtonHeld = 0;
+    loopState.reactivated = 0;
+    loopState.reactivatedCountdown = 0;
+    loopState.redrawPending = 0;
+    loopState.redrawCountdown = 0;
+    loopState.autoPaused = 0;
+    loopState.closing = 0;
+    loopState.soundEndHandler = nullptr;
+}
+
+void onFrameTimer(uint32_t, void*) {
+    if (displayMinimised()) return;
+    loopState.frameFlag.store(1, std::memory_order_release);
+}
+
+void runFrame(uint32_t /*now*/) {
+    if (displayMinimised()) return;
+    updateGameClock();
+    view::GameView* gameView = view::gameView();
+    if (loopState.worldView == 1 && gameView) {
+        ui::scrollAtScreenEdge();
+        if (ui::controlPanel()) ui::refreshControlPanel();
+        gameView->updateView();
+        gameView->renderFrame(0, -1, -1, -1, -1);
+    }
+    audio::tickAmbientMusic();
+    campaign::runDeferredLeave();
+    audio::tickVideos();
+}
+
+void runIdle() {
+    if (displayMinimised()) return;
+    updateGameClock();
+    audio::tickVideos();
+    if (net::getPingService()) net::collectPingResults(platform::timeGetTime());
+}
+
+void onInterfaceTimer() {
+    if (displayMinimised()) return;
+    updateGameClock();
+    audio::tickVideos();
+    if (net::NetSession* session = appGlobals().session) session->pumpSession(net::executeCommand, 0);
+    if (switches().soundOn) {
+        if (audio::SoundEngine* sound = appGlobals().sound) sound->reapFinishedSounds();
+        if (++loopState.interfaceTicks >= 18) {
+            loopState.interfaceTicks = 0;
+            audio::tickVoiceAges();
+        }
+    }
+}
+
+namespace {
+
+void onActivateApp(bool active) {
+    gfx::Display* display = appGlobals().display;
+    const bool minimised = displayMinimised();
+    const bool multiplayer = frontend::gameMode() == frontend::kMultiplayer;
+    if (active) {
+        if (!minimised) return;
+        if (display) display->changeDisplayMode(0, -1, -1, -1, -1);
+        loopState.reactivated = 1;
+        loopState.reactivatedCountdown = 9;
+        if (!editor::editorMusicStopped()) audio::resumeMusic();
+        audio::setVoicesPaused(false);
+        if (!multiplayer && loopState.autoPaused && ui::inGameScreenOpen()) {
+            updateGameClock();
+            loopState.autoPaused = 0;
+            ui::togglePause(false);
+            updateGameClock();
+        }
+        return;
+    }
+    if (minimised || loopState.closing || appGlobals().startingUp) return;
+    if (!multiplayer && gameClock().speed != 0 && ui::inGameScreenOpen()) {
+        updateGameClock();
+        loopState.autoPaused = 1;
+        ui::togglePause(false);
+        updateGameClock();
+    }
+    if (display) display->changeDisplayMode(1, -1, -1, -1, -1);
+    loopState.reactivated = 0;
+    loopState.redrawPending = 0;
+    audio::pauseMusic();
+    audio::setVoicesPaused(true);
+}
+
+void onTimerMessage() {
+    if (loopState.reactivated) {
+        if (loopState.reactivatedCountdown > 0) {
+            --loopState.reactivatedCountdown;
+            return;
+        }
+        loopState.reactivated = 0;
+        if (gfx::Display* display = appGlobals().display) display->invalidateScreen();
+        loopState.redrawPending = 1;
+        loopState.redrawCountdown = 8;
+    } else if (loopState.redrawPending) {
+        if (loopState.redrawCountdown > 0) {
+            --loopState.redrawCountdown;
+            return;
+        }
+        loopState.redrawPending = 0;
+        if (view::GameView* gameView = view::gameView()) gameView->requestRedraw();
+        if (ui::controlPanel()) ui::markPanelAllDirty();
+    }
+}
+
+}  // namespace
+
+intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    using namespace platform;
+    if (audio::filterVideoInput(message, wParam, lParam)) return 1;
+    switch (message) {
+        case WM_DESTROY:
+            if (net::NetSession* session = appGlobals().session; session && session->sessionStarted()) {
+                session->stopHostEnumeration();
+            }
+            messageQueue().postQuit(0);
+            return 0;
+        case WM_MOVE:
+            if (gfx::Display* display = appGlobals().display) {
+                display->onWindowMoved(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+            }
+            break;
+        case WM_ACTIVATE:
+            break;
+        case WM_PAINT:
+            if (gfx::Display* display = appGlobals().display) display->invalidateScreen();
+            if (view::GameView* gameView = view::gameView()) gameView->requestRedraw();
+            if (ui::controlPanel()) ui::markPanelAllDirty();
+            return 0;
+        case WM_ACTIVATEAPP:
+            onActivateApp(wParam != 0);
+            break;
+        case WM_SETCURSOR:
+            return 1;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0u) {
+                case SC_CLOSE:
+                    loopState.closing = 1;
+                    sleepMs(50);
+                    break;
+                case SC_NEXTWINDOW:
+                case SC_PREVWINDOW: {
+                    net::NetSession* session = appGlobals().session;
+                    if (frontend::isPlayMode() && session && session->gameLaunched() && frontend::gameMode() == frontend::kMultiplayer) {
+                        return 0;
+                    }
+                    break;
+                }
+                case SC_SCREENSAVE:
+                case SC_MONITORPOWER:
+                case SC_TASKLIST:
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        case WM_TIMER:
+            onTimerMessage();
+            break;
+        default:
+            break;
+    }
+    if (ui::InterfaceManager* interface = appGlobals().interface) {
+        return interface->translateWindowMessage(window, message, wParam, lParam);
+    }
+    return messageQueue().defaultWindowProc(window, message, wParam, lParam);
+}
+
+int onCustomDraw(const ui::CustomDrawRequest& request) {
+    if (displayMinimised()) return 0;
+    for (const CustomDrawEntry& entry : customDraws) {
+        if (entry.identifier != request.control) continue;
+        bool allowed = true;
+        switch (entry.condition) {
+            case DrawCondition::Always: break;
+            case DrawCondition::ControlPanel: allowed = ui::controlPanel() != nullptr; break;
+            case DrawCondition::RetinueScreen: allowed = frontend::isRetinueScreenOpen(); break;
+            case DrawCondition::AfterBattleRetinue: allowed = frontend::isAfterBattleRetinueOpen(); break;
+        }
+        if (allowed && entry.routine) entry.routine(request);
+        return 0;
+    }
+    return 0;
+}
+
+bool registerCustomDrawRoutine(int32_t identifier, CustomDrawRoutine routine) {
+    for (CustomDrawEntry& entry : customDraws) {
+        if (entry.identifier == identifier) {
+            entry.routine = routine;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool updateHoverCursor(const ui::InterfaceEvent& event) {
+    const ui::ControlDefinition* control = nullptr;
+    if (ui::InterfaceManager* interface = appGlobals().interface) control = interface->controlAtPoint(event.x, event.y, nullptr);
+    const bool active = control && control->kind >= 0 && control->kind <= 3 && control->enabled;
+    int shape = 4;
+    switch (event.kind) {
+        case ui::kEventTick:
+        case ui::kEventMove:
+            shape = loopState.pressedControl ? 3 : active ? 2 : 4;
+            break;
+        case ui::kEventLeftDown:
+        case ui::kEventRightDown:
+            if (active) {
+                shape = 3;
+                loopState.pressedControl = 1;
+            }
+            break;
+        case ui::kEventLeftUp:
+        case ui::kEventRightUp:
+            loopState.pressedControl = 0;
+            break;
+        default:
+            return true;
+    }
+    if (loopState.hoverCursor) {
+        if (gfx::Display* display = appGlobals().display) display->setCursorShape(shape);
+    }
+    return true;
+}
+
+int onFrontEndBackdropEvent(ui::InterfaceEvent& event) {
+    switch (event.kind) {
+        case ui::kEventTick:
+        case ui::kEventMove: updateHoverCursor(event); break;
+        case ui::kEventLeftDown: updateHoverCursor(event); loopState.leftButtonHeld = 1; break;
+        case ui::kEventLeftUp: updateHoverCursor(event); loopState.leftButtonHeld = 0; break;
+        case ui::kEventRightDown: updateHoverCursor(event); loopState.rightButtonHeld = 1; break;
+        case ui::kEventRightUp: updateHoverCursor(event); loopState.rightButtonHeld = 0; break;
+        default: break;
+    }
+    return 0;
+}
+
+void setHoverCursorEnabled(bool on) { loopState.hoverCursor = on ? 1 : 0; }
+void setWorldViewActive(uint8_t on) { loopState.worldView = on; }
+void setSoundEndHandler(void (*routine)(int)) { loopState.soundEndHandler = routine; }
+
+void onSoundEnd(int sampleId) {
+    if (loopState.soundEndHandler) loopState.soundEndHandler(sampleId);
+}
+
+int runMainLoop() {
+    platform::MessageQueue& queue = platform::messageQueue();
+    platform::Message message;
+    for (;;) {
+        if (queue.peek(message, false)) {
+            if (queue.get(message) != 1) return static_cast<int>(message.wParam);
+            queue.dispatch(message);
+        } else if (loopState.frameFlag.exchange(0, std::memory_order_acq_rel)) {
+            runFrame(platform::timeGetTime());
+        } else {
+            runIdle();
+            platform::sleepMs(1);
+        }
+    }
+}
+
+void requestClose() {
+    loopState.closing = 1;
+    platform::sleepMs(50);
+    if (gfx::Display* display = appGlobals().display) {
+        platform::messageQueue().post(display->mainWindowHandle(), platform::WM_CLOSE);
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+#pragma once
+// The main thread's loop: window messages first, then a frame when the frame timer fired,
+// otherwise an idle step and a 1 ms sleep; the window procedure, the interface timer routine
+// and the custom-draw dispatcher.
+#include "platform/messages.h"
+#include "ui/interface_event.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace app {
+
+struct MainLoopState {
+    std::atomic<uint8_t> frameFlag{0};     // set by the frame timer thread
+    int32_t worldView = 0;                 // frames draw the world only while it is 1
+    int16_t interfaceTicks = 0;            // 0 to 17
+    uint8_t hoverCursor = 1;
+    uint8_t pressedControl = 0;
+    uint8_t leftButtonHeld = 0;
+    uint8_t rightButtonHeld = 0;
+    uint8_t reactivated = 0;
+    int16_t reactivatedCountdown = 0;
+    uint8_t redrawPending = 0;
+    int16_t redrawCountdown = 0;
+    uint8_t autoPaused = 0;
+    std::atomic<uint8_t> closing{0};      // read by the present thread
+    void (*soundEndHandler)(int sampleId) = nullptr;
+};
+
+MainLoopState& mainLoopState();
+void resetMainLoopState();
+
+void onFrameTimer(uint32_t timerId, void* context);
+void runFrame(uint32_t now);
+void runIdle();
+void onInterfaceTimer();
+intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+int onCustomDraw(const ui::CustomDrawRequest& request);
+int onFrontEndBackdropEvent(ui::InterfaceEvent& event);
+bool updateHoverCursor(const ui::InterfaceEvent& event);
+void setHoverCursorEnabled(bool on);
+void setWorldViewActive(uint8_t on);
+void setSoundEndHandler(void (*routine)(int sampleId));
+void onSoundEnd(int sampleId);
+
+// Runs the loop until the quit message; returns its parameter.
+int runMainLoop();
+// Sets the closing flag, waits 50 ms and posts WM_CLOSE to the main window.
+void requestClose();
+
+// The drawing routines behind the custom-draw identifiers register themselves here.
+using CustomDrawRoutine = void (*)(const ui::CustomDrawRequest& request);
+bool registerCustomDrawRoutine(int32_t identifier, CustomDrawRoutine routine);
+
+}  // namespace app

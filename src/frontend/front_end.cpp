@@ -1,0 +1,21 @@
+// Interim front end.
+#include "frontend/front_end.h"
+
+#include "rules/hero_record.h"
+
+namespace frontend {
+namespace {
+int16_t mode = kSinglePlayer;
+int menuOpenings = 0;
+}
+
+int16_t& gameMode() { return mode; }
+bool isPlayMode() { return mode != kEditor; }
+bool isRetinueScreenOpen() { return false; }
+bool isAfterBattleRetinueOpen() { return false; }
+void openMainMenu(int, int) { ++menuOpenings; }
+void enterGameSetup(const uint8_t*, rules::HeroRecord*, bool) {}
+void loadPreselectedHero(rules::HeroRecord& hero) { hero = rules::HeroRecord{}; }
+int mainMenuOpenings() { return menuOpenings; }
+
+}  // namespace frontend

@@ -1,0 +1,25 @@
+#pragma once
+// The front end as the shell uses it.
+//
+// Interim: until the front end is built, opening the main menu or the setup room only records
+// the request; no screen is shown.
+#include <cstdint>
+
+namespace rules {
+struct HeroRecord;
+}
+
+namespace frontend {
+
+enum GameModeValue : int16_t { kSinglePlayer = 0, kMultiplayer = 1, kCampaign = 2, kTutorial = 3, kEditor = 4 };
+
+int16_t& gameMode();
+bool isPlayMode();
+bool isRetinueScreenOpen();
+bool isAfterBattleRetinueOpen();
+void openMainMenu(int first, int reason);
+void enterGameSetup(const uint8_t* connection, rules::HeroRecord* hero, bool reloadSounds);
+void loadPreselectedHero(rules::HeroRecord& hero);
+int mainMenuOpenings();
+
+}  // namespace frontend

@@ -1,0 +1,8 @@
+// Interim spell texts.
+#include "spells/spell_texts.h"
+
+namespace spells {
+
+void loadSpellTexts() {}
+
+}  // namespace spells
