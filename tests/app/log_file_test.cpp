@@ -1,6 +1,6 @@
 #include "app/log_file.h"
 
-#include "app/fake_system_probe.h"
+#include "support/fake_system_probe.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "app/system_info.h"
 
-#include "app/fake_system_probe.h"
+#include "support/fake_system_probe.h"
 #include "app/log_file.h"
 
 #include <gtest/gtest.h>
