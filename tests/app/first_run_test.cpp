@@ -1,7 +1,7 @@
 #include "app/first_run.h"
 #include "app/settings.h"
 #include "app/user_folders.h"
-#include "fake_system_probe.h"
+#include "support/fake_system_probe.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,8 @@ struct SpeedCase {
     // environmental sounds, footsteps, shadows, high detail, ambient, water, blood, mouse effects
     const char* switches;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* out) { *out << c.megahertz << " MHz"; }
 
 class FirstRunBySpeed : public FirstRun, public ::testing::WithParamInterface<SpeedCase> {};
 
@@ -121,6 +124,8 @@ struct RankingsCase {
     bool found;
     int enabled;
 };
+
+void PrintTo(const RankingsCase& c, std::ostream* out) { *out << c.what; }
 
 class Rankings : public FirstRun, public ::testing::WithParamInterface<RankingsCase> {};
 
