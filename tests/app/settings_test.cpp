@@ -1,6 +1,6 @@
 #include "app/registry_key.h"
 #include "app/settings.h"
-#include "fake_system_probe.h"
+#include "support/fake_system_probe.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
 #include "support/temp_folder.h"
