@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace app {
 namespace {
@@ -126,9 +127,19 @@ bool numberedLogName(const char* format, std::string& out) {
     return true;
 }
 
-LogFile& startupLog() {
-    static LogFile log("Startup.log", 3, true);
+namespace {
+std::unique_ptr<LogFile>& startupLogSlot() {
+    static std::unique_ptr<LogFile> log;
     return log;
 }
+}  // namespace
+
+LogFile& startupLog() {
+    std::unique_ptr<LogFile>& log = startupLogSlot();
+    if (!log) log = std::make_unique<LogFile>("Startup.log", int16_t{3}, true);
+    return *log;
+}
+
+void restartStartupLog() { startupLogSlot() = std::make_unique<LogFile>("Startup.log", int16_t{3}, true); }
 
 }  // namespace app

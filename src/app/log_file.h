@@ -70,5 +70,8 @@ bool numberedLogName(const char* format, std::string& out);
 // The program's start-up log "Startup.log" (indent step 3, enabled), created with its header on
 // the first call; the program calls it first thing at start.
 LogFile& startupLog();
+// Makes the start-up log anew in the current log folder, header included (for a second start
+// within one process, as tests do).
+void restartStartupLog();
 
 }  // namespace app

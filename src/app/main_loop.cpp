@@ -315,20 +315,29 @@ void onSoundEnd(int sampleId) {
     if (loopState.soundEndHandler) loopState.soundEndHandler(sampleId);
 }
 
-int runMainLoop() {
+bool runMainLoopOnce(int& exitCode) {
     platform::MessageQueue& queue = platform::messageQueue();
     platform::Message message;
-    for (;;) {
-        if (queue.peek(message, false)) {
-            if (queue.get(message) != 1) return static_cast<int>(message.wParam);
-            queue.dispatch(message);
-        } else if (loopState.frameFlag.exchange(0, std::memory_order_acq_rel)) {
-            runFrame(platform::timeGetTime());
-        } else {
-            runIdle();
-            platform::sleepMs(1);
+    if (queue.peek(message, false)) {
+        if (queue.get(message) != 1) {
+            exitCode = static_cast<int>(message.wParam);
+            return false;
         }
+        queue.dispatch(message);
+    } else if (loopState.frameFlag.exchange(0, std::memory_order_acq_rel)) {
+        runFrame(platform::timeGetTime());
+    } else {
+        runIdle();
+        platform::sleepMs(1);
     }
+    return true;
+}
+
+int runMainLoop() {
+    int exitCode = 0;
+    while (runMainLoopOnce(exitCode)) {
+    }
+    return exitCode;
 }
 
 void requestClose() {

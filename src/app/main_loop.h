@@ -43,6 +43,9 @@ void setWorldViewActive(uint8_t on);
 void setSoundEndHandler(void (*routine)(int sampleId));
 void onSoundEnd(int sampleId);
 
+// One pass of the loop: a waiting message, else a due frame, else an idle step with a 1 ms
+// sleep. False when the pass took the quit message, whose parameter goes to exitCode.
+bool runMainLoopOnce(int& exitCode);
 // Runs the loop until the quit message; returns its parameter.
 int runMainLoop();
 // Sets the closing flag, waits 50 ms and posts WM_CLOSE to the main window.

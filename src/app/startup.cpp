@@ -153,7 +153,8 @@ void enterThroughMainMenu() {
     openMainMenuNow();
 }
 
-// Stops every thread that start-up started, so that a failed start leaves nothing running.
+// Takes down whatever a failed start-up had built, threads first, without logging, so that
+// nothing is left running or allocated when the program ends.
 void abandonStartup() {
     AppGlobals& globals = appGlobals();
     if (globals.frameTimer) {
@@ -161,7 +162,30 @@ void abandonStartup() {
         globals.frameTimer = 0;
     }
     audio::shutdownMusic();
-    if (globals.display) globals.display->closeDisplay();
+    if (globals.sound) {
+        globals.sound->shutdownSoundEngine();
+        deleteObject(globals.sound);
+        globals.sound = nullptr;
+    }
+    if (globals.interface) {
+        globals.interface->closeInterface();
+        deleteObject(globals.interface);
+        globals.interface = nullptr;
+    }
+    if (globals.display) {
+        globals.display->closeDisplay();
+        deleteObject(globals.display);
+        globals.display = nullptr;
+    }
+    deleteObject(globals.archives);
+    globals.archives = nullptr;
+    net::destroyNetSession(globals.session);
+    globals.session = nullptr;
+    deleteObject(globals.multiplayerLog);
+    globals.multiplayerLog = nullptr;
+    gfx::destroyFontSystem(globals.fonts);
+    globals.fonts = nullptr;
+    freeGameText();
 }
 
 }  // namespace
@@ -281,7 +305,9 @@ int initSoundSystem(void* /*window*/) {
     return 0;
 }
 
-int startupPhaseTwo() {
+namespace {
+
+int runPhaseTwo() {
     LogFile& log = startupLog();
     AppGlobals& globals = appGlobals();
     rankingsSettings() = RankingsSettings{};
@@ -370,7 +396,6 @@ int startupPhaseTwo() {
     params.afterWindow = initSoundSystem;
     if (!globals.display->openDisplay(params)) {
         showStartupError();
-        abandonStartup();
         return -1;
     }
     platform::installCloseSignals(globals.display->mainWindowHandle());
@@ -383,7 +408,6 @@ int startupPhaseTwo() {
     logPrintf(log, "Initializing the interface system");
     globals.interface = newObject<ui::InterfaceManager>();
     if (!globals.interface) {
-        abandonStartup();
         return -1;
     }
     logPrintf(log, "Using the following language directory: <%s>", languageSelection().folder);
@@ -391,7 +415,6 @@ int startupPhaseTwo() {
     if (!globals.interface->openInterface("Orm4Int35.xci", globals.display, onCustomDraw)) {
         setStartupError(5, nullptr);
         showStartupError();
-        abandonStartup();
         return -1;
     }
     globals.interface->setInterfaceTimerCallback(onInterfaceTimer);
@@ -404,7 +427,6 @@ int startupPhaseTwo() {
     if (!globals.fonts || !globals.fonts->loadFontSettings(fontSettings)) {
         setStartupError(6, nullptr);
         showStartupError();
-        abandonStartup();
         return -1;
     }
     logPrintf(log, "Font system successfully initialized");
@@ -438,7 +460,6 @@ int startupPhaseTwo() {
     logPrintf(log, "Attitude Configuration Initialized");
     if (!rules::loadItems()) {
         logPrintf(log, "Item Manager Failed");
-        abandonStartup();
         return -1;
     }
     logPrintf(log, "Item Manager Initialized");
@@ -454,6 +475,14 @@ int startupPhaseTwo() {
         enterThroughMainMenu();
     }
     return 0;
+}
+
+}  // namespace
+
+int startupPhaseTwo() {
+    if (runPhaseTwo() == 0) return 0;
+    abandonStartup();
+    return -1;
 }
 
 int shutdownApplication() {

@@ -1,0 +1,250 @@
+#include "app/command_line.h"
+#include "app/game_clock.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
+#include "audio/music.h"
+#include "audio/sound_engine.h"
+#include "frontend/front_end.h"
+#include "gfx/display.h"
+#include "net/net_session.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "ui/ingame_screen.h"
+#include "ui/interface_manager.h"
+#include "view/game_view.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace platform;
+
+namespace {
+
+std::vector<uint32_t> dispatched;
+intptr_t recordingProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    dispatched.push_back(message);
+    return app::mainWindowProc(window, message, wParam, lParam);
+}
+
+// A headless display, interface and session as start-up leaves them, on a manual clock.
+class LoopFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setClock(&manual);
+        app::resetMainLoopState();
+        app::resetCommandLineState();
+        app::appGlobals() = app::AppGlobals{};
+        app::appGlobals().startingUp = false;
+        frontend::gameMode() = frontend::kSinglePlayer;
+        ui::setInGameScreenOpen(false);
+        dispatched.clear();
+        gfx::DisplayOpenParams params;
+        params.windowProc = recordingProc;
+        ASSERT_TRUE(display.openDisplay(params));
+        app::appGlobals().display = &display;
+        app::appGlobals().interface = &interface;
+        app::appGlobals().session = &session;
+        app::appGlobals().sound = &sound;
+        interface.setInterfaceTimerCallback(app::onInterfaceTimer);
+        messageQueue().setTimer(display.mainWindowHandle(), ui::kInterfaceTimerId, ui::kInterfaceTimerPeriodMs);
+        window = display.mainWindowHandle();
+        app::setGameSpeed(3);
+        app::resetGameClock();
+        drainQueue();
+    }
+    void TearDown() override {
+        view::gameView() = nullptr;
+        display.closeDisplay();
+        messageQueue().killTimer(window, ui::kInterfaceTimerId);
+        drainQueue();
+        app::appGlobals() = app::AppGlobals{};
+        setClock(nullptr);
+    }
+    static void drainQueue() {
+        Message m;
+        while (messageQueue().peek(m, true)) {
+        }
+    }
+    bool pass() {
+        int exitCode = 0;
+        return app::runMainLoopOnce(exitCode);
+    }
+
+    ManualClock manual{10000};
+    gfx::Display display;
+    ui::InterfaceManager interface;
+    net::NetSession session;
+    audio::SoundEngine sound{16, true};
+    WindowHandle window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LoopFixture, MessagesGoBeforeFramesAndOneFrameRunsPerTick) {
+    view::GameView gameView;
+    view::gameView() = &gameView;
+    app::setWorldViewActive(1);
+    messageQueue().post(window, WM_PAINT);
+    messageQueue().post(window, WM_MOVE);
+    app::onFrameTimer(1, nullptr);
+    app::onFrameTimer(1, nullptr);  // a second tick while the flag is set is not queued
+    ASSERT_TRUE(pass());
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_PAINT, WM_MOVE}));
+    EXPECT_EQ(gameView.renders(), 0);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(gameView.renders(), 1);
+    const uint32_t before = timeGetTime();
+    ASSERT_TRUE(pass());  // nothing waits: an idle step and a 1 ms sleep
+    EXPECT_EQ(gameView.renders(), 1);
+    EXPECT_EQ(timeGetTime() - before, 1u);
+
+    app::setWorldViewActive(0);
+    app::onFrameTimer(1, nullptr);
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(gameView.renders(), 1) << "no world drawing while the world view is off";
+
+    messageQueue().postQuit(7);
+    int exitCode = 0;
+    EXPECT_FALSE(app::runMainLoopOnce(exitCode));
+    EXPECT_EQ(exitCode, 7);
+}
+
+TEST_F(LoopFixture, InterfaceTimerPumpsTheSessionAndAgesVoicesEvery18Ticks) {
+    manual.advance(50);
+    ASSERT_TRUE(pass());  // the coalesced 50 ms timer message
+    EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_TIMER}));
+    EXPECT_EQ(session.pumps(), 1);
+    EXPECT_EQ(sound.reaps(), 1);
+    for (int i = 1; i < 18; ++i) app::onInterfaceTimer();
+    EXPECT_EQ(app::mainLoopState().interfaceTicks, 0) << "voice ages ran on the 18th tick";
+    app::switches().soundOn = false;
+    app::onInterfaceTimer();
+    EXPECT_EQ(sound.reaps(), 18);
+    EXPECT_EQ(session.pumps(), 19);
+}
+
+TEST_F(LoopFixture, MinimisedDisplayRunsNoFrameNoTickAndStopsTheClock) {
+    display.minimised = 1;
+    app::onFrameTimer(1, nullptr);
+    EXPECT_EQ(app::mainLoopState().frameFlag.load(), 0);
+    const int32_t before = app::gameTime();
+    manual.advance(100);
+    app::runIdle();
+    app::runFrame(0);
+    app::onInterfaceTimer();
+    EXPECT_EQ(app::gameTime(), before);
+    EXPECT_EQ(session.pumps(), 0);
+}
+
+TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) {
+    ui::setInGameScreenOpen(true);
+    app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(display.minimised, 1);
+    EXPECT_EQ(app::gameClock().speed, 0);
+    EXPECT_TRUE(audio::musicPaused());
+    EXPECT_TRUE(audio::voicesPaused());
+    const int32_t paused = app::gameTime();
+    manual.advance(5000);
+    app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
+    EXPECT_EQ(display.minimised, 0);
+    EXPECT_EQ(app::gameClock().speed, 3);
+    EXPECT_EQ(app::gameTime(), paused) << "the time spent minimised is not made up";
+    EXPECT_FALSE(audio::musicPaused());
+    EXPECT_FALSE(audio::voicesPaused());
+
+    // The whole screen is repainted on the 10th timer message after reactivation and the view 9 later.
+    view::GameView gameView;
+    view::gameView() = &gameView;
+    const int invalidated = display.invalidations();
+    for (int i = 0; i < 9; ++i) app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
+    EXPECT_EQ(display.invalidations(), invalidated);
+    app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
+    EXPECT_EQ(display.invalidations(), invalidated + 1);
+    for (int i = 0; i < 8; ++i) app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
+    EXPECT_EQ(gameView.redraws(), 0);
+    app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
+    EXPECT_EQ(gameView.redraws(), 1);
+}
+
+TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {
+    ui::setInGameScreenOpen(true);
+    frontend::gameMode() = frontend::kMultiplayer;
+    app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(display.minimised, 1);
+    EXPECT_EQ(app::gameClock().speed, 3) << "a multiplayer game is not paused";
+    const int32_t before = app::gameTime();
+    manual.advance(400);
+    app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
+    app::updateGameClock();
+    EXPECT_EQ(app::gameTime(), before + 400) << "the clock jumps by the time spent minimised";
+
+    app::appGlobals().startingUp = true;
+    app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
+    EXPECT_EQ(display.minimised, 0) << "losing the focus before the first screen does not minimise";
+}
+
+TEST_F(LoopFixture, SystemCommandsAndTheCloseRequest) {
+    for (uintptr_t command : {SC_SCREENSAVE, SC_MONITORPOWER, SC_TASKLIST}) {
+        EXPECT_EQ(app::mainWindowProc(window, WM_SYSCOMMAND, command | 2u, 0), 0);
+    }
+    EXPECT_EQ(messageQueue().pending(), 0u);
+    EXPECT_EQ(app::mainWindowProc(window, WM_SETCURSOR, 0, 0), 1);
+
+    messageQueue().post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    int exitCode = -1;
+    int passes = 0;
+    while (app::runMainLoopOnce(exitCode) && ++passes < 20) {
+    }
+    EXPECT_LT(passes, 20);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(app::mainLoopState().closing.load(), 1);
+    EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
+}
+
+TEST_F(LoopFixture, CustomDrawDispatchesOnlyKnownIdentifiersUnderTheirConditions) {
+    static std::vector<int32_t> drawn;
+    drawn.clear();
+    auto record = [](const ui::CustomDrawRequest& request) { drawn.push_back(request.control); };
+    ASSERT_TRUE(app::registerCustomDrawRoutine(21530, record));
+    ASSERT_TRUE(app::registerCustomDrawRoutine(21087, record));
+    EXPECT_FALSE(app::registerCustomDrawRoutine(12345, record));
+    for (int32_t id : {21530, 21087, 12345, 21014}) {
+        ui::CustomDrawRequest request;
+        request.control = id;
+        EXPECT_EQ(app::onCustomDraw(request), 0);
+    }
+    EXPECT_EQ(drawn, (std::vector<int32_t>{21530})) << "21087 needs the control panel";
+    display.minimised = 1;
+    ui::CustomDrawRequest request;
+    request.control = 21530;
+    app::onCustomDraw(request);
+    EXPECT_EQ(drawn.size(), 1u);
+    app::registerCustomDrawRoutine(21530, nullptr);
+    app::registerCustomDrawRoutine(21087, nullptr);
+}
+
+TEST_F(LoopFixture, BackdropEventsSetTheButtonFlagsAndTheCursor) {
+    ui::InterfaceEvent event;
+    event.kind = ui::kEventLeftDown;
+    app::onFrontEndBackdropEvent(event);
+    EXPECT_EQ(app::mainLoopState().leftButtonHeld, 1);
+    EXPECT_EQ(display.cursorShape(), 4) << "no control under the pointer";
+    event.kind = ui::kEventLeftUp;
+    app::onFrontEndBackdropEvent(event);
+    EXPECT_EQ(app::mainLoopState().leftButtonHeld, 0);
+    event.kind = ui::kEventRightDown;
+    app::onFrontEndBackdropEvent(event);
+    EXPECT_EQ(app::mainLoopState().rightButtonHeld, 1);
+    app::setHoverCursorEnabled(false);
+    display.setCursorShape(7);
+    event.kind = ui::kEventMove;
+    app::onFrontEndBackdropEvent(event);
+    EXPECT_EQ(display.cursorShape(), 7) << "the shape is only set while the hover cursor is on";
+
+    static int ended = -1;
+    app::setSoundEndHandler([](int sample) { ended = sample; });
+    app::onSoundEnd(42);
+    EXPECT_EQ(ended, 42);
+}

@@ -1,0 +1,294 @@
+#include "app/command_line.h"
+#include "app/game_clock.h"
+#include "app/log_file.h"
+#include "app/main_loop.h"
+#include "app/revision.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "datakit/demo_set.h"
+#include "frontend/front_end.h"
+#include "gfx/display.h"
+#include "platform/desktop.h"
+#include "platform/files.h"
+#include "platform/message_box.h"
+#include "platform/messages.h"
+#include "platform/multimedia_timer.h"
+#include "platform/shell_folders.h"
+#include "support/fake_system_probe.h"
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> shownBoxes;
+void captureBox(const char* caption, const char* text) { shownBoxes.push_back(std::string(caption) + "|" + text); }
+
+// A demo installation as the working folder, and a machine with its own documents, settings and
+// temporary folders, a manual clock and a made-up processor.
+class StartupFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        platform::setConfigFolderOverride(config.path());
+        platform::setTempFolderOverride(temp.path());
+        platform::setMessageBoxPresenter(captureBox);
+        here = std::make_unique<testsupport::ScopedWorkingFolder>(install.path());
+        shownBoxes.clear();
+        app::appGlobals() = app::AppGlobals{};
+        app::startupError() = app::StartupError{};
+        app::resetMainLoopState();
+        app::resetCommandLineState();
+        app::restartStartupLog();
+    }
+    void TearDown() override {
+        here.reset();
+        platform::setMessageBoxPresenter(nullptr);
+        platform::setConfigFolderOverride("");
+        platform::setTempFolderOverride("");
+        platform::setDesktopSizeSource(nullptr);
+        platform::messageQueue().setEventPump(nullptr);
+        app::setRevision(app::RevisionId::Current);
+    }
+
+    // The log's lines after the header (the header is 11 lines).
+    std::vector<std::string> logLines() const {
+        std::istringstream in(machine.documents.read("Morvanth Valdrekon III/Startup.log"));
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        if (lines.size() >= 11) lines.erase(lines.begin(), lines.begin() + 11);
+        return lines;
+    }
+
+    int run(const char* commandLine) {
+        std::string line = commandLine;
+        return app::applicationMain(nullptr, line.data(), 1);
+    }
+
+    testsupport::SystemFixture machine;
+    testsupport::TempFolder install, config, temp;
+    std::unique_ptr<testsupport::ScopedWorkingFolder> here;
+};
+
+const std::string kSeparator(80, '-');
+
+// Closes the main window through its close command once it exists.
+void closeWhenOpen(platform::MessageQueue& queue) {
+    static bool sent = false;
+    gfx::Display* display = app::appGlobals().display;
+    if (!display || !display->mainWindowHandle()) {
+        sent = false;
+        return;
+    }
+    if (!sent) {
+        sent = true;
+        queue.post(display->mainWindowHandle(), platform::WM_SYSCOMMAND, platform::SC_CLOSE, 0);
+    }
+}
+
+}  // namespace
+
+TEST_F(StartupFixture, DemoInstallStartsRunsAndShutsDownInOrder) {
+    platform::messageQueue().setEventPump(closeWhenOpen);
+    EXPECT_EQ(run("\"C:\\Games\\Valdrekon35.exe\""), 0);
+    const std::vector<std::string> expected = {
+        "Starting Morvanth Valdrekon III",
+        "Parsing the command line: <\"C:\\Games\\Valdrekon35.exe\">",
+        "Initializing string library",
+        "Testing game resolution (desktop res = 1024x768)",
+        kSeparator,
+        "Initializing files & directories",
+        "Reading Help Status",
+        "Reading Advanced Options",
+        "Reading Standard Options",
+        "Checking hero data file",
+        "Files have been successfully initialized",
+        kSeparator,
+        "Initializing Comms System",
+        "Comms System been successfully initialized",
+        kSeparator,
+        "Initializing Resources",
+        "Adding Terrain Packs",
+        "Adding Feature Packs",
+        "Adding Side Packs",
+        "Adding Effect Packs",
+        "Adding GameSpeech.xcr",
+        "Adding Assets\\SoundFX.xcr",
+        "Adding Quest.xcr",
+        "Adding Graphixs.xcr",
+        "Adding GTexx.xcr",
+        "Adding Portraits.xcr",
+        "Resources have been successfully initialized",
+        kSeparator,
+        "Initializing the graphics system",
+        "   Main Window has been created",
+        "   Initializing sound system",
+        "   Opening channels",
+        "   Checking for 3d provider",
+        "   Initializing music system",
+        "   Sound system complete",
+        "Setting gamma levels",
+        kSeparator,
+        "Initializing the interface system",
+        "Using the following language directory: <English\\>",
+        "Interface system successfully initialized",
+        kSeparator,
+        "Initializing the font system",
+        "Font system successfully initialized",
+        "Initial file caching",
+        "Defining font families",
+        "Performing state initialization",
+        "Task switching is OFF",
+        "Video System Initialized",
+        "Particle Paths Initialized",
+        "Game Timer Initialized",
+        "Options Data Initialized",
+        "Ability Data Initialized",
+        "Attitude Configuration Initialized",
+        "Item Manager Initialized",
+        "Timer Event Initialized",
+        "Enter through main menu...",
+        "   Skip video and go straight there",
+        kSeparator,
+        "Closing game down",
+        "Stop Music",
+        "Stop page flipping",
+        "Close video system",
+        "Kill timers",
+        "Free up display systems",
+        "Close sound systems",
+        "Close interface system",
+        "Close graphics system",
+        "Close resource system",
+        "Close comms system",
+        "Close database systems",
+        "Game Successfully shut down!",
+        kSeparator,
+    };
+    EXPECT_EQ(logLines(), expected);
+    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_EQ(platform::runningTimers(), 0) << "the frame timer was killed";
+    EXPECT_EQ(frontend::mainMenuOpenings(), 1);
+    EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/HeroData35.xcr"));
+    EXPECT_EQ(app::appGlobals().display, nullptr);
+}
+
+TEST_F(StartupFixture, ExistingHeroArchiveIsKeptAndTheLogSwitchOpensANumberedLog) {
+    machine.documents.write("Morvanth Valdrekon III/HeroData35.xcr", "my heroes");
+    machine.documents.write("Morvanth Valdrekon III/Valdrekon_Multiplayer_000.log", "old");
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    app::switches().multiplayerLog = true;
+    ASSERT_EQ(app::startupPhaseTwo(), 0);
+    EXPECT_EQ(machine.documents.read("Morvanth Valdrekon III/HeroData35.xcr"), "my heroes");
+    ASSERT_NE(app::appGlobals().multiplayerLog, nullptr);
+    EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/Valdrekon_Multiplayer_001.log"));
+    const std::vector<std::string> lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Comms System logging is active"), lines.end());
+    app::shutdownApplication();
+}
+
+TEST_F(StartupFixture, MissingArchivesStopStartUpWithErrorOneNamingThem) {
+    struct Case { const char* remove; const char* broken; const char* named; };
+    const Case cases[] = {
+        {"Quest.xcr", nullptr, "Quest.xcr"},
+        {"English/GameSpeech.xcr", nullptr, "English\\GameSpeech.xcr"},
+        {nullptr, "Assets/Sides/Broken.xcr", "Broken.xcr"},  // a pack is named by its bare file name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        if (c.remove) platform::deleteFile(install / c.remove);
+        if (c.broken) install.write(c.broken, "not an archive");
+        shownBoxes.clear();
+        app::appGlobals() = app::AppGlobals{};
+        ASSERT_EQ(app::startupPhaseOne(), 0);
+        EXPECT_EQ(app::startupPhaseTwo(), -1);
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        EXPECT_NE(shownBoxes[0].find(c.named), std::string::npos) << shownBoxes[0];
+        EXPECT_EQ(shownBoxes[0].find("%s"), std::string::npos);
+        EXPECT_EQ(app::appGlobals().frameTimer, 0u);
+        if (c.broken) platform::deleteFile(install / c.broken);
+    }
+    platform::deleteFile(install / "PatchData.xcr");  // the patch archive is optional
+    app::appGlobals() = app::AppGlobals{};
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    EXPECT_EQ(app::startupPhaseTwo(), 0);
+    app::shutdownApplication();
+}
+
+TEST_F(StartupFixture, LaterFailuresShowTheirErrorAndStopEveryThread) {
+    struct Case { const char* remove; int textNumber; app::RevisionId revision; };
+    const Case cases[] = {
+        {"English/Font.ini", 747, app::RevisionId::Current},
+        {"English/Font.ini", 735, app::RevisionId::Earlier},
+        {"Orm4Int35.xci", 356, app::RevisionId::Current},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remove);
+        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        platform::deleteFile(install / c.remove);
+        app::setRevision(c.revision);
+        shownBoxes.clear();
+        app::appGlobals() = app::AppGlobals{};
+        ASSERT_EQ(app::startupPhaseOne(), 0);
+        EXPECT_EQ(app::startupPhaseTwo(), -1);
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        const auto texts = datakit::demoGameTexts();
+        EXPECT_EQ(shownBoxes[0], texts.at(351) + "|" + texts.at(c.textNumber));
+        EXPECT_EQ(platform::runningTimers(), 0);
+        EXPECT_EQ(app::appGlobals().display, nullptr) << "the display was taken down again";
+    }
+}
+
+TEST_F(StartupFixture, NarrowDesktopEndsPhaseOneWithItsMessage) {
+    struct Case { int width; int result; size_t boxes; };
+    for (const Case c : {Case{699, -1, 1}, Case{700, 0, 0}}) {
+        static int width;
+        width = c.width;
+        platform::setDesktopSizeSource([] { return platform::DesktopSize{width, 480}; });
+        shownBoxes.clear();
+        EXPECT_EQ(app::startupPhaseOne(), c.result) << c.width;
+        EXPECT_EQ(shownBoxes.size(), c.boxes);
+    }
+    const auto texts = datakit::demoGameTexts();
+    EXPECT_EQ(shownBoxes.size(), 0u);
+}
+
+TEST_F(StartupFixture, SettingsReachTheClockTheSoundAndTheEarlierRevisionsNames) {
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    ASSERT_EQ(app::startupPhaseTwo(), 0);
+    app::preferences().gameSpeed = 4;
+    app::preferences().sound3D = 1;
+    std::snprintf(app::preferences().provider3D, sizeof app::preferences().provider3D, "%s", "Room Provider");
+    app::saveOptions();
+    app::shutdownApplication();
+
+    app::appGlobals() = app::AppGlobals{};
+    app::restartStartupLog();
+    std::string line = "x SIMPLESOUND";
+    app::appGlobals().commandLine = line.data();
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    ASSERT_EQ(app::startupPhaseTwo(), 0);
+    EXPECT_EQ(app::gameClock().speed, 5);
+    EXPECT_STREQ(app::preferences().provider3D, "") << "simple sound forgets the provider in memory";
+    const std::vector<std::string> lines = logLines();
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), "   Using provider: <Room Provider>"), lines.end());
+    app::shutdownApplication();
+
+    app::setRevision(app::RevisionId::Earlier);
+    app::appGlobals() = app::AppGlobals{};
+    app::restartStartupLog();
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    ASSERT_EQ(app::startupPhaseTwo(), 0);
+    const std::vector<std::string> earlier = logLines();
+    EXPECT_NE(std::find(earlier.begin(), earlier.end(), "Adding Graphics.xcr"), earlier.end());
+    EXPECT_NE(std::find(earlier.begin(), earlier.end(), "Adding GText.xcr"), earlier.end());
+    EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/HeroData.xcr"));
+    app::shutdownApplication();
+}
