@@ -1,6 +1,8 @@
 #include "app/user_folders.h"
 
+#include "app/archive_manager.h"
 #include "app/revision.h"
+#include "app/startup.h"
 #include "platform/paths.h"
 #include "platform/shell_folders.h"
 
@@ -169,6 +171,12 @@ const char* locateFile(const char* name, int kind, bool fallback) {
         return stored(first);
     }
     return stored("");
+}
+
+bool extractSystemFile(const char* entryName, const char* targetPath) {
+    ArchiveManager* archives = appGlobals().archives;
+    if (!archives || !entryName || !targetPath) return false;
+    return extractArchiveEntry(*archives, "Assets\\Data\\System35.xcr", entryName, targetPath);
 }
 
 const char* stripFolder(const char* path) {

@@ -41,6 +41,10 @@ int folderVariant(int kind, int index);  // -1 when there is none
 // is true and none exists; else the empty path. Names holding "\", "/" or ".." are refused.
 const char* locateFile(const char* name, int kind, bool fallback);
 
+// Copies an entry of the system archive "Assets\Data\System35.xcr" to a file, through the
+// program's archive manager; false when there is none or the entry cannot be copied.
+bool extractSystemFile(const char* entryName, const char* targetPath);
+
 const char* stripFolder(const char* path);
 const char* stripFolderAndExtension(const char* path);
 

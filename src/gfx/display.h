@@ -6,6 +6,7 @@
 // nothing is drawn or presented.
 #include "platform/messages.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace app {
@@ -35,7 +36,7 @@ struct DisplayOpenParams {
 
 class Display {
 public:
-    uint8_t minimised = 0;  // read directly by the shell's timer, frame and idle steps
+    std::atomic<uint8_t> minimised{0};  // also read by the frame timer thread
     int32_t lastError = 0;
 
     bool openDisplay(const DisplayOpenParams& params);

@@ -141,14 +141,14 @@ TEST_F(LoopFixture, MinimisedDisplayRunsNoFrameNoTickAndStopsTheClock) {
 TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) {
     ui::setInGameScreenOpen(true);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
-    EXPECT_EQ(display.minimised, 1);
+    EXPECT_EQ(display.minimised.load(), 1);
     EXPECT_EQ(app::gameClock().speed, 0);
     EXPECT_TRUE(audio::musicPaused());
     EXPECT_TRUE(audio::voicesPaused());
     const int32_t paused = app::gameTime();
     manual.advance(5000);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
-    EXPECT_EQ(display.minimised, 0);
+    EXPECT_EQ(display.minimised.load(), 0);
     EXPECT_EQ(app::gameClock().speed, 3);
     EXPECT_EQ(app::gameTime(), paused) << "the time spent minimised is not made up";
     EXPECT_FALSE(audio::musicPaused());
@@ -172,7 +172,7 @@ TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {
     ui::setInGameScreenOpen(true);
     frontend::gameMode() = frontend::kMultiplayer;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
-    EXPECT_EQ(display.minimised, 1);
+    EXPECT_EQ(display.minimised.load(), 1);
     EXPECT_EQ(app::gameClock().speed, 3) << "a multiplayer game is not paused";
     const int32_t before = app::gameTime();
     manual.advance(400);
@@ -182,7 +182,7 @@ TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {
 
     app::appGlobals().startingUp = true;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
-    EXPECT_EQ(display.minimised, 0) << "losing the focus before the first screen does not minimise";
+    EXPECT_EQ(display.minimised.load(), 0) << "losing the focus before the first screen does not minimise";
 }
 
 TEST_F(LoopFixture, SystemCommandsAndTheCloseRequest) {

@@ -1,4 +1,7 @@
+#include "app/archive_manager.h"
 #include "app/file_helpers.h"
+#include "app/startup.h"
+#include "datakit/archive_writer.h"
 #include "app/revision.h"
 #include "app/user_folders.h"
 #include "platform/paths.h"
@@ -215,4 +218,24 @@ TEST(FileHelpers, SearchExistsCopyDelete) {
     EXPECT_EQ(root.read("Terrain/grass.xcr"), "s");
     EXPECT_TRUE(app::deleteFile("Terrain\\Snow.xcr"));
     EXPECT_FALSE(app::deleteFile("Terrain\\Snow.xcr"));
+}
+
+TEST(SystemFile, EntriesOfTheSystemArchiveAreCopiedOut) {
+    TempFolder root;
+    root.makeFolder("Assets/Data");
+    ASSERT_TRUE(datakit::writeArchive(root / "Assets/Data/System35.xcr",
+                                      {datakit::archiveTextEntry("Army.cfg", std::string(3000, 'a') + "end"),
+                                       datakit::archiveTextEntry("Coded.cfg", "secret", true)}));
+    testsupport::ScopedWorkingFolder here(root.path());
+    EXPECT_FALSE(app::extractSystemFile("Army.cfg", (root / "out.cfg").c_str())) << "no archive manager yet";
+    app::ArchiveManager archives;
+    ASSERT_TRUE(archives.initArchiveManager());
+    app::appGlobals().archives = &archives;
+    EXPECT_TRUE(app::extractSystemFile("army.CFG", (root / "out.cfg").c_str()));
+    EXPECT_EQ(root.read("out.cfg"), std::string(3000, 'a') + "end");
+    EXPECT_TRUE(app::extractSystemFile("Coded.cfg", (root / "coded.cfg").c_str()));
+    EXPECT_EQ(root.read("coded.cfg"), "secret");
+    EXPECT_FALSE(app::extractSystemFile("Missing.cfg", (root / "missing.cfg").c_str()));
+    EXPECT_FALSE(platform::fileExists(root / "missing.cfg"));
+    app::appGlobals().archives = nullptr;
 }
