@@ -136,24 +136,25 @@ char toAnsi(char16_t c) {
 
 }  // namespace
 
-int32_t ansiToWide(char16_t* target, const char* source, int capacity) {
+// Converts character by character into a target of capacity elements whose last element is
+// always 0; a text that does not fit is cut and reported as a failed conversion.
+template <typename Out, typename In, typename Map>
+int32_t convertText(Out* target, const In* source, int capacity, Map map) {
     if (!target || !source || capacity < 1) return kEInvalidArg;
     int i = 0;
-    for (; i < capacity && source[i]; ++i) target[i] = toWide(static_cast<unsigned char>(source[i]));
+    for (; i < capacity && source[i]; ++i) target[i] = map(source[i]);
     const bool fits = i < capacity;
     target[fits ? i : capacity - 1] = 0;
     target[capacity - 1] = 0;
     return fits ? kSOk : kEFail;
 }
 
+int32_t ansiToWide(char16_t* target, const char* source, int capacity) {
+    return convertText(target, source, capacity, [](char c) { return toWide(static_cast<unsigned char>(c)); });
+}
+
 int32_t wideToAnsi(char* target, const char16_t* source, int capacity) {
-    if (!target || !source || capacity < 1) return kEInvalidArg;
-    int i = 0;
-    for (; i < capacity && source[i]; ++i) target[i] = toAnsi(source[i]);
-    const bool fits = i < capacity;
-    target[fits ? i : capacity - 1] = 0;
-    target[capacity - 1] = 0;
-    return fits ? kSOk : kEFail;
+    return convertText(target, source, capacity, toAnsi);
 }
 
 int32_t ansiToWideChecked(char16_t* target, const char* source, int capacity) {
