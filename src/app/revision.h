@@ -19,6 +19,7 @@ struct Revision {
     const char* heroArchiveName;     // the user's hero archive
     const char* graphicsArchive;
     const char* languageTextArchive;
+    int archiveSlots;                // archive slots and entry handles of the archive manager
 };
 
 extern const Revision kCurrentRevision;

@@ -371,7 +371,7 @@ int runPhaseTwo() {
     separator();
 
     logPrintf(log, "Initializing Resources");
-    globals.archives = newObject<ArchiveManager>();
+    globals.archives = newObject<ArchiveManager>(revision().archiveSlots);
     if (!globals.archives || !globals.archives->initArchiveManager()) return -1;
     if (!openArchivesInOrder()) return -1;
     logPrintf(log, "Resources have been successfully initialized");

@@ -1,3 +1,4 @@
+#include "app/archive_manager.h"
 #include "app/command_line.h"
 #include "app/game_clock.h"
 #include "app/log_file.h"
@@ -290,5 +291,6 @@ TEST_F(StartupFixture, SettingsReachTheClockTheSoundAndTheEarlierRevisionsNames)
     EXPECT_NE(std::find(earlier.begin(), earlier.end(), "Adding Graphics.xcr"), earlier.end());
     EXPECT_NE(std::find(earlier.begin(), earlier.end(), "Adding GText.xcr"), earlier.end());
     EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/HeroData.xcr"));
+    EXPECT_EQ(app::appGlobals().archives->slotCount(), 256);
     app::shutdownApplication();
 }
