@@ -43,7 +43,7 @@ size_t formatText(char* out, size_t capacity, const char* format, std::initializ
             result.put(start, static_cast<size_t>(p - start));
             continue;
         }
-        const char* spec = p++;
+        const char* start = p++;
         if (*p == '%') {
             result.put("%", 1);
             ++p;
@@ -62,7 +62,7 @@ size_t formatText(char* out, size_t capacity, const char* format, std::initializ
         while (*p == 'h' || *p == 'l' || *p == 'L' || *p == 'q' || *p == 'j' || *p == 'z' || *p == 't' || *p == 'I') ++p;
         const char conversion = *p;
         if (conversion == '\0') {
-            result.put(spec, static_cast<size_t>(p - spec));
+            result.put(start, static_cast<size_t>(p - start));
             break;
         }
         ++p;
@@ -75,18 +75,18 @@ size_t formatText(char* out, size_t capacity, const char* format, std::initializ
             case 's':
                 wanted = TextArg::Kind::Text; break;
             default:
-                result.put(spec, static_cast<size_t>(p - spec));
+                result.put(start, static_cast<size_t>(p - start));
                 continue;
         }
         if (next == args.end() || next->kind() != wanted || width > kMaxFieldWidth || precision > kMaxFieldWidth) {
-            result.put(spec, static_cast<size_t>(p - spec));
+            result.put(start, static_cast<size_t>(p - start));
             continue;
         }
-        // Rebuild a clean specification: flags, width, precision and the conversion.
+        // Rebuild a clean conversion: flags, width, precision and the conversion.
         char clean[48];
         size_t n = 0;
         clean[n++] = '%';
-        for (const char* f = spec + 1; isFlag(*f) && n < 8; ++f) clean[n++] = *f;
+        for (const char* f = start + 1; isFlag(*f) && n < 8; ++f) clean[n++] = *f;
         n += static_cast<size_t>(std::snprintf(clean + n, sizeof clean - n, "%d", width > 0 ? width : 0));
         if (width == 0) --n;  // no width written
         if (precision >= 0) n += static_cast<size_t>(std::snprintf(clean + n, sizeof clean - n, ".%d", precision));
@@ -117,7 +117,7 @@ size_t formatText(char* out, size_t capacity, const char* format, std::initializ
                 const char* text = next->text();
                 size_t length = std::strlen(text);
                 if (precision >= 0 && static_cast<size_t>(precision) < length) length = static_cast<size_t>(precision);
-                const bool left = std::memchr(spec, '-', static_cast<size_t>(p - spec)) != nullptr;
+                const bool left = std::memchr(start, '-', static_cast<size_t>(p - start)) != nullptr;
                 const size_t pad = width > 0 && static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
                 for (size_t i = 0; !left && i < pad; ++i) result.put(" ", 1);
                 result.put(text, length);
