@@ -5,10 +5,7 @@ namespace rules {
 
 bool loadDisplayNames() { return true; }
 void freeDisplayNames() {}
-void loadSpecialSkills() {}
 bool loadAttitudeProfiles() { return true; }
-bool loadItems() { return true; }
-bool loadMercenaries() { return true; }
 void freeHelpTexts() {}
 void freeArmyConfigTables() {}
 void freeArmyConfigLastTable() {}

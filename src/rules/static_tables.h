@@ -7,10 +7,7 @@ namespace rules {
 
 bool loadDisplayNames();
 void freeDisplayNames();
-void loadSpecialSkills();
 bool loadAttitudeProfiles();
-bool loadItems();
-bool loadMercenaries();
 void freeHelpTexts();
 void freeArmyConfigTables();       // the two tables freed first
 void freeArmyConfigLastTable();    // the third one

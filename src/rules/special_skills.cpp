@@ -1,0 +1,8 @@
+// Interim special skills.
+#include "rules/special_skills.h"
+
+namespace rules {
+
+void loadSpecialSkills() {}
+
+}  // namespace rules
