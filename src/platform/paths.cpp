@@ -137,8 +137,9 @@ bool wildcardMatch(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
+    // What is left may only be stars, or ".*" which also matches a name without an extension.
     while (p < pattern.size() && (pattern[p] == '*' || (pattern[p] == '.' && p + 1 < pattern.size() && pattern[p + 1] == '*'))) {
-        p += pattern[p] == '.' ? 1 : 1;
+        ++p;
     }
     return p == pattern.size();
 }
