@@ -1,0 +1,185 @@
+// The command executor.
+#include "net/command_executor.h"
+
+#include <array>
+
+#include "frontend/front_end.h"
+#include "frontend/game_setup_state.h"
+#include "net/command_recorder.h"
+#include "net/command_table.h"
+#include "net/control_authority.h"
+#include "net/net_session.h"
+#include "platform/byte_io.h"
+
+namespace net {
+namespace {
+
+constexpr uint16_t kPlayerLeftCode = 1;
+constexpr uint16_t kHostStartCode = 8;
+constexpr uint16_t kGiveResourcesCode = 291;
+constexpr uint16_t kPlayerNameCode = 599;
+constexpr uint16_t kLaunchCode = 3014;
+
+std::array<CommandHandler, kMaxTableCodes>& handlers() {
+    static std::array<CommandHandler, kMaxTableCodes> table{};
+    return table;
+}
+
+bool decidedByExecutor(uint16_t code) {
+    return code == kPlayerLeftCode || code == kPlayerListCode || code == kHostStartCode ||
+           code == kGiveResourcesCode || code == kLaunchCode;
+}
+
+// The player id of the machine that acts for a side: the owner's machine, the host for the
+// neutral side, computer sides and sides no player holds.
+int32_t sideControllerId(const NetSession& session, int32_t side) {
+    if (side < 0 || side >= kSideCount) return 0;
+    if (side == kNeutralSide || computerSideFlags()[static_cast<size_t>(side)]) return session.hostPlayerId();
+    const frontend::PlayerSideTable& table = frontend::playerSideTable();
+    for (int index = 0; index < session.sessionPlayerCount() && index < frontend::kMaxSessionPlayers; ++index) {
+        if (table.sides[static_cast<size_t>(index)] == side) return session.playerIdBySlot(index);
+    }
+    return session.hostPlayerId();
+}
+
+bool senderAllowed(const CommandSpec& spec, const uint8_t* payload, int32_t sender) {
+    if (spec.rule == SenderRule::Anyone) return true;
+    const NetSession* session = activeSession();
+    if (!session) return false;
+    const int32_t host = session->hostPlayerId();
+    if (host != 0 && sender == host) return true;
+    if (spec.rule == SenderRule::HostOnly) return false;
+    const int32_t actor = actorOf(spec, payload);
+    int32_t controller = 0;
+    switch (spec.actor) {
+        case ActorField::SideByte:
+        case ActorField::SideWord:
+            controller = sideControllerId(*session, actor);
+            break;
+        case ActorField::PlayerWord:
+        case ActorField::PlayerLong:
+            controller = actor >= 0 && actor < session->sessionPlayerCount() ? session->playerIdBySlot(actor) : 0;
+            break;
+        case ActorField::PlayerIdLong:
+            controller = actor;
+            break;
+        case ActorField::None:
+            break;
+    }
+    return controller != 0 && sender == controller;
+}
+
+void runPlayerLeft(const uint8_t* payload) {
+    const NetSession* session = activeSession();
+    if (!session || !session->isGameLaunched()) return;
+    const int32_t slot = platform::ByteReader(payload, 4).i32();
+    if (slot < 0 || slot >= frontend::kMaxSessionPlayers) return;
+    const int32_t side = frontend::playerSideTable().sides[static_cast<size_t>(slot)];
+    if (side < 0 || side >= kSideCount) return;
+    const ExecutorServices& services = executorServices();
+    if (frontend::worldRunning()) {
+        if (services.handOverToComputer) services.handOverToComputer(side);
+    } else if (services.removePlayer) {
+        services.removePlayer(side);
+    }
+}
+
+void runHostStart(const uint8_t* payload, uint32_t length) {
+    const NetSession* session = activeSession();
+    const ExecutorServices& services = executorServices();
+    if (!session || !session->isGameLaunched()) {
+        if (services.onSetupRoomClosed) services.onSetupRoomClosed(0);
+    } else if (!frontend::worldRunning()) {
+        if (services.setStartAbandoned) services.setStartAbandoned(true);
+    } else if (length >= 4) {  // without a payload the command names no slot
+        const int32_t slot = platform::ByteReader(payload, length).i32();
+        if (slot >= 0 && slot < frontend::kMaxSessionPlayers && services.applyHostChanged) {
+            services.applyHostChanged(slot);
+        }
+    }
+}
+
+void runGiveResources(const uint8_t* payload) {
+    // Kinds 0-3 go to the resource words 0, 1, 3 and 2.
+    static constexpr int32_t kResourceWordOfKind[4] = {0, 1, 3, 2};
+    platform::ByteReader reader(payload, 6);
+    const uint16_t kind = reader.u16();
+    const uint16_t amount = reader.u16();
+    const int16_t recipient = reader.i16();
+    const NetSession* session = activeSession();
+    if (!session || kind > 3 || recipient != session->localPlayerSlot()) return;
+    if (executorServices().addResources) executorServices().addResources(kResourceWordOfKind[kind], amount);
+}
+
+void runLaunch(const uint8_t* message) {
+    switch (frontend::gameMode()) {
+        case frontend::kMultiplayer:
+            frontend::launchRequested() = 1;
+            break;
+        case frontend::kSinglePlayer:
+        case frontend::kCampaign:
+            if (executorServices().onLaunchCommand) executorServices().onLaunchCommand(message);
+            break;
+        default:  // tutorial and editor ignore it
+            break;
+    }
+}
+
+void dispatch(const uint8_t* message, uint32_t length, int32_t sender) {
+    const uint16_t code = commandCode(message);
+    const uint8_t* payload = message + kCommandHeadBytes;
+    const uint32_t payloadLength = length - kCommandHeadBytes;
+    switch (code) {
+        case kPlayerLeftCode:
+            runPlayerLeft(payload);
+            return;
+        case kHostStartCode:
+            runHostStart(payload, payloadLength);
+            return;
+        case kGiveResourcesCode:
+            runGiveResources(payload);
+            return;
+        case kLaunchCode:
+            runLaunch(message);
+            return;
+        default:
+            break;
+    }
+    const int index = commandIndexOf(code);
+    if (index < 0) return;
+    if (CommandHandler handler = handlers()[static_cast<size_t>(index)]) handler(payload, payloadLength, sender);
+}
+
+}  // namespace
+
+bool registerCommandHandler(uint16_t code, CommandHandler handler) {
+    const int index = commandIndexOf(code);
+    if (index < 0 || decidedByExecutor(code)) return false;
+    handlers()[static_cast<size_t>(index)] = handler;
+    return true;
+}
+
+void clearCommandHandlers() { handlers().fill(nullptr); }
+
+ExecutorServices& executorServices() {
+    static ExecutorServices services;
+    return services;
+}
+
+CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sender) {
+    if (!message || length < kCommandHeadBytes) return CommandVerdict::TooShort;
+    const std::optional<CommandSpec> spec = findCommandSpec(commandCode(message));
+    if (!spec) return CommandVerdict::UnknownCode;
+    if (!payloadLengthMatches(*spec, length - kCommandHeadBytes)) return CommandVerdict::WrongLength;
+    if (!senderAllowed(*spec, message + kCommandHeadBytes, sender)) return CommandVerdict::SenderRefused;
+    return CommandVerdict::Accepted;
+}
+
+void executeCommand(const uint8_t* message, uint32_t length, int32_t sender) {
+    if (checkCommand(message, length, sender) != CommandVerdict::Accepted) return;
+    // The player name runs at once, even while commands are held.
+    if (commandCode(message) != kPlayerNameCode && commandRecorder().holdCommand(message, length, sender)) return;
+    dispatch(message, length, sender);
+}
+
+}  // namespace net

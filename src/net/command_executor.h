@@ -1,0 +1,39 @@
+#pragma once
+// The executor: the one CommandExecutor through which every game command runs, whether issued on
+// this machine or received from another. Every message is checked against the code table (known
+// code, exact payload length, sender allowed) before anything else happens; a refused message is
+// dropped silently. While the recorder holds commands, commands are held for later (except 599
+// and the recorder's exempt codes). The executor itself decides codes 1, 8, 291 and 3014.
+#include <cstdint>
+
+#include "net/game_command.h"
+
+namespace net {
+
+// A handler gets the payload (without the code), its length and the sender's player id.
+using CommandHandler = void (*)(const uint8_t* payload, uint32_t length, int32_t sender);
+
+// Installs the handler of a code of the table (null removes it). False for a code that is not in
+// the table and for the codes the executor decides itself (1, 5, 8, 291, 3014).
+bool registerCommandHandler(uint16_t code, CommandHandler handler);
+void clearCommandHandlers();
+
+// The services of other subsystems that the executor's own codes call; unset ones are skipped.
+struct ExecutorServices {
+    void (*removePlayer)(int32_t side) = nullptr;            // 1 while the world is not running
+    void (*handOverToComputer)(int32_t side) = nullptr;      // 1 while the world runs
+    void (*onSetupRoomClosed)(int32_t flag) = nullptr;       // 8 before the launch
+    void (*setStartAbandoned)(bool abandoned) = nullptr;     // 8 after the launch, before the world runs
+    void (*applyHostChanged)(int32_t playerIndex) = nullptr; // 8 with a slot while the world runs
+    void (*addResources)(int32_t resourceWord, int32_t amount) = nullptr;  // 291 for the local player
+    void (*onLaunchCommand)(const uint8_t* command) = nullptr;             // 3014 in single player, campaign
+};
+ExecutorServices& executorServices();
+
+// The result of checking a message against the table.
+enum class CommandVerdict : uint8_t { Accepted, TooShort, UnknownCode, WrongLength, SenderRefused };
+CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sender);
+
+void executeCommand(const uint8_t* message, uint32_t length, int32_t sender);
+
+}  // namespace net

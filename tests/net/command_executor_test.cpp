@@ -1,0 +1,203 @@
+// The executor's checks against the code table and the codes it decides itself.
+#include "net/command_executor.h"
+
+#include "net/command_table.h"
+#include "net_test_support.h"
+
+namespace {
+
+using namespace nettest;
+using net::CommandVerdict;
+
+class ExecutorTest : public CommandStateTest {
+protected:
+    void run(const Bytes& message, int32_t sender) {
+        net::executeCommand(message.data(), static_cast<uint32_t>(message.size()), sender);
+    }
+    net::NetSession session;
+    FakePeerLink link;
+};
+
+TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
+    joinThreePlayerSession(session, link, kGuestId);
+    net::registerCommandHandler(310, &logHandler<310>);
+    net::registerCommandHandler(450, &logHandler<450>);
+    net::registerCommandHandler(509, &logHandler<509>);
+    net::registerCommandHandler(5000, &logHandler<5000>);
+    net::registerCommandHandler(10, &logHandler<10>);
+
+    Bytes side2 = zeros(10);
+    put16(side2, 0, 2);
+    Bytes slot2 = zeros(4);
+    put16(slot2, 2, 2);
+    Bytes asker = zeros(4);
+    put32(asker, 0, kOtherGuestId);
+    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+
+    struct Case {
+        const char* what;
+        Bytes message;
+        int32_t sender;
+        CommandVerdict verdict;
+    };
+    const Case cases[] = {
+        {"one byte", {0x36}, kHostId, CommandVerdict::TooShort},
+        {"unknown code 515", command(515, zeros(4)), kHostId, CommandVerdict::UnknownCode},
+        {"batch code", command(1000, zeros(3)), kHostId, CommandVerdict::UnknownCode},
+        {"short step", command(310, zeros(4)), kOtherGuestId, CommandVerdict::WrongLength},
+        {"long step", command(310, zeros(6)), kOtherGuestId, CommandVerdict::WrongLength},
+        {"step from anyone", command(310, zeros(5)), kOtherGuestId, CommandVerdict::Accepted},
+        {"trigger action from a guest", command(450, zeros(3)), kOtherGuestId, CommandVerdict::SenderRefused},
+        {"trigger action from the host", command(450, zeros(3)), kHostId, CommandVerdict::Accepted},
+        {"resources for side 2 from its machine", command(509, side2), kOtherGuestId, CommandVerdict::Accepted},
+        {"resources for side 2 from the host", command(509, side2), kHostId, CommandVerdict::Accepted},
+        {"resources for side 2 from another guest", command(509, side2), kGuestId, CommandVerdict::SenderRefused},
+        {"handshake of slot 2 from slot 2", command(5000, slot2), kOtherGuestId, CommandVerdict::Accepted},
+        {"handshake of slot 2 from slot 1", command(5000, slot2), kGuestId, CommandVerdict::SenderRefused},
+        {"list query in its own name", command(10, asker), kOtherGuestId, CommandVerdict::Accepted},
+        {"list query in another's name", command(10, asker), kGuestId, CommandVerdict::SenderRefused},
+        {"host start from a guest", command(8), kOtherGuestId, CommandVerdict::SenderRefused},
+        {"player left from a guest", command(1, zeros(12)), kOtherGuestId, CommandVerdict::SenderRefused},
+    };
+    for (const Case& c : cases) {
+        handled().clear();
+        EXPECT_EQ(net::checkCommand(c.message.data(), static_cast<uint32_t>(c.message.size()), c.sender), c.verdict)
+            << c.what;
+        run(c.message, c.sender);
+        EXPECT_EQ(handled().size(), c.verdict == CommandVerdict::Accepted ? 1u : 0u) << c.what;
+        if (!handled().empty()) {
+            EXPECT_EQ(handled()[0].sender, c.sender) << c.what;
+        }
+    }
+}
+
+TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
+    joinThreePlayerSession(session, link, kGuestId);
+    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    Bytes stock = zeros(9);
+    for (uint8_t side : {6, 2}) {
+        stock[0] = side;
+        const Bytes message = command(530, stock);
+        net::computerSideFlags()[2] = 1;
+        EXPECT_EQ(net::checkCommand(message.data(), 11, kOtherGuestId), CommandVerdict::SenderRefused) << int{side};
+        EXPECT_EQ(net::checkCommand(message.data(), 11, kHostId), CommandVerdict::Accepted) << int{side};
+    }
+}
+
+TEST_F(ExecutorTest, HandlersCannotTakeOverTheExecutorsOwnCodes) {
+    for (uint16_t code : {1, 5, 8, 291, 3014, 515, 1000}) {
+        EXPECT_FALSE(net::registerCommandHandler(code, &logHandler<0>)) << code;
+    }
+    EXPECT_TRUE(net::registerCommandHandler(3009, &logHandler<3009>));
+}
+
+// --- the executor's own codes ---
+
+struct ServiceCall {
+    const char* service;
+    int32_t value;
+    bool operator==(const ServiceCall&) const = default;
+};
+std::vector<ServiceCall>& calls() {
+    static std::vector<ServiceCall> log;
+    return log;
+}
+
+class ExecutorCodesTest : public ExecutorTest {
+protected:
+    ExecutorCodesTest() {
+        calls().clear();
+        net::ExecutorServices& services = net::executorServices();
+        services.removePlayer = [](int32_t side) { calls().push_back({"removePlayer", side}); };
+        services.handOverToComputer = [](int32_t side) { calls().push_back({"handOverToComputer", side}); };
+        services.onSetupRoomClosed = [](int32_t) { calls().push_back({"onSetupRoomClosed", 0}); };
+        services.setStartAbandoned = [](bool flag) { calls().push_back({"setStartAbandoned", flag}); };
+        services.applyHostChanged = [](int32_t slot) { calls().push_back({"applyHostChanged", slot}); };
+        services.addResources = [](int32_t word, int32_t amount) {
+            calls().push_back({"addResources", word * 1000 + amount});
+        };
+        services.onLaunchCommand = [](const uint8_t*) { calls().push_back({"onLaunchCommand", 0}); };
+        frontend::playerSideTable().sides = {3, 1, 5, 0, 0, 0, 0, 0};
+    }
+};
+
+TEST_F(ExecutorCodesTest, PlayerLeftByLaunchAndWorldState) {
+    joinThreePlayerSession(session, link, kGuestId);
+    Bytes slot2 = zeros(12);
+    put32(slot2, 0, 2);
+    run(command(1, slot2), kHostId);
+    EXPECT_TRUE(calls().empty()) << "nothing before the launch";
+    session.markGameLaunched();
+    run(command(1, slot2), kHostId);
+    frontend::worldRunning() = 1;
+    run(command(1, slot2), kHostId);
+    Bytes badSlot = zeros(12);
+    put32(badSlot, 0, 8);
+    run(command(1, badSlot), kHostId);
+    put32(badSlot, 0, -1);
+    run(command(1, badSlot), kHostId);
+    const std::vector<ServiceCall> expected = {{"removePlayer", 5}, {"handOverToComputer", 5}};
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(ExecutorCodesTest, HostStartByLaunchAndWorldState) {
+    joinThreePlayerSession(session, link, kGuestId);
+    Bytes slot1 = zeros(4);
+    put32(slot1, 0, 1);
+    run(command(8), kHostId);
+    session.markGameLaunched();
+    run(command(8), kHostId);
+    frontend::worldRunning() = 1;
+    run(command(8), kHostId);  // no payload: no slot
+    run(command(8, slot1), kHostId);
+    run(command(8, zeros(2)), kHostId);  // neither no payload nor a slot
+    const std::vector<ServiceCall> expected = {
+        {"onSetupRoomClosed", 0}, {"setStartAbandoned", 1}, {"applyHostChanged", 1}};
+    EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(ExecutorCodesTest, GiveResourcesReachesOnlyTheRecipient) {
+    joinThreePlayerSession(session, link, kGuestId);  // local slot 1
+    struct Case {
+        uint16_t kind;
+        int16_t recipient;
+        int32_t expectedWord;  // -1: nothing happens
+    };
+    const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 3}, {3, 1, 2}, {4, 1, -1}, {0, 2, -1}, {0, -1, -1}};
+    for (const Case& c : cases) {
+        calls().clear();
+        Bytes payload = zeros(6);
+        put16(payload, 0, c.kind);
+        put16(payload, 2, 250);
+        put16(payload, 4, c.recipient);
+        run(command(291, payload), kOtherGuestId);
+        if (c.expectedWord < 0) {
+            EXPECT_TRUE(calls().empty()) << c.kind << " to " << c.recipient;
+        } else {
+            const std::vector<ServiceCall> expected = {{"addResources", c.expectedWord * 1000 + 250}};
+            EXPECT_EQ(calls(), expected) << c.kind;
+        }
+    }
+}
+
+TEST_F(ExecutorCodesTest, LaunchByGameMode) {
+    session.initNetSession(nullptr, true);
+    struct Case {
+        int16_t mode;
+        bool launchRuns;
+        bool requested;
+    };
+    const Case cases[] = {{frontend::kSinglePlayer, true, false}, {frontend::kMultiplayer, false, true},
+                          {frontend::kCampaign, true, false},     {frontend::kTutorial, false, false},
+                          {frontend::kEditor, false, false}};
+    for (const Case& c : cases) {
+        calls().clear();
+        frontend::launchRequested() = 0;
+        frontend::gameMode() = c.mode;
+        session.sendCommand(0, 3014, nullptr, 0, net::executeCommand, true, 0, 0, true, true);
+        EXPECT_EQ(calls().size(), c.launchRuns ? 1u : 0u) << c.mode;
+        EXPECT_EQ(frontend::launchRequested(), c.requested ? 1 : 0) << c.mode;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// The code table: lengths by revision and the decided lengths.
+#include "net/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include "app/revision.h"
+
+namespace {
+
+struct RevisionGuard {
+    ~RevisionGuard() { app::setRevision(app::RevisionId::Current); }
+};
+
+TEST(CommandTable, LengthsOfTheRunningRevision) {
+    RevisionGuard guard;
+    struct Case {
+        uint16_t code;
+        uint32_t current;
+        uint32_t earlier;
+    };
+    const Case cases[] = {{300, 345, 337}, {459, 45, 45}, {509, 10, 10}, {510, 10, 10}, {3021, 1010, 1010},
+                          {253, 157, 157}, {3014, 0, 0}};
+    for (const Case& c : cases) {
+        app::setRevision(app::RevisionId::Current);
+        ASSERT_TRUE(net::findCommandSpec(c.code)) << c.code;
+        EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandSpec(c.code), c.current)) << c.code;
+        app::setRevision(app::RevisionId::Earlier);
+        EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandSpec(c.code), c.earlier)) << c.code;
+        EXPECT_EQ(c.current == c.earlier, net::payloadLengthMatches(*net::findCommandSpec(c.code), c.current))
+            << c.code;
+    }
+}
+
+TEST(CommandTable, CodeTableIsCompleteAndBounded) {
+    for (uint16_t code : {2, 4, 515, 1000, 5003}) EXPECT_FALSE(net::findCommandSpec(code)) << code;
+    const net::CommandSpec hostStart = *net::findCommandSpec(8);
+    EXPECT_TRUE(net::payloadLengthMatches(hostStart, 0));
+    EXPECT_TRUE(net::payloadLengthMatches(hostStart, 4));
+    EXPECT_FALSE(net::payloadLengthMatches(hostStart, 12));
+    for (int i = 0; i < net::commandTableSize(); ++i) {
+        const net::CommandSpec spec = *net::findCommandSpec(net::commandCodeAt(i));
+        EXPECT_LE(spec.length, 1022) << spec.code;
+        EXPECT_EQ(net::commandIndexOf(spec.code), i);
+        if (spec.rule == net::SenderRule::Controller) {
+            EXPECT_NE(spec.actor, net::ActorField::None) << spec.code;
+            const uint32_t width = spec.actor == net::ActorField::SideByte                                ? 1
+                                   : spec.actor == net::ActorField::SideWord || spec.actor == net::ActorField::PlayerWord ? 2
+                                                                                                                          : 4;
+            EXPECT_LE(spec.actorOffset + width, spec.length) << spec.code;
+        }
+    }
+}
+
+}  // namespace
