@@ -1,10 +1,18 @@
-// Interim world records.
 #include "world/world_records.h"
+
+#include "world/world_state.h"
 
 namespace world {
 
-void freeWorldRecords() {}
-void freeObjectPool() {}
+void freeWorldRecords() {
+    WorldState* world = currentWorld();
+    if (!world) return;
+    world->registry().clearObjectRegistry();
+    world->grid().freeMovementGrid();
+}
+
+void freeObjectPool() { freeWorldState(); }
+
 void initParticlePaths() {}
 
 }  // namespace world

@@ -1,14 +1,13 @@
 #pragma once
 // The per-game world records and world tables as start-up and shut-down handle them.
 //
-// Interim: until the world subsystem is built there are no world records to free, and the
-// particle path table is empty.
+// Interim (particle paths only): the particle path table is empty until it is built.
 
 namespace world {
 
-// Destroys the figure map, the running game's sprite set, the object registry and the movement
-// grid, each when it exists.
+// Returns every object of the current world to its pool and frees the movement grid.
 void freeWorldRecords();
+// Destroys the current world with its object pool.
 void freeObjectPool();
 void initParticlePaths();
 

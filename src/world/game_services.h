@@ -1,0 +1,29 @@
+#pragma once
+// What the world asks of the game commands, the game setup and the scenario scripting.
+//
+// Interim: until those subsystems are built, the game is a local one-player game (this machine
+// is the host), no saved game is being loaded, every side is allied only with itself (the
+// neutral side with none but itself) and no trigger zone has conditions. Tests change these
+// answers through the setters.
+#include <cstdint>
+
+namespace world {
+
+class Figure;
+
+bool isHost();
+bool isLoadingSave();
+// The alliance table entry [a][b]: whether side a counts side b as allied.
+bool sidesAllied(int a, int b);
+// Runs the trigger conditions of a zone for a figure of a side.
+void evaluateTriggerConditions(int side, int zone, Figure* figure);
+
+void setHostForTest(bool host);
+void setLoadingSaveForTest(bool loading);
+void setAllianceForTest(int a, int b, bool allied);
+void resetGameServicesForTest();
+// Counts the trigger evaluations since the last reset; the last zone is kept.
+int triggerEvaluationsForTest();
+int lastTriggerZoneForTest();
+
+}  // namespace world

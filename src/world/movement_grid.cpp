@@ -1,0 +1,409 @@
+#include "world/movement_grid.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "app/program_heap.h"
+#include "view/map_queries.h"
+#include "world/figures/figure.h"
+#include "world/game_object.h"
+#include "world/game_services.h"
+#include "world/object_registry.h"
+
+namespace world {
+
+namespace {
+
+int roundUpToTen(int n) { return ((n - 1) / 10 + 1) * 10; }
+
+bool validSize(int size) { return size >= 1 && size <= 3; }
+
+constexpr uint8_t kGroundBits = 0;  // bit of size s: kGroundBits + s - 1
+constexpr uint8_t kWaterBits = 3;
+
+}  // namespace
+
+// ---- lifecycle
+
+void MovementGrid::constructMovementGrid() {
+    layers_[0] = layers_[1] = nullptr;
+    width = height = stride = rows = 0;
+    created = false;
+    exemptX = exemptY = -1;
+    view = nullptr;
+}
+
+bool MovementGrid::createMovementGrid(const view::MapQueries* mapView, int newWidth, int newHeight) {
+    if (created && layers_[0] && width == newWidth && height == newHeight) return true;
+    if (!mapView || newWidth < 1 || newHeight < 1 || newWidth > kGridSizeLimit || newHeight > kGridSizeLimit)
+        return false;
+    // Layers of another map size are never reused: a smaller one would be overrun.
+    if (layers_[0] && (width != newWidth || height != newHeight)) freeMovementGrid();
+    const int newStride = roundUpToTen(newWidth);
+    const int newRows = roundUpToTen(newHeight);
+    const size_t cells = static_cast<size_t>(newStride) * static_cast<size_t>(newRows);
+    for (GridCell*& layer : layers_) {
+        if (layer) continue;
+        void* block = app::allocObject(cells * sizeof(GridCell));
+        if (!block) {
+            created = false;
+            return false;
+        }
+        layer = static_cast<GridCell*>(block);
+        std::uninitialized_value_construct_n(layer, cells);
+    }
+    view = mapView;
+    width = newWidth;
+    height = newHeight;
+    stride = newStride;
+    rows = newRows;
+    for (GridCell* layer : layers_) std::fill_n(layer, cells, GridCell{});
+    clearGridCounts();
+    created = true;
+    return true;
+}
+
+void MovementGrid::freeMovementGrid() {
+    for (GridCell*& layer : layers_) {
+        app::freeObject(layer);  // cells hold no resources of their own
+        layer = nullptr;
+    }
+    created = false;
+    width = height = stride = rows = 0;
+}
+
+GridCell* MovementGrid::cellAt(int x, int y, int layer) {
+    if (!inside(x, y) || layer < 0 || layer > 1 || !layers_[layer]) return nullptr;
+    return &layers_[layer][x + y * stride];
+}
+
+const GridCell* MovementGrid::cellAt(int x, int y, int layer) const {
+    return const_cast<MovementGrid*>(this)->cellAt(x, y, layer);
+}
+
+void MovementGrid::clearGridCounts() {
+    for (int layer = 0; layer < 2; ++layer)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                GridCell* cell = cellAt(x, y, layer);
+                cell->load[0] = cell->load[1] = cell->load[2] = 0;
+                cell->terrainBlock = 0;
+            }
+}
+
+void MovementGrid::clearGridObjects() {
+    for (int layer = 0; layer < 2; ++layer)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                GridCell* cell = cellAt(x, y, layer);
+                cell->object = nullptr;
+                cell->flags &= static_cast<uint8_t>(~kCellOccupied);
+            }
+}
+
+// ---- windows
+
+// Visits every anchor (clipped to the map) whose size-s footprint contains (x, y).
+template <typename Visit>
+void MovementGrid::forAnchorWindow(int x, int y, int size, Visit visit) {
+    const int x0 = std::max(0, x - size + 1 + (size - 1) / 2);
+    const int x1 = std::min(width - 1, x + (size - 1) / 2);
+    const int y0 = std::max(0, y);
+    const int y1 = std::min(height - 1, y + size - 1);
+    for (int ay = y0; ay <= y1; ++ay)
+        for (int ax = x0; ax <= x1; ++ax) visit(ax, ay);
+}
+
+void MovementGrid::addLoad(int x, int y, int layer, int amount) {
+    if (layer < 0 || layer > 1 || !layers_[layer]) return;
+    for (int size = 1; size <= 3; ++size)
+        forAnchorWindow(x, y, size, [&](int ax, int ay) {
+            uint8_t& load = cellAt(ax, ay, layer)->load[size - 1];
+            load = static_cast<uint8_t>(load + amount);
+        });
+}
+
+void MovementGrid::forbid(int x, int y, uint8_t firstBit) {
+    if (!layers_[0]) return;
+    for (int size = 1; size <= 3; ++size)
+        forAnchorWindow(x, y, size, [&](int ax, int ay) {
+            cellAt(ax, ay, 0)->terrainBlock |= static_cast<uint8_t>(1u << (firstBit + size - 1));
+        });
+}
+
+void MovementGrid::addStaticBlocker(int x, int y) {
+    forbid(x, y, kGroundBits);
+    forbid(x, y, kWaterBits);
+}
+
+void MovementGrid::computeTerrainBlocks() {
+    if (!created || !view) return;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t kind = view->tileTerrainKind(x, y);
+            cellAt(x, y, 0)->terrainKind = kind;
+            cellAt(x, y, 1)->terrainKind = kind;
+            const int terrainClass = pathClassAt(x, y);
+            if (terrainCost(kMoveGround, terrainClass) > kForbiddenCost) forbid(x, y, kGroundBits);
+            if (terrainCost(kMoveWater, terrainClass) > kForbiddenCost) forbid(x, y, kWaterBits);
+        }
+    }
+}
+
+// ---- occupancy
+
+void MovementGrid::markUnitFootprint(GameObject& unit, int x, int y, int w, int h, int layer) {
+    const int x0 = x - (w - 1) / 2;
+    for (int cy = y - h + 1; cy <= y; ++cy)
+        for (int cx = x0; cx < x0 + w; ++cx) {
+            GridCell* cell = cellAt(cx, cy, layer);
+            if (!cell || cell->object) continue;
+            cell->object = &unit;
+            cell->flags |= kCellOccupied;
+            addUnitCell(cx, cy, layer);
+        }
+}
+
+void MovementGrid::clearUnitFootprint(GameObject& unit, int x, int y, int w, int h, int layer) {
+    const int x0 = x - (w - 1) / 2;
+    for (int cy = y - h + 1; cy <= y; ++cy)
+        for (int cx = x0; cx < x0 + w; ++cx) {
+            GridCell* cell = cellAt(cx, cy, layer);
+            if (!cell || cell->object != &unit) continue;
+            cell->object = nullptr;
+            cell->flags &= static_cast<uint8_t>(~kCellOccupied);
+            removeUnitCell(cx, cy, layer);
+        }
+}
+
+void MovementGrid::markBuildingCell(GameObject& building, int x, int y) {
+    GridCell* cell = cellAt(x, y, 0);
+    if (!cell || cell->object) return;
+    cell->object = &building;
+    cell->flags |= kCellOccupied;
+    addBuildingCell(x, y);
+}
+
+void MovementGrid::clearBuildingCell(GameObject& building, int x, int y) {
+    GridCell* cell = cellAt(x, y, 0);
+    if (!cell || cell->object != &building) return;
+    cell->object = nullptr;
+    cell->flags &= static_cast<uint8_t>(~kCellOccupied);
+    removeBuildingCell(x, y);
+}
+
+void MovementGrid::markStaticCell(GameObject& object, int x, int y) {
+    GridCell* cell = cellAt(x, y, 0);
+    if (!cell || cell->object) return;
+    cell->object = &object;
+    cell->flags |= kCellOccupied;
+    addStaticBlocker(x, y);
+}
+
+void MovementGrid::markGridRect(int x, int y, int w, int h) {
+    for (int cy = std::max(0, y); cy < std::min(height, y + h); ++cy)
+        for (int cx = std::max(0, x); cx < std::min(width, x + w); ++cx) cellAt(cx, cy, 0)->flags |= kCellOccupied;
+}
+
+void MovementGrid::forgetObject(const GameObject* object) {
+    for (int layer = 0; layer < 2; ++layer)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                GridCell* cell = cellAt(x, y, layer);
+                if (cell->object == object) cell->object = nullptr;
+            }
+}
+
+void MovementGrid::dropDistantReferences(const GameObject& object) {
+    if (!object.figure) return;
+    const int fx = object.figure->tileX;
+    const int fy = object.figure->tileY;
+    for (int layer = 0; layer < 2; ++layer)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                GridCell* cell = cellAt(x, y, layer);
+                if (cell->object == &object && std::max(std::abs(x - fx), std::abs(y - fy)) > 4) cell->object = nullptr;
+            }
+}
+
+// ---- passability
+
+bool MovementGrid::passable(int x, int y, int size, int moveLayer, int loadLimit) const {
+    const GridCell* cell = cellAt(x, y, cellLayerOf(moveLayer));
+    if (!cell || !validSize(size) || cell->terrainKind == kImpassableTerrain) return false;
+    if (x == exemptX && y == exemptY) return true;
+    if (cell->load[size - 1] >= loadLimit) return false;
+    const bool ground = cell->terrainBlock & (1u << (kGroundBits + size - 1));
+    const bool water = cell->terrainBlock & (1u << (kWaterBits + size - 1));
+    switch (moveLayer) {
+    case kMoveGround: return !ground;
+    case kMoveWater: return !water;
+    case kMoveAir:
+    case kMoveAmphibious: return !(ground && water);
+    default: return false;
+    }
+}
+
+bool MovementGrid::passableIgnoringUnits(int x, int y, int size, int moveLayer) const {
+    return passable(x, y, size, moveLayer, kBuildingLoad);
+}
+
+bool MovementGrid::passableWithUnits(int x, int y, int size, int moveLayer) const {
+    return passable(x, y, size, moveLayer, 1);
+}
+
+bool MovementGrid::terrainPassable(int x, int y, int size, int moveLayer) const {
+    return passable(x, y, size, moveLayer, 256);
+}
+
+bool MovementGrid::terrainAllowsFootprint(int x, int y, int moveLayer, int size) const {
+    if (!validSize(size)) return false;
+    const int x0 = x - (size - 1) / 2;
+    for (int cy = y - size + 1; cy <= y; ++cy)
+        for (int cx = x0; cx < x0 + size; ++cx)
+            if (inside(cx, cy) && terrainCost(moveLayer, pathClassAt(cx, cy)) > kForbiddenCost) return false;
+    return true;
+}
+
+bool MovementGrid::cellBlocked(int x, int y, int layer, bool unitsBlock, bool buildingsBlock,
+                               const GameObject* except1, const GameObject* except2) const {
+    const GridCell* cell = cellAt(x, y, layer);
+    if (!cell) return true;
+    if (cell->terrainKind == kImpassableTerrain) return true;
+    if (!(cell->flags & kCellOccupied) || (cell->object && (cell->object == except1 || cell->object == except2)))
+        return false;
+    if (cell->object && cell->object->kind == kBuilding && !buildingsBlock) return false;
+    if (cell->object && cell->object->kind == kUnit && !unitsBlock) return false;
+    return true;
+}
+
+// ---- blockers
+
+void MovementGrid::collectFootprintObjects(int x, int y, int size, int layer, BlockerList& out,
+                                           const GameObject* except1, const GameObject* except2) const {
+    out.count = 0;
+    if (!validSize(size)) return;
+    const int x0 = x - (size - 1) / 2;
+    for (int cy = y - size + 1; cy <= y; ++cy)
+        for (int cx = x0; cx < x0 + size; ++cx) {
+            const GridCell* cell = cellAt(cx, cy, layer);
+            if (!cell || !cell->object || cell->object == except1 || cell->object == except2) continue;
+            GameObject* object = cell->object;
+            const bool named = object->kind == kUnit || object->kind == kBuilding;
+            out.add(named ? static_cast<int16_t>(object->id) : static_cast<int16_t>(-1));
+            object->scanMark = 0;
+        }
+}
+
+template <typename Keep>
+void MovementGrid::collectFiltered(int x, int y, int size, int layer, BlockerList& out, const GameObject* except1,
+                                   const GameObject* except2, Keep keep) const {
+    BlockerList scratch;
+    collectFootprintObjects(x, y, size, layer, scratch, except1, except2);
+    out.count = 0;
+    for (int i = 0; i < scratch.count; ++i) {
+        const int16_t entry = scratch.entries[i];
+        if (entry == -1) {
+            out.add(entry);
+            continue;
+        }
+        GameObject* object = registry_.findObject(entry);
+        if (!object || object->scanMark || !keep(*object)) continue;
+        object->scanMark = 1;
+        out.add(entry);
+    }
+}
+
+void MovementGrid::collectBlockers(int x, int y, int size, int layer, BlockerList& out, const GameObject* except1,
+                                   const GameObject* except2) const {
+    collectFiltered(x, y, size, layer, out, except1, except2, [](const GameObject&) { return true; });
+}
+
+void MovementGrid::collectStaticBlockers(int x, int y, int size, int layer, BlockerList& out,
+                                         const GameObject* except1, const GameObject* except2) const {
+    collectFiltered(x, y, size, layer, out, except1, except2, [](const GameObject& o) { return o.kind != kUnit; });
+}
+
+template <typename Collect>
+bool MovementGrid::footprintFreeBy(int x, int y, int size, int moveLayer, Collect collect) const {
+    const int layer = cellLayerOf(moveLayer);
+    const GridCell* cell = cellAt(x, y, layer);
+    if (!cell || cell->terrainKind == kImpassableTerrain) return false;
+    if (layer == 0 && !terrainAllowsFootprint(x, y, moveLayer, size)) return false;
+    return collect(layer);
+}
+
+bool MovementGrid::footprintFree(int x, int y, int size, int moveLayer, BlockerList& out, const GameObject* except1,
+                                 const GameObject* except2) const {
+    out.count = 0;
+    return footprintFreeBy(x, y, size, moveLayer, [&](int layer) {
+        collectBlockers(x, y, size, layer, out, except1, except2);
+        return out.count == 0;
+    });
+}
+
+bool MovementGrid::footprintFreeOfStatics(int x, int y, int size, int moveLayer, BlockerList& out,
+                                          const GameObject* except1, const GameObject* except2) const {
+    out.count = 0;
+    return footprintFreeBy(x, y, size, moveLayer, [&](int layer) {
+        collectStaticBlockers(x, y, size, layer, out, except1, except2);
+        return out.count == 0;
+    });
+}
+
+GameObject* MovementGrid::chooseBlocker(const BlockerList& list, const GameObject* target, int side) const {
+    if (target && registry_.findObject(target->id) == target)
+        for (int i = 0; i < list.count; ++i)
+            if (list.entries[i] == target->id) return registry_.findObject(target->id);
+    GameObject* chosen = nullptr;
+    for (int i = 0; i < list.count; ++i) {
+        GameObject* object = registry_.findObject(list.entries[i]);
+        if (object && !sidesAllied(object->side, side)) chosen = object;
+    }
+    return chosen;
+}
+
+// ---- regions, reservations, trigger zones
+
+SectorRegion* MovementGrid::cellRegion(int x, int y, int size) const {
+    const GridCell* cell = cellAt(x, y, 0);
+    return cell && validSize(size) ? cell->region[size - 1] : nullptr;
+}
+
+void MovementGrid::setCellRegion(int x, int y, SectorRegion* region, int size) {
+    GridCell* cell = cellAt(x, y, 0);
+    if (cell && validSize(size)) cell->region[size - 1] = region;
+}
+
+bool MovementGrid::reserveRect(int x, int y, int w, int h) {
+    bool allFree = true;
+    for (int cy = std::max(1, y); cy <= std::min(height - 2, y + h - 1); ++cy)
+        for (int cx = std::max(1, x); cx <= std::min(width - 2, x + w - 1); ++cx) {
+            GridCell* cell = cellAt(cx, cy, 0);
+            if (cell->reserved) allFree = false;
+            else cell->reserved = 1;
+        }
+    return allFree;
+}
+
+void MovementGrid::clearReservations() {
+    for (int y = 1; y < height - 1; ++y)
+        for (int x = 1; x < width - 1; ++x) cellAt(x, y, 0)->reserved = 0;
+}
+
+void MovementGrid::setTriggerZone(int x, int y, int16_t zone) {
+    if (GridCell* cell = cellAt(x, y, 0)) cell->triggerZone = zone;
+}
+
+void MovementGrid::enterTriggerZone(int side, int x, int y, Figure* figure, int oldX, int oldY) {
+    const GridCell* cell = cellAt(x, y, 0);
+    if (!isHost() || !cell || cell->triggerZone == -1) return;
+    if (oldX != -1) {
+        const GridCell* old = cellAt(oldX, oldY, 0);
+        if (old && old->triggerZone == cell->triggerZone) return;
+    }
+    evaluateTriggerConditions(side, cell->triggerZone, figure);
+}
+
+}  // namespace world

@@ -1,0 +1,111 @@
+#pragma once
+// The per-game record of every registered game object: the table of 14000 ids (2000 per side,
+// the neutral side's 12000-13999), one list of objects per side and the local selection.
+// Ids are how game commands name objects across machines; ids are handed out in increasing
+// order per side and never reused within a game.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/byte_io.h"
+#include "world/game_object.h"
+
+namespace world {
+
+class Figure;
+class WorldState;
+
+constexpr int32_t kIdCount = 14000;
+constexpr int32_t kIdsPerSide = 2000;
+constexpr int kSelectionLimit = 32;  // by the selection size measure
+constexpr int kPortraitCells = 32;   // 8 columns, 4 rows
+
+// One id's entry; the field order and widths are those of the saved id table.
+struct IdEntry {
+    int16_t firstSide = 0;    // side when registered
+    int16_t currentSide = 0;  // follows changes of side
+    uint8_t inUse = 0;
+    GameObject* object = nullptr;  // none once the object left the world
+    int32_t goneAt = 0;            // game time a host removed the object; -1 after freeId
+    uint32_t registeredAt = 0;     // real milliseconds at registration
+};
+
+constexpr size_t kStoredIdEntrySize = 20;
+constexpr size_t kIdTablePayloadSize = 280844;  // "SDIS" after its head
+constexpr uint32_t kIdTableSizeWord = 364;      // what the head's size word holds
+
+class ObjectRegistry {
+public:
+    explicit ObjectRegistry(WorldState& world);
+    ObjectRegistry(const ObjectRegistry&) = delete;
+    ObjectRegistry& operator=(const ObjectRegistry&) = delete;
+
+    static bool validId(int32_t id) { return id >= 0 && id < kIdCount; }
+    static bool validSide(int side) { return side >= 0 && side < kSideCount; }
+
+    // Empty lists and selection, every id free, next ids at each side's first id, tick times 0.
+    void initObjectRegistry();
+
+    // Ids.
+    int32_t nextFreeId(int side);  // -1 once the side's 2000 ids are handed out
+    int32_t reserveSideId(int side) { return nextFreeId(side); }
+    bool registerId(GameObject& object);  // false (nothing written) for an id outside 0-13999
+    GameObject* findObject(int32_t id, int side = 0) const;
+    void clearIdObject(int32_t id);
+    void markIdGone(int32_t id, int32_t time);
+    void setIdSide(int32_t id, int side);
+    void freeId(int32_t id);
+    int32_t vacantIdTime(int32_t id) const;
+    uint32_t registrationTime(int32_t id) const;  // 0 for an id outside the table
+    // After loading: each side's next id 10 past its highest id in use (or its first id),
+    // never past the side's last id.
+    void recomputeNextIds();
+    const IdEntry* idEntry(int32_t id) const { return validId(id) ? &ids_[id] : nullptr; }
+    int16_t nextId(int side) const { return validSide(side) ? nextId_[side] : -1; }
+
+    // Side lists.
+    void addToSideList(GameObject& object);
+    void removeFromSideList(GameObject& object);
+    GameObject* sideList(int side) const { return validSide(side) ? sideHeads_[side] : nullptr; }
+    size_t sideCount(int side) const;
+    // Unlinks every object of the seven lists and returns it to the pool.
+    void clearObjectRegistry();
+    bool hasBuildingOfCode(int side, uint32_t code) const;
+    void remarkAllObjects();
+
+    // Selection, newest first.
+    void addToSelection(GameObject& object);
+    void removeFromSelection(GameObject& object);
+    GameObject* firstObject() const { return selection_; }
+    int countObjects() const;
+    GameObject* selectedObjectAt(int index) const;
+    int selectionSize() const;
+    void deselectAll();
+    GameObject* selectionGridSlot(int cell) const;
+
+    // Removal of an object from the world.
+    void removeObject(GameObject& object);
+    void deleteObjectPair(GameObject* object, Figure* figure);
+    void deleteObjectByLogic(GameObject& object);
+    void deleteObjectByFigure(Figure& figure);
+
+    // Save chunk "SDIS".
+    void writeIdTable(platform::ByteWriter& out) const;
+    // False, with the registry unchanged, when the chunk is not a whole "SDIS" chunk.
+    bool readIdTable(platform::ByteReader& in);
+
+    int32_t nextTick[kSideCount] = {};  // game time of each side's next per-second tick
+    int16_t distance[20][20] = {};      // truncated square root of i*i + j*j
+    int16_t reservedArmy = 0;
+
+private:
+    void fillDistances();
+
+    WorldState& world_;
+    GameObject* selection_ = nullptr;
+    GameObject* sideHeads_[kSideCount] = {};
+    GameObject* sideTails_[kSideCount] = {};
+    IdEntry ids_[kIdCount];
+    int16_t nextId_[kSideCount] = {};
+};
+
+}  // namespace world

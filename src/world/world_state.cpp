@@ -1,0 +1,54 @@
+#include "world/world_state.h"
+
+#include "app/program_heap.h"
+#include "world/object_pool.h"
+
+namespace world {
+
+namespace {
+WorldState* current = nullptr;
+}
+
+WorldState::WorldState() : registry_(*this), grid_(registry_) {}
+
+WorldState::~WorldState() { destroyObjectPool(); }
+
+ObjectPool* WorldState::objectPool() {
+    if (!pool_) pool_ = app::newObject<ObjectPool>(*this);
+    return pool_;
+}
+
+void WorldState::startNewGame() {
+    if (pool_) registry_.clearObjectRegistry();
+    registry_.initObjectRegistry();
+    localId_ = kIdCount;
+}
+
+void WorldState::destroyObjectPool() {
+    if (!pool_) return;
+    registry_.clearObjectRegistry();
+    grid_.clearGridObjects();
+    app::deleteObject(pool_);
+    pool_ = nullptr;
+}
+
+WorldState* currentWorld() { return current; }
+
+WorldState* createWorldState() {
+    WorldState* world = app::newObject<WorldState>();
+    if (world) current = world;
+    return world;
+}
+
+void freeWorldState() {
+    app::deleteObject(current);
+    current = nullptr;
+}
+
+void setCurrentWorld(WorldState* world) { current = world; }
+
+ObjectPool* objectPool() { return current ? current->objectPool() : nullptr; }
+ObjectRegistry* objectRegistry() { return current ? &current->registry() : nullptr; }
+MovementGrid* movementGrid() { return current ? &current->grid() : nullptr; }
+
+}  // namespace world

@@ -1,0 +1,56 @@
+#pragma once
+// The per-game world: the object pool, the object registry and the movement grid of one game,
+// created with the game and freed with it. The program has one current world, reached through
+// the accessors below; tests build as many worlds as they need.
+#include <cstdint>
+
+#include "world/movement_grid.h"
+#include "world/object_registry.h"
+
+namespace world {
+
+class ObjectPool;
+
+class WorldState {
+public:
+    WorldState();
+    ~WorldState();
+    WorldState(const WorldState&) = delete;
+    WorldState& operator=(const WorldState&) = delete;
+
+    // The pool, created on first use (null only if that allocation fails; it is then tried
+    // again on the next call).
+    ObjectPool* objectPool();
+    // The pool when it was made; objects exist only then.
+    ObjectPool* poolIfMade() const { return pool_; }
+    ObjectRegistry& registry() { return registry_; }
+    MovementGrid& grid() { return grid_; }
+
+    // The next id of an object that is never registered (14000 upward in a new game).
+    int32_t takeLocalId() { return localId_++; }
+    // A new game: every object back to the pool, the registry and the local ids reset.
+    void startNewGame();
+    // Releases every object and destroys the pool.
+    void destroyObjectPool();
+
+private:
+    ObjectRegistry registry_;
+    MovementGrid grid_;
+    ObjectPool* pool_ = nullptr;
+    int32_t localId_ = kIdCount;
+};
+
+// The current world, or null when no game was created.
+WorldState* currentWorld();
+// Makes a world on the program heap and makes it current; null when memory runs out.
+WorldState* createWorldState();
+// Frees the current world (with its pool) and forgets it.
+void freeWorldState();
+void setCurrentWorld(WorldState* world);
+
+// The specified global pointers, as accessors to the current world (null without one).
+ObjectPool* objectPool();
+ObjectRegistry* objectRegistry();
+MovementGrid* movementGrid();
+
+}  // namespace world
