@@ -29,11 +29,15 @@
 #include "platform/messages.h"
 #include "platform/multimedia_timer.h"
 #include "platform/paths.h"
+#include "rules/army_config.h"
+#include "rules/building_config.h"
+#include "rules/display_names.h"
+#include "rules/help_texts.h"
 #include "rules/hero_record.h"
+#include "rules/item_config.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
 #include "rules/special_skills.h"
-#include "rules/static_tables.h"
 #include "spells/spell_texts.h"
 #include "ui/interface_manager.h"
 #include "world/world_records.h"
@@ -545,11 +549,12 @@ int shutdownApplication() {
     globals.session = nullptr;
     logPrintf(log, "Close database systems");
     world::freeObjectPool();
-    rules::freeArmyConfigTables();
+    rules::freeArmyTables();
+    rules::freeBuildingTables();
     rules::freeItemConfigTables();
     campaign::freeProvinceMap();
     rules::freeHelpTexts();
-    rules::freeArmyConfigLastTable();
+    rules::freeProfileList();
     rules::freeDisplayNames();
     freeGameText();
     net::releaseObjectIdMutex();

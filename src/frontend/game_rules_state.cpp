@@ -1,0 +1,59 @@
+// Interim game option bytes, resource stocks and loading screen.
+#include "frontend/game_rules_state.h"
+
+#include <cstring>
+
+namespace frontend {
+
+namespace {
+struct RulesState {
+    uint8_t options[64] = {};
+    int16_t resources[8][4] = {};
+    uint8_t barFlags[8] = {};
+    int16_t races[8] = {};
+    uint8_t active[8] = {};
+    int local = 0;
+    std::vector<int> progress;
+};
+RulesState& state() {
+    static RulesState values;
+    return values;
+}
+int playerIndex(int player) { return player >= 0 && player <= 6 ? player : 7; }
+}  // namespace
+
+uint8_t gameOptionByte(int offset) { return offset >= 0 && offset < 64 ? state().options[offset] : 0; }
+void setGameOptionByte(int offset, uint8_t value) {
+    if (offset >= 0 && offset < 64) state().options[offset] = value;
+}
+int16_t buildLevelCapOption() { return static_cast<int16_t>(state().options[18] | state().options[19] << 8); }
+void setBuildLevelCapOption(int16_t cap) {
+    state().options[18] = static_cast<uint8_t>(cap);
+    state().options[19] = static_cast<uint8_t>(static_cast<uint16_t>(cap) >> 8);
+}
+
+int16_t* playerResources(int player) {
+    int16_t* stocks = state().resources[playerIndex(player)];
+    if (playerIndex(player) == 7) std::memset(stocks, 0, sizeof state().resources[7]);
+    return stocks;
+}
+int16_t& playerRace(int player) {
+    int16_t& race = state().races[playerIndex(player)];
+    if (playerIndex(player) == 7) race = 0;
+    return race;
+}
+uint8_t& playerActive(int player) {
+    uint8_t& active = state().active[playerIndex(player)];
+    if (playerIndex(player) == 7) active = 0;
+    return active;
+}
+int& rulesLocalPlayer() { return state().local; }
+
+uint8_t& playerBarFlagL(int player) { return state().barFlags[playerIndex(player)]; }
+
+void setLoadingProgress(int percent) { state().progress.push_back(percent); }
+std::vector<int>& loadingProgressShown() { return state().progress; }
+
+void resetGameRulesState() { state() = RulesState{}; }
+
+}  // namespace frontend

@@ -1,0 +1,33 @@
+#pragma once
+// The parts of the game setup that the game database reads: the game option bytes, each
+// player's race, in-play flag, resource stocks and 'L' bar flag, the local player, and the
+// loading screen's percentage.
+//
+// Interim: until the game setup room and the loading screen are built these are plain values
+// that set-up (or a test) fills; the loading screen only remembers the percentages shown.
+#include <cstdint>
+#include <vector>
+
+namespace frontend {
+
+// Game option bytes read: 18 (16-bit build level cap), 29, 31, 33, 35, 37, 39.
+uint8_t gameOptionByte(int offset);
+void setGameOptionByte(int offset, uint8_t value);
+int16_t buildLevelCapOption();
+void setBuildLevelCapOption(int16_t cap);
+
+// The race (0-19) and in-play flag of a player 0-6, and the local player's index.
+int16_t& playerRace(int player);
+uint8_t& playerActive(int player);
+int& rulesLocalPlayer();
+
+// The four resource stocks of a player 0-6 (a scratch record outside).
+int16_t* playerResources(int player);
+uint8_t& playerBarFlagL(int player);
+
+void setLoadingProgress(int percent);
+std::vector<int>& loadingProgressShown();
+
+void resetGameRulesState();
+
+}  // namespace frontend

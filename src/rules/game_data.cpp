@@ -1,0 +1,160 @@
+#include "rules/game_data.h"
+
+#include "app/file_helpers.h"
+#include "app/startup.h"
+#include "app/xml_reader.h"
+#include "audio/sound_sets.h"
+#include "frontend/front_end.h"
+#include "frontend/game_rules_state.h"
+#include "gfx/display.h"
+#include "gfx/sprite_set.h"
+#include "platform/paths.h"
+#include "rules/army_config.h"
+#include "rules/building_config.h"
+#include "rules/feature_packs.h"
+#include "rules/help_texts.h"
+#include "rules/item_config.h"
+#include "rules/sprite_preload.h"
+#include "rules/type_records.h"
+#include "rules/type_requirements.h"
+#include "view/world_effects.h"
+
+#include <string>
+#include <vector>
+
+namespace rules {
+
+namespace {
+
+MissileTable missiles;
+
+constexpr const char* kWallTowers[] = {"BWTC", "BWTD", "BWTU", "BWTB", "BWTR", "BWTO", "BWTM", "BWTW", "BWTK", "BWTF",
+                                       "BWTA", "BWTV", "BWTH", "BWTG", "BWTL", "BWTE", "BWTJ", "BWTQ", "BWTZ", "BWTI"};
+
+std::vector<std::string> effectPackFiles() {
+    std::vector<std::string> files;
+    for (const char* name = app::findFirstFile("Assets\\Effects\\*.en"); name; name = app::findNextFile()) files.emplace_back(name);
+    app::findClose();
+    return files;
+}
+
+// Calls fn(reader, child, archive) for each child of each effect pack's "Effects" element.
+template <typename Fn>
+void forEachEffect(Fn fn) {
+    for (const std::string& file : effectPackFiles()) {
+        app::XmlReader reader;
+        const std::string path = "Assets\\Effects\\" + file;
+        if (!reader.setXmlFile(path.c_str()) || !reader.loadXmlFile()) continue;
+        app::XmlNode* effects = reader.findXmlElement("Effects");
+        if (!effects) continue;
+        const size_t dot = file.rfind('.');
+        const std::string archive = (dot == std::string::npos ? file : file.substr(0, dot)) + ".xcr";
+        for (app::XmlNode* child = reader.firstXmlChild(effects); child; child = reader.nextXmlChild()) fn(reader, child, archive);
+    }
+}
+
+bool named(const app::XmlNode* node, const char* name) { return node->name && platform::equalsNoCase(node->name, name); }
+
+int16_t clampShort(int value) { return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value); }
+
+}  // namespace
+
+MissileTable& missileTable() { return missiles; }
+
+int missileIndex(TypeCode code) {
+    for (int i = 0; i < missiles.count; ++i) {
+        if (missiles.codes[i] == code) return i;
+    }
+    return -1;
+}
+
+void writeMissileTable(platform::ByteWriter& out, const MissileTable& table) {
+    out.u16(table.count);
+    for (TypeCode code : table.codes) out.u32(code);
+}
+
+bool readMissileTable(platform::ByteReader& in, MissileTable& table) {
+    table.count = in.u16();
+    for (TypeCode& code : table.codes) code = in.u32();
+    if (!in.ok() || table.count > kMissileCodes) {
+        table.count = 0;
+        return false;
+    }
+    return true;
+}
+
+bool loadEffectPacks() {
+    int missileCount = 0, effectCount = 0;
+    forEachEffect([&](app::XmlReader&, app::XmlNode* child, const std::string&) {
+        if (named(child, "Missile")) ++missileCount;
+        else if (named(child, "Effect")) ++effectCount;
+    });
+    missiles = MissileTable{};
+    // Both kinds share one running index, so each category gets a slot for every index used.
+    gfx::SpriteSet& sprites = gfx::mainSpriteSet();
+    sprites.addAnimationCount(3, missileCount + effectCount);
+    sprites.addAnimationCount(4, missileCount + effectCount);
+    int index = 0;
+    forEachEffect([&](app::XmlReader& reader, app::XmlNode* child, const std::string& archive) {
+        const bool missile = named(child, "Missile");
+        if (!missile && !named(child, "Effect")) return;
+        const TypeCode code = makeTypeCode(reader.getXmlAttribute(child, "id"));
+        if (missile) {
+            if (missiles.count < kMissileCodes) missiles.codes[missiles.count++] = code;
+            sprites.registerAnimation(3, index, code, archive.c_str());
+        } else {
+            sprites.registerAnimation(4, index, code, archive.c_str());
+        }
+        ++index;
+    });
+    return true;
+}
+
+void boostWallTower(int buildingRow) {
+    if (buildingRow < 0 || buildingRow >= kBuildingTypeRows) return;
+    BuildingType& type = typeTables().buildings[buildingRow];
+    type.attackValues.damage = clampShort(type.attackValues.damage * 3);
+    type.attackValues.range = clampShort(type.attackValues.range + 4);
+    type.baseStats[kCombatValue] = clampShort(type.baseStats[kCombatValue] * 3 / 2);
+    type.baseStats[kHitPoints] = clampShort(type.baseStats[kHitPoints] * 3 / 2);
+    type.baseStats[kSpeed] = clampShort(type.baseStats[kSpeed] + 1);
+}
+
+bool loadGameData() {
+    gfx::Display* display = app::appGlobals().display;
+    if (display) display->loadGraphic(102);
+    TypeTables& tables = typeTables();
+    tables.featureCount = tables.armyCount = tables.buildingCount = 0;
+
+    frontend::setLoadingProgress(30);
+    loadArmyTable();
+    frontend::setLoadingProgress(40);
+    loadBuildingTable();
+    buildTypeRequirements();
+    loadHelpLines();
+    if (frontend::gameOptionByte(35)) {
+        for (const char* tower : kWallTowers) boostWallTower(buildingRowIndex(makeTypeCode(tower)));
+    }
+    frontend::setLoadingProgress(50);
+    loadFeatureTable();
+    loadItemConfigTables();
+    frontend::setLoadingProgress(60);
+    loadEffectPacks();
+
+    view::loadParticleDefinitions();
+    view::initDecalPools(128, 2048);
+    view::loadDecalEffects();
+    gfx::SpriteSet& sprites = gfx::mainSpriteSet();
+    sprites.addAnimationCount(5, 2);
+    sprites.registerAnimation(5, 0, makeTypeCode("IDLG"), "Effects1.xcr");
+    sprites.registerAnimation(5, 1, makeTypeCode("IMAP"), "Effects1.xcr");
+
+    frontend::setLoadingProgress(70);
+    audio::loadSoundSets(frontend::gameMode() != frontend::kMultiplayer);
+    frontend::setLoadingProgress(80);
+    preloadLocalSprites();
+    frontend::setLoadingProgress(90);
+    return true;
+}
+
+}  // namespace rules

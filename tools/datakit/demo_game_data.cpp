@@ -1,0 +1,343 @@
+#include "datakit/demo_game_data.h"
+
+#include "datakit/cfg_table_writer.h"
+#include "datakit/pack_writer.h"
+#include "platform/files.h"
+
+#include <cstring>
+
+namespace datakit {
+
+namespace {
+
+struct DemoUnit {
+    const char* code;
+    const char* name;
+    char attack;       // '-' close combat
+    int hitPoints;
+    int damage;
+    int range;
+    int size;
+    bool worker;
+};
+
+struct DemoRace {
+    char letter;
+    const char* side;    // pack base name
+    const char* title;
+    const char* prefix;  // second letter of the codes
+    DemoUnit units[4];   // worker, melee, ranged, hero
+};
+
+const DemoRace kRaces[] = {
+    {'H', "Humans", "Kingdom of Men", "H",
+     {{"AHWK", "Peasant", '-', 60, 3, 0, 1, true},
+      {"AHFM", "Footman", '-', 120, 9, 0, 1, false},
+      {"AHAR", "Archer", 'P', 80, 7, 6, 1, false},
+      {"AHHX", "Lord", '-', 400, 18, 0, 2, false}}},
+    {'D', "Dwarves", "Deep Halls", "D",
+     {{"ADWK", "Miner", '-', 70, 3, 0, 1, true},
+      {"ADFM", "Axeman", '-', 140, 10, 0, 1, false},
+      {"ADAR", "Crossbowman", 'P', 90, 8, 5, 1, false},
+      {"ADHX", "Thane", '-', 420, 17, 0, 2, false}}},
+};
+
+const DemoUnit kCreatures[] = {{"ANWF", "Wolf", '-', 50, 5, 0, 1, false}, {"ANBR", "Bear", '-', 150, 12, 0, 2, false}};
+
+std::string racesOf(char letter) {
+    std::string races(20, '-');
+    races[letter == 'H' ? 0 : 1] = letter;
+    return races;
+}
+
+std::string code(const char* prefix, const char* rest) { return std::string("B") + prefix + rest; }
+
+rules::ArmyType armyType(const DemoUnit& unit) {
+    rules::ArmyType type;
+    std::strncpy(type.name, unit.name, sizeof type.name - 1);
+    type.buildTime = 20;
+    type.baseStats[rules::kCombatValue] = static_cast<int16_t>(unit.damage * 2);
+    type.baseStats[rules::kSpeed] = 5;
+    type.baseStats[rules::kResistance] = 10;
+    type.baseStats[rules::kHitPoints] = static_cast<int16_t>(unit.hitPoints);
+    type.baseStats[rules::kSightClass] = 6;
+    type.attackValues = {static_cast<int16_t>(unit.damage), 0, static_cast<int16_t>(unit.range)};
+    type.armourValues.armour = 5;
+    type.footprint = solidFootprint(1, 1);
+    type.cost[0] = static_cast<int16_t>(unit.hitPoints / 2);
+    type.cost[1] = 10;
+    type.size = static_cast<int16_t>(unit.size);
+    if (unit.worker) {
+        type.innate[0].kind = 50;
+        type.innate[0].strength = 10;
+    }
+    type.timing[0] = 100;
+    return type;
+}
+
+rules::BuildingType buildingType(const std::string& name, int hitPoints, int width, int height, const char* missile) {
+    rules::BuildingType type;
+    std::strncpy(type.name, name.c_str(), sizeof type.name - 1);
+    type.buildTime = 60;
+    type.cost[0] = 100;
+    type.cost[2] = 50;
+    type.baseStats[rules::kHitPoints] = static_cast<int16_t>(hitPoints);
+    type.baseStats[rules::kSightClass] = 9;
+    type.footprint = solidFootprint(width, height);
+    type.footprint2 = type.footprint;
+    if (missile) {
+        type.missile = rules::makeTypeCode(missile);
+        type.attackValues = {10, 0, 7};
+    }
+    return type;
+}
+
+struct DemoBuilding {
+    std::string code;
+    std::string name;
+    char level;
+    char category;
+    int hitPoints;
+    const char* missile;
+};
+
+std::vector<DemoBuilding> buildingsOf(const DemoRace& race) {
+    const char* p = race.prefix;
+    return {{code(p, "K0"), "Keep", '1', '-', 1200, nullptr},
+            {code(p, "K1"), "Stronghold", '2', '-', 1600, nullptr},
+            {code(p, "K2"), "Citadel", '3', '-', 2000, nullptr},
+            {code(p, "BA"), "Barracks", '-', '-', 800, nullptr},
+            {code(p, "MN"), "Gold Mine", '-', 'G', 600, nullptr},
+            {code(p, "TW"), "Tower", '-', '-', 500, "EMA0"}};
+}
+
+std::string armyCfg() {
+    std::vector<std::string> armies, heroes, list = {"HEADING 0"};
+    for (const DemoRace& race : kRaces) {
+        for (int i = 0; i < 3; ++i) {
+            const DemoUnit& unit = race.units[i];
+            ArmyCfgRow row;
+            row.code = unit.code;
+            row.flags = std::string(2, '-') + race.letter + std::string(5, '-');
+            row.races = racesOf(race.letter);
+            row.attackKind = unit.attack;
+            if (unit.attack != '-') row.missile = "EMA0";
+            row.name = unit.name;
+            armies.push_back(armyCfgRow(row));
+            list.push_back(std::string(" ") + unit.code);
+        }
+        ArmyCfgRow hero;
+        hero.code = race.units[3].code;
+        hero.manaMax = 50;
+        hero.manaStart = 20;
+        hero.mark1 = true;
+        hero.name = race.units[3].name;
+        heroes.push_back(armyCfgRow(hero));
+    }
+    list.push_back("HEADING 1");
+    for (const DemoUnit& creature : kCreatures) {
+        ArmyCfgRow row;
+        row.code = creature.code;
+        row.name = creature.name;
+        armies.push_back(armyCfgRow(row));
+        list.push_back(std::string(" ") + creature.code);
+    }
+    return cfgFileContent({{"[ARMIES]", armies},
+                           {"[HEROES]", heroes},
+                           {"[HEADINGS]", {"    Soldiers", "    Creatures"}},
+                           {"[LIST]", list}});
+}
+
+std::string buildingCfg() {
+    std::vector<std::string> rows, list = {"HEADING 0"}, production, construction, dependencies;
+    for (const DemoRace& race : kRaces) {
+        const auto buildings = buildingsOf(race);
+        for (const DemoBuilding& b : buildings) {
+            BuildingCfgRow row;
+            row.code = b.code;
+            row.level = b.level;
+            row.category = b.category;
+            row.races = racesOf(race.letter);
+            if (b.missile) {
+                row.attackKind = 'P';
+                row.missile = b.missile;
+                row.garrison = '2';
+            }
+            if (b.code.substr(2) == "BA") {
+                row.rallyPoint = racesOf(race.letter);
+                row.recruits = racesOf(race.letter);
+            }
+            row.name = b.name;
+            rows.push_back(buildingCfgRow(row));
+            list.push_back(" " + b.code);
+        }
+        const char r = race.letter;
+        const std::string worker = std::string("1-") + race.units[0].code;
+        for (const char* keep : {"K0", "K1", "K2"}) {
+            production.push_back(productionCfgRow(code(race.prefix, keep), r, {worker, "H-" + std::string(race.units[3].code)}, {}, 0));
+        }
+        production.push_back(productionCfgRow(code(race.prefix, "BA"), r,
+                                              {std::string("1-") + race.units[1].code, std::string("2-") + race.units[2].code},
+                                              {code(race.prefix, "K0")}, 1));
+        construction.push_back(constructionCfgRow(r, '0', {"1-" + code(race.prefix, "K0"), "1-" + code(race.prefix, "BA"),
+                                                           "1-" + code(race.prefix, "MN"), "2-" + code(race.prefix, "TW")}));
+        construction.push_back(constructionCfgRow(r, '1', {"2-" + code(race.prefix, "K1"), "3-" + code(race.prefix, "K2")}));
+        dependencies.push_back(dependencyCfgRow(r, code(race.prefix, "K1"), {code(race.prefix, "K0")}, 2));
+        dependencies.push_back(dependencyCfgRow(r, code(race.prefix, "K2"), {code(race.prefix, "K1")}, 3));
+        dependencies.push_back(dependencyCfgRow(r, code(race.prefix, "TW"), {code(race.prefix, "BA")}, 1));
+        dependencies.push_back(dependencyCfgRow(r, race.units[2].code, {code(race.prefix, "BA")}, 1));
+    }
+    RuleCfgRow rule;
+    rule.code = "AHFM";
+    rule.race = 'H';
+    rule.cost0 = 55;
+    rule.time = 18;
+    return cfgFileContent({{"[BUILDINGS]", rows},
+                           {"[HEADINGS]", {"    Buildings"}},
+                           {"[LIST]", list},
+                           {"[RULES]", {ruleCfgRow(rule)}},
+                           {"[PRODUCTION]", production},
+                           {"[CONSTRUCTION]", construction},
+                           {"[DEPENDENCIES]", dependencies}});
+}
+
+std::string itemCfg() {
+    return cfgFileContent({{"[TREASURES]", {"T001 100 GOLD"}}, {"[SETS]", {"S001 Guard set"}}});
+}
+
+std::string helpCfg() {
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const DemoRace& race : kRaces) {
+        for (const DemoUnit& unit : race.units) {
+            const std::string c = unit.code;
+            lines.push_back({"[" + c + "_Name]", unit.name});
+            lines.push_back({"[" + c + "_Desc]", std::string("A ") + unit.name + " of the " + race.title + "."});
+            lines.push_back({"[" + c + "_HKey]", std::string(1, unit.name[0])});
+            lines.push_back({"[" + c + "_Lin1]", std::string(unit.name) + " of the " + race.title});
+        }
+        for (const DemoBuilding& b : buildingsOf(race)) {
+            lines.push_back({"[" + b.code + "_Name]", b.name});
+            lines.push_back({"[" + b.code + "_Requ]", "Needs a keep"});
+            lines.push_back({"[" + b.code + "_Lin1]", b.name + " of the " + race.title});
+        }
+    }
+    return "// Help texts\r\n" + keyedFileContent(lines);
+}
+
+std::string namesCfg() {
+    std::vector<std::pair<std::string, std::string>> lines;
+    char key[32];
+    int army = 0, hero = 0, building = 0;
+    for (const DemoRace& race : kRaces) {
+        for (int i = 0; i < 3; ++i) {
+            std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army);
+            lines.push_back({key, race.units[i].name});
+            std::snprintf(key, sizeof key, "[ARMY_ABBR%03d]", army++);
+            lines.push_back({key, std::string(race.units[i].name).substr(0, 3)});
+        }
+        std::snprintf(key, sizeof key, "[HERO_NAME%03d]", hero++);
+        lines.push_back({key, race.units[3].name});
+        for (const DemoBuilding& b : buildingsOf(race)) {
+            std::snprintf(key, sizeof key, "[BLDG_NAME%03d]", building++);
+            lines.push_back({key, b.name});
+        }
+    }
+    for (const DemoUnit& creature : kCreatures) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, creature.name});
+    }
+    lines.push_back({"[ARMY_HEAD000]", "Soldiers"});
+    lines.push_back({"[ARMY_HEAD001]", "Creatures"});
+    lines.push_back({"[BLDG_HEAD000]", "Buildings"});
+    lines.push_back({"[FEAT_NAME000]", "Oak"});
+    lines.push_back({"[FEAT_NAME001]", "Pine"});
+    lines.push_back({"[FEAT_NAME002]", "Boulder"});
+    lines.push_back({"[VOICE_NAME000]", "Commander"});
+    lines.push_back({"[EVENT_EBAT]", "Battle"});
+    lines.push_back({"[EVENT_EWIN]", "Victory"});
+    lines.push_back({"[CAI_AGGRESSIVE]", "Aggressive"});
+    lines.push_back({"[CUAI_NAME_GUARD]", "Guard"});
+    lines.push_back({"[CUAI_DESC_GUARD]", "Holds its ground."});
+    return "// Display names\r\n" + keyedFileContent(lines);
+}
+
+bool writeText(const std::string& path, const std::string& content) {
+    return platform::writeFileAtomically(path, content.data(), content.size());
+}
+
+ArchiveEntrySource entry(const std::string& name, std::vector<uint8_t> data) {
+    ArchiveEntrySource source;
+    source.name = name;
+    source.data = std::move(data);
+    return source;
+}
+
+}  // namespace
+
+std::vector<ArchiveEntrySource> demoSystemArchiveEntries() {
+    return {archiveTextEntry("Army.cfg", armyCfg()), archiveTextEntry("Building.cfg", buildingCfg()),
+            archiveTextEntry("Item.cfg", itemCfg())};
+}
+
+bool writeDemoGameData(const std::string& installFolder) {
+    const std::string root = installFolder + "/";
+    bool ok = true;
+    for (const char* folder : {"Assets", "Assets/Data", "Assets/Sides", "Assets/Features", "Assets/Terrain", "Assets/Effects", "English"}) {
+        ok = ok && platform::createFolder(root + folder);
+    }
+    ok = ok && writeArchive(root + "Assets/Data/System35.xcr", demoSystemArchiveEntries());
+
+    for (const DemoRace& race : kRaces) {
+        std::vector<ArchiveEntrySource> entries;
+        std::vector<PackItem> items;
+        for (const DemoUnit& unit : race.units) {
+            entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
+            items.push_back({"Army", unit.name, unit.code});
+        }
+        for (const DemoBuilding& b : buildingsOf(race)) {
+            const bool keep = b.code[2] == 'K';
+            entries.push_back(entry(b.code + ".BUI", buildingTypeBytes(buildingType(b.name, b.hitPoints, keep ? 4 : 3, keep ? 4 : 3, b.missile))));
+            items.push_back({"Building", b.name, b.code});
+        }
+        ok = ok && writeArchive(root + "Assets/Sides/" + race.side + ".xcr", entries);
+        ok = ok && writeText(root + "Assets/Sides/" + race.side + ".en", sidePackXml(race.title, items));
+    }
+    std::vector<ArchiveEntrySource> creatures;
+    std::vector<PackItem> creatureItems;
+    for (const DemoUnit& creature : kCreatures) {
+        creatures.push_back(entry(std::string(creature.code) + ".ARM", armyTypeBytes(armyType(creature))));
+        creatureItems.push_back({"Army", creature.name, creature.code});
+    }
+    ok = ok && writeArchive(root + "Assets/Sides/Neutral.xcr", creatures);
+    ok = ok && writeText(root + "Assets/Sides/Neutral.en", sidePackXml("Wilds", creatureItems));
+
+    const std::vector<FeatureItem> features = {{"Oak", "FTR1", 120, 0, 1}, {"Pine", "FTR2", 120, 0, 1}, {"Boulder", "FRK1", 0, 0, 2}};
+    std::vector<ArchiveEntrySource> featureEntries;
+    for (const FeatureItem& f : features) {
+        rules::FeatureType type;
+        type.code = rules::makeTypeCode(f.id.c_str());
+        std::strncpy(type.name, f.name.c_str(), sizeof type.name - 1);
+        type.footprint = solidFootprint(1, 1);
+        featureEntries.push_back(entry(f.id + ".FEA", featureTypeBytes(type)));
+    }
+    ok = ok && writeArchive(root + "Assets/Features/Nature.xcr", featureEntries);
+    ok = ok && writeText(root + "Assets/Features/Nature.en", featurePackXml("Nature", features));
+
+    ok = ok && writeEmptyArchive(root + "Assets/Terrain/Grassland.xcr");
+    TerrainItem group{"Group", 1, "Grass"}, subgroup{"SubGroup", 2, "Meadow"}, tile{"Tile", 0, "Meadow 1"}, big{"Tile", 0, "Meadow 2"};
+    tile.id = "GRS1";
+    big.id = "GRS2";
+    big.big = "yes";
+    big.edge = "1,1,1,1,1,1,1,1,1,1,1,1";
+    ok = ok && writeText(root + "Assets/Terrain/Grassland.en", terrainPackXml({group, subgroup, tile, big}));
+
+    ok = ok && writeEmptyArchive(root + "Assets/Effects/Effects1.xcr");
+    ok = ok && writeText(root + "Assets/Effects/Effects1.en",
+                         effectPackXml({{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"}, {"Effect", "EDB0"}}));
+
+    ok = ok && writeText(root + "English/Help.cfg", helpCfg());
+    ok = ok && writeText(root + "English/Names35.cfg", namesCfg());
+    return ok;
+}
+
+}  // namespace datakit

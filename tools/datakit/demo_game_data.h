@@ -1,0 +1,19 @@
+#pragma once
+// The game database of the demo installation: two races (each with worker, melee and ranged
+// units, a hero, keep levels, barracks, a resource building and a tower), neutral creatures,
+// a feature pack, a terrain pack and an effect pack, Army.cfg, Building.cfg and Item.cfg in
+// the system archive, and the language folder's Help.cfg and Names35.cfg.
+#include "datakit/archive_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+// The entries that the demo's system archive "Assets\Data\System35.xcr" holds for the game
+// database (a builder that adds entries of its own writes them together).
+std::vector<ArchiveEntrySource> demoSystemArchiveEntries();
+// Writes everything above into an installation folder (created beforehand); false on failure.
+bool writeDemoGameData(const std::string& installFolder);
+
+}  // namespace datakit
