@@ -17,6 +17,13 @@ function(valdrekon_add_modules)
     target_link_libraries(vk_${folder} PUBLIC valdrekon_options Threads::Threads)
     list(APPEND libraries vk_${folder})
   endforeach()
+  # The window backend of the platform layer shows the display through SDL2.
+  find_package(SDL2 REQUIRED)
+  target_link_libraries(vk_platform PUBLIC SDL2::SDL2)
+  # The peer network of the platform layer runs over ENet.
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+  target_link_libraries(vk_platform PRIVATE PkgConfig::ENET)
   list(JOIN libraries "," grouped)
   add_library(vk_game INTERFACE)
   target_link_libraries(vk_game INTERFACE "$<LINK_GROUP:RESCAN,${grouped}>" valdrekon_options Threads::Threads)

@@ -20,6 +20,7 @@
 #include "campaign/campaign_shell.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
+#include "gfx/display_revision.h"
 #include "gfx/font_system.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -29,6 +30,7 @@
 #include "platform/messages.h"
 #include "platform/multimedia_timer.h"
 #include "platform/paths.h"
+#include "platform/window_backend.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/display_names.h"
@@ -388,7 +390,7 @@ int runPhaseTwo() {
     globals.display = newObject<gfx::Display>();
     if (!globals.display) return -1;
     gfx::DisplayOpenParams params;
-    params.catalogue = "Orm4Gfx35.xcg";
+    params.catalogue = gfx::catalogueFileName();
     params.mode = 1;
     params.archives = globals.archives;
     params.cacheBudget = memoryBudgets().frontEndGraphicsCache;
@@ -573,6 +575,7 @@ int applicationMain(void* instance, char* commandLine, int showCommand) {
     globals.instance = instance;
     globals.commandLine = commandLine;
     globals.showCommand = showCommand;
+    platform::startWindowSystem();  // the real window when a display server is reachable
     if (startupPhaseOne() != 0) return 0;
     if (startupPhaseTwo() != 0) return 0;
     const int exitCode = runMainLoop();

@@ -1,31 +1,69 @@
 #pragma once
-// The display manager as the rest of the program uses it.
-//
-// Interim: until the display subsystem is built, the display opens a headless main window
-// (registered with the message queue), keeps the minimised state and records what it is asked;
-// nothing is drawn or presented.
+// The display manager: the main window, the device with its primary surface and 16-bit back
+// buffer, the display mode and pixel format, the display lock, the dirty list and the present
+// thread, the graphic slots of the graphics catalogue, the blitters and the clip box, and the
+// last error (5001-5026).
+#include "gfx/catalogue.h"
 #include "platform/messages.h"
+#include "platform/surfaces.h"
+#include "platform/threads.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 
 namespace app {
 class ArchiveManager;
 }
+namespace platform {
+class WindowBackend;
+class InstanceLock;
+}  // namespace platform
 
 namespace gfx {
+
+// Error codes (lastError).
+constexpr int32_t kErrorCatalogueOpen = 5001;
+constexpr int32_t kErrorNoMemory = 5002;
+constexpr int32_t kErrorSecondDisplay = 5003;
+constexpr int32_t kErrorDeviceCreate = 5004;
+constexpr int32_t kErrorCatalogueFormat = 5008;
+constexpr int32_t kErrorNoFont = 5010;
+constexpr int32_t kErrorDisplayLock = 5011;
+constexpr int32_t kErrorMainWindow = 5012;
+constexpr int32_t kErrorCooperativeLevel = 5013;
+constexpr int32_t kErrorInterface = 5014;
+constexpr int32_t kErrorDisplayMode = 5015;
+constexpr int32_t kErrorPrimarySurface = 5016;
+constexpr int32_t kErrorBackBuffer = 5017;
+constexpr int32_t kErrorSurfaceCreate = 5018;
+constexpr int32_t kErrorImage = 5019;
+constexpr int32_t kErrorNoArchives = 5020;
+constexpr int32_t kErrorNotLoaded = 5021;
+constexpr int32_t kErrorLockFailed = 5022;
+constexpr int32_t kErrorAlreadyLocked = 5023;
+constexpr int32_t kErrorCopyFailed = 5024;
+constexpr int32_t kErrorNoLayer = 5025;
+constexpr int32_t kErrorWindowedDepth = 5026;
+
+constexpr int kDisplayModeCount = 5;  // 640x480, 800x600, 1024x768, 1280x1024, 1600x1200
+constexpr int kMaxDirtyRects = 64;
+constexpr uint32_t kAgeingPeriodMs = 5000;
+constexpr uint32_t kPresentWakeMs = 10;
 
 using AfterWindowCallback = int (*)(platform::WindowHandle window);
 using PresentCallback = void (*)();
 
 struct DisplayOpenParams {
-    const char* catalogue = nullptr;
-    int mode = 1;  // 0-4: 640x480, 800x600, 1024x768, 1280x1024, 1600x1200
+    const char* catalogue = nullptr;  // none or empty: no file graphics
+    int mode = 1;
     app::ArchiveManager* archives = nullptr;
     uint32_t cacheBudget = 0;
     void* instance = nullptr;
     platform::WindowProc windowProc = nullptr;
-    const char* icon = nullptr;
+    const char* icon = nullptr;  // not used
     const char* windowClass = nullptr;
     const char* title = nullptr;
     int showCommand = 0;
@@ -34,33 +72,190 @@ struct DisplayOpenParams {
     AfterWindowCallback afterWindow = nullptr;
 };
 
+struct ScreenRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Clipping helpers: x, y, w, h are cut to the box; clipBlitRect moves the source origin by what
+// was cut on the left and top.
+void clipRect(int boxX, int boxY, int boxW, int boxH, int& x, int& y, int& w, int& h);
+void clipBlitRect(int boxX, int boxY, int boxW, int boxH, int& x, int& y, int& w, int& h, int& srcX, int& srcY);
+
 class Display {
 public:
-    std::atomic<uint8_t> minimised{0};  // also read by the frame timer thread
-    int32_t lastError = 0;
+    Display();
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
 
+    std::atomic<uint8_t> minimised{0};  // also read by the frame timer and present threads
+    int32_t lastError = 0;
+    int32_t errorDetail = 0;
+    std::atomic<int64_t> cacheBudget{0};  // set directly by other subsystems
+
+    // --- opening, closing, modes --------------------------------------------------------------
     bool openDisplay(const DisplayOpenParams& params);
     void closeDisplay();
-    void changeDisplayMode(int minimise, int width, int height, int depth, int mode);
-    void invalidateScreen();
+    // Each argument -1 leaves that part unchanged.
+    void changeDisplayMode(int minimise, int windowed, int width, int height, int bitsPerPixel);
+    void getDisplayMode(int* minimise, int* windowedOut, int* width, int* height, int* bitsPerPixel) const;
+    void lockDisplay(bool take);
+    platform::RecursiveMutex& displayLock() { return displayLock_; }
+
+    bool opened() const { return opened_; }
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    bool isRgb555() const { return isRgb555_; }
+    platform::WindowHandle mainWindowHandle() const { return mainWindow_; }
+    platform::DisplayDevice* directDrawInterface() const { return device_.get(); }
+    platform::Surface* primarySurface() const { return primary_; }
+    platform::Surface* backBufferSurface() const { return backBuffer_.get(); }
+    void backBufferToScreen(int x, int y, int& outX, int& outY) const;
+    void screenToBackBuffer(int x, int y, int& outX, int& outY) const;
+    void moveWindowed(int, int) {}
     void onWindowMoved(int x, int y);
-    void setPresentCallback(PresentCallback callback) { presentCallback_ = callback; }
+    // Clips a blit's destination to the screen and then to the clip box when one is set.
+    void clipToScreenAndBox(int& x, int& y, int& w, int& h, int& srcX, int& srcY) const;
+
+    // --- presenting ---------------------------------------------------------------------------
+    bool presentFrame(bool drawCursor, bool updateLayers, bool takeLock, bool waitVsync);
+    bool invalidateRect(int x, int y, int width, int height);
+    void invalidateScreen();
+    bool mergeDirtyRect(int x, int y, int width, int height);  // the caller holds the lock
+    void setPresentCallback(PresentCallback callback);
     PresentCallback presentCallback() const { return presentCallback_; }
-    void setGammaRamp(int red, int green, int blue, int fadeMs);
-    void loadGraphic(int slot);
-    void setCursorShape(int shape) { cursorShape_ = shape; }
-    int cursorShape() const { return cursorShape_; }
-    platform::WindowHandle mainWindowHandle() const { return window_; }
-    int gammaLevel() const { return gammaLevel_; }
+    void holdPresents(bool hold);
+    bool presentsHeld() const { return presentsHeld_; }
+    void setPresentArea(int x, int y, int width, int height);
+    ScreenRect presentArea() const { return presentArea_; }
+    void beginFullUpdate();
+    void endFullUpdate();
+    bool startPresentThread();
+    void stopPresentThread();
+    bool presentThreadRunning() const { return presentThread_.running(); }
+    // One wake of the present thread (tests call it directly after stopping the thread).
+    void presentTick();
+    int dirtyCount() const { return dirtyCount_; }
+    bool fullUpdatePending() const { return fullUpdate_; }
+    const ScreenRect& dirtyRect(int i) const { return dirtyRects_[i]; }
     int invalidations() const { return invalidations_; }
 
+    // --- gamma --------------------------------------------------------------------------------
+    void setGammaRamp(int red, int green, int blue, int durationMs);
+    int gammaLevel() const { return gammaLevels_[0]; }
+
+    // --- catalogue and graphic slots ----------------------------------------------------------
+    bool readGraphicsCatalog(const char* fileName);
+    bool loadGraphic(int index);
+    bool unloadGraphic(int index);
+    bool graphicSize(int index, int& width, int& height);
+    uint16_t* lockGraphic(int index, const platform::SurfaceRect* rect, int* pitch);
+    void unlockGraphic(int index);
+    bool setGraphicImageName(int index, const char* name);
+    bool setGraphicArchiveName(int index, const char* name);
+    bool setGraphicColourKey(int index, const int* red, const int* green, const int* blue);
+    void selectScreenTarget(bool backBuffer);
+    bool wrapScratchSurface(int width, int height, bool keyed, platform::Surface* surface);
+    void evictGraphics(int64_t needed);
+    void ageGraphics();
+    bool restoreGraphic(int index);
+    int graphicCount() const { return tables_.graphicCount; }
+    const CatalogueTables& catalogue() const { return tables_; }
+    GraphicEntry* graphicEntry(int index);
+    const GraphicSlot* graphicSlot(int index) const;
+    int64_t cacheUsed() const { return cacheUsed_; }
+
+    // --- blitters (callers drawing into the screen hold the display lock) --------------------
+    bool blitGraphic(int src, int sx, int sy, int w, int h, int dst, int dx, int dy);
+    bool blitGraphicKeyed(int src, int sx, int sy, int w, int h, int dst, int dx, int dy);
+    bool blitGraphicUnclipped(int src, int sx, int sy, int w, int h, int dst, int dx, int dy);
+    bool blitGraphicKeyedUnclipped(int src, int sx, int sy, int w, int h, int dst, int dx, int dy);
+    bool blitGraphicBlended(int src, int sx, int sy, int w, int h, int dst, int dx, int dy, bool keyed, int level);
+    bool blitGraphicShadowed(int src, int sx, int sy, int w, int h, int dst, int dx, int dy);
+    bool blitPaletted(int src, int sx, int sy, int w, int h, int dst, int dx, int dy);
+    bool setClipBox(int x, int y, int width, int height);
+    void getClipBox(int& x, int& y, int& width, int& height) const;
+
+    // --- cursor (shape number only until the software cursor exists) ------------------------
+    void setCursorShape(int shape) { cursorShape_ = shape; }
+    int cursorShape() const { return cursorShape_; }
+
 private:
-    platform::WindowHandle window_ = nullptr;
-    PresentCallback presentCallback_ = nullptr;
+    bool fail(int32_t code, int32_t detail);
+    bool openMainWindow(const DisplayOpenParams& params);
+    void destroyMainWindow();
+    bool openDirectDraw();
+    bool createScreenSurfaces(int32_t primaryError, int32_t backError);
+    void readPixelFormat();
+    bool applyDisplayMode();
+    void shutDownDisplay();
+    void presentThreadProc();
+    void applyGammaLevels(int red, int green, int blue);
+
+    bool validGraphic(int index) const { return index >= 0 && index < tables_.graphicCount; }
+    bool loadGraphicData(int index);
+    bool createGraphicSurface(int index);
+    bool readPalettedImage(int index);
+    bool readWindowsBitmap(int index);
+    bool readImageEntry(int index, uint8_t*& block, size_t& size);
+    void markSlotLoaded(int index, int64_t bytes);
+    void releaseSlotPicture(GraphicSlot& slot);
+    bool copyWithRetry(int src, int sx, int sy, int w, int h, int dst, int dx, int dy, bool keyed, bool useRestore);
+    bool clippedBlit(int src, int sx, int sy, int w, int h, int dst, int dx, int dy, bool keyed);
+    bool clipForDestination(int dst, int& sx, int& sy, int& w, int& h, int& dx, int& dy) const;
+    template <typename PixelRule>
+    bool pixelwiseBlit(int src, int sx, int sy, int w, int h, int dst, int dx, int dy, PixelRule rule);
+    bool lockPair(int src, int dst, uint16_t*& srcPixels, int& srcPitch, uint16_t*& dstPixels, int& dstPitch);
+
+    // The window, device and surfaces.
+    app::ArchiveManager* archives_ = nullptr;
+    platform::WindowHandle mainWindow_ = nullptr;
+    std::unique_ptr<platform::WindowBackend> window_;
+    std::unique_ptr<platform::InstanceLock> instanceLock_;
+    std::unique_ptr<platform::DisplayDevice> device_;
+    platform::Surface* primary_ = nullptr;  // the device keeps it
+    std::unique_ptr<platform::Surface> backBuffer_;
+    bool usable_ = true;  // false for a second Display
+    bool ownsExistence_ = false;
+    bool opened_ = false;
+    std::atomic<bool> closing_{false};
+    bool windowed_ = false;
+    int width_ = 0, height_ = 0, bitsPerPixel_ = 0;
+    bool isRgb555_ = true;
+    bool targetIsBackBuffer_ = true;
+    int windowX_ = 0, windowY_ = 0;
+    bool gammaControl_ = false;
+    int gammaLevels_[3] = {65535, 65535, 65535};
     int cursorShape_ = 4;
-    int gammaLevel_ = 65535;
+
+    // Presenting.
+    mutable platform::RecursiveMutex displayLock_;
+    std::recursive_mutex loadingLock_;
+    int dirtyCount_ = 0;
+    bool fullUpdate_ = false;
+    ScreenRect dirtyRects_[kMaxDirtyRects];
+    ScreenRect presentArea_;
+    ScreenRect clipBox_;
+    uint32_t nextPresentTime_ = 0;
+    uint32_t presentPeriod_ = 1000000;
+    uint32_t nextAgeingTime_ = 0;
+    PresentCallback presentCallback_ = nullptr;
+    std::atomic<bool> presentsHeld_{false};
+    bool presentThreadStarted_ = false;
+    platform::Thread presentThread_;
+    std::mutex stopGuard_;
+    std::condition_variable stopSignal_;
+    bool stopPresenting_ = false;
+    bool cursorRefreshDue_ = false;
     int invalidations_ = 0;
-    char windowTag_ = 0;  // its address is the main window's handle
+
+    // Catalogue.
+    CatalogueTables tables_;
+    GraphicSlot* slots_ = nullptr;
+    int64_t cacheUsed_ = 0;
 };
 
 }  // namespace gfx

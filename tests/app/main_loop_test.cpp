@@ -1,5 +1,7 @@
+#include "app/archive_manager.h"
 #include "app/command_line.h"
 #include "app/game_clock.h"
+#include "app/log_file.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "audio/music.h"
@@ -8,9 +10,12 @@
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "platform/instance_lock.h"
 #include "platform/messages.h"
+#include "platform/shell_folders.h"
 #include "ui/ingame_screen.h"
 #include "ui/interface_manager.h"
+#include "support/temp_folder.h"
 #include "view/game_view.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +44,17 @@ protected:
         frontend::gameMode() = frontend::kSinglePlayer;
         ui::setInGameScreenOpen(false);
         dispatched.clear();
+        // The display's start-up log lines and instance lock stay in the test's own folders;
+        // its present thread is stopped so that only the test moves the manual clock.
+        platform::setDocumentsFolderOverride(folders.path());
+        platform::setInstanceLockFolderOverride(folders.path());
+        app::restartStartupLog();
+        ASSERT_TRUE(archives.initArchiveManager());
         gfx::DisplayOpenParams params;
         params.windowProc = recordingProc;
+        params.archives = &archives;
         ASSERT_TRUE(display.openDisplay(params));
+        display.stopPresentThread();
         app::appGlobals().display = &display;
         app::appGlobals().interface = &interface;
         app::appGlobals().session = &session;
@@ -60,6 +73,8 @@ protected:
         drainQueue();
         app::appGlobals() = app::AppGlobals{};
         setClock(nullptr);
+        platform::setInstanceLockFolderOverride("");
+        platform::setDocumentsFolderOverride("");
     }
     static void drainQueue() {
         Message m;
@@ -72,6 +87,8 @@ protected:
     }
 
     ManualClock manual{10000};
+    testsupport::TempFolder folders;
+    app::ArchiveManager archives;
     gfx::Display display;
     ui::InterfaceManager interface;
     net::NetSession session;

@@ -6,15 +6,18 @@
 #include "app/revision.h"
 #include "app/settings.h"
 #include "app/startup.h"
+#include "datakit/catalogue_writer.h"
 #include "datakit/demo_set.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/messages.h"
 #include "platform/multimedia_timer.h"
 #include "platform/shell_folders.h"
+#include "platform/window_backend.h"
 #include "support/fake_system_probe.h"
 #include "support/temp_folder.h"
 
@@ -36,7 +39,9 @@ void captureBox(const char* caption, const char* text) { shownBoxes.push_back(st
 class StartupFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        ASSERT_TRUE(writeDemoInstall());
+        platform::keepWindowSystemHeadless(true);
+        platform::setInstanceLockFolderOverride(temp.path());
         platform::setConfigFolderOverride(config.path());
         platform::setTempFolderOverride(temp.path());
         platform::setMessageBoxPresenter(captureBox);
@@ -53,6 +58,7 @@ protected:
         platform::setMessageBoxPresenter(nullptr);
         platform::setConfigFolderOverride("");
         platform::setTempFolderOverride("");
+        platform::setInstanceLockFolderOverride("");
         platform::setDesktopSizeSource(nullptr);
         platform::messageQueue().setEventPump(nullptr);
         app::setRevision(app::RevisionId::Current);
@@ -66,6 +72,9 @@ protected:
         if (lines.size() >= 11) lines.erase(lines.begin(), lines.begin() + 11);
         return lines;
     }
+
+    // The demo set with its graphics catalogue and pictures.
+    bool writeDemoInstall() { return datakit::writeDemoSet(install.path()) && datakit::writeDemoGraphics(install.path()); }
 
     int run(const char* commandLine) {
         std::string line = commandLine;
@@ -128,12 +137,23 @@ TEST_F(StartupFixture, DemoInstallStartsRunsAndShutsDownInOrder) {
         "Resources have been successfully initialized",
         kSeparator,
         "Initializing the graphics system",
-        "   Main Window has been created",
-        "   Initializing sound system",
-        "   Opening channels",
-        "   Checking for 3d provider",
-        "   Initializing music system",
-        "   Sound system complete",
+        "   Selected graphics mode 800x600x16",
+        "      Main Window has been created",
+        "      Initializing sound system",
+        "      Opening channels",
+        "      Checking for 3d provider",
+        "      Initializing music system",
+        "      Sound system complete",
+        "   Read in XCG file",
+        "   Initialize DirectDraw",
+        "   Creating DirectDraw Object",
+        "   Get Exclusive mode",
+        "   Set Display mode",
+        "   Create Primary Surface",
+        "   Create Back Buffer",
+        "   This surface is a 565 surface",
+        "   Initialize DirectDraw Gamma",
+        "   DirectDraw has been successfully opened",
         "Setting gamma levels",
         kSeparator,
         "Initializing the interface system",
@@ -203,7 +223,7 @@ TEST_F(StartupFixture, MissingArchivesStopStartUpWithErrorOneNamingThem) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
-        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        ASSERT_TRUE(writeDemoInstall());
         if (c.remove) platform::deleteFile(install / c.remove);
         if (c.broken) install.write(c.broken, "not an archive");
         shownBoxes.clear();
@@ -232,7 +252,7 @@ TEST_F(StartupFixture, LaterFailuresShowTheirErrorAndStopEveryThread) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remove);
-        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        ASSERT_TRUE(writeDemoInstall());
         platform::deleteFile(install / c.remove);
         app::setRevision(c.revision);
         shownBoxes.clear();

@@ -1,0 +1,372 @@
+#include "platform/sdl_window.h"
+
+#include "platform/desktop.h"
+#include "platform/message_box.h"
+#include "platform/system_probe.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::atomic<bool> keepHeadless{false};
+std::atomic<bool> started{false};
+std::atomic<unsigned> framesShown{0};
+std::mutex displayNameGuard;
+std::string displayName;
+
+// Mouse-key flags of the mouse messages' wParam.
+constexpr uintptr_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+                    MK_MBUTTON = 0x0010;
+
+intptr_t packPoint(int x, int y) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
+}
+
+uintptr_t mouseKeyFlags() {
+    const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+    const SDL_Keymod mods = SDL_GetModState();
+    uintptr_t flags = 0;
+    if (buttons & SDL_BUTTON_LMASK) flags |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) flags |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) flags |= MK_MBUTTON;
+    if (mods & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mods & KMOD_CTRL) flags |= MK_CONTROL;
+    return flags;
+}
+
+// The virtual-key code of an SDL key, 0 for keys the game has no code for.
+uintptr_t virtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return static_cast<uintptr_t>('A' + (key - SDLK_a));
+    if (key >= SDLK_0 && key <= SDLK_9) return static_cast<uintptr_t>('0' + (key - SDLK_0));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<uintptr_t>(0x70 + (key - SDLK_F1));
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return static_cast<uintptr_t>(0x61 + (key - SDLK_KP_1));
+    switch (key) {
+        case SDLK_KP_0: return 0x60;
+        case SDLK_BACKSPACE: return 0x08;
+        case SDLK_TAB: return 0x09;
+        case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+        case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+        case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+        case SDLK_LALT: case SDLK_RALT: return 0x12;
+        case SDLK_PAUSE: return 0x13;
+        case SDLK_CAPSLOCK: return 0x14;
+        case SDLK_ESCAPE: return 0x1B;
+        case SDLK_SPACE: return 0x20;
+        case SDLK_PAGEUP: return 0x21;
+        case SDLK_PAGEDOWN: return 0x22;
+        case SDLK_END: return 0x23;
+        case SDLK_HOME: return 0x24;
+        case SDLK_LEFT: return 0x25;
+        case SDLK_UP: return 0x26;
+        case SDLK_RIGHT: return 0x27;
+        case SDLK_DOWN: return 0x28;
+        case SDLK_PRINTSCREEN: return 0x2C;
+        case SDLK_INSERT: return 0x2D;
+        case SDLK_DELETE: return 0x2E;
+        case SDLK_KP_MULTIPLY: return 0x6A;
+        case SDLK_KP_PLUS: return 0x6B;
+        case SDLK_KP_MINUS: return 0x6D;
+        case SDLK_KP_PERIOD: return 0x6E;
+        case SDLK_KP_DIVIDE: return 0x6F;
+        case SDLK_SEMICOLON: return 0xBA;
+        case SDLK_EQUALS: return 0xBB;
+        case SDLK_COMMA: return 0xBC;
+        case SDLK_MINUS: return 0xBD;
+        case SDLK_PERIOD: return 0xBE;
+        case SDLK_SLASH: return 0xBF;
+        case SDLK_BACKQUOTE: return 0xC0;
+        case SDLK_LEFTBRACKET: return 0xDB;
+        case SDLK_BACKSLASH: return 0xDC;
+        case SDLK_RIGHTBRACKET: return 0xDD;
+        case SDLK_QUOTE: return 0xDE;
+        default: return 0;
+    }
+}
+
+class SdlWindowImpl;
+SdlWindowImpl* current = nullptr;  // the main thread's window, read by the event pump
+
+class SdlWindowImpl final : public WindowBackend {
+public:
+    ~SdlWindowImpl() override { destroyWindow(); }
+
+    WindowHandle createWindow(const WindowSpec& spec) override {
+        destroyWindow();
+        const Uint32 flags = SDL_WINDOW_SHOWN | (spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow(spec.title ? spec.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   spec.width, spec.height, flags);
+        if (!window_) return nullptr;
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        fullScreen_ = spec.fullScreen;
+        if (!renderer_ || !makeTexture(spec.width, spec.height)) {
+            destroyWindow();
+            return nullptr;
+        }
+        messageQueue().registerWindow(&tag_, spec.procedure);
+        current = this;
+        messageQueue().setEventPump(pumpEvents);
+        pending_ = true;
+        return &tag_;
+    }
+
+    void destroyWindow() override {
+        if (current == this) {
+            messageQueue().setEventPump(nullptr);
+            messageQueue().unregisterWindow(&tag_);
+            current = nullptr;
+        }
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        texture_ = nullptr;
+        renderer_ = nullptr;
+        window_ = nullptr;
+        device_ = nullptr;
+    }
+
+    void attachDevice(DisplayDevice* device) override { device_ = device; }
+    void frameReady() override { pending_ = true; }
+    void minimiseWindow() override {
+        if (window_) SDL_MinimizeWindow(window_);
+    }
+    void resizeWindow(int width, int height) override {
+        if (!window_) return;
+        if (!fullScreen_) SDL_SetWindowSize(window_, width, height);
+        makeTexture(width, height);
+        pending_ = true;
+    }
+    bool isReal() const override { return true; }
+
+    // Main thread: events into messages, then the newest frame onto the screen.
+    static void pumpEvents(MessageQueue& queue) {
+        SdlWindowImpl* self = current;
+        if (!self) return;
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) self->translate(queue, event);
+        self->upload();
+    }
+
+private:
+    bool makeTexture(int width, int height) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_RenderSetLogicalSize(renderer_, width, height);
+        textureWidth_ = width;
+        textureHeight_ = height;
+        return texture_ != nullptr;
+    }
+
+    void upload() {
+        if (!pending_.exchange(false) || !texture_ || !device_) return;
+        const Surface* primary = device_->primarySurface();
+        if (!primary || primary->width() != textureWidth_ || primary->height() != textureHeight_) return;
+        primary->copyRows(rows_);
+        // 5-bit (or 6-bit green) channels to 8 bits, then through the gamma ramp.
+        const GammaRamp ramp = device_->gammaRamp();
+        uint8_t red[32], green[64], blue[32];
+        const bool is555 = primary->format() == PixelFormat::Rgb555;
+        for (int i = 0; i < 32; ++i) {
+            const int level = (i << 3) | (i >> 2);
+            red[i] = static_cast<uint8_t>(ramp.red[level] >> 8);
+            blue[i] = static_cast<uint8_t>(ramp.blue[level] >> 8);
+        }
+        for (int i = 0; i < 64; ++i) {
+            const int level = (i << 2) | (i >> 4);
+            green[i] = static_cast<uint8_t>(ramp.green[level] >> 8);
+        }
+        void* target = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
+        for (int y = 0; y < textureHeight_; ++y) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch);
+            const uint16_t* in = rows_.data() + static_cast<size_t>(y) * textureWidth_;
+            for (int x = 0; x < textureWidth_; ++x) {
+                const uint16_t v = in[x];
+                const uint32_t r = is555 ? red[(v >> 10) & 31] : red[v >> 11];
+                const uint32_t g = is555 ? green[((v >> 5) & 31) << 1 | ((v >> 9) & 1)] : green[(v >> 5) & 63];
+                const uint32_t b = blue[v & 31];
+                out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+            }
+        }
+        SDL_UnlockTexture(texture_);
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        ++framesShown;
+    }
+
+    void translate(MessageQueue& queue, const SDL_Event& event) {
+        WindowHandle handle = &tag_;
+        switch (event.type) {
+            case SDL_QUIT:
+                queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (event.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE: queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: queue.post(handle, WM_ACTIVATEAPP, 1, 0); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: queue.post(handle, WM_ACTIVATEAPP, 0, 0); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        pending_ = true;
+                        queue.post(handle, WM_PAINT, 0, 0);
+                        break;
+                    case SDL_WINDOWEVENT_MOVED:
+                        queue.post(handle, WM_MOVE, 0, packPoint(event.window.data1, event.window.data2));
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), packPoint(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+                const bool twice = down && event.button.clicks == 2;
+                uint32_t message = 0;
+                if (event.button.button == SDL_BUTTON_LEFT) message = twice ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                if (event.button.button == SDL_BUTTON_RIGHT) message = twice ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                if (event.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                if (message) queue.post(handle, message, mouseKeyFlags(), packPoint(event.button.x, event.button.y));
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetMouseState(&x, &y);
+                const uintptr_t delta = static_cast<uint16_t>(static_cast<int16_t>(event.wheel.y * 120));
+                queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), packPoint(x, y));
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const uintptr_t key = virtualKey(event.key.keysym.sym);
+                if (!key) break;
+                const bool down = event.type == SDL_KEYDOWN;
+                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+                uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+                uint32_t flags = 1;  // repeat count
+                if (event.key.repeat || !down) flags |= 1u << 30;
+                if (!down) flags |= 1u << 31;
+                queue.post(handle, message, key, static_cast<intptr_t>(flags));
+                // Keys that produce control characters have no text event.
+                if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B)) queue.post(handle, WM_CHAR, key, 1);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                for (const char* c = event.text.text; *c; ++c) {
+                    const unsigned char ch = static_cast<unsigned char>(*c);
+                    if (ch < 0x80) queue.post(handle, WM_CHAR, ch, 1);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0, textureHeight_ = 0;
+    bool fullScreen_ = true;
+    DisplayDevice* device_ = nullptr;
+    std::atomic<bool> pending_{false};
+    std::vector<uint16_t> rows_;
+    char tag_ = 0;
+};
+
+DesktopSize sdlDesktopSize() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return DesktopSize{1024, 768};
+    return DesktopSize{mode.w, mode.h};
+}
+
+bool sdlAdapter(AdapterInfo& out) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* name = SDL_GetDisplayName(0);
+    out.description = std::string(name ? name : "Display") + " (" + (driver ? driver : "video") + ")";
+    SDL_version version;
+    SDL_GetVersion(&version);
+    out.driver = "SDL2";
+    out.driverVersion[0] = version.major;
+    out.driverVersion[1] = version.minor;
+    out.driverVersion[2] = version.patch;
+    out.driverVersion[3] = 0;
+    out.modes.clear();
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
+        // The back buffer is 16-bit whatever the desktop's depth; both formats are offered.
+        for (AdapterFormat format : {AdapterFormat::R5G6B5, AdapterFormat::X1R5G5B5}) {
+            out.modes.push_back(AdapterMode{mode.w, mode.h, mode.refresh_rate, format});
+        }
+    }
+    return true;
+}
+
+void sdlMessageBox(const char* caption, const char* text) {
+    SDL_Window* parent = nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", parent) != 0) {
+        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> createSdlWindow() { return std::make_unique<SdlWindowImpl>(); }
+
+void setWindowSystemDisplay(const char* name) {
+    std::lock_guard<std::mutex> hold(displayNameGuard);
+    displayName = name ? name : "";
+}
+
+unsigned sdlFramesShown() { return framesShown.load(); }
+
+std::unique_ptr<WindowBackend> createWindowBackend() {
+    if (started) return createSdlWindow();
+    return std::make_unique<HeadlessWindow>();
+}
+
+bool startWindowSystem() {
+    if (started) return true;
+    if (keepHeadless) return false;
+    {
+        std::lock_guard<std::mutex> hold(displayNameGuard);
+        if (!displayName.empty()) setenv("DISPLAY", displayName.c_str(), 1);
+    }
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM stay the program's
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    setDesktopSizeSource(sdlDesktopSize);
+    setAdapterQuery(sdlAdapter);
+    setMessageBoxPresenter(sdlMessageBox);
+    started = true;
+    return true;
+}
+
+void stopWindowSystem() {
+    if (!started) return;
+    setDesktopSizeSource(nullptr);
+    setAdapterQuery(nullptr);
+    setMessageBoxPresenter(nullptr);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    started = false;
+}
+
+void keepWindowSystemHeadless(bool headless) { keepHeadless = headless; }
+bool windowSystemStarted() { return started; }
+
+}  // namespace platform

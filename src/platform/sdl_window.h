@@ -1,0 +1,21 @@
+#pragma once
+// The real main window: an SDL2 window, full screen (over the desktop, the picture scaled to fit)
+// or in a window of the mode's size. The presented primary surface is converted to 32-bit colour
+// through the gamma ramp and uploaded into a streaming texture by the main thread only, when it
+// looks at its message queue; SDL events become the window messages of messages.h there too.
+#include "platform/window_backend.h"
+
+namespace platform {
+
+class SdlWindow;
+
+// The backend for the real window system (startWindowSystem must have succeeded).
+std::unique_ptr<WindowBackend> createSdlWindow();
+
+// Points the real window system at an X display (":12") before it starts; empty keeps $DISPLAY.
+void setWindowSystemDisplay(const char* name);
+
+// Frames shown by the real window since it was created (tests wait on it).
+unsigned sdlFramesShown();
+
+}  // namespace platform

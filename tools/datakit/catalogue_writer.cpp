@@ -1,0 +1,233 @@
+#include "datakit/catalogue_writer.h"
+
+#include "platform/byte_io.h"
+#include "platform/files.h"
+
+#include <algorithm>
+
+namespace datakit {
+namespace {
+
+// A text in a fixed field: cut to leave room for the terminator, the rest zero.
+void fixedText(platform::ByteWriter& out, const std::string& text, size_t size) {
+    std::vector<uint8_t> field(size, 0);
+    std::copy_n(text.begin(), std::min(text.size(), size - 1), field.begin());
+    for (uint8_t b : field) out.u8(b);
+}
+
+void zeros(platform::ByteWriter& out, size_t count) {
+    for (size_t i = 0; i < count; ++i) out.u8(0);
+}
+
+void frames(platform::ByteWriter& out, const std::vector<CatalogueFrame>& list) {
+    for (size_t i = 0; i < 16; ++i) {
+        const CatalogueFrame f = i < list.size() ? list[i] : CatalogueFrame{};
+        out.i32(f.x);
+        out.i32(f.y);
+        out.i32(f.duration);
+    }
+}
+
+// Number, name, graphic index and text: the common head of cursor, font and animation records
+// (only the graphic index is written).
+void recordHead(platform::ByteWriter& out, int32_t graphic) {
+    zeros(out, 36);
+    out.i32(graphic);
+    zeros(out, 32);
+}
+
+}  // namespace
+
+std::vector<uint8_t> catalogueBytes(const CatalogueSource& source) {
+    std::vector<uint8_t> bytes;
+    platform::ByteWriter out(bytes);
+    fixedText(out, source.magic, 28);
+    out.u32(static_cast<uint32_t>(source.graphics.size()));
+    out.u32(static_cast<uint32_t>(source.cursors.size()));
+    out.u32(static_cast<uint32_t>(source.fonts.size()));
+    out.u32(static_cast<uint32_t>(source.animations.size()));
+    zeros(out, 40);
+    for (const CatalogueGraphic& g : source.graphics) {
+        out.i32(g.number);
+        fixedText(out, g.name, 32);
+        fixedText(out, g.archive, 40);
+        fixedText(out, g.image, 40);
+        out.i32(g.width);
+        out.i32(g.height);
+        out.i32(g.cacheClass);
+        out.u8(g.keyed ? 1 : 0);
+        out.u8(g.cacheable ? 1 : 0);
+        out.u8(0);
+        out.u8(g.placement);
+    }
+    for (const CatalogueCursor& c : source.cursors) {
+        recordHead(out, c.graphic);
+        out.i32(c.width);
+        out.i32(c.height);
+        out.i32(c.frameCount);
+        out.i32(c.hotX);
+        out.i32(c.hotY);
+        frames(out, c.frames);
+    }
+    for (const CatalogueFont& f : source.fonts) {
+        recordHead(out, f.graphic);
+        out.i32(f.baseline);
+        out.i32(f.spaceWidth);
+        out.i32(f.spacing);
+        for (const CatalogueGlyph& g : f.glyphs) {
+            out.i32(0);
+            out.i32(g.x);
+            out.i32(g.y);
+            out.i32(g.width);
+            out.i32(g.height);
+            out.i32(g.top);
+            out.i32(g.advance);
+            out.i32(g.bearing);
+        }
+    }
+    for (const CatalogueAnimation& a : source.animations) {
+        recordHead(out, a.graphic);
+        out.u8(a.keyed ? 1 : 0);
+        zeros(out, 3);
+        out.i32(a.frameCount);
+        out.i32(a.frameWidth);
+        out.i32(a.frameHeight);
+        frames(out, a.frames);
+    }
+    return bytes;
+}
+
+bool writeCatalogue(const std::string& path, const CatalogueSource& source) {
+    const std::vector<uint8_t> bytes = catalogueBytes(source);
+    return platform::writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+}  // namespace datakit
+
+#include "datakit/archive_writer.h"
+#include "datakit/image_writers.h"
+
+namespace datakit {
+namespace {
+
+constexpr int kCursorSize = 32;
+constexpr int kCursorFrames = 8;
+
+// Cursor frames on magenta: an arrow in its own colour per frame (16-bit 5-5-5 words).
+std::vector<uint16_t> cursorSheet() {
+    const int width = kCursorSize * kCursorFrames;
+    std::vector<uint16_t> words(static_cast<size_t>(width) * kCursorSize, 0x7C1F);
+    const uint16_t colours[kCursorFrames] = {0x7FFF, 0x03E0, 0x7C00, 0x001F, 0x7FE0, 0x03FF, 0x4210, 0x7E00};
+    for (int f = 0; f < kCursorFrames; ++f) {
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x <= y / 2 && x < kCursorSize; ++x) {
+                words[static_cast<size_t>(y) * width + f * kCursorSize + x] = x == y / 2 ? 0 : colours[f];
+            }
+        }
+    }
+    return words;
+}
+
+// The main menu backdrop: a blue-to-amber gradient with a dark band, 8 bits per pixel.
+void menuBackdrop(std::vector<uint32_t>& table, std::vector<uint8_t>& indexes) {
+    table.resize(256);
+    for (int i = 0; i < 256; ++i) {
+        table[static_cast<size_t>(i)] = static_cast<uint32_t>(i) << 16 | static_cast<uint32_t>(i / 2 + 40) << 8 |
+                                        static_cast<uint32_t>(255 - i);
+    }
+    indexes.assign(800 * 600, 0);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const bool band = y >= 80 && y < 140;
+            indexes[static_cast<size_t>(y) * 800 + x] = band ? 8 : static_cast<uint8_t>((x + y) * 255 / 1399);
+        }
+    }
+}
+
+// A panel of four solid quarters, 24 bits per pixel.
+std::vector<uint32_t> panelPicture() {
+    std::vector<uint32_t> rgb(200 * 100);
+    const uint32_t quarters[4] = {0xC08040, 0x4080C0, 0x40C080, 0x804040};
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) rgb[static_cast<size_t>(y) * 200 + x] = quarters[(y / 50) * 2 + x / 100];
+    }
+    return rgb;
+}
+
+// A round emblem in palette colours 1-4, index 0 (transparent) around it.
+std::vector<uint8_t> emblemPixels() {
+    std::vector<uint8_t> pixels(64 * 64, 0);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const int dx = x - 32, dy = y - 32;
+            const int d = dx * dx + dy * dy;
+            if (d < 30 * 30) pixels[static_cast<size_t>(y) * 64 + x] = static_cast<uint8_t>(1 + d / (8 * 30 * 30 / 32 + 1) % 4);
+        }
+    }
+    return pixels;
+}
+
+CatalogueSource demoCatalogue(const std::string& archive) {
+    CatalogueSource source;
+    auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
+        CatalogueGraphic g;
+        g.number = static_cast<int32_t>(source.graphics.size() + 1);
+        g.name = name;
+        g.archive = image[0] ? archive : "";
+        g.image = image;
+        g.width = w;
+        g.height = h;
+        g.cacheClass = cacheClass;
+        g.keyed = keyed;
+        g.cacheable = cacheable;
+        source.graphics.push_back(g);
+    };
+    graphic("Work surface", "", 800, 600, 0, false, false);
+    graphic("Cursors", "Cursors.bmp", kCursorSize * kCursorFrames, kCursorSize, 0, true, false);
+    graphic("Main menu", "MainMenu.bmp", 800, 600, 1, false, true);
+    graphic("Panel", "Panel.bmp", 200, 100, 2, false, true);
+    graphic("Emblem", "Emblem.qrb", 64, 64, 2, false, true);
+    for (int i = 0; i < kCursorFrames; ++i) {
+        CatalogueCursor cursor;
+        cursor.graphic = 2;
+        cursor.width = cursor.height = kCursorSize;
+        cursor.frameCount = 1;
+        cursor.frames.push_back(CatalogueFrame{i * kCursorSize, 0, 0});
+        source.cursors.push_back(cursor);
+    }
+    CatalogueAnimation spinner;
+    spinner.graphic = 2;
+    spinner.keyed = true;
+    spinner.frameCount = 4;
+    spinner.frameWidth = spinner.frameHeight = kCursorSize;
+    for (int i = 0; i < 4; ++i) spinner.frames.push_back(CatalogueFrame{i * kCursorSize, 0, 100});
+    source.animations.push_back(spinner);
+    return source;
+}
+
+}  // namespace
+
+bool writeDemoGraphics(const std::string& installFolder) {
+    std::vector<uint32_t> table;
+    std::vector<uint8_t> indexes;
+    menuBackdrop(table, indexes);
+    const uint16_t emblemColours[5] = {0, 0xFFE0, 0xFD20, 0xB800, 0x7800};
+    std::vector<ArchiveEntrySource> entries(4);
+    entries[0].name = "Cursors.bmp";
+    entries[0].data = bitmap16Bytes(kCursorSize * kCursorFrames, kCursorSize, cursorSheet());
+    entries[1].name = "MainMenu.bmp";
+    entries[1].data = bitmap8Bytes(800, 600, table, indexes);
+    entries[2].name = "Panel.bmp";
+    entries[2].data = bitmap24Bytes(200, 100, panelPicture());
+    entries[3].name = "Emblem.qrb";
+    entries[3].data = palettedImageBytes(64, 64, drawingPalette({emblemColours, emblemColours + 5}), emblemPixels());
+    for (ArchiveEntrySource& entry : entries) entry.verify = false;
+    bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
+    ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);
+    ok = ok && writeArchive(installFolder + "/Assets/Graphics.xcr", entries);
+    ok = ok && writeCatalogue(installFolder + "/Orm4Gfx35.xcg", demoCatalogue("Graphixs.xcr"));
+    ok = ok && writeCatalogue(installFolder + "/Orm4Gfx.xcg", demoCatalogue("Graphics.xcr"));
+    return ok;
+}
+
+}  // namespace datakit

@@ -1,0 +1,75 @@
+#pragma once
+// Writes graphics catalogues (".xcg"): the 84-byte header, then the graphic entries, cursor
+// shapes, bitmap fonts and animations as fixed-size records.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+struct CatalogueGraphic {
+    int32_t number = 0;
+    std::string name;
+    std::string archive;  // the archive's name as the archive manager knows it ("Graphixs.xcr")
+    std::string image;    // the entry name; empty for a blank surface
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t cacheClass = 0;
+    bool keyed = false;
+    bool cacheable = true;
+    uint8_t placement = 0;
+};
+
+struct CatalogueFrame {
+    int32_t x = 0, y = 0, duration = 0;
+};
+
+struct CatalogueCursor {
+    int32_t graphic = 0;
+    int32_t width = 0, height = 0;
+    int32_t frameCount = 0;  // written as given (may differ from frames.size())
+    int32_t hotX = 0, hotY = 0;
+    std::vector<CatalogueFrame> frames;  // at most 16 are written
+};
+
+struct CatalogueGlyph {
+    int32_t x = 0, y = 0, width = 0, height = 0, top = 0, advance = 0, bearing = 0;
+};
+
+struct CatalogueFont {
+    int32_t graphic = 0;
+    int32_t baseline = 0, spaceWidth = 0, spacing = 0;
+    std::array<CatalogueGlyph, 256> glyphs{};
+};
+
+struct CatalogueAnimation {
+    int32_t graphic = 0;
+    bool keyed = false;
+    int32_t frameCount = 0;
+    int32_t frameWidth = 0, frameHeight = 0;
+    std::vector<CatalogueFrame> frames;
+};
+
+struct CatalogueSource {
+    std::string magic = "xcg File 1.00";
+    std::vector<CatalogueGraphic> graphics;  // become entries 1..G
+    std::vector<CatalogueCursor> cursors;
+    std::vector<CatalogueFont> fonts;
+    std::vector<CatalogueAnimation> animations;
+};
+
+std::vector<uint8_t> catalogueBytes(const CatalogueSource& source);
+bool writeCatalogue(const std::string& path, const CatalogueSource& source);
+
+}  // namespace datakit
+
+namespace datakit {
+
+// The demo installation's graphics: the catalogues "Orm4Gfx35.xcg" and "Orm4Gfx.xcg" beside the
+// program and their pictures in "Assets/Graphixs.xcr" and "Assets/Graphics.xcr" (written over
+// the empty archives of the demo set). Graphic 3 is the main menu backdrop that start-up caches;
+// graphic 2 holds the cursor frames of cursor shapes 1-8.
+bool writeDemoGraphics(const std::string& installFolder);
+
+}  // namespace datakit
