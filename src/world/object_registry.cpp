@@ -176,7 +176,7 @@ void ObjectRegistry::clearObjectRegistry() {
     selection_ = nullptr;
 }
 
-bool ObjectRegistry::hasBuildingOfCode(int side, uint32_t code) const {
+bool ObjectRegistry::hasBuildingOfCode(int side, rules::TypeCode code) const {
     for (GameObject* o = sideList(side); o; o = o->sideNext)
         if (o->kind == kBuilding && o->figure && o->figure->code == code) return true;
     return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "platform/byte_io.h"
+#include "rules/type_code.h"
 #include "world/game_object.h"
 
 namespace world {
@@ -69,7 +70,7 @@ public:
     size_t sideCount(int side) const;
     // Unlinks every object of the seven lists and returns it to the pool.
     void clearObjectRegistry();
-    bool hasBuildingOfCode(int side, uint32_t code) const;
+    bool hasBuildingOfCode(int side, rules::TypeCode code) const;
     void remarkAllObjects();
 
     // Selection, newest first.

@@ -143,6 +143,19 @@ TEST_F(ObjectRegistryTest, SideListsKeepOrderAndFollowAChangeOfSide) {
     EXPECT_EQ(pool().units.used(), 1);  // b had left its list already
 }
 
+TEST_F(ObjectRegistryTest, BuildingOfCodeIsLookedUpInTheSideList) {
+    Building* keep = building(3);
+    keep->figure->code = rules::makeTypeCode("BKH1");
+    Unit* soldier = unit(3);
+    soldier->figure->code = rules::makeTypeCode("BKH1");  // not a building
+    soldier->joinSideList();
+    EXPECT_FALSE(registry().hasBuildingOfCode(3, rules::makeTypeCode("BKH1")));
+    keep->joinSideList();
+    EXPECT_TRUE(registry().hasBuildingOfCode(3, rules::makeTypeCode("BKH1")));
+    EXPECT_FALSE(registry().hasBuildingOfCode(2, rules::makeTypeCode("BKH1")));
+    EXPECT_FALSE(registry().hasBuildingOfCode(9, rules::makeTypeCode("BKH1")));
+}
+
 TEST_F(ObjectRegistryTest, SelectionIsNewestFirstAndMeasuredByUnitSize) {
     Unit* small = unit(0, -1, 1);
     Unit* medium = unit(0, -1, 2);

@@ -5,6 +5,8 @@
 // logic objects use of it: its class, its four-letter code, its owner and its pool slot.
 #include <cstdint>
 
+#include "rules/type_code.h"
+
 namespace world {
 
 class GameObject;
@@ -34,7 +36,7 @@ public:
     virtual void init() {}
     virtual void release() {}
 
-    uint32_t code = 0;
+    rules::TypeCode code = 0;
     int16_t tileX = 0;
     int16_t tileY = 0;
     GameObject* owner = nullptr;
