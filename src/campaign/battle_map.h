@@ -1,0 +1,32 @@
+#pragma once
+// Interim: until the campaign is built there is no battle map: no hero entries, no bonuses and
+// difficulty 0. Tests may place an entry.
+//
+// What the hero rules read of the current campaign battle map.
+#include <cstdint>
+
+namespace campaign {
+
+// The computer hero entry of a side on the battle map.
+struct BattleMapHero {
+    uint8_t raceSwitch = 0;
+    int16_t race = 0;
+    uint8_t levelBonusSwitch = 0;
+    int16_t levelBonus = 0;
+    uint8_t levelSwitch = 0;
+    int16_t level = 0;
+    uint8_t classSwitch = 0;
+    int16_t heroClass = 0;
+    char name[36] = {};
+};
+
+// Copies the side's entry into out; false when the battle map has none.
+bool battleMapHero(int side, BattleMapHero& out);
+// Sets (or with null removes) a side's entry.
+void setBattleMapHero(int side, const BattleMapHero* entry);
+// The campaign's bonus of that kind and code for the local player.
+int32_t campaignBonusTotal(int kind, int code);
+// The campaign's difficulty, 0-3.
+int16_t& campaignDifficulty();
+
+}  // namespace campaign

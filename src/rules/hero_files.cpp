@@ -1,0 +1,249 @@
+#include "rules/hero_files.h"
+
+#include "app/archive_manager.h"
+#include "app/revision.h"
+#include "app/startup.h"
+#include "app/user_folders.h"
+#include "app/dice.h"
+#include "frontend/game_setup.h"
+#include "platform/byte_io.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "rules/hero_password.h"
+#include "rules/text_field.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace rules {
+
+namespace {
+
+constexpr const char* kIndexEntry = "data.dat";
+
+bool lastStoreSucceeded = false;
+
+app::ArchiveManager* archives() { return app::appGlobals().archives; }
+
+std::string joined(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
+
+std::string heroWorkFolder() { return joined(app::userFolder(), "HERODATA"); }
+std::string heroWorkFile(const std::string& entry) { return joined(heroWorkFolder(), entry); }
+std::string indexWorkFile() { return heroWorkFile(kIndexEntry); }
+
+bool writeBytes(const std::string& path, std::span<const uint8_t> bytes) {
+    platform::File file;
+    if (!file.open(path, platform::Access::Write, platform::Share::None, platform::Disposition::CreateAlways)) return false;
+    const bool ok = file.write(bytes.data(), static_cast<uint32_t>(bytes.size())) == static_cast<int64_t>(bytes.size());
+    file.close();
+    if (!ok) platform::deleteFile(path);
+    return ok;
+}
+
+// Reads the first size bytes of an entry of an open archive slot (a shorter entry is read whole
+// and zero-padded unless wholeRecord is set); false when it is missing or reads short.
+bool readEntry(app::ArchiveManager& manager, int32_t slot, const char* entry, size_t size, bool wholeRecord,
+               std::vector<uint8_t>& out) {
+    const int32_t handle = manager.openArchiveEntryInSlot(slot, entry);
+    if (handle < 0) return false;
+    out.assign(size, 0);
+    const int64_t entrySize = manager.archiveEntrySize(handle);
+    const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(entrySize, static_cast<int64_t>(size)));
+    const bool ok = entrySize >= 0 && (!wholeRecord || want == size) &&
+                    manager.readArchiveEntry(handle, out.data(), want) == static_cast<int32_t>(want);
+    manager.closeArchiveEntry(handle);
+    return ok;
+}
+
+// Reads the name index out of the archive (opened and closed here); false when it has none.
+bool readNameIndex(app::ArchiveManager& manager, const std::string& archive, HeroNameIndex& index) {
+    manager.closeArchiveByName(archive.c_str());
+    const int32_t slot = manager.openArchive(archive.c_str(), false, false);
+    if (slot < 0) return false;
+    std::vector<uint8_t> bytes;
+    const bool ok = readEntry(manager, slot, kIndexEntry, HeroNameIndex::kSize, false, bytes);
+    manager.closeArchive(slot);
+    if (ok) index = HeroNameIndex::decode(bytes);
+    return ok;
+}
+
+// Replaces (or adds) the archive's "data.dat" with the index, through its work file.
+bool storeNameIndex(app::ArchiveManager& manager, const std::string& archive, const HeroNameIndex& index, bool replace) {
+    const std::string work = indexWorkFile();
+    bool ok = writeBytes(work, index.encode());
+    if (ok && replace) manager.removeFromArchive(archive.c_str(), kIndexEntry);
+    ok = ok && manager.addToArchive(archive.c_str(), work.c_str(), 0, true, true);
+    platform::deleteFile(work);
+    return ok;
+}
+
+void removeHeroFiles(bool erase) {
+    app::ArchiveManager* manager = archives();
+    const HeroRecord& hero = currentHero();
+    const std::string safe = safeHeroName(hero.name());
+    if (!manager || safe.empty()) return;
+    if (erase) {
+        platform::deleteFile("Quorvin." + safe);
+    } else {
+        platform::deleteFile(joined("HeroData", safe + ".ktr3camp"));
+    }
+    const std::string archive = heroArchivePath();
+    const std::string entry = safe + ".hro";
+    manager->closeArchiveByName(archive.c_str());
+    manager->removeFromArchive(archive.c_str(), entry.c_str());
+    HeroNameIndex index;
+    if (!readNameIndex(*manager, archive, index)) return;
+    const int at = index.find(entry.c_str());
+    if (at < 0) return;
+    index.names.erase(index.names.begin() + at);
+    if (!storeNameIndex(*manager, archive, index, true)) return;
+    const std::string saves = app::savedGamesFolder();
+    for (const std::string& name : {safe + ".ZQ3", "Quorvin." + safe, safe + ".journal", safe + ".campaign"}) {
+        platform::deleteFile(joined(saves, name));
+    }
+}
+
+}  // namespace
+
+HeroNameIndex HeroNameIndex::decode(std::span<const uint8_t> bytes) {
+    platform::ByteReader in(bytes);
+    HeroNameIndex index;
+    int32_t count = in.i32();
+    if (count < 0) count = 0;
+    if (count > kCapacity) count = kCapacity;
+    for (int32_t i = 0; i < count; ++i) {
+        std::string name = in.text(kNameSize);
+        if (in.failed()) break;
+        index.names.push_back(std::move(name));
+    }
+    return index;
+}
+
+std::vector<uint8_t> HeroNameIndex::encode() const {
+    std::vector<uint8_t> out;
+    out.reserve(kSize);
+    platform::ByteWriter w(out);
+    const size_t count = names.size() < kCapacity ? names.size() : kCapacity;
+    w.i32(static_cast<int32_t>(count));
+    for (size_t i = 0; i < kCapacity; ++i) w.text(i < count ? std::string_view(names[i]) : std::string_view(), kNameSize);
+    return out;
+}
+
+int HeroNameIndex::find(const char* entryName) const {
+    for (size_t i = 0; entryName && i < names.size(); ++i) {
+        if (platform::equalsNoCase(names[i], entryName)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+RememberedHero& rememberedHero() {
+    static RememberedHero remembered;
+    return remembered;
+}
+
+std::string safeHeroName(const char* name) {
+    std::string out(name ? name : "", name ? strnlen(name, HeroRecord::kNameSize - 1) : 0);
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 32 || u == 127 || std::strchr("\"%'*./:;<>?\\|", c)) c = '_';
+    }
+    return out;
+}
+
+std::string heroEntryName(const char* name) {
+    const std::string safe = safeHeroName(name);
+    return safe.empty() ? safe : safe + ".hro";
+}
+
+std::string heroArchivePath() { return app::locateFile(app::revision().heroArchiveName, 8, true); }
+
+bool lastHeroStoreSucceeded() { return lastStoreSucceeded; }
+
+bool storeCurrentHero() {
+    lastStoreSucceeded = false;
+    HeroRecord& hero = currentHero();
+    if (hero.notStored()) return true;
+    app::ArchiveManager* manager = archives();
+    const std::string entry = heroEntryName(hero.name());
+    if (!manager || entry.empty()) return false;
+    hashClearHeroPassword(hero, app::clockSeed());
+    const std::string work = heroWorkFile(entry);
+    if (!writeBytes(work, hero.bytes())) return false;
+    const std::string archive = heroArchivePath();
+
+    manager->closeArchiveByName(archive.c_str());
+    const int32_t slot = manager->openArchive(archive.c_str(), false, false);
+    if (slot < 0) {
+        platform::deleteFile(work);
+        return false;
+    }
+    const bool known = manager->archiveContains(archive.c_str(), entry.c_str());
+    const bool hasIndex = manager->archiveContains(archive.c_str(), kIndexEntry);
+    // The writers work only on archives that nobody has open.
+    manager->closeArchive(slot);
+
+    bool ok = true;
+    if (!known) {
+        HeroNameIndex index;
+        if (hasIndex) {
+            ok = readNameIndex(*manager, archive, index);
+            if (ok && index.find(entry.c_str()) < 0) {
+                // A full index takes no further hero.
+                ok = index.names.size() < HeroNameIndex::kCapacity;
+                if (ok) {
+                    index.names.push_back(entry);
+                    ok = storeNameIndex(*manager, archive, index, true);
+                }
+            }
+        } else {
+            index.names.push_back(entry);
+            ok = storeNameIndex(*manager, archive, index, false);
+        }
+    }
+    if (ok) {
+        manager->removeFromArchive(archive.c_str(), entry.c_str());  // an old entry of that name goes first
+        ok = manager->addToArchive(archive.c_str(), work.c_str(), 0, true, true);
+    }
+    manager->closeArchiveByName(archive.c_str());
+    platform::deleteFile(work);
+    lastStoreSucceeded = ok;
+    return false;
+}
+
+void rememberCurrentHeroKey() {
+    copyTextField(rememberedHero().name, sizeof rememberedHero().name, currentHero().name());
+    rememberedHero().heroKey = currentHero().heroKey();
+}
+
+void loadHero() {
+    RememberedHero& remembered = rememberedHero();
+    HeroRecord& hero = currentHero();
+    if (remembered.name[0] == '\0') return;
+    if (platform::equalsNoCase(remembered.name, hero.name()) && remembered.heroKey == hero.heroKey()) return;
+    app::ArchiveManager* manager = archives();
+    const std::string entry = heroEntryName(remembered.name);
+    if (!manager || entry.empty()) return;
+    const std::string archive = heroArchivePath();
+    manager->closeArchiveByName(archive.c_str());
+    const int32_t slot = manager->openArchive(archive.c_str(), false, false);
+    if (slot < 0) return;
+    std::vector<uint8_t> bytes;
+    if (readEntry(*manager, slot, entry.c_str(), static_cast<size_t>(HeroRecord::size()), true, bytes)) hero.assign(bytes);
+    manager->closeArchive(slot);
+}
+
+void deleteHero() {
+    if (frontend::heroDeleteLock()) return;
+    removeHeroFiles(false);
+}
+
+void eraseHeroFiles() { removeHeroFiles(true); }
+
+bool heroSaveExists() {
+    const std::string safe = safeHeroName(currentHero().name());
+    if (safe.empty()) return false;
+    return platform::fileExists(joined(app::savedGamesFolder(), safe + ".ZQ3"));
+}
+
+}  // namespace rules

@@ -1,0 +1,30 @@
+#pragma once
+// Hero attributes and skills turned into numbers: the seventeen attribute bonus kinds, skill
+// totals (slot level and worn items), skill values by code and the skill texts.
+#include <cstddef>
+#include <cstdint>
+
+namespace rules {
+
+struct HeroRecord;
+
+// Mode 0 the value, 1 value plus base, 2 the base alone; kinds outside 0-16 give 0.
+int attributeBonus(int attribute0, int attribute1, int attribute2, int attribute3, int kind, int mode);
+int sideAttributeBonus(int side, int kind, int mode);
+int heroRecordAttributeBonus(const HeroRecord& record, int kind, int mode);
+
+// Mode 0 items only, 1 slot level plus items, 2 slot level only.
+int16_t heroSkillTotal(int side, int code, int mode, bool requireLivingHero);
+int16_t heroRecordSkillTotal(const HeroRecord& record, int code, int mode);
+// Mode 0 level × factor, 1 plus the base, 2 the base alone.
+int scaleSkillValue(int code, int level, int mode);
+
+// The skill's name (game text); out is left unchanged for codes without one.
+void skillName(int code, char* out, size_t size);
+void skillNameWithLevel(int code, int level, char* out, size_t size);
+// What a skill at a level adds, in words.
+void describeSkillBonus(int code, int level, char* text, size_t size);
+// The game text that describes a skill's bonus (codes outside the spell schools and code 9).
+int skillBonusTextNumber(int code);
+
+}  // namespace rules

@@ -1,0 +1,9 @@
+// Interim spell table: no spells.
+#include "spells/spell_table.h"
+
+namespace spells {
+
+int spellCount() { return 0; }
+const char* spellName(int) { return ""; }
+
+}  // namespace spells

@@ -1,0 +1,69 @@
+#pragma once
+// A demo installation in a temporary folder as the working folder, a documents folder for the
+// user's files, game texts for the item and skill texts, and a program archive manager.
+#include "app/archive_manager.h"
+#include "app/game_text.h"
+#include "app/startup.h"
+#include "app/user_folders.h"
+#include "datakit/demo_set.h"
+#include "datakit/game_text_writer.h"
+#include "datakit/hero_file_writer.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "platform/shell_folders.h"
+#include "rules/side_hero_record.h"
+#include "support/temp_folder.h"
+#include "world/hero_units.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace rulestest {
+
+inline std::map<int, std::string> ruleTexts() {
+    return {
+        {435, "+%d combat"},      {437, "+%d%% attack speed"}, {452, "+%d armor"}, {454, "Casts %s"},
+        {469, " (%d%% chance)"},  {465, "Immune to disease"},  {463, "+%d life regen"},
+        {471, "Spell school A +%d"}, {706, "Discount %d (%.0f%%)"}, {707, "Surcharge %d (%.0f%%)"},
+        {593, "Combat +%d"},      {573, "Hit points +%d"},    {612, "Mana +%d"},
+        {619, "Prices -%.0f%%"},  {650, "Novice"}, {651, "Master"}, {652, "Rank %d of tier %d"},
+        {654, "Untrained"},       {772, "Fighting"},          {899, "Last skill"},
+    };
+}
+
+class RulesFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setDocumentsFolderOverride(documents.path());
+        platform::setTempFolderOverride(temp.path());
+        ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+        ASSERT_TRUE(datakit::writeDemoItemsAndHeroes(install.path()));
+        here = std::make_unique<testsupport::ScopedWorkingFolder>(install.path());
+        app::setupUserFolders(true);
+        const std::string texts = datakit::gameTextFileContent(ruleTexts(), 1000);
+        ASSERT_TRUE(app::parseGameText(texts.data(), texts.size()));
+        ASSERT_TRUE(archives.initArchiveManager());
+        app::appGlobals().archives = &archives;
+        frontend::resetGameSetup();
+        frontend::gameMode() = frontend::kSinglePlayer;
+        world::removeHeroUnits();
+        for (int side = 0; side < 7; ++side) rules::sideHeroRecord(side) = rules::SideHeroRecord{};
+    }
+    void TearDown() override {
+        app::appGlobals().archives = nullptr;
+        archives.closeAllArchives();
+        app::freeGameText();
+        here.reset();
+        platform::setDocumentsFolderOverride("");
+        platform::setTempFolderOverride("");
+    }
+
+    testsupport::TempFolder install, documents, temp;
+    std::unique_ptr<testsupport::ScopedWorkingFolder> here;
+    app::ArchiveManager archives;
+};
+
+}  // namespace rulestest
