@@ -568,7 +568,8 @@ void Peer::handlePendingPacket(LinkId link, std::vector<uint8_t>& bytes, bool re
         return;
     }
     if (kind == LinkPacketKind::MeshHello) {
-        if (const std::optional<MeshHello> hello = decodeMeshHello(bytes); hello && hello->instance == instance_) {
+        if (const std::optional<MeshHello> hello = decodeMeshHello(bytes);
+            hello && hello->instance == instance_ && hello->id != localId_) {
             pending.helloSeen = true;
             pending.hello = *hello;
             if (!acceptHello(link, *hello) && pendingLinks_.count(link) && findMember(hello->id)) {
