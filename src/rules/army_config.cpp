@@ -121,15 +121,12 @@ int16_t attackKindOfLetter(char letter) {
 
 void freeArmyTables() { army = ArmyTables{}; }
 
-void loadArmyTable() {
+bool readArmyTable(platform::Stream* in) {
     freeArmyTables();
-    CfgTempFile file;
-    if (!file.open("Army.cfg")) return;
-    platform::Stream* in = file.stream();
     int16_t armies = 0, heroes = 0, headings = 0, listRows = 0;
     if (!app::countCfgSection(in, "[ARMIES]", armies) || !app::countCfgSection(in, "[HEROES]", heroes) ||
         !app::countCfgSection(in, "[HEADINGS]", headings) || !app::countCfgSection(in, "[LIST]", listRows)) {
-        return;
+        return false;
     }
     // The unit type table holds 280 rows; rows beyond it are not read.
     army.armies = armies < kArmyTypeRows ? armies : kArmyTypeRows;
@@ -152,6 +149,14 @@ void loadArmyTable() {
         }
         return -1;
     });
+    return true;
+}
+
+void loadArmyTable() {
+    freeArmyTables();
+    CfgTempFile file;
+    if (!file.open("Army.cfg")) return;
+    if (!readArmyTable(file.stream())) return;
     file.close();
 
     typeTables().armyCount = static_cast<uint16_t>(army.armies);

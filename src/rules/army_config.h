@@ -2,6 +2,7 @@
 // The army configuration read from Army.cfg: which unit and hero types exist, in which order
 // (the order of the unit type table), for which races, with which flags, missiles, marks and
 // mana, the type list with its headings, and the unit behaviour profile list.
+#include "platform/files.h"
 #include "rules/type_code.h"
 
 #include <cstdint>
@@ -30,6 +31,10 @@ struct ArmyRecord {
 
 // Reads Army.cfg from the system archive and binds the side packs' ".ARM" records.
 void loadArmyTable();
+// The parsing of Army.cfg from an open stream; false when a section is missing or the file
+// ends inside one (the unit type count is then not set).
+bool readArmyTable(platform::Stream* file);
+
 void freeArmyTables();
 
 int armyCount();

@@ -173,15 +173,12 @@ int16_t slotLevelOfMarker(char marker, bool production) {
 
 void freeBuildingTables() { tables = BuildingTables{}; }
 
-void loadBuildingTable() {
+bool readBuildingTable(platform::Stream* in) {
     freeBuildingTables();
-    CfgTempFile file;
-    if (!file.open("Building.cfg")) return;
-    platform::Stream* in = file.stream();
     int16_t buildings = 0, headings = 0, listRows = 0, rules = 0;
     if (!app::countCfgSection(in, "[BUILDINGS]", buildings) || !app::countCfgSection(in, "[HEADINGS]", headings) ||
         !app::countCfgSection(in, "[LIST]", listRows) || !app::countCfgSection(in, "[RULES]", rules)) {
-        return;
+        return false;
     }
     // The building type table holds 330 rows; rows beyond it are not read.
     const int rows = buildings < kBuildingTypeRows ? buildings : kBuildingTypeRows;
@@ -202,19 +199,19 @@ void loadBuildingTable() {
     });
 
     int16_t count = 0;
-    if (!app::countCfgSection(in, "[PRODUCTION]", count)) return;
+    if (!app::countCfgSection(in, "[PRODUCTION]", count)) return false;
     forEachCfgRow(in, "[PRODUCTION]", [&](const char* line, int) {
         ProductionRow row;
         parseProductionRow(line, row);
         tables.production.push_back(row);
     });
-    if (!app::countCfgSection(in, "[CONSTRUCTION]", count)) return;
+    if (!app::countCfgSection(in, "[CONSTRUCTION]", count)) return false;
     forEachCfgRow(in, "[CONSTRUCTION]", [&](const char* line, int) {
         ConstructionRow row;
         parseConstructionRow(line, row);
         tables.construction.push_back(row);
     });
-    if (!app::countCfgSection(in, "[DEPENDENCIES]", count)) return;
+    if (!app::countCfgSection(in, "[DEPENDENCIES]", count)) return false;
     forEachCfgRow(in, "[DEPENDENCIES]", [&](const char* line, int) {
         DependencyRow row;
         parseDependencyRow(line, row);
@@ -233,7 +230,16 @@ void loadBuildingTable() {
         parseRuleRow(line, row);
         tables.rules.push_back(row);
     });
+    return true;
+}
+
+void loadBuildingTable() {
+    freeBuildingTables();
+    CfgTempFile file;
+    if (!file.open("Building.cfg")) return;
+    if (!readBuildingTable(file.stream())) return;
     file.close();
+    const int rows = buildingCount();
 
     typeTables().buildingCount = static_cast<uint16_t>(rows);
     gfx::mainSpriteSet().addAnimationCount(1, rows);

@@ -2,6 +2,7 @@
 // The building configuration read from Building.cfg: the building types in table order with
 // their races, missiles and per-race flags, the type list with headings, the per-race rule
 // overrides, and the production, construction and dependency tables.
+#include "platform/files.h"
 #include "rules/type_code.h"
 
 #include <cstdint>
@@ -73,6 +74,9 @@ struct DependencyRow {
 
 // Reads Building.cfg from the system archive and binds the side packs' ".BUI" records.
 void loadBuildingTable();
+// The parsing of Building.cfg from an open stream; false as for Army.cfg.
+bool readBuildingTable(platform::Stream* file);
+
 void freeBuildingTables();
 
 int buildingCount();

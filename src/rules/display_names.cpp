@@ -144,9 +144,10 @@ void readLine(const char* line) {
 
 }  // namespace
 
-bool loadDisplayNames() {
+bool loadDisplayNames() { return loadDisplayNamesFrom(namesFilePath()); }
+
+bool loadDisplayNamesFrom(const std::string& path) {
     freeDisplayNames();
-    const std::string path = namesFilePath();
     auto file = platform::Stream::open(path, "r");
     if (!file) return false;
     static constexpr const char* kCounted[] = {"[ARMY_HEAD", "[ARMY_NAME", "[HERO_NAME", "[BLDG_HEAD", "[BLDG_NAME",

@@ -5,6 +5,7 @@
 #include "rules/type_code.h"
 
 #include <cstdint>
+#include <string>
 
 namespace rules {
 
@@ -17,6 +18,7 @@ struct NamedText {
 
 // Reads "<language folder>Names35.cfg"; false when the file cannot be opened.
 bool loadDisplayNames();
+bool loadDisplayNamesFrom(const std::string& path);
 void freeDisplayNames();
 
 // The entry's text, or null when the number lies outside the list.

@@ -90,9 +90,11 @@ void readHelpEntry(platform::Stream* file, int race, TypeCode code, HelpEntry& e
     }
 }
 
-int loadHelpTexts(int race) {
+int loadHelpTexts(int race) { return loadHelpTextsFrom(helpFilePath(), race); }
+
+int loadHelpTextsFrom(const std::string& path, int race) {
     freeHelpTexts();
-    auto file = platform::Stream::open(helpFilePath(), "r");
+    auto file = platform::Stream::open(path, "r");
     if (!file) return 0;
     const int raceIndex = race < 0 ? 0 : race >= kMaxRaces ? kMaxRaces - 1 : race;
     std::vector<TypeCode> codes;
@@ -158,10 +160,12 @@ bool helpHotkey(TypeCode code, char& out) {
     return true;
 }
 
-void loadHelpLines() {
+void loadHelpLines() { loadHelpLinesFrom(helpFilePath()); }
+
+void loadHelpLinesFrom(const std::string& path) {
     HelpLines& table = helpLines();
     table = HelpLines{};
-    auto file = platform::Stream::open(helpFilePath(), "r");
+    auto file = platform::Stream::open(path, "r");
     if (!file) return;
     char line[app::kCfgLineSize];
     while (app::readCfgLine(file.get(), line)) {

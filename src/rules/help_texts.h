@@ -6,6 +6,7 @@
 #include "rules/type_code.h"
 
 #include <cstdint>
+#include <string>
 
 namespace rules {
 
@@ -24,6 +25,7 @@ struct HelpEntry {
 };
 
 int loadHelpTexts(int race);
+int loadHelpTextsFrom(const std::string& path, int race);
 void readHelpEntry(platform::Stream* file, int race, TypeCode code, HelpEntry& entry);
 void freeHelpTexts();
 int helpEntryCount();
@@ -34,6 +36,7 @@ bool helpRequirements(TypeCode code, char* out, size_t outSize);
 bool helpHotkey(TypeCode code, char& out);
 
 void loadHelpLines();
+void loadHelpLinesFrom(const std::string& path);
 // Line 1-5 of an animation's help, or null.
 const char* helpLine(int animation, int line);
 

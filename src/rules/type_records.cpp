@@ -181,7 +181,9 @@ void writeArmyType(ByteWriter& out, const ArmyType& type) {
     writePoints(out, type.launchOffsets, 8);
 }
 
-bool readBuildingType(ByteReader& in, BuildingType& out) {
+namespace {
+// Bytes 0-101, the same in both ".BUI" layouts.
+bool readBuildingHead(ByteReader& in, BuildingType& out) {
     out.code = in.u32();
     out.byte4 = in.u8();
     in.text(out.name, sizeof out.name);
@@ -193,6 +195,12 @@ bool readBuildingType(ByteReader& in, BuildingType& out) {
     bool ok = readFootprint(in, out.footprint);
     out.missile = in.u32();
     out.value100 = in.i16();
+    return ok;
+}
+}  // namespace
+
+bool readBuildingType(ByteReader& in, BuildingType& out) {
+    bool ok = readBuildingHead(in, out);
     out.value102 = in.i16();
     out.soundKind = in.u8();
     in.skip(1);
@@ -232,17 +240,7 @@ bool readBuildingTypeEarlier(ByteReader& in, BuildingType& out) {
     if (in.remaining() < static_cast<size_t>(kBuildingTypeEarlierEntrySize)) return false;
     const size_t start = in.position();
     out = BuildingType{};
-    out.code = in.u32();
-    out.byte4 = in.u8();
-    in.text(out.name, sizeof out.name);
-    out.buildTime = in.i16();
-    readShorts(in, out.cost, 4);
-    readShorts(in, out.baseStats, 5);
-    readArmour(in, out.armourValues);
-    readAttack(in, out.attackValues);
-    bool ok = readFootprint(in, out.footprint);
-    out.missile = in.u32();
-    out.value100 = in.i16();
+    bool ok = readBuildingHead(in, out);
     in.skip(1640 - (in.position() - start));
     out.value102 = in.i16();
     out.soundKind = in.u8();
