@@ -38,12 +38,14 @@ struct NameRule {
     char sections[4][kSectionNameSize] = {};
 };
 
-// Reads the rules after "[RULES]"; false when the file ends inside them.
+// Reads the rule lines after "[RULES]": at most ten lines; a line shorter than five characters
+// is skipped, a line beginning with "[" ends the rules. False when the file ends inside them.
 bool readRules(platform::Stream& file, NameRule* rules, int& count) {
     count = 0;
     char line[kRulePieceSize];
-    while (count < kMaxRules) {
+    for (int read = 0; read < kMaxRules; ++read) {
         if (!file.gets(line, sizeof line)) return false;
+        dropLineBreak(line);
         if (std::strlen(line) < 5) continue;
         if (line[0] == '[') break;
         NameRule rule;
