@@ -1,6 +1,7 @@
 #include "datakit/demo_set.h"
 
 #include "datakit/archive_writer.h"
+#include "datakit/demo_game_data.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -62,6 +63,8 @@ bool writeDemoSet(const std::string& folder) {
     }
     // The interface definition file; it holds no screens yet.
     ok = ok && writeText(folder + "/Orm4Int35.xci", "");
+    // The game database: races, creatures, features, terrain, effects and their tables.
+    ok = ok && writeDemoGameData(folder);
     return ok;
 }
 
