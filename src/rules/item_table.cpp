@@ -145,12 +145,7 @@ ItemTable& itemTable() {
     return table;
 }
 
-// Interim: start-up goes on with whatever the items archive gives until the demo installation
-// carries it; the table's own loadItems reports a missing archive.
-bool loadItems() {
-    itemTable().loadItems();
-    return true;
-}
+bool loadItems() { return itemTable().loadItems(); }
 
 int ItemTable::capacity() const {
     const int slots = heroRevision().itemSlots;

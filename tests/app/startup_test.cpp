@@ -320,3 +320,14 @@ TEST_F(StartupFixture, SettingsReachTheClockTheSoundAndTheEarlierRevisionsNames)
     EXPECT_EQ(app::appGlobals().archives->slotCount(), 256);
     app::shutdownApplication();
 }
+
+TEST_F(StartupFixture, MissingItemsStopStartUpWithoutAMessageBox) {
+    platform::deleteFile(install / "English/Items35.xcr");
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    EXPECT_EQ(app::startupPhaseTwo(), -1);
+    EXPECT_TRUE(shownBoxes.empty());
+    const std::vector<std::string> lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Item Manager Failed");
+    EXPECT_EQ(platform::runningTimers(), 0);
+}

@@ -2,6 +2,7 @@
 
 #include "datakit/archive_writer.h"
 #include "datakit/demo_game_data.h"
+#include "datakit/hero_file_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -65,6 +66,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeText(folder + "/Orm4Int35.xci", "");
     // The game database: races, creatures, features, terrain, effects and their tables.
     ok = ok && writeDemoGameData(folder);
+    // Items, mercenaries, naming sets and the installed hero archive with two heroes.
+    ok = ok && writeDemoItemsAndHeroes(folder);
     return ok;
 }
 
