@@ -1,6 +1,8 @@
 // Interim game option bytes, resource stocks and loading screen.
 #include "frontend/game_rules_state.h"
 
+#include "frontend/game_setup.h"
+
 #include <cstring>
 
 namespace frontend {
@@ -10,9 +12,6 @@ struct RulesState {
     uint8_t options[64] = {};
     int16_t resources[8][4] = {};
     uint8_t barFlags[8] = {};
-    int16_t races[8] = {};
-    uint8_t active[8] = {};
-    int local = 0;
     std::vector<int> progress;
 };
 RulesState& state() {
@@ -37,23 +36,19 @@ int16_t* playerResources(int player) {
     if (playerIndex(player) == 7) std::memset(stocks, 0, sizeof state().resources[7]);
     return stocks;
 }
-int16_t& playerRace(int player) {
-    int16_t& race = state().races[playerIndex(player)];
-    if (playerIndex(player) == 7) race = 0;
-    return race;
-}
-uint8_t& playerActive(int player) {
-    uint8_t& active = state().active[playerIndex(player)];
-    if (playerIndex(player) == 7) active = 0;
-    return active;
-}
-int& rulesLocalPlayer() { return state().local; }
+// Race, in-play flag and the local player live in the player headers of the game setup.
+int16_t& playerRace(int player) { return playerHeader(player).race; }
+uint8_t& playerActive(int player) { return playerHeader(player).active; }
+int16_t& rulesLocalPlayer() { return localPlayer(); }
 
 uint8_t& playerBarFlagL(int player) { return state().barFlags[playerIndex(player)]; }
 
 void setLoadingProgress(int percent) { state().progress.push_back(percent); }
 std::vector<int>& loadingProgressShown() { return state().progress; }
 
-void resetGameRulesState() { state() = RulesState{}; }
+void resetGameRulesState() {
+    state() = RulesState{};
+    resetGameSetup();
+}
 
 }  // namespace frontend

@@ -16,10 +16,11 @@ void setGameOptionByte(int offset, uint8_t value);
 int16_t buildLevelCapOption();
 void setBuildLevelCapOption(int16_t cap);
 
-// The race (0-19) and in-play flag of a player 0-6, and the local player's index.
+// The race (0-19) and in-play flag of a player 0-6, and the local player's index (the same
+// values as the game setup's player headers and local player).
 int16_t& playerRace(int player);
 uint8_t& playerActive(int player);
-int& rulesLocalPlayer();
+int16_t& rulesLocalPlayer();
 
 // The four resource stocks of a player 0-6 (a scratch record outside).
 int16_t* playerResources(int player);
