@@ -330,6 +330,8 @@ void setWindowSystemDisplay(const char* name) {
     displayName = name ? name : "";
 }
 
+void setSoftwareRendering(bool on) { SDL_SetHint(SDL_HINT_RENDER_DRIVER, on ? "software" : ""); }
+
 unsigned sdlFramesShown() { return framesShown.load(); }
 
 std::unique_ptr<WindowBackend> createWindowBackend() {
@@ -363,6 +365,7 @@ void stopWindowSystem() {
     setAdapterQuery(nullptr);
     setMessageBoxPresenter(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();  // nothing else of the program uses SDL; this also ends its bus connection
     started = false;
 }
 

@@ -15,6 +15,9 @@ std::unique_ptr<WindowBackend> createSdlWindow();
 // Points the real window system at an X display (":12") before it starts; empty keeps $DISPLAY.
 void setWindowSystemDisplay(const char* name);
 
+// Draws the window without the graphics driver (a virtual X server has none).
+void setSoftwareRendering(bool on);
+
 // Frames shown by the real window since it was created (tests wait on it).
 unsigned sdlFramesShown();
 
