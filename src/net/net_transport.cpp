@@ -38,9 +38,9 @@ std::string readName(std::span<const uint8_t> block, size_t offset) {
     if (offset >= block.size()) return name;
     const size_t end = std::min(block.size(), offset + kPeerNameField);
     for (size_t at = offset; at + 1 < end && name.size() < kPeerNameLimit; at += 2) {
-        const auto character = static_cast<uint16_t>(block[at] | block[at + 1] << 8);
-        if (character == 0) break;
-        name.push_back(static_cast<char>(character & 0xFF));
+        // Each character gives back its low byte; a zero low byte ends the name like a terminator.
+        if (block[at] == 0) break;
+        name.push_back(static_cast<char>(block[at]));
     }
     return name;
 }
