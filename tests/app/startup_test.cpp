@@ -74,7 +74,7 @@ protected:
     }
 
     // The demo set with its graphics catalogue and pictures.
-    bool writeDemoInstall() { return datakit::writeDemoSet(install.path()) && datakit::writeDemoGraphics(install.path()); }
+    bool writeDemoInstall() { return datakit::writeDemoSet(install.path()); }
 
     int run(const char* commandLine) {
         std::string line = commandLine;

@@ -1,6 +1,7 @@
 #include "datakit/demo_set.h"
 
 #include "datakit/archive_writer.h"
+#include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/game_text_writer.h"
@@ -68,6 +69,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoGameData(folder);
     // Items, mercenaries, naming sets and the installed hero archive with two heroes.
     ok = ok && writeDemoItemsAndHeroes(folder);
+    // The graphics catalogues and their pictures.
+    ok = ok && writeDemoGraphics(folder);
     return ok;
 }
 
