@@ -9,6 +9,7 @@
 #include "platform/threads.h"
 
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -183,7 +184,57 @@ public:
     void setCursorShape(int shape) { cursorShape_ = shape; }
     int cursorShape() const { return cursorShape_; }
 
+    // --- drawing primitives (the caller holds the display lock) -------------------------------
+    // Colours are 8-bit red, green, blue packed into the back buffer's format.
+    bool setDrawColour(int red, int green, int blue);
+    uint16_t drawColour() const { return drawColour_; }
+    bool plotPixel(int index, int x, int y);
+    bool plotColouredPixel(int index, int x, int y, int red, int green, int blue);
+    bool drawHorizontalLine(int index, int x1, int y, int x2, int y2 = 0);
+    bool drawVerticalLine(int index, int x, int y1, int x2, int y2);
+    bool drawLine(int index, int x1, int y1, int x2, int y2);
+    bool drawColouredLine(int index, int x1, int y1, int x2, int y2, int red, int green, int blue);
+    bool drawFrame(int index, int x, int y, int width, int height);
+    bool drawColouredFrame(int index, int x, int y, int width, int height, int red, int green, int blue);
+    bool drawBevelFrame(int index, int x, int y, int width, int height, int red1, int green1, int blue1, int red2,
+                        int green2, int blue2);
+    bool fillRect(int index, int x, int y, int width, int height);
+    bool fillColouredRect(int index, int x, int y, int width, int height, int red, int green, int blue);
+    bool fillGradientRect(int index, int x, int y, int width, int height, int red1, int green1, int blue1, int red2,
+                          int green2, int blue2);
+    bool fillTwoStepGradientRect(int index, int x, int y, int width, int height, int red1, int green1, int blue1,
+                                 int red2, int green2, int blue2, int red3, int green3, int blue3);
+
+    // --- blended lines and fills ------------------------------------------------------------
+    bool plotBlendedPixel(int index, int x, int y);
+    bool drawBlendedHorizontalLine(int index, int x1, int y, int x2, int y2 = 0);
+    bool drawBlendedVerticalLine(int index, int x, int y1, int x2, int y2);
+    bool drawBlendedLine(int index, int x1, int y1, int x2, int y2);
+    bool fillBlendedRect(int index, int x, int y, int width, int height, int red, int green, int blue, int strength);
+    bool drawFadeLine(int index, int x, int y, bool fadeIn, bool horizontal, int lengthKind, uint16_t colour);
+    // Colours packed as red in bits 0-7, green 8-15, blue 16-23.
+    bool drawGradientLine(int index, int x1, int y1, int x2, int y2, uint32_t colour1, uint32_t colour2, bool translucent);
+
 private:
+    // A locked graphic for the primitives: pixels, pitch in bytes and the graphic's own size.
+    struct Canvas {
+        uint16_t* pixels = nullptr;
+        int pitch = 0;
+        int width = 0;
+        int height = 0;
+        uint16_t& at(int x, int y) const {
+            return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + static_cast<ptrdiff_t>(y) * pitch)[x];
+        }
+    };
+    enum class LineOp { Solid, Half };
+    bool openCanvas(int index, bool load, Canvas& canvas);
+    void closeCanvas(int index);
+    bool rowOrColumn(int index, int fixed, int from, int to, bool horizontal, LineOp op);
+    template <typename PixelWrite>
+    bool strokeLine(int index, int x1, int y1, int x2, int y2, PixelWrite write);
+    ScreenRect lineArea(int index) const;
+    bool blendRect(int index, int x, int y, int width, int height, int weight);
+
     bool fail(int32_t code, int32_t detail);
     bool openMainWindow(const DisplayOpenParams& params);
     void destroyMainWindow();
@@ -230,6 +281,7 @@ private:
     bool gammaControl_ = false;
     int gammaLevels_[3] = {65535, 65535, 65535};
     int cursorShape_ = 4;
+    uint16_t drawColour_ = 0;
 
     // Presenting.
     mutable platform::RecursiveMutex displayLock_;
