@@ -1,0 +1,52 @@
+// Interim rule services over the hero unit records and the setup values.
+#include "rules/rule_services.h"
+
+#include "app/dice.h"
+#include "app/settings.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "world/hero_units.h"
+
+namespace rules {
+
+int RuleServices::heroHitPoints(int player) {
+    const world::HeroUnitState* unit = world::sideHeroUnit(player);
+    return unit ? unit->hitPoints : -1;
+}
+int RuleServices::heroEffectStrength(int, int) { return -1; }
+int RuleServices::heroDiscount(int) { return 0; }
+bool RuleServices::isComputerPlayer(int player) { return frontend::isComputerSlot(player); }
+bool RuleServices::noItemsOption() { return app::advancedOptions().noItems != 0; }
+int RuleServices::campaignBonus(int, int, int) { return 0; }
+int RuleServices::roll(int count, int sides) {
+    return app::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
+}
+bool RuleServices::isTutorial() { return frontend::gameMode() == frontend::kTutorial; }
+bool RuleServices::controlsPlayer(int player) {
+    return player == frontend::localPlayer() || isComputerPlayer(player);
+}
+bool RuleServices::isMultiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
+void RuleServices::sendCommand(int, const std::vector<uint8_t>&) {}
+void RuleServices::announce(int) {}
+void RuleServices::showText(int) {}
+void RuleServices::requestCriticalSound(int32_t) {}
+void RuleServices::rebuildSideHero(int) {}
+void RuleServices::researchObjectEffect(int, uint32_t) {}
+void RuleServices::summonUnit(int, uint32_t, int32_t) {}
+int RuleServices::chooseOfferedUnit(int) { return -1; }
+void RuleServices::schoolBonusMessage(int, int, int) {}
+
+namespace {
+RuleServices*& installed() {
+    static RuleServices* services = nullptr;
+    return services;
+}
+}  // namespace
+
+RuleServices& ruleServices() {
+    static RuleServices fallback;
+    return installed() ? *installed() : fallback;
+}
+void setRuleServices(RuleServices* services) { installed() = services; }
+
+}  // namespace rules

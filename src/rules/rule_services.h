@@ -1,0 +1,59 @@
+#pragma once
+// What the rules ask of the objects, the world, the spells, the campaign and the game commands.
+//
+// Interim: until the world objects, timed effects, the campaign and the command layer are built,
+// these answers come from one replaceable service object. The default answers from the hero
+// unit records and the setup values; tests install a fake with `setRuleServices`.
+#include <cstdint>
+#include <vector>
+
+namespace rules {
+
+class RuleServices {
+public:
+    virtual ~RuleServices() = default;
+
+    // Hit points of the player's hero object; -1 when it has none.
+    virtual int heroHitPoints(int player);
+    // Strength of the strongest timed effect of a bonus kind on the player's hero; -1 when none.
+    virtual int heroEffectStrength(int player, int kind);
+    // The hero's cost discount from its own values.
+    virtual int heroDiscount(int player);
+    virtual bool isComputerPlayer(int player);
+    virtual bool noItemsOption();
+    // In a campaign game, the campaign's bonus total of a kind (with a parameter, or -1).
+    virtual int campaignBonus(int player, int kind, int parameter);
+    // One die roll: count dice of `sides` sides.
+    virtual int roll(int count, int sides);
+    virtual bool isTutorial();
+    // Whether this machine controls the player's objects.
+    virtual bool controlsPlayer(int player);
+    virtual bool isMultiplayer();
+    // A game command sent to all players (executed by the command layer).
+    virtual void sendCommand(int code, const std::vector<uint8_t>& payload);
+    // Announcer event or game text shown to the local player.
+    virtual void announce(int event);
+    virtual void showText(int textNumber);
+    // A critical hit's sound request on the attacker's figure.
+    virtual void requestCriticalSound(int32_t attackerId);
+    // The side's hero record rebuilt after a school bonus changed.
+    virtual void rebuildSideHero(int player);
+    // A completed research's effect on the player's existing objects (range refresh, special
+    // attacks, mana, building hit points).
+    virtual void researchObjectEffect(int player, uint32_t code);
+    // A summoned unit at the rally point of the building (command 250 on the controlling machine).
+    virtual void summonUnit(int player, uint32_t code, int32_t buildingId);
+    // The local player's pick among the four offered units (0-3); -1 for none.
+    virtual int chooseOfferedUnit(int player);
+    // The local player's school bonus message: text 129 with the amount and school, or 131.
+    virtual void schoolBonusMessage(int textNumber, int amount, int school);
+};
+
+RuleServices& ruleServices();
+// Installs a replacement (null restores the default); the caller keeps ownership.
+void setRuleServices(RuleServices* services);
+
+constexpr int kRulePlayers = 7;
+inline bool validPlayer(int player) { return player >= 0 && player < kRulePlayers; }
+
+}  // namespace rules
