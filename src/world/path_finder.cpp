@@ -1,8 +1,628 @@
-// Interim path object.
 #include "world/path_finder.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "app/program_heap.h"
+#include "platform/clock.h"
+#include "rules/type_records.h"
+#include "world/game_object.h"
+#include "world/object_registry.h"
+#include "world/path_mover.h"
+#include "world/world_state.h"
 
 namespace world {
 
-void freePath(PathFinder*) {}
+namespace {
+
+constexpr int kWaitBeforeLeg = 10;
+constexpr int kWaitBeforeRepair = 5;
+constexpr int kRepairsBeforeReplan = 100;
+constexpr int kRingSearchStart = 1000;
+constexpr int kUnitLiftRadius = 3;
+constexpr int kBuildingLiftRadius = 16;
+
+int chebyshev(PackedTile a, PackedTile b) {
+    return std::max(std::abs(packedTileX(a) - packedTileX(b)), std::abs(packedTileY(a) - packedTileY(b)));
+}
+
+PackedTile tileOf(int x, int y) { return packTile(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
+
+std::unordered_map<const GameObject*, PathMover*>& movers() {
+    static std::unordered_map<const GameObject*, PathMover*> table;
+    return table;
+}
+
+// The occupancy of one object taken out of the grid's loads for a search and put back after.
+class LiftedObject {
+public:
+    LiftedObject(MovementGrid& grid, GameObject* object, PackedTile near, int layer) : grid_(grid), object_(object) {
+        if (!object) return;
+        layer_ = object->kind == kBuilding ? 0 : layer;
+        const int radius = object->kind == kBuilding ? kBuildingLiftRadius : kUnitLiftRadius;
+        const int cx = packedTileX(near), cy = packedTileY(near);
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x) {
+                const GridCell* cell = grid.cellAt(x, y, layer_);
+                if (!cell || cell->object != object) continue;
+                cells_.push_back(tileOf(x, y));
+                change(x, y, -1);
+            }
+    }
+    ~LiftedObject() {
+        for (PackedTile t : cells_) change(packedTileX(t), packedTileY(t), +1);
+    }
+    LiftedObject(const LiftedObject&) = delete;
+    LiftedObject& operator=(const LiftedObject&) = delete;
+
+private:
+    void change(int x, int y, int sign) {
+        if (object_->kind == kBuilding) {
+            sign < 0 ? grid_.removeBuildingCell(x, y) : grid_.addBuildingCell(x, y);
+        } else if (object_->kind == kUnit) {
+            sign < 0 ? grid_.removeUnitCell(x, y, layer_) : grid_.addUnitCell(x, y, layer_);
+        }
+    }
+    MovementGrid& grid_;
+    GameObject* object_;
+    int layer_ = 0;
+    std::vector<PackedTile> cells_;
+};
+
+// The grid's exempt cell for the length of a search.
+class ExemptCell {
+public:
+    ExemptCell(MovementGrid& grid, PackedTile tile) : grid_(grid) {
+        grid.exemptX = packedTileX(tile);
+        grid.exemptY = packedTileY(tile);
+    }
+    ~ExemptCell() { grid_.exemptX = grid_.exemptY = -1; }
+    ExemptCell(const ExemptCell&) = delete;
+    ExemptCell& operator=(const ExemptCell&) = delete;
+
+private:
+    MovementGrid& grid_;
+};
+
+}  // namespace
+
+PathMover* moverOf(const GameObject& object) {
+    auto it = movers().find(&object);
+    return it == movers().end() ? nullptr : it->second;
+}
+
+void setMoverOf(const GameObject& object, PathMover* mover) {
+    if (mover)
+        movers()[&object] = mover;
+    else
+        movers().erase(&object);
+}
+
+// ---- PathContext ----
+
+void PathContext::sizeTables() {
+    if (searchWidth == grid.width && searchHeight == grid.height && !nodes.empty()) return;
+    searchWidth = grid.width;
+    searchHeight = grid.height;
+    nodes.assign(static_cast<size_t>(std::max(0, searchWidth)) * static_cast<size_t>(std::max(0, searchHeight)), {});
+    heads.assign(kPathBuckets, -1);
+    open.clear();
+    open.reserve(nodes.size());
+    generation = 0;
+}
+
+void PathContext::rebuildPathGrid() {
+    if (valid_ || !grid.created || !grid.view) return;
+    grid.pathClasses().rebuild(*grid.view);
+    grid.computeTerrainBlocks();
+    sectors.restartRegionStamps();
+    valid_ = true;
+    if (!sectors.built()) sectors.buildSectorGraph();
+}
+
+void PathContext::invalidatePathGrid() {
+    valid_ = false;
+    rebuildPathGrid();
+}
+
+uint8_t PathContext::pathClassAt(int x, int y) {
+    rebuildPathGrid();
+    return grid.pathClassAt(x, y);
+}
+
+// ---- PathFinder ----
+
+void PathFinder::initPathFinder(PathContext& context, PathMover* owner) {
+    context_ = &context;
+    context.rebuildPathGrid();
+    context.sizeTables();
+    start = goal = 0;
+    count = stepIndex = 0;
+    stepState = kStepNew;
+    regionStepsLeft = 0;
+    waypoints.clear();
+    regionSteps.clear();
+    target = blocker = nullptr;
+    waitTicks = stuckCount = 0;
+    mover = owner;
+    type = owner ? owner->type() : nullptr;
+    moveLayer = type ? type->moveLayer : static_cast<uint8_t>(kMoveGround);
+}
+
+void PathFinder::setPathStart(int x, int y) {
+    const PackedTile t = tileOf(x, y);
+    if (start != t) start = t;
+}
+
+void PathFinder::setPathGoal(int x, int y) {
+    const PackedTile t = tileOf(x, y);
+    if (goal != t) goal = t;
+}
+
+int PathFinder::sizeClass() const {
+    if (!mover) return 2;
+    return type ? std::clamp<int>(type->footprint.height, 1, 3) : 1;
+}
+
+GameObject* PathFinder::self() const { return mover ? &mover->object() : nullptr; }
+
+int PathFinder::side() const { return mover ? mover->object().side : 255; }
+
+PackedTile PathFinder::here() const {
+    if (stepIndex <= 0 || waypoints.empty()) return start;
+    return waypoints[static_cast<size_t>(std::min<int>(stepIndex, static_cast<int>(waypoints.size()))) - 1];
+}
+
+bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, PackedTile* buffer, int bufferCapacity,
+                            int& countOut, int maxPriority) {
+    PathContext& ctx = *context_;
+    MovementGrid& grid = ctx.grid;
+    ctx.sizeTables();
+    ++ctx.generation;
+    ctx.open.clear();
+    if (from == to) {
+        countOut = 0;
+        return true;
+    }
+    const int size = sizeClass();
+    const int layer = cellLayerOf(moveLayer);
+    const int gx = packedTileX(to), gy = packedTileY(to);
+    LiftedObject own(grid, self(), mover ? mover->currentTile() : from, layer);
+    const GridCell* goalCell = grid.cellAt(gx, gy, layer);
+    GameObject* occupant = goalCell ? goalCell->object : nullptr;
+    if (occupant && (occupant == self() || (occupant->kind != kUnit && occupant->kind != kBuilding)))
+        occupant = nullptr;
+    LiftedObject lifted(grid, occupant, to, layer);
+    ExemptCell exempt(grid, to);
+    std::fill(ctx.heads.begin(), ctx.heads.end(), -1);
+
+    const int limit = avoidUnits ? kSearchLimitAvoiding : kSearchLimit;
+    auto estimate = [&](int x, int y) { return 2 * std::max(std::abs(x - gx), std::abs(y - gy)); };
+    auto push = [&](int x, int y, int priority) {
+        ctx.open.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), ctx.heads[static_cast<size_t>(priority)]});
+        ctx.heads[static_cast<size_t>(priority)] = static_cast<int32_t>(ctx.open.size() - 1);
+    };
+    const int fx = packedTileX(from), fy = packedTileY(from);
+    int b = estimate(fx, fy);
+    if (b >= kPathBuckets) return false;
+    PathNode& first = ctx.node(fx, fy);
+    first = {kNoTile, 0, 0, 0, ctx.generation};
+    push(fx, fy, b);
+
+    static constexpr int kNeighbours[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (;;) {
+        if (maxPriority != 0 && b > maxPriority) return false;
+        for (int32_t e = ctx.heads[static_cast<size_t>(b)]; e != -1; e = ctx.open[static_cast<size_t>(e)].next) {
+            const int x = ctx.open[static_cast<size_t>(e)].x, y = ctx.open[static_cast<size_t>(e)].y;
+            if (x == gx && y == gy) return extractPath(buffer, bufferCapacity, to, countOut);
+            const PathNode& current = ctx.node(x, y);
+            const int cost = current.cost + 1;
+            for (const auto& d : kNeighbours) {
+                const int nx = x + d[0], ny = y + d[1];
+                if (nx < 1 || ny < 1 || nx > grid.width - 2 || ny > grid.height - 2) continue;
+                PathNode& n = ctx.node(nx, ny);
+                if (n.stamp >= ctx.generation) continue;
+                n.stamp = ctx.generation;
+                const bool ok = avoidUnits ? grid.passableWithUnits(nx, ny, size, moveLayer)
+                                           : grid.passableIgnoringUnits(nx, ny, size, moveLayer);
+                const int p = cost + estimate(nx, ny);
+                if (!ok || p >= kPathBuckets) continue;
+                n.parent = tileOf(x, y);
+                n.cost = n.steps = static_cast<int16_t>(cost);
+                n.priority = static_cast<int16_t>(p);
+                push(nx, ny, p);
+            }
+        }
+        ctx.heads[static_cast<size_t>(b)] = -1;
+        int next = std::max(0, b - 1);
+        if (next >= limit) return false;
+        while (next < limit && ctx.heads[static_cast<size_t>(next)] == -1) ++next;
+        if (next >= limit) return false;
+        b = next;
+    }
+}
+
+bool PathFinder::extractPath(PackedTile* buffer, int bufferCapacity, PackedTile to, int& countOut) {
+    PathContext& ctx = *context_;
+    const int steps = ctx.node(packedTileX(to), packedTileY(to)).steps;
+    countOut = steps;
+    PackedTile* out;
+    if (buffer) {
+        if (steps > bufferCapacity) {
+            countOut = 0;
+            return false;
+        }
+        out = buffer;
+    } else {
+        waypoints.assign(static_cast<size_t>(steps), kNoTile);
+        count = static_cast<int16_t>(steps);
+        out = waypoints.data();
+    }
+    PackedTile t = to;
+    for (int i = steps - 1; i >= 0; --i) {
+        out[i] = t;
+        t = ctx.node(packedTileX(t), packedTileY(t)).parent;
+    }
+    stuckCount = 0;
+    return true;
+}
+
+void PathFinder::moveGoalToRing(bool regionCondition) {
+    if (!target || !mover) return;
+    const int range = mover->attackRange();
+    if (range <= 1) return;
+    MovementGrid& grid = context_->grid;
+    const int gx = packedTileX(goal), gy = packedTileY(goal);
+    const int size = sizeClass();
+    const int x0 = std::max(1, gx - range), x1 = std::min(grid.width - 2, gx + range);
+    const int y0 = std::max(1, gy - range), y1 = std::min(grid.height - 2, gy + range);
+    std::vector<PackedTile> ring;
+    for (int row : {gy - range, gy + range})
+        if (row >= 1 && row <= grid.height - 2)
+            for (int x = x0; x <= x1; ++x) ring.push_back(tileOf(x, row));
+    for (int col : {gx - range, gx + range})
+        if (col >= 1 && col <= grid.width - 2)
+            for (int y = y0; y <= y1; ++y) ring.push_back(tileOf(col, y));
+    const PackedTile current = mover->currentTile();
+    PackedTile best = kNoTile;
+    int bestDistance = INT_MAX, bestRegionDistance = kRingSearchStart;
+    BlockerList scratch;
+    for (PackedTile t : ring) {
+        const int x = packedTileX(t), y = packedTileY(t);
+        scratch = {};
+        if (!grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, self(), nullptr)) continue;
+        const SectorRegion* region = grid.cellRegion(x, y, size);
+        if (regionCondition && (!region || region->distance == -1 || region->distance > bestRegionDistance + 1))
+            continue;
+        const int d = chebyshev(t, current);
+        if (d < bestDistance) {
+            best = t;
+            bestDistance = d;
+            if (regionCondition) bestRegionDistance = region->distance;
+        }
+    }
+    if (best != kNoTile) goal = best;
+}
+
+bool PathFinder::findPath(PackedTile from, PackedTile to, PackedTile* buffer, int bufferCapacity, int& countOut,
+                          bool avoidUnits, int maxPriority) {
+    PathContext& ctx = *context_;
+    MovementGrid& grid = ctx.grid;
+    auto interior = [&](PackedTile t) {
+        const int x = packedTileX(t), y = packedTileY(t);
+        return x >= 1 && y >= 1 && x <= grid.width - 2 && y <= grid.height - 2;
+    };
+    if (!interior(from) || !interior(to)) return false;
+    if (!buffer) {
+        start = from;
+        goal = to;
+    }
+    if (from == to) {
+        countOut = 0;
+        if (!buffer) {
+            stepIndex = 0;
+            count = 0;
+            waypoints.clear();
+        }
+        return true;
+    }
+    const int size = sizeClass();
+    SectorRegion* startRegion = grid.cellRegion(packedTileX(from), packedTileY(from), size);
+    if (moveLayer != kMoveAir && !startRegion) return false;
+    if (maxPriority != 0 || avoidUnits)
+        return gridSearch(from, to, avoidUnits, buffer, bufferCapacity, countOut, maxPriority);
+
+    if (moveLayer == kMoveAir) {
+        if (!buffer) {
+            moveGoalToRing(false);
+            to = goal;
+        }
+        stepIndex = 0;
+        regionSteps.clear();
+        regionStepsLeft = 0;
+        return gridSearch(from, to, false, buffer, bufferCapacity, countOut, maxPriority);
+    }
+
+    const bool weighted = mover && mover->computerControlled();
+    ctx.sectors.floodRegions(startRegion, moveLayer, size, weighted ? side() : 255, weighted);
+    ctx.sectors.setFloodOwner(static_cast<int16_t>(mover ? mover->object().id : 0));
+    if (!buffer) {
+        moveGoalToRing(true);
+        to = goal;
+    }
+    const BlockChoice block = ctx.sectors.nearestReachedBlock(to, size);
+    if (!block.found()) return false;
+    const PackedTile cell = bestCellInRegion(to, block.bx, block.by, size, block.selector);
+    if (cell == kNoTile) return false;
+    if (cell == from) {
+        stepIndex = 0;
+        countOut = 0;
+        regionStepsLeft = 0;
+        if (!buffer) {
+            count = 0;
+            waypoints.clear();
+        }
+        return true;
+    }
+    goal = cell;
+    goalRegion = grid.cellRegion(packedTileX(cell), packedTileY(cell), size);
+    if (!buildRegionChain()) return false;
+    regionStepsLeft = static_cast<int32_t>(regionSteps.size());
+    return planLeg(countOut);
+}
+
+PackedTile PathFinder::bestCellInRegion(PackedTile near, int bx, int by, int size, int selector) {
+    PathContext& ctx = *context_;
+    MovementGrid& grid = ctx.grid;
+    SectorRegion* region = ctx.sectors.regionAt(bx, by, selector, size);
+    if (!region) return kNoTile;
+    const uint32_t stamp = ctx.sectors.nextRegionStamp();
+    region->stamp = stamp;
+    for (SectorRegion* n : region->neighbours)
+        if (n->isBuildingRegion() || terrainCost(moveLayer, n->terrainClass) < kForbiddenCost) n->stamp = stamp;
+    const int x0 = std::max(1, kBlockTiles * bx - 5), x1 = std::min(x0 + 18, grid.width - 2);
+    const int y0 = std::max(1, kBlockTiles * by - 5), y1 = std::min(y0 + 18, grid.height - 2);
+    PackedTile best = kNoTile;
+    int bestDistance = INT_MAX;
+    BlockerList scratch;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) {
+            const SectorRegion* r = grid.cellRegion(x, y, size);
+            if (!r || r->stamp != stamp) continue;
+            scratch = {};
+            if (!grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, target, nullptr)) continue;
+            const int d = chebyshev(tileOf(x, y), near);
+            if (d < bestDistance) {
+                best = tileOf(x, y);
+                bestDistance = d;
+            }
+        }
+    return best;
+}
+
+bool PathFinder::buildRegionChain() {
+    regionSteps.clear();
+    const uint32_t now = platform::timeGetTime();
+    for (const SectorRegion* r = goalRegion; r; r = r->parent) regionSteps.push_back({r->selector, r->block, now});
+    return !regionSteps.empty();
+}
+
+bool PathFinder::planLeg(int& countOut) {
+    PathContext& ctx = *context_;
+    const int size = sizeClass();
+    const int i = regionStepsLeft - 4;
+    const PackedTile legStart = here();
+    PackedTile legTarget = goal;
+    if (i > 0 && static_cast<size_t>(i) < regionSteps.size()) {
+        const RegionStep step = regionSteps[static_cast<size_t>(i)];
+        const uint32_t built = ctx.sectors.blockBuiltTime(step.block, size);
+        const bool valid = static_cast<int32_t>(step.planTime - built) > 0;
+        if (!valid && !replanning_) {
+            // The blocks changed since the chain was made: plan the whole move anew, once.
+            replanning_ = true;
+            const bool ok = findPath(mover ? mover->currentTile() : legStart, goal, nullptr, 0, countOut, false, 0);
+            replanning_ = false;
+            return ok;
+        }
+        const SectorRegion* region = ctx.sectors.regionOfBlock(step.block, step.selector, size);
+        if (!region) return false;
+        legTarget = bestCellInRegion(tileOf(region->centreX, region->centreY), step.block % ctx.sectors.blocksPerRow,
+                                     step.block / ctx.sectors.blocksPerRow, size, step.selector);
+        if (legTarget == kNoTile) return false;
+    }
+    if (!gridSearch(legStart, legTarget, false, nullptr, 0, countOut, kLegPriority)) return false;
+    start = legStart;
+    stepIndex = 0;
+    regionStepsLeft = std::max(i, 0);
+    return true;
+}
+
+bool PathFinder::testWaypoint() {
+    const PackedTile wp = waypoints[static_cast<size_t>(stepIndex)];
+    blockers = {};
+    return context_->grid.footprintFree(packedTileX(wp), packedTileY(wp), sizeClass(), moveLayer, blockers, self(),
+                                        nullptr);
+}
+
+namespace {
+
+// The blockers that stand still for a unit of `side`: objects without an id, non-units, and
+// units that block for the side. Ids that no longer resolve are dropped.
+BlockerList filterStandingBlockers(const ObjectRegistry& registry, const BlockerList& in, int side) {
+    BlockerList out;
+    for (int i = 0; i < in.count; ++i) {
+        const int16_t id = in.entries[i];
+        if (id == -1) {
+            out.add(id);
+            continue;
+        }
+        const GameObject* obj = registry.findObject(id);
+        if (!obj) continue;
+        const PathMover* m = obj->kind == kUnit ? moverOf(*obj) : nullptr;
+        if (obj->kind != kUnit || !m || m->blocksFor(side)) out.add(id);
+    }
+    return out;
+}
+
+}  // namespace
+
+// After a successful repair: hands out the repaired waypoint when it is free, else names the
+// object in the way (kNoTile) or waits.
+std::optional<PackedTile> PathFinder::retestAfterRepair(PackedTile& r, bool& taken) {
+    const PackedTile h = here();
+    if (testWaypoint()) {
+        r = waypoints[static_cast<size_t>(stepIndex)];
+        stepState = kStepWalking;
+        if (!mover->isCreatureType()) mover->requestObjectSound(1, 1);
+        waitTicks = 0;
+        return std::nullopt;
+    }
+    blocker = context_->grid.chooseBlocker(blockers, target, side());
+    if (blocker) return kNoTile;
+    r = h;
+    taken = true;
+    stepState = kStepWaiting;
+    mover->requestObjectSound(0, -1);
+    waitTicks = 0;
+    return std::nullopt;
+}
+
+std::optional<PackedTile> PathFinder::nextPathTile(bool advance) {
+    if (!context_ || !mover) return std::nullopt;
+    int legCount = 0;
+    if (stepIndex >= count) {
+        if (regionStepsLeft == 0) return std::nullopt;
+        if (stepState == kStepWaiting && ++waitTicks < kWaitBeforeLeg) return here();
+        if (!planLeg(legCount)) {
+            stepState = kStepWaiting;
+            waitTicks = 0;
+            return here();
+        }
+        if (count == 0 || stepIndex != 0) return std::nullopt;
+    }
+    PackedTile h = here();
+    for (int k = 1; k <= 4 && stepIndex + k < count; ++k)
+        if (chebyshev(waypoints[static_cast<size_t>(stepIndex + k)], h) <= 1) {
+            stepIndex = static_cast<int16_t>(stepIndex + k);
+            break;
+        }
+    h = here();
+    PackedTile r = h;
+    bool taken = false;
+    if (testWaypoint()) {
+        r = waypoints[static_cast<size_t>(stepIndex)];
+    } else {
+        blocker = context_->grid.chooseBlocker(blockers, target, side());
+        if (blocker && blocker == target) return kNoTile;
+        const bool lastOfLeg = stepIndex == count - 1;
+        if (lastOfLeg && regionStepsLeft > 0) {
+            if (stepState == kStepWaiting && ++waitTicks < kWaitBeforeLeg) return h;
+            planLeg(legCount);
+            stepState = kStepWaiting;
+            waitTicks = 0;
+            mover->requestObjectSound(0, -1);
+            return h;
+        }
+        const BlockerList standing = filterStandingBlockers(mover->object().world().registry(), blockers, side());
+        if (stepState == kStepWaiting) {
+            ++waitTicks;
+            if (waitTicks < kWaitBeforeRepair) {
+                taken = true;
+            } else if (!repairPath()) {
+                if (++stuckCount >= kRepairsBeforeReplan) {
+                    if (regionStepsLeft == 0) return std::nullopt;
+                    planLeg(legCount);
+                    stuckCount = 0;
+                }
+                r = here();
+                taken = true;
+                waitTicks = 0;
+            } else if (auto answer = retestAfterRepair(r, taken)) {
+                return answer;
+            }
+        } else {
+            stuckCount = 0;
+            waitTicks = 0;
+            if (standing.count == 0) {
+                taken = true;
+                stepState = kStepWaiting;
+                mover->requestObjectSound(0, -1);
+            } else {
+                if (lastOfLeg && regionStepsLeft == 0) return std::nullopt;
+                if (!repairPath()) {
+                    taken = true;
+                    stepState = kStepWaiting;
+                    mover->requestObjectSound(0, -1);
+                } else if (auto answer = retestAfterRepair(r, taken)) {
+                    return answer;
+                }
+            }
+        }
+    }
+    if (advance && !taken) {
+        ++stepIndex;
+        waitTicks = 0;
+        stepState = kStepWalking;
+    }
+    return r;
+}
+
+bool PathFinder::repairPath() {
+    PathContext& ctx = *context_;
+    const uint32_t now = platform::timeGetTime();
+    if (ctx.nextRepairTime != 0 && static_cast<int32_t>(now - ctx.nextRepairTime) < 0) return false;
+    ctx.nextRepairTime = now + kRepairGapMs;
+    std::vector<int> candidates;
+    BlockerList scratch;
+    for (int i = stepIndex + 1; i < count;) {
+        const PackedTile wp = waypoints[static_cast<size_t>(i)];
+        scratch = {};
+        if (ctx.grid.footprintFree(packedTileX(wp), packedTileY(wp), sizeClass(), moveLayer, scratch, self(), target)) {
+            candidates.push_back(i);
+            i += 1 + std::min(8, std::max(0, count - i - 2));
+        } else {
+            ++i;
+        }
+    }
+    if (candidates.empty()) {
+        if (regionStepsLeft == 0 || count == 0) return false;
+        candidates.push_back(count - 1);
+    }
+    PackedTile buffer[kRepairBufferTiles];
+    for (int c : candidates) {
+        int found = 0;
+        if (!findPath(here(), waypoints[static_cast<size_t>(c)], buffer, kRepairBufferTiles, found, true,
+                      kRepairPriority))
+            continue;
+        waypoints.erase(waypoints.begin() + stepIndex, waypoints.begin() + c + 1);
+        waypoints.insert(waypoints.begin() + stepIndex, buffer, buffer + found);
+        count = static_cast<int16_t>(waypoints.size());
+        return true;
+    }
+    return false;
+}
+
+void PathFinder::retargetPath(int x, int y) {
+    if (waypoints.empty() || !context_) return;
+    int n = 0;
+    if (findPath(here(), tileOf(x, y), nullptr, 0, n, false, 0)) {
+        count = static_cast<int16_t>(waypoints.size());
+        stuckCount = 0;
+    }
+}
+
+void PathFinder::freePath() {
+    waypoints.clear();
+    waypoints.shrink_to_fit();
+    count = 0;
+}
+
+void freePath(PathFinder* path) {
+    if (!path) return;
+    path->freePath();
+    app::deleteObject(path);
+}
 
 }  // namespace world

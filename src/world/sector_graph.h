@@ -1,0 +1,129 @@
+#pragma once
+// The coarse map of the path finder and the computer player. The map is cut into blocks of 8 x 8
+// tiles; per block and unit size class (1 and 2) the tiles a unit of that size can reach from one
+// another without leaving the block form a region. Regions of neighbouring tiles are linked, so
+// the regions form a graph over the whole map that a flood walks to find out what a mover can
+// reach and along which chain of regions. The blocks of size class 1 also carry a per-side threat
+// grid of 16 x 16-tile cells.
+//
+// Every table is sized from the map, so maps of any size the grid takes are covered.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "world/game_object.h"
+#include "world/movement_grid.h"
+
+namespace world {
+
+class GameObject;
+class ObjectRegistry;
+
+constexpr int kBlockTiles = 8;
+constexpr int kThreatCellTiles = 16;
+constexpr uint8_t kBuildingRegionClass = 255;
+constexpr int16_t kThreatLimit = 32767;
+constexpr int kWeightedFloodBuckets = 500;
+constexpr int kPlainFloodBuckets = 4;
+constexpr int kMaxFloodStep = kWeightedFloodBuckets - 1;
+
+// Region kinds: 0 land, 1 water, 2 blocked ground, 3 impassable.
+int regionKindOfClass(int terrainClass);
+// Whether a flood for a move layer may enter a region of a kind.
+bool enterableRegionKind(int moveLayer, int kind);
+
+struct SectorRegion {
+    std::vector<SectorRegion*> neighbours;  // each neighbouring region once, in the order found
+    uint8_t terrainClass = 0;               // 255 for a building region
+    int16_t centreX = 0;
+    int16_t centreY = 0;
+    uint8_t selector = 0;  // number within its block and size class
+    int32_t block = 0;     // bx + by * blocksPerRow
+    SectorRegion* parent = nullptr;
+    int32_t distance = -1;  // flood distance; -1 while unreached
+    uint32_t stamp = 0;
+    GameObject* building = nullptr;
+
+    bool isBuildingRegion() const { return terrainClass == kBuildingRegionClass; }
+};
+
+struct SectorBlock {
+    std::vector<std::unique_ptr<SectorRegion>> regions;  // selector order
+    uint32_t builtTime = 0xFFFFFFFFu;                    // -1 before the first build
+};
+
+// A block and the selector of one of its regions; bx and by are -1 for none.
+struct BlockChoice {
+    int bx = -1;
+    int by = -1;
+    int selector = 0;
+    bool found() const { return bx >= 0; }
+};
+
+// One thing that threatens the sides not allied with its owner.
+struct ThreatSource {
+    int x = 0, y = 0;  // tile
+    int side = 0;      // owner's side
+    int value = 0;
+};
+
+// The threat value of a unit and of a building (divisions are arithmetic shifts).
+int unitThreatValue(int damage, int range, int speed, int maxHitPoints, int combatValue);
+int buildingThreatValue(int damage, int range, int maxHitPoints);
+
+class SectorGraph {
+public:
+    explicit SectorGraph(MovementGrid& grid) : grid_(grid) {}
+    ~SectorGraph() { freeSectorGraph(); }
+    SectorGraph(const SectorGraph&) = delete;
+    SectorGraph& operator=(const SectorGraph&) = delete;
+
+    bool built() const { return built_; }
+    // Sizes the blocks from the grid and builds every block; once per built state.
+    void buildSectorGraph();
+    // Rebuilds the blocks under a tile rectangle and relinks them with a margin of one block.
+    void rebuildSectors(int x, int y, int w, int h);
+    void freeSectorGraph();
+
+    SectorRegion* regionAt(int bx, int by, int selector, int sizeClass) const;
+    SectorRegion* regionOfBlock(int block, int selector, int sizeClass) const;
+    const SectorBlock* blockAt(int bx, int by, int sizeClass) const;
+    uint32_t blockBuiltTime(int block, int sizeClass) const;
+
+    void floodRegions(SectorRegion* start, int moveLayer, int sizeClass, int side, bool weighted);
+    void setFloodOwner(int16_t id) { floodOwner = id; }
+    // The computer player's flood: the side's buildings forget their wait counts first.
+    void floodForSide(const ObjectRegistry& registry, SectorRegion* start, int side);
+    BlockChoice nearestReachedBlock(PackedTile tile, int sizeClass) const;
+
+    // Rebuilds the threat grid from the sources when 3000 ms have passed since the last time.
+    // sidesInPlay: bit s set when side s is played (side 6 always counts).
+    void updateThreatMap(uint32_t now, const std::vector<ThreatSource>& sources, unsigned sidesInPlay);
+    int16_t threatAt(int side, PackedTile tile) const;
+
+    uint32_t nextRegionStamp() { return ++regionStamp_; }
+    void restartRegionStamps() { regionStamp_ = 0; }
+
+    int width = 0, height = 0;
+    int blocksPerRow = 0, blockRows = 0;
+    uint32_t nextThreatTime = 0;
+    int16_t floodOwner = -1;
+
+private:
+    void buildBlock(int bx, int by);
+    void growRegion(int x, int y, SectorRegion* region, int sizeClass, int testLayer);
+    void linkRegions(int bx0, int by0, int bx1, int by1);
+    int threatCell(int x, int y) const;
+    bool validClass(int sizeClass) const { return sizeClass == 1 || sizeClass == 2; }
+
+    MovementGrid& grid_;
+    bool built_ = false;
+    std::vector<SectorBlock> blocks_[2];  // size classes 1 and 2
+    int threatColumns_ = 0, threatRows_ = 0;
+    std::vector<std::array<int16_t, kSideCount>> threat_, threatSmoothed_;
+    std::vector<std::vector<SectorRegion*>> floodBuckets_;
+    uint32_t regionStamp_ = 0;
+};
+
+}  // namespace world

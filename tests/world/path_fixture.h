@@ -1,0 +1,123 @@
+#pragma once
+// A world on a text map with its path context, type rows for the movers and placed objects, and
+// a mover that stands for a unit's order and figure.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ascii_map.h"
+#include "rules/type_records.h"
+#include "world/path_finder.h"
+#include "world/path_mover.h"
+#include "world/unit.h"
+#include "world_fixture.h"
+
+namespace testsupport {
+
+class TestMover final : public world::PathMover {
+public:
+    TestMover(world::Unit& unit, const rules::ArmyType& type, world::PackedTile at)
+        : tile(at), unit_(unit), type_(type) {
+        world::setMoverOf(unit, this);
+    }
+    ~TestMover() override { world::setMoverOf(unit_, nullptr); }
+    world::GameObject& object() override { return unit_; }
+    const rules::ArmyType* type() const override { return &type_; }
+    world::PackedTile currentTile() const override { return tile; }
+    int attackRange() const override { return range; }
+    bool computerControlled() const override { return computer; }
+    void requestObjectSound(int event, int value) override { sounds.push_back(event * 10 + value); }
+    bool blocksFor(int) const override { return standing; }
+
+    world::PackedTile tile;
+    int range = 0;
+    bool computer = false;
+    bool standing = true;
+    std::vector<int> sounds;
+
+private:
+    world::Unit& unit_;
+    const rules::ArmyType& type_;
+};
+
+class PathTest : public WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        saved_ = std::make_unique<rules::TypeTables>(rules::typeTables());
+        rules::typeTables() = *std::make_unique<rules::TypeTables>();
+    }
+    void TearDown() override {
+        movers_.clear();
+        context_.reset();
+        rules::typeTables() = *saved_;
+        WorldTest::TearDown();
+    }
+
+    void make(const AsciiMap& map) {
+        map_ = map;
+        ASSERT_TRUE(grid().createMovementGrid(&map_, map_.mapWidth(), map_.mapHeight()));
+        context_ = std::make_unique<world::PathContext>(grid());
+        context_->rebuildPathGrid();
+    }
+    world::PathContext& context() { return *context_; }
+    world::SectorGraph& sectors() { return context_->sectors; }
+
+    // An ordinary unit type row with a footprint of size x size and a move layer.
+    const rules::ArmyType& armyType(const char* code, int size, int moveLayer) {
+        rules::TypeTables& tables = rules::typeTables();
+        rules::ArmyType& row = tables.armies[tables.armyCount++];
+        row.code = rules::makeTypeCode(code);
+        row.footprint.width = row.footprint.height = static_cast<uint8_t>(size);
+        row.moveLayer = static_cast<uint8_t>(moveLayer);
+        return row;
+    }
+    rules::BuildingType& buildingType(const char* code, int w, int h) {
+        rules::TypeTables& tables = rules::typeTables();
+        rules::BuildingType& row = tables.buildings[tables.buildingCount++];
+        row.code = rules::makeTypeCode(code);
+        row.footprint.width = static_cast<uint8_t>(w);
+        row.footprint.height = static_cast<uint8_t>(h);
+        return row;
+    }
+
+    // A unit of a type standing on a tile (marked in the grid) with its mover.
+    TestMover& mover(const rules::ArmyType& type, int x, int y, int16_t side = 0) {
+        world::Unit* u = unit(side);
+        EXPECT_NE(u, nullptr);
+        const int layer = world::cellLayerOf(type.moveLayer);
+        const int s = type.footprint.height;
+        grid().markUnitFootprint(*u, x - (s - 1) / 2, y - s + 1, s, s, layer);
+        movers_.push_back(std::make_unique<TestMover>(*u, type, world::packTile(static_cast<int16_t>(x), static_cast<int16_t>(y))));
+        return *movers_.back();
+    }
+    // A building covering a rectangle of cells.
+    world::Building* buildingAt(int x, int y, int w, int h, int16_t side = 1) {
+        world::Building* b = building(side);
+        for (int cy = y; cy < y + h; ++cy)
+            for (int cx = x; cx < x + w; ++cx) grid().markBuildingCell(*b, cx, cy);
+        return b;
+    }
+    // Every load and terrain byte of both layers, to see that a search left them as they were.
+    std::vector<uint8_t> gridBytes() {
+        std::vector<uint8_t> out;
+        for (int layer = 0; layer < 2; ++layer)
+            for (int y = 0; y < grid().height; ++y)
+                for (int x = 0; x < grid().width; ++x) {
+                    const world::GridCell* c = grid().cellAt(x, y, layer);
+                    out.insert(out.end(), {c->load[0], c->load[1], c->load[2], c->terrainBlock});
+                }
+        return out;
+    }
+
+    AsciiMap map_ = AsciiMap::filled(1, 1);
+    std::unique_ptr<world::PathContext> context_;
+    std::vector<std::unique_ptr<TestMover>> movers_;
+    std::unique_ptr<rules::TypeTables> saved_;
+};
+
+inline world::PackedTile tile(int x, int y) { return world::packTile(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
+
+}  // namespace testsupport
