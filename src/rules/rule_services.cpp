@@ -2,6 +2,7 @@
 #include "rules/rule_services.h"
 
 #include "app/dice.h"
+#include "platform/clock.h"
 #include "app/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
@@ -35,6 +36,17 @@ void RuleServices::researchObjectEffect(int, uint32_t) {}
 void RuleServices::summonUnit(int, uint32_t, int32_t) {}
 int RuleServices::chooseOfferedUnit(int) { return -1; }
 void RuleServices::schoolBonusMessage(int, int, int) {}
+bool RuleServices::gameRunning() { return true; }
+void RuleServices::redrawResourceCounter(int) {}
+bool RuleServices::playerLeft(int) { return false; }
+void RuleServices::sideIncome(int, int32_t income[4], int32_t limits[4]) {
+    for (int r = 0; r < 4; ++r) {
+        income[r] = 0;
+        limits[r] = 1000;
+    }
+}
+void RuleServices::sendMineStocks() {}
+uint32_t RuleServices::realTime() { return platform::timeGetTime(); }
 
 namespace {
 RuleServices*& installed() {

@@ -47,6 +47,19 @@ public:
     virtual int chooseOfferedUnit(int player);
     // The local player's school bonus message: text 129 with the amount and school, or 131.
     virtual void schoolBonusMessage(int textNumber, int amount, int school);
+
+    // The in-game screen runs a game (its state is 2 or more).
+    virtual bool gameRunning();
+    // The control panel's resource counter of a resource (0-3) redrawn for the local player.
+    virtual void redrawResourceCounter(int resource);
+    // Whether the player has left the game.
+    virtual bool playerLeft(int player);
+    // The side's income of one period and its storage limits, from its objects.
+    virtual void sideIncome(int player, int32_t income[4], int32_t limits[4]);
+    // The host's periodic mine stocks (command 531).
+    virtual void sendMineStocks();
+    // Real milliseconds of the system timer.
+    virtual uint32_t realTime();
 };
 
 RuleServices& ruleServices();
