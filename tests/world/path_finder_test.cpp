@@ -216,4 +216,19 @@ TEST_F(PathFinderTest, WalkingFriendsMakeBothWaitThenRepair) {
     EXPECT_NE(*next, tile(6, 10));
 }
 
+// Tables are sized from the map: maps past 256 tiles a side, and sides that are not a multiple of
+// 8, are searched to their last interior tile.
+TEST_F(PathFinderTest, MapsLargerThan256TilesAreCovered) {
+    make(AsciiMap::filled(300, 300));
+    struct Case {
+        const char* code;
+        int moveLayer;
+    };
+    for (const Case& c : {Case{"AGNT", kMoveGround}, Case{"AFLY", kMoveAir}}) {
+        testsupport::TestMover& m = mover(armyType(c.code, 1, c.moveLayer), 3, 3);
+        PathFinder& pf = pathFor(m, tile(298, 298));
+        EXPECT_EQ(walk(pf, m), tile(298, 298)) << c.code;
+    }
+}
+
 }  // namespace

@@ -124,4 +124,20 @@ TEST_F(SectorGraphTest, HugeThreatSaturatesAndWeightedFloodStaysOrdered) {
         }
 }
 
+TEST_F(SectorGraphTest, SideFloodResetsItsBuildingsAndStampsReachedOnes) {
+    make(AsciiMap::filled(32, 32));
+    Building* own = buildingAt(20, 4, 2, 2, 1);
+    Building* far = buildingAt(4, 20, 2, 2, 1);  // beyond the wall
+    own->joinSideList();
+    far->joinSideList();
+    own->waitCount = far->waitCount = 77;
+    sectors().rebuildSectors(0, 0, 32, 32);
+    for (int y = 1; y < 31; ++y) grid().markBuildingCell(*building(2), 16, y);  // a wall between
+    sectors().rebuildSectors(16, 0, 1, 32);
+    sectors().floodForSide(registry(), regionOf(24, 10), 1);
+    EXPECT_EQ(own->waitCount, regionOf(20, 4)->distance);
+    EXPECT_GT(own->waitCount, 0);
+    EXPECT_EQ(far->waitCount, -1);
+}
+
 }  // namespace
