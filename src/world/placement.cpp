@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/revision.h"
+#include "gfx/sprite_set.h"
 #include "rules/type_records.h"
 #include "view/map_queries.h"
 
@@ -130,6 +131,11 @@ bool canPlaceAt(const MovementGrid& grid, const PlacementView& view, rules::Type
     }
     default: return answer(!grid.inside(tx, ty) || !blocked(grid, tx, ty, 0, except));
     }
+}
+
+bool canPlaceAnimationCode(const MovementGrid& grid, const PlacementView& view, int index, int px, int py,
+                           const GameObject* except, bool checkSight) {
+    return canPlaceAt(grid, view, gfx::mainSpriteSet().animationCode(index), px, py, except, checkSight);
 }
 
 PackedTile findBuildingSite(const MovementGrid& grid, rules::TypeCode code, int x0, int y0, int w, int h,

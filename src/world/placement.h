@@ -31,6 +31,9 @@ public:
 // placement flag (a building whose anchor lies on the map border leaves it) and returns it.
 bool canPlaceAt(const MovementGrid& grid, const PlacementView& view, rules::TypeCode code, int px, int py,
                 const GameObject* except, bool checkSight);
+// canPlaceAt for the code of an entry of the main sprite set.
+bool canPlaceAnimationCode(const MovementGrid& grid, const PlacementView& view, int index, int px, int py,
+                           const GameObject* except, bool checkSight);
 bool lastPlacementOk();
 
 // The best anchor for a building of `code` in the w x h rectangle from (x0, y0) (clamped to
