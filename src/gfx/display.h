@@ -25,6 +25,8 @@ class InstanceLock;
 
 namespace gfx {
 
+class FontSystem;
+
 // Error codes (lastError).
 constexpr int32_t kErrorCatalogueOpen = 5001;
 constexpr int32_t kErrorNoMemory = 5002;
@@ -205,6 +207,30 @@ public:
     bool fillTwoStepGradientRect(int index, int x, int y, int width, int height, int red1, int green1, int blue1,
                                  int red2, int green2, int blue2, int red3, int green3, int blue3);
 
+    // --- text: font numbers 1..N are the font system's outline fonts (N its font count), higher
+    // numbers the catalogue's bitmap fonts; a number outside the catalogue's fonts is 5010 ------
+    void setFontSystem(FontSystem* fonts) { fonts_ = fonts; }
+    FontSystem* fontSystem() const;  // the one set, else the program's
+    bool drawText(int font, int target, int x, int y, const char* text, int alignment, int effect);
+    bool drawTextLeft(int font, int x, int y, const char* text) { return drawText(font, 0, x, y, text, 0, 0); }
+    bool drawTextRight(int font, int x, int y, const char* text) { return drawText(font, 0, x, y, text, 2, 0); }
+    bool drawTextCentred(int font, int x, int y, const char* text) { return drawText(font, 0, x, y, text, 1, 0); }
+    bool drawTextOnGraphic(int font, int graphic, int x, int y, const char* text) {
+        return drawText(font, graphic, x, y, text, 0, 0);
+    }
+    bool drawTextCentredOnGraphic(int font, int graphic, int x, int y, const char* text) {
+        return drawText(font, graphic, x, y, text, 1, 0);
+    }
+    int textWidth(int font, const char* text);
+    int textBlockHeight(int font, const char* text);
+    int textLineHeight(int font, const char* text);
+    // Lays the text out into lines (and pages when height is not -1) that fit the width; out holds
+    // outSize bytes and is cut and terminated when the laid-out text does not fit. Page count.
+    int wrapTextToWidth(int font, const char* text, char* out, size_t outSize, int width, int height);
+    // Page n (between page marks) into out: 1 when page n >= 1 was found, 0 for page 0 and pages
+    // not found, -1 without text or out.
+    int extractTextPage(int page, const char* text, char* out, size_t outSize);
+
     // --- blended lines and fills ------------------------------------------------------------
     bool plotBlendedPixel(int index, int x, int y);
     bool drawBlendedHorizontalLine(int index, int x1, int y, int x2, int y2 = 0);
@@ -234,6 +260,10 @@ private:
     bool strokeLine(int index, int x1, int y1, int x2, int y2, PixelWrite write);
     ScreenRect lineArea(int index) const;
     bool blendRect(int index, int x, int y, int width, int height, int weight);
+    const BitmapFont* bitmapFont(int font);
+    int outlineFont(int font);  // the font system's number, or -1
+    int measureText(int font, const char* text, int (FontSystem::*outline)(int, const char*),
+                    int (*bitmap)(const BitmapFont&, const char*));
 
     bool fail(int32_t code, int32_t detail);
     bool openMainWindow(const DisplayOpenParams& params);
@@ -282,6 +312,7 @@ private:
     int gammaLevels_[3] = {65535, 65535, 65535};
     int cursorShape_ = 4;
     uint16_t drawColour_ = 0;
+    FontSystem* fonts_ = nullptr;
 
     // Presenting.
     mutable platform::RecursiveMutex displayLock_;

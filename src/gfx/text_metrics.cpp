@@ -1,14 +1,21 @@
 #include "gfx/text_metrics.h"
 
+#include "app/startup.h"
+#include "gfx/display.h"
+
 #include <atomic>
 #include <cstring>
 
 namespace gfx {
 namespace {
 
-int fixedWidth(int /*font*/, const char* text) { return static_cast<int>(std::strlen(text)) * 8; }
+int displayWidth(int font, const char* text) {
+    Display* display = app::appGlobals().display;
+    if (display && display->opened()) return display->textWidth(font, text);
+    return static_cast<int>(std::strlen(text)) * 8;
+}
 
-std::atomic<TextWidthSource> widthSource{fixedWidth};
+std::atomic<TextWidthSource> widthSource{displayWidth};
 
 }  // namespace
 
@@ -17,6 +24,6 @@ int textWidth(int font, const char* text) {
     return widthSource.load()(font, text);
 }
 
-void setTextWidthSource(TextWidthSource source) { widthSource.store(source ? source : fixedWidth); }
+void setTextWidthSource(TextWidthSource source) { widthSource.store(source ? source : displayWidth); }
 
 }  // namespace gfx

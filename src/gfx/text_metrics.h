@@ -1,8 +1,7 @@
 #pragma once
-// Text measuring as the rest of the program asks for it.
-//
-// Interim: until the font system exists, widths come from a replaceable measurer whose
-// default gives every character 8 pixels. The font system installs the real measurer.
+// Text measuring as the rest of the program asks for it: the width of a text in a font of the
+// program's display (Display::textWidth). Without an open display every character counts 8
+// pixels; tests may install another measurer.
 #include <cstdint>
 
 namespace gfx {

@@ -1,0 +1,165 @@
+// The outline font system over the installed DejaVu fonts: settings, shared faces and caches,
+// the most-recently-used glyph cache, and drawing with the shadow styles in both pixel formats.
+#include "display_fixture.h"
+#include "gfx/font_system.h"
+#include "gfx/images.h"
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::string fontSection(int n, const std::string& file, int size, const std::string& style) {
+    return "[FONT." + std::to_string(n) + "]\nPointSize=" + std::to_string(size) +
+           "\nBaseline=" + std::to_string(size) +
+           "\nColorRed=255\nColorGreen=255\nColorBlue=255\nKeyRed=255\nKeyGreen=0\nKeyBlue=0\nFile=" + file +
+           "\nStyle=" + style + "\n";
+}
+
+// A working folder with the font file under Fonts\ (and a copy named Other.ttf under English\).
+class FontFolder {
+public:
+    FontFolder() : working(folder.path()) {
+        folder.makeFolder("Fonts");
+        folder.makeFolder("English");
+        available = platform::copyFile(kDejaVu, folder / "Fonts/DejaVuSans.ttf", false) &&
+                    platform::copyFile(kDejaVu, folder / "English/Other.ttf", false);
+    }
+    std::string settings(const std::string& text) const { return folder.write("English/Font.ini", text); }
+    testsupport::TempFolder folder;
+    testsupport::ScopedWorkingFolder working;
+    bool available = false;
+};
+
+TEST(FontSystem, ReadsFacesCachesAndFontFolders) {
+    FontFolder fonts;
+    if (!fonts.available) GTEST_SKIP() << "no DejaVu fonts";
+    struct Case {
+        const char* name;
+        std::string settings;
+        bool loads;
+        int fonts, faces, caches;
+    };
+    const Case cases[] = {
+        {"no fonts", "[FONTSYSTEM]\nNumFonts=0\n", true, 0, 0, 0},
+        {"negative count", "[FONTSYSTEM]\nNumFonts=-4\n", true, 0, 0, 0},
+        {"shared face and cache",
+         "[FONTSYSTEM]\nNumFonts=3\n" + fontSection(1, "DejaVuSans.ttf", 12, "") + fontSection(2, "DejaVuSans.ttf", 16, "") +
+             fontSection(3, "DejaVuSans.ttf", 12, "KeyLine"),
+         true, 3, 1, 2},
+        {"from the language folder", "[FONTSYSTEM]\nNumFonts=2\n" + fontSection(1, "Other.ttf", 12, "") + fontSection(2, "DejaVuSans.ttf", 12, ""),
+         true, 2, 2, 2},
+        {"missing file", "[FONTSYSTEM]\nNumFonts=1\n" + fontSection(1, "Missing.ttf", 12, ""), false, 0, 0, 0},
+        {"path in the name", "[FONTSYSTEM]\nNumFonts=1\n" + fontSection(1, "../Fonts/DejaVuSans.ttf", 12, ""), false, 0, 0, 0},
+        {"absurd count", "[FONTSYSTEM]\nNumFonts=99999999\n", false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        gfx::FontSystem system;
+        const std::string path = fonts.settings(c.settings);
+        EXPECT_EQ(system.loadFonts(path.c_str()), c.loads) << c.name;
+        if (!c.loads) continue;
+        EXPECT_EQ(system.fontCount(), c.fonts) << c.name;
+        EXPECT_EQ(system.faceCount(), c.faces) << c.name;
+        EXPECT_EQ(system.cacheCount(), c.caches) << c.name;
+    }
+    gfx::FontSystem system;
+    EXPECT_FALSE(system.loadFonts((fonts.folder / "English/None.ini").c_str()));
+    ASSERT_TRUE(system.loadFonts(fonts.settings("[FONTSYSTEM]\nNumFonts=1\n" + fontSection(1, "DejaVuSans.ttf", 20, "DropShadowLeft")).c_str()));
+    EXPECT_EQ(system.fontRecord(0)->style, gfx::kStyleDropShadowLeft);
+    EXPECT_EQ(system.fontRecord(0)->keyColour.red, 255);
+    EXPECT_EQ(system.fontRecord(1), nullptr);
+    EXPECT_EQ(system.textHeight(-1, "A"), 0);
+    EXPECT_EQ(system.fontTextWidth(1, "A"), 0);
+    EXPECT_GT(system.textHeight(0, "x"), 10);
+    const int width = system.fontTextWidth(0, "AA");
+    EXPECT_GT(width, 10);
+    system.setLetterSpacing(3);
+    EXPECT_EQ(system.fontTextWidth(0, "AA"), width + 6);
+}
+
+TEST(FontSystem, GlyphCacheKeepsTheFortyMostRecentlyUsed) {
+    FontFolder fonts;
+    if (!fonts.available) GTEST_SKIP() << "no DejaVu fonts";
+    gfx::FontSystem system;
+    ASSERT_TRUE(system.loadFonts(fonts.settings("[FONTSYSTEM]\nNumFonts=1\n" + fontSection(1, "DejaVuSans.ttf", 12, "")).c_str()));
+    auto use = [&](char c) { return system.fontTextWidth(0, std::string(1, c).c_str()); };
+    int32_t order[gfx::kGlyphCacheEntries];
+    ASSERT_EQ(system.cachedGlyphs(0, order, gfx::kGlyphCacheEntries), gfx::kGlyphCacheEntries);
+    EXPECT_EQ(order[0], -1);
+    for (char c = 'A'; c < 'A' + 40; ++c) use(c);  // 40 distinct glyphs fill the cache
+    use('A');                                      // used again: protected
+    use('z');                                      // the 41st replaces the one used longest ago ('B')
+    system.cachedGlyphs(0, order, gfx::kGlyphCacheEntries);
+    EXPECT_EQ(order[0], system.glyphIndexOf(0, 'z'));
+    EXPECT_EQ(order[1], system.glyphIndexOf(0, 'A'));
+    EXPECT_EQ(order[39], system.glyphIndexOf(0, 'C'));
+    for (int32_t g : order) EXPECT_NE(g, system.glyphIndexOf(0, 'B'));
+}
+
+class OutlineText : public ::testing::TestWithParam<gfxtest::DeviceCase> {};
+
+TEST_P(OutlineText, DejaVuTextRendersWithItsShadowStyleIntoTheTarget) {
+    FontFolder fonts;
+    if (!fonts.available) GTEST_SKIP() << "no DejaVu fonts";
+    gfx::FontSystem system;
+    ASSERT_TRUE(system.loadFonts(fonts.settings("[FONTSYSTEM]\nNumFonts=2\n" + fontSection(1, "DejaVuSans.ttf", 24, "DropShadow") +
+                                                fontSection(2, "DejaVuSans.ttf", 24, "KeyLine"))
+                                     .c_str()));
+    gfxtest::DisplayHarness harness;
+    datakit::CatalogueSource catalogue;
+    catalogue.graphics = {gfxtest::picture("", 100, 40)};
+    catalogue.fonts.resize(3);  // numbers 1 and 2 are the outline fonts, 3 a bitmap font
+    catalogue.fonts[2].graphic = 1;
+    ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
+    gfx::Display& display = *harness.display;
+    display.setFontSystem(&system);
+    harness.fillGraphic(0, 0);
+    harness.fillGraphic(1, 0);
+    const bool rgb555 = GetParam().format == platform::PixelFormat::Rgb555;
+    const uint16_t white = gfx::buildColour(255, 255, 255, rgb555), red = gfx::buildColour(255, 0, 0, rgb555);
+
+    ASSERT_TRUE(display.drawTextLeft(1, 10, 10, "I"));
+    // Every pixel left in the full key colour is the shadow of a fully covered glyph pixel one step
+    // up and left, which is in the text colour.
+    int reds = 0, whites = 0;
+    for (int y = 1; y < 60; ++y)
+        for (int x = 1; x < 60; ++x) {
+            whites += harness.backPixel(x, y) == white;
+            if (harness.backPixel(x, y) != red) continue;
+            ++reds;
+            EXPECT_EQ(harness.backPixel(x - 1, y - 1), white) << x << "," << y;
+        }
+    EXPECT_GT(whites, 10);
+    EXPECT_GT(reds, 0);
+    EXPECT_EQ(display.textWidth(1, "I"), system.fontTextWidth(0, "I"));
+    EXPECT_EQ(display.textLineHeight(1, "I"), system.textHeight(0, "I"));
+    // Number 3 is past the outline fonts: the catalogue's bitmap font answers.
+    EXPECT_EQ(display.textWidth(3, "I"), 0);
+
+    // Key-line text drawn into another graphic leaves the back buffer alone.
+    harness.fillGraphic(0, 0);
+    ASSERT_TRUE(display.drawTextOnGraphic(2, 1, 5, 5, "I"));
+    reds = whites = 0;
+    for (int y = 1; y < 39; ++y)
+        for (int x = 1; x < 99; ++x) {
+            whites += harness.graphicPixel(1, x, y) == white;
+            EXPECT_EQ(harness.backPixel(x, y), 0);
+            if (harness.graphicPixel(1, x, y) != red) continue;
+            ++reds;  // a key-line pixel: the glyph lies on one of its four diagonals
+            const bool diagonal = harness.graphicPixel(1, x - 1, y - 1) == white || harness.graphicPixel(1, x + 1, y - 1) == white ||
+                                  harness.graphicPixel(1, x - 1, y + 1) == white || harness.graphicPixel(1, x + 1, y + 1) == white;
+            EXPECT_TRUE(diagonal) << x << "," << y;
+        }
+    EXPECT_GT(whites, 10);
+    EXPECT_GE(reds, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OutlineText, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
+
+}  // namespace
