@@ -2,6 +2,7 @@
 #include "rules/effect_params.h"
 
 #include "rules/army_config.h"
+#include "rules/code_list.h"
 #include "rules/building_config.h"
 #include "rules/research.h"
 #include "rules/rule_services.h"
@@ -12,15 +13,6 @@
 namespace rules {
 
 namespace {
-
-bool inList(const char* list, TypeCode code) {
-    char text[5];
-    typeCodeText(code, text);
-    const std::string_view all(list);
-    for (size_t at = 0; at + 4 <= all.size(); at += 5)
-        if (all.compare(at, 4, text) == 0) return true;
-    return false;
-}
 
 constexpr const char* kHeroShooters =
     "AHH0 ABH1 ACH1 ADH1 AFH1 AHH1 AIH1 AJH1 AKH1 ALH1 AMH1 AOH1 AQH1 ARH1 AUH1 AVH1 AWH1 ABH2 ADH2 AJH2 AQH2 AUH2 "
@@ -92,16 +84,16 @@ const ParticleRow* findRow(const ParticleRow (&rows)[N], TypeCode code) {
 }  // namespace
 
 TypeCode missileCodeFor(int attackKind, TypeCode shooter, int player) {
-    if (inList(kHeroShooters, shooter)) {
+    if (codeInList(kHeroShooters, shooter)) {
         if (attackKind == 5) return makeTypeCode("EMC0");
         if (attackKind == 0) return makeTypeCode("EMA1");
         if (attackKind == 1) return makeTypeCode("EMI0");
     }
     const int die = ruleServices().roll(1, 3);
-    if (attackKind == 0 && (inList("ASPC AKMX", shooter))) return makeTypeCode("EMAP");
+    if (attackKind == 0 && (codeInList("ASPC AKMX", shooter))) return makeTypeCode("EMAP");
     if (attackKind == 0 && shooter == makeTypeCode("AQDX")) return makeTypeCode(die == 1 ? "EMAP" : "EMA0");
     if (attackKind == 11) return makeTypeCode(shooter == makeTypeCode("AKMX") ? "EMFP" : "EMA2");
-    if (attackKind == 2 && inList("AKNX AKOX", shooter) && player >= 0 && hasUpgrade(player, makeTypeCode("PDAR")))
+    if (attackKind == 2 && codeInList("AKNX AKOX", shooter) && player >= 0 && hasUpgrade(player, makeTypeCode("PDAR")))
         return makeTypeCode("EMM4");
     TypeCode own = 0;
     if (isUnitCode(shooter)) own = armyMissileFor(shooter, attackKind);
@@ -165,9 +157,9 @@ void buildingEffectParams(TypeCode building, AmbientParams& params) {
             p[2] = 1;
             p[4] = 1;
         }
-    } else if (keepG || inList("BPLB BWTG BASM BACP BPPS", building)) {
+    } else if (keepG || codeInList("BPLB BWTG BASM BACP BPPS", building)) {
         set(4, 1, 2, 1, 0, 9, 2);
-    } else if (inList("BADC BPFC", building)) {
+    } else if (codeInList("BADC BPFC", building)) {
         set(building == makeTypeCode("BADC") ? 2 : 32, 2, 2, 1, building == makeTypeCode("BADC") ? 1 : 0, 9, 2);
         if (ruleServices().roll(1, 2) == 1) p[1] = 2;
     } else if (building == makeTypeCode("BPIC")) {

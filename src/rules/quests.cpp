@@ -259,9 +259,12 @@ bool loadQuestFileBytes(TypeCode code, std::vector<uint8_t>& bytes) {
     std::snprintf(entry, sizeof entry, "%.4s.dat", text);
     const int32_t handle = archives->openArchiveEntry("Quest.xcr", entry);
     if (handle < 0) return false;
-    bytes.assign(kQuestFileMaxSize, 0);
-    const int32_t got = archives->seekArchiveEntry(handle, 0, platform::SeekBegin) >= 0
-                            ? archives->readArchiveEntry(handle, bytes.data(), kQuestFileMaxSize)
+    // At most the header and 200 records are read.
+    const int32_t size = archives->archiveEntrySize(handle);
+    const uint32_t wanted = size > 0 ? static_cast<uint32_t>(size < kQuestFileMaxSize ? size : kQuestFileMaxSize) : 0;
+    bytes.assign(wanted, 0);
+    const int32_t got = wanted > 0 && archives->seekArchiveEntry(handle, 0, platform::SeekBegin) >= 0
+                            ? archives->readArchiveEntry(handle, bytes.data(), wanted)
                             : -1;
     archives->closeArchiveEntry(handle);
     bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);

@@ -3,6 +3,7 @@
 
 #include "frontend/game_rules_state.h"
 #include "rules/army_config.h"
+#include "rules/code_list.h"
 #include "rules/costs.h"
 #include "rules/research_tables.h"
 #include "rules/rule_services.h"
@@ -19,16 +20,6 @@ const char* const kSpellSchoolNames[kSpellSchools] = {
     "Arcane Spell",  "Time Spell",      "Goblin Spell", "Dwarf Spell"};
 
 namespace {
-
-// Whether a code is in a space-separated list of four-letter codes.
-bool inCodeList(const char* list, TypeCode code) {
-    char text[5];
-    typeCodeText(code, text);
-    const std::string_view all(list);
-    for (size_t at = 0; at + 4 <= all.size(); at += 5)
-        if (all.compare(at, 4, text) == 0) return true;
-    return false;
-}
 
 constexpr const char* kSevenV = "AADE AVIX AVBX AAIM AVDX AVCX AVJX";
 constexpr const char* kSevenF = "AEXX AASP AFIX AFJX AFMX AFNX AWGX";
@@ -177,7 +168,7 @@ void applyEffectRow(int player, const UpgradeEffect& effect) {
 bool applyResearchEffect(int player, TypeCode code) {
     bool any = false;
     for (const UpgradeEffect& effect : kUpgradeEffects) {
-        if (!inCodeList(effect.research, code)) continue;
+        if (!codeInList(effect.research, code)) continue;
         applyEffectRow(player, effect);
         if (effect.field == kBonusRange) ruleServices().researchObjectEffect(player, code);
         any = true;
@@ -187,7 +178,7 @@ bool applyResearchEffect(int player, TypeCode code) {
         researchState().switches[s][player] = 1;
         any = true;
     }
-    if (inCodeList(kObjectEffects, code)) {
+    if (codeInList(kObjectEffects, code)) {
         ruleServices().researchObjectEffect(player, code);
         any = true;
     }
@@ -306,13 +297,13 @@ void applyUpgrade(int player, TypeCode code, int16_t, int16_t, int32_t buildingI
     if (state.counts[player] >= kResearchListSize || hasUpgrade(player, code)) return;
     const bool local = player == frontend::rulesLocalPlayer();
     const bool choosing = code == makeTypeCode("PQKN") && chosenCount(player) < 3;
-    if (!inCodeList(kRepeatable, code) && !choosing) {
+    if (!codeInList(kRepeatable, code) && !choosing) {
         state.lists[player][state.counts[player]++] = code;
         enableTypeForPlayer(player, code);
     }
     if (code == makeTypeCode("PFAR") && local) ruleServices().researchObjectEffect(player, code);
-    if (inCodeList("PRA0 PDS0 PDS1 PRA1 PRA2", code)) {
-        state.movementBonus[player] = static_cast<int16_t>(state.movementBonus[player] + (inCodeList("PRA1 PRA2", code) ? 1 : 2));
+    if (codeInList("PRA0 PDS0 PDS1 PRA1 PRA2", code)) {
+        state.movementBonus[player] = static_cast<int16_t>(state.movementBonus[player] + (codeInList("PRA1 PRA2", code) ? 1 : 2));
     } else if (code == makeTypeCode("PQKN")) {
         chooseUnit(player);
         return;

@@ -92,25 +92,23 @@ protected:
         frontend::resetGameRulesState();
         frontend::gameMode() = frontend::kSinglePlayer;
     }
-    // Adds an ordinary unit type row; returns its index.
+    // Adds an ordinary unit type row or a building type row; returns its index.
     int addUnitType(const char* code, std::initializer_list<int16_t> cost, int16_t time) {
         rules::TypeTables& tables = rules::typeTables();
-        const int row = tables.armyCount++;
-        tables.armies[row] = rules::ArmyType{};
-        tables.armies[row].code = rules::makeTypeCode(code);
-        int r = 0;
-        for (int16_t c : cost) tables.armies[row].cost[r++] = c;
-        tables.armies[row].buildTime = time;
-        return row;
+        return fillRow(tables.armies, tables.armyCount, code, cost, time);
     }
     int addBuildingType(const char* code, std::initializer_list<int16_t> cost, int16_t time) {
         rules::TypeTables& tables = rules::typeTables();
-        const int row = tables.buildingCount++;
-        tables.buildings[row] = rules::BuildingType{};
-        tables.buildings[row].code = rules::makeTypeCode(code);
+        return fillRow(tables.buildings, tables.buildingCount, code, cost, time);
+    }
+    template <typename Row>
+    static int fillRow(Row* rows, uint16_t& count, const char* code, std::initializer_list<int16_t> cost, int16_t time) {
+        const int row = count++;
+        rows[row] = Row{};
+        rows[row].code = rules::makeTypeCode(code);
         int r = 0;
-        for (int16_t c : cost) tables.buildings[row].cost[r++] = c;
-        tables.buildings[row].buildTime = time;
+        for (int16_t c : cost) rows[row].cost[r++] = c;
+        rows[row].buildTime = time;
         return row;
     }
     void hold(int player, const char* code) {
