@@ -7,6 +7,7 @@
 #include "rules/costs.h"
 #include "rules/research_tables.h"
 #include "rules/rule_services.h"
+#include "rules/rules_revision.h"
 #include "rules/type_requirements.h"
 
 #include <cstring>
@@ -345,7 +346,8 @@ int researchListIndex(TypeCode code) {
     const int local = frontend::rulesLocalPlayer();
     if (!validPlayer(local)) return 0;
     const int race = frontend::playerRace(local);
-    if (race < 0 || race >= kRaceResearchListCount) return 0;
+    // The earlier revision knows fewer races and has lists for those only.
+    if (race < 0 || race >= kRaceResearchListCount || race >= rulesRevision().raceCount) return 0;
     char text[5];
     typeCodeText(code, text);
     const RaceResearchList& list = kRaceResearchLists[race];

@@ -1,3 +1,4 @@
+#include "app/revision.h"
 #include "rules/costs.h"
 #include "rules/research.h"
 #include "fake_rule_services.h"
@@ -121,6 +122,9 @@ TEST_F(ResearchTest, CostTableListsAndSavedParts) {
     frontend::playerRace(0) = 19;
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("BAH4")), 35);
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("PZZZ")), 0);
+    app::setRevision(app::RevisionId::Earlier);  // 16 races: none for race 19
+    EXPECT_EQ(rules::researchListIndex(makeTypeCode("BAH4")), 0);
+    app::setRevision(app::RevisionId::Current);
 
     hold(6, "PFAR");
     rules::researchState().counts[5] = 999;  // a count beyond the list is cut on reading
