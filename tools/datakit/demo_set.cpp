@@ -4,6 +4,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/hero_file_writer.h"
+#include "datakit/rules_data_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -69,6 +70,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoGameData(folder);
     // Items, mercenaries, naming sets and the installed hero archive with two heroes.
     ok = ok && writeDemoItemsAndHeroes(folder);
+    // Quests, quest texts and the special skills' names.
+    ok = ok && writeDemoRulesData(folder);
     // The graphics catalogues and their pictures.
     ok = ok && writeDemoGraphics(folder);
     return ok;
