@@ -121,6 +121,7 @@ bool Display::openDisplay(const DisplayOpenParams& params) {
         return abandon();
     }
     if (window_) window_->attachDevice(device_.get());
+    openSoftwareCursor();  // its failure does not fail the open
     startPresentThread();
     opened_ = true;
     presentThreadStarted_ = true;
@@ -226,6 +227,7 @@ void Display::closeDisplay() {
 void Display::shutDownDisplay() {
     closing_ = true;
     stopPresentThread();
+    closeSoftwareCursor();
     gammaControl_ = false;
     if (slots_) {
         for (int i = 1; i < tables_.graphicCount; ++i) releaseSlotPicture(slots_[i]);
@@ -336,6 +338,10 @@ void Display::applyGammaLevels(int red, int green, int blue) {
 
 void Display::setGammaRamp(int red, int green, int blue, int durationMs) {
     if (!gammaControl_ || !device_) return;
+    // Levels outside 0-65535 (a gamma option above its range gives negative ones) are clamped.
+    red = std::clamp(red, 0, 65535);
+    green = std::clamp(green, 0, 65535);
+    blue = std::clamp(blue, 0, 65535);
     const int steps = durationMs / 40;
     if (steps > 1) {
         const int from[3] = {gammaLevels_[0], gammaLevels_[1], gammaLevels_[2]};

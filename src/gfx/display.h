@@ -150,6 +150,18 @@ public:
     void setGammaRamp(int red, int green, int blue, int durationMs);
     int gammaLevel() const { return gammaLevels_[0]; }
 
+    // --- screenshots, loading screen, fade ----------------------------------------------------
+    // Saves the screen (x below 0) or a rectangle of it, cut to the screen, as a 24-bit bitmap
+    // (rows padded to 4 bytes); without a name the first free "%s\Screen%02d.bmp" of the user
+    // folder (1-99). False when nothing was written.
+    bool saveScreenshot(int x, int y, int width, int height, const char* fileName);
+    void setLoadingScreen(bool on);
+    bool loadingScreenOn() const { return loadingScreenOn_; }
+    void showLoadingPicture(int index);
+    void drawLoadingPicture();
+    void fadeScreenOut(int steps, bool showCursorAfter);
+    bool cursorRefreshBetweenPresents() const { return cursorRefreshBetweenPresents_; }
+
     // --- catalogue and graphic slots ----------------------------------------------------------
     bool readGraphicsCatalog(const char* fileName);
     bool loadGraphic(int index);
@@ -182,9 +194,30 @@ public:
     bool setClipBox(int x, int y, int width, int height);
     void getClipBox(int& x, int& y, int& width, int& height) const;
 
-    // --- cursor (shape number only until the software cursor exists) ------------------------
-    void setCursorShape(int shape) { cursorShape_ = shape; }
-    int cursorShape() const { return cursorShape_; }
+    // --- software cursor (an animated catalogue shape drawn at the mouse with its hot spot) ----
+    bool openSoftwareCursor();
+    void closeSoftwareCursor();
+    // Asks for a shape (1 .. cursor count - 1, with frames); it takes effect at the next draw.
+    bool setCursorShape(int index);
+    int cursorShape() const { return askedShape_; }  // the last shape asked for
+    int currentCursorShape() const { return cursorOn_ ? currentShape_ : -1; }
+    bool cursorOn() const { return cursorOn_; }
+    bool cursorShapeInfo(int* width, int* height, int* hotX, int* hotY) const;
+    bool hideSoftwareCursor();
+    bool showSoftwareCursor();
+    bool getMousePosition(int& x, int& y) const;
+    bool setMousePosition(int x, int y);
+    void onMouseMoved(int x, int y);  // the pointer position as the window reports it
+    // The layer update of a present: moves, animations and transitions, then the dirty layers.
+    void updateLayersForPresent(uint32_t now);
+    void drawCursorIntoBackBuffer(uint32_t now);
+    void removeCursorFromBackBuffer();
+    bool refreshCursorOnScreen(uint32_t now);
+    bool copyCursorRectToScreen(int which);
+    void widestCursorShape(int& width, int& height) const;
+    // The cursor's rectangles: 0 the last back-buffer draw, 1 the one before, 2 the last screen
+    // draw, 3 the one before.
+    ScreenRect cursorRect(int which) const { return which >= 0 && which < 4 ? cursorRects_[which] : ScreenRect{}; }
 
     // --- drawing primitives (the caller holds the display lock) -------------------------------
     // Colours are 8-bit red, green, blue packed into the back buffer's format.
@@ -310,9 +343,38 @@ private:
     int windowX_ = 0, windowY_ = 0;
     bool gammaControl_ = false;
     int gammaLevels_[3] = {65535, 65535, 65535};
-    int cursorShape_ = 4;
+    // Software cursor.
+    struct CursorFrameChoice {
+        int x = 0, y = 0;
+        bool moved = false, changed = false, due = false;
+        ScreenRect rect;
+        int srcX = 0, srcY = 0;
+    };
+    void chooseCursorFrame(uint32_t now, CursorFrameChoice& choice);
+    bool cursorCopy(platform::Surface& to, int x, int y, platform::Surface& from, const platform::SurfaceRect& rect, bool keyed);
+    platform::Surface* cursorShapeSurface();
+    int askedShape_ = 4;
+    bool cursorOn_ = false;
+    bool cursorShown_ = true;
+    bool cursorShownAtLastDraw_ = false;
+    bool savedBackground_ = false;
+    bool saveUnderHeld_ = false;
+    int cursorHideCount_ = 0;
+    int cursorX_ = 0, cursorY_ = 0;
+    int mouseX_ = 0, mouseY_ = 0;
+    int cursorHotX_ = 0, cursorHotY_ = 0, cursorWidth_ = 0, cursorHeight_ = 0;
+    int cursorFrame_ = 0;
+    int currentShape_ = -1, requestedShape_ = -1;
+    int frameSrcX_ = 0, frameSrcY_ = 0;
+    int64_t nextFrameTime_ = 0;
+    int shapeGraphic_ = 0;
+    std::unique_ptr<platform::Surface> screenSaveUnder_, backBufferSaveUnder_;
+    ScreenRect cursorRects_[4];
     uint16_t drawColour_ = 0;
     FontSystem* fonts_ = nullptr;
+    bool loadingScreenOn_ = false;
+    int loadingPicture_ = 0;
+    bool cursorRefreshBetweenPresents_ = true;
 
     // Presenting.
     mutable platform::RecursiveMutex displayLock_;

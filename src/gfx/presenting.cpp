@@ -69,10 +69,23 @@ void Display::setPresentArea(int x, int y, int width, int height) {
     presentArea_ = x < 0 ? ScreenRect{0, 0, width_, height_} : ScreenRect{x, y, width, height};
 }
 
-bool Display::presentFrame(bool /*drawCursor*/, bool /*updateLayers*/, bool takeLock, bool waitVsync) {
+bool Display::presentFrame(bool drawCursor, bool updateLayers, bool takeLock, bool waitVsync) {
     if (!primary_ || !backBuffer_) return false;
+    if (loadingScreenOn_) {
+        // The loading picture goes straight onto the black screen; no lock, nothing else.
+        selectScreenTarget(false);
+        primary_->fill(nullptr, 0);
+        drawLoadingPicture();
+        selectScreenTarget(true);
+        fullUpdate_ = true;
+        if (window_) window_->frameReady();
+        return true;
+    }
     if (takeLock) displayLock_.lock();
     if (waitVsync && device_) device_->waitForVerticalBlank();
+    const uint32_t now = platform::timeGetTime();
+    if (updateLayers) updateLayersForPresent(now);
+    if (drawCursor) drawCursorIntoBackBuffer(now);
     // Copies one rectangle, cut to the present area and the screen; a lost primary surface is
     // restored and presenting goes on (the rectangle is not copied again).
     auto copy = [&](ScreenRect r) {
@@ -93,6 +106,7 @@ bool Display::presentFrame(bool /*drawCursor*/, bool /*updateLayers*/, bool take
             if (dirtyRects_[i].width > 0) copy(dirtyRects_[i]);
         }
     }
+    if (drawCursor) removeCursorFromBackBuffer();
     fullUpdate_ = false;
     dirtyCount_ = 0;
     if (window_) window_->frameReady();
@@ -147,11 +161,14 @@ void Display::presentThreadProc() {
 }
 
 void Display::presentTick() {
-    if (minimised || app::mainLoopState().closing) return;
+    if (minimised || app::mainLoopState().closing || loadingScreenOn_) return;
     const uint32_t now = platform::timeGetTime();
     if (static_cast<int32_t>(now - nextPresentTime_) < 0) {
         // Between presents only the cursor moves (once, on the first wake after a present).
-        if (cursorRefreshDue_) cursorRefreshDue_ = false;
+        if (cursorRefreshDue_) {
+            cursorRefreshDue_ = false;
+            if (cursorRefreshBetweenPresents_) refreshCursorOnScreen(now);
+        }
         return;
     }
     nextPresentTime_ = now + presentPeriod_;
@@ -161,7 +178,11 @@ void Display::presentTick() {
         ageGraphics();
     }
     if (presentCallback_) presentCallback_();
-    if (!presentsHeld_) presentFrame(true, true, false, true);
+    if (!presentsHeld_) {
+        presentFrame(true, true, false, true);
+    } else if (cursorRefreshBetweenPresents_) {
+        refreshCursorOnScreen(now);  // while presents are held the cursor still follows the mouse
+    }
     cursorRefreshDue_ = true;
 }
 
