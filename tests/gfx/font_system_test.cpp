@@ -163,3 +163,38 @@ TEST_P(OutlineText, DejaVuTextRendersWithItsShadowStyleIntoTheTarget) {
 INSTANTIATE_TEST_SUITE_P(Formats, OutlineText, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 
 }  // namespace
+
+namespace {
+
+TEST(FontSystem, TheDemoFontsLoadAndDrawThroughTheDemoCatalogue) {
+    testsupport::TempFolder install;
+    testsupport::ScopedWorkingFolder working(install.path());
+    if (!platform::fileExists(kDejaVu)) GTEST_SKIP() << "no DejaVu fonts";
+    ASSERT_TRUE(datakit::writeDemoGraphics(install.path()));
+    ASSERT_TRUE(datakit::writeDemoFonts(install.path()));
+    gfx::FontSystem system;
+    ASSERT_TRUE(system.loadFonts("English\\Font.ini"));
+    EXPECT_EQ(system.fontCount(), 8);
+    EXPECT_EQ(system.faceCount(), 3);
+    gfxtest::DisplayHarness harness;
+    ASSERT_TRUE(harness.archives.initArchiveManager());
+    ASSERT_GE(harness.archives.openArchive((install / "Assets/Graphixs.xcr").c_str(), false, true), 0);
+    harness.display = std::make_unique<gfx::Display>();
+    const std::string catalogue = install / "Orm4Gfx35.xcg";
+    gfx::DisplayOpenParams params;
+    params.catalogue = catalogue.c_str();
+    params.archives = &harness.archives;
+    params.windowClass = "KTRClass";
+    ASSERT_TRUE(harness.display->openDisplay(params));
+    harness.display->stopPresentThread();
+    harness.display->setFontSystem(&system);
+    platform::RecursiveLock hold(harness.display->displayLock());
+    EXPECT_EQ(harness.display->textWidth(1, "Valdrekon"), system.fontTextWidth(0, "Valdrekon"));
+    EXPECT_GT(harness.display->textWidth(9, "Valdrekon"), 9 * 5) << "a bitmap font of the glyph sheet";
+    EXPECT_TRUE(harness.display->drawTextLeft(9, 10, 10, "Valdrekon"));
+    EXPECT_TRUE(harness.display->drawTextLeft(2, 10, 40, "Valdrekon"));
+    EXPECT_EQ(harness.display->textWidth(33, "x"), -1);
+    EXPECT_TRUE(harness.display->cursorOn());
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace datakit {
 namespace {
@@ -167,6 +168,42 @@ std::vector<uint8_t> emblemPixels() {
     return pixels;
 }
 
+constexpr int kGlyphCell = 8;     // glyph cells of 8 x 10 pixels, 16 to a row
+constexpr int kGlyphRows = 10;
+constexpr int kSheetColumns = 16;
+constexpr int kDemoBitmapFonts = 32;  // font numbers 1-32 (the outline fonts answer 1-8)
+
+// A small block alphabet for the codes 33-126 on magenta (16-bit 5-5-5 words): each glyph is a
+// 5 x 7 frame whose inner pattern comes from the bits of its code.
+std::vector<uint16_t> glyphSheet() {
+    const int width = kGlyphCell * kSheetColumns, height = kGlyphRows * 6;
+    std::vector<uint16_t> words(static_cast<size_t>(width) * height, 0x7C1F);
+    for (int code = 33; code < 127; ++code) {
+        const int cx = (code - 32) % kSheetColumns * kGlyphCell, cy = (code - 32) / kSheetColumns * kGlyphRows;
+        for (int y = 0; y < 7; ++y) {
+            for (int x = 0; x < 5; ++x) {
+                const bool edge = x == 0 || x == 4 || y == 0 || y == 6;
+                const bool inner = ((code >> ((x + y) % 7)) & 1) != 0;
+                if (edge || inner) words[static_cast<size_t>(cy + y) * width + cx + x] = 0x7FFF;
+            }
+        }
+    }
+    return words;
+}
+
+CatalogueFont demoBitmapFont(int32_t graphic) {
+    CatalogueFont font;
+    font.graphic = graphic;
+    font.baseline = 8;
+    font.spaceWidth = 4;
+    font.spacing = 1;
+    for (int code = 33; code < 127; ++code) {
+        const int cx = (code - 32) % kSheetColumns * kGlyphCell, cy = (code - 32) / kSheetColumns * kGlyphRows;
+        font.glyphs[static_cast<size_t>(code)] = CatalogueGlyph{cx, cy, 5, 7, 7, 5, 0};
+    }
+    return font;
+}
+
 CatalogueSource demoCatalogue(const std::string& archive) {
     CatalogueSource source;
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
@@ -187,14 +224,21 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     graphic("Main menu", "MainMenu.bmp", 800, 600, 1, false, true);
     graphic("Panel", "Panel.bmp", 200, 100, 2, false, true);
     graphic("Emblem", "Emblem.qrb", 64, 64, 2, false, true);
+    graphic("Font glyphs", "Fonts.bmp", kGlyphCell * kSheetColumns, kGlyphRows * 6, 0, true, false);
     for (int i = 0; i < kCursorFrames; ++i) {
         CatalogueCursor cursor;
         cursor.graphic = 2;
         cursor.width = cursor.height = kCursorSize;
         cursor.frameCount = 1;
         cursor.frames.push_back(CatalogueFrame{i * kCursorSize, 0, 0});
+        if (i == 1) {  // shape 2, the normal pointer, pulses between two colours
+            cursor.frameCount = 2;
+            cursor.frames[0].duration = 250;
+            cursor.frames.push_back(CatalogueFrame{2 * kCursorSize, 0, 250});
+        }
         source.cursors.push_back(cursor);
     }
+    for (int i = 0; i < kDemoBitmapFonts; ++i) source.fonts.push_back(demoBitmapFont(6));
     CatalogueAnimation spinner;
     spinner.graphic = 2;
     spinner.keyed = true;
@@ -212,7 +256,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     std::vector<uint8_t> indexes;
     menuBackdrop(table, indexes);
     const uint16_t emblemColours[5] = {0, 0xFFE0, 0xFD20, 0xB800, 0x7800};
-    std::vector<ArchiveEntrySource> entries(4);
+    std::vector<ArchiveEntrySource> entries(5);
     entries[0].name = "Cursors.bmp";
     entries[0].data = bitmap16Bytes(kCursorSize * kCursorFrames, kCursorSize, cursorSheet());
     entries[1].name = "MainMenu.bmp";
@@ -221,6 +265,8 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries[2].data = bitmap24Bytes(200, 100, panelPicture());
     entries[3].name = "Emblem.qrb";
     entries[3].data = palettedImageBytes(64, 64, drawingPalette({emblemColours, emblemColours + 5}), emblemPixels());
+    entries[4].name = "Fonts.bmp";
+    entries[4].data = bitmap16Bytes(kGlyphCell * kSheetColumns, kGlyphRows * 6, glyphSheet());
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);
@@ -228,6 +274,38 @@ bool writeDemoGraphics(const std::string& installFolder) {
     ok = ok && writeCatalogue(installFolder + "/Orm4Gfx35.xcg", demoCatalogue("Graphixs.xcr"));
     ok = ok && writeCatalogue(installFolder + "/Orm4Gfx.xcg", demoCatalogue("Graphics.xcr"));
     return ok;
+}
+
+bool writeDemoFonts(const std::string& installFolder) {
+    struct DemoFont {
+        const char* file;
+        int size;
+        const char* style;
+        int red, green, blue;
+    };
+    const DemoFont fonts[] = {
+        {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},       {"DejaVuSans-Bold.ttf", 14, "DropShadow", 255, 220, 120},
+        {"DejaVuSans.ttf", 16, "KeyLine", 255, 255, 255},          {"DejaVuSerif.ttf", 20, "DropShadow", 240, 200, 90},
+        {"DejaVuSans-Bold.ttf", 24, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans.ttf", 10, "", 230, 230, 230},
+        {"DejaVuSerif.ttf", 14, "DropShadowLeft", 200, 220, 255},  {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
+    };
+    const std::string source = "/usr/share/fonts/truetype/dejavu/";
+    bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Fonts") &&
+              platform::createFolder(installFolder + "/English");
+    for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSerif.ttf"}) {
+        ok = ok && platform::copyFile(source + file, installFolder + "/Fonts/" + file, false);
+    }
+    std::string ini = "[FONTSYSTEM]\r\nNumFonts=" + std::to_string(std::size(fonts)) + "\r\n";
+    int n = 0;
+    for (const DemoFont& f : fonts) {
+        ini += "\r\n[FONT." + std::to_string(++n) + "]\r\n";
+        ini += "PointSize=" + std::to_string(f.size) + "\r\nBaseline=" + std::to_string(f.size) + "\r\n";
+        ini += "ColorRed=" + std::to_string(f.red) + "\r\nColorGreen=" + std::to_string(f.green) + "\r\nColorBlue=" +
+               std::to_string(f.blue) + "\r\n";
+        ini += "KeyRed=0\r\nKeyGreen=0\r\nKeyBlue=0\r\n";
+        ini += std::string("File=") + f.file + "\r\nStyle=" + f.style + "\r\n";
+    }
+    return ok && platform::writeFileAtomically(installFolder + "/English/Font.ini", ini.data(), ini.size());
 }
 
 }  // namespace datakit

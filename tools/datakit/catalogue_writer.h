@@ -72,4 +72,9 @@ namespace datakit {
 // graphic 2 holds the cursor frames of cursor shapes 1-8.
 bool writeDemoGraphics(const std::string& installFolder);
 
+// The demo installation's outline fonts: "Fonts/" with three DejaVu fonts of the system and
+// "English/Font.ini" naming eight fonts of them. Graphic 6 of the catalogues is the glyph sheet
+// of the 32 bitmap fonts.
+bool writeDemoFonts(const std::string& installFolder);
+
 }  // namespace datakit
