@@ -228,6 +228,7 @@ void Display::shutDownDisplay() {
     closing_ = true;
     stopPresentThread();
     closeSoftwareCursor();
+    releaseLayers();
     gammaControl_ = false;
     if (slots_) {
         for (int i = 1; i < tables_.graphicCount; ++i) releaseSlotPicture(slots_[i]);

@@ -4,6 +4,7 @@
 // thread, the graphic slots of the graphics catalogue, the blitters and the clip box, and the
 // last error (5001-5026).
 #include "gfx/catalogue.h"
+#include "gfx/layers.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
 #include "platform/threads.h"
@@ -210,6 +211,29 @@ public:
     void onMouseMoved(int x, int y);  // the pointer position as the window reports it
     // The layer update of a present: moves, animations and transitions, then the dirty layers.
     void updateLayersForPresent(uint32_t now);
+
+    // --- display layers (each operation but getLayerContent and topLayerDepth takes the lock) --
+    int createLayer(int x, int y, int width, int height, bool transparent, int depth, bool visible,
+                    const LayerContent& content, int opaqueX, int opaqueY, int opaqueWidth, int opaqueHeight);
+    bool removeLayer(int index);
+    bool setLayerPosition(int index, int x, int y);
+    bool moveLayer(int index, int x, int y, int durationMs, bool freeAtEnd, LayerMoveFinished finished);
+    bool setLayerDepth(int index, int depth);
+    bool getLayerContent(int index, LayerContent& out) const;
+    bool setLayerContent(int index, const LayerContent& content);
+    bool showLayer(int index, int transition, int durationMs);
+    bool hideLayer(int index, int transition, int durationMs, bool freeAfterwards);
+    bool invalidateLayer(int index);
+    int topLayerDepth() const;
+    void setPresentExclusion(int x, int y, int width, int height);
+    void clearPresentExclusion();
+    void stepLayerMoves();
+    void stepLayerAnimations(uint32_t now);
+    void drawLayers();
+    bool drawCatalogAnimation(int animation, int target, int x, int y, int phase, int frame, int64_t time);
+    const DisplayLayer* layer(int index) const;
+    int layerCount() const { return layerCount_; }
+    int bottomLayer() const { return layerHead_; }
     void drawCursorIntoBackBuffer(uint32_t now);
     void removeCursorFromBackBuffer();
     bool refreshCursorOnScreen(uint32_t now);
@@ -343,6 +367,26 @@ private:
     int windowX_ = 0, windowY_ = 0;
     bool gammaControl_ = false;
     int gammaLevels_[3] = {65535, 65535, 65535};
+    // Layers.
+    DisplayLayer* usedLayer(int index);
+    void linkLayer(int index);
+    void unlinkLayer(int index);
+    void freeLayer(int index);
+    void endTransition(DisplayLayer& layer);
+    bool startTransition(DisplayLayer& layer, int kind, int durationMs);
+    void dirtyLayer(const DisplayLayer& layer);
+    void collectLayerPart(DisplayLayer& layer, const ScreenRect& rect);
+    void addLayerPart(DisplayLayer& layer, LayerRect part);
+    void drawLayerParts(DisplayLayer& layer);
+    void drawLayerPart(const DisplayLayer& layer, int target, int ox, int oy, const LayerRect& part);
+    void putSnapshot(DisplayLayer& layer);
+    std::unique_ptr<DisplayLayer[]> layers_;
+    void releaseLayers();
+    int layerCount_ = 0;
+    int layerHead_ = -1, layerTail_ = -1;
+    bool exclusionOn_ = false;
+    ScreenRect exclusionRect_;
+
     // Software cursor.
     struct CursorFrameChoice {
         int x = 0, y = 0;
