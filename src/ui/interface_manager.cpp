@@ -49,6 +49,10 @@ intptr_t InterfaceManager::translateWindowMessage(platform::WindowHandle window,
         if (timerRoutine_) timerRoutine_();
         return 0;
     }
+    if (message == platform::WM_MOUSEMOVE && display_) {
+        // The software cursor follows the pointer (x in the low word, y in the high word).
+        display_->onMouseMoved(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+    }
     return platform::messageQueue().defaultWindowProc(window, message, wParam, lParam);
 }
 

@@ -74,6 +74,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoRulesData(folder);
     // The graphics catalogues and their pictures.
     ok = ok && writeDemoGraphics(folder);
+    // The outline fonts and their settings (replacing the placeholder font settings above).
+    ok = ok && writeDemoFonts(folder);
     return ok;
 }
 
