@@ -29,10 +29,10 @@ void require(bool condition) {
 
 template <int Index>
 void checkingHandler(const uint8_t* payload, uint32_t length, int32_t sender) {
-    const auto spec = net::findCommandSpec(net::commandCodeAt(Index));
-    require(spec.has_value() && net::payloadLengthMatches(*spec, length));
+    const auto entry = net::findCommandSpec(net::commandCodeAt(Index));
+    require(entry.has_value() && net::payloadLengthMatches(*entry, length));
     require(payload != nullptr || length == 0);
-    if (spec->rule == net::SenderRule::HostOnly) require(sender == net::activeSession()->hostPlayerId());
+    if (entry->rule == net::SenderRule::HostOnly) require(sender == net::activeSession()->hostPlayerId());
     volatile uint8_t sum = 0;
     for (uint32_t i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + payload[i]);  // every byte is readable
 }

@@ -143,14 +143,14 @@ bool Display::openMainWindow(const DisplayOpenParams& params) {
         return false;
     }
     window_ = platform::createWindowBackend();
-    platform::WindowSpec spec;
-    spec.className = params.windowClass;
-    spec.title = params.title;
-    spec.width = width_ > 0 ? width_ : 800;
-    spec.height = height_ > 0 ? height_ : 600;
-    spec.fullScreen = !params.windowed;
-    spec.procedure = params.windowProc;
-    mainWindow_ = window_->createWindow(spec);
+    platform::WindowSpec windowSetup;
+    windowSetup.className = params.windowClass;
+    windowSetup.title = params.title;
+    windowSetup.width = width_ > 0 ? width_ : 800;
+    windowSetup.height = height_ > 0 ? height_ : 600;
+    windowSetup.fullScreen = !params.windowed;
+    windowSetup.procedure = params.windowProc;
+    mainWindow_ = window_->createWindow(windowSetup);
     if (!mainWindow_) {
         window_.reset();
         instanceLock_.reset();
