@@ -42,16 +42,16 @@ int32_t sideControllerId(const NetSession& session, int32_t side) {
     return session.hostPlayerId();
 }
 
-bool senderAllowed(const CommandSpec& spec, const uint8_t* payload, int32_t sender) {
-    if (spec.rule == SenderRule::Anyone) return true;
+bool senderAllowed(const CommandSpec& entry, const uint8_t* payload, int32_t sender) {
+    if (entry.rule == SenderRule::Anyone) return true;
     const NetSession* session = activeSession();
     if (!session) return false;
     const int32_t host = session->hostPlayerId();
     if (host != 0 && sender == host) return true;
-    if (spec.rule == SenderRule::HostOnly) return false;
-    const int32_t actor = actorOf(spec, payload);
+    if (entry.rule == SenderRule::HostOnly) return false;
+    const int32_t actor = actorOf(entry, payload);
     int32_t controller = 0;
-    switch (spec.actor) {
+    switch (entry.actor) {
         case ActorField::SideByte:
         case ActorField::SideWord:
             controller = sideControllerId(*session, actor);
@@ -168,10 +168,10 @@ ExecutorServices& executorServices() {
 
 CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sender) {
     if (!message || length < kCommandHeadBytes) return CommandVerdict::TooShort;
-    const std::optional<CommandSpec> spec = findCommandSpec(commandCode(message));
-    if (!spec) return CommandVerdict::UnknownCode;
-    if (!payloadLengthMatches(*spec, length - kCommandHeadBytes)) return CommandVerdict::WrongLength;
-    if (!senderAllowed(*spec, message + kCommandHeadBytes, sender)) return CommandVerdict::SenderRefused;
+    const std::optional<CommandSpec> entry = findCommandSpec(commandCode(message));
+    if (!entry) return CommandVerdict::UnknownCode;
+    if (!payloadLengthMatches(*entry, length - kCommandHeadBytes)) return CommandVerdict::WrongLength;
+    if (!senderAllowed(*entry, message + kCommandHeadBytes, sender)) return CommandVerdict::SenderRefused;
     return CommandVerdict::Accepted;
 }
 

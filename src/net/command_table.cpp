@@ -34,9 +34,9 @@ constexpr CommandSpec ctl(uint16_t code, uint16_t length, ActorField actor, uint
                           uint8_t other = 0) {
     return {code, length, -1, Ctl, actor, offset, mode, other};
 }
-constexpr CommandSpec withOtherLength(CommandSpec spec, int16_t otherLength) {
-    spec.otherLength = otherLength;
-    return spec;
+constexpr CommandSpec withOtherLength(CommandSpec entry, int16_t otherLength) {
+    entry.otherLength = otherLength;
+    return entry;
 }
 
 constexpr ActorField SideB = ActorField::SideByte;
@@ -225,7 +225,7 @@ constexpr LengthOverride kRevisionLengths[] = {
 
 int commandIndexOf(uint16_t code) {
     const auto* entry = std::lower_bound(kTable.begin(), kTable.end(), code,
-                                         [](const CommandSpec& spec, uint16_t value) { return spec.code < value; });
+                                         [](const CommandSpec& candidate, uint16_t value) { return candidate.code < value; });
     if (entry == kTable.end() || entry->code != code) return -1;
     return static_cast<int>(entry - kTable.begin());
 }
@@ -233,21 +233,21 @@ int commandIndexOf(uint16_t code) {
 std::optional<CommandSpec> findCommandSpec(uint16_t code) {
     const int index = commandIndexOf(code);
     if (index < 0) return std::nullopt;
-    CommandSpec spec = kTable[static_cast<size_t>(index)];
+    CommandSpec entry = kTable[static_cast<size_t>(index)];
     for (const LengthOverride& change : kRevisionLengths) {
-        if (change.code == code && change.revision == app::revision().id) spec.length = change.length;
+        if (change.code == code && change.revision == app::revision().id) entry.length = change.length;
     }
-    return spec;
+    return entry;
 }
 
-bool payloadLengthMatches(const CommandSpec& spec, uint32_t payloadLength) {
-    return payloadLength == spec.length ||
-           (spec.otherLength >= 0 && payloadLength == static_cast<uint32_t>(spec.otherLength));
+bool payloadLengthMatches(const CommandSpec& entry, uint32_t payloadLength) {
+    return payloadLength == entry.length ||
+           (entry.otherLength >= 0 && payloadLength == static_cast<uint32_t>(entry.otherLength));
 }
 
-int32_t actorOf(const CommandSpec& spec, const uint8_t* payload) {
-    platform::ByteReader field(payload + spec.actorOffset, spec.length - std::min<uint32_t>(spec.actorOffset, spec.length));
-    switch (spec.actor) {
+int32_t actorOf(const CommandSpec& entry, const uint8_t* payload) {
+    platform::ByteReader field(payload + entry.actorOffset, entry.length - std::min<uint32_t>(entry.actorOffset, entry.length));
+    switch (entry.actor) {
         case ActorField::SideByte:
             return field.u8();
         case ActorField::SideWord:

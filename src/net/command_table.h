@@ -53,11 +53,11 @@ constexpr int kNoSide = -1;
 std::optional<CommandSpec> findCommandSpec(uint16_t code);
 
 // Whether a payload of this many bytes is a whole command of the entry.
-bool payloadLengthMatches(const CommandSpec& spec, uint32_t payloadLength);
+bool payloadLengthMatches(const CommandSpec& entry, uint32_t payloadLength);
 
 // The side or player index the payload names (the payload has the entry's length); kNoSide for
 // entries without an actor field.
-int32_t actorOf(const CommandSpec& spec, const uint8_t* payload);
+int32_t actorOf(const CommandSpec& entry, const uint8_t* payload);
 
 // Every code of the table, in ascending order, by its index 0 to commandTableSize() - 1.
 constexpr int kMaxTableCodes = 256;

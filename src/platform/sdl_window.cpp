@@ -99,20 +99,20 @@ class SdlWindowImpl final : public WindowBackend {
 public:
     ~SdlWindowImpl() override { destroyWindow(); }
 
-    WindowHandle createWindow(const WindowSpec& spec) override {
+    WindowHandle createWindow(const WindowSpec& setup) override {
         destroyWindow();
-        const Uint32 flags = SDL_WINDOW_SHOWN | (spec.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(spec.title ? spec.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   spec.width, spec.height, flags);
+        const Uint32 flags = SDL_WINDOW_SHOWN | (setup.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow(setup.title ? setup.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   setup.width, setup.height, flags);
         if (!window_) return nullptr;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-        fullScreen_ = spec.fullScreen;
-        if (!renderer_ || !makeTexture(spec.width, spec.height)) {
+        fullScreen_ = setup.fullScreen;
+        if (!renderer_ || !makeTexture(setup.width, setup.height)) {
             destroyWindow();
             return nullptr;
         }
-        messageQueue().registerWindow(&tag_, spec.procedure);
+        messageQueue().registerWindow(&tag_, setup.procedure);
         current = this;
         messageQueue().setEventPump(pumpEvents);
         pending_ = true;

@@ -2,9 +2,9 @@
 
 namespace platform {
 
-WindowHandle HeadlessWindow::createWindow(const WindowSpec& spec) {
+WindowHandle HeadlessWindow::createWindow(const WindowSpec& setup) {
     destroyWindow();
-    messageQueue().registerWindow(&tag_, spec.procedure);
+    messageQueue().registerWindow(&tag_, setup.procedure);
     created_ = true;
     return &tag_;
 }

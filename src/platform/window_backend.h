@@ -23,7 +23,7 @@ class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
     // Creates the window and registers it with the message queue; null on failure.
-    virtual WindowHandle createWindow(const WindowSpec& spec) = 0;
+    virtual WindowHandle createWindow(const WindowSpec& setup) = 0;
     virtual void destroyWindow() = 0;
     // The device whose primary surface the window shows (null detaches it).
     virtual void attachDevice(DisplayDevice* device) = 0;
@@ -39,7 +39,7 @@ public:
 class HeadlessWindow final : public WindowBackend {
 public:
     ~HeadlessWindow() override { destroyWindow(); }
-    WindowHandle createWindow(const WindowSpec& spec) override;
+    WindowHandle createWindow(const WindowSpec& setup) override;
     void destroyWindow() override;
     void attachDevice(DisplayDevice*) override {}
     void frameReady() override { ++frames_; }

@@ -38,15 +38,15 @@ TEST(CommandTable, CodeTableIsCompleteAndBounded) {
     EXPECT_TRUE(net::payloadLengthMatches(hostStart, 4));
     EXPECT_FALSE(net::payloadLengthMatches(hostStart, 12));
     for (int i = 0; i < net::commandTableSize(); ++i) {
-        const net::CommandSpec spec = *net::findCommandSpec(net::commandCodeAt(i));
-        EXPECT_LE(spec.length, 1022) << spec.code;
-        EXPECT_EQ(net::commandIndexOf(spec.code), i);
-        if (spec.rule == net::SenderRule::Controller) {
-            EXPECT_NE(spec.actor, net::ActorField::None) << spec.code;
-            const uint32_t width = spec.actor == net::ActorField::SideByte                                ? 1
-                                   : spec.actor == net::ActorField::SideWord || spec.actor == net::ActorField::PlayerWord ? 2
+        const net::CommandSpec entry = *net::findCommandSpec(net::commandCodeAt(i));
+        EXPECT_LE(entry.length, 1022) << entry.code;
+        EXPECT_EQ(net::commandIndexOf(entry.code), i);
+        if (entry.rule == net::SenderRule::Controller) {
+            EXPECT_NE(entry.actor, net::ActorField::None) << entry.code;
+            const uint32_t width = entry.actor == net::ActorField::SideByte                                ? 1
+                                   : entry.actor == net::ActorField::SideWord || entry.actor == net::ActorField::PlayerWord ? 2
                                                                                                                           : 4;
-            EXPECT_LE(spec.actorOffset + width, spec.length) << spec.code;
+            EXPECT_LE(entry.actorOffset + width, entry.length) << entry.code;
         }
     }
 }

@@ -25,12 +25,12 @@ protected:
 };
 
 ItemSpec item(const char* name, int rarity, const char* level = "minor", int iconRow = 0) {
-    ItemSpec spec;
-    spec.name = name;
-    spec.rarity = rarity;
-    spec.level = level;
-    spec.iconRow = iconRow;
-    return spec;
+    ItemSpec itemSpec;
+    itemSpec.name = name;
+    itemSpec.rarity = rarity;
+    itemSpec.level = level;
+    itemSpec.iconRow = iconRow;
+    return itemSpec;
 }
 
 void seedDice(uint32_t word0, uint32_t word1) {
@@ -74,13 +74,13 @@ TEST_F(ItemTableTest, MissingArchiveGivesAnEmptyTableAndFalse) {
 }
 
 TEST_F(ItemTableTest, PowerTextsComeFromTheFileOrTheGameTexts) {
-    ItemSpec spec = item("Powers", 10);
-    spec.powers = {{0, "speed attack", 3, 0, 0, ""}, {2, "COMBAT", 4, 0, 0, "Own text"}};
+    ItemSpec itemSpec = item("Powers", 10);
+    itemSpec.powers = {{0, "speed attack", 3, 0, 0, ""}, {2, "COMBAT", 4, 0, 0, "Own text"}};
     ItemSpec discount = item("Discounts", 10);
     discount.powers = {{0, "discount", 50, 0, 0, ""}, {1, "discount", -25, 0, 0, ""}, {2, "discount", -50, 0, 0, ""}};
     ItemSpec others = item("Others", 10);
     others.powers = {{0, "cast spell", 7000, 0, 30, ""}, {1, "hero skill", 10, 3, 0, ""}, {2, "immunity disease", 0, 0, 0, ""}};
-    const rules::ItemTable& t = loadFrom({spec, discount, others});
+    const rules::ItemTable& t = loadFrom({itemSpec, discount, others});
 
     const rules::ItemRecord* a = t.item(1);
     EXPECT_EQ(a->powerCount, 2);
