@@ -17,32 +17,18 @@ protected:
     void SetUp() override {
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 2 * kSize, kSize, true, 0, false)};
-        datakit::CatalogueCursor animated;  // shape 1: two frames of 100 ms, hot spot (8, 8)
-        animated.graphic = 1;
-        animated.width = animated.height = kSize;
-        animated.frameCount = 2;
-        animated.hotX = animated.hotY = 8;
-        animated.frames = {{0, 0, 100}, {kSize, 0, 100}};
-        datakit::CatalogueCursor still = animated;  // shape 2: frames that stay
-        still.frames = {{0, 0, 0}, {kSize, 0, 0}};
+        datakit::CatalogueCursor animated = gfxtest::twoFrameCursor(1, kSize, 100);  // shape 1: two frames of 100 ms
+        datakit::CatalogueCursor still = gfxtest::twoFrameCursor(1, kSize, 0);       // shape 2: frames that stay
         catalogue.cursors = {animated, still};
         ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1)) << harness.display->lastError;
         rgb555 = GetParam().format == platform::PixelFormat::Rgb555;
         frameA = gfx::buildColour(255, 255, 0, rgb555);
         frameB = gfx::buildColour(0, 255, 255, rgb555);
         // The sheet: frame A yellow, frame B cyan, each with a magenta (transparent) left column.
-        harness.fillGraphic(1, frameA);
-        int pitch = 0;
-        uint16_t* pixels = display().lockGraphic(1, nullptr, &pitch);
-        ASSERT_NE(pixels, nullptr);
-        for (int y = 0; y < kSize; ++y) {
-            uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
-            for (int x = kSize; x < 2 * kSize; ++x) row[x] = frameB;
-            row[0] = row[kSize] = gfx::magentaKey(rgb555);
-        }
-        display().unlockGraphic(1);
+        harness.paintCursorSheet(1, kSize, frameA, frameB, rgb555);
         // A back buffer where every pixel differs from its neighbours.
-        pixels = display().lockGraphic(0, nullptr, &pitch);
+        int pitch = 0;
+        uint16_t* pixels = display().lockGraphic(0, nullptr, &pitch);
         ASSERT_NE(pixels, nullptr);
         for (int y = 0; y < 600; ++y) {
             uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);

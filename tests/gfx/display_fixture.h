@@ -7,6 +7,7 @@
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "gfx/display.h"
+#include "gfx/images.h"
 #include "platform/instance_lock.h"
 #include "platform/surfaces.h"
 #include "support/fake_system_probe.h"
@@ -50,6 +51,18 @@ inline datakit::CatalogueGraphic picture(const std::string& image, int width, in
     g.cacheClass = cacheClass;
     g.cacheable = cacheable;
     return g;
+}
+
+// A cursor shape over a sheet of two square frames side by side (see paintCursorSheet), with the
+// hot spot in the middle.
+inline datakit::CatalogueCursor twoFrameCursor(int graphic, int size, int duration) {
+    datakit::CatalogueCursor shape;
+    shape.graphic = graphic;
+    shape.width = shape.height = size;
+    shape.frameCount = 2;
+    shape.hotX = shape.hotY = size / 2;
+    shape.frames = {{0, 0, duration}, {size, 0, duration}};
+    return shape;
 }
 
 class DisplayHarness {
@@ -110,6 +123,20 @@ public:
         for (int y = 0; y < height; ++y) {
             uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
             for (int x = 0; x < width; ++x) row[x] = value;
+        }
+        display->unlockGraphic(index);
+    }
+    // Paints a cursor sheet (a graphic of 2 * size by size): the first frame in one colour, the
+    // second in another, each with a transparent (magenta) left column.
+    void paintCursorSheet(int index, int size, uint16_t first, uint16_t second, bool rgb555) {
+        fillGraphic(index, first);
+        int pitch = 0;
+        uint16_t* pixels = display->lockGraphic(index, nullptr, &pitch);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < size; ++y) {
+            uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = size; x < 2 * size; ++x) row[x] = second;
+            row[0] = row[size] = gfx::magentaKey(rgb555);
         }
         display->unlockGraphic(index);
     }

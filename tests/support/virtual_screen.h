@@ -47,23 +47,35 @@ inline uint32_t bigEndianField(const std::vector<unsigned char>& bytes, size_t f
 }
 }  // namespace detail
 
-// The red, green and blue (0xRRGGBB) of a pixel of a 32-bit XWD frame buffer file, or -1 when the
-// file is missing or short, or the point lies outside it.
-inline int64_t screenPixel(const std::string& file, int x, int y) {
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
+// The red, green and blue (0xRRGGBB) of pixels of a 32-bit XWD frame buffer file, read once;
+// -1 for each when the file is missing or short, or for a point outside it.
+inline std::vector<int64_t> screenPixels(const std::string& file, const std::vector<ScreenPoint>& points) {
+    std::vector<int64_t> colours(points.size(), -1);
     std::vector<unsigned char> bytes;
-    if (!platform::readWholeFile(file, bytes) || bytes.size() < 100) return -1;
+    if (!platform::readWholeFile(file, bytes) || bytes.size() < 100) return colours;
     using detail::bigEndianField;
     const uint32_t headerSize = bigEndianField(bytes, 0), width = bigEndianField(bytes, 4), height = bigEndianField(bytes, 5);
     const uint32_t byteOrder = bigEndianField(bytes, 7), bitsPerPixel = bigEndianField(bytes, 11);
-    const uint32_t bytesPerLine = bigEndianField(bytes, 12), colours = bigEndianField(bytes, 19);
-    if (bitsPerPixel != 32 || x < 0 || y < 0 || static_cast<uint32_t>(x) >= width || static_cast<uint32_t>(y) >= height) return -1;
-    const size_t at = size_t{headerSize} + size_t{colours} * 12 + size_t(y) * bytesPerLine + size_t(x) * 4;
-    if (at + 4 > bytes.size()) return -1;
-    const unsigned char* p = bytes.data() + at;
-    const uint32_t value = byteOrder == 0 ? (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
-                                          : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
-    return value & 0xFFFFFF;
+    const uint32_t bytesPerLine = bigEndianField(bytes, 12), colourCount = bigEndianField(bytes, 19);
+    if (bitsPerPixel != 32) return colours;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const int x = points[i].x, y = points[i].y;
+        if (x < 0 || y < 0 || static_cast<uint32_t>(x) >= width || static_cast<uint32_t>(y) >= height) continue;
+        const size_t at = size_t{headerSize} + size_t{colourCount} * 12 + size_t(y) * bytesPerLine + size_t(x) * 4;
+        if (at + 4 > bytes.size()) continue;
+        const unsigned char* p = bytes.data() + at;
+        const uint32_t value = byteOrder == 0 ? (uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0])
+                                              : (uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3]);
+        colours[i] = value & 0xFFFFFF;
+    }
+    return colours;
 }
+
+inline int64_t screenPixel(const std::string& file, int x, int y) { return screenPixels(file, {ScreenPoint{x, y}})[0]; }
 
 class VirtualScreen {
 public:
@@ -111,6 +123,7 @@ public:
     std::string display() const { return ":" + std::to_string(number_); }
     const std::string& frameFile() const { return frameFile_; }
     int64_t pixel(int x, int y) const { return screenPixel(frameFile_, x, y); }
+    std::vector<int64_t> pixels(const std::vector<ScreenPoint>& points) const { return screenPixels(frameFile_, points); }
 
     // Runs a shell command with DISPLAY set to this screen; returns its exit status (-1 when the
     // shell could not run it).
