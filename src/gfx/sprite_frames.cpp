@@ -1,0 +1,244 @@
+// Sprite frame files: reading "RL"/"RS" run-length files and 8-bit bitmaps, and the row reader of
+// the run-length form.
+#include "gfx/sprite_frames.h"
+
+#include "app/program_heap.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace gfx {
+
+namespace {
+
+uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t le32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Pictures larger than this in either direction are refused (the counts are 16-bit in the files).
+constexpr int32_t kMaxPictureSide = 32767;
+
+bool readExactly(FrameSource& source, void* buffer, uint32_t count) {
+    return source.read(buffer, count) == static_cast<int32_t>(count);
+}
+
+// False when the source says fewer than count bytes are left.
+bool sourceHolds(const FrameSource& source, uint64_t count) {
+    const int64_t left = source.remaining();
+    return left < 0 || static_cast<uint64_t>(left) >= count;
+}
+
+uint8_t* allocData(size_t size) { return static_cast<uint8_t*>(app::allocObject(size == 0 ? 1 : size)); }
+
+int32_t stripCount(int32_t width) { return (width + kRleStripWidth - 1) / kRleStripWidth; }
+
+}  // namespace
+
+bool frameRectInside(const ActionFrames& frames, int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (x < 0 || y < 0 || width < 0 || height < 0) return false;
+    return static_cast<int64_t>(x) + width <= frames.width && static_cast<int64_t>(y) + height <= frames.height;
+}
+
+// --- row reader -------------------------------------------------------------------------------
+
+RleRun RleRowReader::readRun() {
+    RleRun run;
+    if (!data_ || pos_ >= size_) return run;
+    const uint8_t b = data_[pos_];
+    if (b == kRunMarker || (shadows_ && b == kShadowMarker)) {
+        if (pos_ + 1 >= size_) {
+            pos_ = size_;
+            return run;
+        }
+        const uint8_t n = data_[pos_ + 1];
+        pos_ += 2;
+        if (b == kRunMarker && n == kRunMarker) {
+            pos_ = size_;  // the row's end: nothing further is read
+            return run;
+        }
+        run.kind = b == kRunMarker ? RleRun::kTransparent : RleRun::kShadow;
+        run.length = n;
+        return run;
+    }
+    uint32_t end = pos_ + 1;
+    while (end < size_ && data_[end] != kRunMarker && !(shadows_ && data_[end] == kShadowMarker)) ++end;
+    run.kind = RleRun::kPixels;
+    run.pixels = data_ + pos_;
+    run.length = static_cast<int32_t>(end - pos_);
+    pos_ = end;
+    return run;
+}
+
+bool RleRowReader::seek(const ActionFrames& frames, int32_t x, int32_t y) {
+    data_ = nullptr;
+    size_ = pos_ = 0;
+    hasPending_ = false;
+    if (frames.kind == kFrameBitmap || !frames.data || x < 0 || y < 0 || x >= frames.width || y >= frames.height) return false;
+    const uint64_t entry = (static_cast<uint64_t>(x / kRleStripWidth) * static_cast<uint64_t>(frames.height) + static_cast<uint64_t>(y)) * 4;
+    if (entry + 4 > frames.dataSize) return false;
+    const uint32_t offset = le32(frames.data + entry);
+    if (offset >= frames.dataSize) return false;
+    data_ = frames.data;
+    size_ = frames.dataSize;
+    pos_ = offset;
+    shadows_ = frames.kind == kFrameRs;
+    int32_t skip = x % kRleStripWidth;
+    while (skip > 0) {
+        RleRun run = readRun();
+        if (run.kind == RleRun::kEnd) {
+            data_ = nullptr;
+            return false;
+        }
+        if (run.length > skip) {
+            run.length -= skip;
+            if (run.pixels) run.pixels += skip;
+            pending_ = run;
+            hasPending_ = true;
+            return true;
+        }
+        skip -= run.length;
+    }
+    return true;
+}
+
+RleRun RleRowReader::next() {
+    if (hasPending_) {
+        hasPending_ = false;
+        return pending_;
+    }
+    for (;;) {
+        RleRun run = readRun();
+        if (run.kind == RleRun::kEnd || run.length > 0) return run;  // empty runs are passed over
+    }
+}
+
+bool decodeRleRow(const ActionFrames& frames, int32_t x, int32_t y, int32_t count, uint8_t* out) {
+    if (count <= 0) return true;
+    std::memset(out, kRunMarker, static_cast<size_t>(count));
+    RleRowReader reader;
+    if (!reader.seek(frames, x, y)) return false;
+    int32_t at = 0;
+    while (at < count) {
+        const RleRun run = reader.next();
+        if (run.kind == RleRun::kEnd) break;
+        const int32_t n = std::min(run.length, count - at);
+        if (run.kind == RleRun::kPixels) std::memcpy(out + at, run.pixels, static_cast<size_t>(n));
+        else if (run.kind == RleRun::kShadow) std::memset(out + at, kShadowMarker, static_cast<size_t>(n));
+        at += n;
+    }
+    return true;
+}
+
+bool validateRleData(const uint8_t* data, uint32_t size, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+    const uint64_t entries = static_cast<uint64_t>(stripCount(width)) * static_cast<uint64_t>(height);
+    if (entries * 4 > size) return false;
+    for (uint64_t i = 0; i < entries; ++i) {
+        if (le32(data + i * 4) >= size) return false;
+    }
+    return true;
+}
+
+// --- file reading -----------------------------------------------------------------------------
+
+int32_t MemoryFrameSource::read(void* buffer, uint32_t count) {
+    const size_t n = std::min<size_t>(count, size_ - pos_);
+    if (n > 0) std::memcpy(buffer, bytes_ + pos_, n);
+    pos_ += n;
+    return static_cast<int32_t>(n);
+}
+
+void freeFrameData(ActionFrames& frames) {
+    app::freeObject(frames.data);
+    frames.data = nullptr;
+    frames.dataSize = 0;
+}
+
+int32_t readRleFrameFile(FrameSource& source, ActionFrames& frames, bool isRs, bool rgb555, const MakeRoom& makeRoom) {
+    uint8_t header[kRleHeaderSize - 2];
+    if (!readExactly(source, header, sizeof header)) return 0;
+    const uint32_t dataSize = le32(header);
+    frames.width = static_cast<int16_t>(le16(header + 4));
+    frames.height = static_cast<int16_t>(le16(header + 6));
+    frames.kind = isRs ? kFrameRs : kFrameRl;
+    if (dataSize == 0 || dataSize > 0x7FFFFFFF || !sourceHolds(source, dataSize)) return 0;
+    const int32_t needed = static_cast<int32_t>(dataSize);
+    if (!makeRoom(needed)) return 0;
+    uint8_t* data = allocData(dataSize);
+    if (!data) return 0;
+    for (int p = 0; p < kSpritePalettes; ++p) {
+        for (int i = 0; i < 256; ++i) {
+            const uint16_t v = le16(header + 8 + (p * 256 + i) * 2);
+            frames.palettes[p][i] = rgb555 ? rgb565To555(v) : v;
+        }
+    }
+    // A short read or an offset table that does not fit the data leaves the action absent.
+    if (!readExactly(source, data, dataSize) || !validateRleData(data, dataSize, frames.width, frames.height)) {
+        app::freeObject(data);
+        return 0;
+    }
+    frames.data = data;
+    frames.dataSize = dataSize;
+    return needed;
+}
+
+namespace {
+
+int32_t readBitmapFrameFile(FrameSource& source, ActionFrames& frames, bool rgb555, const MakeRoom& makeRoom) {
+    uint8_t header[52];  // the file header after "BM", then the information header
+    if (!readExactly(source, header, sizeof header)) return 0;
+    const uint32_t fileSize = le32(header);
+    if (fileSize < 54 + 1024 || fileSize - 54 > 0x7FFFFFFF || !sourceHolds(source, fileSize - 54)) return 0;
+    const uint32_t n = fileSize - 54;
+    const int32_t width = static_cast<int32_t>(le32(header + 16));
+    const int32_t height = static_cast<int32_t>(le32(header + 20));
+    const uint16_t bitsPerPixel = le16(header + 26);
+    if (bitsPerPixel != 8 || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+    const uint64_t stride = (static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
+    if (1024 + stride * static_cast<uint64_t>(height) > n) return 0;  // the rows must lie in the file
+    uint8_t* buffer = allocData(n);
+    if (!buffer) return 0;
+    if (!readExactly(source, buffer, n)) {
+        app::freeObject(buffer);
+        return 0;
+    }
+    frames.width = width;
+    frames.height = height;
+    frames.kind = kFrameBitmap;
+    const uint32_t needed = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
+    uint8_t* data = makeRoom(static_cast<int32_t>(needed)) ? allocData(needed) : nullptr;
+    if (!data) {
+        app::freeObject(buffer);
+        return 0;
+    }
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t* c = buffer + i * 4;  // blue, green, red, unused
+        const uint16_t v = rgb555 ? static_cast<uint16_t>(0x8000 | ((c[2] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[0] >> 3))
+                                  : static_cast<uint16_t>(((c[2] >> 3) << 11) | ((c[1] >> 2) << 5) | (c[0] >> 3));
+        for (int p = 0; p < kSpritePalettes; ++p) frames.palettes[p][i] = v;
+    }
+    const uint8_t* rows = buffer + 1024;
+    for (int32_t y = 0; y < height; ++y) {
+        std::memcpy(data + static_cast<size_t>(y) * static_cast<size_t>(width),
+                    rows + static_cast<size_t>(height - 1 - y) * stride, static_cast<size_t>(width));
+    }
+    app::freeObject(buffer);
+    frames.data = data;
+    frames.dataSize = needed;
+    return static_cast<int32_t>(needed);
+}
+
+}  // namespace
+
+int32_t readFrameFile(FrameSource& source, ActionFrames& frames, bool rgb555, const MakeRoom& makeRoom) {
+    uint8_t magic[2];
+    if (!readExactly(source, magic, 2)) return 0;
+    if (magic[0] == 'R' && magic[1] == 'L') return readRleFrameFile(source, frames, false, rgb555, makeRoom);
+    if (magic[0] == 'R' && magic[1] == 'S') return readRleFrameFile(source, frames, true, rgb555, makeRoom);
+    if (magic[0] == 'B' && magic[1] == 'M') return readBitmapFrameFile(source, frames, rgb555, makeRoom);
+    return 0;
+}
+
+}  // namespace gfx
