@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "gfx/images.h"
+
 namespace gfx {
 
 constexpr int kSpritePalettes = 8;
@@ -80,9 +82,6 @@ bool decodeRleRow(const ActionFrames& frames, int32_t x, int32_t y, int32_t coun
 // Checks run data against a picture size: positive size, an offset table that fits the data and
 // every entry inside it.
 bool validateRleData(const uint8_t* data, uint32_t size, int32_t width, int32_t height);
-
-// 5-6-5 to 5-5-5 as the frame palettes are converted for a 5-5-5 back buffer.
-inline uint16_t rgb565To555(uint16_t v) { return static_cast<uint16_t>(((v >> 1) & 0x7FE0) | (v & 0x1F)); }
 
 // Where a frame file's bytes come from: an archive entry or, in tests and fuzzing, memory.
 class FrameSource {
