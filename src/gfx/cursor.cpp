@@ -228,6 +228,27 @@ bool Display::refreshCursorOnScreen(uint32_t now) {
     return ok;
 }
 
+bool Display::blitCursorForVideo(int step, platform::Surface& saveUnder) {
+    if (step < 1 || step > 3) return false;
+    platform::RecursiveLock hold(displayLock_);
+    if (!cursorOn_ || !backBuffer_ || currentShape_ <= 0) return true;
+    // The rectangle of the last draw: position, hot spot and size, cut to the screen.
+    int x = cursorX_ - cursorHotX_, y = cursorY_ - cursorHotY_, width = cursorWidth_, height = cursorHeight_;
+    int srcX = frameSrcX_, srcY = frameSrcY_;
+    clipBlitRect(0, 0, width_, height_, x, y, width, height, srcX, srcY);
+    if (width <= 0 || height <= 0) return true;
+    switch (step) {
+    case 1:
+        return cursorCopy(saveUnder, 0, 0, *backBuffer_, platform::SurfaceRect{x, y, width, height}, false);
+    case 2: {
+        platform::Surface* shape = cursorShapeSurface();
+        return shape && cursorCopy(*backBuffer_, x, y, *shape, platform::SurfaceRect{srcX, srcY, width, height}, shape->hasColorKey());
+    }
+    default:
+        return cursorCopy(*backBuffer_, x, y, saveUnder, platform::SurfaceRect{0, 0, width, height}, false);
+    }
+}
+
 bool Display::copyCursorRectToScreen(int which) {
     if (which < 0 || which > 3 || !primary_ || !backBuffer_) return false;
     platform::RecursiveLock hold(displayLock_);

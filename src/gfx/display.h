@@ -238,6 +238,10 @@ public:
     void removeCursorFromBackBuffer();
     bool refreshCursorOnScreen(uint32_t now);
     bool copyCursorRectToScreen(int which);
+    // While a video plays, around each of its frames: step 1 saves the back buffer under the
+    // cursor (at its last position) into the surface, 2 draws the cursor's current frame there,
+    // 3 puts the saved pixels back. False when a copy fails (5024) or a surface was lost.
+    bool blitCursorForVideo(int step, platform::Surface& saveUnder);
     void widestCursorShape(int& width, int& height) const;
     // The cursor's rectangles: 0 the last back-buffer draw, 1 the one before, 2 the last screen
     // draw, 3 the one before.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -144,6 +146,35 @@ TEST_P(Cursor, MovesOnTheScreenBetweenPresents) {
     display().hideSoftwareCursor();
     ASSERT_TRUE(display().refreshCursorOnScreen(platform::timeGetTime()));
     EXPECT_EQ(harness.primaryPixel(420, 340), background(420, 340)) << "hidden without a present";
+    EXPECT_EQ(backBuffer(), original);
+}
+
+TEST_P(Cursor, VideoStepsSaveDrawAndRestoreTheBackBuffer) {
+    display().setCursorShape(1);
+    platform::Surface saveUnder(kSize, kSize, GetParam().format, kSize * 2, platform::SurfaceMemory::System);
+    // In the open and at the corner, where the frame is cut to its lower-right 12 x 12 pixels.
+    for (const auto& [x, y] : {std::pair{100, 100}, std::pair{4, 4}}) {
+        display().setMousePosition(x, y);
+        present();
+        ASSERT_TRUE(display().blitCursorForVideo(1, saveUnder));
+        const int left = std::max(x - 8, 0), top = std::max(y - 8, 0);
+        EXPECT_EQ(saveUnder.pixel(3, 5), background(left + 3, top + 5));
+        ASSERT_TRUE(display().blitCursorForVideo(2, saveUnder));
+        EXPECT_EQ(harness.backPixel(x, y), frameA);
+        EXPECT_EQ(harness.backPixel(left, y), x >= 8 ? background(left, y) : frameA) << "the transparent column, unless cut off";
+        EXPECT_EQ(harness.backPixel(x + 8, y), background(x + 8, y));
+        ASSERT_TRUE(display().blitCursorForVideo(3, saveUnder));
+        EXPECT_EQ(backBuffer(), original) << x;
+    }
+    EXPECT_FALSE(display().blitCursorForVideo(0, saveUnder));
+    EXPECT_FALSE(display().blitCursorForVideo(4, saveUnder));
+    // A lost surface is restored and the step fails; one too small for the cursor is a failed copy.
+    saveUnder.markLost();
+    EXPECT_FALSE(display().blitCursorForVideo(1, saveUnder));
+    EXPECT_FALSE(saveUnder.isLost());
+    platform::Surface tooSmall(4, 4, GetParam().format, 8, platform::SurfaceMemory::System);
+    EXPECT_FALSE(display().blitCursorForVideo(1, tooSmall));
+    EXPECT_EQ(display().lastError, gfx::kErrorCopyFailed);
     EXPECT_EQ(backBuffer(), original);
 }
 
