@@ -160,6 +160,68 @@ TEST_P(OutlineText, DejaVuTextRendersWithItsShadowStyleIntoTheTarget) {
     EXPECT_GE(reds, 4);
 }
 
+// The colour a glyph pixel of level k (coverage / 16, less the lightening) leaves over the
+// background: nothing at 0 or below, the text colour from 14, else weight (k + 2) / 16.
+uint16_t glyphLevelColour(uint16_t text, uint16_t background, int k, bool rgb555) {
+    if (k <= 0) return background;
+    if (k >= 14) return text;
+    auto mix = [&](int shift, int mask) { return (((k + 2) * ((text >> shift) & mask) + (14 - k) * ((background >> shift) & mask)) / 16) << shift; };
+    return rgb555 ? static_cast<uint16_t>(0x8000 | mix(10, 31) | mix(5, 31) | mix(0, 31))
+                  : static_cast<uint16_t>(mix(11, 31) | mix(5, 63) | mix(0, 31));
+}
+
+TEST_P(OutlineText, TheLightenedBlitterDrawsEveryGlyphPixelLevelsWeaker) {
+    FontFolder fonts;
+    if (!fonts.available) GTEST_SKIP() << "no DejaVu fonts";
+    gfx::FontSystem system;
+    ASSERT_TRUE(system.loadFonts(fonts.settings("[FONTSYSTEM]\nNumFonts=1\n" + fontSection(1, "DejaVuSans.ttf", 20, "None")).c_str()));
+    gfxtest::DisplayHarness harness;
+    datakit::CatalogueSource catalogue;
+    catalogue.fonts.resize(2);  // number 1 is the outline font
+    ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
+    gfx::Display& display = *harness.display;
+    display.setFontSystem(&system);
+    const bool rgb555 = GetParam().format == platform::PixelFormat::Rgb555;
+    const uint16_t white = gfx::buildColour(255, 255, 255, rgb555), background = gfx::buildColour(64, 128, 192, rgb555);
+    constexpr int kWidth = 120, kHeight = 40;
+    auto draw = [&](int lightening) {
+        harness.fillGraphic(0, background);
+        system.selectGlyphBlitter(lightening);
+        EXPECT_TRUE(display.drawTextLeft(1, 4, 4, "Wave&g"));
+        std::vector<uint16_t> pixels;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(harness.backPixel(x, y));
+        return pixels;
+    };
+    // The normal blitter's pixels name their levels (1-13 exactly; 14 and 15 both give the text
+    // colour); the lightened one must draw each pixel that many levels lower.
+    const std::vector<uint16_t> normal = draw(0);
+    for (int lightening : {1, 2, 6, 15}) {
+        const std::vector<uint16_t> lightened = draw(lightening);
+        int checked = 0;
+        for (size_t i = 0; i < normal.size(); ++i) {
+            int level = 0;
+            for (int k = 1; k <= 14 && level == 0; ++k) {
+                if (normal[i] == glyphLevelColour(white, background, k, rgb555)) level = k;
+            }
+            ASSERT_TRUE(level > 0 || normal[i] == background) << "pixel " << i << " is no glyph level";
+            if (level == 0) {
+                EXPECT_EQ(lightened[i], background) << lightening << ": pixel " << i;
+            } else if (level < 14) {
+                ++checked;
+                EXPECT_EQ(lightened[i], glyphLevelColour(white, background, level - lightening, rgb555)) << lightening << ": pixel " << i;
+            } else {  // level 14 or 15
+                const uint16_t from14 = glyphLevelColour(white, background, 14 - lightening, rgb555);
+                const uint16_t from15 = glyphLevelColour(white, background, 15 - lightening, rgb555);
+                EXPECT_TRUE(lightened[i] == from14 || lightened[i] == from15) << lightening << ": pixel " << i;
+            }
+        }
+        EXPECT_GT(checked, 20);
+    }
+    EXPECT_EQ(draw(15), std::vector<uint16_t>(normal.size(), background)) << "no coverage reaches level 16";
+    EXPECT_EQ(draw(-3), normal) << "a negative lightening is the normal blitter";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, OutlineText, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 
 }  // namespace
