@@ -1,26 +1,242 @@
 #pragma once
-// A unit: the game object of kind 0, every soldier, creature and hero on the map.
+// A unit: the game object of kind 0, every soldier, creature and hero on the map. It carries its
+// statistics block, its order queue and the action it is carrying out (`current`), its
+// regeneration, mana, poison and disease timers, and the strike it is about to land.
 //
-// Interim: the unit core is not built yet; a unit holds its order queue, the size value the
-// selection measures it by, and the id rule of its initialisation.
+// Who calls what:
+// - The object pool spawns units (`init`, the short form used by the pool; the creation command
+//   then calls `initStats` with the block from `initUnitStats`). The pool calls `release`.
+// - The per-side tick calls `tick` once a second; the registry's selection calls the selection
+//   operations; the figure map calls `runPendingWaits` twice per figure update.
+// - The army figure attaches itself with `attachFigure` (see unit_figure.h), calls `stepOrders`
+//   with its animation state when a step or an action has played out, and `engage` when a blow
+//   lands. The unit drives the figure through the UnitFigure calls and sends its steps as game
+//   commands (310 move step, 311 attack step, 261 tile action step; unit_commands.h).
+// - Player input, group orders, the computer player and spells give orders through
+//   `orderMoveTo`, `orderTarget`, `orderPatrol`, `orderCast`, `orderVisitSite`, `orderTrade`.
+// Everything the unit needs from outside the world (time, dice, timed effects, hero values,
+// paths, commands) comes through UnitServices (unit_services.h).
 #include <cstdint>
 
 #include "world/game_object.h"
+#include "world/path_mover.h"
 #include "world/record_list.h"
+#include "world/unit_stats.h"
+
+namespace rules {
+struct ArmyType;
+}
 
 namespace world {
 
-class Unit : public GameObject {
+class PathFinder;
+class UnitFigure;
+
+// Order types.
+enum OrderType : int16_t {
+    kOrderNone = 0,
+    kOrderWait = 1,
+    kOrderHold = 2,
+    kOrderPatrol = 3,
+    kOrderMove = 4,
+    kOrderBuild = 5,
+    kOrderStrike = 6,
+    kOrderConvert = 7,
+    kOrderReserved = 8,
+    kOrderCast = 9,
+    kOrderMerge = 10,
+    kOrderVisit = 11,
+    kOrderConvertAfter = 12,
+    kOrderService = 13,
+    kOrderGarrison = 14,
+    kOrderPickUp = 15,
+    kOrderApproach = 16,
+    kOrderUnload = 17,
+    kOrderRepair = 18,
+    kOrderTrade = 19,
+};
+
+// Placement of a new order in the queue.
+enum OrderPlacement : int { kPlaceReplace = 0, kPlaceFront = 1, kPlaceAppend = 2 };
+
+constexpr int kMaxUnitLevel = 19;
+
+class Unit : public GameObject, public PathMover {
 public:
     explicit Unit(WorldState& world) : GameObject(world) {}
+
+    // The unit is its path finder's mover.
+    GameObject& object() override { return *this; }
+    const rules::ArmyType* type() const override { return armyType(); }
+    PackedTile currentTile() const override { return packTile(tileX(), tileY()); }
+    int attackRange() const override { return stats.range; }
+    bool isCreatureType() const override { return isCreature(); }
+    bool computerControlled() const override;
+    bool blocksFor(int side) const override;
 
     // Id -1 takes the side's next free id, -2 makes an unregistered unit (id -1), any other id
     // must lie in 0-13999. False when no id can be had; the unit is then not in play.
     bool init(int16_t side, Figure* figure, int32_t id);
+    // The whole initialisation: `init`, then the statistics block and the two creation values.
+    bool initStats(const UnitStats& stats, int16_t side, Figure* figure, int32_t id, uint8_t b, int16_t w);
     void release() override;
+    void attachFigure(UnitFigure* body) { body_ = body; }
+    UnitFigure* unitFigure() const { return body_; }
 
+    // Selection.
+    bool selectAlone(bool withSound) override;
+    bool toggleSelect(bool withSound) override;
+    bool deselect() override;
+    bool moveTo(int x, int y, int flag) override;
+
+    // Per-second tick.
+    bool tick(int32_t now) override;
+
+    // Footprint in the movement grid.
+    void markFootprint(int flag) override;
+    void clearUnitFootprint();
+
+    // Hit points.
+    int16_t hitPoints() const override { return stats.hitPoints; }
+    void setHitPoints(int16_t hp) override { stats.hitPoints = hp < 0 ? int16_t{0} : hp; }
+    int16_t maxHitPoints(int mode) const override;
+    bool alliedWith(int side) const override;
+    bool isDead() const { return lifeState == kLifeDead; }
+
+    // Strikes.
+    bool engage(GameObject* target) override;
+    bool hit(GameObject* target, int damage, int critKind, int value) override;
+
+    // Mana.
+    bool hasMana(int n) const;
+    void spendMana(int n);
+    void setMana(int n);
+    int manaBar() const;
+
+    // Regeneration: ms per point (0: none) and the per-second steps.
+    int32_t lifeRegenInterval() const;
+    int32_t manaRegenInterval() const;
+    void lifeRegenStep(int32_t now);
+    void manaRegenStep(int32_t now);
+
+    void setPoisoned(bool on);
+    void setDiseased(bool on);
+
+    // Derived values (mode 0 the bare stats value, 1 with all modifiers, 2 above the type's).
+    int combatValue(int mode) const;
+    int moveSpeed(int mode) const;
+    int stepSpeed() const;
+    void attackRecord(int16_t* out, int mode) const override;
+    void armourRecord(int16_t* out, int mode) const override;
+    bool isHero() const { return stats.hero != 0; }
+    bool isSummoned() const { return summoned != 0; }
+    bool isCreature() const;
+    const rules::ArmyType* armyType() const;
+    int16_t tileX() const;
+    int16_t tileY() const;
+
+    // Orders.
+    bool orderMoveTo(int x, int y, int groupSpeed, int interruptMode, bool urgent, int placement, bool remember = false,
+                     int rememberX = -1, int rememberY = -1);
+    bool orderTarget(GameObject* target, int groupSpeed, int interruptMode, bool urgent, int placement,
+                     bool remember = false, int rememberX = -1, int rememberY = -1);
+    // n legs of a patrol through the points (x, y pairs); the queue is replaced.
+    bool orderPatrol(const int16_t* points, int n);
+    bool runOrders();
+    bool stepOrders(int figureState);
+    bool isOrderDone(const Order& order);
+    bool startOrder();
+    bool continueOrder();
+    bool executeUnitAction();
+    void finishOrder(Order& order);
+    void waitSteps(int n);
+
+    UnitStats stats;
+    int16_t typeIndex = 0;
     RecordList orders;
+    Order current;  // the action being carried out; `current.type` is the action state
+    uint8_t formation = 1;
+    uint8_t facing = 0;
+    int32_t partnerIds[4] = {};
+    uint8_t merged = 0;
+    int16_t profile = 0;
+    PathFinder* path = nullptr;  // not owned: the head order's path
+    GameObject* attackTarget = nullptr;
+    GameObject* engageTarget = nullptr;
+    int16_t damagePending = 0;
+    uint8_t critKind = 0;
+    uint8_t critValue = 0;
+    uint8_t strikePending = 0;
+    int16_t newHitPoints = 0;
+    int32_t lifeRegenAt = 0;
+    int32_t manaRegenAt = 0;
+    uint8_t conversionActive = 0;
+    int16_t conversionRadius = 0;
+    int32_t conversionStart = 0;
+    int32_t conversionEnd = 0;
+    uint8_t castState = 0;
+    uint8_t castStarting = 0;
+    int32_t castSpell = 0;
+    int32_t castValue = 0;
+    uint8_t poisoned = 0;
+    int32_t poisonEnd = 0;
+    uint8_t diseased = 0;
+    int32_t diseaseEnd = 0;
+    int16_t diseaseSeverity = 0;
+    uint8_t poisonImmune = 0;
+    uint8_t diseaseImmune = 0;
+    uint8_t autoTargetSide = 255;
+    int32_t autoTargetId = -1;
+    uint8_t autoTargetFound = 0;
+    uint8_t autoTargetFlag = 0;
+    uint8_t returned = 0;
+    uint32_t armyFlags = 0;
+    uint32_t kindFlags = 0;
+    uint8_t spellHeld = 0;
+    int32_t spellHolderId = 0;
+    uint8_t garrisoned = 0;
+    uint8_t auraSource = 0;
+    uint8_t visited = 0;
+    uint8_t traded = 0;
+    uint8_t b = 0;
+    int16_t w = 0;
+    uint8_t concealed = 0;
+    uint8_t summoned = 0;
+    int32_t lifetimeEnd = 0;
+    int16_t mana = 0;
+    int16_t maxMana = 0;
+    int16_t importance = 0;
+    uint16_t auraStatus = 0;
+    uint8_t inspired = 0;
+    int16_t homeX = -1;
+    int16_t homeY = -1;
+    int16_t rangeValue = 8;
     int16_t size = 1;  // selection size value of the unit's statistics (1, 2 or 4)
+
+private:
+    // Order engine helpers.
+    bool completeHead();
+    void replanPatrolHead();
+    bool failHead();
+    bool startPathStep(Order& order, bool fresh);
+    bool followTowards(Order& order, int noneWait, int ownWait, bool strikeBlocker, int blockedWait);
+    bool startStrike(Order& order, bool starting);
+    bool startNear(Order& order, int nearRange);
+    void setActionTile(int16_t type, int x, int y, GameObject* target);
+    void forgetAutoTarget();
+    void clearHeldSpell();
+    void cancelSound();
+    void endWaitAndStep();
+    bool placeOrder(const Order& order, int placement, bool urgent, bool sameMoveRule);
+
+    UnitFigure* body_ = nullptr;
 };
+
+// Advances the waits of every unit of the world: a unit whose count reaches 0 steps its orders.
+// The figure map calls this twice in every figure update.
+void runPendingWaits(WorldState& world);
+
+// The selection-size value of a unit (1, 2 or 4) for the registry.
+inline int16_t unitSelectionSize(const Unit& unit) { return unit.size; }
 
 }  // namespace world

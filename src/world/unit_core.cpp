@@ -1,0 +1,463 @@
+// The unit object: initialisation from its statistics, selection, the per-second tick,
+// regeneration, mana, poison and disease, its footprint and the strikes it lands.
+#include <algorithm>
+
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "world/game_services.h"
+#include "rules/army_config.h"
+#include "rules/research.h"
+#include "rules/type_records.h"
+#include "world/figures/figure.h"
+#include "world/movement_grid.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_figure.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+namespace world {
+
+using rules::makeTypeCode;
+
+namespace {
+
+constexpr int32_t kConditionMs = 600000;  // poison and disease last ten minutes of game time
+constexpr int kUnitCountedType = 0;
+
+bool hasFlag(uint32_t flags, int bit) { return (flags >> bit & 1u) != 0; }
+
+// Research value of a level family: levels 0-8.
+int regenLevelValue(int side, const char* family) {
+    static const int values[9] = {100, 150, 200, 300, 400, 500, 600, 700, 800};
+    return values[std::clamp<int>(rules::hasUpgrade(side, makeTypeCode(family)), 0, 8)];
+}
+
+bool holds(int side, const char* code) { return rules::hasUpgrade(side, makeTypeCode(code)) != 0; }
+
+// Points gained per regeneration: the smallest number of intervals lasting 1000 ms or more.
+int32_t pointsPerStep(int32_t interval) { return interval >= 1000 ? 1 : (1000 + interval - 1) / interval; }
+
+}  // namespace
+
+bool Unit::initStats(const UnitStats& given, int16_t newSide, Figure* newFigure, int32_t newId, uint8_t newB,
+                     int16_t newW) {
+    if (!init(newSide, newFigure, newId)) return false;
+    stats = given;
+    b = newB;
+    w = newW;
+    lifeState = kLifeIdle;
+    current = Order{};
+    autoTargetSide = 255;
+    autoTargetId = -1;
+    homeX = homeY = -1;
+    waitCount = -1;
+    formation = 1;
+    facing = 0;
+
+    const rules::TypeCode code = newFigure ? newFigure->code : 0;
+    const int row = code ? rules::unitTypeIndex(code) : -1;
+    typeIndex = 0;
+    if (row >= 0) {
+        typeIndex = static_cast<int16_t>(row);
+    } else if (code) {
+        const rules::TypeTables& tables = rules::typeTables();
+        for (int r = tables.armyCount; r < rules::kArmyTypeRows; ++r)
+            if (tables.armies[r].code == code) {
+                typeIndex = static_cast<int16_t>(r);
+                break;
+            }
+    }
+    armyFlags = code ? rules::armyFlags(code) : 0;
+    kindFlags = code ? unitKindFlags(code) : 0;
+    summoned = code && isSummonedCode(code) ? 1 : 0;
+    if (summoned || oneOf(code, {"AADB", "ASCC", "AADC", "ASFC", "ASLC", "ASOC", "ASPC", "ASUC", "ASWC", "AADG",
+                                 "ASFM", "ASWM", "ASFP", "ASWP", "AADR", "AADU", "AADW"}))
+        stats.fromTable = 0;
+    if (stats.level > kMaxUnitLevel) stats.level = kMaxUnitLevel;
+    importance = isHero() ? 10000 : 0;
+    if (id >= 0) setMoverOf(*this, this);
+    return true;
+}
+
+const rules::ArmyType* Unit::armyType() const {
+    if (typeIndex < 0 || typeIndex >= rules::kArmyTypeRows) return nullptr;
+    return &rules::typeTables().armies[typeIndex];
+}
+
+int16_t Unit::tileX() const { return figure ? figure->tileX : -1; }
+int16_t Unit::tileY() const { return figure ? figure->tileY : -1; }
+
+bool Unit::isCreature() const {
+    return figure && oneOf(figure->code, {"ACCA", "ACPE", "ACSE", "ACCH", "ACSH", "ACCO", "ACGO", "ACTU", "ACSO"});
+}
+
+bool Unit::computerControlled() const { return unitServices().isComputerSide(side); }
+
+int16_t Unit::maxHitPoints(int mode) const {
+    const rules::ArmyType* type = armyType();
+    const int16_t typeMax = type ? type->baseStats[rules::kHitPoints] : stats.maxHitPoints;
+    if (stats.name[0] && mode != 2) return stats.maxHitPoints;
+    switch (mode) {
+    case 0: return typeMax;
+    case 1: return stats.maxHitPoints;
+    default: return stats.name[0] ? 0 : static_cast<int16_t>(stats.maxHitPoints - typeMax);
+    }
+}
+
+bool Unit::alliedWith(int otherSide) const {
+    if (isHero()) return true;
+    if (stats.hitPoints <= 0 || isDead() || side == kNeutralSide || inside) return false;
+    return sidesAllied(otherSide, side);
+}
+
+// Selection.
+
+bool Unit::selectAlone(bool withSound) {
+    ObjectRegistry& registry = world().registry();
+    if (isDead() || (selected && registry.countObjects() == 1)) return false;
+    registry.deselectAll();
+    registry.addToSelection(*this);
+    if (body_) {
+        body_->refreshFigure();
+        const int local = unitServices().localSide();
+        if (withSound && (side == local || side == kNeutralSide)) body_->requestSound(kSoundSelection, 1);
+    }
+    unitServices().notifyPanel(*this);
+    return true;
+}
+
+bool Unit::toggleSelect(bool) {
+    ObjectRegistry& registry = world().registry();
+    if (isDead()) return false;
+    if (selected) {
+        registry.removeFromSelection(*this);
+    } else {
+        GameObject* first = registry.firstObject();
+        if (first && first->kind == kBuilding) first->deselect();
+        first = registry.firstObject();
+        if (first && first->side != side) registry.deselectAll();
+        if (registry.selectionSize() + size > kSelectionLimit) return false;
+        registry.addToSelection(*this);
+    }
+    if (body_) body_->refreshFigure();
+    unitServices().notifyPanel(*this);
+    return true;
+}
+
+bool Unit::deselect() {
+    if (!selected) return false;
+    ObjectRegistry& registry = world().registry();
+    if (body_) body_->refreshFigure();
+    registry.removeFromSelection(*this);
+    unitServices().notifyPanel(*this);
+    if (registry.countObjects() == 1 && registry.firstObject()) registry.firstObject()->selectAlone(false);
+    return false;
+}
+
+bool Unit::moveTo(int x, int y, int) { return orderMoveTo(x, y, -1, 0, false, kPlaceReplace); }
+
+// Footprint.
+
+void Unit::markFootprint(int) {
+    const rules::ArmyType* type = armyType();
+    MovementGrid& grid = world().grid();
+    if (id < 0 || isDead() || inside || stats.hitPoints <= 0 || !type || !figure || !grid.created) return;
+    grid.markUnitFootprint(*this, figure->tileX, figure->tileY, std::max<int>(1, type->footprint.width),
+                           std::max<int>(1, type->footprint.height), cellLayerOf(type->moveLayer));
+}
+
+void Unit::clearUnitFootprint() {
+    const rules::ArmyType* type = armyType();
+    MovementGrid& grid = world().grid();
+    if (!type || !figure || !grid.created) return;
+    grid.clearUnitFootprint(*this, figure->tileX, figure->tileY, std::max<int>(1, type->footprint.width),
+                            std::max<int>(1, type->footprint.height), cellLayerOf(type->moveLayer));
+}
+
+// Mana.
+
+bool Unit::hasMana(int n) const {
+    if (isHero()) return unitServices().heroMaxMana(side) > 0 && unitServices().heroMana(side) >= n;
+    return maxMana > 0 && mana >= n;
+}
+
+void Unit::spendMana(int n) { setMana(std::max(0, (isHero() ? unitServices().heroMana(side) : mana) - n)); }
+
+void Unit::setMana(int n) {
+    if (isHero()) unitServices().setHeroMana(side, n);
+    mana = static_cast<int16_t>(n);
+    if (selected) unitServices().notifyPanel(*this);
+}
+
+int Unit::manaBar() const {
+    const int top = isHero() ? unitServices().heroMaxMana(side) : maxMana;
+    const int now = isHero() ? unitServices().heroMana(side) : mana;
+    if (top <= 0) return -1;
+    return std::min(7, now * 7 / top);
+}
+
+// Regeneration.
+
+int32_t Unit::lifeRegenInterval() const {
+    if (isDead()) return 0;
+    UnitServices& services = unitServices();
+    int32_t base;
+    if (isHero()) {
+        const int bonus = services.heroAttributeBonus(side, 3);
+        if (bonus <= 0) return 0;  // no attribute bonus: no regeneration
+        base = 20000 / bonus;
+    } else {
+        base = 10000 - 250 * stats.level;
+    }
+    int32_t divisor = regenLevelValue(side, "PRGX") + services.heroSkill(side, 3) + services.strongestEffect(*this, 44);
+    if (isHero()) divisor += services.bonusSum(side, 44);
+    if (divisor <= 0 || base <= 0) return 0;
+    int32_t interval = base * 100 / divisor;
+    if (hasFlag(armyFlags, 2)) interval /= 2;
+    const rules::TypeCode code = figure ? figure->code : 0;
+    if (oneOf(code, {"AOMX", "AJMX"})) {
+        interval /= 4;
+        if (holds(side, "PREG")) interval /= 8;
+    }
+    if (oneOf(code, {"AIWX"})) {
+        interval /= 8;
+        if (holds(side, "PWER")) interval /= 8;
+    }
+    if ((hasFlag(armyFlags, 3) || hasFlag(armyFlags, 4)) && services.sideOwnsBuilding(side, makeTypeCode("BFOU")))
+        interval /= 8;
+    return std::max<int32_t>(1, interval);
+}
+
+int32_t Unit::manaRegenInterval() const {
+    UnitServices& services = unitServices();
+    if (isHero()) {
+        if (services.heroMaxMana(side) <= 0) return 0;
+        const int bonus = services.heroAttributeBonus(side, 9);
+        const int32_t divisor = regenLevelValue(side, "PMRX") + services.heroSkill(side, 6) +
+                                services.strongestEffect(*this, 33) + services.bonusSum(side, 33);
+        if (bonus <= 0 || divisor <= 0) return 0;
+        return std::max<int32_t>(1, 20000 / bonus * 100 / divisor);
+    }
+    if (maxMana <= 0) return 0;
+    if (services.sideOwnsBuilding(side, makeTypeCode("BNOD"))) return 400;
+    const bool strong = hasFlag(armyFlags, 23);
+    const int32_t base = (strong ? 6000 : 3000) - (strong ? 200 : 100) * stats.level;
+    const int32_t divisor = regenLevelValue(side, "PMRX") + services.strongestEffect(*this, 33);
+    if (divisor <= 0 || base <= 0) return 0;
+    return std::max<int32_t>(1, base * 100 / divisor);
+}
+
+void Unit::lifeRegenStep(int32_t now) {
+    if (poisoned) {
+        if (now >= poisonEnd) {
+            setPoisoned(false);
+            return;
+        }
+        if (lifeRegenAt != 0 && now < lifeRegenAt) return;
+        lifeRegenAt = now + 1000;
+        if (stats.hitPoints <= stats.maxHitPoints / 8) return;
+        const int loss = unitServices().anySideHolds(makeTypeCode("PMCU")) ? 2 : 1;
+        stats.hitPoints = static_cast<int16_t>(std::max(0, stats.hitPoints - loss));
+        return;
+    }
+    if (diseased) {
+        if (now >= diseaseEnd) setDiseased(false);
+        return;
+    }
+    if (stats.hitPoints >= stats.maxHitPoints) {
+        lifeRegenAt = 0;
+        return;
+    }
+    if (hasFlag(armyFlags, 2) && unitServices().messageWindowOpen()) {
+        lifeRegenAt = now + 5000;
+        return;
+    }
+    int32_t interval = lifeRegenInterval();
+    if (garrisoned) interval /= 2;
+    if (interval <= 0) {
+        lifeRegenAt = 0;
+        return;
+    }
+    if (lifeRegenAt == 0) {
+        lifeRegenAt = now + interval;
+        return;
+    }
+    if (now < lifeRegenAt) return;
+    const int32_t n = pointsPerStep(interval);
+    stats.hitPoints = static_cast<int16_t>(std::min<int32_t>(stats.maxHitPoints, stats.hitPoints + n));
+    lifeRegenAt = now + n * interval;
+    dirty = 1;
+}
+
+void Unit::manaRegenStep(int32_t now) {
+    UnitServices& services = unitServices();
+    int32_t interval = manaRegenInterval();
+    if (interval <= 0 || !services.manaOption()) return;
+    if (services.isComputerSide(side)) {
+        static const int16_t unitCut[8] = {0, 0, 0, 300, 400, 600, 800, 500};
+        static const int16_t heroCut[8] = {0, 0, 0, 20, 30, 40, 60, 40};
+        const int difficulty = frontend::playerHeader(side).difficulty;
+        if (difficulty >= 0 && difficulty < 8)
+            interval = std::max<int32_t>(1, interval - (isHero() ? heroCut : unitCut)[difficulty]);
+    }
+    const int top = isHero() ? services.heroMaxMana(side) : maxMana;
+    const int value = isHero() ? services.heroMana(side) : mana;
+    if (value >= top) {
+        manaRegenAt = 0;
+        return;
+    }
+    if (manaRegenAt == 0) {
+        manaRegenAt = now + interval;
+        return;
+    }
+    if (now < manaRegenAt) return;
+    const int32_t n = isHero() ? pointsPerStep(interval) : 1;
+    setMana(std::min<int32_t>(top, value + n));
+    manaRegenAt = now + n * interval;
+}
+
+void Unit::setPoisoned(bool on) {
+    poisoned = on ? 1 : 0;
+    poisonEnd = on ? unitServices().now() + kConditionMs : 0;
+    dirty = 1;
+}
+
+void Unit::setDiseased(bool on) {
+    diseased = on ? 1 : 0;
+    diseaseEnd = on ? unitServices().now() + kConditionMs : 0;
+    if (!on) diseaseSeverity = 0;
+    dirty = 1;
+}
+
+// Per-second tick.
+
+bool Unit::tick(int32_t now) {
+    if (figure && (orders.empty() || !orders.head()->order.urgent)) {
+        homeX = figure->tileX;
+        homeY = figure->tileY;
+    }
+    if (lifetimeEnd != 0 && now >= lifetimeEnd) {
+        lifetimeEnd = 0;
+        if (isHost()) stats.hitPoints = 0;
+    }
+    if (lifeState == kLifeIdle && !inside && !orders.empty()) runOrders();
+    if (dirty) {
+        dirty = 0;
+        unitServices().notifyPanel(*this);
+    }
+    manaRegenStep(now);
+    lifeRegenStep(now);
+    return true;
+}
+
+// Strikes.
+
+bool Unit::engage(GameObject* target) {
+    if (!target || (target->kind != kUnit && target->kind != kBuilding)) return false;
+    if (!isHost()) return true;
+    engageTarget = target;
+    return hit(target, damagePending, critKind, critValue);
+}
+
+namespace {
+
+// Resistance of a target against a condition roll.
+bool conditionTakes(UnitServices& services, int strength, int resistance) {
+    const int chance = std::max(1, (strength - resistance + 10) * 5);
+    return services.roll(1, 100) <= chance;
+}
+
+}  // namespace
+
+bool Unit::hit(GameObject* target, int damage, int, int) {
+    if (!target) return false;
+    UnitServices& services = unitServices();
+    newHitPoints = static_cast<int16_t>(target->hitPoints() - damage);
+    if (target->kind == kUnit) {
+        Unit& victim = static_cast<Unit&>(*target);
+        const int kindByte = stats.specialAttack >> 8;
+        const int strength = stats.specialAttack & 0xFF;
+        const bool poisonAttack = kindByte == kSpecialPoison || services.strongestEffect(*this, 125) > 0;
+        const bool canPoison = !victim.poisoned && !victim.diseased && !victim.poisonImmune && !victim.isSummoned() &&
+                               (victim.stats.specialAttack >> 8) != kSpecialPoison &&
+                               services.strongestEffect(victim, 124) == 0;
+        if (poisonAttack && canPoison) {
+            const int g = kindByte == kSpecialPoison ? strength : 10;
+            if (conditionTakes(services, g, victim.stats.resistance)) victim.setPoisoned(true);
+        }
+        const bool canDisease = !victim.poisoned && !victim.diseased && !victim.diseaseImmune &&
+                                (victim.stats.specialAttack >> 8) != kSpecialDisease &&
+                                services.strongestEffect(victim, 124) == 0;
+        if ((kindByte == kSpecialDisease || diseased) && canDisease) {
+            const int g = kindByte == kSpecialDisease ? strength : 5;
+            if (conditionTakes(services, g, victim.stats.resistance)) victim.setDiseased(true);
+        }
+    }
+    target->setHitPoints(newHitPoints);
+    return true;
+}
+
+void Unit::attackRecord(int16_t* out, int mode) const {
+    out[0] = stats.damage;
+    out[1] = stats.damageKind;
+    out[2] = stats.range;
+    if (mode == 0 || (stats.condition & kConditionNoAttack)) return;
+    if (!isHero() && typeIndex >= 0 && typeIndex < rules::kArmyTypeRows) {
+        out[0] = static_cast<int16_t>(out[0] + rules::typeBonus(side, typeIndex, rules::kBonusDamage));
+        if (out[2] > 0)
+            out[2] = static_cast<int16_t>(out[2] + rules::typeBonus(side, typeIndex, rules::kBonusRange));
+    }
+    if (stats.condition & kConditionWeakened) out[0] = static_cast<int16_t>(out[0] >> 1);
+    if (stats.condition & kConditionNoRange) out[2] = 0;
+}
+
+void Unit::armourRecord(int16_t* out, int mode) const {
+    out[0] = stats.armour;
+    out[1] = stats.resistantKind;
+    out[2] = stats.vulnerableKind;
+    if (mode != 0 && (stats.condition & kConditionNoAttack)) out[0] = 0;
+}
+
+int Unit::combatValue(int mode) const {
+    if (mode == 0) return stats.combat;
+    int d = stats.combat;
+    if (mode == 2) {
+        const rules::ArmyType* type = armyType();
+        d = stats.flags[3] || stats.name[0] ? 0 : stats.combat - (type ? type->baseStats[rules::kCombatValue] : 0);
+    } else if (mode != 1) {
+        d = 0;
+    }
+    if (!isHero() && typeIndex >= 0 && typeIndex < rules::kArmyTypeRows)
+        d += rules::typeBonus(side, typeIndex, rules::kBonusCombat);
+    d -= diseaseSeverity;
+    d += unitServices().strongestEffect(*this, 1);
+    if (isHero()) d += unitServices().bonusSum(side, 1);
+    if (unitServices().strongestEffect(*this, 70) > 0 || d <= 0) return 1;
+    return d;
+}
+
+int Unit::moveSpeed(int mode) const {
+    int s = stats.speed;
+    if (mode == 0) return s;
+    UnitServices& services = unitServices();
+    s -= diseaseSeverity;
+    s += std::max(services.strongestEffect(*this, 5), services.strongestEffect(*this, 46)) -
+         std::max(services.strongestEffect(*this, 56), services.strongestEffect(*this, 48));
+    if (isHero())
+        s += services.bonusSum(side, 5) + services.bonusSum(side, 46) - services.bonusSum(side, 56) -
+             services.bonusSum(side, 48);
+    else if (typeIndex >= 0 && typeIndex < rules::kArmyTypeRows)
+        s += rules::typeBonus(side, typeIndex, rules::kBonusSpeed);
+    return std::max(1, s);
+}
+
+int Unit::stepSpeed() const {
+    if (current.type == kOrderMove && !orders.empty()) {
+        const Order& head = orders.head()->order;
+        if ((head.type == kOrderMove || head.type == kOrderStrike) && head.groupSpeed >= 0) return head.groupSpeed;
+    }
+    return moveSpeed(1);
+}
+
+}  // namespace world

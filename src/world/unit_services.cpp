@@ -1,0 +1,119 @@
+// The default unit services: the game clock, the dice, the game setup, the rules and the network
+// session of the running program.
+#include "world/unit_services.h"
+
+#include "app/dice.h"
+#include "app/game_clock.h"
+#include "app/program_heap.h"
+#include "app/settings.h"
+#include "app/startup.h"
+#include "frontend/game_setup.h"
+#include "net/command_executor.h"
+#include "net/net_session.h"
+#include "rules/bonus_sums.h"
+#include "rules/hero_skills.h"
+#include "rules/research.h"
+#include "rules/rule_services.h"
+#include "rules/side_hero_record.h"
+#include "world/figures/figure.h"
+#include "world/object_registry.h"
+#include "world/path_finder.h"
+#include "world/unit.h"
+#include "world/world_state.h"
+
+namespace world {
+
+namespace {
+
+UnitServices defaultServices;
+UnitServices* installed = nullptr;
+
+}  // namespace
+
+UnitServices& unitServices() { return installed ? *installed : defaultServices; }
+void setUnitServices(UnitServices* services) { installed = services; }
+
+int32_t UnitServices::now() { return app::gameTime(); }
+int UnitServices::roll(int count, int sides) {
+    return app::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
+}
+bool UnitServices::controlsUnit(const Unit& unit) { return rules::ruleServices().controlsPlayer(unit.side); }
+bool UnitServices::isComputerSide(int side) { return frontend::isComputerSlot(side); }
+int UnitServices::localSide() { return frontend::localPlayer(); }
+int UnitServices::strongestEffect(const GameObject&, int) { return 0; }
+int UnitServices::bonusSum(int side, int kind) { return rules::bonusSum(side, kind); }
+int UnitServices::heroAttributeBonus(int side, int kind) { return rules::sideAttributeBonus(side, kind, 1); }
+int UnitServices::heroSkill(int side, int code) {
+    const int total = rules::heroSkillTotal(side, code, 1, true);
+    return total ? rules::scaleSkillValue(code, total, 1) : 0;
+}
+bool UnitServices::sideOwnsBuilding(int side, rules::TypeCode code) {
+    const ObjectRegistry* registry = objectRegistry();
+    return registry && registry->hasBuildingOfCode(side, code);
+}
+bool UnitServices::anySideHolds(rules::TypeCode code) {
+    for (int side = 0; side < kSideCount; ++side)
+        if (rules::hasUpgrade(side, code)) return true;
+    return false;
+}
+int UnitServices::heroMana(int side) { return rules::sideHeroRecord(side).mana; }
+int UnitServices::heroMaxMana(int side) { return rules::sideHeroRecord(side).maxMana; }
+void UnitServices::setHeroMana(int side, int mana) { rules::sideHeroRecord(side).mana = static_cast<int16_t>(mana); }
+bool UnitServices::messageWindowOpen() { return false; }
+bool UnitServices::manaOption() { return true; }
+bool UnitServices::footStepsOn() { return app::preferences().footSteps != 0; }
+
+void UnitServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
+    net::NetSession* session = app::appGlobals().session;
+    if (!session) return;
+    session->sendCommand(net::kDestinationAll, code, payload, length, net::executeCommand, guaranteed, 0, 0, false,
+                         true);
+}
+
+void UnitServices::notifyPanel(const Unit&) {}
+
+PathFinder* UnitServices::planPath(Unit& unit, int fromX, int fromY, int toX, int toY, GameObject* target) {
+    PathContext* context = unitPathContext();
+    if (!context) return nullptr;
+    PathFinder* path = app::newObject<PathFinder>();
+    if (!path) return nullptr;
+    path->initPathFinder(*context, &unit);
+    path->target = target;
+    int found = 0;
+    if (!path->findPath(packTile(static_cast<int16_t>(fromX), static_cast<int16_t>(fromY)),
+                        packTile(static_cast<int16_t>(toX), static_cast<int16_t>(toY)), nullptr, 0, found, false, 0)) {
+        freePath(path);
+        return nullptr;
+    }
+    return path;
+}
+
+std::optional<PackedTile> UnitServices::nextPathTile(Unit&, PathFinder& path, GameObject*& blocker) {
+    const std::optional<PackedTile> next = path.nextPathTile(true);
+    blocker = path.blocker;
+    return next;
+}
+
+void UnitServices::retargetPath(PathFinder& path, int x, int y) {
+    path.setPathGoal(x, y);
+    path.retargetPath(x, y);
+}
+
+int UnitServices::targetDistance(const Unit& unit, const GameObject& target) {
+    if (!target.figure) return 1000;
+    const int dx = std::abs(target.figure->tileX - unit.tileX());
+    const int dy = std::abs(target.figure->tileY - unit.tileY());
+    return std::max(dx, dy);
+}
+
+int16_t UnitServices::objectTileX(const GameObject& object) { return object.figure ? object.figure->tileX : -1; }
+int16_t UnitServices::objectTileY(const GameObject& object) { return object.figure ? object.figure->tileY : -1; }
+
+namespace {
+PathContext* pathContextInUse = nullptr;
+}
+
+PathContext* unitPathContext() { return pathContextInUse; }
+void setUnitPathContext(PathContext* context) { pathContextInUse = context; }
+
+}  // namespace world

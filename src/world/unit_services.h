@@ -1,0 +1,78 @@
+#pragma once
+// What units ask of the rest of the program: the game clock and dice, who controls a side, timed
+// effects and hero values, the paths their orders follow, the game commands they send and the
+// control panel they tell of changes. One replaceable service object answers; tests install
+// their own with `setUnitServices`.
+#include <cstdint>
+#include <optional>
+
+#include "rules/type_code.h"
+#include "world/movement_grid.h"
+
+namespace world {
+
+class GameObject;
+class PathFinder;
+class Unit;
+
+class UnitServices {
+public:
+    virtual ~UnitServices() = default;
+
+    // Game time in milliseconds.
+    virtual int32_t now();
+    // Count dice of `sides` sides.
+    virtual int roll(int count, int sides);
+    // Whether this machine runs the unit's orders and path finding.
+    virtual bool controlsUnit(const Unit& unit);
+    virtual bool isComputerSide(int side);
+    virtual int localSide();
+    // Strength of the strongest timed effect of a bonus kind on the object; 0 when none.
+    virtual int strongestEffect(const GameObject& object, int kind);
+    // The side's bonus sum of a kind (its hero's items and effects).
+    virtual int bonusSum(int side, int kind);
+    // The side's hero attribute bonus of a kind (mode 1).
+    virtual int heroAttributeBonus(int side, int kind);
+    // The side's hero's scaled skill value (0 without a living hero).
+    virtual int heroSkill(int side, int code);
+    virtual bool sideOwnsBuilding(int side, rules::TypeCode code);
+    // Any side in play holds the research.
+    virtual bool anySideHolds(rules::TypeCode code);
+    // A hero's mana lives in its side's hero record.
+    virtual int heroMana(int side);
+    virtual int heroMaxMana(int side);
+    virtual void setHeroMana(int side, int mana);
+    // The game's message window is open (regeneration of some units pauses).
+    virtual bool messageWindowOpen();
+    virtual bool manaOption();
+    virtual bool footStepsOn();
+
+    // A game command to all players, executed locally too.
+    virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);
+    // The control panel is told that the unit changed.
+    virtual void notifyPanel(const Unit& unit);
+
+    // Paths. `planPath` makes a path object (program heap, freed with world::freePath) for the
+    // unit from one tile to another, searched at once; null when no path exists or memory runs
+    // out. `nextPathTile`: nullopt when the move is over, kNoTile when `blocker` is in the way,
+    // the unit's own tile to wait.
+    virtual PathFinder* planPath(Unit& unit, int fromX, int fromY, int toX, int toY, GameObject* target);
+    virtual std::optional<PackedTile> nextPathTile(Unit& unit, PathFinder& path, GameObject*& blocker);
+    virtual void retargetPath(PathFinder& path, int x, int y);
+    // Chebyshev distance from the unit to the nearest occupied cell of the target's footprint;
+    // 1000 when no cell is found.
+    virtual int targetDistance(const Unit& unit, const GameObject& target);
+    virtual int16_t objectTileX(const GameObject& object);
+    virtual int16_t objectTileY(const GameObject& object);
+};
+
+// The path search tables the default services plan with (the game's; none until it is made).
+class PathContext;
+PathContext* unitPathContext();
+void setUnitPathContext(PathContext* context);
+
+UnitServices& unitServices();
+// Installs a replacement (null restores the default); the caller keeps ownership.
+void setUnitServices(UnitServices* services);
+
+}  // namespace world
