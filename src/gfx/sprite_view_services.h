@@ -1,0 +1,37 @@
+#pragma once
+// What the sprite drawing and the ground decals ask of the map view and the fog of war: whether
+// a game view exists, its position and size, its redraw list, the tiles' terrain and
+// walkability, the local player's sight and the render load.
+//
+// Interim: until the map view is built, these questions go through this interface. Without a
+// game view the default answers: no view (800 x 600 default clip, no invalidation), every tile
+// walkable, terrain kind 0 and visible, and the render load level kept by view/map_queries.h.
+// Tests and the view put their own answers in place with setSpriteViewServices.
+#include <cstdint>
+
+namespace gfx {
+
+class SpriteViewServices {
+public:
+    virtual ~SpriteViewServices() = default;
+    virtual bool gameViewExists() const;
+    // The view's left and top edge: in tiles (unit 1) or in pixels (unit 2).
+    virtual int viewX(int unit) const;
+    virtual int viewY(int unit) const;
+    virtual int viewWidthTiles() const;
+    virtual int viewHeightTiles() const;
+    virtual int viewWidthPixels() const;
+    virtual int viewHeightPixels() const;
+    // Adds a view-relative rectangle to the view's redraw list.
+    virtual void addDirtyRect(int x, int y, int width, int height, int flag);
+    virtual bool isCellVisible(int x, int y) const;
+    virtual int tileWalkable(int x, int y) const;
+    virtual uint8_t tileTerrainKind(int x, int y) const;
+    virtual int renderLoadLevel() const;
+};
+
+// The services in use (the defaults above until one is set; null puts the defaults back).
+SpriteViewServices& spriteViewServices();
+void setSpriteViewServices(SpriteViewServices* services);
+
+}  // namespace gfx
