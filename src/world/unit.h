@@ -4,8 +4,8 @@
 // regeneration, mana, poison and disease timers, and the strike it is about to land.
 //
 // Who calls what:
-// - The object pool spawns units (`init`, the short form used by the pool; the creation command
-//   then calls `initStats` with the block from `initUnitStats`). The pool calls `release`.
+// - The object pool spawns units (`init`); the creation command then calls `initStats` with the
+//   block from `initUnitStats` (unit_stats.h). The pool calls `release`.
 // - The per-side tick calls `tick` once a second; the registry's selection calls the selection
 //   operations; the figure map calls `runPendingWaits` twice per figure update.
 // - The army figure attaches itself with `attachFigure` (see unit_figure.h), calls `stepOrders`
@@ -77,8 +77,9 @@ public:
     // Id -1 takes the side's next free id, -2 makes an unregistered unit (id -1), any other id
     // must lie in 0-13999. False when no id can be had; the unit is then not in play.
     bool init(int16_t side, Figure* figure, int32_t id);
-    // The whole initialisation: `init`, then the statistics block and the two creation values.
-    bool initStats(const UnitStats& stats, int16_t side, Figure* figure, int32_t id, uint8_t b, int16_t w);
+    // The rest of the initialisation, after the pool's spawn ran `init`: the statistics block, the
+    // two creation values, the type found by the figure's code and what follows from it.
+    void initStats(const UnitStats& stats, uint8_t b, int16_t w);
     void release() override;
     void attachFigure(UnitFigure* body) { body_ = body; }
     UnitFigure* unitFigure() const { return body_; }

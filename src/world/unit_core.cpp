@@ -40,14 +40,22 @@ int32_t pointsPerStep(int32_t interval) { return interval >= 1000 ? 1 : (1000 + 
 
 }  // namespace
 
-bool Unit::initStats(const UnitStats& given, int16_t newSide, Figure* newFigure, int32_t newId, uint8_t newB,
-                     int16_t newW) {
-    if (!init(newSide, newFigure, newId)) return false;
+void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     stats = given;
     b = newB;
     w = newW;
     lifeState = kLifeIdle;
     current = Order{};
+    path = nullptr;
+    attackTarget = engageTarget = nullptr;
+    damagePending = newHitPoints = 0;
+    critKind = critValue = strikePending = 0;
+    lifeRegenAt = manaRegenAt = conversionStart = conversionEnd = poisonEnd = diseaseEnd = lifetimeEnd = 0;
+    conversionActive = castState = castStarting = poisoned = diseased = returned = spellHeld = garrisoned = 0;
+    visited = traded = concealed = inspired = merged = 0;
+    diseaseSeverity = mana = maxMana = 0;
+    auraStatus = 0;
+    for (int32_t& partner : partnerIds) partner = 0;
     autoTargetSide = 255;
     autoTargetId = -1;
     homeX = homeY = -1;
@@ -55,7 +63,7 @@ bool Unit::initStats(const UnitStats& given, int16_t newSide, Figure* newFigure,
     formation = 1;
     facing = 0;
 
-    const rules::TypeCode code = newFigure ? newFigure->code : 0;
+    const rules::TypeCode code = figure ? figure->code : 0;
     const int row = code ? rules::unitTypeIndex(code) : -1;
     typeIndex = 0;
     if (row >= 0) {
@@ -77,7 +85,6 @@ bool Unit::initStats(const UnitStats& given, int16_t newSide, Figure* newFigure,
     if (stats.level > kMaxUnitLevel) stats.level = kMaxUnitLevel;
     importance = isHero() ? 10000 : 0;
     if (id >= 0) setMoverOf(*this, this);
-    return true;
 }
 
 const rules::ArmyType* Unit::armyType() const {

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include "unit_test_support.h"
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+// Life regeneration: with interval i the unit gains the smallest number of points whose
+// intervals last 1000 ms or more, and is rescheduled that many intervals later.
+TEST_F(UnitTest, LifeRegenerationTiming) {
+    openMap(10, 10);
+    const rules::ArmyType& type = striker("AFOO");
+    struct Case {
+        int effect44;  // added to the divisor of 100
+        int32_t interval;
+        int gained;
+        int32_t next;
+    } cases[] = {
+        {3233, 300, 4, 1200},  // 1 000 000 / 3333
+        {0, 10000, 1, 10000},
+        {900, 1000, 1, 1000},
+        {1900, 500, 2, 1000},
+        {999900, 1, 1000, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        UnitStats stats;
+        stats.maxHitPoints = 2000;
+        stats.hitPoints = 500;
+        Unit& u = placeUnit(type, 2, 2, 0, stats);
+        services.effects[{&u, 44}] = c.effect44;
+        EXPECT_EQ(u.lifeRegenInterval(), c.interval);
+        u.lifeRegenStep(10000);  // schedules
+        EXPECT_EQ(u.lifeRegenAt, 10000 + c.interval);
+        u.lifeRegenStep(10000 + c.interval - 1);
+        EXPECT_EQ(u.stats.hitPoints, 500);
+        u.lifeRegenStep(10000 + c.interval);
+        EXPECT_EQ(u.stats.hitPoints, 500 + c.gained);
+        EXPECT_EQ(u.lifeRegenAt, 10000 + c.interval + c.next);
+    }
+}
+
+// Divisors that come from data: a zero or negative one means no regeneration, never a crash.
+TEST_F(UnitTest, ZeroDivisorsMeanNoRegeneration) {
+    openMap(10, 10);
+    const rules::ArmyType& type = striker("AFOO");
+    UnitStats heroStats;
+    heroStats.hero = 1;
+    heroStats.maxHitPoints = 300;
+    heroStats.hitPoints = 100;
+    Unit& hero = placeUnit(type, 2, 2, 0, heroStats);
+    services.heroManaTop = 50;
+    services.heroManaValue = 10;
+    for (int bonus : {0, -3}) {
+        services.attribute[3] = bonus;
+        services.attribute[9] = bonus;
+        EXPECT_EQ(hero.lifeRegenInterval(), 0);
+        EXPECT_EQ(hero.manaRegenInterval(), 0);
+        hero.tick(5000);
+        hero.tick(60000);
+        EXPECT_EQ(hero.stats.hitPoints, 100);
+        EXPECT_EQ(services.heroManaValue, 10);
+        EXPECT_EQ(hero.lifeRegenAt, 0);
+    }
+    services.attribute[3] = 20;  // 20000 / 20 = 1000 ms at the base divisor of 100
+    EXPECT_EQ(hero.lifeRegenInterval(), 1000);
+
+    // An ordinary unit whose divisor a negative effect cancels.
+    UnitStats stats;
+    stats.maxHitPoints = 50;
+    stats.hitPoints = 10;
+    Unit& u = placeUnit(type, 4, 4, 0, stats);
+    services.effects[{&u, 44}] = -100;
+    services.effects[{&u, 33}] = -100;
+    u.maxMana = 10;
+    EXPECT_EQ(u.lifeRegenInterval(), 0);
+    EXPECT_EQ(u.manaRegenInterval(), 0);
+    u.tick(1000);
+    u.tick(90000);
+    EXPECT_EQ(u.stats.hitPoints, 10);
+    EXPECT_EQ(u.mana, 0);
+}
+
+TEST_F(UnitTest, PoisonStopsAtAnEighthAndEnds) {
+    openMap(10, 10);
+    UnitStats stats;
+    stats.maxHitPoints = 80;
+    stats.hitPoints = 12;
+    Unit& u = placeUnit(striker("AFOO"), 2, 2, 0, stats);
+    services.time = 0;
+    u.setPoisoned(true);
+    int32_t t = 0;
+    for (; t <= 10000; t += 1000) u.lifeRegenStep(t);
+    EXPECT_EQ(u.stats.hitPoints, 10);  // 10 is an eighth of 80: no further loss
+    u.lifeRegenStep(600000);
+    EXPECT_FALSE(u.poisoned);
+}
+
+TEST_F(UnitTest, ManaBarAndMana) {
+    openMap(10, 10);
+    Unit& u = placeUnit(striker("AFOO"), 2, 2);
+    EXPECT_EQ(u.manaBar(), -1);
+    u.maxMana = 12;
+    u.setMana(3);
+    EXPECT_EQ(u.manaBar(), 1);
+    EXPECT_TRUE(u.hasMana(3));
+    EXPECT_FALSE(u.hasMana(4));
+    u.spendMana(10);
+    EXPECT_EQ(u.mana, 0);
+    u.setMana(12);
+    EXPECT_EQ(u.manaBar(), 7);
+}
+
+TEST_F(UnitTest, PoisonAttackRollsAgainstResistance) {
+    openMap(10, 10);
+    UnitStats poisoner;
+    poisoner.specialAttack = 5 << 8 | 20;  // poison of strength 20
+    Unit& a = placeUnit(striker("AFOO"), 2, 2, 0, poisoner);
+    struct Case {
+        int resistance, roll;
+        bool poisoned;
+    } cases[] = {{10, 100, true}, {10, 101, false}, {40, 1, true}, {40, 2, false}, {0, 100, true}};
+    for (const Case& c : cases) {
+        UnitStats target;
+        target.resistance = static_cast<int16_t>(c.resistance);
+        Unit& t = placeUnit(striker("AVIC"), 3, 2, 1, target);
+        services.dice = c.roll;
+        a.hit(&t, 5, 0, 0);
+        EXPECT_EQ(t.poisoned != 0, c.poisoned) << c.resistance << " " << c.roll;
+        EXPECT_EQ(t.stats.hitPoints, 95);
+    }
+}
+
+TEST_F(UnitTest, WeakenedUnitHalvesItsDamage) {
+    openMap(10, 10);
+    UnitStats stats;
+    stats.damage = 9;
+    stats.range = 4;
+    Unit& u = placeUnit(striker("AFOO"), 2, 2, 0, stats);
+    int16_t record[3];
+    u.stats.condition = kConditionWeakened;
+    u.attackRecord(record, 1);
+    EXPECT_EQ(record[0], 4);
+    u.stats.condition = kConditionNoRange;
+    u.attackRecord(record, 1);
+    EXPECT_EQ(record[2], 0);
+    u.attackRecord(record, 0);
+    EXPECT_EQ(record[2], 4);
+}
+
+TEST_F(UnitTest, SelectionOfUnits) {
+    openMap(10, 10);
+    const rules::ArmyType& type = striker("AFOO");
+    Unit& a = placeUnit(type, 2, 2);
+    Unit& b = placeUnit(type, 3, 2);
+    Unit& other = placeUnit(type, 4, 2, 1);
+    EXPECT_TRUE(a.selectAlone(false));
+    EXPECT_FALSE(a.selectAlone(false));  // already the only one
+    EXPECT_TRUE(b.toggleSelect(false));
+    EXPECT_EQ(registry().countObjects(), 2);
+    EXPECT_TRUE(other.toggleSelect(false));  // another side clears the selection first
+    EXPECT_EQ(registry().countObjects(), 1);
+    EXPECT_TRUE(other.selected);
+    a.lifeState = kLifeDead;
+    EXPECT_FALSE(a.toggleSelect(false));
+    EXPECT_FALSE(a.selectAlone(false));
+}
+
+}  // namespace
