@@ -265,9 +265,9 @@ bool registerCustomDrawRoutine(int32_t identifier, CustomDrawRoutine routine) {
 }
 
 bool updateHoverCursor(const ui::InterfaceEvent& event) {
-    const ui::ControlDefinition* control = nullptr;
+    const ui::ControlInstance* control = nullptr;
     if (ui::InterfaceManager* interface = appGlobals().interface) control = interface->controlAtPoint(event.x, event.y, nullptr);
-    const bool active = control && control->kind >= 0 && control->kind <= 3 && control->enabled;
+    const bool active = control && control->def && control->def->kind >= 0 && control->def->kind <= 3 && control->enabled;
     int shape = 4;
     switch (event.kind) {
         case ui::kEventTick:

@@ -10,6 +10,8 @@ namespace {
 
 std::atomic<bool> closeSignal{false};
 std::atomic<WindowHandle> closeTarget{nullptr};
+std::atomic<uint32_t (*)()> keyFlagsSource{nullptr};
+std::atomic<uint32_t> presetKeyFlags{0};
 
 extern "C" void onCloseSignal(int) { closeSignal.store(true); }
 
@@ -30,6 +32,15 @@ void installCloseSignals(WindowHandle window) {
 }
 
 bool closeSignalPending() { return closeSignal.load(); }
+
+uint32_t asyncKeyFlags() {
+    uint32_t (*source)() = keyFlagsSource.load();
+    return source ? source() : presetKeyFlags.load();
+}
+
+void setAsyncKeyFlagsSource(uint32_t (*source)()) { keyFlagsSource.store(source); }
+
+void setAsyncKeyFlags(uint32_t flags) { presetKeyFlags.store(flags); }
 
 void MessageQueue::post(const Message& message) {
     std::lock_guard<std::mutex> hold(lock_);

@@ -115,6 +115,16 @@ private:
 // The program's queue.
 MessageQueue& messageQueue();
 
+// Key flags of the mouse messages' wParam; the same values describe the keyboard's modifiers.
+constexpr uint32_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
+                   MK_MBUTTON = 0x0010, MK_ALT = 0x0020;
+
+// The modifier keys held right now as key flags (Ctrl 8, Shift 4, Alt 32): read from the real
+// window system's source when one is installed, else the value a test set.
+uint32_t asyncKeyFlags();
+void setAsyncKeyFlagsSource(uint32_t (*source)());
+void setAsyncKeyFlags(uint32_t flags);
+
 // SIGINT and SIGTERM post WM_SYSCOMMAND/SC_CLOSE to this window the next time the queue is looked at.
 void installCloseSignals(WindowHandle window);
 bool closeSignalPending();

@@ -23,10 +23,6 @@ std::atomic<unsigned> framesShown{0};
 std::mutex displayNameGuard;
 std::string displayName;
 
-// Mouse-key flags of the mouse messages' wParam.
-constexpr uintptr_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
-                    MK_MBUTTON = 0x0010;
-
 intptr_t packPoint(int x, int y) {
     return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16) | static_cast<uint16_t>(x));
 }
@@ -92,6 +88,136 @@ uintptr_t virtualKey(SDL_Keycode key) {
     }
 }
 
+
+// The key flags of the modifiers held now (Ctrl 8, Shift 4, Alt 32).
+uint32_t sdlKeyFlags() {
+    const SDL_Keymod mods = SDL_GetModState();
+    uint32_t flags = 0;
+    if (mods & KMOD_SHIFT) flags |= MK_SHIFT;
+    if (mods & KMOD_CTRL) flags |= MK_CONTROL;
+    if (mods & KMOD_ALT) flags |= MK_ALT;
+    return flags;
+}
+
+// Appends the code point of the UTF-8 sequence at text; false at the end or on a broken sequence
+// (then one byte is skipped).
+bool nextCodePoint(const char*& text, uint32_t& out) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    if (!*p) return false;
+    int extra = 0;
+    if (*p < 0x80) {
+        out = *p;
+    } else if ((*p & 0xE0) == 0xC0) {
+        out = *p & 0x1F;
+        extra = 1;
+    } else if ((*p & 0xF0) == 0xE0) {
+        out = *p & 0x0F;
+        extra = 2;
+    } else if ((*p & 0xF8) == 0xF0) {
+        out = *p & 0x07;
+        extra = 3;
+    } else {
+        out = 0xFFFFFFFFu;
+    }
+    ++p;
+    for (int i = 0; i < extra; ++i, ++p) {
+        if ((*p & 0xC0) != 0x80) {
+            out = 0xFFFFFFFFu;
+            break;
+        }
+        out = out << 6 | (*p & 0x3F);
+    }
+    text = reinterpret_cast<const char*>(p);
+    return true;
+}
+
+}  // namespace
+
+bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event& event) {
+    bool repaint = false;
+    switch (event.type) {
+        case SDL_QUIT:
+            queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_RESTORED: queue.post(handle, WM_ACTIVATEAPP, 1, 0); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: queue.post(handle, WM_ACTIVATEAPP, 0, 0); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    repaint = true;
+                    queue.post(handle, WM_PAINT, 0, 0);
+                    break;
+                case SDL_WINDOWEVENT_MOVED:
+                    queue.post(handle, WM_MOVE, 0, packPoint(event.window.data1, event.window.data2));
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), packPoint(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+            const bool twice = down && event.button.clicks == 2;
+            uint32_t message = 0;
+            if (event.button.button == SDL_BUTTON_LEFT) message = twice ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+            if (event.button.button == SDL_BUTTON_RIGHT) message = twice ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+            if (event.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+            // The button of this event is held after a press and let go after a release, whatever
+            // the mouse state says when the event is handled.
+            uintptr_t flags = mouseKeyFlags();
+            const uintptr_t bit = event.button.button == SDL_BUTTON_LEFT ? MK_LBUTTON
+                                  : event.button.button == SDL_BUTTON_RIGHT ? MK_RBUTTON
+                                                                             : 0;
+            flags = down ? flags | bit : flags & ~bit;
+            if (message) queue.post(handle, message, flags, packPoint(event.button.x, event.button.y));
+            break;
+        }
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            // One notch is 120 (up), or 65416 as the unsigned high word (down).
+            const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+            const uintptr_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * 120));
+            if (notches != 0) queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), packPoint(x, y));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const uintptr_t key = virtualKey(event.key.keysym.sym);
+            if (!key) break;
+            const bool down = event.type == SDL_KEYDOWN;
+            const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+            uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            uint32_t flags = 1;  // repeat count
+            if (event.key.repeat || !down) flags |= 1u << 30;
+            if (!down) flags |= 1u << 31;
+            queue.post(handle, message, key, static_cast<intptr_t>(flags));
+            // Keys that produce control characters have no text event.
+            if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B)) queue.post(handle, WM_CHAR, key, 1);
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // One character message per code point; code points above 255 have no byte.
+            const char* text = event.text.text;
+            uint32_t point = 0;
+            while (nextCodePoint(text, point)) {
+                if (point <= 0xFF) queue.post(handle, WM_CHAR, point, 1);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return repaint;
+}
+
+namespace {
+
 class SdlWindowImpl;
 SdlWindowImpl* current = nullptr;  // the main thread's window, read by the event pump
 
@@ -152,7 +278,9 @@ public:
         SdlWindowImpl* self = current;
         if (!self) return;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) self->translate(queue, event);
+        while (SDL_PollEvent(&event)) {
+            if (postEventMessages(queue, &self->tag_, event)) self->pending_ = true;
+        }
         self->upload();
     }
 
@@ -203,74 +331,6 @@ private:
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
         ++framesShown;
-    }
-
-    void translate(MessageQueue& queue, const SDL_Event& event) {
-        WindowHandle handle = &tag_;
-        switch (event.type) {
-            case SDL_QUIT:
-                queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-                break;
-            case SDL_WINDOWEVENT:
-                switch (event.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0); break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: queue.post(handle, WM_ACTIVATEAPP, 1, 0); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: queue.post(handle, WM_ACTIVATEAPP, 0, 0); break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                        pending_ = true;
-                        queue.post(handle, WM_PAINT, 0, 0);
-                        break;
-                    case SDL_WINDOWEVENT_MOVED:
-                        queue.post(handle, WM_MOVE, 0, packPoint(event.window.data1, event.window.data2));
-                        break;
-                    default: break;
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), packPoint(event.motion.x, event.motion.y));
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP: {
-                const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-                const bool twice = down && event.button.clicks == 2;
-                uint32_t message = 0;
-                if (event.button.button == SDL_BUTTON_LEFT) message = twice ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-                if (event.button.button == SDL_BUTTON_RIGHT) message = twice ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-                if (event.button.button == SDL_BUTTON_MIDDLE) message = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-                if (message) queue.post(handle, message, mouseKeyFlags(), packPoint(event.button.x, event.button.y));
-                break;
-            }
-            case SDL_MOUSEWHEEL: {
-                int x = 0, y = 0;
-                SDL_GetMouseState(&x, &y);
-                const uintptr_t delta = static_cast<uint16_t>(static_cast<int16_t>(event.wheel.y * 120));
-                queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), packPoint(x, y));
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                const uintptr_t key = virtualKey(event.key.keysym.sym);
-                if (!key) break;
-                const bool down = event.type == SDL_KEYDOWN;
-                const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
-                uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-                uint32_t flags = 1;  // repeat count
-                if (event.key.repeat || !down) flags |= 1u << 30;
-                if (!down) flags |= 1u << 31;
-                queue.post(handle, message, key, static_cast<intptr_t>(flags));
-                // Keys that produce control characters have no text event.
-                if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B)) queue.post(handle, WM_CHAR, key, 1);
-                break;
-            }
-            case SDL_TEXTINPUT:
-                for (const char* c = event.text.text; *c; ++c) {
-                    const unsigned char ch = static_cast<unsigned char>(*c);
-                    if (ch < 0x80) queue.post(handle, WM_CHAR, ch, 1);
-                }
-                break;
-            default:
-                break;
-        }
     }
 
     SDL_Window* window_ = nullptr;
@@ -355,6 +415,7 @@ bool startWindowSystem() {
     setDesktopSizeSource(sdlDesktopSize);
     setAdapterQuery(sdlAdapter);
     setMessageBoxPresenter(sdlMessageBox);
+    setAsyncKeyFlagsSource(sdlKeyFlags);
     started = true;
     return true;
 }
@@ -364,6 +425,7 @@ void stopWindowSystem() {
     setDesktopSizeSource(nullptr);
     setAdapterQuery(nullptr);
     setMessageBoxPresenter(nullptr);
+    setAsyncKeyFlagsSource(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();  // nothing else of the program uses SDL; this also ends its bus connection
     started = false;

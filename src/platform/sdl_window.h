@@ -5,6 +5,8 @@
 // looks at its message queue; SDL events become the window messages of messages.h there too.
 #include "platform/window_backend.h"
 
+union SDL_Event;
+
 namespace platform {
 
 class SdlWindow;
@@ -17,6 +19,12 @@ void setWindowSystemDisplay(const char* name);
 
 // Draws the window without the graphics driver (a virtual X server has none).
 void setSoftwareRendering(bool on);
+
+// Posts the window messages of one SDL event to the queue for the window: keys as virtual-key
+// messages, text input as one character message per code point up to 255, mouse buttons with
+// double clicks, the wheel (120 a notch), focus and minimise as activation, expose as paint, close
+// as the close command. True when the window's picture must be shown again.
+bool postEventMessages(MessageQueue& queue, WindowHandle window, const SDL_Event& event);
 
 // Frames shown by the real window since it was created (tests wait on it).
 unsigned sdlFramesShown();

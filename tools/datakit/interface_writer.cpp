@@ -1,0 +1,259 @@
+#include "datakit/interface_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace datakit {
+namespace {
+
+constexpr size_t kHeader = 308, kControl = 284, kScreen = 5940, kPlacement = 92, kBackdrop = 236, kGroup = 44;
+
+struct Record {
+    explicit Record(size_t size) : bytes(size, 0) {}
+    void i32(size_t offset, int32_t value) {
+        const uint32_t v = static_cast<uint32_t>(value);
+        for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void u8(size_t offset, uint8_t value) { bytes[offset] = value; }
+    void text(size_t offset, size_t size, const std::string& value) {
+        std::memcpy(bytes.data() + offset, value.data(), std::min(value.size(), size - 1));
+    }
+    void colour(size_t offset, const XciColour& c) {
+        for (int i = 0; i < 3; ++i) bytes[offset + i] = c[i];
+    }
+    std::vector<uint8_t> bytes;
+};
+
+void append(std::vector<uint8_t>& out, const Record& r) { out.insert(out.end(), r.bytes.begin(), r.bytes.end()); }
+
+Record controlRecord(const XciControl& c) {
+    Record r(kControl);
+    r.i32(0, c.id);
+    r.text(4, 32, c.name);
+    r.i32(36, c.kind);
+    r.i32(40, c.style);
+    r.i32(44, c.width);
+    r.i32(48, c.height);
+    switch (c.kind) {
+        case 0:
+            r.i32(52, c.graphic);
+            r.i32(88, c.fonts[0]);
+            r.i32(92, c.fonts[1]);
+            r.i32(96, c.fonts[2]);
+            r.i32(196, c.captionGroup);
+            r.i32(232, c.captionIndex);
+            r.i32(236, c.helpGroup);
+            r.i32(272, c.helpIndex);
+            r.u8(276, static_cast<uint8_t>(c.hotkey));
+            r.i32(280, c.radioGroup);
+            break;
+        case 1:
+            for (int i = 0; i < 3; ++i) r.colour(52 + 4 * static_cast<size_t>(i), c.colours[i]);
+            r.i32(104, c.fonts[0]);
+            r.i32(144, c.linkedId);
+            r.i32(180, c.maxLength);
+            r.u8(184, c.numeric);
+            r.u8(185, c.hasSlider);
+            r.u8(186, c.readOnly);
+            r.i32(188, c.minimum);
+            r.i32(192, c.maximum);
+            break;
+        case 2:
+            r.i32(52, c.graphic);
+            r.i32(88, c.minimum);
+            r.i32(92, c.maximum);
+            r.i32(96, c.pageStep);
+            r.u8(100, c.keyboard);
+            break;
+        case 3:
+            r.i32(52, c.fonts[0]);
+            r.i32(56, c.fonts[1]);
+            r.i32(124, c.graphic);
+            for (int i = 0; i < 3; ++i) r.colour(160 + 4 * static_cast<size_t>(i), c.colours[i]);
+            r.u8(172, c.hasScrollBar);
+            r.i32(176, c.linkedId);
+            r.i32(212, c.backgroundKind);
+            r.i32(216, c.lineCount);
+            r.i32(220, c.lineHeight);
+            break;
+        case 4:
+            r.i32(52, c.textGroup);
+            r.i32(88, c.textIndex);
+            r.i32(92, c.fonts[0]);
+            break;
+        case 5:
+            r.i32(52, c.graphic);
+            r.i32(104, c.fonts[0]);
+            r.i32(140, c.barStyle);
+            r.i32(144, c.captionX);
+            r.i32(148, c.captionY);
+            r.i32(152, c.pictureX);
+            r.i32(156, c.pictureY);
+            break;
+        case 6:
+            for (int i = 0; i < 3; ++i) r.colour(52 + 4 * static_cast<size_t>(i), c.colours[i]);
+            break;
+        case 7:
+            r.i32(52, c.graphic);
+            r.i32(88, c.partX);
+            r.i32(92, c.partY);
+            r.i32(96, c.partWidth);
+            r.i32(100, c.partHeight);
+            break;
+        default: break;
+    }
+    return r;
+}
+
+Record screenRecord(const XciScreen& s, int32_t number) {
+    Record r(kScreen);
+    r.i32(0, number);
+    r.text(4, 32, s.name);
+    r.i32(36, s.x);
+    r.i32(40, s.y);
+    r.u8(44, s.moves);
+    r.u8(45, s.ticks);
+    r.u8(47, s.keys);
+    r.i32(48, s.placementCount >= 0 ? s.placementCount : static_cast<int32_t>(s.placements.size()));
+    for (size_t i = 0; i < s.placements.size() && i < 64; ++i) {
+        const XciPlacement& p = s.placements[i];
+        const size_t o = 52 + i * kPlacement;
+        r.i32(o + 0, p.control);
+        r.i32(o + 36, p.index);
+        r.i32(o + 40, p.x);
+        r.i32(o + 44, p.y);
+        r.i32(o + 48, p.depth);
+        r.i32(o + 52, p.helpGroup);
+        r.i32(o + 88, p.helpIndex);
+    }
+    return r;
+}
+
+Record backdropRecord(const XciBackdrop& b, int32_t number) {
+    Record r(kBackdrop);
+    r.i32(0, number);
+    r.text(4, 32, b.name);
+    r.i32(36, b.kind);
+    for (int i = 0; i < 4; ++i) r.i32(40 + 4 * static_cast<size_t>(i), b.graphics[i]);
+    for (int i = 0; i < 3; ++i) r.colour(184 + 4 * static_cast<size_t>(i), b.colours[i]);
+    r.u8(196, b.moves);
+    r.u8(197, b.ticks);
+    r.u8(199, b.keys);
+    r.i32(200, b.control);
+    return r;
+}
+
+// Records by number, padded with empty ones up to the highest number.
+template <typename T, typename Make>
+void appendByNumber(std::vector<uint8_t>& out, const std::vector<T>& items, Make make, int32_t& count) {
+    int32_t highest = -1;
+    for (const T& item : items) highest = std::max(highest, item.number);
+    count = highest + 1;
+    for (int32_t n = 0; n <= highest; ++n) {
+        const T* found = nullptr;
+        for (const T& item : items) {
+            if (item.number == n) {
+                found = &item;
+                break;
+            }
+        }
+        T empty{};
+        append(out, make(found ? *found : empty, n));
+    }
+}
+
+}  // namespace
+
+std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source) {
+    std::vector<uint8_t> body;
+    for (const XciControl& c : source.controls) append(body, controlRecord(c));
+    int32_t screens = 0, backdrops = 0;
+    appendByNumber(body, source.screens, screenRecord, screens);
+    appendByNumber(body, source.backdrops, backdropRecord, backdrops);
+    for (const auto& group : source.groups) {
+        Record r(kGroup);
+        r.i32(36, static_cast<int32_t>(group.size()));
+        append(body, r);
+    }
+    Record header(kHeader);
+    header.text(0, 32, "xci File 1.00");
+    header.i32(36, static_cast<int32_t>(source.controls.size()));
+    header.i32(40, screens);
+    header.i32(44, backdrops);
+    header.i32(48, static_cast<int32_t>(source.groups.size()));
+    header.text(52, 256, source.setName);
+    std::vector<uint8_t> out = header.bytes;
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::string interfaceStringsContent(const InterfaceSource& source) {
+    std::string out;
+    char prefix[16];
+    for (size_t g = 0; g < source.groups.size(); ++g) {
+        for (size_t i = 0; i < source.groups[g].size(); ++i) {
+            std::snprintf(prefix, sizeof prefix, "G%03u_T%u: ", static_cast<unsigned>(g % 1000), static_cast<unsigned>(i % 10));
+            out += std::string(prefix).substr(0, 9) + source.groups[g][i] + "\r\n";
+        }
+    }
+    return out;
+}
+
+bool writeInterface(const std::string& path, const std::string& stringsPath, const InterfaceSource& source) {
+    const std::vector<uint8_t> bytes = interfaceFileBytes(source);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!file) return false;
+    std::ofstream strings(stringsPath, std::ios::binary | std::ios::trunc);
+    const std::string text = interfaceStringsContent(source);
+    strings.write(text.data(), static_cast<std::streamsize>(text.size()));
+    return static_cast<bool>(strings);
+}
+
+InterfaceSource demoInterface() {
+    InterfaceSource s;
+    s.setName = "Demo interface";
+    // The front end's backdrop: black, with pointer moves, ticks and keys.
+    XciBackdrop frontEnd;
+    frontEnd.number = 0;
+    frontEnd.name = "Front end";
+    frontEnd.kind = 4;
+    frontEnd.moves = frontEnd.ticks = frontEnd.keys = true;
+    s.backdrops.push_back(frontEnd);
+    // The popup menu: a closing area over the whole screen and the list of choices above it.
+    XciControl area;
+    area.id = 274;
+    area.name = "Popup closing area";
+    area.kind = 0;
+    area.style = 5;
+    area.width = 800;
+    area.height = 600;
+    XciControl list;
+    list.id = 9021;
+    list.name = "Popup menu list";
+    list.kind = 3;
+    list.style = 10;
+    list.width = 100;
+    list.height = 18;
+    list.fonts = {5, 5, 0};
+    list.colours = {XciColour{40, 30, 20}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
+    list.backgroundKind = 28;
+    list.lineHeight = 18;
+    s.controls = {area, list};
+    XciScreen popup;
+    popup.number = 304;
+    popup.name = "Popup menu";
+    popup.moves = true;
+    popup.placements = {XciPlacement{274, 0, 0, 0, 0, 0, 0}, XciPlacement{9021, 0, 0, 0, 1, 0, 0}};
+    s.screens.push_back(popup);
+    s.groups = {{"Interface"}};
+    return s;
+}
+
+bool writeDemoInterface(const std::string& installFolder) {
+    return writeInterface(installFolder + "/Orm4Int35.xci", installFolder + "/English/XCIStrings35DR.txt", demoInterface());
+}
+
+}  // namespace datakit

@@ -1,0 +1,79 @@
+#pragma once
+// Writes interface definition files (".xci") and their strings files from a declarative list of
+// controls, screens, backdrops and string groups. Screens and backdrops are looked up by their
+// position in the file, so the writer pads the tables with empty records up to each number.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+using XciColour = std::array<uint8_t, 3>;  // red, green, blue
+inline constexpr XciColour kNoXciColour{255, 0, 255};
+
+// One control definition; only the fields of its kind are written.
+struct XciControl {
+    int32_t id = 0;
+    std::string name;
+    int32_t kind = 0, style = 0, width = 0, height = 0;
+    int32_t graphic = 0;                  // button, slider, bar, picture; list background graphic
+    std::array<int32_t, 3> fonts{};       // button: normal, highlighted, disabled; list: line, selected
+    int32_t captionGroup = -1, captionIndex = 0, helpGroup = -1, helpIndex = 0;
+    int8_t hotkey = 0;
+    int32_t radioGroup = 0;               // or picture column
+    std::array<XciColour, 3> colours{kNoXciColour, kNoXciColour, kNoXciColour};
+    int32_t linkedId = 0;                 // edit field's slider, list's scroll bar
+    int32_t maxLength = 0;
+    bool numeric = false, hasSlider = false, readOnly = false;
+    int32_t minimum = 0, maximum = 0, pageStep = 0;
+    bool keyboard = false;
+    bool hasScrollBar = false;
+    int32_t backgroundKind = 0, lineCount = 0, lineHeight = 0;
+    int32_t textGroup = -1, textIndex = 0;  // label
+    int32_t barStyle = 0, captionX = 0, captionY = 0, pictureX = 0, pictureY = 0;
+    int32_t partX = 0, partY = 0, partWidth = 0, partHeight = 0;
+};
+
+struct XciPlacement {
+    int32_t control = 0, index = 0, x = 0, y = 0, depth = 0, helpGroup = 0, helpIndex = 0;
+};
+
+struct XciScreen {
+    int32_t number = 0;
+    std::string name;
+    int32_t x = 0, y = 0;
+    bool moves = false, ticks = false, keys = false;
+    std::vector<XciPlacement> placements;  // at most 64 are written; the count as given
+    int32_t placementCount = -1;           // -1: the number of placements
+};
+
+struct XciBackdrop {
+    int32_t number = 0;
+    std::string name;
+    int32_t kind = 0;
+    std::array<int32_t, 4> graphics{};  // other widths, 800, 1024, 1280 and 1600
+    std::array<XciColour, 3> colours{kNoXciColour, kNoXciColour, kNoXciColour};
+    bool moves = false, ticks = false, keys = false;
+    int32_t control = 0;
+};
+
+struct InterfaceSource {
+    std::string setName = "Interface";
+    std::vector<XciControl> controls;
+    std::vector<XciScreen> screens;
+    std::vector<XciBackdrop> backdrops;
+    std::vector<std::vector<std::string>> groups;  // group n's texts, at most 8 each
+};
+
+std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source);
+// The strings file: each text after a nine-character prefix, one line each, CRLF line ends.
+std::string interfaceStringsContent(const InterfaceSource& source);
+bool writeInterface(const std::string& path, const std::string& stringsPath, const InterfaceSource& source);
+
+// The interface of the demo data set: the front-end backdrop and the popup menu.
+InterfaceSource demoInterface();
+// Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt".
+bool writeDemoInterface(const std::string& installFolder);
+
+}  // namespace datakit
