@@ -1,0 +1,120 @@
+// Drawing 500 sprites of 64 x 64 at random positions into a 1600 x 1200 back buffer, against a
+// plain memcpy of the same number of bytes (500 x 64 x 64 pixels of 2 bytes), measured in the
+// same run. The sprite is a unit-like "RS" frame: a round body in team colours with shadow pixels
+// and a shadow run beside it, transparent around. Paths: plain (modes 0, 0), shadows (1, 0) and a
+// half-transparent unit (mode2 9, the whole sprite blended).
+#include "app/archive_manager.h"
+#include "app/startup.h"
+#include "datakit/archive_writer.h"
+#include "datakit/sprite_writer.h"
+#include "gfx/display.h"
+#include "gfx/sprite_draw.h"
+#include "gfx/sprite_set.h"
+#include "platform/instance_lock.h"
+#include "platform/shell_folders.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kSprites = 500;
+constexpr int kSize = 64;
+
+std::vector<uint8_t> unitPicture() {
+    std::vector<uint8_t> pixels(kSize * kSize, 255);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const int dx = x - 28, dy = y - 30;
+            const int sx = x - 40, sy = (y - 52) * 3;
+            uint8_t& p = pixels[static_cast<size_t>(y * kSize + x)];
+            if (dx * dx + dy * dy < 24 * 24) p = static_cast<uint8_t>((dx * dx + dy * dy) < 12 * 12 ? 224 + (x + y) % 15 : 20 + (x * 7 + y) % 180);
+            else if (sx * sx + sy * sy < 22 * 22) p = (x + y) % 9 == 0 ? 249 : 250;
+        }
+    }
+    return pixels;
+}
+
+void drawSprites(benchmark::State& state) {
+    const int mode1 = static_cast<int>(state.range(0)), mode2 = static_cast<int>(state.range(1));
+    const std::string folder = (std::filesystem::temp_directory_path() / "vk-sprite-draw-bench").string();
+    std::filesystem::create_directories(folder);
+    platform::setDocumentsFolderOverride(folder);
+    platform::setInstanceLockFolderOverride(folder);
+
+    gfx::AniHeader header;
+    header.actions[0].present = 1;
+    header.actions[0].frameCount = 1;
+    header.actions[0].frameWidth = kSize;
+    header.actions[0].frameHeight = kSize;
+    std::vector<uint16_t> palettes(8 * 256);
+    for (size_t i = 0; i < palettes.size(); ++i) palettes[i] = static_cast<uint16_t>(i * 0x9E37u);
+    const std::string archivePath = folder + "/Bench.xcr";
+    datakit::ArchiveEntrySource ani, frames;
+    ani.name = "BNCH.ANI";
+    ani.data = datakit::aniHeaderBytes(header);
+    frames.name = "BNCH.RLE";
+    frames.data = datakit::rleFrameFileBytes(kSize, kSize, unitPicture(), true, palettes);
+    if (!datakit::writeArchive(archivePath, {ani, frames})) {
+        state.SkipWithError("the archive was not written");
+        return;
+    }
+
+    app::ArchiveManager archives;
+    archives.initArchiveManager();
+    archives.openArchive(archivePath.c_str(), false, true);
+    gfx::Display display;
+    gfx::DisplayOpenParams params;
+    params.archives = &archives;
+    params.mode = 4;  // 1600 x 1200
+    if (!display.openDisplay(params) || display.screenWidth() != 1600) {
+        state.SkipWithError("the display did not open at 1600 x 1200");
+        return;
+    }
+    display.stopPresentThread();
+    app::appGlobals().display = &display;
+    app::appGlobals().archives = &archives;
+    gfx::SpriteSet set(4, 1 << 24);
+    set.addAnimationCount(0, 1);
+    set.registerAnimation(0, 0, gfx::spriteCode("BNCH"), "Bench.xcr");
+
+    std::mt19937 random(15u);
+    std::vector<std::pair<int, int>> places;
+    for (int i = 0; i < kSprites; ++i)
+        places.push_back({static_cast<int>(random() % (1600 - kSize)), static_cast<int>(random() % (1200 - kSize))});
+    const size_t bytes = static_cast<size_t>(kSprites) * kSize * kSize * 2;
+    std::vector<uint8_t> from(bytes, 0x5A), to(bytes);
+
+    using Clock = std::chrono::steady_clock;
+    double drawSeconds = 0, copySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (const auto& [x, y] : places)
+            gfx::drawSprite(set, 0, 0, 2, 0, 0, x, y, 0, 0, 0, 1600, 1200, mode1, mode2, 0);
+        const auto t1 = Clock::now();
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        drawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        copySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["draw_ms"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
+    state.counters["memcpy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
+    state.counters["ratio_to_memcpy"] = drawSeconds / copySeconds;
+    app::appGlobals().display = nullptr;
+    app::appGlobals().archives = nullptr;
+    set.clearSpriteSet();
+    display.closeDisplay();
+}
+
+BENCHMARK(drawSprites)->ArgNames({"mode1", "mode2"})->Args({0, 0})->Args({1, 0})->Args({1, 9})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
