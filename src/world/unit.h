@@ -25,6 +25,8 @@
 
 namespace rules {
 struct ArmyType;
+struct Combatant;
+struct DefenceTable;
 }
 
 namespace world {
@@ -129,6 +131,22 @@ public:
     int stepSpeed() const;
     void attackRecord(int16_t* out, int mode) const override;
     void armourRecord(int16_t* out, int mode) const override;
+    void defenceTable(rules::DefenceTable& table, int mode) const;
+    int resistanceValue(int mode) const;
+    int deathblowChance() const;
+    int experienceAbsorb() const;
+    int vampirism() const;
+    int manaOnKill() const;
+    bool arrowProof() const;
+    int carryCapacity() const;
+    int carrierKind() const;
+    int heroHaste() const;
+    int heroDiscount() const;
+    bool hasGainedRange() const;
+    int sightRange() const;
+    int16_t sight(int extra) const override;
+    // The unit as the combat rule sees it at the moment of a blow.
+    void fillCombatant(rules::Combatant& out) const;
     bool isHero() const { return stats.hero != 0; }
     bool isSummoned() const { return summoned != 0; }
     bool isCreature() const;
@@ -212,6 +230,15 @@ public:
     int16_t homeX = -1;
     int16_t homeY = -1;
     int16_t rangeValue = 8;
+    // Values the unit conditions and timed states set (armour penalty, shield and magic bonus
+    // bytes with their flags, the fixed-attack flag) and the creature a herder carries.
+    int16_t armourPenalty = 0;
+    uint8_t shieldActive = 0;
+    uint8_t shieldBonus = 0;
+    uint8_t magicActive = 0;
+    uint8_t magicBonus = 0;
+    uint8_t fixedAttack = 0;
+    rules::TypeCode carriedCreature = 0;
     int16_t size = 1;  // selection size value of the unit's statistics (1, 2 or 4)
 
 private:

@@ -405,27 +405,6 @@ bool Unit::hit(GameObject* target, int damage, int, int) {
     return true;
 }
 
-void Unit::attackRecord(int16_t* out, int mode) const {
-    out[0] = stats.damage;
-    out[1] = stats.damageKind;
-    out[2] = stats.range;
-    if (mode == 0 || (stats.condition & kConditionNoAttack)) return;
-    if (!isHero() && typeIndex >= 0 && typeIndex < rules::kArmyTypeRows) {
-        out[0] = static_cast<int16_t>(out[0] + rules::typeBonus(side, typeIndex, rules::kBonusDamage));
-        if (out[2] > 0)
-            out[2] = static_cast<int16_t>(out[2] + rules::typeBonus(side, typeIndex, rules::kBonusRange));
-    }
-    if (stats.condition & kConditionWeakened) out[0] = static_cast<int16_t>(out[0] >> 1);
-    if (stats.condition & kConditionNoRange) out[2] = 0;
-}
-
-void Unit::armourRecord(int16_t* out, int mode) const {
-    out[0] = stats.armour;
-    out[1] = stats.resistantKind;
-    out[2] = stats.vulnerableKind;
-    if (mode != 0 && (stats.condition & kConditionNoAttack)) out[0] = 0;
-}
-
 int Unit::combatValue(int mode) const {
     if (mode == 0) return stats.combat;
     int d = stats.combat;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/revision.h"
+#include "rules/combat_rule.h"
 #include "rules/type_records.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
@@ -620,6 +621,31 @@ bool Unit::executeUnitAction() {
         step.targetY = services.objectTileY(*target);
         step.direction = direction;
         step.targetSide = target->side;
+        if (step.range <= 1) {
+            // A melee blow is decided here; longer ranges are decided when the missile lands.
+            rules::Combatant attacker, defender;
+            fillCombatant(attacker);
+            if (target->kind == kUnit) {
+                static_cast<const Unit*>(target)->fillCombatant(defender);
+            } else {
+                int16_t armour[3];
+                target->armourRecord(armour, 1);
+                defender.building = true;
+                defender.id = target->id;
+                defender.side = target->side;
+                defender.code = codeOf(*target);
+                defender.armour.armour = armour[0];
+                defender.armour.resistantGroup = armour[1];
+                defender.armour.vulnerableGroup = armour[2];
+                defender.tileX = tx;
+                defender.tileY = step.targetY;
+            }
+            rules::AttackResult result;
+            rules::computeAttackResult(attacker, defender, result);
+            step.damage = result.damage;
+            step.effectKind = result.effectKind;
+            step.effectValue = result.effectValue;
+        }
         sendAttackStep(step);
         strikePending = 1;
         if (body_) {

@@ -47,6 +47,7 @@ int UnitServices::heroSkill(int side, int code) {
     const int total = rules::heroSkillTotal(side, code, 1, true);
     return total ? rules::scaleSkillValue(code, total, 1) : 0;
 }
+int UnitServices::heroSight(int side) { return rules::sideHeroRecord(side).abilityValues[6]; }
 bool UnitServices::sideOwnsBuilding(int side, rules::TypeCode code) {
     const ObjectRegistry* registry = objectRegistry();
     return registry && registry->hasBuildingOfCode(side, code);

@@ -35,6 +35,8 @@ public:
     virtual int heroAttributeBonus(int side, int kind);
     // The side's hero's scaled skill value (0 without a living hero).
     virtual int heroSkill(int side, int code);
+    // The sight value of the side's hero record.
+    virtual int heroSight(int side);
     virtual bool sideOwnsBuilding(int side, rules::TypeCode code);
     // Any side in play holds the research.
     virtual bool anySideHolds(rules::TypeCode code);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frontend/game_setup.h"
+#include "rules/combat_rule.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
 #include "unit_test_support.h"
@@ -187,6 +188,136 @@ TEST_F(UnitStatsSetUp, ResearchSwitchGivesDiseaseAttack) {
     EXPECT_EQ(with.specialAttack, 1542);
     EXPECT_EQ(with.growthCounter, 1);
     EXPECT_EQ(without.specialAttack, 0x0503);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace world;
+
+// Combat values of a unit with the research of its side and its own state.
+class UnitCombatValues : public testsupport::UnitTest {
+protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        saved_ = rules::researchState();
+        rules::researchState() = rules::ResearchState{};
+        openMap(10, 10);
+    }
+    void TearDown() override {
+        rules::researchState() = saved_;
+        UnitTest::TearDown();
+    }
+    void research(int side, std::initializer_list<const char*> codes) {
+        for (const char* c : codes) rules::researchState().lists[side][rules::researchState().counts[side]++] = rules::makeTypeCode(c);
+    }
+    Unit& unitOf(const char* code, int damage, int kind, int range, int armour, int16_t side = 2) {
+        const rules::ArmyType* type = rules::findUnitType(rules::makeTypeCode(code));
+        UnitStats s;
+        s.damage = static_cast<int16_t>(damage);
+        s.damageKind = static_cast<int16_t>(kind);
+        s.range = static_cast<int16_t>(range);
+        s.armour = static_cast<int16_t>(armour);
+        s.resistance = 5;
+        return placeUnit(type ? *type : striker(code), 3, 3, side, s);
+    }
+    rules::ResearchState saved_;
+};
+
+TEST_F(UnitCombatValues, AttackRecordModifiers) {
+    struct Case {
+        const char* code;
+        int damage, kind, range;
+        std::initializer_list<const char*> research;
+        uint16_t condition;
+        int typeDamage, typeRange;
+        int16_t expected[3];
+    } cases[] = {
+        {"AARC", 6, 0, 5, {}, 0, 0, 0, {6, 0, 5}},
+        {"AARC", 6, 0, 5, {"PFLA"}, 0, 0, 0, {6, 11, 5}},     // flaming missiles
+        {"ADNX", 6, 0, 5, {"PFLA"}, 0, 0, 0, {6, 0, 5}},      // not for these codes
+        {"ASWD", 6, 0, 0, {"PFLA"}, 0, 0, 0, {6, 0, 0}},      // melee keeps its kind
+        {"AEXX", 6, 6, 0, {"PFFI"}, 0, 0, 0, {6, 3, 0}},      // fire
+        {"AARC", 6, 0, 5, {}, 0, 3, 2, {9, 0, 7}},            // the side's per-type bytes
+        {"ASWD", 6, 6, 0, {}, 0, 3, 2, {9, 6, 0}},            // range byte only with a range
+        {"ASWD", 9, 6, 0, {}, kConditionWeakened, 0, 0, {4, 6, 0}},
+        {"AARC", 9, 0, 5, {}, kConditionNoRange, 0, 0, {9, 0, 0}},
+        {"AARC", 9, 0, 5, {"PFLA"}, kConditionNoAttack, 3, 2, {9, 0, 5}},  // stored values
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        rules::researchState() = rules::ResearchState{};
+        research(2, c.research);
+        Unit& u = unitOf(c.code, c.damage, c.kind, c.range, 0);
+        rules::researchState().typeBonuses[2][u.typeIndex][rules::kBonusDamage] = static_cast<uint8_t>(c.typeDamage);
+        rules::researchState().typeBonuses[2][u.typeIndex][rules::kBonusRange] = static_cast<uint8_t>(c.typeRange);
+        u.stats.condition = c.condition;
+        int16_t out[3];
+        u.attackRecord(out, 1);
+        EXPECT_EQ(std::vector<int16_t>(out, out + 3), std::vector<int16_t>(c.expected, c.expected + 3));
+        u.attackRecord(out, 0);
+        EXPECT_EQ(out[0], c.damage);
+    }
+}
+
+TEST_F(UnitCombatValues, ArmourRecordResearchAndPenalty) {
+    struct Case {
+        const char* code;
+        std::initializer_list<const char*> research;
+        int penalty, shield;
+        int expected;
+    } cases[] = {
+        {"ASWD", {}, 0, 0, 4},
+        {"ASWD", {"PMIT", "PANT"}, 0, 0, 19},
+        {"ASWD", {"PANT", "PAR3"}, 0, 0, 14},
+        {"ASWD", {"PAR1"}, 0, 0, 14},          // family level 2
+        {"ASWD", {"PMAG"}, 0, 0, 9},
+        {"AWJX", {"PIRB"}, 0, 0, 14},          // at least level 2
+        {"AWJX", {"PIRB", "PAR2"}, 0, 0, 19},
+        {"AHDX", {"PFPA", "PAR0"}, 0, 0, 24},  // level 4
+        {"ASWD", {"PAR0"}, 20, 0, 0},          // never below 0
+        {"ASWD", {}, 0, 3, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        rules::researchState() = rules::ResearchState{};
+        research(2, c.research);
+        Unit& u = unitOf(c.code, 5, 6, 0, 4);
+        u.armourPenalty = static_cast<int16_t>(c.penalty);
+        u.shieldActive = c.shield != 0;
+        u.shieldBonus = static_cast<uint8_t>(c.shield);
+        int16_t out[3];
+        u.armourRecord(out, 1);
+        EXPECT_EQ(out[0], c.expected);
+    }
+}
+
+TEST_F(UnitCombatValues, DefenceTableAndSpecialValues) {
+    Unit& u = unitOf("AKJX", 5, 6, 0, 4);
+    u.stats.resistantKind = 9;    // ice, electricity and fire
+    u.stats.vulnerableKind = 0;   // piercing
+    u.stats.level = 3;
+    rules::DefenceTable table;
+    u.defenceTable(table, 0);
+    EXPECT_EQ((std::vector<int16_t>(table.armour, table.armour + 7)), (std::vector<int16_t>{4, 5, 5, 5, 0, 4, 4}));
+    EXPECT_EQ((std::vector<int32_t>(table.resistance, table.resistance + 7)), (std::vector<int32_t>{-1, 1, 1, 1, 0, 0, 0}));
+    services.effects[{&u, 81}] = 7;
+    u.defenceTable(table, 1);
+    EXPECT_EQ(table.armour[4], 7);
+
+    EXPECT_EQ(u.deathblowChance(), 4 + 3);
+    research(2, {"PDRA", "PQSA"});
+    EXPECT_EQ(u.deathblowChance(), 7 + 6 + 3);
+    Unit& plain = unitOf("ASWD", 5, 6, 0, 4);
+    EXPECT_EQ(plain.deathblowChance(), 0);
+    EXPECT_EQ(plain.sightRange(), 8);
+    services.computer[2] = true;
+    EXPECT_EQ(plain.sightRange(), 9);
+    EXPECT_EQ(plain.resistanceValue(1), 5);
+    research(2, {"PRE0"});  // family level 1
+    EXPECT_EQ(plain.resistanceValue(1), 8);
+    EXPECT_EQ(plain.resistanceValue(0), 5);
 }
 
 }  // namespace
