@@ -5,6 +5,10 @@
 #include "frontend/game_setup.h"
 #include "rules/combat_rule.h"
 #include "rules/research.h"
+#include "rules/side_hero_record.h"
+#include "app/settings.h"
+#include "frontend/front_end.h"
+#include "world/hero_units.h"
 #include "rules/type_records.h"
 #include "unit_test_support.h"
 #include "world/unit_stats.h"
@@ -175,6 +179,51 @@ TEST_F(UnitStatsSetUp, ValuesFromTheTypeAndTheFallbacks) {
     EXPECT_EQ(s.growthCounter, 1);
     EXPECT_EQ(s.value118, 2);
     EXPECT_EQ(s.vulnerableKind, 2);
+}
+
+// A living hero's skill strengthens its side's units of one type; a campaign computer side of
+// the lowest or highest difficulty gets its hit points scaled by the campaign setting.
+TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
+    row("AEDX", 120);
+    row("AONE", 1);
+    const int16_t savedMode = frontend::gameMode();
+    const app::Preferences savedPreferences = app::preferences();
+    const rules::SideHeroRecord savedHero = rules::sideHeroRecord(1);
+    rules::sideHeroRecord(1).skills[0] = {65, 0, 2};
+    struct Case {
+        const char* code;
+        int heroHp;        // 0: no living hero
+        int mode, difficulty, setting;
+        int expected;
+    } cases[] = {
+        {"AEDX", 50, frontend::kSinglePlayer, 0, 1, 132},
+        {"AEDX", 0, frontend::kSinglePlayer, 0, 1, 120},
+        {"AONE", 0, frontend::kCampaign, 8, 0, 1},    // three quarters, at least 1
+        {"AEDX", 0, frontend::kCampaign, 8, 0, 90},
+        {"AEDX", 0, frontend::kCampaign, 0, 2, 150},
+        {"AEDX", 0, frontend::kCampaign, 5, 2, 120},  // other difficulties unchanged
+        {"AEDX", 0, frontend::kCampaign, 8, 1, 120},
+        {"AEDX", 0, frontend::kSinglePlayer, 8, 0, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.expected));
+        world::removeHeroUnits();
+        if (c.heroHp) world::placeHeroUnit(1)->hitPoints = c.heroHp;
+        frontend::gameMode() = c.mode;
+        frontend::setComputerSlot(1, c.mode == frontend::kCampaign);
+        frontend::playerHeader(1).difficulty = static_cast<int16_t>(c.difficulty);
+        app::preferences().campaignDifficulty = static_cast<int16_t>(c.setting);
+        UnitStats s;
+        initUnitStats(1, rules::makeTypeCode(c.code), s);
+        EXPECT_EQ(s.maxHitPoints, c.expected);
+        EXPECT_EQ(s.hitPoints, c.expected);
+    }
+    world::removeHeroUnits();
+    frontend::setComputerSlot(1, false);
+    frontend::playerHeader(1).difficulty = 0;
+    frontend::gameMode() = savedMode;
+    app::preferences() = savedPreferences;
+    rules::sideHeroRecord(1) = savedHero;
 }
 
 TEST_F(UnitStatsSetUp, ResearchSwitchGivesDiseaseAttack) {
