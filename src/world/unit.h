@@ -161,6 +161,12 @@ public:
                      bool remember = false, int rememberX = -1, int rememberY = -1);
     // n legs of a patrol through the points (x, y pairs); the queue is replaced.
     bool orderPatrol(const int16_t* points, int n);
+    // Conversion of the enemy and neutral buildings around the unit: mode 0 replaces the queue,
+    // 1 appends a conversion for afterwards, 2 puts it in front.
+    bool startUnitConversion(int mode);
+    bool orderCast(int32_t spell, int32_t value, GameObject* target);
+    bool orderVisitSite(GameObject* target, int placement);
+    bool orderTrade(GameObject* target, int placement);
     bool runOrders();
     bool stepOrders(int figureState);
     bool isOrderDone(const Order& order);

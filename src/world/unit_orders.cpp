@@ -262,9 +262,10 @@ bool Unit::completeHead() {
         replanPatrolHead();
         return false;
     }
+    const bool convertAfter = head.type == kOrderConvertAfter;
     finishOrder(head);
     orders.popFrontRecord();
-    return false;
+    return convertAfter && startUnitConversion(2);
 }
 
 // The head could not start or continue: removed, a patrol leg re-planned and rotated instead.
@@ -330,7 +331,7 @@ bool Unit::stepOrders(int figureState) {
     }
     Order& head = orders.head()->order;
     if (isOrderDone(head)) {
-        completeHead();
+        if (completeHead()) return false;
         return !runOrders();
     }
     if ((head.type == kOrderStrike && head.path) || head.type == kOrderPickUp) {
@@ -684,7 +685,12 @@ void Unit::finishOrder(Order& order) {
     case kOrderVisit:
     case kOrderTrade: attackTarget = nullptr; break;
     case kOrderConvert: {
-        const bool changed = conversionActive || unitServices().now() >= conversionEnd;
+        const bool done = unitServices().now() >= conversionEnd;
+        if (done) {
+            unitServices().convertBuildingsAround(side, tileX(), tileY(), order.fromX);
+            if (side == unitServices().localSide() && body_) body_->requestSound(kSoundConversion, 1);
+        }
+        const bool changed = conversionActive || done;
         conversionActive = 0;
         if (changed) unitServices().notifyPanel(*this);
         break;

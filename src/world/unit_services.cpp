@@ -72,6 +72,10 @@ void UnitServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t l
 }
 
 void UnitServices::notifyPanel(const Unit&) {}
+bool UnitServices::conversionParams(const Unit&, int&, int&) { return false; }
+int UnitServices::findConvertibleBuildings(int, int, int, int, int32_t*, int) { return 0; }
+void UnitServices::convertBuildingsAround(int, int, int, int) {}
+void UnitServices::showMessage(int) {}
 
 PathFinder* UnitServices::planPath(Unit& unit, int fromX, int fromY, int toX, int toY, GameObject* target) {
     PathContext* context = unitPathContext();

@@ -49,6 +49,15 @@ public:
     virtual bool manaOption();
     virtual bool footStepsOn();
 
+    // Conversion: whether the unit converts, with its time in seconds and radius in tiles; up to
+    // `max` convertible enemy or neutral buildings within a radius of a tile (their ids); the
+    // conversion of the buildings around a tile when a conversion ends.
+    virtual bool conversionParams(const Unit& unit, int& seconds, int& radius);
+    virtual int findConvertibleBuildings(int side, int x, int y, int radius, int32_t* ids, int max);
+    virtual void convertBuildingsAround(int side, int x, int y, int radius);
+    // A game text in the local player's message line.
+    virtual void showMessage(int textNumber);
+
     // A game command to all players, executed locally too.
     virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);
     // The control panel is told that the unit changed.

@@ -258,3 +258,60 @@ TEST_F(UnitTest, BlocksOnlyWhenStandingOrNotAllied) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+TEST_F(UnitTest, ConversionRunsItsTimeThenConvertsAround) {
+    openMap(20, 20);
+    Unit& u = placeUnit(striker("ACNV"), 6, 7, 0);
+    services.conversionSeconds = 5;
+    EXPECT_FALSE(u.startUnitConversion(0));  // no buildings around
+    EXPECT_EQ(services.messages, std::vector<int>{65});
+    EXPECT_TRUE(u.orders.empty());
+
+    services.convertible = 2;
+    services.time = 10000;
+    ASSERT_TRUE(u.startUnitConversion(0));
+    EXPECT_EQ(u.current.type, kOrderConvert);
+    EXPECT_EQ(u.conversionEnd, 15000);
+    ASSERT_EQ(services.codesSent(kTileActionStepCode), 1);
+    const uint8_t lo = static_cast<uint8_t>(u.id), hi = static_cast<uint8_t>(u.id >> 8);
+    EXPECT_EQ(services.sent.back().second, (std::vector<uint8_t>{lo, hi, 6, 7}));
+    services.time = 15000;
+    EXPECT_TRUE(body(u).finish());
+    EXPECT_EQ(services.conversions, (std::vector<std::array<int, 4>>{{0, 6, 7, 4}}));
+    EXPECT_FALSE(u.conversionActive);
+    EXPECT_TRUE(u.orders.empty());
+}
+
+TEST_F(UnitTest, ConversionAfterwardsStartsWhenTheOrdersBeforeItAreDone) {
+    openMap(20, 20);
+    Unit& u = placeUnit(striker("ACNV"), 6, 7, 2);
+    services.conversionSeconds = 5;
+    services.convertible = 1;
+    u.orderMoveTo(7, 7, -1, 1, false, kPlaceReplace);
+    ASSERT_TRUE(u.startUnitConversion(1));
+    ASSERT_EQ(u.orders.count(), 2u);
+    EXPECT_EQ(u.orders.tail()->order.type, kOrderConvertAfter);
+    body(u).finish();  // arrived: the move is done, the conversion goes in front
+    EXPECT_EQ(u.current.type, kOrderConvert);
+    EXPECT_EQ(u.orders.head()->order.type, kOrderConvert);
+    EXPECT_EQ(services.codesSent(kTileActionStepCode), 1);
+}
+
+TEST_F(UnitTest, VisitCompletesWhenTheSiteIsReached) {
+    openMap(20, 20);
+    Unit& u = placeUnit(striker("AFOO"), 3, 3);
+    Unit& site = placeUnit(striker("ASIT"), 7, 3, kNeutralSide);
+    ASSERT_TRUE(u.orderVisitSite(&site, kPlaceReplace));
+    EXPECT_EQ(u.current.type, kOrderMove);
+    for (int step = 0; step < 10 && !u.visited; ++step) body(u).finish();
+    EXPECT_TRUE(u.visited);
+    EXPECT_TRUE(u.orders.empty());
+    EXPECT_EQ(u.tileX(), 6);
+}
+
+}  // namespace

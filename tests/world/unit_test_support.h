@@ -4,6 +4,7 @@
 // on a text map whose path context the units plan with.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -43,6 +44,17 @@ public:
     int targetDistance(const world::Unit& unit, const world::GameObject& target) override {
         return distanceOverride >= 0 ? distanceOverride : UnitServices::targetDistance(unit, target);
     }
+    bool conversionParams(const world::Unit&, int& seconds, int& radius) override {
+        seconds = conversionSeconds;
+        radius = 4;
+        return conversionSeconds > 0;
+    }
+    int findConvertibleBuildings(int, int, int, int, int32_t* ids, int) override {
+        for (int i = 0; i < convertible; ++i) ids[i] = 100 + i;
+        return convertible;
+    }
+    void convertBuildingsAround(int side, int x, int y, int radius) override { conversions.push_back({side, x, y, radius}); }
+    void showMessage(int text) override { messages.push_back(text); }
     int codesSent(uint16_t code) const {
         int n = 0;
         for (const auto& c : sent) n += c.first == code;
@@ -52,6 +64,9 @@ public:
     int32_t time = 1000;
     int dice = 50;
     int distanceOverride = -1;
+    int conversionSeconds = 0, convertible = 0;
+    std::vector<std::array<int, 4>> conversions;
+    std::vector<int> messages;
     int heroManaValue = 0, heroManaTop = 0;
     std::map<int, bool> computer;
     std::map<int, int> attribute;

@@ -1,0 +1,109 @@
+// Orders that other parts of the game create for a unit: conversion of the buildings around
+// it, spell casts, quest site visits and trade with a merchant.
+#include "world/figures/figure.h"
+#include "world/unit.h"
+#include "world/unit_figure.h"
+#include "world/unit_services.h"
+
+namespace world {
+
+namespace {
+
+constexpr int kNoBuildingsText = 65;
+constexpr int kMaxConverted = 8;
+
+}  // namespace
+
+bool Unit::startUnitConversion(int mode) {
+    UnitServices& services = unitServices();
+    // A conversion for afterwards that comes due as the last order finds the queue empty: it
+    // starts at once like one put in front.
+    const bool dueNow = mode == 2;
+    if (orders.empty()) mode = 0;
+    int seconds = 0;
+    int radius = 0;
+    if (!services.conversionParams(*this, seconds, radius)) return false;
+    if (services.isComputerSide(side)) radius += 3;
+    if (mode == 1) {
+        Order later;
+        later.type = kOrderConvertAfter;
+        return orders.appendRecord(later);
+    }
+    const bool headConverts = !orders.empty() && orders.head()->order.type == kOrderConvert;
+    if (mode == 0 && inside) return false;
+    if (headConverts) return mode == 0;
+    int32_t ids[kMaxConverted];
+    if (services.findConvertibleBuildings(side, tileX(), tileY(), radius, ids, kMaxConverted) <= 0) {
+        if (side == services.localSide()) services.showMessage(kNoBuildingsText);
+        return false;
+    }
+    const int32_t now = services.now();
+    Order order;
+    order.type = kOrderConvert;
+    order.x = tileX();
+    order.y = tileY();
+    order.targetId = seconds;                      // the conversion time
+    order.fromX = static_cast<int16_t>(radius);    // and its radius
+    conversionActive = 1;
+    conversionRadius = static_cast<int16_t>(radius);
+    conversionStart = now;
+    conversionEnd = now + seconds * 1000;
+    cancelSound();
+    if (mode == 0) {
+        if (!orders.empty()) finishOrder(orders.head()->order);
+        orders.clearRecordList();
+        orders.appendRecord(order);
+        if (lifeState == kLifeIdle || dueNow) runOrders();
+    } else {
+        orders.prependRecord(order);
+        runOrders();
+    }
+    services.notifyPanel(*this);
+    return true;
+}
+
+bool Unit::orderCast(int32_t spell, int32_t value, GameObject* target) {
+    castSpell = spell;
+    castValue = value;
+    castStarting = 1;
+    castState = 1;
+    Order order;
+    order.type = kOrderCast;
+    order.targetId = spell;
+    if (target) {
+        order.x = unitServices().objectTileX(*target);
+        order.y = unitServices().objectTileY(*target);
+    }
+    if (!orders.empty() && orders.head()->order.type == kOrderCast) orders.popFrontRecord();
+    if (!orders.prependRecord(order)) return false;
+    return runOrders();
+}
+
+namespace {
+
+Order targetOrder(int16_t type, GameObject& target) {
+    Order order;
+    order.type = type;
+    order.target = &target;
+    order.targetId = target.id;
+    order.targetSide = target.side;
+    order.x = unitServices().objectTileX(target);
+    order.y = unitServices().objectTileY(target);
+    return order;
+}
+
+}  // namespace
+
+bool Unit::orderVisitSite(GameObject* target, int placement) {
+    if (!target) return false;
+    visited = 0;
+    return placeOrder(targetOrder(kOrderVisit, *target), placement, false, false);
+}
+
+bool Unit::orderTrade(GameObject* target, int placement) {
+    if (!target) return false;
+    traded = 0;
+    return placeOrder(targetOrder(kOrderTrade, *target), placement, false, false);
+}
+
+}  // namespace world
