@@ -1,48 +1,13 @@
 #pragma once
-// The drawn, map-placed half of a world object, and the classes of the figure family.
-//
-// Interim: until the figure family is built a figure carries only what the object pool and the
-// logic objects use of it: its class, its four-letter code, its owner and its pool slot.
+// The figure family: the figure base and every figure class. The army figure has its own
+// header; the classes of buildings, features, items, effects and the editor carry only what the
+// object pool, the figure map and the logic objects use of them so far.
 #include <cstdint>
 
-#include "rules/type_code.h"
+#include "world/figures/army_figure.h"
+#include "world/figures/figure_base.h"
 
 namespace world {
-
-class GameObject;
-
-// The figure type byte of every figure.
-enum FigureType : uint8_t {
-    kArmyFigure = 1,
-    kFeatureFigure = 2,
-    kBuildingFigure = 3,
-    kItemFigure = 4,
-    kEditorSprite = 5,
-    kAnimatedEffect = 6,
-    kUnusedFigureType = 7,
-    kParticleBurst = 8,
-    kMissile = 9,
-    kTileMarker = 10,
-    kEffectEmitter = 11,
-};
-
-class Figure {
-public:
-    explicit Figure(uint8_t figureType) : type(figureType) {}
-    virtual ~Figure() = default;
-    Figure(const Figure&) = delete;
-    Figure& operator=(const Figure&) = delete;
-
-    virtual void init() {}
-    virtual void release() {}
-
-    rules::TypeCode code = 0;
-    int16_t tileX = 0;
-    int16_t tileY = 0;
-    GameObject* owner = nullptr;
-    uint8_t type;
-    int16_t poolSlot = -1;
-};
 
 template <uint8_t Type>
 class FigureOfType : public Figure {
@@ -50,15 +15,21 @@ public:
     FigureOfType() : Figure(Type) {}
 };
 
-using ArmyFigure = FigureOfType<kArmyFigure>;
 using FeatureFigure = FigureOfType<kFeatureFigure>;
 using BuildingFigure = FigureOfType<kBuildingFigure>;
 using ItemFigure = FigureOfType<kItemFigure>;
 using EditorSprite = FigureOfType<kEditorSprite>;
 using AnimatedEffect = FigureOfType<kAnimatedEffect>;
-using Missile = FigureOfType<kMissile>;
 using TileMarker = FigureOfType<kTileMarker>;
 using EffectEmitter = FigureOfType<kEffectEmitter>;
+
+// A missile in flight: the figure that shot it and the figure it flies at.
+class Missile : public Figure {
+public:
+    Missile() : Figure(kMissile) {}
+    Figure* source = nullptr;
+    Figure* target = nullptr;
+};
 
 // A burst of particles: the two values its pool throttles.
 class ParticleBurst : public Figure {

@@ -1,0 +1,147 @@
+#pragma once
+// The figure map: the one container of all figures of the running game or of the editor. Each
+// map row holds the figures of that tile row sorted by tile x; the active list holds the figures
+// that run an animation. Once per rendered frame the map ticks the figures that have something
+// to do, drives the line-of-sight passes, gathers the visible figures in depth order for
+// drawing and answers the point and rectangle queries of selection and targeting.
+#include <cstdint>
+
+#include "platform/byte_io.h"
+#include "rules/type_code.h"
+#include "world/figures/figure_base.h"
+
+namespace world {
+
+class FloatingText;
+
+constexpr int kFigureMapRows = 256;
+
+// Flags of the point and rectangle queries.
+enum FigureQueryFlags : uint32_t {
+    kQueryArmy = 0x1,
+    kQueryBuilding = 0x2,
+    kQueryFeature = 0x4,
+    kQueryItem = 0x8,
+    kQueryEditorSprite = 0x10,
+    kQueryAnimatedEffect = 0x20,
+    kQueryMissile = 0x40,
+    kQueryAllTypes = 0x7f,
+    kQueryOwn = 0x100,
+    kQueryAllied = 0x200,
+    kQueryEnemy = 0x400,
+    kQueryAllSides = 0x700,
+    kQueryRectEverSeen = 0x800,
+    kQueryAlive = 0x1000,
+    kQueryFlying = 0x2000,
+    kQueryGround = 0x4000,
+    kQueryPointEverSeen = 0x8000,
+    kQueryHidden = 0x10000,
+};
+
+// What the queries ask of the owner of an army figure (answered by the army figure).
+struct FigureOwnerFacts {
+    bool inside = false;
+    bool alive = true;
+    bool flying = false;
+    bool hidden = false;
+};
+
+class FigureMap {
+public:
+    FigureMap();
+    ~FigureMap();
+    FigureMap(const FigureMap&) = delete;
+    FigureMap& operator=(const FigureMap&) = delete;
+
+    // Empty rows and active list for a map of rowCount rows (clamped to 1-256).
+    void initFigureMap(int rowCount);
+    void resetFigureMap() { releaseAllFigures(); }
+    // Returns every figure of the rows to the object pool; the row count.
+    int releaseAllFigures();
+    // Drops every reference the map's figures hold to a figure that leaves the world.
+    void forgetFigure(Figure* figure);
+    // Forgets the figure and deletes it with its object.
+    void deleteFigure(Figure* figure);
+
+    // Lists.
+    void insertFigureInRow(Figure* figure);
+    void removeFigureFromRow(Figure* figure);
+    void addToActiveList(Figure* figure);
+    void removeFromActiveList(Figure* figure);
+    Figure* firstFigureInRow(int row) const;
+    Figure* lastFigureInRow(int row) const;
+    Figure* activeHead() const { return activeHead_; }
+    int figureRowCount() const { return rowCount_; }
+    Figure* figureAtTile(int x, int y) const;
+
+    // Per frame.
+    void updateFigures();
+    void updateFigureVisibility(int fromX, int fromY, int toX, int toY);
+    void drawFigures(const FigureRect* clip);
+    void drawFloatingTexts(const FigureRect* clip);
+    bool idleTurnVisibleFigures();
+
+    // Queries.
+    Figure* figureAtPoint(int x, int y) const;
+    int figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, int max) const;
+    int figuresInRect(int x, int y, int width, int height, uint32_t flags, Figure** out, int max) const;
+    Figure* nearestFigureWithCode(rules::TypeCode code, int x, int y, int radius) const;
+    void markAllFiguresForRedraw();
+
+    // Saving.
+    bool saveFigures(platform::ByteWriter& out) const;
+    void writeScenarioFigures(platform::ByteWriter& out) const;
+
+    // Floating texts.
+    void addFloatingText(FloatingText* text);
+    void removeFloatingText(FloatingText* text);
+    void tickFloatingTexts(int32_t now);
+    FloatingText* floatingTextHead() const { return floatingTextHead_; }
+
+    // The draw list of the last draw.
+    int drawCount() const { return drawCount_; }
+    Figure* drawnFigure(int i) const { return i >= 0 && i < drawCount_ ? drawList_[i] : nullptr; }
+    static int drawListCapacity();
+
+    int32_t itemWindowFrames = 1000;
+
+private:
+    struct TileWindow {
+        int left, top, right, bottom;  // inclusive, clamped to the map
+    };
+    TileWindow visibleWindow() const;
+    void finishFigure(Figure* figure);
+    bool tickVisible(Figure* figure, int32_t now, const FigureRect& view);
+    void tickEffectsInRows(int32_t now);
+    void revealFogOfWar();
+    void revealFog();
+    bool qualifiesByType(const Figure* figure, uint32_t flags, bool pointQuery) const;
+    bool qualifiesBySide(const Figure* figure, uint32_t flags) const;
+
+    Figure* rowHead_[kFigureMapRows] = {};
+    Figure* rowTail_[kFigureMapRows] = {};
+    int rowCount_ = 0;
+    Figure* activeHead_ = nullptr;
+    int drawCount_ = 0;
+    Figure** drawList_ = nullptr;
+    FloatingText* floatingTextHead_ = nullptr;
+    bool revealRunning_ = false;
+};
+
+// The figure map of the running world, or null.
+FigureMap* figureMap();
+void setFigureMap(FigureMap* map);
+
+// The shared counters of the figure passes.
+struct FigurePassCounters {
+    uint8_t lineOfSightFrame = 0;  // mod 4
+    int lineOfSightCall = 0;       // mod 40
+    uint8_t visibility = 0;        // mod 4
+    int hundredFrames = 0;         // mod 100
+};
+FigurePassCounters& figurePassCounters();
+
+// What the queries need to know of an owner that is a unit; the army figure answers it.
+FigureOwnerFacts ownerFacts(const Figure& figure);
+
+}  // namespace world

@@ -1,0 +1,127 @@
+#pragma once
+// What the figures ask of the map view, the fog of war, the main sprite set, the display, the
+// world effects and the game commands.
+//
+// Interim: until the map view, the fog, the sprite drawing and the ground marks are built, the
+// figures reach them through this interface. The default answers: no game view (placement does
+// nothing), no fog, animations without frames, draw calls dropped, commands sent through the
+// active session and run here. Tests install their own services and record the calls.
+#include <cstdint>
+
+#include "rules/type_code.h"
+
+namespace world {
+
+class Figure;
+
+// A rectangle (x, y, width, height).
+struct FigureRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The values of an action of a sprite animation as the figures read them.
+struct FigureActionInfo {
+    int frames = 0;            // frame count, 0 when the action is absent
+    FigureRect bounds;         // bounds of the action's frames relative to the hot spot
+    int eventFrame = 0;        // word 12 of the action record
+    int sizeClass = 0;         // the health marker's size class
+    int markerX = 0;           // the health marker's offset
+    int markerY = 0;
+};
+
+// The header values of an animation read at placement.
+struct FigureHotSpot {
+    int x = 0;
+    int y = 0;
+    int32_t third = 0;  // the army figures' blood kind
+};
+
+// One sprite draw: (animation, action, palette or -1, direction, frame) with the hot spot at
+// (x, y) in view pixels, clipped to the clip rectangle, with the draw modes and colour side.
+struct SpriteDrawCall {
+    int animation = -1;
+    int action = 0;
+    int palette = -1;
+    int direction = 0;
+    int frame = 0;
+    int x = 0;
+    int y = 0;
+    FigureRect clip;
+    int mode = -1;
+    int mode2 = -1;
+    int colourSide = 0;
+};
+
+class FigureServices {
+public:
+    virtual ~FigureServices() = default;
+
+    // --- the game view (all in tiles unless named pixels) ---
+    virtual bool viewExists() const;
+    virtual FigureRect viewTiles() const { return {}; }
+    // The view's pixel origin and size in world pixels.
+    virtual FigureRect viewPixels() const { return {}; }
+    virtual int mapWidth() const;
+    virtual int mapHeight() const;
+    virtual int groundHeight(int /*x*/, int /*y*/) const { return 0; }
+    virtual int terrainKind(int /*x*/, int /*y*/) const { return 0; }
+    virtual void addDirtyRect(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+
+    // --- fog of war ---
+    virtual bool playMode() const { return true; }
+    virtual bool fogOfWar() const { return false; }
+    virtual bool hiddenMap() const { return false; }
+    virtual bool isCellVisible(int /*x*/, int /*y*/) const { return true; }
+    virtual void markSightRecheck(int /*x*/, int /*y*/, int /*radius*/) {}
+    // Reveals a sight shape; true when anything changed.
+    virtual bool revealSight(int /*x*/, int /*y*/, int /*radius*/, int /*facing*/, int /*shape*/, int /*mode*/) {
+        return false;
+    }
+    virtual void refreshFog() {}
+    virtual void removeExpiredDecals() {}
+    virtual void addDecal(int /*kind*/, int /*x*/, int /*y*/, Figure* /*owner*/) {}
+    // The registered decal kinds (-1 when not registered): blood 0-1, footprints 0-7.
+    virtual int bloodDecalKind(int /*which*/) const { return -1; }
+    virtual int footprintDecalKind(int /*which*/) const { return -1; }
+
+    // --- sides ---
+    virtual int localSide() const { return 0; }
+    virtual int sideSightBonus(int /*side*/) const { return 0; }
+    // The local player's hero sees hidden units (bonus kind 67).
+    virtual bool localHeroSeesHidden() const { return false; }
+
+    // --- the main sprite set ---
+    virtual int findAnimation(rules::TypeCode /*code*/) const { return -1; }
+    virtual FigureActionInfo actionInfo(int /*animation*/, int /*action*/) const { return {}; }
+    virtual FigureHotSpot hotSpot(int /*animation*/) const { return {}; }
+    virtual bool spriteHitTest(int /*animation*/, int /*action*/, int /*direction*/, int /*frame*/, int /*x*/, int /*y*/,
+                               bool /*shadow*/) const {
+        return false;
+    }
+
+    // --- drawing (view pixels) ---
+    virtual void drawSprite(const SpriteDrawCall& /*call*/) {}
+    virtual void blitGraphicKeyed(int /*graphic*/, int /*sx*/, int /*sy*/, int /*width*/, int /*height*/, int /*x*/,
+                                  int /*y*/) {}
+    virtual void fillColouredRect(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*red*/, int /*green*/,
+                                  int /*blue*/) {}
+    virtual void drawTextCentred(int /*font*/, const char* /*text*/, int /*x*/, int /*y*/) {}
+    virtual void selectGlyphBlitter(int /*fade*/) {}
+    virtual void setClipBox(const FigureRect& box) { clip_ = box; }
+    virtual FigureRect clipBox() const { return clip_; }
+
+    // --- game commands: to all players, run on this machine too ---
+    virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);
+
+private:
+    FigureRect clip_;
+};
+
+// The services in use (the defaults until one is installed); null restores the defaults.
+FigureServices& figureServices();
+void setFigureServices(FigureServices* services);
+
+}  // namespace world
