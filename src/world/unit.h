@@ -124,6 +124,12 @@ public:
 
     void setPoisoned(bool on);
     void setDiseased(bool on);
+    bool canBePoisoned() const;
+    bool canBeDiseased() const;
+
+    // Leaving play: killed (with or without recording the retinue death) or given up by its side.
+    void killObject(bool recordDeath);
+    void leaveSide() override;
 
     // Derived values (mode 0 the bare stats value, 1 with all modifiers, 2 above the type's).
     int combatValue(int mode) const;

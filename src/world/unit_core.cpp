@@ -5,6 +5,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "world/game_services.h"
+#include "world/hero_units.h"
 #include "rules/army_config.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
@@ -346,13 +347,15 @@ bool Unit::tick(int32_t now) {
     }
     if (lifetimeEnd != 0 && now >= lifetimeEnd) {
         lifetimeEnd = 0;
-        if (isHost()) stats.hitPoints = 0;
+        if (inside) killObject(true);
+        else if (isHost()) stats.hitPoints = 0;
     }
     if (lifeState == kLifeIdle && !inside && !orders.empty()) runOrders();
     if (dirty) {
         dirty = 0;
         unitServices().notifyPanel(*this);
     }
+    unitServices().expireTimedEffects(*this, now);
     manaRegenStep(now);
     lifeRegenStep(now);
     return true;
@@ -377,6 +380,20 @@ bool conditionTakes(UnitServices& services, int strength, int resistance) {
 
 }  // namespace
 
+bool Unit::canBePoisoned() const {
+    UnitServices& services = unitServices();
+    if ((stats.specialAttack >> 8) == kSpecialPoison || services.strongestEffect(*this, 124) > 0) return false;
+    if (isHero() && services.bonusSum(side, 58) >= 1) return false;
+    return !isSummoned() && !diseased && !poisoned && !poisonImmune;
+}
+
+bool Unit::canBeDiseased() const {
+    UnitServices& services = unitServices();
+    if ((stats.specialAttack >> 8) == kSpecialDisease || services.strongestEffect(*this, 124) > 0) return false;
+    if (isHero() && (services.heroClass(side) == 15 || services.bonusSum(side, 57) > 0)) return false;
+    return !diseased && !diseaseImmune && !poisoned;
+}
+
 bool Unit::hit(GameObject* target, int damage, int, int) {
     if (!target) return false;
     UnitServices& services = unitServices();
@@ -385,24 +402,34 @@ bool Unit::hit(GameObject* target, int damage, int, int) {
         Unit& victim = static_cast<Unit&>(*target);
         const int kindByte = stats.specialAttack >> 8;
         const int strength = stats.specialAttack & 0xFF;
-        const bool poisonAttack = kindByte == kSpecialPoison || services.strongestEffect(*this, 125) > 0;
-        const bool canPoison = !victim.poisoned && !victim.diseased && !victim.poisonImmune && !victim.isSummoned() &&
-                               (victim.stats.specialAttack >> 8) != kSpecialPoison &&
-                               services.strongestEffect(victim, 124) == 0;
-        if (poisonAttack && canPoison) {
+        if ((kindByte == kSpecialPoison || services.strongestEffect(*this, 125) > 0) && victim.canBePoisoned()) {
             const int g = kindByte == kSpecialPoison ? strength : 10;
-            if (conditionTakes(services, g, victim.stats.resistance)) victim.setPoisoned(true);
+            if (conditionTakes(services, g, victim.resistanceValue(1))) victim.setPoisoned(true);
         }
-        const bool canDisease = !victim.poisoned && !victim.diseased && !victim.diseaseImmune &&
-                                (victim.stats.specialAttack >> 8) != kSpecialDisease &&
-                                services.strongestEffect(victim, 124) == 0;
-        if ((kindByte == kSpecialDisease || diseased) && canDisease) {
+        if ((kindByte == kSpecialDisease || diseased) && victim.canBeDiseased()) {
             const int g = kindByte == kSpecialDisease ? strength : 5;
-            if (conditionTakes(services, g, victim.stats.resistance)) victim.setDiseased(true);
+            if (conditionTakes(services, g, victim.resistanceValue(1))) victim.setDiseased(true);
         }
     }
     target->setHitPoints(newHitPoints);
     return true;
+}
+
+void Unit::killObject(bool recordDeath) {
+    if (selected) deselect();
+    if (recordDeath) unitServices().recordRetinueFall(*this);
+    if (body_) body_->resetAnimation();
+    goInside();
+    lifeState = kLifeDead;
+    clearUnitFootprint();
+}
+
+void Unit::leaveSide() {
+    clearUnitFootprint();
+    cancelSound();
+    if (!orders.empty()) finishOrder(orders.head()->order);
+    orders.clearRecordList();
+    GameObject::leaveSide();
 }
 
 int Unit::combatValue(int mode) const {
@@ -414,11 +441,15 @@ int Unit::combatValue(int mode) const {
     } else if (mode != 1) {
         d = 0;
     }
+    const int start = d;
+    const HeroUnitState* hero = sideHeroUnit(side);
+    if (inspired && !isHero() && hero && hero->hitPoints > 0) d += (armyFlags >> 2 & 1u) ? 6 : 4;
     if (!isHero() && typeIndex >= 0 && typeIndex < rules::kArmyTypeRows)
         d += rules::typeBonus(side, typeIndex, rules::kBonusCombat);
     d -= diseaseSeverity;
     d += unitServices().strongestEffect(*this, 1);
     if (isHero()) d += unitServices().bonusSum(side, 1);
+    if ((auraStatus & 8) && d > start) d = start;  // a hostile aura of kind 4 holds it down
     if (unitServices().strongestEffect(*this, 70) > 0 || d <= 0) return 1;
     return d;
 }

@@ -44,6 +44,11 @@ public:
     virtual int heroMana(int side);
     virtual int heroMaxMana(int side);
     virtual void setHeroMana(int side, int mana);
+    // Timed effects advance to the game time; the unit's retinue death is recorded.
+    virtual void expireTimedEffects(Unit& unit, int32_t now);
+    virtual void recordRetinueFall(Unit& unit);
+    // The hero class of the side's hero record.
+    virtual int heroClass(int side);
     // The game's message window is open (regeneration of some units pauses).
     virtual bool messageWindowOpen();
     virtual bool manaOption();

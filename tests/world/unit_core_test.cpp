@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "unit_test_support.h"
+#include "world/hero_units.h"
 
 namespace {
 
@@ -166,6 +167,84 @@ TEST_F(UnitTest, SelectionOfUnits) {
     a.lifeState = kLifeDead;
     EXPECT_FALSE(a.toggleSelect(false));
     EXPECT_FALSE(a.selectAlone(false));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+TEST_F(UnitTest, ConditionImmunities) {
+    openMap(10, 10);
+    struct Case {
+        const char* code;
+        uint16_t special;
+        bool poisoned, diseased, poisonImmune, diseaseImmune, hero;
+        int effect124;
+        bool canPoison, canDisease;
+    } cases[] = {
+        {"AFOO", 0, false, false, false, false, false, 0, true, true},
+        {"AFOO", 5 << 8, false, false, false, false, false, 0, false, true},  // poisoners
+        {"AFOO", 6 << 8, false, false, false, false, false, 0, true, false},  // and disease carriers
+        {"ATAX", 0, false, false, false, false, false, 0, false, true},       // summoned
+        {"AFOO", 0, true, false, false, false, false, 0, false, false},
+        {"AFOO", 0, false, true, false, false, false, 0, false, false},
+        {"AFOO", 0, false, false, true, false, false, 0, false, true},
+        {"AFOO", 0, false, false, false, true, false, 0, true, false},
+        {"AFOO", 0, false, false, false, false, false, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        UnitStats stats;
+        stats.specialAttack = c.special;
+        const rules::ArmyType* type = rules::findUnitType(rules::makeTypeCode(c.code));
+        Unit& u = placeUnit(type ? *type : striker(c.code), 2, 2, 0, stats);
+        u.poisoned = c.poisoned;
+        u.diseased = c.diseased;
+        u.poisonImmune = c.poisonImmune;
+        u.diseaseImmune = c.diseaseImmune;
+        services.effects[{&u, 124}] = c.effect124;
+        EXPECT_EQ(u.canBePoisoned(), c.canPoison);
+        EXPECT_EQ(u.canBeDiseased(), c.canDisease);
+    }
+}
+
+TEST_F(UnitTest, CombatValueModifiers) {
+    openMap(10, 10);
+    UnitStats stats;
+    stats.combat = 10;
+    Unit& u = placeUnit(striker("AFOO"), 2, 2, 3, stats);
+    EXPECT_EQ(u.combatValue(1), 10);
+    u.inspired = 1;
+    EXPECT_EQ(u.combatValue(1), 10);  // no living hero on the side
+    world::placeHeroUnit(3)->hitPoints = 40;
+    EXPECT_EQ(u.combatValue(1), 14);
+    u.auraStatus = 8;
+    EXPECT_EQ(u.combatValue(1), 10);  // held at its own value
+    u.auraStatus = 0;
+    u.diseaseSeverity = 20;
+    EXPECT_EQ(u.combatValue(1), 1);
+    u.diseaseSeverity = 0;
+    services.effects[{&u, 70}] = 1;
+    EXPECT_EQ(u.combatValue(1), 1);
+    EXPECT_EQ(u.combatValue(0), 10);
+    world::removeHeroUnits();
+}
+
+TEST_F(UnitTest, KilledUnitLeavesTheGridAndPlay) {
+    openMap(10, 10);
+    Unit& u = placeUnit(striker("AFOO"), 4, 4);
+    u.markFootprint(0);
+    EXPECT_EQ(grid().cellAt(4, 4, 0)->object, &u);
+    u.killObject(false);
+    EXPECT_EQ(u.lifeState, kLifeDead);
+    EXPECT_EQ(grid().cellAt(4, 4, 0)->object, nullptr);
+    EXPECT_TRUE(u.inside);
+    u.markFootprint(0);  // a dead unit does not mark itself again
+    EXPECT_EQ(grid().cellAt(4, 4, 0)->object, nullptr);
+    EXPECT_FALSE(u.selectAlone(false));
 }
 
 }  // namespace
