@@ -135,6 +135,8 @@ public:
     int combatValue(int mode) const;
     int moveSpeed(int mode) const;
     int stepSpeed() const;
+    int attackRate() const;
+    int spellPower() const;
     void attackRecord(int16_t* out, int mode) const override;
     void armourRecord(int16_t* out, int mode) const override;
     void defenceTable(rules::DefenceTable& table, int mode) const;

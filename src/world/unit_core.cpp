@@ -455,10 +455,23 @@ int Unit::combatValue(int mode) const {
 }
 
 int Unit::moveSpeed(int mode) const {
-    int s = stats.speed;
-    if (mode == 0) return s;
+    if (mode == 0) return stats.speed;
     UnitServices& services = unitServices();
+    int s = stats.speed;
+    if (mode == 2) {
+        const rules::ArmyType* type = armyType();
+        s = stats.flags[3] || stats.name[0] ? 0 : stats.speed - (type ? type->baseStats[rules::kSpeed] : 0);
+    } else if (mode != 1) {
+        s = 0;
+    }
+    const int start = s;
+    const HeroUnitState* hero = sideHeroUnit(side);
+    if (inspired && !isHero() && hero && hero->hitPoints > 0) s += (armyFlags >> 2 & 1u) ? 1 : 3;
     s -= diseaseSeverity;
+    if (armyFlags >> 1 & 1u) {
+        static const int8_t bySkill[4] = {1, 2, 3, 4};
+        s += bySkill[std::clamp(services.heroSkill(side, 114), 0, 3)];
+    }
     s += std::max(services.strongestEffect(*this, 5), services.strongestEffect(*this, 46)) -
          std::max(services.strongestEffect(*this, 56), services.strongestEffect(*this, 48));
     if (isHero())
@@ -466,7 +479,39 @@ int Unit::moveSpeed(int mode) const {
              services.bonusSum(side, 48);
     else if (typeIndex >= 0 && typeIndex < rules::kArmyTypeRows)
         s += rules::typeBonus(side, typeIndex, rules::kBonusSpeed);
+    if ((auraStatus & 8) && s > start) s = start;
     return std::max(1, s);
+}
+
+int Unit::attackRate() const {
+    UnitServices& services = unitServices();
+    int above = std::max(services.strongestEffect(*this, 47), services.strongestEffect(*this, 46)) -
+                std::max(services.strongestEffect(*this, 55), services.strongestEffect(*this, 48));
+    if (auraStatus & 7) above /= 2;  // hostile auras of kinds 1-3 halve the part above the base
+    int rate = 10 + above;
+    if (isHero()) {
+        rate += services.bonusSum(side, 47) + services.bonusSum(side, 46) - services.bonusSum(side, 55) -
+                services.bonusSum(side, 48);
+    } else if (figure) {
+        const rules::TypeCode code = figure->code;
+        if (oneOf(code, {"AAIM", "ABDX", "ARIX", "AFJX"})) rate += 5;
+        if (oneOf(code, {"AICX", "AIGX"})) {
+            const int local = services.localSide();
+            if (rules::hasUpgrade(local, makeTypeCode("PHE0"))) rate += 3;
+            if (rules::hasUpgrade(local, makeTypeCode("PHE1"))) rate += 6;
+        }
+        if (oneOf(code, {"AAIX"})) rate -= 3;
+        if (oneOf(code, {"AFIX"})) rate += 10;
+        if (oneOf(code, {"AAJX"})) rate -= 2;
+    }
+    return std::max(1, rate);
+}
+
+int Unit::spellPower() const {
+    if (!isHero()) return 0;
+    UnitServices& services = unitServices();
+    return services.bonusSum(side, 97) + services.bonusSum(side, 28) + services.strongestEffect(*this, 97) +
+           services.strongestEffect(*this, 28) + services.heroSkill(side, 7) + 10 * rules::hasUpgrade(side, makeTypeCode("PMEX"));
 }
 
 int Unit::stepSpeed() const {

@@ -248,3 +248,39 @@ TEST_F(UnitTest, KilledUnitLeavesTheGridAndPlay) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+TEST_F(UnitTest, SpeedAndAttackRate) {
+    openMap(10, 10);
+    UnitStats stats;
+    stats.speed = 12;
+    Unit& u = placeUnit(striker("AFOO"), 2, 2, 3, stats);
+    struct Case {
+        int haste, slow, ice, aura;
+        int speed, rate;
+    } cases[] = {
+        {0, 0, 0, 0, 12, 10},
+        {4, 0, 0, 0, 16, 14},   // effect 46 speeds both
+        {4, 6, 0, 0, 10, 14},   // 56 slows the walk only
+        {0, 0, 5, 0, 7, 5},
+        {0, 0, 20, 0, 1, 1},    // never below 1
+        {6, 0, 0, 1, 18, 13},   // kind 1 aura halves the part above the base rate
+        {6, 0, 0, 8, 12, 16},   // kind 4 aura holds the speed at its own value
+    };
+    for (const Case& c : cases) {
+        services.effects[{&u, 46}] = c.haste;
+        services.effects[{&u, 56}] = c.slow;
+        services.effects[{&u, 48}] = c.ice;
+        u.auraStatus = static_cast<uint16_t>(c.aura);
+        EXPECT_EQ(u.moveSpeed(1), c.speed) << c.haste << " " << c.slow << " " << c.ice << " " << c.aura;
+        EXPECT_EQ(u.attackRate(), c.rate) << c.haste << " " << c.slow << " " << c.ice << " " << c.aura;
+    }
+    EXPECT_EQ(u.moveSpeed(0), 12);
+    EXPECT_EQ(u.spellPower(), 0);
+}
+
+}  // namespace
