@@ -338,6 +338,41 @@ TEST_P(SpriteDrawClipping, FramesOutsideTheSetOrPictureDrawNothing) {
         for (int x = 0; x < 500; ++x) ASSERT_EQ(harness.pixel(x, y), background()) << x << "," << y;
 }
 
+// Damaged run data: a row whose runs go past the picture's width and a last row that runs off the
+// end of the data without its end marker.
+class SpriteDrawDamaged : public SpriteDraw {
+protected:
+    std::vector<gfxtest::TestAnimation> animations() override {
+        TestAction a;
+        a.record = gfxtest::actionRecord(6, 2);
+        a.rawFile = gfxtest::rawRleFile(6, 2, {8, 0, 0, 0, 19, 0, 0, 0,                        // offsets of rows 0 and 1
+                                               0xFF, 2, 5, 6, 7, 8, 9, 10, 11, 0xFF, 0xFF,      // 2 + 7 pixels in 6
+                                               12, 13, 0xFF, 200, 14});                          // no end marker
+        return {{"DAMG", {a}}};
+    }
+};
+
+TEST_P(SpriteDrawDamaged, DrawsNoPixelPastTheFrame) {
+    auto c = [&](int i) { return harness.rleColour(0, i); };
+    const uint16_t g = background();
+    for (auto [m1, m2] : std::vector<std::pair<int, int>>{{0, 0}, {1, 0}, {20, 0}, {0, 13}}) {
+        clear();
+        draw(0, 0, 30, 30, m1, m2);
+        std::vector<uint16_t> row0, row1;
+        for (int x = 29; x <= 37; ++x) {
+            row0.push_back(harness.pixel(x, 30));
+            row1.push_back(harness.pixel(x, 31));
+        }
+        std::array<uint16_t, 5> plain = {c(5), c(6), c(7), c(8), c(12)};
+        if (m1 == 20)
+            for (uint16_t& v : plain) v = gfx::blendColour(g, v, 12, rgb555());
+        EXPECT_EQ(row0, (std::vector<uint16_t>{g, g, g, plain[0], plain[1], plain[2], plain[3], g, g})) << m1 << "," << m2;
+        const uint16_t c13 = m1 == 20 ? gfx::blendColour(g, c(13), 12, rgb555()) : c(13);
+        EXPECT_EQ(row1, (std::vector<uint16_t>{g, plain[4], c13, g, g, g, g, g, g})) << m1 << "," << m2;
+        EXPECT_EQ(harness.pixel(30, 32), g);
+    }
+}
+
 // ------------------------------------------------------------------------------------------------
 // Team colours, palettes and the picture sheet.
 
@@ -438,6 +473,7 @@ TEST_P(SpriteDrawSheet, SubPicturesComeFromTheirFixedPlaces) {
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawShadows, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawModes, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawClipping, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawDamaged, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawPalettes, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawSheet, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 

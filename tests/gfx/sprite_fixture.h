@@ -61,7 +61,18 @@ struct TestAction {
     gfx::AniActionRecord record;
     Grid grid;
     enum Kind { Rl, Rs, Bitmap } kind = Rl;
+    std::vector<uint8_t> rawFile;  // when set, the frame file as it stands
 };
+
+// A run-length file of the test palettes around run data as given (row-offset table and runs).
+inline std::vector<uint8_t> rawRleFile(int width, int height, const std::vector<uint8_t>& runData) {
+    std::vector<uint8_t> file = rleFile(Grid(static_cast<size_t>(height), std::vector<uint8_t>(static_cast<size_t>(width), 255)), false);
+    file.resize(gfx::kRleHeaderSize);
+    const uint32_t size = static_cast<uint32_t>(runData.size());
+    for (int i = 0; i < 4; ++i) file[static_cast<size_t>(2 + i)] = static_cast<uint8_t>(size >> (8 * i));
+    file.insert(file.end(), runData.begin(), runData.end());
+    return file;
+}
 
 inline gfx::AniActionRecord actionRecord(int frameWidth, int frameHeight, int hotX = 0, int hotY = 0, int mode1 = 0, int mode2 = 0) {
     gfx::AniActionRecord r;
@@ -105,7 +116,8 @@ public:
             entries.push_back(DisplayHarness::entry(a.code + ".ANI", aniHeader(a.actions)));
             for (const TestAction& t : a.actions) {
                 const std::string name = a.code + suffixes[t.action];
-                if (t.kind == TestAction::Bitmap) entries.push_back(DisplayHarness::entry(name + ".BMP", bitmapFile(t.grid)));
+                if (!t.rawFile.empty()) entries.push_back(DisplayHarness::entry(name + ".RLE", t.rawFile));
+                else if (t.kind == TestAction::Bitmap) entries.push_back(DisplayHarness::entry(name + ".BMP", bitmapFile(t.grid)));
                 else entries.push_back(DisplayHarness::entry(name + ".RLE", rleFile(t.grid, t.kind == TestAction::Rs)));
             }
         }
