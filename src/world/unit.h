@@ -83,7 +83,8 @@ public:
     // two creation values, the type found by the figure's code and what follows from it.
     void initStats(const UnitStats& stats, uint8_t b, int16_t w);
     void release() override;
-    void attachFigure(UnitFigure* body) { body_ = body; }
+    // The figure attaches itself; it is given the sight radius of the unit's sight class.
+    void attachFigure(UnitFigure* body);
     UnitFigure* unitFigure() const { return body_; }
 
     // Selection.

@@ -85,7 +85,20 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
         stats.fromTable = 0;
     if (stats.level > kMaxUnitLevel) stats.level = kMaxUnitLevel;
     importance = isHero() ? 10000 : 0;
+    const rules::ArmyType* type = armyType();
+    if (isHero()) profile = 2;
+    else if (frontend::gameMode() == frontend::kTutorial && side != unitServices().localSide()) profile = 1;
+    else profile = type ? type->profile : 0;
+    attachFigure(body_);
     if (id >= 0) setMoverOf(*this, this);
+}
+
+void Unit::attachFigure(UnitFigure* body) {
+    body_ = body;
+    if (!body_) return;
+    int radius = 0, second = 0, third = 0, fourth = 0;
+    rules::sightRadiusOfClass(stats.fifth, radius, second, third, fourth);
+    body_->setSightRadius(radius);
 }
 
 const rules::ArmyType* Unit::armyType() const {

@@ -284,3 +284,52 @@ TEST_F(UnitTest, SpeedAndAttackRate) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+TEST_F(UnitTest, InitialisationFromTheStatistics) {
+    openMap(10, 10);
+    rules::ArmyType& type = const_cast<rules::ArmyType&>(striker("ADBX"));
+    type.profile = 6;
+    UnitStats stats;
+    stats.level = 25;
+    stats.fifth = 10;
+    stats.fromTable = 1;
+    Unit& u = placeUnit(type, 2, 2, 1, stats);
+    EXPECT_EQ(u.stats.level, 19);  // capped
+    EXPECT_EQ(u.profile, 6);
+    EXPECT_EQ(u.typeIndex, 0);
+    EXPECT_EQ(body(u).sightRadius, 13);
+    EXPECT_EQ(u.autoTargetSide, 255);
+    EXPECT_EQ(u.homeX, -1);
+    EXPECT_EQ(u.stats.fromTable, 1);
+    Unit& summoned = placeUnit(striker("ATAX"), 3, 2, 1, stats);
+    EXPECT_TRUE(summoned.isSummoned());
+    EXPECT_EQ(summoned.stats.fromTable, 0);
+    UnitStats heroStats;
+    heroStats.hero = 1;
+    Unit& hero = placeUnit(type, 4, 2, 1, heroStats);
+    EXPECT_EQ(hero.profile, 2);
+    EXPECT_EQ(hero.importance, 10000);
+}
+
+TEST_F(UnitTest, TickKeepsTheHomeTileAndEndsALifetime) {
+    openMap(10, 10);
+    Unit& u = placeUnit(striker("AFOO"), 2, 3);
+    u.tick(1000);
+    EXPECT_EQ(u.homeX, 2);
+    EXPECT_EQ(u.homeY, 3);
+    u.orderMoveTo(8, 3, -1, 2, true, kPlaceReplace);  // urgent: the home tile stays
+    u.tick(2000);
+    EXPECT_EQ(u.homeX, 2);
+    u.lifetimeEnd = 3000;
+    u.tick(2999);
+    EXPECT_GT(u.stats.hitPoints, 0);
+    u.tick(3000);
+    EXPECT_EQ(u.stats.hitPoints, 0);
+}
+
+}  // namespace

@@ -99,7 +99,7 @@ public:
     void resetAnimation() override { state = world::kFigureStand; }
     void requestSound(int, int) override {}
     void refreshFigure() override {}
-    void setSightRadius(int) override {}
+    void setSightRadius(int radius) override { sightRadius = radius; }
     // The running sequence ends: the unit steps its orders.
     bool finish() {
         const int ended = state;
@@ -109,6 +109,7 @@ public:
 
     int state = world::kFigureStand;
     int direction = 0;
+    int sightRadius = -1;
     std::vector<std::pair<int, int>> moves;
     std::vector<int> speeds, attacks;
 
