@@ -4,6 +4,7 @@
 #include "gfx/sprite_draw.h"
 
 #include "app/settings.h"
+#include "gfx/sprite_view_services.h"
 #include "sprite_fixture.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,30 @@ TEST_P(SpriteDrawClipping, CutsAtEveryEdgeAndSkipsStrips) {
         draw(0, 0, c.x, c.y, 0, 0, 0, -1, c.clip);
         expectFrame(c.name, c.x - 3, c.y - 1, 0, 300, 4, c.clip[0] < 0 ? screen : c.clip);
     }
+}
+
+// A game view of 100 x 50 pixels: the default clip is its area, or the screen for a set that
+// clips to the screen.
+class SmallView : public gfx::SpriteViewServices {
+public:
+    bool gameViewExists() const override { return true; }
+    int viewWidthPixels() const override { return 100; }
+    int viewHeightPixels() const override { return 50; }
+};
+
+TEST_P(SpriteDrawClipping, DefaultClipIsTheViewOrTheScreen) {
+    SmallView view;
+    gfx::setSpriteViewServices(&view);
+    struct Restore {
+        ~Restore() { gfx::setSpriteViewServices(nullptr); }
+    } restore;
+    clear();
+    draw(0, 0, 3, 47);  // frame at (0, 46): rows 46-49 of columns 0-99 only
+    expectFrame("view area", 0, 46, 0, 300, 4, {0, 0, 100, 50});
+    harness.set->setSpriteClipToScreen(true);
+    clear();
+    draw(0, 0, 3, 47);
+    expectFrame("screen", 0, 46, 0, 300, 4, {0, 0, 800, 600});
 }
 
 TEST_P(SpriteDrawClipping, TouchingTheClipEdgesDrawsNothing) {
