@@ -15,6 +15,10 @@
 #include "world/game_services.h"
 #include "world/movement_grid.h"
 #include "world/save_chunk.h"
+#include "world/unit.h"
+#include "world/unit_commands.h"
+#include "world/unit_stats.h"
+#include "rules/type_records.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -83,6 +87,34 @@ FigureOwnerFacts ownerFacts(const Figure& figure) {
     return facts;
 }
 
+// ---- the link to a world unit
+
+UnitLink::UnitLink(Unit& unit) : unit_(unit) {
+    if (const rules::ArmyType* type = unit.armyType()) {
+        for (int d = 0; d < 8; ++d) {
+            type_.attachOffsets[d] = {type->dirOffsets[d].x, type->dirOffsets[d].y};
+            type_.launchOffsets[d] = {type->launchOffsets[d].x, type->launchOffsets[d].y};
+        }
+        type_.sizeBytes[0] = type->footprint.width;
+        type_.sizeBytes[1] = type->footprint.height;
+    }
+}
+
+int32_t UnitLink::unitId() const { return unit_.id; }
+int UnitLink::unitSide() const { return unit_.side; }
+int UnitLink::hitPoints() const { return unit_.hitPoints(); }
+int UnitLink::maxHitPoints() const { return unit_.maxHitPoints(1); }
+bool UnitLink::dead() const { return unit_.isDead(); }
+bool UnitLink::isInside() const { return unit_.inside != 0; }
+bool UnitLink::isHero() const { return unit_.isHero(); }
+bool UnitLink::flies() const { return (unit_.kindFlags & 0x300000u) != 0; }
+bool UnitLink::climbsEasily() const { return (unit_.kindFlags & 0x2u) != 0; }
+int UnitLink::moveSpeed() const { return clampStepSpeed(unit_.stepSpeed()); }
+bool UnitLink::stepOrders(int state) { return unit_.stepOrders(state); }
+void UnitLink::shoot(int state) { unit_.shoot(state); }
+void UnitLink::clearFootprint() { unit_.clearUnitFootprint(); }
+void UnitLink::writeStats(platform::ByteWriter& out) const { writeUnitStats(out, unit_.stats); }
+
 // ---- set-up
 
 ArmyFigure::~ArmyFigure() {
@@ -90,6 +122,14 @@ ArmyFigure::~ArmyFigure() {
         app::deleteObject(text);
         text = nullptr;
     }
+    app::deleteObject(link_);
+}
+
+void ArmyFigure::attachWorldUnit(Unit& worldUnit) {
+    app::deleteObject(link_);
+    link_ = app::newObject<UnitLink>(worldUnit);
+    attachUnit(link_);
+    worldUnit.attachFigure(this);
 }
 
 void ArmyFigure::init(rules::TypeCode newCode, int newState, int newDirection, int newFrame, int32_t newSerial) {
@@ -155,6 +195,8 @@ void ArmyFigure::release() {
     }
     releaseFigureSound();
     unit_ = nullptr;
+    app::deleteObject(link_);
+    link_ = nullptr;
 }
 
 const ArmyFigureType& ArmyFigure::figureType() const { return unit_ ? unit_->figureType() : noType(); }
@@ -806,49 +848,42 @@ void ArmyFigure::invalidate() {
 
 void ArmyFigure::sendMoveStep(int x, int y) {
     if (!unit_) return;
-    const int speed = std::clamp(unit_->moveSpeed(), 0, 30);  // five bits on the wire
-    const int32_t id = unit_->unitId();
-    const uint8_t payload[5] = {static_cast<uint8_t>((unit_->unitSide() & 7) | speed << 3),
-                                static_cast<uint8_t>(id & 0xff), static_cast<uint8_t>(id >> 8 & 0xff),
-                                static_cast<uint8_t>(x), static_cast<uint8_t>(y)};
-    figureServices().sendCommand(kMoveStepCommand, payload, sizeof payload, false);
+    const auto payload = packMoveStep(unit_->unitSide(), unit_->moveSpeed(), unit_->unitId(), x, y);
+    figureServices().sendCommand(kMoveStepCommand, payload.data(), payload.size(), false);
 }
 
 void ArmyFigure::sendAttackStep(int attackDirection) {
     ArmyBlow blow;
     if (!unit_ || !unit_->attackBlow(blow)) return;
-    const uint32_t word0 = (static_cast<uint32_t>(unit_->unitId()) & 0x3fff) |
-                           (static_cast<uint32_t>(blow.targetId) & 0x3fff) << 14 |
-                           (static_cast<uint32_t>(unit_->unitSide()) & 0xf) << 28;
-    const uint32_t word1 = (static_cast<uint32_t>(blow.damage) & 0x3ff) | static_cast<uint32_t>(advanceCounter()) << 10 |
-                           (static_cast<uint32_t>(app::rollDice(1, 100, 0)) & 0x7f) << 18 |
-                           (static_cast<uint32_t>(unit_->attackSpeed()) & 0x7f) << 25;
-    const uint32_t word2 = (static_cast<uint32_t>(tileX) & 0xff) | (static_cast<uint32_t>(tileY) & 0xff) << 8 |
-                           (static_cast<uint32_t>(blow.targetTileX) & 0xff) << 16 |
-                           (static_cast<uint32_t>(blow.targetTileY) & 0xff) << 24;
-    const bool decided = blow.range <= 1;
-    const uint32_t word3 = (decided ? (static_cast<uint32_t>(blow.effectKind) & 0x1f) |
-                                          (static_cast<uint32_t>(blow.effectValue) & 0xff) << 5
-                                    : 0u) |
-                           (static_cast<uint32_t>(blow.range) & 0x3f) << 16 |
-                           (static_cast<uint32_t>(attackDirection) & 7) << 22 |
-                           (static_cast<uint32_t>(blow.targetSide) & 7) << 25 |
-                           (static_cast<uint32_t>(blow.damageKind) & 0xf) << 28;
-    std::vector<uint8_t> bytes;
-    platform::ByteWriter out(bytes);
-    out.u32(word0);
-    out.u32(word1);
-    out.u32(word2);
-    out.u32(word3);
-    figureServices().sendCommand(kAttackStepCommand, bytes.data(), static_cast<uint32_t>(bytes.size()), false);
+    AttackStep step;
+    step.attackerId = unit_->unitId();
+    step.targetId = blow.targetId;
+    step.attackerSide = unit_->unitSide();
+    step.damage = blow.damage;
+    step.counter = advanceCounter();
+    step.roll = app::rollDice(1, 100, 0);
+    step.attackSpeed = unit_->attackSpeed();
+    step.attackerX = tileX;
+    step.attackerY = tileY;
+    step.targetX = blow.targetTileX;
+    step.targetY = blow.targetTileY;
+    // Only a blow at range 0 or 1 is decided here; longer ones carry no effect.
+    if (blow.range <= 1) {
+        step.effectKind = blow.effectKind;
+        step.effectValue = blow.effectValue;
+    }
+    step.range = blow.range;
+    step.direction = attackDirection;
+    step.targetSide = blow.targetSide;
+    step.damageKind = blow.damageKind;
+    const auto payload = packAttackStep(step);
+    figureServices().sendCommand(kAttackStepCommand, payload.data(), payload.size(), false);
 }
 
 void ArmyFigure::sendTileActionStep() {
     if (!unit_) return;
-    const int32_t id = unit_->unitId();
-    const uint8_t payload[4] = {static_cast<uint8_t>(id & 0xff), static_cast<uint8_t>(id >> 8 & 0xff),
-                                static_cast<uint8_t>(tileX), static_cast<uint8_t>(tileY)};
-    figureServices().sendCommand(kTileActionCommand, payload, sizeof payload, false);
+    const auto payload = packTileActionStep(unit_->unitId(), tileX, tileY);
+    figureServices().sendCommand(kTileActionCommand, payload.data(), payload.size(), false);
 }
 
 // ---- texts

@@ -12,10 +12,12 @@
 
 #include "platform/byte_io.h"
 #include "world/figures/figure_base.h"
+#include "world/unit_figure.h"
 
 namespace world {
 
 class FloatingText;
+class Unit;
 
 constexpr int kArmyStepCount = 45;
 constexpr uint16_t kMoveStepCommand = 310;
@@ -164,7 +166,32 @@ struct ArmyFigureRecord {
 // Reads one "SDSA" chunk (head included); false for a wrong tag or size, or a short record.
 bool readArmyFigureRecord(platform::ByteReader& in, ArmyFigureRecord& out);
 
-class ArmyFigure : public Figure {
+// The army figure's view of a world unit.
+class UnitLink final : public ArmyFigureUnit {
+public:
+    explicit UnitLink(Unit& unit);
+    const ArmyFigureType& figureType() const override { return type_; }
+    int32_t unitId() const override;
+    int unitSide() const override;
+    int hitPoints() const override;
+    int maxHitPoints() const override;
+    bool dead() const override;
+    bool isInside() const override;
+    bool isHero() const override;
+    bool flies() const override;
+    bool climbsEasily() const override;
+    int moveSpeed() const override;
+    bool stepOrders(int state) override;
+    void shoot(int state) override;
+    void clearFootprint() override;
+    void writeStats(platform::ByteWriter& out) const override;
+
+private:
+    Unit& unit_;
+    ArmyFigureType type_;
+};
+
+class ArmyFigure : public Figure, public UnitFigure {
 public:
     ArmyFigure() : Figure(kArmyFigure) {}
     ~ArmyFigure() override;
@@ -174,6 +201,18 @@ public:
     // Pairs the figure with its unit and takes what depends on the unit type.
     void attachUnit(ArmyFigureUnit* newUnit);
     ArmyFigureUnit* unit() const { return unit_; }
+    // Pairs the figure with a world unit: the figure reads the unit and the unit drives the figure.
+    void attachWorldUnit(Unit& worldUnit);
+
+    // What the unit asks of its figure.
+    int16_t figureTileX() const override { return tileX; }
+    int16_t figureTileY() const override { return tileY; }
+    int figureDirection() const override { return direction; }
+    int figureState() const override { return state; }
+    uint8_t advanceCounter() override { return Figure::advanceCounter(); }
+    void requestSound(int /*event*/, int /*value*/) override {}
+    void refreshFigure() override { invalidate(); }
+    void setSightRadius(int radius) override { sightRadius = static_cast<int16_t>(radius); }
 
     void release() override;
     void placeAt(int x, int y, GameObject* newOwner) override;
@@ -193,10 +232,10 @@ public:
     void launchPoint(int d, int& x, int& y) const override;
 
     // Sequences.
-    void startMove(int x, int y, int speed);
-    void startAttackAction(int attackDirection, int speed);
-    void startCastAction();
-    void startSpecialAction(int specialDirection);
+    void startMove(int x, int y, int speed) override;
+    void startAttackAction(int attackDirection, int speed) override;
+    void startCastAction() override;
+    void startSpecialAction(int specialDirection) override;
     void startIdleAction();
     void turnInPlace(int sign);
     void turnInPlaceTwice(int sign);
@@ -262,6 +301,7 @@ private:
     void writeRecordBody(platform::ByteWriter& out, bool scenario) const;
 
     ArmyFigureUnit* unit_ = nullptr;
+    UnitLink* link_ = nullptr;  // owned: the view of an attached world unit
     uint32_t sequence_ = 0;  // counts sequence starts
     FloatingText* texts_[2] = {};
 };

@@ -1,0 +1,297 @@
+// The army figure: walk step lists with turns, ratios and heights, the tick that plays them,
+// dying, the saved record, the recorded draw calls and the move step command.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "figure_fixture.h"
+#include "platform/byte_io.h"
+
+using namespace world;
+
+namespace {
+
+class ArmyFigureTest : public testsupport::FigureTest {
+protected:
+    void SetUp() override {
+        FigureTest::SetUp();
+        FigureActionInfo stand{1, {-16, -40, 32, 48}, 0, 1, 20, 30};
+        FigureActionInfo walk{8, {-16, -40, 32, 48}, 0, 1, 20, 30};
+        FigureActionInfo attack{6, {-20, -40, 40, 48}, 3, 1, 20, 30};
+        FigureActionInfo die{5, {-20, -30, 40, 40}, 0, 1, 20, 30};
+        services.addAnimation("AHSW", 5, {{0, stand}, {1, walk}, {2, attack}, {3, die}});
+        fake.type.deathKind = 2;
+    }
+    ArmyFigure* place(int x = 5, int y = 10) {
+        ArmyFigure* f = armyAt(fake, "AHSW", x, y);
+        EXPECT_NE(f, nullptr);
+        return f;
+    }
+    // Runs figure updates every 16 ms until the figure stands again (or a limit); the game time
+    // at which it stopped.
+    int32_t runUntilStanding(ArmyFigure* f, int limitMs = 5000) {
+        for (int t = 0; t < limitMs && f->animating; t += 16) {
+            advance(16);
+            map.updateFigures();
+        }
+        return app::gameTime();
+    }
+    static int sumDx(const ArmyFigure* f) {
+        int s = 0;
+        for (int i = 0; i <= f->lastStep; ++i) s += f->steps[i].dx;
+        return s;
+    }
+
+    testsupport::FakeArmyUnit fake;
+};
+
+TEST(ArmyDirection, StepDirections) {
+    struct Case {
+        int x, y, direction;
+    };
+    const Case cases[] = {{5, 6, 4}, {5, 4, 0}, {5, 5, 4}, {6, 5, 2}, {4, 5, 6}, {6, 4, 1}, {6, 6, 3}, {4, 6, 5}, {4, 4, 7}};
+    for (const Case& c : cases) EXPECT_EQ(ArmyFigure::directionOfStep(5, 5, c.x, c.y), c.direction) << c.x << "," << c.y;
+}
+
+TEST_F(ArmyFigureTest, OneTileEastTakesTheStepDurationAndEndsOnTheTileCentre) {
+    ArmyFigure* f = place();
+    fake.speed = 10;  // 430 ms
+    const int32_t start = app::gameTime();
+    f->startMove(6, 10, 0);
+    EXPECT_EQ(f->lastStep, 8);
+    EXPECT_EQ(f->steps[8].dx, 0);  // the last entry has delta 0
+    EXPECT_EQ(sumDx(f), 32);
+    EXPECT_EQ(f->tileX, 6);  // the tile changes at once
+    EXPECT_EQ(f->direction, 2);
+    EXPECT_EQ(map.firstFigureInRow(10), f);
+    const int32_t end = runUntilStanding(f);
+    EXPECT_EQ(f->pixelX, 6 * 32 + 16);
+    EXPECT_EQ(f->pixelY, 10 * 24 + 12);
+    EXPECT_EQ(f->state, 0);
+    EXPECT_EQ(fake.orderSteps, 1);
+    EXPECT_NEAR(end - start, 430, 16 + 430 / 8);
+}
+
+TEST_F(ArmyFigureTest, TurnEntriesComeFirstAndAHalfTurnGoesAnticlockwise) {
+    fake.type.flags = kTurnBeforeWalk;
+    struct Case {
+        int toX, toY;
+        std::vector<std::pair<int, int>> turn;  // (direction, frame)
+    };
+    const Case cases[] = {
+        {5, 11, {{7, 1}, {7, 0}, {6, 1}, {6, 0}, {5, 1}, {5, 0}, {4, 1}}},  // north to south
+        {6, 10, {{0, 1}, {1, 0}, {1, 1}}},                                  // north to east
+        {5, 9, {}},                                                         // no turn
+        {4, 10, {{7, 1}, {7, 0}, {6, 1}}},                                  // north to west
+    };
+    for (const Case& c : cases) {
+        ArmyFigure* f = place();
+        f->startMove(c.toX, c.toY, 0);
+        const int turns = static_cast<int>(c.turn.size());
+        EXPECT_EQ(f->lastStep, turns + 8) << c.toX << "," << c.toY;
+        for (int i = 0; i < turns; ++i) {
+            EXPECT_EQ(f->steps[i].direction, c.turn[static_cast<size_t>(i)].first) << i;
+            EXPECT_EQ(f->steps[i].frame, c.turn[static_cast<size_t>(i)].second) << i;
+            EXPECT_EQ(f->steps[i].action, 0) << i;
+            EXPECT_EQ(f->steps[i].dx, 0) << i;
+        }
+        map.deleteFigure(f);
+    }
+}
+
+TEST_F(ArmyFigureTest, HeightsChangeTheSpeedWithinItsRange) {
+    struct Case {
+        int speed, here, there, duration;
+    };
+    const Case cases[] = {{5, 0, 3, 1200}, {28, 3, 0, 235}, {10, 0, 0, 430}};
+    for (const Case& c : cases) {
+        fake.speed = c.speed;
+        services.heights[{5, 10}] = c.here;
+        services.heights[{6, 10}] = c.there;
+        ArmyFigure* f = place();
+        const int32_t now = app::gameTime();
+        f->startMove(6, 10, 0);
+        EXPECT_EQ(f->steps[f->lastStep].time - now, c.duration / 8 * 8) << c.speed;
+        map.deleteFigure(f);
+    }
+}
+
+TEST_F(ArmyFigureTest, CountsAndWeightsFromDataStayWithinTheStepList) {
+    // 100 walk frames at a ratio of 3:1, then ratios and weights of zero.
+    services.actions[{5, 1}].frames = 100;
+    fake.type.walkRatioStraight[0] = 3;
+    fake.type.flags = kTurnBeforeWalk;
+    ArmyFigure* f = place();
+    f->jitterOnMove = 1;
+    f->startMove(5, 11, 0);  // a half turn first: 7 entries
+    EXPECT_EQ(f->lastStep, kArmyStepCount - 1);
+    int dy = 0;
+    for (int i = 0; i <= f->lastStep; ++i) dy += f->steps[i].dy;
+    EXPECT_EQ(dy, 24);
+    map.deleteFigure(f);
+
+    fake.type.flags = 0;
+    fake.type.walkRatioStraight[0] = 0;
+    fake.type.walkRatioStraight[1] = 0;
+    services.actions[{5, 1}].frames = 8;
+    ArmyFigure* g = place();
+    g->startMove(6, 10, 0);
+    EXPECT_EQ(g->lastStep, 8);
+    EXPECT_EQ(sumDx(g), 32);
+    runUntilStanding(g);
+    EXPECT_EQ(g->pixelX, 6 * 32 + 16);
+}
+
+TEST_F(ArmyFigureTest, AWalkOnContinuesTheCycleAndAStartTakesTheStartFrameTable) {
+    fake.next = [](int) { return false; };  // the order goes on
+    ArmyFigure* f = place();
+    f->startMove(6, 10, 0);
+    EXPECT_EQ(f->steps[0].frame, 0);  // first entry of the start frame table
+    f->frame = 5;
+    f->startMove(7, 10, 0);  // walking on
+    EXPECT_EQ(f->steps[0].frame, 6);
+}
+
+TEST_F(ArmyFigureTest, DyingHoldsTheCorpseAndShowsTheEffectAboveIt) {
+    ArmyFigure* f = place(5, 10);
+    const int32_t start = app::gameTime();
+    f->startDying(-1);
+    EXPECT_EQ(f->lastStep, 6);
+    EXPECT_EQ(f->steps[5].time - start, 30500);
+    EXPECT_EQ(f->steps[4].frame, 4);
+    EXPECT_EQ(f->steps[5].frame, 4);
+    EXPECT_EQ(services.decals.size(), 3u);
+    EXPECT_EQ(services.decals[0].kind, 20);
+    // Half-way through the frames the corpse goes 4 rows up.
+    advance(300);
+    map.updateFigures();
+    EXPECT_EQ(f->tileY, 6);
+    EXPECT_EQ(f->pixelY, 10 * 24 + 12);
+    // It stays until its last frame has been held for 30 s.
+    advance(29000);
+    map.updateFigures();
+    EXPECT_TRUE(f->inRow);
+    fake.isDead = true;
+    fake.hp = 0;
+    advance(1300);
+    map.updateFigures();
+    EXPECT_FALSE(f->inRow);
+    Figure* effect = map.firstFigureInRow(4);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->type, kAnimatedEffect);
+    EXPECT_EQ(effect->code, rules::makeTypeCode("EDTH"));
+}
+
+TEST_F(ArmyFigureTest, SavedRecordRoundTrip) {
+    ArmyFigure* f = place(7, 3);
+    f->direction = 3;
+    f->frame = 2;
+    f->state = 2;
+    f->flashPalette = 2;
+    f->flashEnd = 12345;
+    f->everSeen = 1;
+    f->sightRadius = 12;
+    std::vector<uint8_t> bytes;
+    platform::ByteWriter out(bytes);
+    ASSERT_TRUE(f->save(out));
+    ASSERT_EQ(bytes.size(), kArmyFigureChunkSize);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "SDSA");
+    platform::ByteReader in(bytes.data(), bytes.size());
+    ArmyFigureRecord record;
+    ASSERT_TRUE(readArmyFigureRecord(in, record));
+    EXPECT_EQ(record.code, rules::makeTypeCode("AHSW"));
+    EXPECT_EQ(record.pixelX, 7 * 32 + 16);
+    EXPECT_EQ(record.pixelY, 3 * 24 + 12);
+    EXPECT_EQ(record.stats[1], 8);
+    EXPECT_EQ(record.frame, 2);
+    EXPECT_EQ(record.state, 2);
+    EXPECT_EQ(record.sightRadius, 12);
+    EXPECT_EQ(record.serial, f->serial);
+    EXPECT_EQ(record.flashEnd, 12345);
+
+    ArmyFigure* g = place(1, 1);
+    record.state = 4;  // a saved idle action comes back standing
+    g->restoreArmyFigure(record);
+    EXPECT_EQ(g->direction, 3);
+    EXPECT_EQ(g->state, 0);
+    EXPECT_EQ(g->frame, 0);
+    EXPECT_EQ(g->flashPalette, 2);
+    EXPECT_EQ(g->sightRadius, 12);
+
+    // A neutral unit is saved standing at frame 0; a short or mislabelled record is refused.
+    fake.side = kNeutralSide;
+    bytes.clear();
+    ASSERT_TRUE(f->save(out));
+    platform::ByteReader neutral(bytes.data(), bytes.size());
+    ASSERT_TRUE(readArmyFigureRecord(neutral, record));
+    EXPECT_EQ(record.frame, 0);
+    EXPECT_EQ(record.state, 0);
+    platform::ByteReader shortRecord(bytes.data(), bytes.size() - 1);
+    EXPECT_FALSE(readArmyFigureRecord(shortRecord, record));
+    bytes[0] = 'X';
+    platform::ByteReader wrongTag(bytes.data(), bytes.size());
+    EXPECT_FALSE(readArmyFigureRecord(wrongTag, record));
+
+    bytes.clear();
+    f->writeScenarioRecord(out);
+    EXPECT_EQ(bytes.size(), kArmyScenarioRecordSize);
+}
+
+TEST_F(ArmyFigureTest, DrawRecordsMarkerBarsAndSprite) {
+    ArmyFigure* f = place(5, 10);
+    f->owner->selected = 1;
+    fake.hp = 5;
+    f->direction = 6;
+    f->frame = 0;
+    f->draw(nullptr);
+    ASSERT_EQ(services.blits.size(), 2u);
+    const auto& marker = services.blits[0];
+    EXPECT_EQ(marker.graphic, 102);
+    EXPECT_EQ(marker.sy, 33);  // own size class 1 at level 0
+    EXPECT_EQ(marker.w, 65);
+    EXPECT_EQ(marker.x, 5 * 32 + 16 - 20);
+    const auto& bar = services.blits[1];
+    EXPECT_EQ(bar.sx, 97);
+    EXPECT_EQ(bar.sy, 7 * 8);  // health level 15 - 5 x 15 / 10
+    ASSERT_EQ(services.sprites.size(), 1u);
+    EXPECT_EQ(services.sprites[0].animation, 5);
+    EXPECT_EQ(services.sprites[0].direction, 6);
+    EXPECT_EQ(services.sprites[0].x, 5 * 32 + 16);
+    EXPECT_EQ(services.sprites[0].colourSide, 0);
+
+    // No maximum hit points: no marker, no bars, no division.
+    fake.maxHp = 0;
+    services.blits.clear();
+    f->draw(nullptr);
+    EXPECT_TRUE(services.blits.empty());
+    EXPECT_EQ(services.sprites.size(), 2u);
+    // A figure not seen under fog of war is not drawn.
+    services.fog = true;
+    f->seen = 0;
+    f->draw(nullptr);
+    EXPECT_EQ(services.sprites.size(), 2u);
+}
+
+TEST_F(ArmyFigureTest, MoveStepCommandPacksSideAndClampedSpeed) {
+    ArmyFigure* f = place();
+    fake.side = 3;
+    fake.speed = 40;
+    fake.id = 0x1234;
+    f->sendMoveStep(6, 200);
+    ASSERT_EQ(services.commands.size(), 1u);
+    EXPECT_EQ(services.commands[0].code, kMoveStepCommand);
+    EXPECT_EQ(services.commands[0].payload, (std::vector<uint8_t>{3 | 30 << 3, 0x34, 0x12, 6, 200}));
+}
+
+TEST_F(ArmyFigureTest, AttackEventFrameShootsOnce) {
+    ArmyFigure* f = place();
+    f->startAttackAction(2, 10);
+    EXPECT_EQ(f->state, 2);
+    EXPECT_EQ(f->lastStep, 6);
+    EXPECT_EQ(f->steps[6].frame, 0);
+    runUntilStanding(f, 5000);
+    EXPECT_EQ(fake.shots, std::vector<int>{2});
+    EXPECT_EQ(f->state, 0);
+}
+
+}  // namespace
