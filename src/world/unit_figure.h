@@ -35,7 +35,7 @@ public:
     // The figure's tile.
     virtual int16_t figureTileX() const = 0;
     virtual int16_t figureTileY() const = 0;
-    // 0-7, 0 north, counting anticlockwise (1 north-west ... 7 north-east).
+    // 0-7: 0 north, 1 north-east, 2 east, 3 south-east, 4 south, 5 south-west, 6 west, 7 north-west.
     virtual int figureDirection() const = 0;
     virtual int figureState() const = 0;
     // Whether the figure is playing its casting animation.

@@ -315,3 +315,41 @@ TEST_F(UnitTest, VisitCompletesWhenTheSiteIsReached) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+// A ranged strike sends its attack step with the unit's values; the blow is decided at impact.
+TEST_F(UnitTest, AttackStepSentByARangedStrike) {
+    openMap(20, 20);
+    UnitStats stats;
+    stats.damage = 12;
+    stats.damageKind = 5;
+    stats.range = 6;
+    Unit& archer = placeUnit(striker("AARC"), 4, 9, 2, stats);
+    Unit& foe = placeUnit(striker("AVIC"), 8, 6, 5);
+    services.dice = 77;
+    ASSERT_TRUE(archer.orderTarget(&foe, -1, 0, false, kPlaceReplace));
+    ASSERT_EQ(services.codesSent(kAttackStepCode), 1);
+    AttackStep expected;
+    expected.attackerId = archer.id;
+    expected.targetId = foe.id;
+    expected.attackerSide = 2;
+    expected.damage = 12;
+    expected.roll = 77;
+    expected.attackerX = 4;
+    expected.attackerY = 9;
+    expected.targetX = 8;
+    expected.targetY = 6;
+    expected.range = 6;
+    expected.direction = 1;  // north-east
+    expected.targetSide = 5;
+    expected.damageKind = 5;
+    const auto bytes = packAttackStep(expected);
+    EXPECT_EQ(services.sent.back().second, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    EXPECT_EQ(body(archer).attacks, std::vector<int>{1});
+}
+
+}  // namespace
