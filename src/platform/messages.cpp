@@ -10,7 +10,6 @@ namespace {
 
 std::atomic<bool> closeSignal{false};
 std::atomic<WindowHandle> closeTarget{nullptr};
-std::atomic<uint32_t (*)()> keyFlagsSource{nullptr};
 std::atomic<uint32_t> presetKeyFlags{0};
 
 extern "C" void onCloseSignal(int) { closeSignal.store(true); }
@@ -33,12 +32,7 @@ void installCloseSignals(WindowHandle window) {
 
 bool closeSignalPending() { return closeSignal.load(); }
 
-uint32_t asyncKeyFlags() {
-    uint32_t (*source)() = keyFlagsSource.load();
-    return source ? source() : presetKeyFlags.load();
-}
-
-void setAsyncKeyFlagsSource(uint32_t (*source)()) { keyFlagsSource.store(source); }
+uint32_t asyncKeyFlags() { return presetKeyFlags.load(); }
 
 void setAsyncKeyFlags(uint32_t flags) { presetKeyFlags.store(flags); }
 
@@ -49,8 +43,8 @@ void MessageQueue::post(const Message& message) {
     queue_.push_back(stamped);
 }
 
-void MessageQueue::post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    post(Message{window, message, wParam, lParam, 0});
+void MessageQueue::post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam, int32_t keyState) {
+    post(Message{window, message, wParam, lParam, 0, keyState});
 }
 
 void MessageQueue::postQuit(int exitCode) {
@@ -86,7 +80,10 @@ bool MessageQueue::peek(Message& out, bool remove) {
     std::lock_guard<std::mutex> hold(lock_);
     if (!queue_.empty()) {
         out = queue_.front();
-        if (remove) queue_.pop_front();
+        if (remove) {
+            queue_.pop_front();
+            if (out.keyState >= 0) presetKeyFlags.store(static_cast<uint32_t>(out.keyState));
+        }
         return true;
     }
     if (quitPosted_) {

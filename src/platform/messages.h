@@ -58,6 +58,7 @@ struct Message {
     uintptr_t wParam = 0;
     intptr_t lParam = 0;
     uint32_t time = 0;
+    int32_t keyState = -1;  // the modifier key flags when the event happened; -1 not known
 };
 
 class MessageQueue {
@@ -66,10 +67,11 @@ public:
     using EventPump = void (*)(MessageQueue& queue);
 
     void post(const Message& message);
-    void post(WindowHandle window, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+    void post(WindowHandle window, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, int32_t keyState = -1);
     void postQuit(int exitCode);
 
-    // Whether a message waits; with remove, it is also taken. Never blocks.
+    // Whether a message waits; with remove, it is also taken (and its key state, when known,
+    // becomes the key state that asyncKeyFlags reports). Never blocks.
     bool peek(Message& out, bool remove);
     // Waits for a message; returns 0 for WM_QUIT and 1 otherwise (the wait uses the clock's sleep).
     int get(Message& out);
@@ -119,10 +121,9 @@ MessageQueue& messageQueue();
 constexpr uint32_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, MK_CONTROL = 0x0008,
                    MK_MBUTTON = 0x0010, MK_ALT = 0x0020;
 
-// The modifier keys held right now as key flags (Ctrl 8, Shift 4, Alt 32): read from the real
-// window system's source when one is installed, else the value a test set.
+// The modifier keys held as key flags (Ctrl 8, Shift 4, Alt 32) as of the message being handled:
+// the key state of the last message taken that carried one, or the value set (tests).
 uint32_t asyncKeyFlags();
-void setAsyncKeyFlagsSource(uint32_t (*source)());
 void setAsyncKeyFlags(uint32_t flags);
 
 // SIGINT and SIGTERM post WM_SYSCOMMAND/SC_CLOSE to this window the next time the queue is looked at.

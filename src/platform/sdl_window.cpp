@@ -89,15 +89,16 @@ uintptr_t virtualKey(SDL_Keycode key) {
 }
 
 
-// The key flags of the modifiers held now (Ctrl 8, Shift 4, Alt 32).
-uint32_t sdlKeyFlags() {
-    const SDL_Keymod mods = SDL_GetModState();
-    uint32_t flags = 0;
+// The key flags of SDL modifiers (Ctrl 8, Shift 4, Alt 32).
+int32_t keyFlagsOf(unsigned mods) {
+    int32_t flags = 0;
     if (mods & KMOD_SHIFT) flags |= MK_SHIFT;
     if (mods & KMOD_CTRL) flags |= MK_CONTROL;
     if (mods & KMOD_ALT) flags |= MK_ALT;
     return flags;
 }
+
+int32_t keyFlagsNow() { return keyFlagsOf(SDL_GetModState()); }
 
 // Appends the code point of the UTF-8 sequence at text; false at the end or on a broken sequence
 // (then one byte is skipped).
@@ -157,7 +158,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             }
             break;
         case SDL_MOUSEMOTION:
-            queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), packPoint(event.motion.x, event.motion.y));
+            queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), packPoint(event.motion.x, event.motion.y), keyFlagsNow());
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -174,7 +175,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
                                   : event.button.button == SDL_BUTTON_RIGHT ? MK_RBUTTON
                                                                              : 0;
             flags = down ? flags | bit : flags & ~bit;
-            if (message) queue.post(handle, message, flags, packPoint(event.button.x, event.button.y));
+            if (message) queue.post(handle, message, flags, packPoint(event.button.x, event.button.y), keyFlagsNow());
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -183,7 +184,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             // One notch is 120 (up), or 65416 as the unsigned high word (down).
             const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             const uintptr_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * 120));
-            if (notches != 0) queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), packPoint(x, y));
+            if (notches != 0) queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), packPoint(x, y), keyFlagsNow());
             break;
         }
         case SDL_KEYDOWN:
@@ -196,9 +197,10 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             uint32_t flags = 1;  // repeat count
             if (event.key.repeat || !down) flags |= 1u << 30;
             if (!down) flags |= 1u << 31;
-            queue.post(handle, message, key, static_cast<intptr_t>(flags));
+            const int32_t keyState = keyFlagsOf(event.key.keysym.mod);
+            queue.post(handle, message, key, static_cast<intptr_t>(flags), keyState);
             // Keys that produce control characters have no text event.
-            if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B)) queue.post(handle, WM_CHAR, key, 1);
+            if (down && (key == 0x08 || key == 0x09 || key == 0x0D || key == 0x1B)) queue.post(handle, WM_CHAR, key, 1, keyState);
             break;
         }
         case SDL_TEXTINPUT: {
@@ -206,7 +208,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             const char* text = event.text.text;
             uint32_t point = 0;
             while (nextCodePoint(text, point)) {
-                if (point <= 0xFF) queue.post(handle, WM_CHAR, point, 1);
+                if (point <= 0xFF) queue.post(handle, WM_CHAR, point, 1, keyFlagsNow());
             }
             break;
         }
@@ -415,7 +417,6 @@ bool startWindowSystem() {
     setDesktopSizeSource(sdlDesktopSize);
     setAdapterQuery(sdlAdapter);
     setMessageBoxPresenter(sdlMessageBox);
-    setAsyncKeyFlagsSource(sdlKeyFlags);
     started = true;
     return true;
 }
@@ -425,7 +426,6 @@ void stopWindowSystem() {
     setDesktopSizeSource(nullptr);
     setAdapterQuery(nullptr);
     setMessageBoxPresenter(nullptr);
-    setAsyncKeyFlagsSource(nullptr);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();  // nothing else of the program uses SDL; this also ends its bus connection
     started = false;

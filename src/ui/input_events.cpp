@@ -12,8 +12,8 @@
 namespace ui {
 namespace {
 
-constexpr uint32_t VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
-                   VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
+// Virtual keys: Page Up to Down (0x21-0x28) are Page Up, Page Down, End, Home, Left, Up, Right, Down.
+constexpr uint32_t VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PRIOR = 0x21, VK_DOWN = 0x28, VK_INSERT = 0x2D, VK_DELETE = 0x2E,
                    VK_NUMPAD0 = 0x60, VK_F1 = 0x70;
 
 constexpr int32_t kKeyUp = 256, kKeyDown = 257, kKeyLeft = 258, kKeyRight = 259, kKeyPageUp = 260, kKeyPageDown = 261,
