@@ -5,6 +5,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/rules_data_writer.h"
+#include "datakit/sprite_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -64,15 +65,15 @@ bool writeDemoSet(const std::string& folder) {
                                 "Assets/Heroes/Portraits.xcr"}) {
         ok = ok && writeEmptyArchive(folder + "/" + archive);
     }
-    // The interface definition file; it holds no screens yet.
-    ok = ok && writeText(folder + "/Orm4Int35.xci", "");
     // The game database: races, creatures, features, terrain, effects and their tables.
     ok = ok && writeDemoGameData(folder);
+    // The demo units' animation headers and frames, added to the side archives.
+    ok = ok && writeDemoSprites(folder);
     // Items, mercenaries, naming sets and the installed hero archive with two heroes.
     ok = ok && writeDemoItemsAndHeroes(folder);
     // Quests, quest texts and the special skills' names.
     ok = ok && writeDemoRulesData(folder);
-    // The graphics catalogues and their pictures.
+    // The graphics catalogues and their pictures, and the interface definition file.
     ok = ok && writeDemoGraphics(folder);
     // The outline fonts and their settings (replacing the placeholder font settings above).
     ok = ok && writeDemoFonts(folder);
