@@ -502,6 +502,15 @@ bool InterfaceManager::openPopupMenu(const char* text, int x, int y, PopupMenuHa
     return true;
 }
 
+void InterfaceManager::drawPopupHighlight() {
+    ControlInstance* list = findControl(kPopupMenuScreen, kPopupMenuList, 0);
+    ScreenRecord* s = screenRecord(kPopupMenuScreen);
+    if (!display_ || !list || !s || !s->open || popupHighlight_ < 0) return;
+    const int x = s->x + list->x, y = s->y + list->y + popupHighlight_ * kPopupLineHeight;
+    display_->fillBlendedRect(0, x, y, list->def->width, kPopupLineHeight, 200, 50, 0, 10);
+    display_->drawColouredFrame(0, x, y, list->def->width, kPopupLineHeight, 200, 50, 0);
+}
+
 void InterfaceManager::onPopupMenuEvent(InterfaceEvent& event) {
     ControlInstance* list = findControl(kPopupMenuScreen, kPopupMenuList, 0);
     ScreenRecord* s = screenRecord(kPopupMenuScreen);

@@ -25,6 +25,10 @@ void drawControlLayer(int target, int layerX, int layerY, int partX, int partY, 
     drawingManager->drawControl(layer, target, layerX, layerY, partX, partY, partWidth, partHeight);
 }
 
+void drawPopupHighlightRoutine(const CustomDrawRequest&) {
+    if (drawingManager) drawingManager->drawPopupHighlight();
+}
+
 gfx::LayerContent routineContent() {
     gfx::LayerContent c;
     c.kind = 3;
@@ -86,6 +90,7 @@ bool InterfaceManager::openInterface(const char* definitionFile, gfx::Display* d
     sliderMode_ = -1;
     savedText_[0] = '\0';
     drawingManager = this;
+    app::registerCustomDrawRoutine(kPopupHighlightDraw, drawPopupHighlightRoutine);
     open_ = true;
     return true;
 }

@@ -146,6 +146,8 @@ public:
     // Draws one control layer (the layer routine of every drawn control).
     void drawControl(int layer, int target, int layerX, int layerY, int partX, int partY, int partWidth, int partHeight);
     void onPopupMenuEvent(InterfaceEvent& event);
+    // Draws the popup menu's highlighted line (the custom-draw routine of its highlight picture).
+    void drawPopupHighlight();
 
 private:
     struct Place {

@@ -1,4 +1,6 @@
 // Control setters and the popup menu of the demo interface.
+#include "app/main_loop.h"
+#include "gfx/images.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -73,7 +75,7 @@ TEST(PopupMenu, DemoInterfaceMenuStaysOnScreenAndPicksALine) {
     ASSERT_TRUE(datakit::writeDemoInterface(harness.folder.path()));
     ui::InterfaceManager manager;
     manager.setLanguageFolder((harness.folder.path() + "/English/").c_str());
-    ASSERT_TRUE(manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), nullptr));
+    ASSERT_TRUE(manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), app::onCustomDraw));
     static int picked = -2;
     static int carried = 0;
     picked = -2;
@@ -91,6 +93,11 @@ TEST(PopupMenu, DemoInterfaceMenuStaysOnScreenAndPicksALine) {
     const int x = list->x + 5, y = list->y + 2 * 18 + 3;
     manager.translateWindowMessage(window, platform::WM_MOUSEMOVE, 0, at(x, y));
     EXPECT_EQ(manager.popupHighlight(), 2);
+    // The highlight's frame is drawn around the line under the pointer.
+    harness.display->invalidateScreen();
+    ASSERT_TRUE(harness.display->presentFrame(false, true, true, false));
+    EXPECT_EQ(harness.backPixel(list->x, list->y + 2 * 18), gfx::buildColour(200, 50, 0, false));
+    EXPECT_NE(harness.backPixel(list->x, list->y + 18), gfx::buildColour(200, 50, 0, false));
     manager.translateWindowMessage(window, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at(x, y));
     EXPECT_EQ(picked, 2);
     EXPECT_EQ(carried, 7);

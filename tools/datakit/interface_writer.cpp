@@ -241,12 +241,20 @@ InterfaceSource demoInterface() {
     list.colours = {XciColour{40, 30, 20}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
     list.backgroundKind = 28;
     list.lineHeight = 18;
-    s.controls = {area, list};
+    XciControl highlight;  // draws the highlighted line over the list
+    highlight.id = 21014;
+    highlight.name = "Popup highlight";
+    highlight.kind = 7;
+    highlight.style = 25;
+    highlight.width = 800;
+    highlight.height = 600;
+    s.controls = {area, list, highlight};
     XciScreen popup;
     popup.number = 304;
     popup.name = "Popup menu";
     popup.moves = true;
-    popup.placements = {XciPlacement{274, 0, 0, 0, 0, 0, 0}, XciPlacement{9021, 0, 0, 0, 1, 0, 0}};
+    popup.placements = {XciPlacement{274, 0, 0, 0, 0, 0, 0}, XciPlacement{9021, 0, 0, 0, 1, 0, 0},
+                        XciPlacement{21014, 0, 0, 0, 2, 0, 0}};
     s.screens.push_back(popup);
     s.groups = {{"Interface"}};
     return s;
