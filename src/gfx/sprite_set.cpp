@@ -394,11 +394,13 @@ SpriteSet& createMainSpriteSet(int capacity, int32_t memoryBudget) {
     return *set;
 }
 
+SpriteSet& createWorldSpriteSet() { return createMainSpriteSet(kWorldSpriteSlots, app::memoryBudgets().spriteBudget); }
+
 void releaseMainSpriteSet() { currentSet().reset(); }
 
 SpriteSet& mainSpriteSet() {
     auto& set = currentSet();
-    if (!set || set->capacity() == 0) return createMainSpriteSet(kWorldSpriteSlots, app::memoryBudgets().spriteBudget);
+    if (!set || set->capacity() == 0) return createWorldSpriteSet();
     return *set;
 }
 

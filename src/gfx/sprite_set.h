@@ -158,6 +158,8 @@ private:
 SpriteSet& mainSpriteSet();
 // Replaces the set in use by a new one (the previous one is freed).
 SpriteSet& createMainSpriteSet(int capacity, int32_t memoryBudget);
+// The same for the world's set: 1500 slots and the sprite budget of the memory budgets.
+SpriteSet& createWorldSpriteSet();
 // Frees the set in use.
 void releaseMainSpriteSet();
 

@@ -2,6 +2,7 @@
 // ageing, preloading), hit tests, and the demo units' sprites.
 #include "app/archive_manager.h"
 #include "app/startup.h"
+#include "app/system_info.h"
 #include "datakit/archive_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/image_writers.h"
@@ -288,6 +289,7 @@ TEST(SpriteSet, TheMainSetIsRemadeAfterItIsFreed) {
     EXPECT_EQ(hero.memoryBudget(), gfx::kHeroScreenSpriteBudget);
     gfx::releaseMainSpriteSet();
     EXPECT_EQ(gfx::mainSpriteSet().capacity(), gfx::kWorldSpriteSlots);
+    EXPECT_EQ(gfx::createWorldSpriteSet().memoryBudget(), app::memoryBudgets().spriteBudget);
 }
 
 TEST_F(SpriteSetFixture, DemoUnitsHaveEightDirectionsOfEveryActionAndLoad) {
