@@ -131,6 +131,28 @@ TEST_F(Screens, BackdropLayersAndReplacement) {
     EXPECT_EQ(manager.backdropCallback(), &record<1>);  // the callback stays set
 }
 
+TEST_F(Screens, SlidingOrHidingWithCloseLeavesTheStackAtOnce) {
+    ASSERT_TRUE(manager.openScreen(kMain, 0, 0, 0, record<kMain>));
+    ASSERT_TRUE(manager.openScreen(kOverlay, 0, 0, 0, record<kOverlay>));
+    manager.makeTopScreenModal();
+    const int layers = usedLayers();
+    ASSERT_TRUE(manager.slideScreen(kOverlay, 300, 200, 200, true, nullptr));
+    EXPECT_FALSE(manager.isScreenOpen(kOverlay));
+    EXPECT_EQ(usedLayers(), layers);  // still drawn while it moves
+    // Its modal byte went with it: the screen below takes input again.
+    manager.setControlState(kMain, kButton, 0, 0);
+    EXPECT_EQ(manager.controlAtPoint(15, 15, nullptr), manager.findControl(kMain, kButton, 0));
+    for (int i = 0; i < 100 && usedLayers() == layers; ++i) harness.display->stepLayerMoves();
+    EXPECT_EQ(usedLayers(), layers - 3);
+    ASSERT_TRUE(manager.openScreen(kOverlay, 0, 0, 0, record<kOverlay>));
+    ASSERT_TRUE(manager.hideScreen(kOverlay, 1, 200, true));
+    EXPECT_FALSE(manager.isScreenOpen(kOverlay));
+    EXPECT_EQ(manager.openScreenCount(), 1);
+    // Without a transition, hiding with close is closing.
+    ASSERT_TRUE(manager.hideScreen(kMain, 1, 0, true));
+    EXPECT_EQ(manager.openScreenCount(), 0);
+}
+
 TEST_F(Screens, ClosingAScreenForgetsItsHeldButton) {
     ASSERT_TRUE(manager.openScreen(kMain, 0, 0, 0, record<kMain>));
     manager.setControlState(kMain, kButton, 0, 0);
