@@ -159,10 +159,9 @@ public:
     std::vector<int> shots;
 };
 
-class FigureTest : public WorldTest {
-protected:
-    void SetUp() override {
-        WorldTest::SetUp();
+// The figure services and the figure map installed for one test.
+struct FigureStage {
+    FigureStage() {
         world::resetFigureCountersForTest();
         world::setFigureServices(&services);
         world::setFigureMap(&map);
@@ -171,11 +170,23 @@ protected:
         app::preferences().floatingText = 1;
         app::preferences().ambientAnimation = 1;
     }
-    void TearDown() override {
+    ~FigureStage() {
         map.releaseAllFigures();
         world::setFigureMap(nullptr);
         world::setFigureServices(nullptr);
         app::resetGameClock();
+    }
+    FigureStage(const FigureStage&) = delete;
+    FigureStage& operator=(const FigureStage&) = delete;
+
+    RecordingFigureServices services;
+    world::FigureMap map;
+};
+
+class FigureTest : public WorldTest {
+protected:
+    void TearDown() override {
+        map.releaseAllFigures();
         WorldTest::TearDown();
     }
 
@@ -193,8 +204,9 @@ protected:
         return figure;
     }
 
-    RecordingFigureServices services;
-    world::FigureMap map;
+    FigureStage stage_;
+    RecordingFigureServices& services = stage_.services;
+    world::FigureMap& map = stage_.map;
 };
 
 }  // namespace testsupport
