@@ -51,6 +51,28 @@ TEST_F(Controls, StatesSetTheEnabledByteAndForgetTheHighlight) {
     EXPECT_FALSE(manager.setLabelText(kMain, kButton, 0, "x"));
 }
 
+TEST_F(Controls, CheckBoxDrawsTheRowOfItsStateAndValue) {
+    // Graphic 1 holds eight rows of the check box's height, row r filled with the value r + 1.
+    ASSERT_TRUE(harness.display->loadGraphic(1));
+    int pitch = 0;
+    uint16_t* pixels = harness.display->lockGraphic(1, nullptr, &pitch);
+    ASSERT_NE(pixels, nullptr);
+    for (int y = 0; y < 200; ++y) {
+        uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
+        for (int x = 0; x < 64; ++x) row[x] = static_cast<uint16_t>(y / 20 + 1);
+    }
+    harness.display->unlockGraphic(1);
+    ASSERT_TRUE(manager.setControlGraphic(kMain, kCheck, 0, 1));
+    manager.setControlState(kMain, kCheck, 0, 2);
+    manager.setControlValue(kMain, kCheck, 0, 1);
+    harness.display->invalidateScreen();
+    ASSERT_TRUE(harness.display->presentFrame(false, true, true, false));
+    EXPECT_EQ(harness.backPixel(12, 45), 7);  // row 6: pressed, with the box set
+    manager.setControlState(kMain, kCheck, 0, 0);
+    ASSERT_TRUE(harness.display->presentFrame(false, true, true, false));
+    EXPECT_EQ(harness.backPixel(12, 45), 5);  // row 4: normal, with the box set
+}
+
 TEST_F(Controls, EveryKindDrawsWhenPresented) {
     for (int id : {kButton, kCheck, kRadio}) manager.setControlState(kMain, id, 0, 0);
     manager.setControlValue(kMain, kCheck, 0, 1);

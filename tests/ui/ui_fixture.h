@@ -93,7 +93,7 @@ protected:
         recorded().clear();
         platform::setAsyncKeyFlags(0);
         datakit::CatalogueSource catalogue;
-        catalogue.graphics = {gfxtest::picture("", 64, 64)};
+        catalogue.graphics = {gfxtest::picture("", 64, 200)};
         ASSERT_TRUE(harness.open(catalogue, {}, platform::PixelFormat::Rgb565, 0, 1)) << harness.display->lastError;
         const std::string file = harness.folder / "Test.xci";
         ASSERT_TRUE(datakit::writeInterface(file, harness.folder / "XCIStrings35DR.txt", testInterface()));
