@@ -43,34 +43,6 @@ bool frameRectInside(const ActionFrames& frames, int32_t x, int32_t y, int32_t w
 
 // --- row reader -------------------------------------------------------------------------------
 
-RleRun RleRowReader::readRun() {
-    RleRun run;
-    if (!data_ || pos_ >= size_) return run;
-    const uint8_t b = data_[pos_];
-    if (b == kRunMarker || (shadows_ && b == kShadowMarker)) {
-        if (pos_ + 1 >= size_) {
-            pos_ = size_;
-            return run;
-        }
-        const uint8_t n = data_[pos_ + 1];
-        pos_ += 2;
-        if (b == kRunMarker && n == kRunMarker) {
-            pos_ = size_;  // the row's end: nothing further is read
-            return run;
-        }
-        run.kind = b == kRunMarker ? RleRun::kTransparent : RleRun::kShadow;
-        run.length = n;
-        return run;
-    }
-    uint32_t end = pos_ + 1;
-    while (end < size_ && data_[end] != kRunMarker && !(shadows_ && data_[end] == kShadowMarker)) ++end;
-    run.kind = RleRun::kPixels;
-    run.pixels = data_ + pos_;
-    run.length = static_cast<int32_t>(end - pos_);
-    pos_ = end;
-    return run;
-}
-
 bool RleRowReader::seek(const ActionFrames& frames, int32_t x, int32_t y) {
     data_ = nullptr;
     size_ = pos_ = 0;
@@ -101,17 +73,6 @@ bool RleRowReader::seek(const ActionFrames& frames, int32_t x, int32_t y) {
         skip -= run.length;
     }
     return true;
-}
-
-RleRun RleRowReader::next() {
-    if (hasPending_) {
-        hasPending_ = false;
-        return pending_;
-    }
-    for (;;) {
-        RleRun run = readRun();
-        if (run.kind == RleRun::kEnd || run.length > 0) return run;  // empty runs are passed over
-    }
 }
 
 bool decodeRleRow(const ActionFrames& frames, int32_t x, int32_t y, int32_t count, uint8_t* out) {

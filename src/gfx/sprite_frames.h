@@ -74,6 +74,46 @@ private:
     bool hasPending_ = false;
 };
 
+// The reader's run steps are inline so the drawing loops can inline them.
+inline RleRun RleRowReader::readRun() {
+    RleRun run;
+    if (!data_ || pos_ >= size_) return run;
+    const uint8_t b = data_[pos_];
+    if (b == kRunMarker || (shadows_ && b == kShadowMarker)) {
+        if (pos_ + 1 >= size_) {
+            pos_ = size_;
+            return run;
+        }
+        const uint8_t n = data_[pos_ + 1];
+        pos_ += 2;
+        if (b == kRunMarker && n == kRunMarker) {
+            pos_ = size_;  // the row's end: nothing further is read
+            return run;
+        }
+        run.kind = b == kRunMarker ? RleRun::kTransparent : RleRun::kShadow;
+        run.length = n;
+        return run;
+    }
+    uint32_t end = pos_ + 1;
+    while (end < size_ && data_[end] != kRunMarker && !(shadows_ && data_[end] == kShadowMarker)) ++end;
+    run.kind = RleRun::kPixels;
+    run.pixels = data_ + pos_;
+    run.length = static_cast<int32_t>(end - pos_);
+    pos_ = end;
+    return run;
+}
+
+inline RleRun RleRowReader::next() {
+    if (hasPending_) {
+        hasPending_ = false;
+        return pending_;
+    }
+    for (;;) {
+        RleRun run = readRun();
+        if (run.kind == RleRun::kEnd || run.length > 0) return run;  // empty runs are passed over
+    }
+}
+
 // Decodes `count` pixels of row y from column x into out: palette indexes, kRunMarker for
 // transparent pixels and, in "RS" pictures, kShadowMarker for shadow pixels; pixels past the
 // row's end are transparent. False when the row cannot be read (out then all transparent).
