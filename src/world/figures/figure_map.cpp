@@ -101,12 +101,9 @@ void FigureMap::forgetFigure(Figure* figure) {
 void FigureMap::deleteFigure(Figure* figure) {
     if (!figure) return;
     forgetFigure(figure);
-    if (ObjectRegistry* registry = objectRegistry()) {
-        registry->deleteObjectByFigure(*figure);
-        return;
-    }
-    figure->removeFigure();
-    figure->release();
+    figure->removeFigure();  // out of the map even when no pool takes it back
+    if (ObjectRegistry* registry = objectRegistry()) registry->deleteObjectByFigure(*figure);
+    else figure->release();
 }
 
 // ---- lists
