@@ -1,5 +1,9 @@
 #include "world/figures/figure_services.h"
 
+#include "app/game_clock.h"
+#include "gfx/decals.h"
+#include "gfx/sprite_draw.h"
+#include "gfx/sprite_set.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "view/game_view.h"
@@ -22,6 +26,55 @@ int FigureServices::mapHeight() const {
 void FigureServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
     if (net::NetSession* session = net::activeSession())
         session->sendCommand(0, code, payload, length, net::executeCommand, guaranteed, 0, 0, false, true);
+}
+
+int FigureServices::findAnimation(rules::TypeCode code) const { return gfx::mainSpriteSet().findAnimation(code); }
+
+FigureActionInfo FigureServices::actionInfo(int animation, int action) const {
+    FigureActionInfo info;
+    const gfx::AniActionRecord* record = gfx::mainSpriteSet().actionRecord(animation, action);
+    if (!record) return info;
+    info.frames = record->frameCount;
+    info.bounds = {-record->hotSpotX, -record->hotSpotY, record->frameWidth, record->frameHeight};
+    info.eventFrame = record->figureValueD;  // word 12 of the action record
+    info.sizeClass = record->sizeClass;
+    info.markerX = record->markerX;
+    info.markerY = record->markerY;
+    return info;
+}
+
+FigureHotSpot FigureServices::hotSpot(int animation) const {
+    const gfx::AniActionRecord* record = gfx::mainSpriteSet().actionRecord(animation, 0);
+    if (!record) return {};
+    return {record->figureValueA, record->figureValueB, record->figureValueC};
+}
+
+bool FigureServices::spriteHitTest(int animation, int action, int direction, int frame, int x, int y,
+                                   bool shadow) const {
+    gfx::SpriteSet& set = gfx::mainSpriteSet();
+    const gfx::AniActionRecord* record = set.actionRecord(animation, action);
+    if (!record) return false;
+    return set.spriteHitTest(animation, action, direction, frame, x + record->hotSpotX, y + record->hotSpotY, shadow);
+}
+
+void FigureServices::drawSprite(const SpriteDrawCall& call) {
+    if (call.animation < 0) return;
+    gfx::drawSprite(gfx::mainSpriteSet(), static_cast<int16_t>(call.animation), static_cast<int16_t>(call.action),
+                    static_cast<int16_t>(call.colourSide), static_cast<int16_t>(call.direction),
+                    static_cast<int16_t>(call.frame), call.x, call.y, 0, call.clip.x, call.clip.y, call.clip.width,
+                    call.clip.height, call.mode, call.mode2, static_cast<int16_t>(call.palette));
+}
+
+void FigureServices::removeExpiredDecals() { gfx::groundDecals().expireDecals(app::gameTime()); }
+
+void FigureServices::addDecal(int kind, int x, int y, Figure* owner) { gfx::groundDecals().addDecal(kind, x, y, owner); }
+
+int FigureServices::bloodDecalKind(int which) const {
+    return which == 0 || which == 1 ? gfx::groundDecals().kindIndexes().blood[which] : -1;
+}
+
+int FigureServices::footprintDecalKind(int which) const {
+    return which >= 0 && which < 8 ? gfx::groundDecals().kindIndexes().tracks[which] : -1;
 }
 
 namespace {

@@ -2,10 +2,11 @@
 // What the figures ask of the map view, the fog of war, the main sprite set, the display, the
 // world effects and the game commands.
 //
-// Interim: until the map view, the fog, the sprite drawing and the ground marks are built, the
-// figures reach them through this interface. The default answers: no game view (placement does
-// nothing), no fog, animations without frames, draw calls dropped, commands sent through the
-// active session and run here. Tests install their own services and record the calls.
+// Interim: until the map view and the fog are built, the figures reach them through this
+// interface. The default answers: no game view (placement does nothing), no fog; animations,
+// sprite draws and ground marks go to the main sprite set, the sprite drawing and the ground
+// decals; commands are sent through the active session and run here. Tests install their own
+// services and record the calls.
 #include <cstdint>
 
 #include "rules/type_code.h"
@@ -81,11 +82,11 @@ public:
         return false;
     }
     virtual void refreshFog() {}
-    virtual void removeExpiredDecals() {}
-    virtual void addDecal(int /*kind*/, int /*x*/, int /*y*/, Figure* /*owner*/) {}
+    virtual void removeExpiredDecals();
+    virtual void addDecal(int kind, int x, int y, Figure* owner);
     // The registered decal kinds (-1 when not registered): blood 0-1, footprints 0-7.
-    virtual int bloodDecalKind(int /*which*/) const { return -1; }
-    virtual int footprintDecalKind(int /*which*/) const { return -1; }
+    virtual int bloodDecalKind(int which) const;
+    virtual int footprintDecalKind(int which) const;
 
     // --- sides ---
     virtual int localSide() const { return 0; }
@@ -94,16 +95,15 @@ public:
     virtual bool localHeroSeesHidden() const { return false; }
 
     // --- the main sprite set ---
-    virtual int findAnimation(rules::TypeCode /*code*/) const { return -1; }
-    virtual FigureActionInfo actionInfo(int /*animation*/, int /*action*/) const { return {}; }
-    virtual FigureHotSpot hotSpot(int /*animation*/) const { return {}; }
-    virtual bool spriteHitTest(int /*animation*/, int /*action*/, int /*direction*/, int /*frame*/, int /*x*/, int /*y*/,
-                               bool /*shadow*/) const {
-        return false;
-    }
+    virtual int findAnimation(rules::TypeCode code) const;
+    virtual FigureActionInfo actionInfo(int animation, int action) const;
+    // The hot spot and third value of action 0.
+    virtual FigureHotSpot hotSpot(int animation) const;
+    // x, y relative to the hot spot.
+    virtual bool spriteHitTest(int animation, int action, int direction, int frame, int x, int y, bool shadow) const;
 
     // --- drawing (view pixels) ---
-    virtual void drawSprite(const SpriteDrawCall& /*call*/) {}
+    virtual void drawSprite(const SpriteDrawCall& call);
     virtual void blitGraphicKeyed(int /*graphic*/, int /*sx*/, int /*sy*/, int /*width*/, int /*height*/, int /*x*/,
                                   int /*y*/) {}
     virtual void fillColouredRect(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*red*/, int /*green*/,
