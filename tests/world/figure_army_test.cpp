@@ -2,6 +2,7 @@
 // dying, the saved record, the recorded draw calls and the move step command.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <numeric>
 
 #include "figure_fixture.h"
@@ -292,6 +293,59 @@ TEST_F(ArmyFigureTest, AttackEventFrameShootsOnce) {
     runUntilStanding(f, 5000);
     EXPECT_EQ(fake.shots, std::vector<int>{2});
     EXPECT_EQ(f->state, 0);
+}
+
+TEST_F(ArmyFigureTest, FrameCountsFromDataNeverRunPastTheStepList) {
+    // A death of 60 frames keeps its hold entry and the one after it inside the 45 entries.
+    services.actions[{5, 3}].frames = 60;
+    ArmyFigure* f = place();
+    f->startDying(-1);
+    EXPECT_EQ(f->lastStep, kArmyStepCount - 1);
+    EXPECT_EQ(f->steps[kArmyStepCount - 2].time - f->steps[0].time, 100 * (kArmyStepCount - 2) + 30000);
+    // An attack of 200 frames at speed 0, and an attack without frames.
+    services.actions[{5, 2}].frames = 200;
+    ArmyFigure* g = place(8, 8);
+    g->startAttackAction(-1, 0);
+    EXPECT_EQ(g->lastStep, kArmyStepCount - 1);
+    services.actions[{5, 2}].frames = 0;
+    ArmyFigure* h = place(9, 9);
+    h->startAttackAction(-1, -1);
+    EXPECT_EQ(h->state, 0);
+    EXPECT_FALSE(h->animating);
+}
+
+TEST_F(ArmyFigureTest, IdleTurnsInPlace) {
+    struct Case {
+        bool twice;
+        int sign;
+        uint32_t flags;
+        std::vector<std::array<int, 3>> entries;  // direction, frame, action
+    };
+    const Case cases[] = {
+        {false, 1, 0, {{2, 1, 255}, {3, 0, 255}, {3, 0, 255}}},
+        {false, -1, 0, {{1, 1, 255}, {1, 0, 255}, {1, 0, 255}}},
+        {true, 1, 0, {{2, 1, 255}, {3, 1, 255}, {4, 0, 255}, {4, 0, 255}}},
+        {true, -1, 0, {{1, 1, 255}, {0, 1, 255}, {0, 0, 255}, {0, 0, 255}}},
+        {false, 1, kIdleTurnsWalkFrames, {{2, 1, 1}, {2, 1, 255}, {3, 1, 1}, {3, 0, 255}, {3, 0, 255}}},
+        {true, -1, kIdleTurnsWalkFrames,
+         {{2, 1, 1}, {1, 1, 255}, {1, 1, 1}, {0, 1, 255}, {0, 1, 1}, {0, 0, 255}, {0, 0, 255}}},
+    };
+    for (const Case& c : cases) {
+        fake.type.flags = c.flags;
+        ArmyFigure* f = place();
+        f->direction = 2;
+        if (c.twice) f->turnInPlaceTwice(c.sign);
+        else f->turnInPlace(c.sign);
+        ASSERT_EQ(f->lastStep + 1, static_cast<int>(c.entries.size()));
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(f->steps[i].direction, c.entries[i][0]) << i;
+            EXPECT_EQ(f->steps[i].frame, c.entries[i][1]) << i;
+            EXPECT_EQ(f->steps[i].action, c.entries[i][2]) << i;
+        }
+        runUntilStanding(f);
+        EXPECT_EQ(f->direction, c.entries.back()[0]);
+        map.deleteFigure(f);
+    }
 }
 
 }  // namespace
