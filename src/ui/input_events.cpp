@@ -577,7 +577,8 @@ bool InterfaceManager::buttonHotkey(int32_t code, int32_t) {
     for (int i = 0; i < stackCount_; ++i) {
         ScreenRecord* s = stack_[i];
         for (ControlInstance& c : s->instances) {
-            if (!isButton(&c) || c.def->hotkey == 0 || c.def->hotkey != code) continue;
+            // The hotkey is a character: compared as its byte, as character messages pass it.
+            if (!isButton(&c) || c.def->hotkey == 0 || static_cast<uint8_t>(c.def->hotkey) != code) continue;
             matched = true;
             if (c.def->style == kCheckBox) {
                 sendControlEvent(kEventCheckToggled, c, x, y, kFlagLeft, c.value);

@@ -229,6 +229,23 @@ TEST_F(InputEvents, PressOnNothingDragsAndClicksTheBackdrop) {
     EXPECT_EQ(kinds(0), expected);
 }
 
+TEST_F(InputEvents, TimerRunsTheRoutineAndIsSwallowedWhileMinimised) {
+    static int routineRuns = 0;
+    routineRuns = 0;
+    manager.setInterfaceTimerCallback([] { ++routineRuns; });
+    EXPECT_EQ(send(platform::WM_TIMER, 7), 1);  // another timer: the routine only
+    EXPECT_EQ(routineRuns, 1);
+    EXPECT_TRUE(recorded().empty());
+    harness.display->minimised = 1;
+    EXPECT_EQ(send(platform::WM_TIMER, ui::kInterfaceTimerId), 1);
+    EXPECT_EQ(routineRuns, 1);
+    EXPECT_TRUE(recorded().empty());
+    harness.display->minimised = 0;
+    tick();
+    EXPECT_EQ(routineRuns, 2);
+    EXPECT_EQ(of(kMain, ui::kEventTick).size(), 1u);
+}
+
 struct KeyCase {
     uint32_t key;
     uint32_t flags;
