@@ -90,6 +90,7 @@ public:
     // Selection.
     bool selectAlone(bool withSound) override;
     bool toggleSelect(bool withSound) override;
+    bool selectInRect(int x0, int y0, int x1, int y1) override;
     bool deselect() override;
     bool moveTo(int x, int y, int flag) override;
 

@@ -166,6 +166,16 @@ bool Unit::toggleSelect(bool) {
     return true;
 }
 
+bool Unit::selectInRect(int x0, int y0, int x1, int y1) {
+    if (selected || isDead() || !figure) return false;
+    const FigureRect& box = figure->screenRect;
+    if (box.x > x1 || box.x + box.width < x0 || box.y > y1 || box.y + box.height < y0) return false;
+    world().registry().addToSelection(*this);
+    if (body_) body_->refreshFigure();
+    unitServices().notifyPanel(*this);
+    return true;
+}
+
 bool Unit::deselect() {
     if (!selected) return false;
     ObjectRegistry& registry = world().registry();

@@ -333,3 +333,27 @@ TEST_F(UnitTest, TickKeepsTheHomeTileAndEndsALifetime) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+TEST_F(UnitTest, SelectionByRectangle) {
+    openMap(10, 10);
+    Unit& u = placeUnit(striker("AFOO"), 2, 2);
+    u.figure->screenRect = {100, 50, 30, 40};
+    struct Case {
+        int x0, y0, x1, y1;
+        bool joins;
+    } cases[] = {{0, 0, 99, 200, false}, {0, 0, 100, 50, true}, {131, 0, 300, 300, false},
+                 {110, 60, 120, 70, true}, {0, 91, 300, 300, false}};
+    for (const Case& c : cases) {
+        registry().deselectAll();
+        EXPECT_EQ(u.selectInRect(c.x0, c.y0, c.x1, c.y1), c.joins) << c.x0 << "," << c.y0;
+    }
+    EXPECT_TRUE(u.selectInRect(0, 0, 500, 500));
+    EXPECT_FALSE(u.selectInRect(0, 0, 500, 500));  // already selected
+}
+
+}  // namespace
