@@ -314,6 +314,23 @@ TEST_F(ArmyFigureTest, FrameCountsFromDataNeverRunPastTheStepList) {
     EXPECT_FALSE(h->animating);
 }
 
+TEST_F(ArmyFigureTest, NearestFiguresOfASideInARectangle) {
+    testsupport::FakeArmyUnit other;
+    other.side = 1;
+    ArmyFigure* far = place(20, 10);
+    ArmyFigure* near = place(6, 11);
+    ArmyFigure* middle = place(9, 10);
+    armyAt(other, "AHSW", 5, 10);
+    Figure* out[4] = {};
+    ASSERT_EQ(map.nearestArmyFiguresOfSide(0, out, 2, 0, 0, 31, 31, 5, 10, -1), 2);
+    EXPECT_EQ(out[0], near);
+    EXPECT_EQ(out[1], middle);
+    // From the view centre (10, 7) to the map's last tile: only the far one.
+    EXPECT_EQ(map.nearestArmyFiguresOfSide(0, out, 500, 0x8000, 0x8000, 0x8000, 0x8000, 5, 10, -1), 1);
+    EXPECT_EQ(map.nearestArmyFiguresOfSide(0, out, 4, 15, 0, 31, 31, 0, 0, rules::makeTypeCode("AHSW")), 1);
+    EXPECT_EQ(out[0], far);
+}
+
 TEST_F(ArmyFigureTest, IdleTurnsInPlace) {
     struct Case {
         bool twice;

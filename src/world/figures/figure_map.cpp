@@ -1,6 +1,7 @@
 #include "world/figures/figure_map.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "app/game_clock.h"
@@ -10,6 +11,7 @@
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
 #include "world/game_services.h"
+#include "world/movement_grid.h"
 #include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/world_state.h"
@@ -581,6 +583,53 @@ Figure* FigureMap::nearestFigureWithCode(rules::TypeCode code, int x, int y, int
         }
     }
     return best;
+}
+
+int FigureMap::nearestArmyFiguresOfSide(int side, Figure** out, int count, int fromX, int fromY, int toX, int toY,
+                                        int x, int y, int32_t code) const {
+    const FigureServices& services = figureServices();
+    const FigureRect view = services.viewTiles();
+    const auto unset = [](int v) { return (v & 0x8000) != 0; };
+    if (unset(fromX)) fromX = view.x + view.width / 2;
+    if (unset(fromY)) fromY = view.y + view.height / 2;
+    if (unset(toX)) toX = services.mapWidth() - 1;
+    if (unset(toY)) toY = rowCount_ - 1;
+    if (unset(x)) x = 0;
+    if (unset(y)) y = 0;
+    count = std::clamp(count, 1, 256);
+    fromY = std::max(fromY, 0);
+    toY = std::min(toY, rowCount_ - 1);
+    std::vector<std::pair<int, Figure*>> found;
+    for (int row = fromY; row <= toY; ++row) {
+        for (Figure* f = rowHead_[row]; f; f = f->rowNext) {
+            if (f->type != kArmyFigure || f->tileX < fromX || f->tileX > toX || !f->owner) continue;
+            if (f->owner->side != side || (code != -1 && f->code != static_cast<rules::TypeCode>(code))) continue;
+            const FigureOwnerFacts facts = ownerFacts(*f);
+            if (!facts.alive || facts.inside || f->owner->inside) continue;
+            found.push_back({std::abs(f->tileX - x) + std::abs(f->tileY - y), f});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const int n = std::min(count, static_cast<int>(found.size()));
+    for (int i = 0; i < n && out; ++i) out[i] = found[static_cast<size_t>(i)].second;
+    return n;
+}
+
+void FigureMap::refreshStandingUnits() {
+    MovementGrid* grid = movementGrid();
+    if (!grid || !grid->created) return;
+    const int lastRow = std::min(grid->height - 2, rowCount_ - 1);
+    for (int row = 0; row <= lastRow; ++row) {
+        for (Figure* f = rowHead_[row]; f; f = f->rowNext) {
+            if (f->type != kArmyFigure || f->state == 1 || !f->owner) continue;
+            const FigureOwnerFacts facts = ownerFacts(*f);
+            if (facts.inside || f->owner->inside || !facts.alive) continue;
+            GridCell* cell = grid->cellAt(f->tileX, f->tileY, facts.flying ? 1 : 0);
+            if (!cell || cell->object == f->owner) continue;
+            if (cell->object) cell->flags |= 0x80;
+            cell->object = f->owner;
+        }
+    }
 }
 
 void FigureMap::markAllFiguresForRedraw() {

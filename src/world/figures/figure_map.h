@@ -86,7 +86,14 @@ public:
     int figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, int max) const;
     int figuresInRect(int x, int y, int width, int height, uint32_t flags, Figure** out, int max) const;
     Figure* nearestFigureWithCode(rules::TypeCode code, int x, int y, int radius) const;
+    // Up to count (1-256) living army figures of a side in a tile rectangle, not inside, with the
+    // code (-1 any), nearest first by Manhattan distance to (x, y). A value with bit 15 set
+    // stands for the view centre (from), the map's last tile (to) or 0 (x, y).
+    int nearestArmyFiguresOfSide(int side, Figure** out, int count, int fromX, int fromY, int toX, int toY, int x,
+                                 int y, int32_t code) const;
     void markAllFiguresForRedraw();
+    // Standing units claim the movement grid cell of their tile again.
+    void refreshStandingUnits();
 
     // Saving.
     bool saveFigures(platform::ByteWriter& out) const;
