@@ -22,6 +22,7 @@
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
 #include "gfx/font_system.h"
+#include "gfx/sprite_set.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -524,6 +525,7 @@ int shutdownApplication() {
     }
     logPrintf(log, "Free up display systems");
     world::freeWorldRecords();
+    gfx::releaseMainSpriteSet();  // its frames live on the program heap
     logPrintf(log, "Close sound systems");
     audio::stopMusic();
     if (globals.sound) {
