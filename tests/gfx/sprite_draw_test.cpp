@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -398,6 +401,90 @@ TEST_P(SpriteDrawDamaged, DrawsNoPixelPastTheFrame) {
     }
 }
 
+// Random pictures, well-formed or of random run bytes, drawn with random places, clips, modes,
+// palettes and ramps: nothing outside the frame's rectangle cut to the clip and the screen changes.
+class SpriteDrawRandom : public SpriteDraw {
+protected:
+    static constexpr int kAnimations = 16;
+    std::vector<gfxtest::TestAnimation> animations() override {
+        std::mt19937 random(24u);
+        std::vector<gfxtest::TestAnimation> list;
+        for (int i = 0; i < kAnimations; ++i) {
+            const int w = 1 + static_cast<int>(random() % 300), h = 1 + static_cast<int>(random() % 6);
+            TestAction a;
+            a.kind = i % 3 == 0 ? TestAction::Bitmap : i % 3 == 1 ? TestAction::Rs : TestAction::Rl;
+            const int fw = 1 + static_cast<int>(random() % static_cast<unsigned>(w));
+            a.record = gfxtest::actionRecord(fw, h, static_cast<int>(random() % 40) - 20, static_cast<int>(random() % 6), 0, 0);
+            a.grid.assign(static_cast<size_t>(h), std::vector<uint8_t>(static_cast<size_t>(w)));
+            for (auto& row : a.grid)
+                for (auto& b : row) b = random() % 3 == 0 ? 255 : static_cast<uint8_t>(random() % 256);
+            if (i % 4 == 3) {  // random run bytes behind a table of offsets inside them
+                const int strips = (w + 127) / 128;
+                std::vector<uint8_t> data(static_cast<size_t>(strips * h * 4));
+                const uint32_t runBytes = 1 + random() % 400;
+                for (size_t e = 0; e < data.size(); e += 4) {
+                    const uint32_t offset = static_cast<uint32_t>(data.size()) + random() % runBytes;
+                    for (int k = 0; k < 4; ++k) data[e + static_cast<size_t>(k)] = static_cast<uint8_t>(offset >> (8 * k));
+                }
+                for (uint32_t k = 0; k < runBytes; ++k) data.push_back(static_cast<uint8_t>(random() % 4 == 0 ? 255 : random() % 256));
+                a.rawFile = gfxtest::rawRleFile(w, h, data);
+            }
+            list.push_back({std::string("RN") + char('A' + i / 10) + char('0' + i % 10), {a}});
+        }
+        return list;
+    }
+    // The back buffer's rows as 16-bit values.
+    std::vector<uint16_t> snapshot() {
+        std::vector<uint16_t> out(800 * 600);
+        int pitch = 0;
+        const uint16_t* pixels = harness.display.display->lockGraphic(0, nullptr, &pitch);
+        if (!pixels) return {};
+        for (int y = 0; y < 600; ++y)
+            std::memcpy(&out[static_cast<size_t>(y * 800)], reinterpret_cast<const uint8_t*>(pixels) + y * pitch, 1600);
+        harness.display.display->unlockGraphic(0);
+        return out;
+    }
+};
+
+TEST_P(SpriteDrawRandom, NothingOutsideTheCutFrameChanges) {
+    std::mt19937 random(99u);
+    auto pick = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    clear();
+    const std::vector<uint16_t> before = snapshot();
+    int changed = 0;
+    for (int round = 0; round < 120; ++round) {
+        clear();
+        const int index = pick(0, kAnimations - 1);
+        const gfx::AniActionRecord* r = harness.set->actionRecord(index, 0);
+        ASSERT_NE(r, nullptr);
+        const int x = pick(-150, 820), y = pick(-8, 606);
+        std::array<int, 4> clip = {-1, 0, 0, 0};
+        if (pick(0, 1)) clip = {pick(-50, 700), pick(-50, 500), pick(0, 2000), pick(0, 1500)};
+        const int m1 = pick(-1, 40), m2 = pick(-1, 40);
+        const int columns = harness.set->actionFrames(index, 0) || harness.set->loadAnimationAction(index, 0)
+                                ? harness.set->actionFrames(index, 0)->width / r->frameWidth
+                                : 1;
+        const int row = pick(0, 5) == 0 ? pick(-1, 1) : 0, column = pick(0, 5) == 0 ? pick(-1, columns) : pick(0, columns - 1);
+        draw(index, 0, x, y, m1, m2, pick(-1, 9), pick(-2, 9), clip, row, column);
+        const std::array<int, 4> c = clip[0] < 0 ? std::array<int, 4>{0, 0, 800, 600} : clip;
+        const int left = std::max({x - r->hotSpotX, c[0], 0}), top = std::max({y - r->hotSpotY, c[1], 0});
+        const int right = std::min({x - r->hotSpotX + r->frameWidth, c[0] + c[2], 800});
+        const int bottom = std::min({y - r->hotSpotY + r->frameHeight, c[1] + c[3], 600});
+        const std::vector<uint16_t> after = snapshot();
+        ASSERT_EQ(after.size(), before.size());
+        changed += after != before ? 1 : 0;
+        // Row by row: whole rows outside the rectangle, and the parts left and right of it.
+        for (int py = 0; py < 600; ++py) {
+            const auto rowBefore = before.begin() + py * 800, rowAfter = after.begin() + py * 800;
+            const bool rowInside = py >= top && py < bottom && left < right;
+            const int cutFrom = rowInside ? left : 800, cutTo = rowInside ? right : 800;
+            ASSERT_TRUE(std::equal(rowBefore, rowBefore + cutFrom, rowAfter)) << "round " << round << " row " << py;
+            ASSERT_TRUE(std::equal(rowBefore + cutTo, rowBefore + 800, rowAfter + cutTo)) << "round " << round << " row " << py;
+        }
+    }
+    EXPECT_GE(changed, 30);  // the rounds do draw
+}
+
 // ------------------------------------------------------------------------------------------------
 // Team colours, palettes and the picture sheet.
 
@@ -499,6 +586,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawShadows, ::testing::ValuesIn(gfxtest
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawModes, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawClipping, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawDamaged, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawRandom, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawPalettes, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawSheet, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 
