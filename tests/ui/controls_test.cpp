@@ -51,6 +51,25 @@ TEST_F(Controls, StatesSetTheEnabledByteAndForgetTheHighlight) {
     EXPECT_FALSE(manager.setLabelText(kMain, kButton, 0, "x"));
 }
 
+TEST_F(Controls, AListScrollsWithItsLinkedScrollBar) {
+    ui::ControlInstance& list = control(kList);
+    ui::ControlInstance& bar = control(kScroll);
+    EXPECT_EQ(list.linked, &bar);
+    EXPECT_EQ(bar.state, 3);  // nothing to scroll yet
+    for (int i = 0; i < 10; ++i) manager.addListLine(kMain, kList, 0, "line");
+    EXPECT_EQ(bar.state, 0);
+    EXPECT_EQ(bar.def->maximum, 10 * 12 - 60 + 2);
+    EXPECT_EQ(bar.def->pageStep, 60 - 12);
+    send(platform::WM_MOUSEWHEEL, static_cast<uintptr_t>(65416) << 16, point(150, 170));
+    EXPECT_EQ(bar.value, 15);
+    EXPECT_EQ(list.scrollOffset, 15);
+    manager.setSliderValue(kMain, kScroll, 0, 40);
+    EXPECT_EQ(manager.listScrollOffset(kMain, kList, 0), 40);
+    manager.clearList(kMain, kList, 0);
+    EXPECT_EQ(bar.state, 3);
+    EXPECT_EQ(list.scrollOffset, 0);
+}
+
 TEST_F(Controls, CheckBoxDrawsTheRowOfItsStateAndValue) {
     // Graphic 1 holds eight rows of the check box's height, row r filled with the value r + 1.
     ASSERT_TRUE(harness.display->loadGraphic(1));

@@ -43,7 +43,7 @@ TEST_F(Screens, OpenScreenMakesLayersAtPlacementsAndDepths) {
 
     const int layersOpen = usedLayers();
     ASSERT_TRUE(manager.closeScreen(kMain));
-    EXPECT_EQ(usedLayers(), layersOpen - 9);
+    EXPECT_EQ(usedLayers(), layersOpen - 10);
     EXPECT_FALSE(manager.closeScreen(kMain));
     EXPECT_FALSE(manager.moveScreen(kMain, 1, 1));
 }

@@ -16,7 +16,7 @@ namespace uitest {
 
 constexpr int kMain = 1, kOverlay = 2, kBroken = 3;
 constexpr int kButton = 100, kCheck = 101, kHold = 102, kSlider = 103, kNumber = 104, kList = 105, kPicture = 107,
-              kRadio = 108, kWide = 200, kHigh = 201;
+              kRadio = 108, kScroll = 109, kWide = 200, kHigh = 201;
 
 struct Recorded {
     int screen;  // 0 for the backdrop
@@ -60,10 +60,13 @@ inline datakit::InterfaceSource testInterface() {
     number.maxLength = 5;
     datakit::XciControl list = control(kList, 3, 10, 100, 60);
     list.lineHeight = 12;
+    list.hasScrollBar = true;
+    list.linkedId = kScroll;
+    datakit::XciControl scroll = control(kScroll, 2, 8, 16, 60);
     datakit::XciControl radio = control(kRadio, 0, 0, 20, 20);
     radio.radioGroup = 5;
     s.controls = {control(kButton, 0, 3, 80, 20), check, control(kHold, 0, 5, 40, 40), slider, number, list,
-                  control(kPicture, 7, 22, 30, 30), radio, control(kWide, 0, 4, 100, 100), control(kHigh, 0, 4, 50, 50)};
+                  control(kPicture, 7, 22, 30, 30), radio, control(kWide, 0, 4, 100, 100), control(kHigh, 0, 4, 50, 50), scroll};
     datakit::XciScreen main;
     main.number = kMain;
     main.moves = main.ticks = main.keys = true;
@@ -71,7 +74,7 @@ inline datakit::InterfaceSource testInterface() {
                        XciPlacement{kHold, 0, 10, 70, 0, 0, 0},    XciPlacement{kSlider, 0, 200, 10, 0, 0, 0},
                        XciPlacement{kNumber, 0, 10, 120, 0, 0, 0}, XciPlacement{kList, 0, 100, 150, 0, 0, 0},
                        XciPlacement{kPicture, 0, 5, 5, 9, 0, 0},   XciPlacement{kRadio, 0, 300, 10, 0, 0, 0},
-                       XciPlacement{kRadio, 1, 300, 40, 0, 0, 0}};
+                       XciPlacement{kRadio, 1, 300, 40, 0, 0, 0},  XciPlacement{kScroll, 0, 202, 150, 0, 0, 0}};
     datakit::XciScreen overlay;
     overlay.number = kOverlay;
     overlay.placements = {XciPlacement{kWide, 0, 0, 0, 1, 0, 0}, XciPlacement{kWide, 1, 20, 20, 1, 0, 0},
