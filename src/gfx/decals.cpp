@@ -3,13 +3,13 @@
 
 #include "app/dice.h"
 #include "app/game_clock.h"
-#include "app/program_heap.h"
 #include "app/revision.h"
 #include "app/settings.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprite_view_services.h"
 
+#include <memory>
 #include <new>
 
 namespace gfx {
@@ -24,30 +24,25 @@ constexpr int32_t kShallowBloodLifetime = 800;
 // One list head per tile row the largest map can have.
 int decalRowCountForRevision() { return app::revision().id == app::RevisionId::Earlier ? 321 : 641; }
 
+// The tables are ordinary allocations rather than program-heap blocks, so that they never
+// outlive a heap that shut-down destroys.
 template <typename T>
-T* allocateTable(int count) {
-    void* block = app::heapAllocZeroed(sizeof(T) * static_cast<size_t>(count));
-    if (!block) return nullptr;
-    T* table = static_cast<T*>(block);
-    for (int i = 0; i < count; ++i) new (table + i) T();
-    return table;
+std::unique_ptr<T[]> allocateTable(int count) {
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]());
 }
 
 GroundDecals programDecals;
 
 }  // namespace
 
-GroundDecals::~GroundDecals() { freeDecals(); }
+GroundDecals::~GroundDecals() = default;
 
 GroundDecals& groundDecals() { return programDecals; }
 
 void GroundDecals::freeDecals() {
-    app::freeObject(kinds_);
-    app::freeObject(decals_);
-    app::freeObject(decalRows_);
-    kinds_ = nullptr;
-    decals_ = nullptr;
-    decalRows_ = nullptr;
+    kinds_.reset();
+    decals_.reset();
+    decalRows_.reset();
     kindCapacity_ = decalCapacity_ = rowCount_ = 0;
     expiryHead_ = nullptr;
     kindIndexes_ = DecalKindIndexes{};

@@ -8,6 +8,7 @@
 // being redrawn, and those that expire in one list sorted by expiry time, so that expiry looks
 // only at its head.
 #include <cstdint>
+#include <memory>
 
 namespace world {
 class Figure;
@@ -104,11 +105,11 @@ private:
     void invalidateDecalTile(const Decal& decal);
     void unlinkFromRow(Decal* decal);
 
-    DecalKind* kinds_ = nullptr;
-    Decal* decals_ = nullptr;
+    std::unique_ptr<DecalKind[]> kinds_;
+    std::unique_ptr<Decal[]> decals_;
     int kindCapacity_ = 0;
     int decalCapacity_ = 0;
-    Decal** decalRows_ = nullptr;
+    std::unique_ptr<Decal*[]> decalRows_;
     int rowCount_ = 0;
     Decal* expiryHead_ = nullptr;
     DecalKindIndexes kindIndexes_;
