@@ -125,4 +125,36 @@ TEST_F(FigureBaseTest, DustFillsAtMostTwentyFourSlotsAndAgesOut) {
     EXPECT_EQ(e->dustCount, 0);
 }
 
+TEST(DustPixel, BlendsTowardTheDustColourInBothFormats) {
+    struct Case {
+        uint16_t pixel;
+        int lifetime;
+        bool rgb555;
+        uint16_t expected;
+    };
+    const Case cases[] = {
+        {0x0000, 30, false, 25 << 11 | 63 << 5 | 31},  // above 27: the dust colour itself
+        {0x0000, 30, true, 25 << 10 | 31 << 5 | 31},
+        {0x0000, 0, false, 3 << 11 | 7 << 5 | 3},      // (7c + t) / 8 from black
+        {0x0000, 0, true, 3 << 10 | 3 << 5 | 3},
+        {0x0000, 12, false, 14 << 11 | 31 << 5 | 15},  // (c + t) / 2
+        {0xffff, 24, false, 28 << 11 | 63 << 5 | 31},  // (c + 7t) / 8 from white
+        {0x7fff, 24, true, 25 << 10 | 31 << 5 | 31},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(blendDustPixel(c.pixel, c.lifetime, c.rgb555), c.expected) << c.lifetime << " " << c.rgb555;
+}
+
+TEST_F(FigureBaseTest, DustIsDrawnInsideTheClipOnly) {
+    services.backBuffer.assign(64 * 64, 0);
+    Figure* e = effectAt(10, 10);
+    e->emitDust();  // at (10, 12) with lifetime 45
+    e->emitDust();  // at (16, 11)
+    const FigureRect clip{0, 0, 14, 64};
+    e->drawDust(&clip);
+    EXPECT_EQ(services.backBuffer[12 * 64 + 10], 25 << 11 | 63 << 5 | 31);
+    EXPECT_EQ(services.backBuffer[11 * 64 + 16], 0);
+    EXPECT_EQ(services.locks, 0);
+}
+
 }  // namespace

@@ -61,6 +61,16 @@ public:
         return it == hotSpots.end() ? world::FigureHotSpot{} : it->second;
     }
     void drawSprite(const world::SpriteDrawCall& call) override { sprites.push_back(call); }
+    uint16_t* lockBackBuffer(int& pitchBytes, int& w, int& h) override {
+        if (backBuffer.empty()) return nullptr;
+        pitchBytes = bufferWidth * 2;
+        w = bufferWidth;
+        h = static_cast<int>(backBuffer.size()) / bufferWidth;
+        ++locks;
+        return backBuffer.data();
+    }
+    void unlockBackBuffer() override { --locks; }
+    bool isRgb555() const override { return rgb555; }
     void blitGraphicKeyed(int graphic, int sx, int sy, int w, int h, int x, int y) override {
         blits.push_back({graphic, sx, sy, w, h, x, y});
     }
@@ -97,6 +107,10 @@ public:
         std::vector<uint8_t> payload;
     };
 
+    std::vector<uint16_t> backBuffer;
+    int bufferWidth = 64;
+    int locks = 0;
+    bool rgb555 = false;
     bool hasView = true;
     world::FigureRect view{0, 0, 20, 15};
     int width = 32;

@@ -280,9 +280,38 @@ void Figure::clearDust() {
     for (uint8_t& life : dustLife) life = 0;
 }
 
-void Figure::drawDust(const FigureRect* /*clip*/) {
-    // The pixels of the dust trail are blended into the back buffer by the view's frame render;
-    // the figure keeps the particles.
+uint16_t blendDustPixel(uint16_t pixel, int lifetime, bool rgb555) {
+    const int greenBits = rgb555 ? 5 : 6;
+    const int redShift = rgb555 ? 10 : 11;
+    const int greenMask = (1 << greenBits) - 1;
+    const int targetRed = rgb555 ? 25 : 28;
+    const int red = pixel >> redShift & 31, green = pixel >> 5 & greenMask, blue = pixel & 31;
+    if (lifetime > 27) return static_cast<uint16_t>(25 << redShift | greenMask << 5 | 31);
+    // Seven steps from the background toward the dust colour.
+    static constexpr int kWeights[7][2] = {{7, 1}, {6, 2}, {5, 3}, {4, 4}, {3, 5}, {2, 6}, {1, 7}};
+    const int* w = kWeights[std::clamp(lifetime / 4, 0, 6)];
+    const auto mix = [&](int c, int t) { return (w[0] * c + w[1] * t) / 8; };
+    return static_cast<uint16_t>(mix(red, targetRed) << redShift | mix(green, greenMask) << 5 | mix(blue, 31));
+}
+
+void Figure::drawDust(const FigureRect* clip) {
+    if (dustCount == 0) return;
+    FigureServices& services = figureServices();
+    const FigureRect view = services.viewPixels();
+    const FigureRect box = clip ? *clip : FigureRect{0, 0, view.width, view.height};
+    int pitch = 0, width = 0, height = 0;
+    uint16_t* pixels = services.lockBackBuffer(pitch, width, height);
+    if (!pixels) return;
+    const bool rgb555 = services.isRgb555();
+    for (int i = 0; i < kDustParticles; ++i) {
+        if (dustLife[i] == 0) continue;
+        const int x = dustX[i] - view.x, y = dustY[i] - view.y;
+        if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.y + box.height) continue;
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        uint16_t& pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(pitch / 2) + static_cast<size_t>(x)];
+        pixel = blendDustPixel(pixel, dustLife[i], rgb555);
+    }
+    services.unlockBackBuffer();
 }
 
 }  // namespace world

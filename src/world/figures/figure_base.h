@@ -42,6 +42,9 @@ struct FigureSoundState {
     int32_t repeatInterval = 12;
 };
 
+// A back-buffer pixel blended toward the dust colour for a particle's remaining lifetime.
+uint16_t blendDustPixel(uint16_t pixel, int lifetime, bool rgb555);
+
 // Duration in ms of one tile step at a speed; speeds outside 0-30 are clamped.
 int stepDurationForSpeed(int speed);
 

@@ -1,6 +1,8 @@
 #include "world/figures/figure_services.h"
 
 #include "app/game_clock.h"
+#include "app/startup.h"
+#include "gfx/display.h"
 #include "gfx/decals.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
@@ -63,6 +65,26 @@ void FigureServices::drawSprite(const SpriteDrawCall& call) {
                     static_cast<int16_t>(call.colourSide), static_cast<int16_t>(call.direction),
                     static_cast<int16_t>(call.frame), call.x, call.y, 0, call.clip.x, call.clip.y, call.clip.width,
                     call.clip.height, call.mode, call.mode2, static_cast<int16_t>(call.palette));
+}
+
+uint16_t* FigureServices::lockBackBuffer(int& pitchBytes, int& width, int& height) {
+    gfx::Display* display = app::appGlobals().display;
+    platform::Surface* surface = display ? display->backBufferSurface() : nullptr;
+    uint16_t* pixels = nullptr;
+    if (!surface || surface->lock(nullptr, pixels, pitchBytes) != platform::SurfaceResult::Ok) return nullptr;
+    width = surface->width();
+    height = surface->height();
+    return pixels;
+}
+
+void FigureServices::unlockBackBuffer() {
+    gfx::Display* display = app::appGlobals().display;
+    if (platform::Surface* surface = display ? display->backBufferSurface() : nullptr) surface->unlock();
+}
+
+bool FigureServices::isRgb555() const {
+    gfx::Display* display = app::appGlobals().display;
+    return display && display->isRgb555();
 }
 
 void FigureServices::removeExpiredDecals() { gfx::groundDecals().expireDecals(app::gameTime()); }

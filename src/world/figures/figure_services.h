@@ -110,6 +110,11 @@ public:
                                   int /*blue*/) {}
     virtual void drawTextCentred(int /*font*/, const char* /*text*/, int /*x*/, int /*y*/) {}
     virtual void selectGlyphBlitter(int /*fade*/) {}
+    // The 16-bit back buffer locked for direct pixel work (null when it cannot be locked), with its
+    // pitch in bytes and size; every successful lock is followed by one unlock.
+    virtual uint16_t* lockBackBuffer(int& pitchBytes, int& width, int& height);
+    virtual void unlockBackBuffer();
+    virtual bool isRgb555() const;
     virtual void setClipBox(const FigureRect& box) { clip_ = box; }
     virtual FigureRect clipBox() const { return clip_; }
 
