@@ -85,6 +85,8 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
         stats.fromTable = 0;
     if (stats.level > kMaxUnitLevel) stats.level = kMaxUnitLevel;
     importance = isHero() ? 10000 : 0;
+    poisonImmune = unitServices().conditionResistance(*this, kSpecialPoison) & 1;
+    diseaseImmune = unitServices().conditionResistance(*this, kSpecialDisease) & 1;
     const rules::ArmyType* type = armyType();
     if (isHero()) profile = 2;
     else if (frontend::gameMode() == frontend::kTutorial && side != unitServices().localSide()) profile = 1;
@@ -395,8 +397,13 @@ bool Unit::engage(GameObject* target) {
 
 namespace {
 
-// Resistance of a target against a condition roll.
-bool conditionTakes(UnitServices& services, int strength, int resistance) {
+// A condition roll against the target's resistance, changed by its answer for the condition.
+bool conditionTakes(UnitServices& services, const Unit& target, int kind, int strength) {
+    int resistance = target.resistanceValue(1);
+    const int answer = services.conditionResistance(target, kind);
+    if (answer & 2) resistance += 5;
+    else if (answer & 4) resistance -= 5;
+    else if (answer & 8) resistance = 0;
     const int chance = std::max(1, (strength - resistance + 10) * 5);
     return services.roll(1, 100) <= chance;
 }
@@ -427,11 +434,11 @@ bool Unit::hit(GameObject* target, int damage, int, int) {
         const int strength = stats.specialAttack & 0xFF;
         if ((kindByte == kSpecialPoison || services.strongestEffect(*this, 125) > 0) && victim.canBePoisoned()) {
             const int g = kindByte == kSpecialPoison ? strength : 10;
-            if (conditionTakes(services, g, victim.resistanceValue(1))) victim.setPoisoned(true);
+            if (conditionTakes(services, victim, kSpecialPoison, g)) victim.setPoisoned(true);
         }
         if ((kindByte == kSpecialDisease || diseased) && victim.canBeDiseased()) {
             const int g = kindByte == kSpecialDisease ? strength : 5;
-            if (conditionTakes(services, g, victim.resistanceValue(1))) victim.setDiseased(true);
+            if (conditionTakes(services, victim, kSpecialDisease, g)) victim.setDiseased(true);
         }
     }
     target->setHitPoints(newHitPoints);

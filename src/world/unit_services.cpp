@@ -60,6 +60,7 @@ bool UnitServices::anySideHolds(rules::TypeCode code) {
 int UnitServices::heroMana(int side) { return rules::sideHeroRecord(side).mana; }
 int UnitServices::heroMaxMana(int side) { return rules::sideHeroRecord(side).maxMana; }
 void UnitServices::setHeroMana(int side, int mana) { rules::sideHeroRecord(side).mana = static_cast<int16_t>(mana); }
+int UnitServices::conditionResistance(const Unit&, int) { return 0; }
 void UnitServices::expireTimedEffects(Unit&, int32_t) {}
 void UnitServices::recordRetinueFall(Unit&) {}
 int UnitServices::heroClass(int side) { return rules::sideHeroRecord(side).heroClass; }

@@ -44,6 +44,9 @@ public:
     virtual int heroMana(int side);
     virtual int heroMaxMana(int side);
     virtual void setHeroMana(int side, int mana);
+    // The unit's answer to a condition kind (5 poison, 6 disease, 1-4 the hostile auras): bit 0
+    // immune, bit 1 resists better (+5), bit 2 worse (-5), bit 3 without resistance.
+    virtual int conditionResistance(const Unit& unit, int kind);
     // Timed effects advance to the game time; the unit's retinue death is recorded.
     virtual void expireTimedEffects(Unit& unit, int32_t now);
     virtual void recordRetinueFall(Unit& unit);

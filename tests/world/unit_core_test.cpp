@@ -120,16 +120,20 @@ TEST_F(UnitTest, PoisonAttackRollsAgainstResistance) {
     poisoner.specialAttack = 5 << 8 | 20;  // poison of strength 20
     Unit& a = placeUnit(striker("AFOO"), 2, 2, 0, poisoner);
     struct Case {
-        int resistance, roll;
+        int resistance, answer, roll;
         bool poisoned;
-    } cases[] = {{10, 100, true}, {10, 101, false}, {40, 1, true}, {40, 2, false}, {0, 100, true}};
+    } cases[] = {{10, 0, 100, true}, {10, 0, 101, false}, {40, 0, 1, true}, {40, 0, 2, false}, {0, 0, 100, true},
+                 {10, 2, 75, true}, {10, 2, 76, false},   // resists better: 5 more
+                 {10, 4, 125, true}, {10, 4, 126, false}, // worse: 5 less
+                 {40, 8, 150, true}, {40, 8, 151, false}}; // no resistance at all
     for (const Case& c : cases) {
         UnitStats target;
         target.resistance = static_cast<int16_t>(c.resistance);
+        services.conditionAnswer = c.answer;
         Unit& t = placeUnit(striker("AVIC"), 3, 2, 1, target);
         services.dice = c.roll;
         a.hit(&t, 5, 0, 0);
-        EXPECT_EQ(t.poisoned != 0, c.poisoned) << c.resistance << " " << c.roll;
+        EXPECT_EQ(t.poisoned != 0, c.poisoned) << c.resistance << " " << c.answer << " " << c.roll;
         EXPECT_EQ(t.stats.hitPoints, 95);
     }
 }
@@ -314,6 +318,11 @@ TEST_F(UnitTest, InitialisationFromTheStatistics) {
     Unit& hero = placeUnit(type, 4, 2, 1, heroStats);
     EXPECT_EQ(hero.profile, 2);
     EXPECT_EQ(hero.importance, 10000);
+    EXPECT_FALSE(hero.poisonImmune);
+    services.conditionAnswer = 1;
+    Unit& immune = placeUnit(type, 5, 2, 1, stats);
+    EXPECT_TRUE(immune.poisonImmune);
+    EXPECT_TRUE(immune.diseaseImmune);
 }
 
 TEST_F(UnitTest, TickKeepsTheHomeTileAndEndsALifetime) {

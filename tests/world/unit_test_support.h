@@ -55,6 +55,7 @@ public:
     }
     void convertBuildingsAround(int side, int x, int y, int radius) override { conversions.push_back({side, x, y, radius}); }
     void showMessage(int text) override { messages.push_back(text); }
+    int conditionResistance(const world::Unit&, int) override { return conditionAnswer; }
     int codesSent(uint16_t code) const {
         int n = 0;
         for (const auto& c : sent) n += c.first == code;
@@ -65,6 +66,7 @@ public:
     int dice = 50;
     int distanceOverride = -1;
     int conversionSeconds = 0, convertible = 0;
+    int conditionAnswer = 0;
     std::vector<std::array<int, 4>> conversions;
     std::vector<int> messages;
     int heroManaValue = 0, heroManaTop = 0;
