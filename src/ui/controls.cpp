@@ -3,6 +3,7 @@
 #include "gfx/display.h"
 #include "platform/clock.h"
 #include "ui/interface_manager.h"
+#include "ui/ui_revision.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -451,8 +452,6 @@ int onPopupMenuEventRoutine(InterfaceEvent& event) {
     return 0;
 }
 
-constexpr int kPopupLines = 33;
-constexpr int kPopupLineHeight = 18;
 constexpr int kPopupFont = 5;
 
 }  // namespace
@@ -464,9 +463,9 @@ bool InterfaceManager::openPopupMenu(const char* text, int x, int y, PopupMenuHa
     popupValues_[2] = c;
     ControlDef* list = findControlDef(kPopupMenuList);
     if (!list) return false;
-    char lines[kPopupLines][kListLineSize] = {};
+    char lines[kMaxPopupMenuLines][kListLineSize] = {};
     int count = 0;
-    for (const char* p = text ? text : ""; count < kPopupLines;) {
+    for (const char* p = text ? text : ""; count < popupMenuLines();) {
         const char* end = std::strchr(p, '\n');
         const size_t length = end ? static_cast<size_t>(end - p) : std::strlen(p);
         std::memcpy(lines[count], p, std::min<size_t>(length, kListLineSize - 1));
@@ -476,9 +475,9 @@ bool InterfaceManager::openPopupMenu(const char* text, int x, int y, PopupMenuHa
     }
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, display_ ? display_->textWidth(kPopupFont, lines[i]) : 0);
-    list->height = count * kPopupLineHeight;
+    list->height = count * popupLineHeight();
     list->width = widest + 18;
-    list->lineHeight = kPopupLineHeight;
+    list->lineHeight = popupLineHeight();
     list->lineCount = count;
     list->colours[1] = Colour{199, 145, 100};
     if (x + list->width >= 800) x = 795 - list->width;
@@ -506,9 +505,9 @@ void InterfaceManager::drawPopupHighlight() {
     ControlInstance* list = findControl(kPopupMenuScreen, kPopupMenuList, 0);
     ScreenRecord* s = screenRecord(kPopupMenuScreen);
     if (!display_ || !list || !s || !s->open || popupHighlight_ < 0) return;
-    const int x = s->x + list->x, y = s->y + list->y + popupHighlight_ * kPopupLineHeight;
-    display_->fillBlendedRect(0, x, y, list->def->width, kPopupLineHeight, 200, 50, 0, 10);
-    display_->drawColouredFrame(0, x, y, list->def->width, kPopupLineHeight, 200, 50, 0);
+    const int x = s->x + list->x, y = s->y + list->y + popupHighlight_ * popupLineHeight();
+    display_->fillBlendedRect(0, x, y, list->def->width, popupLineHeight(), 200, 50, 0, 10);
+    display_->drawColouredFrame(0, x, y, list->def->width, popupLineHeight(), 200, 50, 0);
 }
 
 void InterfaceManager::onPopupMenuEvent(InterfaceEvent& event) {
@@ -520,7 +519,7 @@ void InterfaceManager::onPopupMenuEvent(InterfaceEvent& event) {
                         event.y < top + list->def->height;
     const PopupMenuHandler handler = popupHandler_;
     if (event.kind == kEventClick && event.control == kPopupMenuArea) {
-        const int line = inside ? (event.y - top) / kPopupLineHeight : -1;
+        const int line = inside ? (event.y - top) / popupLineHeight() : -1;
         closeScreen(kPopupMenuScreen);
         if (line >= 0 && line < list->def->lineCount && handler) handler(line, popupValues_[0], popupValues_[1], popupValues_[2]);
     } else if (event.kind == kEventListPick && event.control == kPopupMenuList) {
@@ -528,7 +527,7 @@ void InterfaceManager::onPopupMenuEvent(InterfaceEvent& event) {
         closeScreen(kPopupMenuScreen);
         if (handler) handler(line, popupValues_[0], popupValues_[1], popupValues_[2]);
     } else if (event.kind == kEventMove) {
-        const int line = inside ? (event.y - top) / kPopupLineHeight : -1;
+        const int line = inside ? (event.y - top) / popupLineHeight() : -1;
         if (line != popupHighlight_) {
             popupHighlight_ = line;
             redrawScreen(kPopupMenuScreen);

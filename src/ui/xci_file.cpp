@@ -1,4 +1,5 @@
 #include "ui/xci_file.h"
+#include "ui/ui_revision.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -321,7 +322,7 @@ ReadResult readInterfaceFile(const std::string& fileName, const std::string& lan
     std::vector<unsigned char> data;
     if (!platform::readWholeFile(fileName, data)) return ReadResult{kErrorOpenFile, 0};
     std::vector<unsigned char> strings;
-    const bool present = platform::readWholeFile(languageFolder + kStringsFileName, strings);
+    const bool present = platform::readWholeFile(languageFolder + interfaceStringsFileName(), strings);
     return parseInterfaceData(data.data(), data.size(), strings.data(), strings.size(), present, out);
 }
 

@@ -35,7 +35,6 @@ constexpr int kMaxTexts = 4096;
 constexpr int kStringLineLimit = 80;  // characters of a strings line that count, its end included
 constexpr int kStringPrefix = 9;      // characters dropped from the start of each text
 constexpr const char* kInterfaceMagic = "xci File 1.00";
-constexpr const char* kStringsFileName = "XCIStrings35DR.txt";
 
 enum ControlKind : int32_t {
     kButton = 0,

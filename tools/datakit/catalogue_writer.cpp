@@ -107,7 +107,6 @@ bool writeCatalogue(const std::string& path, const CatalogueSource& source) {
 
 #include "datakit/archive_writer.h"
 #include "datakit/image_writers.h"
-#include "datakit/interface_writer.h"
 
 namespace datakit {
 namespace {
@@ -274,8 +273,6 @@ bool writeDemoGraphics(const std::string& installFolder) {
     ok = ok && writeArchive(installFolder + "/Assets/Graphics.xcr", entries);
     ok = ok && writeCatalogue(installFolder + "/Orm4Gfx35.xcg", demoCatalogue("Graphixs.xcr"));
     ok = ok && writeCatalogue(installFolder + "/Orm4Gfx.xcg", demoCatalogue("Graphics.xcr"));
-    // The interface definition file whose screens use these pictures and fonts.
-    ok = ok && platform::createFolder(installFolder + "/English") && writeDemoInterface(installFolder);
     return ok;
 }
 

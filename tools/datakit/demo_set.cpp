@@ -4,6 +4,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/hero_file_writer.h"
+#include "datakit/interface_writer.h"
 #include "datakit/rules_data_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/game_text_writer.h"
@@ -73,8 +74,10 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoItemsAndHeroes(folder);
     // Quests, quest texts and the special skills' names.
     ok = ok && writeDemoRulesData(folder);
-    // The graphics catalogues and their pictures, and the interface definition file.
+    // The graphics catalogues and their pictures.
     ok = ok && writeDemoGraphics(folder);
+    // The interface definition file whose screens use those pictures, and its strings.
+    ok = ok && writeDemoInterface(folder);
     // The outline fonts and their settings (replacing the placeholder font settings above).
     ok = ok && writeDemoFonts(folder);
     return ok;

@@ -1,5 +1,7 @@
 #include "datakit/interface_writer.h"
 
+#include "platform/files.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -261,7 +263,11 @@ InterfaceSource demoInterface() {
 }
 
 bool writeDemoInterface(const std::string& installFolder) {
-    return writeInterface(installFolder + "/Orm4Int35.xci", installFolder + "/English/XCIStrings35DR.txt", demoInterface());
+    const InterfaceSource source = demoInterface();
+    const std::string strings = interfaceStringsContent(source);
+    // The earlier revision reads the same texts under its own strings file name.
+    return writeInterface(installFolder + "/Orm4Int35.xci", installFolder + "/English/XCIStrings35DR.txt", source) &&
+           platform::writeFileAtomically(installFolder + "/English/XCIStrings.txt", strings.data(), strings.size());
 }
 
 }  // namespace datakit

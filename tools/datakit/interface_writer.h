@@ -73,7 +73,8 @@ bool writeInterface(const std::string& path, const std::string& stringsPath, con
 
 // The interface of the demo data set: the front-end backdrop and the popup menu.
 InterfaceSource demoInterface();
-// Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt".
+// Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt"
+// (and "English\XCIStrings.txt" for the earlier revision).
 bool writeDemoInterface(const std::string& installFolder);
 
 }  // namespace datakit
