@@ -260,6 +260,33 @@ TEST_F(ArmyFigureTest, DrawRecordsMarkerBarsAndSprite) {
     EXPECT_EQ(services.sprites[0].x, 5 * 32 + 16);
     EXPECT_EQ(services.sprites[0].colourSide, 0);
 
+    // Group digit, progress bar of a timed action (a third elapsed) and status icon.
+    services.blits.clear();
+    services.sprites.clear();
+    fake.group = 3;
+    fake.actionStart = app::gameTime() - 100;
+    fake.actionEnd = app::gameTime() + 200;
+    fake.icon = 6;
+    f->draw(nullptr);
+    ASSERT_EQ(services.blits.size(), 3u);
+    EXPECT_EQ(services.blits[0].graphic, 321);
+    EXPECT_EQ(services.blits[0].sx, 175);
+    EXPECT_EQ(services.blits[0].x, 5 * 32 + 16 - 20 + 65 - 5);  // the marker's bottom-right corner
+    ASSERT_EQ(services.fills.size(), 3u);
+    EXPECT_EQ(services.fills[2][2], 10);
+    ASSERT_EQ(services.sprites.size(), 2u);
+    EXPECT_EQ(services.sprites[1].frame, 6);
+    EXPECT_EQ(services.sprites[1].x, 5 * 32 + 16 - 30);
+    // A timed action of no length shows complete.
+    fake.actionStart = fake.actionEnd = app::gameTime();
+    services.fills.clear();
+    f->draw(nullptr);
+    EXPECT_EQ(services.fills[2][2], 30);
+    fake.group = -1;
+    fake.actionEnd = -1;
+    fake.icon = -1;
+    services.sprites.resize(1);
+
     // No maximum hit points: no marker, no bars, no division.
     fake.maxHp = 0;
     services.blits.clear();

@@ -4,6 +4,7 @@
 // recheck, ground mark and game command kept for the test to look at.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -74,6 +75,9 @@ public:
     void blitGraphicKeyed(int graphic, int sx, int sy, int w, int h, int x, int y) override {
         blits.push_back({graphic, sx, sy, w, h, x, y});
     }
+    void fillColouredRect(int x, int y, int w, int h, int red, int green, int blue) override {
+        fills.push_back({x, y, w, h, red, green, blue});
+    }
     void drawTextCentred(int font, const char* text, int x, int y) override {
         texts.push_back({font, text, x, y});
     }
@@ -131,6 +135,7 @@ public:
     std::vector<Decal> decals;
     std::vector<world::SpriteDrawCall> sprites;
     std::vector<Blit> blits;
+    std::vector<std::array<int, 7>> fills;
     std::vector<Text> texts;
     std::vector<Command> commands;
     std::function<void(uint16_t, const uint8_t*, uint32_t)> onCommand;
@@ -154,6 +159,13 @@ public:
         return next ? next(state) : true;
     }
     void shoot(int state) override { shots.push_back(state); }
+    int selectionGroup() const override { return group; }
+    bool timedAction(int32_t& start, int32_t& end) const override {
+        start = actionStart;
+        end = actionEnd;
+        return actionEnd >= 0;
+    }
+    int statusIconFrame() const override { return icon; }
     void writeStats(platform::ByteWriter& out) const override {
         for (size_t i = 0; i < world::kUnitStatsSize; ++i) out.u8(static_cast<uint8_t>(i * 7 + 1));
     }
@@ -167,6 +179,9 @@ public:
     bool hero = false;
     bool flying = false;
     int unitLevel = 0;
+    int group = -1;
+    int32_t actionStart = 0, actionEnd = -1;
+    int icon = -1;
     int speed = 10;
     int orderSteps = 0;
     std::function<bool(int)> next;

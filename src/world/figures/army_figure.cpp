@@ -109,6 +109,11 @@ bool UnitLink::isInside() const { return unit_.inside != 0; }
 bool UnitLink::isHero() const { return unit_.isHero(); }
 bool UnitLink::flies() const { return (unit_.kindFlags & 0x300000u) != 0; }
 bool UnitLink::climbsEasily() const { return (unit_.kindFlags & 0x2u) != 0; }
+int UnitLink::statusIconFrame() const {
+    if (unit_.diseased) return 5;
+    if (unit_.poisoned) return 6;
+    return -1;
+}
 int UnitLink::moveSpeed() const { return clampStepSpeed(unit_.stepSpeed()); }
 bool UnitLink::stepOrders(int state) { return unit_.stepOrders(state); }
 void UnitLink::shoot(int state) { unit_.shoot(state); }
@@ -734,6 +739,9 @@ void ArmyFigure::draw(const FigureRect* clip) {
                 sy += kLevelShiftY[l];
             }
             const int mx = px - info.markerX, my = py - info.markerY;
+            const int group = unit_->selectionGroup();
+            if (own && group >= 0 && group <= 9)
+                services.blitGraphicKeyed(321, 160 + 5 * group, 33, 5, 7, mx + kMarkerW[s] - 5, my + kMarkerH[s] - 7);
             services.blitGraphicKeyed(102, sx, sy, kMarkerW[s], kMarkerH[s], mx, my);
             const int barX = mx + kMarkerW[s] / 2 - 22, barY = my + kMarkerH[s] + 1;
             services.blitGraphicKeyed(102, 97, 7 * level, 44, 7, barX, barY);
@@ -765,6 +773,30 @@ void ArmyFigure::draw(const FigureRect* clip) {
     call.colourSide = unit_->unitSide() == kNeutralSide ? 7 : unit_->unitSide();
     if (unit_->invisible() || (ownedLocally() && unit_->traceFree())) call.mode = 9;
     services.drawSprite(call);
+
+    // Progress bar of a timed action; one of no length is complete.
+    int32_t start = 0, end = 0;
+    if (unit_->timedAction(start, end)) {
+        const int x = px - hotSpotX - 16, y = py - hotSpotY - 6;
+        const int32_t now = app::gameTime();
+        const int elapsed = end > start ? static_cast<int>(std::clamp<int64_t>(
+                                              static_cast<int64_t>(now - start) * 30 / (end - start), 0, 30))
+                                        : 30;
+        services.fillColouredRect(x, y, 32, 12, 0, 0, 0);
+        services.fillColouredRect(x + 1, y + 1, 30, 10, 0, 32, 64);
+        if (elapsed > 0) services.fillColouredRect(x + 1, y + 1, elapsed, 10, 0, 64, 128);
+    }
+    // Status icon.
+    const int icon = unit_->dead() ? -1 : unit_->statusIconFrame();
+    if (icon >= 0) {
+        SpriteDrawCall status;
+        status.animation = statusIconAnimation;
+        status.frame = icon;
+        status.x = px - 30 - hotSpotX;
+        status.y = py - 20 - hotSpotY;
+        status.clip = drawClip;
+        services.drawSprite(status);
+    }
 }
 
 void ArmyFigure::updateScreenBounds() {

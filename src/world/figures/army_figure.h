@@ -115,6 +115,12 @@ public:
     virtual bool orderAllowsRestart() const { return false; }
     // The unit's 136-byte statistics.
     virtual void writeStats(platform::ByteWriter& out) const;
+    // The unit's selection group 0-9, or -1.
+    virtual int selectionGroup() const { return -1; }
+    // The running timed action's start and end (game time); false when none runs.
+    virtual bool timedAction(int32_t& /*start*/, int32_t& /*end*/) const { return false; }
+    // The frame of the status icon ("ECM0") by the unit's conditions, -1 for none.
+    virtual int statusIconFrame() const { return -1; }
     // The blow of an attack step; false when the unit has no attack target.
     virtual bool attackBlow(ArmyBlow& /*blow*/) { return false; }
 };
@@ -180,6 +186,7 @@ public:
     bool isHero() const override;
     bool flies() const override;
     bool climbsEasily() const override;
+    int statusIconFrame() const override;
     int moveSpeed() const override;
     bool stepOrders(int state) override;
     void shoot(int state) override;
