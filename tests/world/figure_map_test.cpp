@@ -170,6 +170,28 @@ TEST_F(FigureMapTest, SaveWalksRowsInOrderAndStopsAtTheFirstFailure) {
     EXPECT_EQ(bytes, (std::vector<uint8_t>{9, 1, 5}));
 }
 
+TEST_F(FigureMapTest, VisibilityFollowsTheFogOnEveryFourthCall) {
+    CountingEffect* shown = effect(3 * 32, 3 * 24);
+    CountingEffect* hiddenOne = effect(6 * 32, 3 * 24);
+    Feature* tree = feature(6);
+    tree->figure->placeFigureAtTile(7, 3, tree);
+    tree->figure->seen = 0;
+    services.invisibleTiles[{6, 3}] = true;
+    services.invisibleTiles[{7, 3}] = true;
+    shown->seen = 0;
+    map.updateFigureVisibility(0, 0, 40, 40);  // call 1 of 4 runs
+    EXPECT_EQ(shown->seen, 1);
+    EXPECT_EQ(shown->everSeen, 1);
+    EXPECT_EQ(hiddenOne->seen, 0);
+    EXPECT_EQ(hiddenOne->everSeen, 0);
+    EXPECT_EQ(tree->figure->seen, 1);  // features are always seen
+    services.invisibleTiles.clear();
+    for (int i = 0; i < 3; ++i) map.updateFigureVisibility(0, 0, 40, 40);
+    EXPECT_EQ(hiddenOne->seen, 0);
+    map.updateFigureVisibility(-5, -5, 1000, 1000);
+    EXPECT_EQ(hiddenOne->seen, 1);
+}
+
 TEST_F(FigureMapTest, FogPassesRevealTheLocalSideOnEveryTwentiethFrame) {
     Unit* own = unit(0);
     own->figure->placeFigureAtTile(3, 3, own);
