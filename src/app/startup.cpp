@@ -19,6 +19,7 @@
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
 #include "frontend/front_end.h"
+#include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
 #include "gfx/font_system.h"
@@ -525,6 +526,7 @@ int shutdownApplication() {
     }
     logPrintf(log, "Free up display systems");
     world::freeWorldRecords();
+    gfx::groundDecals().freeDecals();
     gfx::releaseMainSpriteSet();  // its frames live on the program heap
     logPrintf(log, "Close sound systems");
     audio::stopMusic();

@@ -1,6 +1,9 @@
 // Interim world effects and terrain tile store.
 #include "view/world_effects.h"
 
+#include "gfx/decals.h"
+#include "gfx/sprite_set.h"
+
 namespace view {
 
 namespace {
@@ -8,8 +11,9 @@ int loads = 0;
 }
 
 void loadParticleDefinitions() { ++loads; }
-void initDecalPools(int, int) {}
-void loadDecalEffects() {}
+// The ground decal tables are made anew at every game start or load, then the kinds registered.
+void initDecalPools(int kinds, int decals) { gfx::groundDecals().initDecals(kinds, decals); }
+void loadDecalEffects() { gfx::groundDecals().registerDecalKinds(gfx::mainSpriteSet()); }
 int worldEffectLoads() { return loads; }
 
 std::vector<TerrainTile>& terrainTiles() {

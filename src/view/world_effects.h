@@ -2,8 +2,8 @@
 // The world effects that a game data load prepares (particle definitions, decal pools and
 // decal effects) and the terrain system that takes the tiles of the terrain packs.
 //
-// Interim: until the map view is built, the effects are only counted and the terrain system
-// keeps the tiles it is handed.
+// Interim: until the map view is built, the particle definitions are only counted and the
+// terrain system keeps the tiles it is handed; the decal pools are the real ground decals.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 namespace view {
 
 void loadParticleDefinitions();
-void initDecalPools(int small, int large);
+void initDecalPools(int kinds, int decals);
 void loadDecalEffects();
 int worldEffectLoads();
 
