@@ -358,6 +358,23 @@ TEST_F(ArmyFigureTest, NearestFiguresOfASideInARectangle) {
     EXPECT_EQ(out[0], far);
 }
 
+TEST_F(ArmyFigureTest, IdleStepStartsAnIdleActionByTheTypeChance) {
+    services.actions[{5, 4}] = FigureActionInfo{4, {-16, -40, 32, 48}, 0, 1, 20, 30};
+    ArmyFigure* f = place();
+    EXPECT_FALSE(f->idleStep());  // no idle actions in the type: nothing
+    fake.type.flags = kIdleActions;
+    fake.type.idleChance = 100;
+    app::preferences().ambientAnimation = 0;
+    EXPECT_FALSE(f->idleStep());
+    app::preferences().ambientAnimation = 1;
+    EXPECT_TRUE(f->idleStep());
+    EXPECT_EQ(f->state, 4);
+    EXPECT_EQ(f->lastStep, 4);
+    EXPECT_FALSE(f->idleStep());  // busy
+    runUntilStanding(f);
+    EXPECT_EQ(f->state, 0);
+}
+
 TEST_F(ArmyFigureTest, IdleTurnsInPlace) {
     struct Case {
         bool twice;
