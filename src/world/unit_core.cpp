@@ -95,6 +95,14 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     if (id >= 0) setMoverOf(*this, this);
 }
 
+// Leaving play: off the movement grid, no orders, no timed effects, no longer a path mover.
+void Unit::release() {
+    clearUnitFootprint();
+    orders.clearRecordList();
+    unitServices().removeTimedEffects(*this);
+    if (moverOf(*this) == this) setMoverOf(*this, nullptr);
+}
+
 void Unit::attachFigure(UnitFigure* body) {
     body_ = body;
     if (!body_) return;

@@ -62,6 +62,7 @@ int UnitServices::heroMaxMana(int side) { return rules::sideHeroRecord(side).max
 void UnitServices::setHeroMana(int side, int mana) { rules::sideHeroRecord(side).mana = static_cast<int16_t>(mana); }
 int UnitServices::conditionResistance(const Unit&, int) { return 0; }
 void UnitServices::expireTimedEffects(Unit&, int32_t) {}
+void UnitServices::removeTimedEffects(Unit&) {}
 void UnitServices::recordRetinueFall(Unit&) {}
 int UnitServices::heroClass(int side) { return rules::sideHeroRecord(side).heroClass; }
 bool UnitServices::messageWindowOpen() { return false; }

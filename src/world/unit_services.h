@@ -49,6 +49,8 @@ public:
     virtual int conditionResistance(const Unit& unit, int kind);
     // Timed effects advance to the game time; the unit's retinue death is recorded.
     virtual void expireTimedEffects(Unit& unit, int32_t now);
+    // Every timed effect on the unit ends (the unit leaves play).
+    virtual void removeTimedEffects(Unit& unit);
     virtual void recordRetinueFall(Unit& unit);
     // The hero class of the side's hero record.
     virtual int heroClass(int side);

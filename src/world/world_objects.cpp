@@ -37,8 +37,6 @@ bool Unit::init(int16_t newSide, Figure* newFigure, int32_t newId) {
     return true;
 }
 
-void Unit::release() { orders.clearRecordList(); }
-
 bool Building::init(int16_t newSide, Figure* newFigure, int32_t newId) {
     if (!resetRegistered(*this, newSide, newFigure, newId)) return false;
     kind = kBuilding;
