@@ -410,3 +410,59 @@ TEST_F(ArmyFigureTest, IdleTurnsInPlace) {
 }
 
 }  // namespace
+
+TEST_F(ArmyFigureTest, CastingAttachesTheCastEffectToTheUnit) {
+    ArmyFigure* f = place();
+    services.addAnimation("AHSW", 5, {{6, FigureActionInfo{4, {-16, -40, 32, 48}, 0, 1, 20, 30}}});
+    f->startCastAction();
+    ASSERT_EQ(services.effects.size(), 1u);
+    EXPECT_EQ(services.effects[0].object, f->owner);
+    EXPECT_EQ(services.effects[0].code, rules::makeTypeCode("EZ56"));
+    EXPECT_TRUE(services.effects[0].attach);
+    EXPECT_EQ(f->steps[f->lastStep].direction, 4);  // the last two entries face south
+    EXPECT_EQ(f->steps[f->lastStep - 1].action, 0);
+}
+
+TEST_F(ArmyFigureTest, SplashesOnWaterNearTheView) {
+    struct Case {
+        int terrain, sizeClassByte, tileX;
+        bool traceFree;
+        int bursts, count, strength;
+    };
+    // The view is 20 x 15 tiles at (0, 0); splashes reach one tile past its edge.
+    const Case cases[] = {
+        {6, 0, 5, false, 1, 4, 8},  {7, 0, 5, false, 1, 4, 16}, {7, 2, 5, false, 2, 3, 16},
+        {6, 2, 20, false, 2, 3, 8}, {6, 0, 21, false, 0, 0, 0}, {2, 0, 5, false, 0, 0, 0},
+        {5, 0, 5, false, 0, 0, 0},
+    };
+    const int16_t savedLevel = app::preferences().particleEffectLevel;
+    app::preferences().particleEffectLevel = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "terrain " << c.terrain << " size " << c.sizeClassByte << " x " << c.tileX);
+        services.terrain = c.terrain;
+        fake.type.sizeClassByte = static_cast<uint8_t>(c.sizeClassByte);
+        ArmyFigure* f = place(c.tileX, 10);
+        const int startX = f->pixelX, startY = f->pixelY;
+        f->startMove(c.tileX, 11, 0);
+        std::vector<ParticleBurst*> bursts;
+        for (int row = 0; row < map.figureRowCount(); ++row)
+            for (Figure* g = map.firstFigureInRow(row); g; g = g->rowNext)
+                if (g->type == kParticleBurst) bursts.push_back(static_cast<ParticleBurst*>(g));
+        ASSERT_EQ(static_cast<int>(bursts.size()), c.bursts);
+        for (ParticleBurst* b : bursts) {
+            const int i = b->tileX - c.tileX;  // the second burst lies one tile and 32 pixels right
+            ASSERT_TRUE(i == 0 || i == 1);
+            EXPECT_EQ(b->tileY, 11);
+            EXPECT_EQ(b->args.x, startX + 32 * i);
+            EXPECT_EQ(b->args.y, startY);
+            EXPECT_EQ(b->args.count, c.count);
+            EXPECT_EQ(b->args.colourFlags, c.strength);
+            const std::array<int, 9> rest{b->args.motion,   b->args.spread,   b->args.spriteDirection,
+                                          b->args.pathSet,  b->args.frameMode, b->args.fadeMode,
+                                          b->args.repeats,  b->args.sizeIndex, b->args.serial};
+            EXPECT_EQ(rest, (std::array<int, 9>{1, 4, 3, 0, 10, 1, 0, 0, -1}));
+        }
+        map.releaseAllFigures();
+    }
+    app::preferences().particleEffectLevel = savedLevel;
+}

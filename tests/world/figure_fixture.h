@@ -81,6 +81,9 @@ public:
     void drawTextCentred(int font, const char* text, int x, int y) override {
         texts.push_back({font, text, x, y});
     }
+    void spawnEffectOnObject(world::GameObject* object, rules::TypeCode effect, bool attach) override {
+        effects.push_back({object, effect, attach});
+    }
     void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool) override {
         commands.push_back({code, std::vector<uint8_t>(payload, payload + length)});
         if (onCommand) onCommand(code, payload, length);
@@ -105,6 +108,11 @@ public:
         int font;
         std::string text;
         int x, y;
+    };
+    struct Effect {
+        world::GameObject* object;
+        rules::TypeCode code;
+        bool attach;
     };
     struct Command {
         uint16_t code;
@@ -138,6 +146,7 @@ public:
     std::vector<std::array<int, 7>> fills;
     std::vector<Text> texts;
     std::vector<Command> commands;
+    std::vector<Effect> effects;
     std::function<void(uint16_t, const uint8_t*, uint32_t)> onCommand;
 };
 

@@ -9,11 +9,13 @@
 #include "app/game_clock.h"
 #include "app/program_heap.h"
 #include "app/settings.h"
+#include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
+#include "world/object_pool.h"
 #include "world/save_chunk.h"
 #include "world/unit.h"
 #include "world/unit_commands.h"
@@ -278,6 +280,7 @@ void ArmyFigure::startMove(int x, int y, int speed) {
 
     if (unit_->controlledHere()) speed = unit_->moveSpeed();
     leaveFootprints(fromX, fromY, newDirection);
+    splash(fromX, fromY);
     bool climbs = false, descends = false;
     if (!unit_->flies()) {
         const int here = services.groundHeight(fromX, fromY);
@@ -382,11 +385,16 @@ void ArmyFigure::startMove(int x, int y, int speed) {
     runSequence();
 }
 
+bool ArmyFigure::leavesTraces() const {
+    const int footprintClass = figureType().footprintClass;
+    if (unit_->traceFree()) return false;
+    return footprintClass >= 0 && footprintClass < 20 && kFootprintClasses[footprintClass];
+}
+
 void ArmyFigure::leaveFootprints(int fromX, int fromY, int stepDirection) {
+    if (!leavesTraces()) return;
     FigureServices& services = figureServices();
     const ArmyFigureType& t = figureType();
-    if (unit_->traceFree()) return;
-    if (t.footprintClass < 0 || t.footprintClass >= 20 || !kFootprintClasses[t.footprintClass]) return;
     const int terrain = services.terrainKind(fromX, fromY);
     if (terrain != 2 && terrain != 8) return;
     static constexpr int kKindByDirection[8] = {1, 2, 0, 3, 1, 2, 0, 3};
@@ -404,6 +412,35 @@ void ArmyFigure::leaveFootprints(int fromX, int fromY, int stepDirection) {
     const int* p = pairs[stepDirection];
     services.addDecal(kind, p[0], p[1], this);
     services.addDecal(kind, p[2], p[3], this);
+}
+
+void ArmyFigure::splash(int fromX, int fromY) {
+    if (!leavesTraces()) return;
+    FigureServices& services = figureServices();
+    const ArmyFigureType& t = figureType();
+    const int terrain = services.terrainKind(fromX, fromY);
+    if (terrain != 6 && terrain != 7) return;
+    const FigureRect view = services.viewTiles();
+    if (fromX < view.x - 1 || fromX > view.x + view.width || fromY < view.y - 1 || fromY > view.y + view.height) return;
+    ObjectPool* pool = objectPool();
+    if (!pool) return;
+    const bool twoFooted = t.sizeClassByte == 2;
+    BurstArgs args;
+    args.count = twoFooted ? 3 : 4;
+    args.colourFlags = terrain == 6 ? 8 : 16;
+    args.motion = 1;
+    args.spread = 4;
+    args.spriteDirection = 3;
+    args.frameMode = 10;
+    args.fadeMode = 1;
+    for (int i = 0; i < (twoFooted ? 2 : 1); ++i) {
+        ParticleBurst* burst = pool->createEffectObject(args.count, args.repeats);
+        if (!burst) continue;
+        args.x = pixelX + 32 * i;
+        args.y = pixelY;
+        burst->initTyped(args);
+        burst->moveFigureTo(fromX + i, fromY + 1);
+    }
 }
 
 int ArmyFigure::layOutFrames(int action, int intervalMs, int stepDirection) {
@@ -455,6 +492,7 @@ void ArmyFigure::startCastAction() {
         steps[i].frame = 0;
         steps[i].action = 0;
     }
+    figureServices().spawnEffectOnObject(owner, rules::makeTypeCode("EZ56"), true);
     runSequence();
 }
 

@@ -304,7 +304,11 @@ private:
     };
     // Plays idle turn entries every 100 ms from now in the standing state.
     void playTurn(const TurnEntry* list, int n);
+    // Footprints and splashes: not for trace-free units, only for the footprint classes that mark.
+    bool leavesTraces() const;
     void leaveFootprints(int fromX, int fromY, int stepDirection);
+    // Water splashes on terrain kinds 6 and 7 near the view.
+    void splash(int fromX, int fromY);
     void writeRecordBody(platform::ByteWriter& out, bool scenario) const;
 
     ArmyFigureUnit* unit_ = nullptr;

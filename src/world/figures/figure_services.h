@@ -14,6 +14,7 @@
 namespace world {
 
 class Figure;
+class GameObject;
 
 // A rectangle (x, y, width, height).
 struct FigureRect {
@@ -87,6 +88,11 @@ public:
     // The registered decal kinds (-1 when not registered): blood 0-1, footprints 0-7.
     virtual int bloodDecalKind(int which) const;
     virtual int footprintDecalKind(int which) const;
+
+    // --- world effects ---
+    // Interim: the animated effects are not built yet; an effect attached to an object (a
+    // casting unit's "EZ56") is asked for here and shows nothing by default.
+    virtual void spawnEffectOnObject(GameObject* /*object*/, rules::TypeCode /*effect*/, bool /*attach*/) {}
 
     // --- sides ---
     virtual int localSide() const { return 0; }
