@@ -256,6 +256,17 @@ public:
     uint8_t fixedAttack = 0;
     rules::TypeCode carriedCreature = 0;
     int16_t size = 1;  // selection size value of the unit's statistics (1, 2 or 4)
+    // The switchable timed state (shown with the effect "EZ38"): whether the unit can take it and
+    // whether it is on. The ability request (read and cleared by the computer player) and the
+    // pending timed-state mark are set together by `requestTimedStateOnAttack`.
+    uint8_t timedStateAble = 0;
+    uint8_t timedStateOn = 0;
+    uint8_t abilityRequest = 0;
+    uint8_t timedStatePending = 0;
+
+    // On the host, a computer player's unit that can take its timed state while it is off asks
+    // for it when it starts an attack and its side holds "PDRU".
+    void requestTimedStateOnAttack();
 
 private:
     // Order engine helpers.

@@ -7,6 +7,7 @@
 #include "rules/research.h"
 #include "rules/type_records.h"
 #include "world/figures/figure.h"
+#include "world/game_services.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
 
@@ -276,6 +277,13 @@ void Unit::fillCombatant(rules::Combatant& out) const {
     out.unitLevel = stats.level;
     out.tileX = tileX();
     out.tileY = tileY();
+}
+
+void Unit::requestTimedStateOnAttack() {
+    if (!isHost() || !unitServices().isComputerSide(side)) return;
+    if (!timedStateAble || timedStateOn || !holds(side, "PDRU")) return;
+    abilityRequest = 1;
+    timedStatePending = 1;
 }
 
 }  // namespace world

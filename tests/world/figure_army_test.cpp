@@ -7,6 +7,10 @@
 
 #include "figure_fixture.h"
 #include "platform/byte_io.h"
+#include "rules/research.h"
+#include "world/game_services.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
 
 using namespace world;
 
@@ -465,4 +469,44 @@ TEST_F(ArmyFigureTest, SplashesOnWaterNearTheView) {
         map.releaseAllFigures();
     }
     app::preferences().particleEffectLevel = savedLevel;
+}
+
+// The unit asks for its timed state at an attack start only on the host, for a computer
+// player's unit that can take the state while it is off, when its side holds "PDRU".
+TEST_F(ArmyFigureTest, AComputerUnitAsksForItsTimedStateWhenItAttacks) {
+    struct ComputerSides : UnitServices {
+        bool isComputerSide(int side) override { return side == 2; }
+    } unitServicesForTest;
+    setUnitServices(&unitServicesForTest);
+    const rules::ResearchState savedResearch = rules::researchState();
+    struct Case {
+        bool host, computer, able, on, research, requested;
+    };
+    const Case cases[] = {
+        {true, true, true, false, true, true},  {false, true, true, false, true, false},
+        {true, false, true, false, true, false}, {true, true, false, false, true, false},
+        {true, true, true, true, true, false},   {true, true, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.host << c.computer << c.able << c.on << c.research);
+        setHostForTest(c.host);
+        rules::researchState() = rules::ResearchState{};
+        const int16_t side = c.computer ? 2 : 1;
+        if (c.research) rules::researchState().lists[side][rules::researchState().counts[side]++] = rules::makeTypeCode("PDRU");
+        Unit* u = unit(side);
+        ASSERT_NE(u, nullptr);
+        auto* f = static_cast<ArmyFigure*>(u->figure);
+        f->init(rules::makeTypeCode("AHSW"), 0, 0, 0, -1);
+        f->attachWorldUnit(*u);
+        f->placeFigureAtTile(5, 10, u);
+        u->stats.hitPoints = 10;
+        u->timedStateAble = c.able;
+        u->timedStateOn = c.on;
+        f->startAttackAction(2, -1);
+        EXPECT_EQ(f->state, 2);
+        EXPECT_EQ(u->abilityRequest, c.requested);
+        EXPECT_EQ(u->timedStatePending, c.requested);
+    }
+    rules::researchState() = savedResearch;
+    setUnitServices(nullptr);
 }

@@ -120,6 +120,7 @@ int UnitLink::moveSpeed() const { return clampStepSpeed(unit_.stepSpeed()); }
 bool UnitLink::stepOrders(int state) { return unit_.stepOrders(state); }
 void UnitLink::shoot(int state) { unit_.shoot(state); }
 void UnitLink::clearFootprint() { unit_.clearUnitFootprint(); }
+void UnitLink::attackStarting() { unit_.requestTimedStateOnAttack(); }
 void UnitLink::writeStats(platform::ByteWriter& out) const { writeUnitStats(out, unit_.stats); }
 
 // ---- set-up
@@ -457,6 +458,7 @@ int ArmyFigure::layOutFrames(int action, int intervalMs, int stepDirection) {
 void ArmyFigure::startAttackAction(int attackDirection, int speed) {
     if (!alive()) return;
     unit_->endInvisibility();
+    unit_->attackStarting();
     const int frames = std::clamp(figureServices().actionInfo(animation, 2).frames, 0, kArmyStepCount - 1);
     if (frames == 0 && !singleAction()) return;
     const int last = singleAction() ? 16 : frames;

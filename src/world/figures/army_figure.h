@@ -121,6 +121,8 @@ public:
     virtual bool timedAction(int32_t& /*start*/, int32_t& /*end*/) const { return false; }
     // The frame of the status icon ("ECM0") by the unit's conditions, -1 for none.
     virtual int statusIconFrame() const { return -1; }
+    // An attack starts: a computer player's unit may ask for its timed state.
+    virtual void attackStarting() {}
     // The blow of an attack step; false when the unit has no attack target.
     virtual bool attackBlow(ArmyBlow& /*blow*/) { return false; }
 };
@@ -191,6 +193,7 @@ public:
     bool stepOrders(int state) override;
     void shoot(int state) override;
     void clearFootprint() override;
+    void attackStarting() override;
     void writeStats(platform::ByteWriter& out) const override;
 
 private:
