@@ -20,5 +20,6 @@ void setVoicesPaused(bool on) { paused = on; }
 bool voicesPaused() { return paused; }
 void resetInterfaceVoices() {}
 void loadInterfaceSounds(bool) {}
+void playSoundFile(const char*, int) {}
 
 }  // namespace audio

@@ -43,5 +43,7 @@ void setVoicesPaused(bool paused);
 bool voicesPaused();
 void resetInterfaceVoices();
 void loadInterfaceSounds(bool force);
+// Loads a sound file into the bank and plays it once at a volume (0-127).
+void playSoundFile(const char* fileName, int volume);
 
 }  // namespace audio

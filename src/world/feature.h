@@ -23,6 +23,14 @@ public:
     explicit Item(WorldState& world) : GameObject(world) {}
     // An item always belongs to the neutral side.
     bool init(Figure* figure, int32_t id);
+
+    // What a passing hero reads before picking the item up; the item rules fill them in. An
+    // item that is taken, reserved or used up (count 0) cannot be picked up; kinds 14-17 are the
+    // resource power-ups.
+    uint8_t taken = 0;
+    uint8_t reserved = 0;
+    int16_t count = 1;
+    int16_t itemKind = 0;
     bool selectAlone(bool) override { return selectOnlyThis(); }
     bool deselect() override { return leaveSelection(); }
 };

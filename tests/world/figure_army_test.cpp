@@ -5,9 +5,11 @@
 #include <array>
 #include <numeric>
 
+#include "ascii_map.h"
 #include "figure_fixture.h"
 #include "platform/byte_io.h"
 #include "rules/research.h"
+#include "world/feature.h"
 #include "world/game_services.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
@@ -509,4 +511,107 @@ TEST_F(ArmyFigureTest, AComputerUnitAsksForItsTimedStateWhenItAttacks) {
     }
     rules::researchState() = savedResearch;
     setUnitServices(nullptr);
+}
+
+// A hero picking up items: the 3 x 3 tiles around it on a 12 x 12 map, row by row.
+class ItemPickUpTest : public ArmyFigureTest {
+protected:
+    void SetUp() override {
+        ArmyFigureTest::SetUp();
+        ASSERT_TRUE(grid().createMovementGrid(&terrain_, 12, 12));
+        hero = place(5, 5);
+        ASSERT_NE(hero, nullptr);
+        savedVolume_ = app::preferences().overallVolume;
+        app::preferences().overallVolume = 90;
+    }
+    void TearDown() override {
+        app::preferences().overallVolume = savedVolume_;
+        ArmyFigureTest::TearDown();
+    }
+    Item* itemAt(int x, int y, int kind, int32_t id = -1) {
+        Item* item = pool().spawnItem(pool().spawnItemFigure(), id);
+        EXPECT_NE(item, nullptr);
+        if (!item) return nullptr;
+        item->itemKind = static_cast<int16_t>(kind);
+        grid().cellAt(x, y, 0)->groundItem = item;
+        return item;
+    }
+
+    testsupport::AsciiMap terrain_ = testsupport::AsciiMap::filled(12, 12);
+    ArmyFigure* hero = nullptr;
+    int16_t savedVolume_ = 0;
+};
+
+TEST_F(ItemPickUpTest, PowerUpsAddToTheirResourceAndTellEveryMachine) {
+    // Kinds 14-17 add to the first, second, fourth and third resource.
+    const int resourceOf[4] = {0, 1, 3, 2};
+    for (int kind = 14; kind <= 17; ++kind) {
+        SCOPED_TRACE(kind);
+        services.resourceGrants.clear();
+        services.commands.clear();
+        Item* item = itemAt(6, 6, kind, 0x01020304 + kind);
+        ASSERT_TRUE(hero->pickUpNearbyItem());
+        ASSERT_EQ(services.resourceGrants.size(), 1u);
+        std::array<int, 5> expected{services.local, 0, 0, 0, 0};
+        expected[1 + resourceOf[kind - 14]] = 500;
+        EXPECT_EQ(services.resourceGrants[0], expected);
+        ASSERT_EQ(services.commands.size(), 1u);
+        EXPECT_EQ(services.commands[0].code, 405);
+        const uint32_t id = static_cast<uint32_t>(item->id);
+        EXPECT_EQ(services.commands[0].payload,
+                  (std::vector<uint8_t>{1, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8),
+                                        static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24), 0xFF, 0xFF}));
+    }
+    EXPECT_EQ(services.guaranteedCommands, (std::vector<uint16_t>{405, 405, 405, 405}));
+    ASSERT_EQ(services.soundFiles.size(), 4u);
+    EXPECT_EQ(services.soundFiles[0], (std::pair<std::string, int>{"goodselect.wav", 90}));
+    EXPECT_TRUE(services.itemWindows.empty());
+}
+
+TEST_F(ItemPickUpTest, AnUnusableItemEndsTheScanOfItsRow) {
+    EXPECT_FALSE(hero->pickUpNearbyItem());  // nothing around
+    itemAt(7, 5, 14);                        // two tiles away
+    EXPECT_FALSE(hero->pickUpNearbyItem());
+    Item* taken = itemAt(4, 4, 14);
+    taken->taken = 1;
+    itemAt(6, 4, 15);  // after the taken item in the same row
+    Item* usedUp = itemAt(4, 5, 16);
+    usedUp->count = 0;
+    itemAt(5, 5, 17);  // after the used-up item in the same row
+    Item* reserved = itemAt(4, 6, 14);
+    reserved->reserved = 1;
+    EXPECT_FALSE(hero->pickUpNearbyItem());
+    EXPECT_TRUE(services.resourceGrants.empty());
+
+    itemAt(6, 6, 16);  // the middle row is passed by, the last row still ends at the reserved item
+    EXPECT_FALSE(hero->pickUpNearbyItem());
+    reserved->reserved = 0;
+    ASSERT_TRUE(hero->pickUpNearbyItem());  // now the first usable item: (4, 6), kind 14
+    ASSERT_EQ(services.resourceGrants.size(), 1u);
+    EXPECT_EQ(services.resourceGrants[0][1], 500);
+}
+
+TEST_F(ItemPickUpTest, OtherItemsOpenTheItemWindowOnceItsWaitHasPassed) {
+    struct Case {
+        int32_t frames;
+        int popup;
+        bool result, opened, closed;
+    };
+    const Case cases[] = {
+        {200, -1, true, false, false}, {201, -1, true, true, false},
+        {1000, 13, true, true, true},  {1000, 5, false, false, false},
+    };
+    Item* item = itemAt(4, 6, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.frames << " popup " << c.popup);
+        services.itemWindows.clear();
+        services.popupsClosed = services.cardRebuilds = 0;
+        services.popupKind = c.popup;
+        map.itemWindowFrames = c.frames;
+        EXPECT_EQ(hero->pickUpNearbyItem(), c.result);
+        EXPECT_EQ(services.itemWindows, c.opened ? std::vector<Item*>{item} : std::vector<Item*>{});
+        EXPECT_EQ(services.cardRebuilds, c.opened ? 1 : 0);
+        EXPECT_EQ(services.popupsClosed, c.closed ? 1 : 0);
+    }
+    EXPECT_TRUE(services.commands.empty());
 }

@@ -84,7 +84,22 @@ public:
     void spawnEffectOnObject(world::GameObject* object, rules::TypeCode effect, bool attach) override {
         effects.push_back({object, effect, attach});
     }
-    void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool) override {
+    void addResources(int player, const int16_t amounts[4]) override {
+        resourceGrants.push_back({player, amounts[0], amounts[1], amounts[2], amounts[3]});
+    }
+    void playSoundFile(const char* fileName, int volume) override { soundFiles.push_back({fileName, volume}); }
+    int openPopupKind() const override { return popupKind; }
+    void closePopup() override {
+        popupKind = -1;
+        ++popupsClosed;
+    }
+    void openItemWindow(world::Item& item) override {
+        popupKind = 4;
+        itemWindows.push_back(&item);
+    }
+    void rebuildCommandCard() override { ++cardRebuilds; }
+    void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) override {
+        if (guaranteed) guaranteedCommands.push_back(code);
         commands.push_back({code, std::vector<uint8_t>(payload, payload + length)});
         if (onCommand) onCommand(code, payload, length);
     }
@@ -147,6 +162,13 @@ public:
     std::vector<Text> texts;
     std::vector<Command> commands;
     std::vector<Effect> effects;
+    std::vector<uint16_t> guaranteedCommands;
+    std::vector<std::array<int, 5>> resourceGrants;  // player, four amounts
+    std::vector<std::pair<std::string, int>> soundFiles;
+    int popupKind = -1;
+    int popupsClosed = 0;
+    std::vector<world::Item*> itemWindows;
+    int cardRebuilds = 0;
     std::function<void(uint16_t, const uint8_t*, uint32_t)> onCommand;
 };
 

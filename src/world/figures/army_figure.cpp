@@ -13,6 +13,7 @@
 #include "world/figures/figure_map.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
+#include "world/feature.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
 #include "world/object_pool.h"
@@ -20,6 +21,7 @@
 #include "world/unit.h"
 #include "world/unit_commands.h"
 #include "world/unit_stats.h"
+#include "rules/resources.h"
 #include "rules/type_records.h"
 #include "world/world_state.h"
 
@@ -384,6 +386,47 @@ void ArmyFigure::startMove(int x, int y, int speed) {
     if (map) map->insertFigureInRow(this);
     moveChildFigures(tileX - fromX, tileY - fromY, 0, 0);
     runSequence();
+}
+
+bool ArmyFigure::pickUpNearbyItem() {
+    const MovementGrid* grid = movementGrid();
+    if (!grid || !grid->created) return false;
+    for (int y = tileY - 1; y <= tileY + 1; ++y) {
+        for (int x = tileX - 1; x <= tileX + 1; ++x) {
+            const GridCell* cell = grid->cellAt(x, y, 0);
+            Item* item = cell ? cell->groundItem : nullptr;
+            if (!item) continue;
+            if (item->taken || item->reserved || item->count == 0) break;  // the rest of the row is left
+            return takeItem(*item);
+        }
+    }
+    return false;
+}
+
+bool ArmyFigure::takeItem(Item& item) {
+    FigureServices& services = figureServices();
+    if (item.itemKind >= 14 && item.itemKind <= 17) {
+        static constexpr int kPowerUpResource[4] = {0, 1, 3, 2};
+        int16_t amounts[rules::kResources] = {};
+        amounts[kPowerUpResource[item.itemKind - 14]] = 500;
+        services.addResources(services.localSide(), amounts);
+        services.playSoundFile("goodselect.wav", app::preferences().overallVolume);
+        std::vector<uint8_t> payload;
+        platform::ByteWriter out(payload);
+        out.u8(1);
+        out.u32(static_cast<uint32_t>(item.id));
+        out.u16(0xFFFF);
+        services.sendCommand(kPowerUpTakenCommand, payload.data(), static_cast<uint32_t>(payload.size()), true);
+        return true;
+    }
+    const FigureMap* map = figureMap();
+    if (!map || map->itemWindowFrames <= 200) return true;
+    const int open = services.openPopupKind();
+    if (open == 13) services.closePopup();
+    else if (open >= 0) return false;
+    services.openItemWindow(item);
+    services.rebuildCommandCard();
+    return true;
 }
 
 bool ArmyFigure::leavesTraces() const {

@@ -17,12 +17,14 @@
 namespace world {
 
 class FloatingText;
+class Item;
 class Unit;
 
 constexpr int kArmyStepCount = 45;
 constexpr uint16_t kMoveStepCommand = 310;
 constexpr uint16_t kAttackStepCommand = 311;
 constexpr uint16_t kTileActionCommand = 261;
+constexpr uint16_t kPowerUpTakenCommand = 405;
 constexpr size_t kArmyFigureChunkSize = 244;  // "SDSA", head included
 constexpr size_t kArmyScenarioRecordSize = 160;  // "ARMH", head included
 constexpr size_t kUnitStatsSize = 136;
@@ -264,6 +266,11 @@ public:
 
     void restoreArmyFigure(const ArmyFigureRecord& saved);
 
+    // A hero of the local player picks up the first usable item on the 3 x 3 tiles around it:
+    // a resource power-up at once (game command 405), any other in the item window. False when
+    // no usable item lies around.
+    bool pickUpNearbyItem();
+
     // The direction of a step from one tile to another.
     static int directionOfStep(int fromX, int fromY, int toX, int toY);
 
@@ -310,6 +317,7 @@ private:
     // Footprints and splashes: not for trace-free units, only for the footprint classes that mark.
     bool leavesTraces() const;
     void leaveFootprints(int fromX, int fromY, int stepDirection);
+    bool takeItem(Item& item);
     // Water splashes on terrain kinds 6 and 7 near the view.
     void splash(int fromX, int fromY);
     void writeRecordBody(platform::ByteWriter& out, bool scenario) const;

@@ -2,12 +2,14 @@
 
 #include "app/game_clock.h"
 #include "app/startup.h"
+#include "audio/sound_engine.h"
 #include "gfx/display.h"
 #include "gfx/decals.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
+#include "rules/resources.h"
 #include "view/game_view.h"
 #include "world/world_state.h"
 
@@ -29,6 +31,10 @@ void FigureServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t
     if (net::NetSession* session = net::activeSession())
         session->sendCommand(0, code, payload, length, net::executeCommand, guaranteed, 0, 0, false, true);
 }
+
+void FigureServices::addResources(int player, const int16_t amounts[4]) { rules::addResources(player, amounts); }
+
+void FigureServices::playSoundFile(const char* fileName, int volume) { audio::playSoundFile(fileName, volume); }
 
 int FigureServices::findAnimation(rules::TypeCode code) const { return gfx::mainSpriteSet().findAnimation(code); }
 

@@ -15,6 +15,7 @@ namespace world {
 
 class Figure;
 class GameObject;
+class Item;
 
 // A rectangle (x, y, width, height).
 struct FigureRect {
@@ -93,6 +94,16 @@ public:
     // Interim: the animated effects are not built yet; an effect attached to an object (a
     // casting unit's "EZ56") is asked for here and shows nothing by default.
     virtual void spawnEffectOnObject(GameObject* /*object*/, rules::TypeCode /*effect*/, bool /*attach*/) {}
+
+    // --- the local player's resources, sounds and the item window ---
+    virtual void addResources(int player, const int16_t amounts[4]);
+    virtual void playSoundFile(const char* fileName, int volume);
+    // Interim: the interface's popups are not built yet. The kind of the open popup (-1 none),
+    // closing it, the item window (popup kind 4) for an item, and the command card's rebuild.
+    virtual int openPopupKind() const { return -1; }
+    virtual void closePopup() {}
+    virtual void openItemWindow(Item& /*item*/) {}
+    virtual void rebuildCommandCard() {}
 
     // --- sides ---
     virtual int localSide() const { return 0; }
