@@ -25,6 +25,7 @@ enum UnitSoundEvent : int {
     kSoundFootsteps = 1,   // with 1: walks on; (1, -1): resume
     kSoundAttack = 2,
     kSoundSelection = 4,
+    kSoundIdleVoice = 12,
     kSoundConversion = 15,
 };
 

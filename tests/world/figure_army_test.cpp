@@ -7,6 +7,7 @@
 
 #include "ascii_map.h"
 #include "figure_fixture.h"
+#include "app/dice.h"
 #include "platform/byte_io.h"
 #include "rules/research.h"
 #include "world/feature.h"
@@ -614,4 +615,43 @@ TEST_F(ItemPickUpTest, OtherItemsOpenTheItemWindowOnceItsWaitHasPassed) {
         EXPECT_EQ(services.popupsClosed, c.closed ? 1 : 0);
     }
     EXPECT_TRUE(services.commands.empty());
+}
+
+// The idle voice: one idle action in ten on average (a die of 10 showing 1), only for a type with
+// an idle voice and a figure that is seen or a view centre that is visible. Dying drops pending
+// sounds.
+TEST_F(ArmyFigureTest, IdleVoiceAndDyingSoundRequests) {
+    services.actions[{5, 4}] = FigureActionInfo{4, {-16, -40, 32, 48}, 0, 1, 20, 30};
+    ArmyFigure* f = place();
+    struct Case {
+        bool voice, seen, centreVisible, expectVoices;
+    };
+    const Case cases[] = {{true, true, false, true}, {true, false, true, true}, {true, false, false, false},
+                          {false, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.voice << c.seen << c.centreVisible);
+        services.soundRequests.clear();
+        fake.type.hasIdleVoice = c.voice;
+        f->seen = c.seen;
+        services.invisibleTiles.clear();
+        if (!c.centreVisible) services.invisibleTiles[{10, 7}] = true;  // the 20 x 15 view's centre
+        app::dice().setDiceState(12345, 678);
+        app::DiceGenerator expected = app::dice();
+        int voices = 0;
+        for (int i = 0; i < 100; ++i) {
+            if (c.voice && expected.rollDice(1, 10, 0) == 1) ++voices;
+            f->startIdleAction();
+        }
+        ASSERT_EQ(voices > 0, c.voice);  // the seed gives some ones in 100 rolls
+        ASSERT_EQ(static_cast<int>(services.soundRequests.size()), c.expectVoices ? voices : 0);
+        for (const auto& r : services.soundRequests) {
+            EXPECT_EQ(r.figure, f);
+            EXPECT_EQ(r.event, 12);
+            EXPECT_EQ(r.on, 1);
+        }
+    }
+    services.soundRequests.clear();
+    f->startDying(-1);
+    ASSERT_EQ(services.soundRequests.size(), 1u);
+    EXPECT_EQ(services.soundRequests[0].event, -1);
 }

@@ -87,6 +87,9 @@ public:
     void addResources(int player, const int16_t amounts[4]) override {
         resourceGrants.push_back({player, amounts[0], amounts[1], amounts[2], amounts[3]});
     }
+    void requestObjectSound(world::Figure* figure, int on, int event) override {
+        soundRequests.push_back({figure, on, event});
+    }
     void playSoundFile(const char* fileName, int volume) override { soundFiles.push_back({fileName, volume}); }
     int openPopupKind() const override { return popupKind; }
     void closePopup() override {
@@ -163,6 +166,11 @@ public:
     std::vector<Command> commands;
     std::vector<Effect> effects;
     std::vector<uint16_t> guaranteedCommands;
+    struct SoundRequest {
+        world::Figure* figure;
+        int on, event;
+    };
+    std::vector<SoundRequest> soundRequests;
     std::vector<std::array<int, 5>> resourceGrants;  // player, four amounts
     std::vector<std::pair<std::string, int>> soundFiles;
     int popupKind = -1;

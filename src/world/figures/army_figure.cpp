@@ -551,6 +551,11 @@ void ArmyFigure::startSpecialAction(int specialDirection) {
 
 void ArmyFigure::startIdleAction() {
     if (!alive() || !app::preferences().ambientAnimation) return;
+    if (figureType().hasIdleVoice && app::rollDice(1, 10, 0) == 1) {
+        const FigureRect view = figureServices().viewTiles();
+        if (seen || figureServices().isTileVisible(view.x + view.width / 2, view.y + view.height / 2))
+            requestSound(kSoundIdleVoice, 1);
+    }
     state = 4;
     layOutFrames(4, 100, direction);
     runSequence();
@@ -614,6 +619,7 @@ void ArmyFigure::turnInPlaceTwice(int sign) {
 
 void ArmyFigure::startDying(int dyingDirection) {
     if (!unit_) return;
+    requestSound(-1, 0);  // pending sounds are dropped
     unit_->endInvisibility();
     FigureServices& services = figureServices();
     state = 3;

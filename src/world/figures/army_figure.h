@@ -12,6 +12,7 @@
 
 #include "platform/byte_io.h"
 #include "world/figures/figure_base.h"
+#include "world/figures/figure_services.h"
 #include "world/unit_figure.h"
 
 namespace world {
@@ -222,7 +223,7 @@ public:
     int figureDirection() const override { return direction; }
     int figureState() const override { return state; }
     uint8_t advanceCounter() override { return Figure::advanceCounter(); }
-    void requestSound(int /*event*/, int /*value*/) override {}
+    void requestSound(int event, int value) override { figureServices().requestObjectSound(this, value, event); }
     void refreshFigure() override { invalidate(); }
     void setSightRadius(int radius) override { sightRadius = static_cast<int16_t>(radius); }
 

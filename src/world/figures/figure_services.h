@@ -78,6 +78,8 @@ public:
     virtual bool fogOfWar() const { return false; }
     virtual bool hiddenMap() const { return false; }
     virtual bool isCellVisible(int /*x*/, int /*y*/) const { return true; }
+    // Visible and uncovered in the hidden map.
+    virtual bool isTileVisible(int x, int y) const { return isCellVisible(x, y); }
     virtual void markSightRecheck(int /*x*/, int /*y*/, int /*radius*/) {}
     // Reveals a sight shape; true when anything changed.
     virtual bool revealSight(int /*x*/, int /*y*/, int /*radius*/, int /*facing*/, int /*shape*/, int /*mode*/) {
@@ -97,6 +99,9 @@ public:
 
     // --- the local player's resources, sounds and the item window ---
     virtual void addResources(int player, const int16_t amounts[4]);
+    // Interim: the figures' per-frame sound handler is not built yet; a sound event queued on a
+    // figure (on/off, event code; -1 cancels the pending one) plays nothing by default.
+    virtual void requestObjectSound(Figure* /*figure*/, int /*on*/, int /*event*/) {}
     virtual void playSoundFile(const char* fileName, int volume);
     // Interim: the interface's popups are not built yet. The kind of the open popup (-1 none),
     // closing it, the item window (popup kind 4) for an item, and the command card's rebuild.
