@@ -471,6 +471,10 @@ TEST_F(ArmyFigureTest, SplashesOnWaterNearTheView) {
         }
         map.releaseAllFigures();
     }
+    services.hasView = false;  // without a game view nothing lies near it
+    services.terrain = 6;
+    place(0, 0)->startMove(0, 1, 0);
+    EXPECT_EQ(pool().particleBursts.used(), 0);
     app::preferences().particleEffectLevel = savedLevel;
 }
 

@@ -464,6 +464,7 @@ void ArmyFigure::splash(int fromX, int fromY) {
     const ArmyFigureType& t = figureType();
     const int terrain = services.terrainKind(fromX, fromY);
     if (terrain != 6 && terrain != 7) return;
+    if (!services.viewExists()) return;
     const FigureRect view = services.viewTiles();
     if (fromX < view.x - 1 || fromX > view.x + view.width || fromY < view.y - 1 || fromY > view.y + view.height) return;
     ObjectPool* pool = objectPool();
