@@ -511,12 +511,8 @@ bool pixelTestNeeded(const Figure* f) {
 
 }  // namespace
 
-int FigureMap::figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, int max) const {
-    const FigureServices& services = figureServices();
-    if (!services.viewExists() || max < 1) return 0;
-    const FigureRect pixels = services.viewPixels();
-    x += pixels.x;
-    y += pixels.y;
+template <typename Accept>
+int FigureMap::gatherVisible(Accept accept, int x, int y, Figure** out, int max) const {
     Figure* candidates[128];
     const bool single = max == 1;
     const int limit = single ? 128 : max;
@@ -524,12 +520,7 @@ int FigureMap::figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, 
     const TileWindow window = visibleWindow();
     for (int row = window.bottom; row >= window.top && found < limit; --row) {
         for (Figure* f = rowHead_[row]; f && found < limit; f = f->rowNext) {
-            if (f->tileX < window.left || f->tileX > window.right) continue;
-            if (!rectContains(f->hitRect, x, y) || !f->owner || f->owner->inside) continue;
-            if ((flags & kQueryPointEverSeen) && !f->everSeen) continue;
-            if (!qualifiesByType(f, flags, true)) continue;
-            if (pixelTestNeeded(f) && !f->hitTest(x, y)) continue;
-            if (!qualifiesBySide(f, flags)) continue;
+            if (f->tileX < window.left || f->tileX > window.right || !accept(f)) continue;
             if (single) candidates[found] = f;
             else if (out) out[found] = f;
             ++found;
@@ -538,32 +529,37 @@ int FigureMap::figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, 
     return single ? bestCandidate(candidates, found, x, y, out) : found;
 }
 
+int FigureMap::figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, int max) const {
+    const FigureServices& services = figureServices();
+    if (!services.viewExists() || max < 1) return 0;
+    const FigureRect pixels = services.viewPixels();
+    x += pixels.x;
+    y += pixels.y;
+    const auto accept = [&](Figure* f) {
+        if (!rectContains(f->hitRect, x, y) || !f->owner || f->owner->inside) return false;
+        if ((flags & kQueryPointEverSeen) && !f->everSeen) return false;
+        if (!qualifiesByType(f, flags, true)) return false;
+        if (pixelTestNeeded(f) && !f->hitTest(x, y)) return false;
+        return qualifiesBySide(f, flags);
+    };
+    return gatherVisible(accept, x, y, out, max);
+}
+
 int FigureMap::figuresInRect(int x, int y, int width, int height, uint32_t flags, Figure** out, int max) const {
     const FigureServices& services = figureServices();
     if (!services.viewExists() || max < 1) return 0;
     const FigureRect pixels = services.viewPixels();
     const FigureRect query{x + pixels.x, y + pixels.y, width, height};
-    Figure* candidates[128];
-    const bool single = max == 1;
-    const int limit = single ? 128 : max;
-    int found = 0;
-    const TileWindow window = visibleWindow();
-    for (int row = window.bottom; row >= window.top && found < limit; --row) {
-        for (Figure* f = rowHead_[row]; f && found < limit; f = f->rowNext) {
-            if (f->tileX < window.left || f->tileX > window.right) continue;
-            const FigureRect& r = f->hitRect;
-            if (r.x > query.x + query.width || r.x + r.width < query.x || r.y > query.y + query.height ||
-                r.y + r.height < query.y)
-                continue;
-            if (f->owner && f->owner->inside) continue;
-            if (!qualifiesByType(f, flags, false) || !qualifiesBySide(f, flags)) continue;
-            if ((flags & kQueryRectEverSeen) && !f->everSeen) continue;
-            if (single) candidates[found] = f;
-            else if (out) out[found] = f;
-            ++found;
-        }
-    }
-    return single ? bestCandidate(candidates, found, query.x + width / 2, query.y + height / 2, out) : found;
+    const auto accept = [&](Figure* f) {
+        const FigureRect& r = f->hitRect;
+        if (r.x > query.x + query.width || r.x + r.width < query.x || r.y > query.y + query.height ||
+            r.y + r.height < query.y)
+            return false;
+        if (f->owner && f->owner->inside) return false;
+        if (!qualifiesByType(f, flags, false) || !qualifiesBySide(f, flags)) return false;
+        return !(flags & kQueryRectEverSeen) || f->everSeen;
+    };
+    return gatherVisible(accept, query.x + width / 2, query.y + height / 2, out, max);
 }
 
 Figure* FigureMap::nearestFigureWithCode(rules::TypeCode code, int x, int y, int radius) const {

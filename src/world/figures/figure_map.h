@@ -117,6 +117,10 @@ private:
         int left, top, right, bottom;  // inclusive, clamped to the map
     };
     TileWindow visibleWindow() const;
+    // The figures of the visible window, bottom row first, that accept(figure) takes: with max 1
+    // the one nearest (x, y) of up to 128 candidates, otherwise up to max of them into out.
+    template <typename Accept>
+    int gatherVisible(Accept accept, int x, int y, Figure** out, int max) const;
     void finishFigure(Figure* figure);
     bool tickVisible(Figure* figure, int32_t now, const FigureRect& view);
     void tickEffectsInRows(int32_t now);
