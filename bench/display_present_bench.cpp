@@ -1,6 +1,6 @@
 // Presenting a full 800x600 frame (back buffer to primary surface under the display lock)
 // against a plain memcpy of the back buffer's bytes, measured in the same run.
-#include "app/archive_manager.h"
+#include "core/archive_manager.h"
 #include "gfx/display.h"
 #include "platform/instance_lock.h"
 #include "platform/shell_folders.h"
@@ -27,7 +27,7 @@ void BM_PresentFullFrame(benchmark::State& state) {
     std::filesystem::create_directories(folder);
     platform::setDocumentsFolderOverride(folder);
     platform::setInstanceLockFolderOverride(folder);
-    app::ArchiveManager archives;
+    core::ArchiveManager archives;
     archives.initArchiveManager();
     gfx::Display display;
     gfx::DisplayOpenParams params;

@@ -1,9 +1,9 @@
 // Speed of reading the game text file and of word wrapping, each as a ratio against a plain
 // reference measured in the same run.
-#include "app/command_line.h"
-#include "app/game_text.h"
-#include "app/text_fitting.h"
-#include "gfx/text_metrics.h"
+#include "core/command_line.h"
+#include "core/game_text.h"
+#include "core/text_fitting.h"
+#include "core/text_metrics.h"
 #include "platform/files.h"
 
 #include <benchmark/benchmark.h>
@@ -56,9 +56,9 @@ void writeGameTextFile() {
 
 void loadGameText(benchmark::State& state) {
     for (auto _ : state) {
-        if (!app::loadGameText()) state.SkipWithError("the game text file did not load");
-        benchmark::DoNotOptimize(app::gameText(kTextCount - 1));
-        app::freeGameText();
+        if (!core::loadGameText()) state.SkipWithError("the game text file did not load");
+        benchmark::DoNotOptimize(core::gameText(kTextCount - 1));
+        core::freeGameText();
     }
 }
 
@@ -89,10 +89,10 @@ std::vector<std::string> longTexts() {
 
 void wrapText(benchmark::State& state) {
     const std::vector<std::string> texts = longTexts();
-    app::WrappedLines lines;
+    core::WrappedLines lines;
     for (auto _ : state) {
         for (const std::string& text : texts) {
-            app::wrapText(text.c_str(), 0, kWrapWidth, app::kWrapLineCount, false, lines);
+            core::wrapText(text.c_str(), 0, kWrapWidth, core::kWrapLineCount, false, lines);
             benchmark::DoNotOptimize(lines[0][0]);
         }
     }
@@ -106,16 +106,16 @@ void wrapReference(benchmark::State& state) {
             std::vector<std::string> lines;
             std::string line, word;
             std::istringstream words(text);
-            while (lines.size() < app::kWrapLineCount && words >> word) {
+            while (lines.size() < core::kWrapLineCount && words >> word) {
                 std::string candidate = line.empty() ? word : line + ' ' + word;
-                if (!line.empty() && gfx::textWidth(0, candidate.c_str()) > kWrapWidth) {
+                if (!line.empty() && core::textWidth(0, candidate.c_str()) > kWrapWidth) {
                     lines.push_back(line);
                     line = word;
                 } else {
                     line = std::move(candidate);
                 }
             }
-            if (!line.empty() && lines.size() < app::kWrapLineCount) lines.push_back(line);
+            if (!line.empty() && lines.size() < core::kWrapLineCount) lines.push_back(line);
             benchmark::DoNotOptimize(lines.data());
         }
     }

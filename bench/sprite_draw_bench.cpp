@@ -3,8 +3,8 @@
 // same run. The sprite is a unit-like "RS" frame: a round body in team colours with shadow pixels
 // and a shadow run beside it, transparent around. Paths: plain (modes 0, 0), shadows (1, 0) and a
 // half-transparent unit (mode2 9, the whole sprite blended).
-#include "app/archive_manager.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/display.h"
@@ -65,7 +65,7 @@ void drawSprites(benchmark::State& state) {
         return;
     }
 
-    app::ArchiveManager archives;
+    core::ArchiveManager archives;
     archives.initArchiveManager();
     archives.openArchive(archivePath.c_str(), false, true);
     gfx::Display display;
@@ -77,8 +77,8 @@ void drawSprites(benchmark::State& state) {
         return;
     }
     display.stopPresentThread();
-    app::appGlobals().display = &display;
-    app::appGlobals().archives = &archives;
+    core::appGlobals().display = &display;
+    core::appGlobals().archives = &archives;
     gfx::SpriteSet set(4, 1 << 24);
     set.addAnimationCount(0, 1);
     set.registerAnimation(0, 0, gfx::spriteCode("BNCH"), "Bench.xcr");
@@ -107,8 +107,8 @@ void drawSprites(benchmark::State& state) {
     state.counters["draw_ms"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
     state.counters["memcpy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
     state.counters["ratio_to_memcpy"] = drawSeconds / copySeconds;
-    app::appGlobals().display = nullptr;
-    app::appGlobals().archives = nullptr;
+    core::appGlobals().display = nullptr;
+    core::appGlobals().archives = nullptr;
     set.clearSpriteSet();
     display.closeDisplay();
 }

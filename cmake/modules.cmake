@@ -3,7 +3,7 @@ find_package(Threads REQUIRED)
 # Every folder below src/ (except main/) is one static library vk_<folder> of all its .cpp
 # files. Subsystems call each other in both directions (the shell starts the display, the display
 # writes the shell's log), so programs and tests link them as one group through vk_game.
-set(VALDREKON_MODULES platform app rules world net gfx view ui spells ai audio frontend campaign editor)
+set(VALDREKON_MODULES platform core app rules world net gfx view ui spells ai audio frontend campaign editor)
 
 function(valdrekon_add_modules)
   set(libraries)

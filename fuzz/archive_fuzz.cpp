@@ -1,7 +1,7 @@
 // Archive directories and entry reads from arbitrary file bytes, and the rewrites of whatever
 // parses.
-#include "app/archive_format.h"
-#include "app/archive_manager.h"
+#include "core/archive_format.h"
+#include "core/archive_manager.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
 
@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = platform::privateTempFolder() + "/fuzz.xcr";
     if (!platform::writeFileAtomically(path, data, size)) return 0;
 
-    static app::ArchiveManager manager;
+    static core::ArchiveManager manager;
     manager.initArchiveManager();
     const int32_t slot = manager.openArchive(path.c_str(), false, false);
     const int16_t count = manager.archiveEntryCount(slot);
@@ -34,16 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager.archiveEntryName(slot, count);
     manager.closeAllArchives();
 
-    app::ArchiveImage image;
-    if (app::parseArchiveImage(std::vector<uint8_t>(data, data + size), image) &&
+    core::ArchiveImage image;
+    if (core::parseArchiveImage(std::vector<uint8_t>(data, data + size), image) &&
         image.totalSize == image.bytes.size()) {
         if (!image.directory.empty()) {
-            app::archiveReplaceEntry(image, image.directory.size() / 2, image.directory[0],
+            core::archiveReplaceEntry(image, image.directory.size() / 2, image.directory[0],
                                      std::vector<uint8_t>(data, data + (size % 50)));
-            app::archiveRemoveEntry(image, 0);
+            core::archiveRemoveEntry(image, 0);
         }
-        app::ArchiveEntry record;
-        app::archiveAddEntry(image, record, std::vector<uint8_t>(data, data + (size % 7)));
+        core::ArchiveEntry record;
+        core::archiveAddEntry(image, record, std::vector<uint8_t>(data, data + (size % 7)));
     }
     return 0;
 }

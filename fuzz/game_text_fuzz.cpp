@@ -1,7 +1,7 @@
 // Fuzzes the game text reader, the value look-ups and the text fitting over the texts read.
-#include "app/command_line.h"
-#include "app/game_text.h"
-#include "app/text_fitting.h"
+#include "core/command_line.h"
+#include "core/game_text.h"
+#include "core/text_fitting.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -21,44 +21,44 @@ void useScratchLanguageFolder() {
     const auto folder = std::filesystem::temp_directory_path() / ("vk-fuzz-game-text-" + std::to_string(random()));
     std::filesystem::create_directories(folder);
     const std::string path = folder.string() + "/";
-    char* target = app::languageSelection().folder;
-    if (path.size() >= sizeof app::languageSelection().folder) std::abort();  // a shorter TMPDIR is needed
+    char* target = core::languageSelection().folder;
+    if (path.size() >= sizeof core::languageSelection().folder) std::abort();  // a shorter TMPDIR is needed
     std::memcpy(target, path.c_str(), path.size() + 1);
-    std::atexit([] { std::filesystem::remove_all(app::languageSelection().folder); });
+    std::atexit([] { std::filesystem::remove_all(core::languageSelection().folder); });
 }
 
 void writeLanguageFile(const char* name, const uint8_t* data, size_t size) {
-    const auto stream = platform::Stream::open(std::string(app::languageSelection().folder) + name, "wb");
+    const auto stream = platform::Stream::open(std::string(core::languageSelection().folder) + name, "wb");
     if (stream && size > 0) stream->write(data, 1, size);
 }
 
 void exerciseText(const char* text, const char* other, uint8_t knobs) {
     const int width = 20 + knobs * 3;
-    app::WrappedLines lines;
-    app::wrapText(text, {other, other, nullptr, "", text, other, other}, 0, width, knobs % 20 - 2, knobs & 1, lines);
-    app::wrapText(text, 0, width, 16, (knobs & 2) != 0, lines);
+    core::WrappedLines lines;
+    core::wrapText(text, {other, other, nullptr, "", text, other, other}, 0, width, knobs % 20 - 2, knobs & 1, lines);
+    core::wrapText(text, 0, width, 16, (knobs & 2) != 0, lines);
 
     char joined[1100];
-    app::wrapTextJoined(0, text, joined, sizeof joined, width);
+    core::wrapTextJoined(0, text, joined, sizeof joined, width);
 
     char line[64];
     const char* rest = text;
-    for (int i = 0; rest && i < 40; ++i) rest = app::fitWordsToWidth(0, rest, width, line, sizeof line);
-    for (int i = 0; i < 4; ++i) app::nthWord(text, i * knobs, line, sizeof line);
+    for (int i = 0; rest && i < 40; ++i) rest = core::fitWordsToWidth(0, rest, width, line, sizeof line);
+    for (int i = 0; i < 4; ++i) core::nthWord(text, i * knobs, line, sizeof line);
 
     char replaced[512];
     std::strncpy(replaced, text, sizeof replaced - 1);
     replaced[sizeof replaced - 1] = '\0';
     std::string pattern(other, std::min<size_t>(std::strlen(other), 3));
-    app::replaceAllInText(replaced, sizeof replaced, pattern.c_str(), text);
-    app::replaceAllInText(replaced, 16, " ", other);
+    core::replaceAllInText(replaced, sizeof replaced, pattern.c_str(), text);
+    core::replaceAllInText(replaced, 16, " ", other);
 }
 
 // Looks keys up in the input read as look-up files (a few, as each look-up reads the file).
 void lookUp(const char* key, const char* other) {
     char value[48];
-    app::lookupBracketedValue("Items.txt", key, value, sizeof value);
-    app::lookupTabbedValue("Items.txt", other, value, static_cast<int>(sizeof value) - 1);
+    core::lookupBracketedValue("Items.txt", key, value, sizeof value);
+    core::lookupTabbedValue("Items.txt", other, value, static_cast<int>(sizeof value) - 1);
 }
 
 }  // namespace
@@ -70,23 +70,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeLanguageFile("Items.txt", data, size);
-    app::parseGameText(reinterpret_cast<const char*>(data), size);
+    core::parseGameText(reinterpret_cast<const char*>(data), size);
 
-    const int count = app::gameTextTable().count();
+    const int count = core::gameTextTable().count();
     const uint8_t knobs = size > 0 ? data[size - 1] : 0;
     char copy[80];
-    for (int number : {-1, count, count + 1, 65536, -2147483647 - 1, 2147483647}) app::gameText(number, copy, 79);
+    for (int number : {-1, count, count + 1, 65536, -2147483647 - 1, 2147483647}) core::gameText(number, copy, 79);
     int exercised = 0;
     const int checked = std::min(count, 2048);
     for (int number = 0; number < checked; ++number) {
-        const char* text = app::gameText(number);
-        app::gameText(number, copy, number % 80);
+        const char* text = core::gameText(number);
+        core::gameText(number, copy, number % 80);
         if (!*text || exercised >= 24) continue;
-        const char* other = app::gameText((number * 7 + 1) % count);
+        const char* other = core::gameText((number * 7 + 1) % count);
         exerciseText(text, other, static_cast<uint8_t>(knobs + number));
         if (exercised < 3) lookUp(text, other);
         ++exercised;
     }
-    app::freeGameText();
+    core::freeGameText();
     return 0;
 }

@@ -1,6 +1,6 @@
 // INI files and sectioned ".cfg" text from arbitrary bytes.
-#include "app/cfg_reader.h"
-#include "app/ini_file.h"
+#include "core/cfg_reader.h"
+#include "core/ini_file.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
 
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = platform::privateTempFolder() + "/fuzz.ini";
     if (!platform::writeFileAtomically(path, data, size)) return 0;
 
-    app::IniFile ini(4);
+    core::IniFile ini(4);
     if (ini.loadIniFile(path.c_str())) {
         const char* sections[] = {"", "FONTSYSTEM", "FONT.1", "SOUNDTRACK", "a"};
         const char* keys[] = {"", "Name", "Size", "a", "k0"};
@@ -22,17 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::unique_ptr<platform::Stream> file = platform::Stream::open(path, "r");
     if (!file) return 0;
-    char line[app::kCfgLineSize];
-    while (app::readCfgLine(file.get(), line)) {
+    char line[core::kCfgLineSize];
+    while (core::readCfgLine(file.get(), line)) {
     }
     int16_t count = 0;
     const char* headers[] = {"[ITEMS]", "[SETS]", "[", ""};
-    for (const char* header : headers) app::countCfgSection(file.get(), header, count);
+    for (const char* header : headers) core::countCfgSection(file.get(), header, count);
     char out[40];
     const char* keys[] = {"T", "TITLE", "[", ""};
     for (const char* key : keys) {
         for (uint16_t length : {uint16_t{0}, uint16_t{1}, uint16_t{2}, uint16_t{40}}) {
-            app::readKeyedLine(file.get(), key, out, length, length == 2);
+            core::readKeyedLine(file.get(), key, out, length, length == 2);
         }
     }
     return 0;

@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as an "Items.xml" file, a mercenaries file, a naming set and a hero
 // archive (hero entry and name index).
-#include "app/archive_manager.h"
-#include "app/startup.h"
-#include "app/user_folders.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/user_folders.h"
 #include "datakit/archive_writer.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -22,15 +22,15 @@ namespace {
 
 struct Setup {
     std::string folder;
-    app::ArchiveManager archives;
+    core::ArchiveManager archives;
     Setup() {
         char pattern[] = "/tmp/items_heroes_fuzz.XXXXXX";
         folder = mkdtemp(pattern);
         platform::setDocumentsFolderOverride(folder);
         platform::setTempFolderOverride(folder);
-        app::setupUserFolders(true);
+        core::setupUserFolders(true);
         archives.initArchiveManager();
-        app::appGlobals().archives = &archives;
+        core::appGlobals().archives = &archives;
     }
 };
 

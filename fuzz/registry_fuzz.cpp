@@ -1,5 +1,5 @@
 // Fuzzes the reader of the registry file and the settings loads over whatever it accepted.
-#include "app/settings.h"
+#include "core/settings.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
 
@@ -39,18 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     platform::setConfigFolderOverride(scratch[turn].string());
 
-    app::MultiplayerOptions multiplayer;
-    app::loadMultiplayerOptions(multiplayer);
-    app::RandomMapSettings randomMap;
-    app::loadRandomMapSettings(randomMap);
-    app::loadHelpScreenFlags();
-    app::loadCampaignDifficultyHelpSeen();
+    core::MultiplayerOptions multiplayer;
+    core::loadMultiplayerOptions(multiplayer);
+    core::RandomMapSettings randomMap;
+    core::loadRandomMapSettings(randomMap);
+    core::loadHelpScreenFlags();
+    core::loadCampaignDifficultyHelpSeen();
     char hero[32];
-    app::readPreselectedHero(hero, sizeof hero);
+    core::readPreselectedHero(hero, sizeof hero);
     // The options load only where their key exists: a first run would measure the processor.
-    if (platform::openRegistryKey(platform::HKEY_CURRENT_USER, app::kOptionsKey, platform::RegistryAccess::Read) ==
+    if (platform::openRegistryKey(platform::HKEY_CURRENT_USER, core::kOptionsKey, platform::RegistryAccess::Read) ==
         platform::kRegistrySuccess) {
-        app::loadOptions();
+        core::loadOptions();
     }
     return 0;
 }

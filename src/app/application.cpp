@@ -1,17 +1,17 @@
 #include "app/application.h"
 
-#include "app/log_file.h"
 #include "app/startup.h"
+#include "core/log_file.h"
 #include "platform/system_probe.h"
 
 #include <string>
 
 namespace app {
 
-int runProgram(RevisionId id, int argc, char** argv) {
+int runProgram(core::RevisionId id, int argc, char** argv) {
     setRevision(id);
     platform::setProcessArguments(argc, argv);
-    startupLog();  // the start-up log writes its header before anything else runs
+    core::startupLog();  // the start-up log writes its header before anything else runs
     std::string commandLine = platform::processCommandLine();
     return applicationMain(nullptr, commandLine.data(), 1);
 }

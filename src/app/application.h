@@ -1,10 +1,10 @@
 #pragma once
 // The program entry shared by both revisions.
-#include "app/revision.h"
+#include "core/revision.h"
 
 namespace app {
 
 // Picks the revision, takes the process command line and runs the program; returns the exit code.
-int runProgram(RevisionId revision, int argc, char** argv);
+int runProgram(core::RevisionId revision, int argc, char** argv);
 
 }  // namespace app

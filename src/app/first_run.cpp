@@ -1,7 +1,7 @@
 #include "app/first_run.h"
 
-#include "app/system_info.h"
-#include "app/user_folders.h"
+#include "core/system_info.h"
+#include "core/user_folders.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -13,10 +13,10 @@
 namespace app {
 namespace {
 
-using P = Preferences;
+using P = core::Preferences;
 
 // The first-run values before the processor decides the rest.
-constexpr Preferences kFirstRunStart{
+constexpr core::Preferences kFirstRunStart{
     .environmentalSounds = 1, .footSteps = 1, .musicVolume = 3, .sfxVolume = 127, .shadows = 1,
     .detailHigh = 1, .ambientAnimation = 1, .waterAnimation = 1, .blood = 1, .helpLevel = 2,
     .scrollRate = 3, .weather = 1, .combatSounds = 1, .unitSpeech = 2, .overallVolume = 120,
@@ -50,7 +50,7 @@ constexpr SpeedRow kSpeedRows[] = {
       &P::waterAnimation, &P::blood, &P::mouseEffects}},
 };
 
-constexpr AdvancedOptions kFirstRunAdvanced{
+constexpr core::AdvancedOptions kFirstRunAdvanced{
     .randomWeather = 0, .resignationKillsSide = 1, .aiCanResign = 1, .tournamentMode = 0,
     .tournamentModePoints = 10, .iAmTheGreatest = 0, .thoughTowers = 0, .noItems = 0,
 };
@@ -83,8 +83,8 @@ bool readSection(platform::Stream& file, RankingsSettings& out) {
 
 }  // namespace
 
-Preferences firstRunPreferences(int32_t megahertz) {
-    Preferences record = kFirstRunStart;
+core::Preferences firstRunPreferences(int32_t megahertz) {
+    core::Preferences record = kFirstRunStart;
     for (const SpeedRow& row : kSpeedRows) {
         if (megahertz < row.minimumMegahertz) continue;
         record.lightingEffects = row.lightingEffects;
@@ -105,16 +105,16 @@ void applyFirstRunOptionDefaults() {
     int32_t family = 0;
     int32_t megahertz = 0;
     bool mmx = false;
-    getSystemSummary(family, megahertz, mmx);
-    Preferences record = firstRunPreferences(megahertz);
-    std::snprintf(record.musicIniFile, sizeof record.musicIniFile, "%s", locateFile(kMusicSettingsFile, 2, false));
-    preferences() = record;
-    saveOptions();
+    core::getSystemSummary(family, megahertz, mmx);
+    core::Preferences record = firstRunPreferences(megahertz);
+    std::snprintf(record.musicIniFile, sizeof record.musicIniFile, "%s", core::locateFile(kMusicSettingsFile, 2, false));
+    core::preferences() = record;
+    core::saveOptions();
 }
 
 void applyFirstRunAdvancedDefaults() {
-    advancedOptions() = kFirstRunAdvanced;
-    saveAdvancedOptions(advancedOptions());
+    core::advancedOptions() = kFirstRunAdvanced;
+    core::saveAdvancedOptions(core::advancedOptions());
 }
 
 RankingsSettings& rankingsSettings() { return programRankings; }

@@ -1,7 +1,7 @@
 #pragma once
 // The settings a first run chooses itself, the per-hero rankings settings file and the switch
 // for the system's task-switching keys.
-#include "app/settings.h"
+#include "core/settings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ constexpr int kSettingsLineLength = 254;  // characters of a settings file line
 void applyFirstRunOptionDefaults();
 // The first-run Preferences for a processor of that many MHz (0 when it could not be measured);
 // the music settings file is left empty.
-Preferences firstRunPreferences(int32_t megahertz);
+core::Preferences firstRunPreferences(int32_t megahertz);
 // Sets the program's AdvancedOptions to the first-run values and saves them.
 void applyFirstRunAdvancedDefaults();
 

@@ -1,12 +1,12 @@
 #include "app/main_loop.h"
 
-#include "app/command_line.h"
-#include "app/game_clock.h"
 #include "app/startup.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
+#include "core/command_line.h"
+#include "core/game_clock.h"
 #include "editor/editor_state.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
@@ -22,39 +22,9 @@ namespace {
 MainLoopState loopState;
 
 bool displayMinimised() {
-    const gfx::Display* display = appGlobals().display;
+    const gfx::Display* display = core::appGlobals().display;
     return display && display->minimised;
 }
-
-// The owners' drawing routines by custom-draw identifier, and when each may draw.
-enum class DrawCondition : uint8_t { Always, ControlPanel, RetinueScreen, AfterBattleRetinue };
-struct CustomDrawEntry {
-    int32_t identifier;
-    DrawCondition condition;
-    CustomDrawRoutine routine;
-};
-
-CustomDrawEntry customDraws[] = {
-    {21014, DrawCondition::Always, nullptr},             {21019, DrawCondition::Always, nullptr},
-    {21039, DrawCondition::Always, nullptr},             {21043, DrawCondition::Always, nullptr},
-    {21045, DrawCondition::Always, nullptr},             {21087, DrawCondition::ControlPanel, nullptr},
-    {21287, DrawCondition::RetinueScreen, nullptr},      {21288, DrawCondition::RetinueScreen, nullptr},
-    {21293, DrawCondition::AfterBattleRetinue, nullptr}, {21295, DrawCondition::AfterBattleRetinue, nullptr},
-    {21476, DrawCondition::Always, nullptr},             {21526, DrawCondition::Always, nullptr},
-    {21527, DrawCondition::Always, nullptr},             {21530, DrawCondition::Always, nullptr},
-    {21535, DrawCondition::Always, nullptr},             {21539, DrawCondition::Always, nullptr},
-    {21540, DrawCondition::Always, nullptr},             {21568, DrawCondition::Always, nullptr},
-    {21541, DrawCondition::Always, nullptr},             {21543, DrawCondition::Always, nullptr},
-    {21544, DrawCondition::Always, nullptr},             {21546, DrawCondition::Always, nullptr},
-    {21548, DrawCondition::Always, nullptr},             {21549, DrawCondition::Always, nullptr},
-    {21550, DrawCondition::Always, nullptr},             {21552, DrawCondition::Always, nullptr},
-    {21553, DrawCondition::Always, nullptr},             {21555, DrawCondition::Always, nullptr},
-    {21557, DrawCondition::Always, nullptr},             {21559, DrawCondition::Always, nullptr},
-    {21560, DrawCondition::Always, nullptr},             {21562, DrawCondition::Always, nullptr},
-    {21569, DrawCondition::Always, nullptr},             {21563, DrawCondition::Always, nullptr},
-    {21564, DrawCondition::Always, nullptr},             {21566, DrawCondition::Always, nullptr},
-    {21567, DrawCondition::Always, nullptr},
-};
 
 }  // namespace
 
@@ -73,7 +43,7 @@ void resetMainLoopState() {
     loopState.redrawPending = 0;
     loopState.redrawCountdown = 0;
     loopState.autoPaused = 0;
-    loopState.closing = 0;
+    core::closingFlag() = 0;
     loopState.soundEndHandler = nullptr;
 }
 
@@ -84,7 +54,7 @@ void onFrameTimer(uint32_t, void*) {
 
 void runFrame(uint32_t /*now*/) {
     if (displayMinimised()) return;
-    updateGameClock();
+    core::updateGameClock();
     view::GameView* gameView = view::gameView();
     if (loopState.worldView == 1 && gameView) {
         ui::scrollAtScreenEdge();
@@ -99,18 +69,18 @@ void runFrame(uint32_t /*now*/) {
 
 void runIdle() {
     if (displayMinimised()) return;
-    updateGameClock();
+    core::updateGameClock();
     audio::tickVideos();
     if (net::getPingService()) net::collectPingResults(platform::timeGetTime());
 }
 
 void onInterfaceTimer() {
     if (displayMinimised()) return;
-    updateGameClock();
+    core::updateGameClock();
     audio::tickVideos();
-    if (net::NetSession* session = appGlobals().session) session->pumpSession(net::executeCommand, 0);
-    if (switches().soundOn) {
-        if (audio::SoundEngine* sound = appGlobals().sound) sound->reapFinishedSounds();
+    if (net::NetSession* session = core::appGlobals().session) session->pumpSession(net::executeCommand, 0);
+    if (core::switches().soundOn) {
+        if (audio::SoundEngine* sound = core::appGlobals().sound) sound->reapFinishedSounds();
         if (++loopState.interfaceTicks >= 18) {
             loopState.interfaceTicks = 0;
             audio::tickVoiceAges();
@@ -121,7 +91,7 @@ void onInterfaceTimer() {
 namespace {
 
 void onActivateApp(bool active) {
-    gfx::Display* display = appGlobals().display;
+    gfx::Display* display = core::appGlobals().display;
     const bool minimised = displayMinimised();
     const bool multiplayer = frontend::gameMode() == frontend::kMultiplayer;
     if (active) {
@@ -132,19 +102,19 @@ void onActivateApp(bool active) {
         if (!editor::editorMusicStopped()) audio::resumeMusic();
         audio::setVoicesPaused(false);
         if (!multiplayer && loopState.autoPaused && ui::inGameScreenOpen()) {
-            updateGameClock();
+            core::updateGameClock();
             loopState.autoPaused = 0;
             ui::togglePause(false);
-            updateGameClock();
+            core::updateGameClock();
         }
         return;
     }
-    if (minimised || loopState.closing || appGlobals().startingUp) return;
-    if (!multiplayer && gameClock().speed != 0 && ui::inGameScreenOpen()) {
-        updateGameClock();
+    if (minimised || core::closingFlag() || core::appGlobals().startingUp) return;
+    if (!multiplayer && core::gameClock().speed != 0 && ui::inGameScreenOpen()) {
+        core::updateGameClock();
         loopState.autoPaused = 1;
         ui::togglePause(false);
-        updateGameClock();
+        core::updateGameClock();
     }
     if (display) display->changeDisplayMode(1, -1, -1, -1, -1);
     loopState.reactivated = 0;
@@ -160,7 +130,7 @@ void onTimerMessage() {
             return;
         }
         loopState.reactivated = 0;
-        if (gfx::Display* display = appGlobals().display) display->invalidateScreen();
+        if (gfx::Display* display = core::appGlobals().display) display->invalidateScreen();
         loopState.redrawPending = 1;
         loopState.redrawCountdown = 8;
     } else if (loopState.redrawPending) {
@@ -181,20 +151,20 @@ intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
     if (audio::filterVideoInput(message, wParam, lParam)) return 1;
     switch (message) {
         case WM_DESTROY:
-            if (net::NetSession* session = appGlobals().session; session && session->sessionStarted()) {
+            if (net::NetSession* session = core::appGlobals().session; session && session->sessionStarted()) {
                 session->stopHostEnumeration();
             }
             messageQueue().postQuit(0);
             return 0;
         case WM_MOVE:
-            if (gfx::Display* display = appGlobals().display) {
+            if (gfx::Display* display = core::appGlobals().display) {
                 display->onWindowMoved(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
             }
             break;
         case WM_ACTIVATE:
             break;
         case WM_PAINT:
-            if (gfx::Display* display = appGlobals().display) display->invalidateScreen();
+            if (gfx::Display* display = core::appGlobals().display) display->invalidateScreen();
             if (view::GameView* gameView = view::gameView()) gameView->requestRedraw();
             if (ui::controlPanel()) ui::markPanelAllDirty();
             return 0;
@@ -206,12 +176,12 @@ intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0u) {
                 case SC_CLOSE:
-                    loopState.closing = 1;
+                    core::closingFlag() = 1;
                     sleepMs(50);
                     break;
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {
-                    net::NetSession* session = appGlobals().session;
+                    net::NetSession* session = core::appGlobals().session;
                     if (frontend::isPlayMode() && session && session->gameLaunched() && frontend::gameMode() == frontend::kMultiplayer) {
                         return 0;
                     }
@@ -231,42 +201,15 @@ intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
         default:
             break;
     }
-    if (ui::InterfaceManager* interface = appGlobals().interface) {
+    if (ui::InterfaceManager* interface = core::appGlobals().interface) {
         return interface->translateWindowMessage(window, message, wParam, lParam);
     }
     return messageQueue().defaultWindowProc(window, message, wParam, lParam);
 }
 
-int onCustomDraw(const ui::CustomDrawRequest& request) {
-    if (displayMinimised()) return 0;
-    for (const CustomDrawEntry& entry : customDraws) {
-        if (entry.identifier != request.control) continue;
-        bool allowed = true;
-        switch (entry.condition) {
-            case DrawCondition::Always: break;
-            case DrawCondition::ControlPanel: allowed = ui::controlPanel() != nullptr; break;
-            case DrawCondition::RetinueScreen: allowed = frontend::isRetinueScreenOpen(); break;
-            case DrawCondition::AfterBattleRetinue: allowed = frontend::isAfterBattleRetinueOpen(); break;
-        }
-        if (allowed && entry.routine) entry.routine(request);
-        return 0;
-    }
-    return 0;
-}
-
-bool registerCustomDrawRoutine(int32_t identifier, CustomDrawRoutine routine) {
-    for (CustomDrawEntry& entry : customDraws) {
-        if (entry.identifier == identifier) {
-            entry.routine = routine;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool updateHoverCursor(const ui::InterfaceEvent& event) {
     const ui::ControlInstance* control = nullptr;
-    if (ui::InterfaceManager* interface = appGlobals().interface) control = interface->controlAtPoint(event.x, event.y, nullptr);
+    if (ui::InterfaceManager* interface = core::appGlobals().interface) control = interface->controlAtPoint(event.x, event.y, nullptr);
     const bool active = control && control->def && control->def->kind >= 0 && control->def->kind <= 3 && control->enabled;
     int shape = 4;
     switch (event.kind) {
@@ -289,7 +232,7 @@ bool updateHoverCursor(const ui::InterfaceEvent& event) {
             return true;
     }
     if (loopState.hoverCursor) {
-        if (gfx::Display* display = appGlobals().display) display->setCursorShape(shape);
+        if (gfx::Display* display = core::appGlobals().display) display->setCursorShape(shape);
     }
     return true;
 }
@@ -341,9 +284,9 @@ int runMainLoop() {
 }
 
 void requestClose() {
-    loopState.closing = 1;
+    core::closingFlag() = 1;
     platform::sleepMs(50);
-    if (gfx::Display* display = appGlobals().display) {
+    if (gfx::Display* display = core::appGlobals().display) {
         platform::messageQueue().post(display->mainWindowHandle(), platform::WM_CLOSE);
     }
 }

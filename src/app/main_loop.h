@@ -1,7 +1,6 @@
 #pragma once
 // The main thread's loop: window messages first, then a frame when the frame timer fired,
-// otherwise an idle step and a 1 ms sleep; the window procedure, the interface timer routine
-// and the custom-draw dispatcher.
+// otherwise an idle step and a 1 ms sleep; the window procedure and the interface timer routine.
 #include "platform/messages.h"
 #include "ui/interface_event.h"
 
@@ -23,7 +22,6 @@ struct MainLoopState {
     uint8_t redrawPending = 0;
     int16_t redrawCountdown = 0;
     uint8_t autoPaused = 0;
-    std::atomic<uint8_t> closing{0};      // read by the present thread
     void (*soundEndHandler)(int sampleId) = nullptr;
 };
 
@@ -35,7 +33,6 @@ void runFrame(uint32_t now);
 void runIdle();
 void onInterfaceTimer();
 intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-int onCustomDraw(const ui::CustomDrawRequest& request);
 int onFrontEndBackdropEvent(ui::InterfaceEvent& event);
 bool updateHoverCursor(const ui::InterfaceEvent& event);
 void setHoverCursorEnabled(bool on);
@@ -48,11 +45,8 @@ void onSoundEnd(int sampleId);
 bool runMainLoopOnce(int& exitCode);
 // Runs the loop until the quit message; returns its parameter.
 int runMainLoop();
-// Sets the closing flag, waits 50 ms and posts WM_CLOSE to the main window.
+// Sets the closing flag, waits 50 ms and posts WM_CLOSE to the main window (the program's close
+// routine, installed at start-up).
 void requestClose();
-
-// The drawing routines behind the custom-draw identifiers register themselves here.
-using CustomDrawRoutine = void (*)(const ui::CustomDrawRequest& request);
-bool registerCustomDrawRoutine(int32_t identifier, CustomDrawRoutine routine);
 
 }  // namespace app

@@ -1,23 +1,24 @@
 #include "app/startup.h"
 
-#include "app/archive_manager.h"
-#include "app/command_line.h"
-#include "app/file_helpers.h"
 #include "app/first_run.h"
-#include "app/game_clock.h"
-#include "app/game_text.h"
-#include "app/log_file.h"
 #include "app/main_loop.h"
-#include "app/program_heap.h"
-#include "app/revision.h"
-#include "app/settings.h"
-#include "app/system_info.h"
-#include "app/text_format.h"
-#include "app/user_folders.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
+#include "core/archive_manager.h"
+#include "core/command_line.h"
+#include "core/file_helpers.h"
+#include "core/game_clock.h"
+#include "core/game_text.h"
+#include "core/log_file.h"
+#include "core/program_heap.h"
+#include "core/revision.h"
+#include "core/settings.h"
+#include "core/system_info.h"
+#include "core/text_format.h"
+#include "core/text_metrics.h"
+#include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
@@ -43,6 +44,7 @@
 #include "rules/mercenary_table.h"
 #include "rules/special_skills.h"
 #include "spells/spell_texts.h"
+#include "ui/custom_draw.h"
 #include "ui/interface_manager.h"
 #include "world/world_records.h"
 
@@ -52,9 +54,7 @@
 namespace app {
 namespace {
 
-StartupError errorRecord;
-
-void separator() { startupLog().logControl(kLogSeparator); }
+void separator() { core::startupLog().logControl(core::kLogSeparator); }
 
 // Copies at most size - 1 characters and terminates.
 void copyField(char* out, size_t size, const char* text) {
@@ -64,50 +64,50 @@ void copyField(char* out, size_t size, const char* text) {
 // Opens every archive of a pack folder ("Assets\Terrain" and the like); false after reporting
 // error 1 with the pack's bare file name.
 bool openPackArchives(const char* heading, const char* folder) {
-    LogFile& log = startupLog();
-    logPrintf(log, "%s", heading);
-    char pattern[kMaxPath];
+    core::LogFile& log = core::startupLog();
+    core::logPrintf(log, "%s", heading);
+    char pattern[core::kMaxPath];
     std::snprintf(pattern, sizeof pattern, "%s\\*.xcr", folder);
-    for (const char* name = findFirstFile(pattern); name; name = findNextFile()) {
-        char fileName[kMaxPath];
+    for (const char* name = core::findFirstFile(pattern); name; name = core::findNextFile()) {
+        char fileName[core::kMaxPath];
         copyField(fileName, sizeof fileName, name);
         logPrintf(log, "   Adding: %s", fileName);
-        char path[kMaxPath];
-        if (!joinPath(path, folder, fileName) || appGlobals().archives->openArchive(path, false, true) < 0) {
-            findClose();
-            setStartupError(1, fileName);
-            showStartupError();
+        char path[core::kMaxPath];
+        if (!core::joinPath(path, folder, fileName) || core::appGlobals().archives->openArchive(path, false, true) < 0) {
+            core::findClose();
+            core::setStartupError(1, fileName);
+            core::showStartupError();
             return false;
         }
     }
-    findClose();
+    core::findClose();
     return true;
 }
 
 // Opens one archive; false after reporting error 1 naming it.
 bool openNamedArchive(const char* heading, const char* path, bool baseNameFlag) {
-    if (heading) logPrintf(startupLog(), "%s", heading);
-    if (appGlobals().archives->openArchive(path, false, baseNameFlag) >= 0) return true;
-    setStartupError(1, path);
-    showStartupError();
+    if (heading) core::logPrintf(core::startupLog(), "%s", heading);
+    if (core::appGlobals().archives->openArchive(path, false, baseNameFlag) >= 0) return true;
+    core::setStartupError(1, path);
+    core::showStartupError();
     return false;
 }
 
 bool openArchivesInOrder() {
-    const char* language = languageSelection().folder;
-    char path[kMaxPath];
+    const char* language = core::languageSelection().folder;
+    char path[core::kMaxPath];
     if (!openPackArchives("Adding Terrain Packs", "Assets\\Terrain")) return false;
     if (!openPackArchives("Adding Feature Packs", "Assets\\Features")) return false;
     if (!openPackArchives("Adding Side Packs", "Assets\\Sides")) return false;
-    appGlobals().archives->openArchive("PatchData.xcr", false, true);  // optional
+    core::appGlobals().archives->openArchive("PatchData.xcr", false, true);  // optional
     if (!openPackArchives("Adding Effect Packs", "Assets\\Effects")) return false;
     std::snprintf(path, sizeof path, "%sGameSpeech.xcr", language);
     if (!openNamedArchive("Adding GameSpeech.xcr", path, false)) return false;
     if (!openNamedArchive("Adding Assets\\SoundFX.xcr", "Assets\\SoundFX.xcr", false)) return false;
     if (!openNamedArchive("Adding Quest.xcr", "Quest.xcr", false)) return false;
-    const bool earlier = revision().id == RevisionId::Earlier;
-    if (!openNamedArchive(earlier ? "Adding Graphics.xcr" : "Adding Graphixs.xcr", revision().graphicsArchive, true)) return false;
-    std::snprintf(path, sizeof path, "%s%s", language, revision().languageTextArchive);
+    const bool earlier = core::revision().id == core::RevisionId::Earlier;
+    if (!openNamedArchive(earlier ? "Adding Graphics.xcr" : "Adding Graphixs.xcr", core::revision().graphicsArchive, true)) return false;
+    std::snprintf(path, sizeof path, "%s%s", language, core::revision().languageTextArchive);
     if (!openNamedArchive(earlier ? "Adding GText.xcr" : "Adding GTexx.xcr", path, true)) return false;
     return openNamedArchive("Adding Portraits.xcr", "Assets\\Heroes\\Portraits.xcr", true);
 }
@@ -115,32 +115,32 @@ bool openArchivesInOrder() {
 void openMainMenuNow() { frontend::openMainMenu(1, 0); }
 
 void enterThroughLobby() {
-    LogFile& log = startupLog();
-    logPrintf(log, "Enter through lobby...");
+    core::LogFile& log = core::startupLog();
+    core::logPrintf(log, "Enter through lobby...");
     uint8_t connection[52] = {};
-    appGlobals().session->getLobbyConnectSettings(connection);
+    core::appGlobals().session->getLobbyConnectSettings(connection);
     rules::HeroRecord hero;
     frontend::loadPreselectedHero(hero);
     rules::currentHero() = hero;
     logPrintf(log, "Preselected hero loaded: <%s>", rules::currentHero().name());
     frontend::gameMode() = frontend::kMultiplayer;
-    appGlobals().lobbyLaunch = true;
-    if (appGlobals().interface) appGlobals().interface->openBackdrop(0, onFrontEndBackdropEvent);
+    core::appGlobals().lobbyLaunch = true;
+    if (core::appGlobals().interface) core::appGlobals().interface->openBackdrop(0, onFrontEndBackdropEvent);
     audio::playMusicTrack(0);
-    appGlobals().startingUp = false;
+    core::appGlobals().startingUp = false;
     frontend::enterGameSetup(connection, &rules::currentHero(), true);
 }
 
 void enterThroughMainMenu() {
-    LogFile& log = startupLog();
-    logPrintf(log, "Enter through main menu...");
-    if (preferences().timesSkippedThroughIntro >= 2 || !supportedModes().mode[0]) {
+    core::LogFile& log = core::startupLog();
+    core::logPrintf(log, "Enter through main menu...");
+    if (core::preferences().timesSkippedThroughIntro >= 2 || !core::supportedModes().mode[0]) {
         logPrintf(log, "   Skip video and go straight there");
         openMainMenuNow();
         return;
     }
     logPrintf(log, "   Play video first");
-    char path[kMaxPath];
+    char path[core::kMaxPath];
     if (!findVideoFile("Logo.bik", path, sizeof path)) {
         logPrintf(log, "   Did not find Logo.bik anywhere");
         openMainMenuNow();
@@ -167,7 +167,7 @@ void enterThroughMainMenu() {
 // Takes down whatever a failed start-up had built, threads first, without logging, so that
 // nothing is left running or allocated when the program ends.
 void abandonStartup() {
-    AppGlobals& globals = appGlobals();
+    core::AppGlobals& globals = core::appGlobals();
     if (globals.frameTimer) {
         platform::timeKillEvent(globals.frameTimer);
         globals.frameTimer = 0;
@@ -175,20 +175,20 @@ void abandonStartup() {
     audio::shutdownMusic();
     if (globals.sound) {
         globals.sound->shutdownSoundEngine();
-        deleteObject(globals.sound);
+        core::deleteObject(globals.sound);
         globals.sound = nullptr;
     }
     if (globals.interface) {
         globals.interface->closeInterface();
-        deleteObject(globals.interface);
+        core::deleteObject(globals.interface);
         globals.interface = nullptr;
     }
     if (globals.display) {
         globals.display->closeDisplay();
-        deleteObject(globals.display);
+        core::deleteObject(globals.display);
         globals.display = nullptr;
     }
-    deleteObject(globals.archives);
+    core::deleteObject(globals.archives);
     globals.archives = nullptr;
     net::destroyNetSession(globals.session);
     globals.session = nullptr;
@@ -196,39 +196,13 @@ void abandonStartup() {
     globals.multiplayerLog = nullptr;
     gfx::destroyFontSystem(globals.fonts);
     globals.fonts = nullptr;
-    freeGameText();
+    core::freeGameText();
 }
 
 }  // namespace
 
-AppGlobals& appGlobals() {
-    static AppGlobals globals;
-    return globals;
-}
-
-StartupError& startupError() { return errorRecord; }
-
-void setStartupError(int code, const char* name) {
-    errorRecord.pending = true;
-    copyField(errorRecord.caption, sizeof errorRecord.caption, gameText(351));
-    switch (code) {
-        case 1: formatText(errorRecord.message, sizeof errorRecord.message, gameText(352), {name ? name : ""}); break;
-        case 2: copyField(errorRecord.message, sizeof errorRecord.message, gameText(353)); break;
-        case 4: copyField(errorRecord.message, sizeof errorRecord.message, gameText(354)); break;
-        case 5: copyField(errorRecord.message, sizeof errorRecord.message, gameText(356)); break;
-        case 6: copyField(errorRecord.message, sizeof errorRecord.message, gameText(revision().errorTextFontSettings)); break;
-        case 7: copyField(errorRecord.message, sizeof errorRecord.message, gameText(revision().errorTextSettingsKey)); break;
-        default: break;
-    }
-}
-
-void showStartupError() {
-    if (!errorRecord.pending || !errorRecord.caption[0] || !errorRecord.message[0]) return;
-    platform::showMessageBox(errorRecord.caption, errorRecord.message);
-}
-
 bool findVideoFile(const char* name, char* outPath, int outSize) {
-    char path[kMaxPath];
+    char path[core::kMaxPath];
     std::snprintf(path, sizeof path, "VIDEO\\%s", name ? name : "");
     if (name && platform::isSafeFileName(name) && platform::fileExists(path)) {
         copyField(outPath, static_cast<size_t>(outSize), path);
@@ -239,64 +213,70 @@ bool findVideoFile(const char* name, char* outPath, int outSize) {
 }
 
 void onLogoVideoEnd(bool finished) {
-    Preferences& options = preferences();
-    const int16_t count = finished ? appGlobals().introSkipCounter : static_cast<int16_t>(options.timesSkippedThroughIntro + 1);
+    core::Preferences& options = core::preferences();
+    const int16_t count = finished ? core::appGlobals().introSkipCounter : static_cast<int16_t>(options.timesSkippedThroughIntro + 1);
     if (count != options.timesSkippedThroughIntro) {
         options.timesSkippedThroughIntro = count;
-        saveOptions();
+        core::saveOptions();
     }
     openMainMenuNow();
 }
 
+void installServiceRoutines() {
+    core::setFirstRunRoutines({applyFirstRunOptionDefaults, applyFirstRunAdvancedDefaults});
+    core::setCloseRoutine(requestClose);
+}
+
 int startupPhaseOne() {
-    LogFile& log = startupLog();
-    appGlobals().fonts = gfx::constructFontSystem();
+    installServiceRoutines();
+    core::LogFile& log = core::startupLog();
+    core::appGlobals().fonts = gfx::constructFontSystem();
     platform::sleepMs(500);
-    logPrintf(log, "Starting Morvanth Valdrekon III");
+    core::logPrintf(log, "Starting Morvanth Valdrekon III");
     net::createObjectIdMutex();
-    logPrintf(log, "Parsing the command line: <%s>", appGlobals().commandLine ? appGlobals().commandLine : "");
-    parseCommandLine(appGlobals().commandLine);
+    logPrintf(log, "Parsing the command line: <%s>", core::appGlobals().commandLine ? core::appGlobals().commandLine : "");
+    core::parseCommandLine(core::appGlobals().commandLine);
     logPrintf(log, "Initializing string library");
-    loadGameText();
-    reportGraphicsAdapter(supportedModes());
+    core::loadGameText();
+    core::reportGraphicsAdapter(core::supportedModes());
     const platform::DesktopSize desktop = platform::desktopFullScreenSize();
     logPrintf(log, "Testing game resolution (desktop res = %dx%d)", desktop.width, desktop.height);
     if (desktop.width < 700) {
         logPrintf(log, "Displaying Res-too-low message");
         char text[1024];
-        std::snprintf(text, sizeof text, "%s\n%s", gameText(387), gameText(388));
-        platform::showMessageBox(gameText(386), text);
-        freeGameText();
+        std::snprintf(text, sizeof text, "%s\n%s", core::gameText(387), core::gameText(388));
+        platform::showMessageBox(core::gameText(386), text);
+        core::freeGameText();
         return -1;
     }
     return 0;
 }
 
 int initSoundSystem(void* /*window*/) {
-    LogFile& log = startupLog();
-    log.logControl(kLogIndent);
-    logPrintf(log, "Main Window has been created");
+    core::LogFile& log = core::startupLog();
+    log.logControl(core::kLogIndent);
+    core::logPrintf(log, "Main Window has been created");
     logPrintf(log, "Initializing sound system");
-    AppGlobals& globals = appGlobals();
-    globals.sound = newObject<audio::SoundEngine>(16, switches().soundOn);
+    core::AppGlobals& globals = core::appGlobals();
+    globals.sound = core::newObject<audio::SoundEngine>(16, core::switches().soundOn);
     if (!globals.sound) {
-        setStartupError(2, nullptr);
+        core::setStartupError(2, nullptr);
         logPrintf(log, "Failed!");
-        log.logControl(kLogOutdent);
+        log.logControl(core::kLogOutdent);
         return -1;
     }
     logPrintf(log, "Opening channels");
     if (globals.sound->openSoundChannels(1, -1, onSoundEnd) != 0) {
         globals.sound->shutdownSoundEngine();
-        deleteObject(globals.sound);
+        core::deleteObject(globals.sound);
         globals.sound = nullptr;
-        setStartupError(4, nullptr);
+        core::setStartupError(4, nullptr);
         logPrintf(log, "Failed!");
-        log.logControl(kLogOutdent);
+        log.logControl(core::kLogOutdent);
         return -1;
     }
     logPrintf(log, "Checking for 3d provider");
-    const Preferences& options = preferences();
+    const core::Preferences& options = core::preferences();
     if (options.provider3D[0] && options.sound3D == 1) {
         logPrintf(log, "Using provider: <%s>", options.provider3D);
         globals.sound->select3DProvider(options.provider3D);
@@ -312,39 +292,39 @@ int initSoundSystem(void* /*window*/) {
     logPrintf(log, "Initializing music system");
     audio::startMusic();
     logPrintf(log, "Sound system complete");
-    log.logControl(kLogOutdent);
+    log.logControl(core::kLogOutdent);
     return 0;
 }
 
 namespace {
 
 int runPhaseTwo() {
-    LogFile& log = startupLog();
-    AppGlobals& globals = appGlobals();
+    core::LogFile& log = core::startupLog();
+    core::AppGlobals& globals = core::appGlobals();
     rankingsSettings() = RankingsSettings{};
-    advancedOptions() = AdvancedOptions{};
+    core::advancedOptions() = core::AdvancedOptions{};
     mainLoopState().interfaceTicks = 0;
     setWorldViewActive(1);
-    setupMemoryBudgets();
+    core::setupMemoryBudgets();
 
     separator();
-    logPrintf(log, "Initializing files & directories");
-    setupUserFolders(true);
-    if (!ensureSettingsKey()) {
-        setStartupError(7, nullptr);
-        showStartupError();
+    core::logPrintf(log, "Initializing files & directories");
+    core::setupUserFolders(true);
+    if (!core::ensureSettingsKey()) {
+        core::setStartupError(7, nullptr);
+        core::showStartupError();
         return -1;
     }
     logPrintf(log, "Reading Help Status");
-    loadHelpScreenFlags();
+    core::loadHelpScreenFlags();
     logPrintf(log, "Reading Advanced Options");
-    loadAdvancedOptions(advancedOptions());
-    advancedOptions().tournamentMode = 0;
-    advancedOptions().iAmTheGreatest = 0;
+    core::loadAdvancedOptions(core::advancedOptions());
+    core::advancedOptions().tournamentMode = 0;
+    core::advancedOptions().iAmTheGreatest = 0;
     logPrintf(log, "Reading Standard Options");
-    loadOptions();
-    Preferences& options = preferences();
-    if (switches().simpleSound) {
+    core::loadOptions();
+    core::Preferences& options = core::preferences();
+    if (core::switches().simpleSound) {
         options.sound3D = 0;
         options.eaxOn = 0;
         options.eaxAvailable = 0;
@@ -352,13 +332,13 @@ int runPhaseTwo() {
         options.provider3D[0] = '\0';
     }
     globals.introSkipCounter = options.timesSkippedThroughIntro;
-    setGameSpeed(static_cast<int16_t>(options.gameSpeed + 1));
+    core::setGameSpeed(static_cast<int16_t>(options.gameSpeed + 1));
     ui::helpTextLevel() = options.helpLevel;
 
     logPrintf(log, "Checking hero data file");
-    char from[kMaxPath];
-    char to[kMaxPath];
-    if (joinPath(from, installFolder(), "Data\\Data.xcr") && joinPath(to, userFolder(), revision().heroArchiveName)) {
+    char from[core::kMaxPath];
+    char to[core::kMaxPath];
+    if (core::joinPath(from, core::installFolder(), "Data\\Data.xcr") && core::joinPath(to, core::userFolder(), core::revision().heroArchiveName)) {
         platform::copyFile(from, to, true);  // an existing hero archive is never overwritten
     }
     logPrintf(log, "Files have been successfully initialized");
@@ -366,36 +346,37 @@ int runPhaseTwo() {
     separator();
     logPrintf(log, "Initializing Comms System");
     globals.session = net::constructNetSession(nullptr);
-    if (switches().multiplayerLog) {
+    if (core::switches().multiplayerLog) {
         logPrintf(log, "Comms System logging is active");
         std::string name;
-        numberedLogName("Valdrekon_Multiplayer_%03d.log", name);
-        globals.multiplayerLog = newObject<LogFile>(name.c_str(), int16_t{3}, true);
+        core::numberedLogName("Valdrekon_Multiplayer_%03d.log", name);
+        globals.multiplayerLog = core::newObject<core::LogFile>(name.c_str(), int16_t{3}, true);
         if (!globals.multiplayerLog) {
-            switches().multiplayerLog = false;
+            core::switches().multiplayerLog = false;
         } else {
-            globals.multiplayerLog->logControl(kLogSeparator);
-            globals.multiplayerLog->logControl(kLogSeparator);
+            globals.multiplayerLog->logControl(core::kLogSeparator);
+            globals.multiplayerLog->logControl(core::kLogSeparator);
         }
     }
     logPrintf(log, "Comms System been successfully initialized");
     separator();
 
     logPrintf(log, "Initializing Resources");
-    globals.archives = newObject<ArchiveManager>(revision().archiveSlots);
+    globals.archives = core::newObject<core::ArchiveManager>(core::revision().archiveSlots);
     if (!globals.archives || !globals.archives->initArchiveManager()) return -1;
     if (!openArchivesInOrder()) return -1;
     logPrintf(log, "Resources have been successfully initialized");
     separator();
 
     logPrintf(log, "Initializing the graphics system");
-    globals.display = newObject<gfx::Display>();
+    globals.display = core::newObject<gfx::Display>();
     if (!globals.display) return -1;
+    core::setTextWidthSource(gfx::programDisplayTextWidth);
     gfx::DisplayOpenParams params;
     params.catalogue = gfx::catalogueFileName();
     params.mode = 1;
     params.archives = globals.archives;
-    params.cacheBudget = memoryBudgets().frontEndGraphicsCache;
+    params.cacheBudget = core::memoryBudgets().frontEndGraphicsCache;
     params.instance = globals.instance;
     params.windowProc = mainWindowProc;
     params.icon = "IDI_VALDREKON";
@@ -406,7 +387,7 @@ int runPhaseTwo() {
     params.windowed = false;
     params.afterWindow = initSoundSystem;
     if (!globals.display->openDisplay(params)) {
-        showStartupError();
+        core::showStartupError();
         return -1;
     }
     platform::installCloseSignals(globals.display->mainWindowHandle());
@@ -417,15 +398,15 @@ int runPhaseTwo() {
     separator();
 
     logPrintf(log, "Initializing the interface system");
-    globals.interface = newObject<ui::InterfaceManager>();
+    globals.interface = core::newObject<ui::InterfaceManager>();
     if (!globals.interface) {
         return -1;
     }
-    logPrintf(log, "Using the following language directory: <%s>", languageSelection().folder);
-    globals.interface->setLanguageFolder(languageSelection().folder);
-    if (!globals.interface->openInterface("Orm4Int35.xci", globals.display, onCustomDraw)) {
-        setStartupError(5, nullptr);
-        showStartupError();
+    logPrintf(log, "Using the following language directory: <%s>", core::languageSelection().folder);
+    globals.interface->setLanguageFolder(core::languageSelection().folder);
+    if (!globals.interface->openInterface("Orm4Int35.xci", globals.display, ui::onCustomDraw)) {
+        core::setStartupError(5, nullptr);
+        core::showStartupError();
         return -1;
     }
     globals.interface->setInterfaceTimerCallback(onInterfaceTimer);
@@ -433,11 +414,11 @@ int runPhaseTwo() {
     separator();
 
     logPrintf(log, "Initializing the font system");
-    char fontSettings[kMaxPath];
-    std::snprintf(fontSettings, sizeof fontSettings, "%sFont.ini", languageSelection().folder);
+    char fontSettings[core::kMaxPath];
+    std::snprintf(fontSettings, sizeof fontSettings, "%sFont.ini", core::languageSelection().folder);
     if (!globals.fonts || !globals.fonts->loadFontSettings(fontSettings)) {
-        setStartupError(6, nullptr);
-        showStartupError();
+        core::setStartupError(6, nullptr);
+        core::showStartupError();
         return -1;
     }
     logPrintf(log, "Font system successfully initialized");
@@ -461,7 +442,7 @@ int runPhaseTwo() {
     logPrintf(log, "Video System Initialized");
     world::initParticlePaths();
     logPrintf(log, "Particle Paths Initialized");
-    resetGameClock();
+    core::resetGameClock();
     logPrintf(log, "Game Timer Initialized");
     ui::initOptionTexts();
     logPrintf(log, "Options Data Initialized");
@@ -497,12 +478,12 @@ int startupPhaseTwo() {
 }
 
 int shutdownApplication() {
-    LogFile& log = startupLog();
-    AppGlobals& globals = appGlobals();
+    core::LogFile& log = core::startupLog();
+    core::AppGlobals& globals = core::appGlobals();
     separator();
-    logPrintf(log, "Closing game down");
-    char scratch[kMaxPath];
-    if (joinPath(scratch, tempFolder(), "SData.tmp")) platform::deleteFile(scratch);
+    core::logPrintf(log, "Closing game down");
+    char scratch[core::kMaxPath];
+    if (core::joinPath(scratch, core::tempFolder(), "SData.tmp")) platform::deleteFile(scratch);
     setTaskSwitching(true);
     logPrintf(log, "Stop Music");
     audio::stopMusic();
@@ -532,23 +513,23 @@ int shutdownApplication() {
     audio::stopMusic();
     if (globals.sound) {
         globals.sound->shutdownSoundEngine();
-        deleteObject(globals.sound);
+        core::deleteObject(globals.sound);
         globals.sound = nullptr;
     }
     logPrintf(log, "Close interface system");
     if (globals.interface) {
         globals.interface->closeInterface();
-        deleteObject(globals.interface);
+        core::deleteObject(globals.interface);
         globals.interface = nullptr;
     }
     logPrintf(log, "Close graphics system");
     if (globals.display) {
         globals.display->closeDisplay();
-        deleteObject(globals.display);
+        core::deleteObject(globals.display);
         globals.display = nullptr;
     }
     logPrintf(log, "Close resource system");
-    deleteObject(globals.archives);
+    core::deleteObject(globals.archives);
     globals.archives = nullptr;
     logPrintf(log, "Close comms system");
     net::destroyNetSession(globals.session);
@@ -562,7 +543,7 @@ int shutdownApplication() {
     rules::freeHelpTexts();
     rules::freeProfileList();
     rules::freeDisplayNames();
-    freeGameText();
+    core::freeGameText();
     net::releaseObjectIdMutex();
     deleteObject(globals.multiplayerLog);
     globals.multiplayerLog = nullptr;
@@ -570,12 +551,12 @@ int shutdownApplication() {
     separator();
     gfx::destroyFontSystem(globals.fonts);
     globals.fonts = nullptr;
-    destroyProgramHeap();
+    core::destroyProgramHeap();
     return 0;
 }
 
 int applicationMain(void* instance, char* commandLine, int showCommand) {
-    AppGlobals& globals = appGlobals();
+    core::AppGlobals& globals = core::appGlobals();
     globals.instance = instance;
     globals.commandLine = commandLine;
     globals.showCommand = showCommand;

@@ -1,7 +1,7 @@
 // Interim video player.
 #include "audio/video_player.h"
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 
 namespace audio {
 
@@ -13,10 +13,10 @@ void VideoPlayer::closeVideo(bool notifyEnd) {
 }
 
 VideoPlayer* constructVideoPlayer(const char* path, uint32_t flags, const char* secondName) {
-    return app::newObject<VideoPlayer>(path, flags, secondName);
+    return core::newObject<VideoPlayer>(path, flags, secondName);
 }
 
-void destroyVideoPlayer(VideoPlayer* player) { app::deleteObject(player); }
+void destroyVideoPlayer(VideoPlayer* player) { core::deleteObject(player); }
 
 bool initVideoSystem() { return true; }
 void closeAllVideos() {}

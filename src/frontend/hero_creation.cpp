@@ -1,7 +1,7 @@
 // Interim hero creation defaults.
 #include "frontend/hero_creation.h"
 
-#include "app/dice.h"
+#include "core/dice.h"
 #include "rules/hero_record.h"
 
 namespace frontend {
@@ -22,7 +22,7 @@ void clearHeroRecord(rules::HeroRecord& record) {
     record.put32(0, 2);
     record.raw[hotkeys + 16] = 4;
     uint32_t key = 0;
-    for (int i = 0; i < 4; ++i) key |= static_cast<uint32_t>(app::rollDice(1, 255, 0)) << (8 * i);
+    for (int i = 0; i < 4; ++i) key |= static_cast<uint32_t>(core::rollDice(1, 255, 0)) << (8 * i);
     record.setHeroKey(key);
     initNewHero(record);
 }

@@ -2,8 +2,8 @@
 // budget with ageing and eviction, surface creation and locking.
 #include "gfx/catalogue.h"
 
-#include "app/archive_manager.h"
-#include "app/program_heap.h"
+#include "core/archive_manager.h"
+#include "core/program_heap.h"
 #include "gfx/display.h"
 #include "gfx/images.h"
 #include "platform/byte_io.h"
@@ -21,7 +21,7 @@ namespace {
 template <typename T>
 T* allocTable(size_t count) {
     if (count > std::numeric_limits<size_t>::max() / sizeof(T)) return nullptr;
-    void* block = app::heapAllocZeroed(count * sizeof(T));
+    void* block = core::heapAllocZeroed(count * sizeof(T));
     if (!block) return nullptr;
     T* table = static_cast<T*>(block);
     for (size_t i = 0; i < count; ++i) new (table + i) T();
@@ -110,11 +110,11 @@ int cacheClassWeight(int32_t cacheClass) {
 }
 
 void freeCatalogueTables(CatalogueTables& tables) {
-    app::freeObject(tables.graphics);
-    app::freeObject(tables.cursors);
-    app::freeObject(tables.fonts);
-    app::freeObject(tables.animations);
-    app::freeObject(tables.durationSums);
+    core::freeObject(tables.graphics);
+    core::freeObject(tables.cursors);
+    core::freeObject(tables.fonts);
+    core::freeObject(tables.animations);
+    core::freeObject(tables.durationSums);
     tables = CatalogueTables{};
 }
 
@@ -191,7 +191,7 @@ bool parseGraphicsCatalogue(const uint8_t* data, size_t size, CatalogueTables& o
 
 bool Display::readGraphicsCatalog(const char* fileName) {
     freeCatalogueTables(tables_);
-    app::freeObject(slots_);
+    core::freeObject(slots_);
     slots_ = nullptr;
     auto makeSlots = [&] {
         slots_ = allocTable<GraphicSlot>(static_cast<size_t>(tables_.graphicCount));
@@ -292,7 +292,7 @@ bool Display::createGraphicSurface(int index) {
 }
 
 void Display::releaseSlotPicture(GraphicSlot& slot) {
-    if (slot.image) app::freeObject(slot.image);
+    if (slot.image) core::freeObject(slot.image);
     if (slot.ownsSurface) delete slot.surface;
     if (slot.loaded) cacheUsed_ -= slot.bytes;
     slot = GraphicSlot{};

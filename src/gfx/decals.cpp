@@ -1,10 +1,10 @@
 // Ground decals: kinds, the decal table, tile rows, expiry and drawing.
 #include "gfx/decals.h"
 
-#include "app/dice.h"
-#include "app/game_clock.h"
-#include "app/revision.h"
-#include "app/settings.h"
+#include "core/dice.h"
+#include "core/game_clock.h"
+#include "core/revision.h"
+#include "core/settings.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprite_view_services.h"
@@ -22,7 +22,7 @@ constexpr int kDrawLoadLimit = 12;  // render load at which no decals are drawn
 constexpr int32_t kShallowBloodLifetime = 800;
 
 // One list head per tile row the largest map can have.
-int decalRowCountForRevision() { return app::revision().id == app::RevisionId::Earlier ? 321 : 641; }
+int decalRowCountForRevision() { return core::revision().id == core::RevisionId::Earlier ? 321 : 641; }
 
 // The tables are ordinary allocations rather than program-heap blocks, so that they never
 // outlive a heap that shut-down destroys.
@@ -103,7 +103,7 @@ Decal* GroundDecals::findFreeDecal() {
 }
 
 bool GroundDecals::addDecal(int kindIndex, int tileX, int tileY, const world::Figure* owner) {
-    const app::Preferences& prefs = app::preferences();
+    const core::Preferences& prefs = core::preferences();
     SpriteViewServices& view = spriteViewServices();
     if (view.renderLoadLevel() >= kAddLoadLimit || prefs.decals == 0 || kindIndex < 0) return false;
     const bool blood = kindIndex == kindIndexes_.blood[0] || kindIndex == kindIndexes_.blood[1];
@@ -129,14 +129,14 @@ bool GroundDecals::addDecal(int kindIndex, int tileX, int tileY, const world::Fi
     decal->tileX = static_cast<int16_t>(tileX);
     decal->tileY = static_cast<int16_t>(tileY);
     decal->owner = owner;
-    if (k->randomFrame && k->frameCount > 0) decal->frameColumn = static_cast<int16_t>(app::rollDice(1, k->frameCount, -1));
+    if (k->randomFrame && k->frameCount > 0) decal->frameColumn = static_cast<int16_t>(core::rollDice(1, k->frameCount, -1));
     if (!insertDecalInRow(decal)) {
         decal->inUse = false;
         return false;
     }
     invalidateDecalTile(*decal);
     if (lifetime != 0) {
-        decal->expiryTime = app::gameTime() + lifetime;
+        decal->expiryTime = core::gameTime() + lifetime;
         scheduleDecalExpiry(decal);
     }
     return true;
@@ -216,7 +216,7 @@ void GroundDecals::invalidateDecalTile(const Decal& decal) {
 
 void GroundDecals::drawDecals(SpriteSet& set, const DecalArea& area, int tileX0, int tileY0, int tileX1, int tileY1) {
     SpriteViewServices& view = spriteViewServices();
-    if (app::preferences().decals == 0 || view.renderLoadLevel() >= kDrawLoadLimit || !decalRows_) return;
+    if (core::preferences().decals == 0 || view.renderLoadLevel() >= kDrawLoadLimit || !decalRows_) return;
     const int vx = view.viewX(2);
     const int vy = view.viewY(2);
     const int firstRow = tileY0 < 0 ? 0 : tileY0;

@@ -1,8 +1,7 @@
 #include "gfx/display.h"
 
-#include "app/log_file.h"
-#include "app/program_heap.h"
-#include "app/startup.h"
+#include "core/log_file.h"
+#include "core/program_heap.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "platform/window_backend.h"
@@ -19,7 +18,7 @@ struct ModeSize {
 };
 constexpr ModeSize kModes[kDisplayModeCount] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
 
-app::LogFile& log() { return app::startupLog(); }
+core::LogFile& log() { return core::startupLog(); }
 
 }  // namespace
 
@@ -76,15 +75,15 @@ bool Display::fail(int32_t code, int32_t detail) {
 bool Display::openDisplay(const DisplayOpenParams& params) {
     if (!usable_) return fail(kErrorSecondDisplay, -1);
     if (opened_) return true;
-    app::LogFile& startLog = log();
-    startLog.logControl(app::kLogIndent);
+    core::LogFile& startLog = log();
+    startLog.logControl(core::kLogIndent);
     closing_ = false;
     windowed_ = params.windowed;
     archives_ = params.archives;
     if (!archives_) {
         opened_ = false;
         fail(kErrorNoArchives, -1);
-        startLog.logControl(app::kLogOutdent);
+        startLog.logControl(core::kLogOutdent);
         return false;
     }
     if (params.mode >= 0 && params.mode < kDisplayModeCount) {
@@ -93,27 +92,27 @@ bool Display::openDisplay(const DisplayOpenParams& params) {
     }
     bitsPerPixel_ = 16;
     presentArea_ = ScreenRect{0, 0, width_, height_};
-    app::logPrintf(startLog, "Selected graphics mode %dx%dx%d", width_, height_, bitsPerPixel_);
+    core::logPrintf(startLog, "Selected graphics mode %dx%dx%d", width_, height_, bitsPerPixel_);
     if (!openMainWindow(params)) {
         opened_ = false;
         fail(kErrorMainWindow, -1);
-        app::logPrintf(startLog, "Error opening up main window");
-        startLog.logControl(app::kLogOutdent);
+        core::logPrintf(startLog, "Error opening up main window");
+        startLog.logControl(core::kLogOutdent);
         return false;
     }
     auto abandon = [&] {
         destroyMainWindow();
         freeCatalogueTables(tables_);
-        app::freeObject(slots_);
+        core::freeObject(slots_);
         slots_ = nullptr;
         opened_ = false;
-        startLog.logControl(app::kLogOutdent);
+        startLog.logControl(core::kLogOutdent);
         return false;
     };
     if (params.afterWindow && params.afterWindow(mainWindow_) != 0) return abandon();
-    app::logPrintf(startLog, "Read in XCG file");
+    core::logPrintf(startLog, "Read in XCG file");
     if (!readGraphicsCatalog(params.catalogue)) return abandon();
-    app::logPrintf(startLog, "Initialize DirectDraw");
+    core::logPrintf(startLog, "Initialize DirectDraw");
     if (!openDirectDraw()) {
         backBuffer_.reset();
         device_.reset();
@@ -130,7 +129,7 @@ bool Display::openDisplay(const DisplayOpenParams& params) {
     nextPresentTime_ = now + presentPeriod_;
     cacheBudget = params.cacheBudget;
     nextAgeingTime_ = now + kAgeingPeriodMs;
-    startLog.logControl(app::kLogOutdent);
+    startLog.logControl(core::kLogOutdent);
     return true;
 }
 
@@ -170,9 +169,9 @@ void Display::destroyMainWindow() {
 }
 
 bool Display::createScreenSurfaces(int32_t primaryError, int32_t backError) {
-    app::logPrintf(log(), "Create Primary Surface");
+    core::logPrintf(log(), "Create Primary Surface");
     if (device_->createPrimarySurface(primary_) != platform::SurfaceResult::Ok) return fail(primaryError, -1);
-    app::logPrintf(log(), "Create Back Buffer");
+    core::logPrintf(log(), "Create Back Buffer");
     std::unique_ptr<platform::Surface> back;
     if (device_->createSurface(width_, height_, platform::SurfaceMemory::System, back) != platform::SurfaceResult::Ok) {
         return fail(backError, -1);
@@ -195,23 +194,23 @@ void Display::readPixelFormat() {
     if (backBuffer_->lock(nullptr, pixels, pitch) != platform::SurfaceResult::Ok) return;
     const platform::PixelMasks masks = platform::pixelMasks(backBuffer_->format());
     isRgb555_ = masks.red == 0x7C00 && masks.green == 0x03E0 && masks.blue == 0x001F;
-    app::logPrintf(log(), isRgb555_ ? "This surface is a 555 surface" : "This surface is a 565 surface");
+    core::logPrintf(log(), isRgb555_ ? "This surface is a 555 surface" : "This surface is a 565 surface");
     backBuffer_->unlock();
 }
 
 bool Display::openDirectDraw() {
-    app::logPrintf(log(), "Creating DirectDraw Object");
+    core::logPrintf(log(), "Creating DirectDraw Object");
     device_ = std::make_unique<platform::DisplayDevice>();
-    app::logPrintf(log(), "Get Exclusive mode");
-    app::logPrintf(log(), "Set Display mode");
+    core::logPrintf(log(), "Get Exclusive mode");
+    core::logPrintf(log(), "Set Display mode");
     if (device_->setDisplayMode(width_, height_, bitsPerPixel_) != platform::SurfaceResult::Ok) {
         return fail(kErrorDisplayMode, -1);
     }
     if (!createScreenSurfaces(kErrorPrimarySurface, kErrorBackBuffer)) return false;
-    app::logPrintf(log(), "Initialize DirectDraw Gamma");
+    core::logPrintf(log(), "Initialize DirectDraw Gamma");
     gammaControl_ = device_->gammaCapable();
     std::fill(std::begin(gammaLevels_), std::end(gammaLevels_), 65535);
-    app::logPrintf(log(), "DirectDraw has been successfully opened");
+    core::logPrintf(log(), "DirectDraw has been successfully opened");
     return true;
 }
 
@@ -240,7 +239,7 @@ void Display::shutDownDisplay() {
     destroyMainWindow();
     device_.reset();
     freeCatalogueTables(tables_);
-    app::freeObject(slots_);
+    core::freeObject(slots_);
     slots_ = nullptr;
     cacheUsed_ = 0;
     presentCallback_ = nullptr;

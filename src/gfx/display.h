@@ -16,7 +16,7 @@
 #include <memory>
 #include <mutex>
 
-namespace app {
+namespace core {
 class ArchiveManager;
 }
 namespace platform {
@@ -63,7 +63,7 @@ using PresentCallback = void (*)();
 struct DisplayOpenParams {
     const char* catalogue = nullptr;  // none or empty: no file graphics
     int mode = 1;
-    app::ArchiveManager* archives = nullptr;
+    core::ArchiveManager* archives = nullptr;
     uint32_t cacheBudget = 0;
     void* instance = nullptr;
     platform::WindowProc windowProc = nullptr;
@@ -353,7 +353,7 @@ private:
     bool lockPair(int src, int dst, uint16_t*& srcPixels, int& srcPitch, uint16_t*& dstPixels, int& dstPitch);
 
     // The window, device and surfaces.
-    app::ArchiveManager* archives_ = nullptr;
+    core::ArchiveManager* archives_ = nullptr;
     platform::WindowHandle mainWindow_ = nullptr;
     std::unique_ptr<platform::WindowBackend> window_;
     std::unique_ptr<platform::InstanceLock> instanceLock_;
@@ -450,5 +450,9 @@ private:
     GraphicSlot* slots_ = nullptr;
     int64_t cacheUsed_ = 0;
 };
+
+// Text width through the program's display while it is open (8 pixels a character otherwise):
+// the measurer that start-up installs for the rest of the program.
+int programDisplayTextWidth(int font, const char* text);
 
 }  // namespace gfx

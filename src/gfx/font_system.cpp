@@ -1,8 +1,8 @@
 // The font system over FreeType 2.
 #include "gfx/font_system.h"
 
-#include "app/ini_file.h"
-#include "app/program_heap.h"
+#include "core/ini_file.h"
+#include "core/program_heap.h"
 #include "gfx/display.h"
 #include "gfx/images.h"
 #include "platform/files.h"
@@ -38,21 +38,21 @@ constexpr int kMaxFonts = 32767;  // the font count is a 16-bit number
 
 // FreeType's memory on the program heap. FreeType passes the current size to reallocation, so a
 // new block is taken and the old contents copied.
-void* ftAlloc(FT_Memory, long size) { return size > 0 ? app::heapAlloc(static_cast<size_t>(size)) : nullptr; }
-void ftFree(FT_Memory, void* block) { app::freeObject(block); }
+void* ftAlloc(FT_Memory, long size) { return size > 0 ? core::heapAlloc(static_cast<size_t>(size)) : nullptr; }
+void ftFree(FT_Memory, void* block) { core::freeObject(block); }
 void* ftRealloc(FT_Memory, long currentSize, long newSize, void* block) {
     if (newSize <= 0) return nullptr;
-    void* fresh = app::heapAlloc(static_cast<size_t>(newSize));
+    void* fresh = core::heapAlloc(static_cast<size_t>(newSize));
     if (!fresh) return nullptr;
     if (block) {
         std::memcpy(fresh, block, static_cast<size_t>(std::min(currentSize, newSize)));
-        app::freeObject(block);
+        core::freeObject(block);
     }
     return fresh;
 }
 
 char* heapCopy(const std::string& text) {
-    char* copy = static_cast<char*>(app::heapAlloc(text.size() + 1));
+    char* copy = static_cast<char*>(core::heapAlloc(text.size() + 1));
     if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
     return copy;
 }
@@ -71,7 +71,7 @@ int fillStyleNumber(const char* style) {
     return 0;
 }
 
-FontColour readColour(const app::IniFile& ini, const char* section, const char* prefix) {
+FontColour readColour(const core::IniFile& ini, const char* section, const char* prefix) {
     auto channel = [&](const char* name) {
         const std::string key = std::string(prefix) + name;
         return static_cast<uint8_t>(std::clamp(ini.getIniInt(section, key.c_str(), ""), 0, 255));
@@ -92,12 +92,12 @@ std::string fontFilePath(const char* name) {
 
 int readFontSettings(const char* path, FontRecord*& out) {
     out = nullptr;
-    app::IniFile ini(16);
+    core::IniFile ini(16);
     if (!path || !ini.loadIniFile(path)) return -1;
     const int count = ini.getIniInt("FONTSYSTEM", "NumFonts", "");
     if (count <= 0) return 0;
     if (count > kMaxFonts) return -1;
-    out = static_cast<FontRecord*>(app::heapAllocZeroed(sizeof(FontRecord) * static_cast<size_t>(count)));
+    out = static_cast<FontRecord*>(core::heapAllocZeroed(sizeof(FontRecord) * static_cast<size_t>(count)));
     if (!out) return -1;
     std::vector<int> firstOfFace;  // the first font of every face
     for (int i = 0; i < count; ++i) {
@@ -134,12 +134,12 @@ int readFontSettings(const char* path, FontRecord*& out) {
 
 void freeFontRecords(FontRecord* records, int count) {
     if (!records) return;
-    for (int i = 0; i < count; ++i) app::freeObject(records[i].fontFile);
-    app::freeObject(records);
+    for (int i = 0; i < count; ++i) core::freeObject(records[i].fontFile);
+    core::freeObject(records);
 }
 
 FontSystem::FontSystem() {
-    auto* memory = static_cast<FT_MemoryRec_*>(app::heapAllocZeroed(sizeof(FT_MemoryRec_)));
+    auto* memory = static_cast<FT_MemoryRec_*>(core::heapAllocZeroed(sizeof(FT_MemoryRec_)));
     if (memory) {
         memory->user = nullptr;
         memory->alloc = ftAlloc;
@@ -151,7 +151,7 @@ FontSystem::FontSystem() {
 
 FontSystem::~FontSystem() {
     unloadFonts();
-    app::freeObject(memory_);
+    core::freeObject(memory_);
 }
 
 bool FontSystem::loadFonts(const char* path) {
@@ -170,7 +170,7 @@ bool FontSystem::loadFonts(const char* path) {
     int faces = 0;
     for (int i = 0; i < count; ++i) faces = std::max(faces, fonts_[i].faceIndex + 1);
     if (faces > 0) {
-        faces_ = static_cast<Face*>(app::heapAllocZeroed(sizeof(Face) * static_cast<size_t>(faces)));
+        faces_ = static_cast<Face*>(core::heapAllocZeroed(sizeof(Face) * static_cast<size_t>(faces)));
         if (!faces_) return false;
         faceCount_ = static_cast<int16_t>(faces);
         for (int i = 0; i < count; ++i) {
@@ -203,7 +203,7 @@ bool FontSystem::setUpCaches() {
     }
     cacheCount_ = static_cast<int16_t>(firstOfCache.size());
     if (cacheCount_ == 0) return true;
-    caches_ = static_cast<Cache*>(app::heapAllocZeroed(sizeof(Cache) * static_cast<size_t>(cacheCount_)));
+    caches_ = static_cast<Cache*>(core::heapAllocZeroed(sizeof(Cache) * static_cast<size_t>(cacheCount_)));
     if (!caches_) {
         cacheCount_ = 0;
         return false;
@@ -213,7 +213,7 @@ bool FontSystem::setUpCaches() {
         if (cache.block) continue;
         cache.pointSize = fonts_[i].pointSize;
         cache.faceIndex = fonts_[i].faceIndex;
-        cache.block = static_cast<GlyphCacheEntry*>(app::heapAllocZeroed(sizeof(GlyphCacheEntry) * kGlyphCacheEntries));
+        cache.block = static_cast<GlyphCacheEntry*>(core::heapAllocZeroed(sizeof(GlyphCacheEntry) * kGlyphCacheEntries));
         if (!cache.block) return false;
         for (int e = 0; e < kGlyphCacheEntries; ++e) {
             cache.block[e].glyphIndex = -1;
@@ -226,14 +226,14 @@ bool FontSystem::setUpCaches() {
 
 void FontSystem::unloadFonts() {
     platform::RecursiveLock hold(mutex_);
-    for (int i = 0; caches_ && i < cacheCount_; ++i) app::freeObject(caches_[i].block);
-    app::freeObject(caches_);
+    for (int i = 0; caches_ && i < cacheCount_; ++i) core::freeObject(caches_[i].block);
+    core::freeObject(caches_);
     caches_ = nullptr;
     cacheCount_ = 0;
     for (int i = 0; faces_ && i < faceCount_; ++i) {
         if (faces_[i].face) FT_Done_Face(faces_[i].face);
     }
-    app::freeObject(faces_);
+    core::freeObject(faces_);
     faces_ = nullptr;
     faceCount_ = 0;
     freeFontRecords(fonts_, fontCount_);
@@ -428,8 +428,8 @@ void FontSystem::fontDrawText(Display& display, int target, int font, const char
     display.unlockGraphic(target);
 }
 
-FontSystem* constructFontSystem() { return app::newObject<FontSystem>(); }
+FontSystem* constructFontSystem() { return core::newObject<FontSystem>(); }
 
-void destroyFontSystem(FontSystem* fonts) { app::deleteObject(fonts); }
+void destroyFontSystem(FontSystem* fonts) { core::deleteObject(fonts); }
 
 }  // namespace gfx

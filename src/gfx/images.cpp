@@ -2,8 +2,8 @@
 // Windows bitmaps converted into a surface in the back buffer's format.
 #include "gfx/images.h"
 
-#include "app/archive_manager.h"
-#include "app/program_heap.h"
+#include "core/archive_manager.h"
+#include "core/program_heap.h"
 #include "gfx/display.h"
 #include "platform/byte_io.h"
 
@@ -105,7 +105,7 @@ void convertBitmapPixels(const BitmapInfo& info, uint8_t* data, uint16_t* pixels
 
 // Opens the slot's entry; on failure the archive manager's error and detail become the display's.
 namespace {
-int32_t openEntry(app::ArchiveManager* archives, const GraphicEntry& entry) {
+int32_t openEntry(core::ArchiveManager* archives, const GraphicEntry& entry) {
     return archives ? archives->openArchiveEntry(entry.archiveName, entry.imageName) : -1;
 }
 }  // namespace
@@ -130,7 +130,7 @@ bool Display::readPalettedImage(int index) {
         archives_->closeArchiveEntry(handle);
         return fail(kErrorImage, index);
     }
-    uint8_t* block = static_cast<uint8_t*>(app::heapAlloc(total));
+    uint8_t* block = static_cast<uint8_t*>(core::heapAlloc(total));
     if (!block) {
         archives_->closeArchiveEntry(handle);
         return fail(kErrorNoMemory, index);
@@ -140,7 +140,7 @@ bool Display::readPalettedImage(int index) {
     const int32_t got = archives_->readArchiveEntry(handle, block + sizeof header, static_cast<uint32_t>(rest));
     archives_->closeArchiveEntry(handle);
     if (got < 0 || static_cast<size_t>(got) != rest) {
-        app::freeObject(block);
+        core::freeObject(block);
         return fail(kErrorImage, index);
     }
     GraphicEntry& e = tables_.graphics[index];
@@ -173,7 +173,7 @@ bool Display::readWindowsBitmap(int index) {
         return fail(kErrorImage, index);
     }
     const size_t rest = info.fileSize - kBitmapHeadersSize;
-    uint8_t* buffer = static_cast<uint8_t*>(app::heapAlloc(rest ? rest : 1));
+    uint8_t* buffer = static_cast<uint8_t*>(core::heapAlloc(rest ? rest : 1));
     if (!buffer) {
         archives_->closeArchiveEntry(handle);
         return fail(kErrorNoMemory, index);
@@ -181,7 +181,7 @@ bool Display::readWindowsBitmap(int index) {
     const int32_t got = archives_->readArchiveEntry(handle, buffer, static_cast<uint32_t>(rest));
     archives_->closeArchiveEntry(handle);
     if (got < 0 || static_cast<size_t>(got) != rest) {
-        app::freeObject(buffer);
+        core::freeObject(buffer);
         return fail(kErrorImage, index);
     }
     GraphicEntry& e = tables_.graphics[index];
@@ -190,7 +190,7 @@ bool Display::readWindowsBitmap(int index) {
     const int64_t bytes = static_cast<int64_t>(info.width) * info.height * 2;
     evictGraphics(bytes);
     if (!createGraphicSurface(index)) {
-        app::freeObject(buffer);
+        core::freeObject(buffer);
         return false;
     }
     GraphicSlot& slot = slots_[index];
@@ -199,13 +199,13 @@ bool Display::readWindowsBitmap(int index) {
     int pitch = 0;
     uint16_t* pixels = lockGraphic(index, nullptr, &pitch);
     if (!pixels) {
-        app::freeObject(buffer);
+        core::freeObject(buffer);
         releaseSlotPicture(slot);
         return false;
     }
     convertBitmapPixels(info, buffer, pixels, pitch, isRgb555_);
     unlockGraphic(index);
-    app::freeObject(buffer);
+    core::freeObject(buffer);
     return true;
 }
 

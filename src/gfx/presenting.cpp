@@ -1,6 +1,6 @@
 // Presenting: the dirty list, copies of the back buffer to the primary surface, and the present
 // thread that presents every period and ages the graphics.
-#include "app/main_loop.h"
+#include "core/app_globals.h"
 #include "gfx/display.h"
 #include "platform/clock.h"
 #include "platform/window_backend.h"
@@ -161,7 +161,7 @@ void Display::presentThreadProc() {
 }
 
 void Display::presentTick() {
-    if (minimised || app::mainLoopState().closing || loadingScreenOn_) return;
+    if (minimised || core::closingFlag() || loadingScreenOn_) return;
     const uint32_t now = platform::timeGetTime();
     if (static_cast<int32_t>(now - nextPresentTime_) < 0) {
         // Between presents only the cursor moves (once, on the first wake after a present).

@@ -1,6 +1,6 @@
 // Screenshots: the screen or a rectangle of it as a 24-bit Windows bitmap in the user folder.
-#include "app/text_format.h"
-#include "app/user_folders.h"
+#include "core/text_format.h"
+#include "core/user_folders.h"
 #include "gfx/display.h"
 #include "platform/files.h"
 
@@ -28,7 +28,7 @@ bool Display::saveScreenshot(int x, int y, int width, int height, const char* fi
         path = fileName;
     } else {
         for (int n = 1; n <= 99 && path.empty(); ++n) {
-            const std::string candidate = app::formatText("%s\\Screen%02d.bmp", {app::userFolder(), n});
+            const std::string candidate = core::formatText("%s\\Screen%02d.bmp", {core::userFolder(), n});
             if (!platform::fileExists(candidate)) path = candidate;
         }
         if (path.empty()) return false;  // all 99 names are taken

@@ -2,8 +2,8 @@
 // run-length and bitmap frames.
 #include "gfx/sprite_draw.h"
 
-#include "app/settings.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/settings.h"
 #include "gfx/display.h"
 #include "gfx/pixel_effects.h"
 #include "gfx/sprite_frames.h"
@@ -170,7 +170,7 @@ void drawBitmap(const Job& job, int mode1, int mode2) {
 
 // A mode taken from the action's header, after the player's preferences.
 int headerMode(int mode) {
-    const app::Preferences& prefs = app::preferences();
+    const core::Preferences& prefs = core::preferences();
     if (prefs.lightingEffects == 0 && inRange(mode, 2, 7)) return 11;
     if (prefs.shadows == 0 && mode == 1) return 11;
     return mode;
@@ -225,7 +225,7 @@ void drawSprite(SpriteSet& set, int16_t index, int16_t action, int16_t rampIndex
     }
     if (w <= 0 || h <= 0) return;
 
-    Display* display = app::appGlobals().display;
+    Display* display = core::appGlobals().display;
     if (!display) return;
     if (clipX < 0) {
         SpriteViewServices& view = spriteViewServices();

@@ -2,7 +2,7 @@
 // the run-length form.
 #include "gfx/sprite_frames.h"
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,7 +30,7 @@ bool sourceHolds(const FrameSource& source, uint64_t count) {
     return left < 0 || static_cast<uint64_t>(left) >= count;
 }
 
-uint8_t* allocData(size_t size) { return static_cast<uint8_t*>(app::allocObject(size == 0 ? 1 : size)); }
+uint8_t* allocData(size_t size) { return static_cast<uint8_t*>(core::allocObject(size == 0 ? 1 : size)); }
 
 int32_t stripCount(int32_t width) { return (width + kRleStripWidth - 1) / kRleStripWidth; }
 
@@ -112,7 +112,7 @@ int32_t MemoryFrameSource::read(void* buffer, uint32_t count) {
 }
 
 void freeFrameData(ActionFrames& frames) {
-    app::freeObject(frames.data);
+    core::freeObject(frames.data);
     frames.data = nullptr;
     frames.dataSize = 0;
 }
@@ -137,7 +137,7 @@ int32_t readRleFrameFile(FrameSource& source, ActionFrames& frames, bool isRs, b
     }
     // A short read or an offset table that does not fit the data leaves the action absent.
     if (!readExactly(source, data, dataSize) || !validateRleData(data, dataSize, frames.width, frames.height)) {
-        app::freeObject(data);
+        core::freeObject(data);
         return 0;
     }
     frames.data = data;
@@ -162,7 +162,7 @@ int32_t readBitmapFrameFile(FrameSource& source, ActionFrames& frames, bool rgb5
     uint8_t* buffer = allocData(n);
     if (!buffer) return 0;
     if (!readExactly(source, buffer, n)) {
-        app::freeObject(buffer);
+        core::freeObject(buffer);
         return 0;
     }
     frames.width = width;
@@ -171,7 +171,7 @@ int32_t readBitmapFrameFile(FrameSource& source, ActionFrames& frames, bool rgb5
     const uint32_t needed = static_cast<uint32_t>(width) * static_cast<uint32_t>(height);
     uint8_t* data = makeRoom(static_cast<int32_t>(needed)) ? allocData(needed) : nullptr;
     if (!data) {
-        app::freeObject(buffer);
+        core::freeObject(buffer);
         return 0;
     }
     for (int i = 0; i < 256; ++i) {
@@ -185,7 +185,7 @@ int32_t readBitmapFrameFile(FrameSource& source, ActionFrames& frames, bool rgb5
         std::memcpy(data + static_cast<size_t>(y) * static_cast<size_t>(width),
                     rows + static_cast<size_t>(height - 1 - y) * stride, static_cast<size_t>(width));
     }
-    app::freeObject(buffer);
+    core::freeObject(buffer);
     frames.data = data;
     frames.dataSize = needed;
     return static_cast<int32_t>(needed);

@@ -2,10 +2,10 @@
 // preloading and hit tests.
 #include "gfx/sprite_set.h"
 
-#include "app/archive_manager.h"
-#include "app/program_heap.h"
-#include "app/startup.h"
-#include "app/system_info.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/program_heap.h"
+#include "core/system_info.h"
 #include "gfx/display.h"
 #include "platform/clock.h"
 
@@ -24,7 +24,7 @@ int16_t s16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t
 // An open archive entry as a frame source; the entry is closed with the source.
 class ArchiveFrameSource : public FrameSource {
 public:
-    ArchiveFrameSource(app::ArchiveManager& archives, int32_t handle)
+    ArchiveFrameSource(core::ArchiveManager& archives, int32_t handle)
         : archives_(archives), handle_(handle), left_(archives.archiveEntrySize(handle)) {}
     ~ArchiveFrameSource() override { archives_.closeArchiveEntry(handle_); }
     ArchiveFrameSource(const ArchiveFrameSource&) = delete;
@@ -39,7 +39,7 @@ public:
     int64_t remaining() const override { return left_ < 0 ? -1 : left_; }
 
 private:
-    app::ArchiveManager& archives_;
+    core::ArchiveManager& archives_;
     int32_t handle_;
     int64_t left_;
 };
@@ -52,7 +52,7 @@ std::string entryName(uint32_t code, const char* suffix) {
 }
 
 bool backBufferIs555() {
-    const Display* display = app::appGlobals().display;
+    const Display* display = core::appGlobals().display;
     return display && display->isRgb555();
 }
 
@@ -121,7 +121,7 @@ void SpriteSet::evictAction(int index, int action) {
     AnimationLoadState& state = loadState_[static_cast<size_t>(index)];
     if (ActionFrames* frames = state.frames[action]) {
         freeFrameData(*frames);
-        app::deleteObject(frames);
+        core::deleteObject(frames);
     }
     if (state.loaded[action]) memoryUsed_ -= state.sizes[action];
     state.frames[action] = nullptr;
@@ -162,7 +162,7 @@ void SpriteSet::registerAnimation(int category, int n, uint32_t code, const char
     char* name = &archiveNames_[s * kArchiveNameSize];
     std::strncpy(name, archiveName, kArchiveNameSize - 1);
     name[kArchiveNameSize - 1] = '\0';
-    app::ArchiveManager* archives = app::appGlobals().archives;
+    core::ArchiveManager* archives = core::appGlobals().archives;
     if (!archives) return;
     const int32_t handle = archives->openArchiveEntry(archiveName, entryName(code, ".ANI").c_str());
     if (handle < 0) return;
@@ -305,7 +305,7 @@ bool SpriteSet::loadAnimationAction(int index, int action) {
         state.frames[action]->age = 0;
         return true;
     }
-    app::ArchiveManager* archives = app::appGlobals().archives;
+    core::ArchiveManager* archives = core::appGlobals().archives;
     if (!archives) return false;
     const char* archive = animationArchive(index);
     const uint32_t code = codes_[static_cast<size_t>(index)];
@@ -313,13 +313,13 @@ bool SpriteSet::loadAnimationAction(int index, int action) {
     if (handle < 0) handle = archives->openArchiveEntry(archive, entryName(code, (std::string(actionSuffix(action)) + ".BMP").c_str()).c_str());
     if (handle < 0) return false;
     ArchiveFrameSource source(*archives, handle);
-    ActionFrames* frames = app::newObject<ActionFrames>();
+    ActionFrames* frames = core::newObject<ActionFrames>();
     if (!frames) return false;
     state.frames[action] = frames;
     const int32_t counted = readActionFrames(source, *frames);
     if (counted <= 0) {
         freeFrameData(*frames);
-        app::deleteObject(frames);
+        core::deleteObject(frames);
         state.frames[action] = nullptr;
         state.loaded[action] = 0;
         return false;
@@ -394,7 +394,7 @@ SpriteSet& createMainSpriteSet(int capacity, int32_t memoryBudget) {
     return *set;
 }
 
-SpriteSet& createWorldSpriteSet() { return createMainSpriteSet(kWorldSpriteSlots, app::memoryBudgets().spriteBudget); }
+SpriteSet& createWorldSpriteSet() { return createMainSpriteSet(kWorldSpriteSlots, core::memoryBudgets().spriteBudget); }
 
 void releaseMainSpriteSet() { currentSet().reset(); }
 

@@ -1,7 +1,7 @@
 // Text drawing and measuring of the display. Texts are single-byte strings; backslash-n, CR LF and
 // a lone CR or LF start a new line, backslash-p ends the text (a page end). Outline fonts go to
 // the font system; bitmap fonts are colour-keyed glyph rectangles of one catalogue picture.
-#include "app/startup.h"
+#include "core/app_globals.h"
 #include "gfx/display.h"
 #include "gfx/font_system.h"
 #include "gfx/text.h"
@@ -160,7 +160,7 @@ int bitmapLineHeight(const BitmapFont& f, const char* text) {
     return toInt(f.baseline + line + 1);
 }
 
-FontSystem* Display::fontSystem() const { return fonts_ ? fonts_ : app::appGlobals().fonts; }
+FontSystem* Display::fontSystem() const { return fonts_ ? fonts_ : core::appGlobals().fonts; }
 
 // A bitmap font of the catalogue, or none (5010) for a number outside its fonts.
 const BitmapFont* Display::bitmapFont(int font) {
@@ -245,6 +245,12 @@ int Display::measureText(int font, const char* text, int (FontSystem::*outline)(
         if (value != 0) return value;
     }
     return bitmap(*f, text);
+}
+
+int programDisplayTextWidth(int font, const char* text) {
+    Display* display = core::appGlobals().display;
+    if (display && display->opened()) return display->textWidth(font, text);
+    return static_cast<int>(std::strlen(text)) * 8;
 }
 
 int Display::textWidth(int font, const char* text) {

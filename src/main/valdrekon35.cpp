@@ -1,3 +1,3 @@
 #include "app/application.h"
 
-int main(int argc, char** argv) { return app::runProgram(app::RevisionId::Current, argc, argv); }
+int main(int argc, char** argv) { return app::runProgram(core::RevisionId::Current, argc, argv); }

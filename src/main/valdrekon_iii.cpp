@@ -1,3 +1,3 @@
 #include "app/application.h"
 
-int main(int argc, char** argv) { return app::runProgram(app::RevisionId::Earlier, argc, argv); }
+int main(int argc, char** argv) { return app::runProgram(core::RevisionId::Earlier, argc, argv); }

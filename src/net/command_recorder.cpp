@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "net/command_executor.h"
 #include "net/game_command.h"
 
@@ -14,7 +14,7 @@ void CommandRecorder::startCommandRecording(int count, const uint16_t* codes) {
     if (recording_) return;
     exemptCount_ = codes ? std::clamp(count, 0, kMaxExemptCodes) : 0;
     std::copy(codes, codes + exemptCount_, exemptCodes_);
-    if (!buffer_) buffer_ = static_cast<uint8_t*>(app::heapAlloc(static_cast<size_t>(kSlotCount) * kSlotBytes));
+    if (!buffer_) buffer_ = static_cast<uint8_t*>(core::heapAlloc(static_cast<size_t>(kSlotCount) * kSlotBytes));
     if (!buffer_) return;
     heldCount_ = 0;
     recording_ = true;
@@ -48,7 +48,7 @@ void CommandRecorder::stopCommandRecording() {
     if (recording_) replayHeldCommands();
     clearHeldCommands();
     recording_ = false;
-    app::freeObject(buffer_);
+    core::freeObject(buffer_);
     buffer_ = nullptr;
 }
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/revision.h"
+#include "core/revision.h"
 #include "net/game_command.h"
 #include "platform/byte_io.h"
 
@@ -213,12 +213,12 @@ static_assert(kTable.size() <= kMaxTableCodes);
 
 // Payload lengths that differ in the earlier revision.
 struct LengthOverride {
-    app::RevisionId revision;
+    core::RevisionId revision;
     uint16_t code;
     uint16_t length;
 };
 constexpr LengthOverride kRevisionLengths[] = {
-    {app::RevisionId::Earlier, 300, 337},  // the hero record's value block holds 13 values
+    {core::RevisionId::Earlier, 300, 337},  // the hero record's value block holds 13 values
 };
 
 }  // namespace
@@ -235,7 +235,7 @@ std::optional<CommandSpec> findCommandSpec(uint16_t code) {
     if (index < 0) return std::nullopt;
     CommandSpec entry = kTable[static_cast<size_t>(index)];
     for (const LengthOverride& change : kRevisionLengths) {
-        if (change.code == code && change.revision == app::revision().id) entry.length = change.length;
+        if (change.code == code && change.revision == core::revision().id) entry.length = change.length;
     }
     return entry;
 }

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "net/local_session.h"
 #include "net/send_batcher.h"
 #include "platform/byte_io.h"
@@ -392,9 +392,9 @@ void NetSession::pumpSession(CommandExecutor executor, int force) {
     --nesting_;
 }
 
-NetSession* constructNetSession(const void*) { return app::newObject<NetSession>(); }
+NetSession* constructNetSession(const void*) { return core::newObject<NetSession>(); }
 
-void destroyNetSession(NetSession* session) { app::deleteObject(session); }
+void destroyNetSession(NetSession* session) { core::deleteObject(session); }
 
 void createObjectIdMutex() {
     if (!objectIdMutex) objectIdMutex = new platform::RecursiveMutex();

@@ -1,7 +1,7 @@
 #include "rules/army_config.h"
 
 #include "ai/unit_profile_set.h"
-#include "app/cfg_reader.h"
+#include "core/cfg_reader.h"
 #include "gfx/sprite_set.h"
 #include "rules/cfg_table_file.h"
 #include "rules/display_names.h"
@@ -124,8 +124,8 @@ void freeArmyTables() { army = ArmyTables{}; }
 bool readArmyTable(platform::Stream* in) {
     freeArmyTables();
     int16_t armies = 0, heroes = 0, headings = 0, listRows = 0;
-    if (!app::countCfgSection(in, "[ARMIES]", armies) || !app::countCfgSection(in, "[HEROES]", heroes) ||
-        !app::countCfgSection(in, "[HEADINGS]", headings) || !app::countCfgSection(in, "[LIST]", listRows)) {
+    if (!core::countCfgSection(in, "[ARMIES]", armies) || !core::countCfgSection(in, "[HEROES]", heroes) ||
+        !core::countCfgSection(in, "[HEADINGS]", headings) || !core::countCfgSection(in, "[LIST]", listRows)) {
         return false;
     }
     // The unit type table holds 280 rows; rows beyond it are not read.

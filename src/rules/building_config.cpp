@@ -1,6 +1,6 @@
 #include "rules/building_config.h"
 
-#include "app/cfg_reader.h"
+#include "core/cfg_reader.h"
 #include "frontend/game_rules_state.h"
 #include "gfx/sprite_set.h"
 #include "rules/army_config.h"
@@ -176,8 +176,8 @@ void freeBuildingTables() { tables = BuildingTables{}; }
 bool readBuildingTable(platform::Stream* in) {
     freeBuildingTables();
     int16_t buildings = 0, headings = 0, listRows = 0, rules = 0;
-    if (!app::countCfgSection(in, "[BUILDINGS]", buildings) || !app::countCfgSection(in, "[HEADINGS]", headings) ||
-        !app::countCfgSection(in, "[LIST]", listRows) || !app::countCfgSection(in, "[RULES]", rules)) {
+    if (!core::countCfgSection(in, "[BUILDINGS]", buildings) || !core::countCfgSection(in, "[HEADINGS]", headings) ||
+        !core::countCfgSection(in, "[LIST]", listRows) || !core::countCfgSection(in, "[RULES]", rules)) {
         return false;
     }
     // The building type table holds 330 rows; rows beyond it are not read.
@@ -199,19 +199,19 @@ bool readBuildingTable(platform::Stream* in) {
     });
 
     int16_t count = 0;
-    if (!app::countCfgSection(in, "[PRODUCTION]", count)) return false;
+    if (!core::countCfgSection(in, "[PRODUCTION]", count)) return false;
     forEachCfgRow(in, "[PRODUCTION]", [&](const char* line, int) {
         ProductionRow row;
         parseProductionRow(line, row);
         tables.production.push_back(row);
     });
-    if (!app::countCfgSection(in, "[CONSTRUCTION]", count)) return false;
+    if (!core::countCfgSection(in, "[CONSTRUCTION]", count)) return false;
     forEachCfgRow(in, "[CONSTRUCTION]", [&](const char* line, int) {
         ConstructionRow row;
         parseConstructionRow(line, row);
         tables.construction.push_back(row);
     });
-    if (!app::countCfgSection(in, "[DEPENDENCIES]", count)) return false;
+    if (!core::countCfgSection(in, "[DEPENDENCIES]", count)) return false;
     forEachCfgRow(in, "[DEPENDENCIES]", [&](const char* line, int) {
         DependencyRow row;
         parseDependencyRow(line, row);

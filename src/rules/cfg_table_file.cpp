@@ -1,7 +1,7 @@
 #include "rules/cfg_table_file.h"
 
-#include "app/archive_manager.h"
-#include "app/user_folders.h"
+#include "core/archive_manager.h"
+#include "core/user_folders.h"
 #include "rules/type_code.h"
 
 #include <cstdio>
@@ -13,8 +13,8 @@ namespace rules {
 
 bool CfgTempFile::open(const char* entryName) {
     close();
-    path_ = app::tempDataFilePath();
-    if (app::extractSystemFile(entryName, path_.c_str())) stream_ = platform::Stream::open(path_, "r");
+    path_ = core::tempDataFilePath();
+    if (core::extractSystemFile(entryName, path_.c_str())) stream_ = platform::Stream::open(path_, "r");
     if (!stream_) {
         platform::deleteFile(path_);
         path_.clear();

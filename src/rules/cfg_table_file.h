@@ -56,15 +56,15 @@ bool forEachCfgRow(platform::Stream* file, const char* header, RowFn row);
 
 }  // namespace rules
 
-#include "app/cfg_reader.h"
+#include "core/cfg_reader.h"
 
 namespace rules {
 
 template <typename RowFn>
 bool forEachCfgRow(platform::Stream* file, const char* header, RowFn row) {
-    if (!app::seekCfgSection(file, header)) return false;
-    char line[app::kCfgLineSize];
-    for (int index = 0; app::readCfgLine(file, line) && line[0] != '['; ++index) row(static_cast<const char*>(line), index);
+    if (!core::seekCfgSection(file, header)) return false;
+    char line[core::kCfgLineSize];
+    for (int index = 0; core::readCfgLine(file, line) && line[0] != '['; ++index) row(static_cast<const char*>(line), index);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "rules/computer_hero.h"
 
-#include "app/dice.h"
-#include "app/settings.h"
 #include "campaign/battle_map.h"
+#include "core/dice.h"
+#include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "frontend/hero_creation.h"
@@ -45,7 +45,7 @@ const RaceRow& raceRow(int race) {
     return race >= 0 && race < races ? kRaceRows[race] : kOtherRace;
 }
 
-int d(int sides) { return app::rollDice(1, static_cast<int16_t>(std::clamp(sides, 0, 32767)), 0); }
+int d(int sides) { return core::rollDice(1, static_cast<int16_t>(std::clamp(sides, 0, 32767)), 0); }
 int16_t die16(int sides) { return static_cast<int16_t>(std::clamp(sides, 0, 32767)); }
 
 int automaticLevel(int side) {
@@ -56,7 +56,7 @@ int automaticLevel(int side) {
                                                            : sideHeroRecord(s).level;
         level = std::max(level, heroLevel);
     }
-    const app::AdvancedOptions& options = app::advancedOptions();
+    const core::AdvancedOptions& options = core::advancedOptions();
     if (options.tournamentMode) {
         level = options.tournamentModePoints;
     } else {
@@ -82,7 +82,7 @@ int heroLevel(int side, bool campaignMode, bool hasEntry, const campaign::Battle
     } else {
         level = automaticLevel(side);
     }
-    if (!fromMap && app::advancedOptions().iAmTheGreatest && level <= 100) level = 100;
+    if (!fromMap && core::advancedOptions().iAmTheGreatest && level <= 100) level = 100;
     if (frontend::setupRoomGameOptions().gameType == 10) level = 100;
     if (hasEntry && entry.levelBonusSwitch) level += entry.levelBonus;
     if (campaignMode) {
@@ -121,7 +121,7 @@ void shareSkillPoints(HeroRecord& hero, int level) {
                      [](const Candidate& a, const Candidate& b) { return a.priority > b.priority; });
     int points = level - 1;
     for (const Candidate& c : candidates) {
-        const int extra = app::rollDice(2, die16(std::min(c.gap, points) / 2), 0);
+        const int extra = core::rollDice(2, die16(std::min(c.gap, points) / 2), 0);
         SkillSlot slot = hero.skill(c.slot);
         slot.level = static_cast<int16_t>(c.base + extra);
         hero.setSkill(c.slot, slot);
@@ -178,7 +178,7 @@ HeroRecord buildComputerHero(int side) {
     int16_t heroClass = 0;
     if (campaignMode && hasEntry && entry.classSwitch && entry.heroClass >= 0) heroClass = entry.heroClass;
     else if (frontend::setupPlayerEntry(side).heroClass >= 0) heroClass = frontend::setupPlayerEntry(side).heroClass;
-    else heroClass = static_cast<int16_t>(app::rollDice(1, static_cast<int16_t>(heroRevision().heroClasses), -1));
+    else heroClass = static_cast<int16_t>(core::rollDice(1, static_cast<int16_t>(heroRevision().heroClasses), -1));
     frontend::setHeroClass(heroClass, hero);
 
     hero.setLevel(level);
@@ -202,7 +202,7 @@ HeroRecord buildComputerHero(int side) {
     if (frontend::gameOptions().gameType == 3) treasures = 0;
     int nextPack = kWornSlots;
     for (int t = 0; t < treasures; ++t) {
-        const int roll = app::rollDice(2, die16(level + 2), 1);
+        const int roll = core::rollDice(2, die16(level + 2), 1);
         const ItemSlot treasure = itemTable().randomTreasure(roll >= 45, true);
         bool duplicate = false;
         for (int k = kWornSlots; k < nextPack; ++k) duplicate = duplicate || hero.equipment(k).itemIndex() == treasure.itemIndex();
@@ -212,7 +212,7 @@ HeroRecord buildComputerHero(int side) {
     const int worn = kWornItemCount[d(10) - 1];
     bool special = false;
     for (int k = 1; k <= worn; ++k) {
-        const int roll = app::rollDice(2, die16(4 * level), 1);
+        const int roll = core::rollDice(2, die16(4 * level), 1);
         const int x = d(2) - 1;
         int item = itemTable().randomItem(true, true, roll >= 45, roll >= 70, x != 0);
         for (const auto& pick : kSpecialItems) {

@@ -1,7 +1,7 @@
 #include "rules/display_names.h"
 
-#include "app/cfg_reader.h"
-#include "app/command_line.h"
+#include "core/cfg_reader.h"
+#include "core/command_line.h"
 #include "platform/paths.h"
 #include "rules/cfg_table_file.h"
 
@@ -57,7 +57,7 @@ Names names;
 
 bool startsWith(const char* line, const char* prefix) { return std::strncmp(line, prefix, std::strlen(prefix)) == 0; }
 
-std::string namesFilePath() { return std::string(app::languageSelection().folder) + "Names35.cfg"; }
+std::string namesFilePath() { return std::string(core::languageSelection().folder) + "Names35.cfg"; }
 
 // The key between a prefix and the first ']' and the text two characters after that bracket.
 void keyAndText(const char* line, const char* prefix, NamedText& record, char* text, size_t textSize) {
@@ -153,8 +153,8 @@ bool loadDisplayNamesFrom(const std::string& path) {
     static constexpr const char* kCounted[] = {"[ARMY_HEAD", "[ARMY_NAME", "[HERO_NAME", "[BLDG_HEAD", "[BLDG_NAME",
                                                "[FEAT_NAME", "[EVENT_", "[CAI_", "[CUAI_NAME_", "[VOICE_NAME"};
     size_t counts[std::size(kCounted)] = {};
-    char line[app::kCfgLineSize];
-    while (app::readCfgLine(file.get(), line)) {
+    char line[core::kCfgLineSize];
+    while (core::readCfgLine(file.get(), line)) {
         for (size_t i = 0; i < std::size(kCounted); ++i) {
             if (startsWith(line, kCounted[i])) ++counts[i];
         }
@@ -177,7 +177,7 @@ bool loadDisplayNamesFrom(const std::string& path) {
         freeDisplayNames();
         return false;
     }
-    while (app::readCfgLine(file.get(), line)) {
+    while (core::readCfgLine(file.get(), line)) {
         if (line[0] == '[') readLine(line);
     }
     return true;

@@ -1,8 +1,8 @@
 #include "rules/feature_packs.h"
 
-#include "app/command_line.h"
-#include "app/file_helpers.h"
-#include "app/xml_reader.h"
+#include "core/command_line.h"
+#include "core/file_helpers.h"
+#include "core/xml_reader.h"
 #include "gfx/sprite_set.h"
 #include "platform/paths.h"
 #include "rules/cfg_table_file.h"
@@ -35,23 +35,23 @@ struct PackFile {
 
 std::vector<PackFile> packFiles(const char* folder) {
     char pattern[300];
-    std::snprintf(pattern, sizeof pattern, "%s*.%s", folder, app::languageSelection().code);
+    std::snprintf(pattern, sizeof pattern, "%s*.%s", folder, core::languageSelection().code);
     std::vector<PackFile> files;
-    for (const char* name = app::findFirstFile(pattern); name; name = app::findNextFile()) {
+    for (const char* name = core::findFirstFile(pattern); name; name = core::findNextFile()) {
         std::string file = name;
         const size_t dot = file.rfind('.');
         files.push_back({file, (dot == std::string::npos ? file : file.substr(0, dot)) + ".xcr"});
     }
-    app::findClose();
+    core::findClose();
     return files;
 }
 
-bool loadPack(app::XmlReader& reader, const char* folder, const PackFile& pack) {
+bool loadPack(core::XmlReader& reader, const char* folder, const PackFile& pack) {
     const std::string path = std::string(folder) + pack.fileName;
     return reader.setXmlFile(path.c_str()) && reader.loadXmlFile();
 }
 
-bool isNamed(const app::XmlNode* node, const char* name) { return node->name && platform::equalsNoCase(node->name, name); }
+bool isNamed(const core::XmlNode* node, const char* name) { return node->name && platform::equalsNoCase(node->name, name); }
 
 bool addFeatureEntry(const FeatureEntry& entry) {
     if (features.size() >= kFeatureEntries) return false;
@@ -59,7 +59,7 @@ bool addFeatureEntry(const FeatureEntry& entry) {
     return true;
 }
 
-bool attributeIsYes(app::XmlReader& reader, app::XmlNode* node, const char* name) {
+bool attributeIsYes(core::XmlReader& reader, core::XmlNode* node, const char* name) {
     const char* value = reader.getXmlAttribute(node, name);
     return value && platform::equalsNoCase(value, "yes");
 }
@@ -70,10 +70,10 @@ template <typename GroupFn, typename SubGroupFn, typename TileFn>
 void walkTerrain(GroupFn onGroup, SubGroupFn onSubGroup, TileFn onTile) {
     int pack = 0;
     for (const PackFile& file : packFiles("Assets\\Terrain\\")) {
-        app::XmlReader reader;
+        core::XmlReader reader;
         if (loadPack(reader, "Assets\\Terrain\\", file)) {
-            if (app::XmlNode* terrain = reader.findXmlElement("Terrain")) {
-                for (app::XmlNode* child = reader.firstXmlChild(terrain); child; child = reader.nextXmlChild()) {
+            if (core::XmlNode* terrain = reader.findXmlElement("Terrain")) {
+                for (core::XmlNode* child = reader.firstXmlChild(terrain); child; child = reader.nextXmlChild()) {
                     if (isNamed(child, "Group")) onGroup(reader, child);
                     else if (isNamed(child, "SubGroup")) onSubGroup(reader, child);
                     else if (isNamed(child, "Tile") && !onTile(reader, child, file, pack)) return;
@@ -91,9 +91,9 @@ int loadFeatureTable() {
     TypeTables& tables = typeTables();
     tables.featureCount = 0;
     for (const PackFile& file : packFiles("Assets\\Features\\")) {
-        app::XmlReader reader;
+        core::XmlReader reader;
         if (!loadPack(reader, "Assets\\Features\\", file)) continue;
-        app::XmlNode* pack = reader.findXmlElement("Features");
+        core::XmlNode* pack = reader.findXmlElement("Features");
         if (!pack) continue;
         FeatureEntry heading;
         std::string packName = reader.getXmlAttribute(pack, "name") ? reader.getXmlAttribute(pack, "name") : "";
@@ -101,7 +101,7 @@ int loadFeatureTable() {
         std::snprintf(heading.name, sizeof heading.name, "-- %s --", packName.c_str());
         copyField(heading.packFile, sizeof heading.packFile, file.archive.c_str());
         addFeatureEntry(heading);
-        for (app::XmlNode* child = reader.firstXmlChild(pack); child; child = reader.nextXmlChild()) {
+        for (core::XmlNode* child = reader.firstXmlChild(pack); child; child = reader.nextXmlChild()) {
             if (!isNamed(child, "Feature")) continue;
             FeatureEntry entry;
             copyField(entry.name, sizeof entry.name, reader.getXmlAttribute(child, "name"));
@@ -172,19 +172,19 @@ int loadTerrainPacks(bool) {
     clearTerrainGroups();
     int tileNumber = 0, group = 0, subgroup = 0;
     walkTerrain(
-        [&](app::XmlReader& reader, app::XmlNode* node) {
+        [&](core::XmlReader& reader, core::XmlNode* node) {
             const int type = reader.getXmlAttributeInt(node, "type");
             if (!validGroupType(type)) return;  // type numbers outside the group table are ignored
             group = type;
             markTerrainGroup(type);
         },
-        [&](app::XmlReader& reader, app::XmlNode* node) {
+        [&](core::XmlReader& reader, core::XmlNode* node) {
             const int type = reader.getXmlAttributeInt(node, "type");
             if (!validGroupType(type)) return;
             subgroup = type;
             setTerrainGroupOf(type, group);
         },
-        [&](app::XmlReader& reader, app::XmlNode* node, const PackFile& file, int pack) {
+        [&](core::XmlReader& reader, core::XmlNode* node, const PackFile& file, int pack) {
             view::TerrainTile tile;
             tile.packArchive = file.archive;
             const char* id = reader.getXmlAttribute(node, "id");
@@ -226,19 +226,19 @@ int buildTerrainPalette() {
         return static_cast<int>(palette.headings.size()) - 1;
     };
     walkTerrain(
-        [&](app::XmlReader& reader, app::XmlNode* node) {
+        [&](core::XmlReader& reader, core::XmlNode* node) {
             const char* name = reader.getXmlAttribute(node, "name");
             const int slot = addHeading(name ? name : "");
             if (slot < 0) return;
             addEntry(static_cast<int16_t>(-slot));
             palette.groups.push_back(static_cast<int16_t>(-slot));
         },
-        [&](app::XmlReader& reader, app::XmlNode* node) {
+        [&](core::XmlReader& reader, core::XmlNode* node) {
             const char* name = reader.getXmlAttribute(node, "name");
             const int slot = addHeading(std::string(" ") + (name ? name : ""));
             if (slot >= 0) addEntry(static_cast<int16_t>(-slot));
         },
-        [&](app::XmlReader& reader, app::XmlNode* node, const PackFile&, int) {
+        [&](core::XmlReader& reader, core::XmlNode* node, const PackFile&, int) {
             const char* name = reader.getXmlAttribute(node, "name");
             addEntry(static_cast<int16_t>(palette.tileNames.size()));
             palette.tileNames.push_back((std::string("  ") + (name ? name : "")).substr(0, 599));

@@ -9,7 +9,7 @@
 
 namespace rules {
 
-size_t fixedStateRegionSize(app::RevisionId revision) {
+size_t fixedStateRegionSize(core::RevisionId revision) {
     const RulesRevision& rules = rulesRevision(revision);
     return typeTablesSize() + static_cast<size_t>(rules.requirementSlots) * rules.requirementRecordSize + 2 +
            kResearchListsSize + kTypeBonusesSize + kResearchSwitchesSize + kMissileTableSize;

@@ -1,9 +1,9 @@
 #include "rules/game_data.h"
 
-#include "app/file_helpers.h"
-#include "app/startup.h"
-#include "app/xml_reader.h"
 #include "audio/sound_sets.h"
+#include "core/app_globals.h"
+#include "core/file_helpers.h"
+#include "core/xml_reader.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
 #include "gfx/display.h"
@@ -33,8 +33,8 @@ constexpr const char* kWallTowers[] = {"BWTC", "BWTD", "BWTU", "BWTB", "BWTR", "
 
 std::vector<std::string> effectPackFiles() {
     std::vector<std::string> files;
-    for (const char* name = app::findFirstFile("Assets\\Effects\\*.en"); name; name = app::findNextFile()) files.emplace_back(name);
-    app::findClose();
+    for (const char* name = core::findFirstFile("Assets\\Effects\\*.en"); name; name = core::findNextFile()) files.emplace_back(name);
+    core::findClose();
     return files;
 }
 
@@ -42,18 +42,18 @@ std::vector<std::string> effectPackFiles() {
 template <typename Fn>
 void forEachEffect(Fn fn) {
     for (const std::string& file : effectPackFiles()) {
-        app::XmlReader reader;
+        core::XmlReader reader;
         const std::string path = "Assets\\Effects\\" + file;
         if (!reader.setXmlFile(path.c_str()) || !reader.loadXmlFile()) continue;
-        app::XmlNode* effects = reader.findXmlElement("Effects");
+        core::XmlNode* effects = reader.findXmlElement("Effects");
         if (!effects) continue;
         const size_t dot = file.rfind('.');
         const std::string archive = (dot == std::string::npos ? file : file.substr(0, dot)) + ".xcr";
-        for (app::XmlNode* child = reader.firstXmlChild(effects); child; child = reader.nextXmlChild()) fn(reader, child, archive);
+        for (core::XmlNode* child = reader.firstXmlChild(effects); child; child = reader.nextXmlChild()) fn(reader, child, archive);
     }
 }
 
-bool named(const app::XmlNode* node, const char* name) { return node->name && platform::equalsNoCase(node->name, name); }
+bool named(const core::XmlNode* node, const char* name) { return node->name && platform::equalsNoCase(node->name, name); }
 
 int16_t clampShort(int value) { return static_cast<int16_t>(value > 32767 ? 32767 : value < -32768 ? -32768 : value); }
 
@@ -85,7 +85,7 @@ bool readMissileTable(platform::ByteReader& in, MissileTable& table) {
 
 bool loadEffectPacks() {
     int missileCount = 0, effectCount = 0;
-    forEachEffect([&](app::XmlReader&, app::XmlNode* child, const std::string&) {
+    forEachEffect([&](core::XmlReader&, core::XmlNode* child, const std::string&) {
         if (named(child, "Missile")) ++missileCount;
         else if (named(child, "Effect")) ++effectCount;
     });
@@ -95,7 +95,7 @@ bool loadEffectPacks() {
     sprites.addAnimationCount(3, missileCount + effectCount);
     sprites.addAnimationCount(4, missileCount + effectCount);
     int index = 0;
-    forEachEffect([&](app::XmlReader& reader, app::XmlNode* child, const std::string& archive) {
+    forEachEffect([&](core::XmlReader& reader, core::XmlNode* child, const std::string& archive) {
         const bool missile = named(child, "Missile");
         if (!missile && !named(child, "Effect")) return;
         const TypeCode code = makeTypeCode(reader.getXmlAttribute(child, "id"));
@@ -121,7 +121,7 @@ void boostWallTower(int buildingRow) {
 }
 
 bool loadGameData() {
-    gfx::Display* display = app::appGlobals().display;
+    gfx::Display* display = core::appGlobals().display;
     if (display) display->loadGraphic(102);
     TypeTables& tables = typeTables();
     tables.featureCount = tables.armyCount = tables.buildingCount = 0;

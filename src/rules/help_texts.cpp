@@ -1,10 +1,10 @@
 #include "rules/help_texts.h"
 
-#include "app/cfg_reader.h"
-#include "app/command_line.h"
-#include "app/game_text.h"
+#include "core/cfg_reader.h"
+#include "core/command_line.h"
+#include "core/game_text.h"
+#include "core/text_metrics.h"
 #include "gfx/sprite_set.h"
-#include "gfx/text_metrics.h"
 #include "rules/cfg_table_file.h"
 #include "rules/rules_revision.h"
 #include "rules/type_records.h"
@@ -35,15 +35,15 @@ HelpLines& helpLines() {
 constexpr int kHelpLineWidth = 490;
 constexpr int kHelpLineFont = 2;
 
-std::string helpFilePath() { return std::string(app::languageSelection().folder) + "Help.cfg"; }
+std::string helpFilePath() { return std::string(core::languageSelection().folder) + "Help.cfg"; }
 
 // The race-specific key "[CODE_<field>_<letter>]", else the plain key "[CODE_<field>]".
 void readKeyed(platform::Stream* file, const char* code, char letter, const char* field, char* out, uint16_t size) {
     char key[32];
     std::snprintf(key, sizeof key, "[%s_%s_%c]", code, field, letter);
-    if (app::readKeyedLine(file, key, out, size, false)) return;
+    if (core::readKeyedLine(file, key, out, size, false)) return;
     std::snprintf(key, sizeof key, "[%s_%s]", code, field);
-    app::readKeyedLine(file, key, out, size, false);
+    core::readKeyedLine(file, key, out, size, false);
 }
 
 const HelpEntry* findEntry(TypeCode code) {
@@ -55,11 +55,11 @@ const HelpEntry* findEntry(TypeCode code) {
 
 // Cuts a line at the last blank before which it fits 490 pixels; the rest becomes the later line.
 void fitLine(char* line, const char*& later) {
-    if (gfx::textWidth(kHelpLineFont, line) <= kHelpLineWidth) return;
+    if (core::textWidth(kHelpLineFont, line) <= kHelpLineWidth) return;
     for (char* blank = line + std::strlen(line); blank > line; --blank) {
         if (*blank != ' ') continue;
         *blank = '\0';
-        if (gfx::textWidth(kHelpLineFont, line) <= kHelpLineWidth) {
+        if (core::textWidth(kHelpLineFont, line) <= kHelpLineWidth) {
             later = blank + 1;
             return;
         }
@@ -123,7 +123,7 @@ bool tooltipLine(TypeCode code, char* out, size_t outSize) {
     std::string text = entry->name;
     text += "  ";
     if (entry->kind == 0) {
-        const char* label = app::gameText(737);
+        const char* label = core::gameText(737);
         text += label ? label : "";
         if (code == makeTypeCode("AABA") || code == makeTypeCode("AKKX")) text += "0.5";
         else if (code == makeTypeCode("ACSH") || code == makeTypeCode("AHBX")) text += "0.25";
@@ -167,8 +167,8 @@ void loadHelpLinesFrom(const std::string& path) {
     table = HelpLines{};
     auto file = platform::Stream::open(path, "r");
     if (!file) return;
-    char line[app::kCfgLineSize];
-    while (app::readCfgLine(file.get(), line)) {
+    char line[core::kCfgLineSize];
+    while (core::readCfgLine(file.get(), line)) {
         if (std::strlen(line) < 10 || std::strncmp(line + 5, "_Lin", 4) != 0) continue;
         const int number = line[9] - '0';
         if (number < 1 || number > kHelpLinesPerType) continue;

@@ -1,10 +1,10 @@
 #include "rules/hero_files.h"
 
-#include "app/archive_manager.h"
-#include "app/revision.h"
-#include "app/startup.h"
-#include "app/user_folders.h"
-#include "app/dice.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/dice.h"
+#include "core/revision.h"
+#include "core/user_folders.h"
 #include "frontend/game_setup.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -24,11 +24,11 @@ constexpr const char* kIndexEntry = "data.dat";
 
 bool lastStoreSucceeded = false;
 
-app::ArchiveManager* archives() { return app::appGlobals().archives; }
+core::ArchiveManager* archives() { return core::appGlobals().archives; }
 
 std::string joined(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
-std::string heroWorkFolder() { return joined(app::userFolder(), "HERODATA"); }
+std::string heroWorkFolder() { return joined(core::userFolder(), "HERODATA"); }
 std::string heroWorkFile(const std::string& entry) { return joined(heroWorkFolder(), entry); }
 std::string indexWorkFile() { return heroWorkFile(kIndexEntry); }
 
@@ -43,7 +43,7 @@ bool writeBytes(const std::string& path, std::span<const uint8_t> bytes) {
 
 // Reads the first size bytes of an entry of an open archive slot (a shorter entry is read whole
 // and zero-padded unless wholeRecord is set); false when it is missing or reads short.
-bool readEntry(app::ArchiveManager& manager, int32_t slot, const char* entry, size_t size, bool wholeRecord,
+bool readEntry(core::ArchiveManager& manager, int32_t slot, const char* entry, size_t size, bool wholeRecord,
                std::vector<uint8_t>& out) {
     const int32_t handle = manager.openArchiveEntryInSlot(slot, entry);
     if (handle < 0) return false;
@@ -57,7 +57,7 @@ bool readEntry(app::ArchiveManager& manager, int32_t slot, const char* entry, si
 }
 
 // Reads the name index out of the archive (opened and closed here); false when it has none.
-bool readNameIndex(app::ArchiveManager& manager, const std::string& archive, HeroNameIndex& index) {
+bool readNameIndex(core::ArchiveManager& manager, const std::string& archive, HeroNameIndex& index) {
     manager.closeArchiveByName(archive.c_str());
     const int32_t slot = manager.openArchive(archive.c_str(), false, false);
     if (slot < 0) return false;
@@ -69,7 +69,7 @@ bool readNameIndex(app::ArchiveManager& manager, const std::string& archive, Her
 }
 
 // Replaces (or adds) the archive's "data.dat" with the index, through its work file.
-bool storeNameIndex(app::ArchiveManager& manager, const std::string& archive, const HeroNameIndex& index, bool replace) {
+bool storeNameIndex(core::ArchiveManager& manager, const std::string& archive, const HeroNameIndex& index, bool replace) {
     const std::string work = indexWorkFile();
     bool ok = writeBytes(work, index.encode());
     if (ok && replace) manager.removeFromArchive(archive.c_str(), kIndexEntry);
@@ -79,7 +79,7 @@ bool storeNameIndex(app::ArchiveManager& manager, const std::string& archive, co
 }
 
 void removeHeroFiles(bool erase) {
-    app::ArchiveManager* manager = archives();
+    core::ArchiveManager* manager = archives();
     const HeroRecord& hero = currentHero();
     const std::string safe = safeHeroName(hero.name());
     if (!manager || safe.empty()) return;
@@ -98,7 +98,7 @@ void removeHeroFiles(bool erase) {
     if (at < 0) return;
     index.names.erase(index.names.begin() + at);
     if (!storeNameIndex(*manager, archive, index, true)) return;
-    const std::string saves = app::savedGamesFolder();
+    const std::string saves = core::savedGamesFolder();
     for (const std::string& name : {safe + ".ZQ3", "Quorvin." + safe, safe + ".journal", safe + ".campaign"}) {
         platform::deleteFile(joined(saves, name));
     }
@@ -156,7 +156,7 @@ std::string heroEntryName(const char* name) {
     return safe.empty() ? safe : safe + ".hro";
 }
 
-std::string heroArchivePath() { return app::locateFile(app::revision().heroArchiveName, 8, true); }
+std::string heroArchivePath() { return core::locateFile(core::revision().heroArchiveName, 8, true); }
 
 bool lastHeroStoreSucceeded() { return lastStoreSucceeded; }
 
@@ -164,10 +164,10 @@ bool storeCurrentHero() {
     lastStoreSucceeded = false;
     HeroRecord& hero = currentHero();
     if (hero.notStored()) return true;
-    app::ArchiveManager* manager = archives();
+    core::ArchiveManager* manager = archives();
     const std::string entry = heroEntryName(hero.name());
     if (!manager || entry.empty()) return false;
-    hashClearHeroPassword(hero, app::clockSeed());
+    hashClearHeroPassword(hero, core::clockSeed());
     const std::string work = heroWorkFile(entry);
     if (!writeBytes(work, hero.bytes())) return false;
     const std::string archive = heroArchivePath();
@@ -221,7 +221,7 @@ void loadHero() {
     HeroRecord& hero = currentHero();
     if (remembered.name[0] == '\0') return;
     if (platform::equalsNoCase(remembered.name, hero.name()) && remembered.heroKey == hero.heroKey()) return;
-    app::ArchiveManager* manager = archives();
+    core::ArchiveManager* manager = archives();
     const std::string entry = heroEntryName(remembered.name);
     if (!manager || entry.empty()) return;
     const std::string archive = heroArchivePath();
@@ -243,7 +243,7 @@ void eraseHeroFiles() { removeHeroFiles(true); }
 bool heroSaveExists() {
     const std::string safe = safeHeroName(currentHero().name());
     if (safe.empty()) return false;
-    return platform::fileExists(joined(app::savedGamesFolder(), safe + ".ZQ3"));
+    return platform::fileExists(joined(core::savedGamesFolder(), safe + ".ZQ3"));
 }
 
 }  // namespace rules

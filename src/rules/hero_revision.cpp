@@ -1,6 +1,6 @@
 #include "rules/hero_revision.h"
 
-#include "app/revision.h"
+#include "core/revision.h"
 
 namespace rules {
 
@@ -18,7 +18,7 @@ const HeroRevision kEarlierHeroRevision = {
 };
 
 const HeroRevision& heroRevision() {
-    return app::revision().id == app::RevisionId::Earlier ? kEarlierHeroRevision : kCurrentHeroRevision;
+    return core::revision().id == core::RevisionId::Earlier ? kEarlierHeroRevision : kCurrentHeroRevision;
 }
 
 }  // namespace rules

@@ -37,7 +37,7 @@ struct HeroRevision {
 extern const HeroRevision kCurrentHeroRevision;
 extern const HeroRevision kEarlierHeroRevision;
 
-// The profile of the running revision (app::revision()).
+// The profile of the running revision (core::revision()).
 const HeroRevision& heroRevision();
 
 constexpr int kMaxHeroRecordSize = 4456;

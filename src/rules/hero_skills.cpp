@@ -1,8 +1,8 @@
 #include "rules/hero_skills.h"
 
-#include "app/game_text.h"
-#include "app/text_format.h"
 #include "campaign/battle_map.h"
+#include "core/game_text.h"
+#include "core/text_format.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "rules/hero_record.h"
@@ -180,7 +180,7 @@ void skillName(int code, char* out, size_t size) {
     const int last = heroRevision().lastNamedSkill;
     if (last >= 0 && code > last) return;
     const int first = last >= 0 ? 771 : 759;
-    app::gameText(first + code, out, static_cast<int>(size) - 1);
+    core::gameText(first + code, out, static_cast<int>(size) - 1);
 }
 
 void skillNameWithLevel(int code, int level, char* out, size_t size) {
@@ -188,7 +188,7 @@ void skillNameWithLevel(int code, int level, char* out, size_t size) {
     out[0] = '\0';
     skillName(code, out, size);
     const size_t used = strnlen(out, size);
-    if (used + 1 < size) app::formatText(out + used, size - used, " +%d", {level});
+    if (used + 1 < size) core::formatText(out + used, size - used, " +%d", {level});
 }
 
 int skillBonusTextNumber(int code) {
@@ -200,25 +200,25 @@ void describeSkillBonus(int code, int level, char* text, size_t size) {
     if (!text || size == 0) return;
     text[0] = '\0';
     if (level < 0) {
-        app::formatText(text, size, "No bonus", {});
+        core::formatText(text, size, "No bonus", {});
         return;
     }
     const int value = scaleSkillValue(code, level, 1);
     if (code == 9) {
         const double percent = 100.0 - 100.0 / (2.0 * value + 100.0) * 100.0;
-        app::formatText(text, size, app::gameText(619), {percent});
+        core::formatText(text, size, core::gameText(619), {percent});
     } else if (code >= 10 && code <= 25) {
         if (value == 0) {
-            app::formatText(text, size, app::gameText(654), {});
+            core::formatText(text, size, core::gameText(654), {});
             return;
         }
         int rank = value % 10;
         if (rank == 0 && value > 0) rank = 10;
         const int tier = (value + 9) / 10;
         const int number = rank == 1 ? 650 : rank == 10 ? 651 : 652;
-        app::formatText(text, size, app::gameText(number), {rank, tier});
+        core::formatText(text, size, core::gameText(number), {rank, tier});
     } else if (const int number = skillBonusTextNumber(code)) {
-        app::formatText(text, size, app::gameText(number), {value});
+        core::formatText(text, size, core::gameText(number), {value});
     }
 }
 

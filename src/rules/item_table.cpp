@@ -1,12 +1,12 @@
 #include "rules/item_table.h"
 
-#include "app/archive_manager.h"
-#include "app/command_line.h"
-#include "app/dice.h"
-#include "app/game_text.h"
-#include "app/startup.h"
-#include "app/text_format.h"
-#include "app/xml_reader.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/command_line.h"
+#include "core/dice.h"
+#include "core/game_text.h"
+#include "core/text_format.h"
+#include "core/xml_reader.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "rules/hero_revision.h"
@@ -81,7 +81,7 @@ const PowerWord* powerWordOfKind(int kind) {
 
 std::string itemsArchivePath() {
     char path[300];
-    std::snprintf(path, sizeof path, "%sItems35.xcr", app::languageSelection().folder);
+    std::snprintf(path, sizeof path, "%sItems35.xcr", core::languageSelection().folder);
     return path;
 }
 
@@ -100,30 +100,30 @@ void describeItemPower(int kind, int data, int level, int chance, char* text, si
     const PowerWord* word = powerWordOfKind(kind);
     if (!word) return;
     switch (word->form) {
-        case PowerText::Data: app::formatText(text, textSize, app::gameText(word->text), {data}); break;
-        case PowerText::DataTimesTen: app::formatText(text, textSize, app::gameText(word->text), {data * 10}); break;
-        case PowerText::NoValue: app::formatText(text, textSize, app::gameText(word->text), {}); break;
+        case PowerText::Data: core::formatText(text, textSize, core::gameText(word->text), {data}); break;
+        case PowerText::DataTimesTen: core::formatText(text, textSize, core::gameText(word->text), {data * 10}); break;
+        case PowerText::NoValue: core::formatText(text, textSize, core::gameText(word->text), {}); break;
         case PowerText::Empty: break;
         case PowerText::CastSpell: {
             const char* spell = data >= 0 && data < spells::spellCount() ? spells::spellName(data) : "";
-            const size_t used = app::formatText(text, textSize, app::gameText(454), {spell});
-            app::formatText(text + used, textSize - used, app::gameText(469), {chance});
+            const size_t used = core::formatText(text, textSize, core::gameText(454), {spell});
+            core::formatText(text + used, textSize - used, core::gameText(469), {chance});
             break;
         }
         case PowerText::HeroSkill:
-            if (data >= 10 && data <= 25) app::formatText(text, textSize, app::gameText(data + 461), {level});
+            if (data >= 10 && data <= 25) core::formatText(text, textSize, core::gameText(data + 461), {level});
             else describeSkillBonus(data, level, text, textSize);
             break;
         case PowerText::Discount: {
             const double p = discountPercent(data);
-            if (data >= 0) app::formatText(text, textSize, app::gameText(706), {data, p});
-            else app::formatText(text, textSize, app::gameText(707), {-data, -p});
+            if (data >= 0) core::formatText(text, textSize, core::gameText(706), {data, p});
+            else core::formatText(text, textSize, core::gameText(707), {-data, -p});
             break;
         }
     }
 }
 
-void parseItemPower(app::XmlReader& reader, app::XmlNode* element, int16_t& kind, int16_t& data, int16_t& level,
+void parseItemPower(core::XmlReader& reader, core::XmlNode* element, int16_t& kind, int16_t& data, int16_t& level,
                     int16_t& chance, char* text, size_t textSize) {
     if (const char* type = reader.getXmlAttribute(element, "type")) {
         for (const PowerWord& word : kPowerWords) {
@@ -161,9 +161,9 @@ bool ItemTable::loadItems() {
     clearItemTable();
     setCount_ = 0;
     for (ItemSet& set : sets_) set = ItemSet{};
-    app::ArchiveManager* archives = app::appGlobals().archives;
-    const std::string temp = app::tempDataFilePath();
-    if (!archives || !app::extractArchiveEntry(*archives, itemsArchivePath().c_str(), "Items.xml", temp)) {
+    core::ArchiveManager* archives = core::appGlobals().archives;
+    const std::string temp = core::tempDataFilePath();
+    if (!archives || !core::extractArchiveEntry(*archives, itemsArchivePath().c_str(), "Items.xml", temp)) {
         itemCount_ = 1;
         return false;
     }
@@ -177,30 +177,30 @@ void ItemTable::readItemsFile(const char* path) {
     itemCount_ = 1;
     setCount_ = 0;
     for (ItemSet& set : sets_) set = ItemSet{};
-    app::XmlReader reader;
+    core::XmlReader reader;
     reader.setXmlFile(path);
     if (!reader.loadXmlFile()) return;
-    if (app::XmlNode* items = reader.findXmlElement("Items")) {
-        for (app::XmlNode* node = reader.firstXmlChildNamed(items, "Item"); node && itemCount_ < capacity();
+    if (core::XmlNode* items = reader.findXmlElement("Items")) {
+        for (core::XmlNode* node = reader.firstXmlChildNamed(items, "Item"); node && itemCount_ < capacity();
              node = reader.nextXmlChildNamed()) {
             readItem(reader, node);
         }
     }
-    if (app::XmlNode* sets = reader.findXmlElement("Sets")) {
-        for (app::XmlNode* node = reader.firstXmlChildNamed(sets, "Set"); node && setCount_ < kMaxSets;
+    if (core::XmlNode* sets = reader.findXmlElement("Sets")) {
+        for (core::XmlNode* node = reader.firstXmlChildNamed(sets, "Set"); node && setCount_ < kMaxSets;
              node = reader.nextXmlChildNamed()) {
             readSet(reader, node);
         }
     }
 }
 
-void ItemTable::readItem(app::XmlReader& reader, app::XmlNode* element) {
+void ItemTable::readItem(core::XmlReader& reader, core::XmlNode* element) {
     ItemRecord& item = items_[itemCount_];
     item = ItemRecord{};
     item.typeCode = kItemTypeCode;
     item.value = 1;
     copyTextField(item.name, sizeof item.name, "unnamed");
-    for (app::XmlNode* child = reader.firstXmlChild(element); child; child = reader.nextXmlChild()) {
+    for (core::XmlNode* child = reader.firstXmlChild(element); child; child = reader.nextXmlChild()) {
         const char* name = child->name ? child->name : "";
         if (platform::equalsNoCase(name, "Name")) {
             copyTextField(item.name, sizeof item.name, reader.getXmlText(child));
@@ -233,10 +233,10 @@ void ItemTable::readItem(app::XmlReader& reader, app::XmlNode* element) {
     ++itemCount_;
 }
 
-void ItemTable::readSet(app::XmlReader& reader, app::XmlNode* element) {
+void ItemTable::readSet(core::XmlReader& reader, core::XmlNode* element) {
     ItemSet& set = sets_[setCount_];
     set = ItemSet{};
-    for (app::XmlNode* child = reader.firstXmlChild(element); child; child = reader.nextXmlChild()) {
+    for (core::XmlNode* child = reader.firstXmlChild(element); child; child = reader.nextXmlChild()) {
         const char* name = child->name ? child->name : "";
         if (platform::equalsNoCase(name, "Name")) {
             copyTextField(set.name, sizeof set.name, reader.getXmlText(child));
@@ -282,8 +282,8 @@ ItemSlot ItemTable::randomSpecialItem() const {
 }
 
 ItemSlot ItemTable::randomTreasure(bool allowHigh, bool allowSpecial) const {
-    if (app::rollDice(1, 200, 0) == 1 && allowSpecial) return randomSpecialItem();
-    if (app::rollDice(1, 200, 0) == 1 && allowHigh && allowSpecial) return randomSpecialItem();
+    if (core::rollDice(1, 200, 0) == 1 && allowSpecial) return randomSpecialItem();
+    if (core::rollDice(1, 200, 0) == 1 && allowHigh && allowSpecial) return randomSpecialItem();
     return makeItemSlot(static_cast<int16_t>(randomItem(true, true, allowHigh, allowHigh, false)));
 }
 

@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace app {
+namespace core {
 class XmlReader;
 struct XmlNode;
-}  // namespace app
+}  // namespace core
 
 namespace rules {
 
@@ -94,8 +94,8 @@ public:
 
 private:
     int capacity() const;
-    void readItem(app::XmlReader& reader, app::XmlNode* element);
-    void readSet(app::XmlReader& reader, app::XmlNode* element);
+    void readItem(core::XmlReader& reader, core::XmlNode* element);
+    void readSet(core::XmlReader& reader, core::XmlNode* element);
 
     int16_t itemCount_ = 0;
     ItemRecord items_[kMaxItems];
@@ -110,7 +110,7 @@ bool loadItems();
 
 // Reads a Power element: the kind from its "type" word (an unknown word leaves kind as it is),
 // chance, data and level from its attributes, and its text, or the generated text of its kind.
-void parseItemPower(app::XmlReader& reader, app::XmlNode* element, int16_t& kind, int16_t& data, int16_t& level,
+void parseItemPower(core::XmlReader& reader, core::XmlNode* element, int16_t& kind, int16_t& data, int16_t& level,
                     int16_t& chance, char* text, size_t textSize);
 
 // The generated description of a power (kind, data, level, chance) into text (textSize bytes).

@@ -1,9 +1,9 @@
 #include "rules/mercenary_table.h"
 
-#include "app/archive_manager.h"
-#include "app/command_line.h"
-#include "app/startup.h"
-#include "app/xml_reader.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/command_line.h"
+#include "core/xml_reader.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "rules/text_field.h"
@@ -35,11 +35,11 @@ void MercenaryTable::clearMercenaryTable() {
 
 bool MercenaryTable::loadMercenaries() {
     clearMercenaryTable();
-    app::ArchiveManager* archives = app::appGlobals().archives;
+    core::ArchiveManager* archives = core::appGlobals().archives;
     char archive[300];
-    std::snprintf(archive, sizeof archive, "%sMercenaries.xcr", app::languageSelection().folder);
-    const std::string temp = app::tempDataFilePath();
-    if (!archives || !app::extractArchiveEntry(*archives, archive, "Mercenaries.xml", temp)) {
+    std::snprintf(archive, sizeof archive, "%sMercenaries.xcr", core::languageSelection().folder);
+    const std::string temp = core::tempDataFilePath();
+    if (!archives || !core::extractArchiveEntry(*archives, archive, "Mercenaries.xml", temp)) {
         count_ = 1;
         return false;
     }
@@ -51,12 +51,12 @@ bool MercenaryTable::loadMercenaries() {
 void MercenaryTable::readMercenariesFile(const char* path) {
     clearMercenaryTable();
     count_ = 1;
-    app::XmlReader reader;
+    core::XmlReader reader;
     reader.setXmlFile(path);
     if (!reader.loadXmlFile()) return;
-    app::XmlNode* top = reader.findXmlElement("Mercenaries");
+    core::XmlNode* top = reader.findXmlElement("Mercenaries");
     if (!top) return;
-    for (app::XmlNode* node = reader.firstXmlChildNamed(top, "Mercenary"); node && count_ < kMaxBands;
+    for (core::XmlNode* node = reader.firstXmlChildNamed(top, "Mercenary"); node && count_ < kMaxBands;
          node = reader.nextXmlChildNamed()) {
         MercenaryRecord& band = bands_[count_];
         band = MercenaryRecord{};
@@ -64,7 +64,7 @@ void MercenaryTable::readMercenariesFile(const char* path) {
         band.rarity = static_cast<int16_t>(reader.getXmlAttributeInt(node, "rarity"));
         band.race = static_cast<int16_t>(reader.getXmlAttributeInt(node, "race"));
         band.quality = static_cast<int16_t>(reader.getXmlAttributeInt(node, "quality"));
-        for (app::XmlNode* child = reader.firstXmlChild(node); child; child = reader.nextXmlChild()) {
+        for (core::XmlNode* child = reader.firstXmlChild(node); child; child = reader.nextXmlChild()) {
             const char* name = child->name ? child->name : "";
             if (platform::equalsNoCase(name, "Name")) {
                 copyTextField(band.name, sizeof band.name, reader.getXmlText(child));

@@ -1,7 +1,7 @@
 #include "rules/naming_sets.h"
 
-#include "app/command_line.h"
-#include "app/dice.h"
+#include "core/command_line.h"
+#include "core/dice.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "rules/text_field.h"
@@ -71,7 +71,7 @@ const char* namingSetFile(int set) { return kSetFiles[set >= 0 && set < kNamingS
 
 int namingSetForLanguage(int set) {
     if (set < 0 || set >= kNamingSets) set = 0;
-    if (app::languageSelection().number == 0) return set;
+    if (core::languageSelection().number == 0) return set;
     static constexpr int kOtherLanguages[kNamingSets] = {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 14, 0};
     return kOtherLanguages[set];
 }
@@ -126,7 +126,7 @@ char* randomName(const char* path, char* result, size_t size) {
     int count = 0;
     if (!findNameLine(*file, "[RULES]") || !readRules(*file, rules, count) || count == 0) return nullptr;
     rules[count - 1].threshold = 100;
-    const int roll = app::rollDice(1, 100, -1);
+    const int roll = core::rollDice(1, 100, -1);
     const NameRule* rule = &rules[0];
     for (int i = 0; i < count; ++i) {
         if (rules[i].threshold > roll) {
@@ -139,7 +139,7 @@ char* randomName(const char* path, char* result, size_t size) {
         if (!findNameLine(*file, section)) return nullptr;
         const int parts = countNameParts(*file);
         if (parts == 0) continue;
-        const int p = app::rollDice(1, static_cast<int16_t>(parts > 32767 ? 32767 : parts), -1);
+        const int p = core::rollDice(1, static_cast<int16_t>(parts > 32767 ? 32767 : parts), -1);
         findNameLine(*file, section);
         char part[kLineSize];
         readNamePart(*file, p, part, sizeof part);

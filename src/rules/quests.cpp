@@ -1,11 +1,11 @@
 // Quest sites and player quests.
 #include "rules/quests.h"
 
-#include "app/archive_manager.h"
-#include "app/cfg_reader.h"
-#include "app/command_line.h"
-#include "app/game_clock.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/cfg_reader.h"
+#include "core/command_line.h"
+#include "core/game_clock.h"
 #include "frontend/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
@@ -108,8 +108,8 @@ void readQuestText(platform::Stream* file, const char* code, int index, const ch
     if (!file) return;
     char key[40];
     std::snprintf(key, sizeof key, "[%s_%03d_%s]", code, index, field);
-    char line[app::kCfgLineSize];
-    if (app::seekCfgSection(file, key) && app::readCfgLine(file, line)) copyTextField(out, size, line);
+    char line[core::kCfgLineSize];
+    if (core::seekCfgSection(file, key) && core::readCfgLine(file, line)) copyTextField(out, size, line);
 }
 
 bool hostileTo(int player, int side) { return side != player && !world::sidesAllied(player, side); }
@@ -251,7 +251,7 @@ int16_t& questsDone(int player) {
 }
 
 bool loadQuestFileBytes(TypeCode code, std::vector<uint8_t>& bytes) {
-    app::ArchiveManager* archives = app::appGlobals().archives;
+    core::ArchiveManager* archives = core::appGlobals().archives;
     if (!archives) return false;
     char text[5];
     typeCodeText(code, text);
@@ -271,7 +271,7 @@ bool loadQuestFileBytes(TypeCode code, std::vector<uint8_t>& bytes) {
     return got > 0;
 }
 
-std::string questTextsPath() { return std::string(app::languageSelection().folder) + "Quest.cfg"; }
+std::string questTextsPath() { return std::string(core::languageSelection().folder) + "Quest.cfg"; }
 
 bool questAvailable(int player, const QuestFileRecord& q) {
     if (!validPlayer(player)) return false;
@@ -340,7 +340,7 @@ bool drawQuestOfferFrom(QuestSite& site, int player, const QuestFile& file, cons
     char code[5];
     typeCodeText(site.code, code);
     std::unique_ptr<platform::Stream> texts = platform::Stream::open(textsPath, "r");
-    char line[app::kCfgLineSize];
+    char line[core::kCfgLineSize];
     readQuestText(texts.get(), code, index, "NAME", line, 256);
     copyTextField(offer->name, sizeof offer->name, line);  // a long name is cut to the field
     static constexpr struct {
@@ -366,7 +366,7 @@ bool drawQuestOfferFrom(QuestSite& site, int player, const QuestFile& file, cons
 }
 
 bool drawQuestOffer(QuestSite& site, int player) {
-    if (site.questResting && site.questTimer != app::gameTime()) return false;
+    if (site.questResting && site.questTimer != core::gameTime()) return false;
     std::vector<uint8_t> bytes;
     if (!loadQuestFileBytes(site.code, bytes)) return false;
     QuestFile file;
@@ -402,7 +402,7 @@ void acceptQuest(const QuestUnit& unit, QuestSite& site, const QuestOffer& offer
     QuestRecord& record = questRecord(unit.side);
     if (!record.active) {
         record.active = 1;
-        record.deadline = app::gameTime() + offer.timeLimit * 1000;
+        record.deadline = core::gameTime() + offer.timeLimit * 1000;
         record.progress = 0;
         record.siteId = site.id;
         record.siteSide = site.side;
@@ -496,7 +496,7 @@ void grantQuestReward(const QuestUnit& unit, QuestSite& site) {
 }
 
 void setQuestSiteTimer(QuestSite& site, int done) {
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     if (done == 0) {
         site.offerActive = 1;
         site.questResting = 0;
@@ -512,7 +512,7 @@ void questSiteTimeout(QuestSite& site, int kind) {
     if (kind == 0) {
         site.offerActive = 0;
         site.questResting = 1;
-        site.questTimer = app::gameTime() + (site.offer ? site.offer->restTime * 1000 : kDefaultQuestSeconds * 1000);
+        site.questTimer = core::gameTime() + (site.offer ? site.offer->restTime * 1000 : kDefaultQuestSeconds * 1000);
         site.offer.reset();
         questWorld().showQuestDisplay(site, false);
     } else {
@@ -522,7 +522,7 @@ void questSiteTimeout(QuestSite& site, int kind) {
 }
 
 void questSiteTick(QuestSite& site) {
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     if (site.offerActive) {
         bool held = false;
         for (int p = 0; p < kRulePlayers; ++p) {

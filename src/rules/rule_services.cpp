@@ -1,11 +1,11 @@
 // Interim rule services over the hero unit records and the setup values.
 #include "rules/rule_services.h"
 
-#include "app/dice.h"
-#include "platform/clock.h"
-#include "app/settings.h"
+#include "core/dice.h"
+#include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "platform/clock.h"
 #include "world/hero_units.h"
 
 namespace rules {
@@ -17,10 +17,10 @@ int RuleServices::heroHitPoints(int player) {
 int RuleServices::heroEffectStrength(int, int) { return -1; }
 int RuleServices::heroDiscount(int) { return 0; }
 bool RuleServices::isComputerPlayer(int player) { return frontend::isComputerSlot(player); }
-bool RuleServices::noItemsOption() { return app::advancedOptions().noItems != 0; }
+bool RuleServices::noItemsOption() { return core::advancedOptions().noItems != 0; }
 int RuleServices::campaignBonus(int, int, int) { return 0; }
 int RuleServices::roll(int count, int sides) {
-    return app::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
+    return core::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
 bool RuleServices::isTutorial() { return frontend::gameMode() == frontend::kTutorial; }
 bool RuleServices::controlsPlayer(int player) {

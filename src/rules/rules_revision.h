@@ -1,7 +1,7 @@
 #pragma once
 // The differences of the game database between the two program revisions: the earlier revision
 // knows 16 races, so its race columns, per-race tables and requirement records are shorter.
-#include "app/revision.h"
+#include "core/revision.h"
 
 namespace rules {
 
@@ -17,9 +17,9 @@ struct RulesRevision {
 inline constexpr RulesRevision kCurrentRulesRevision{20, 950, 376, true};
 inline constexpr RulesRevision kEarlierRulesRevision{16, 1260, 304, false};
 
-inline const RulesRevision& rulesRevision(app::RevisionId id) {
-    return id == app::RevisionId::Earlier ? kEarlierRulesRevision : kCurrentRulesRevision;
+inline const RulesRevision& rulesRevision(core::RevisionId id) {
+    return id == core::RevisionId::Earlier ? kEarlierRulesRevision : kCurrentRulesRevision;
 }
-inline const RulesRevision& rulesRevision() { return rulesRevision(app::revision().id); }
+inline const RulesRevision& rulesRevision() { return rulesRevision(core::revision().id); }
 
 }  // namespace rules

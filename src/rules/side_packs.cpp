@@ -1,7 +1,7 @@
 #include "rules/side_packs.h"
 
-#include "app/file_helpers.h"
-#include "app/xml_reader.h"
+#include "core/file_helpers.h"
+#include "core/xml_reader.h"
 #include "gfx/sprite_set.h"
 #include "platform/paths.h"
 #include "rules/type_code.h"
@@ -18,8 +18,8 @@ namespace {
 // The pack description files of a folder pattern, in the search's sorted order.
 std::vector<std::string> packFiles(const char* pattern) {
     std::vector<std::string> files;
-    for (const char* name = app::findFirstFile(pattern); name; name = app::findNextFile()) files.emplace_back(name);
-    app::findClose();
+    for (const char* name = core::findFirstFile(pattern); name; name = core::findNextFile()) files.emplace_back(name);
+    core::findClose();
     return files;
 }
 
@@ -35,12 +35,12 @@ int bindSidePacks(const char* element, int rows, int spriteCategory, RowCodeText
     int bound = 0;
     for (const std::string& file : packFiles("Assets\\Sides\\*.en")) {
         const std::string archive = archiveNameOf(file);
-        app::XmlReader reader;
+        core::XmlReader reader;
         const std::string path = "Assets\\Sides\\" + file;
         if (!reader.setXmlFile(path.c_str()) || !reader.loadXmlFile()) continue;
-        app::XmlNode* side = reader.findXmlElement("Side");
+        core::XmlNode* side = reader.findXmlElement("Side");
         if (!side) continue;
-        for (app::XmlNode* child = reader.firstXmlChild(side); child; child = reader.nextXmlChild()) {
+        for (core::XmlNode* child = reader.firstXmlChild(side); child; child = reader.nextXmlChild()) {
             if (!child->name || !platform::equalsNoCase(child->name, element)) continue;
             const char* name = reader.getXmlAttribute(child, "name");
             const char* id = reader.getXmlAttribute(child, "id");

@@ -1,10 +1,10 @@
 // Special skills, spell knowledge and the small rule tables.
 #include "rules/special_skills.h"
 
-#include "app/cfg_reader.h"
-#include "app/command_line.h"
-#include "app/game_text.h"
-#include "app/text_fitting.h"
+#include "core/cfg_reader.h"
+#include "core/command_line.h"
+#include "core/game_text.h"
+#include "core/text_fitting.h"
 #include "frontend/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/help_texts.h"
@@ -189,16 +189,16 @@ bool loadSpecialSkillsFrom(const std::string& path) {
     std::unique_ptr<platform::Stream> file = platform::Stream::open(path, "r");
     if (!file) return false;
     char key[32];
-    char line[app::kCfgLineSize];
+    char line[core::kCfgLineSize];
     for (int i = 0; i < kSpecialSkillCount; ++i) {
         std::snprintf(key, sizeof key, "[SPECL_HEAD_%03d]", i);
-        if (!app::seekCfgSection(file.get(), key) || !app::readCfgLine(file.get(), line)) continue;
+        if (!core::seekCfgSection(file.get(), key) || !core::readCfgLine(file.get(), line)) continue;
         copyTextField(skillTable()[i].name, kSpecialSkillNameSize, line);
     }
     return true;
 }
 
-void loadSpecialSkills() { loadSpecialSkillsFrom(std::string(app::languageSelection().folder) + "Skills.cfg"); }
+void loadSpecialSkills() { loadSpecialSkillsFrom(std::string(core::languageSelection().folder) + "Skills.cfg"); }
 
 SideSpecialSkills& sideSpecialSkills(int player) {
     static SideSpecialSkills table[kRulePlayers];
@@ -256,7 +256,7 @@ int16_t knownSpellTier(int player, int spellId) {
 }
 
 int ratingTextNumber(int value) { return 177 + kRatingSteps[std::clamp(value, 0, 20)]; }
-const char* ratingText(int value) { return app::gameText(ratingTextNumber(value)); }
+const char* ratingText(int value) { return core::gameText(ratingTextNumber(value)); }
 
 int conversionTimeOf(int value) {
     if (value <= 5) return 45;
@@ -293,9 +293,9 @@ void typeHelpLines(TypeCode code, char* name, char* line1, char* line2, char* li
     for (int part = 0; part < 2 && next < 4; ++part) {
         const bool found = part == 0 ? helpDescription(code, text, sizeof text) : helpRequirements(code, text, sizeof text);
         if (!found || text[0] == '\0') continue;
-        app::WrappedLines lines = {};
-        app::wrapText(text, kHelpFont, kHelpLineWidth, app::kWrapLineCount, false, lines);
-        for (int l = 0; l < app::kWrapLineCount && next < 4 && lines[l][0] != '\0'; ++l, ++next)
+        core::WrappedLines lines = {};
+        core::wrapText(text, kHelpFont, kHelpLineWidth, core::kWrapLineCount, false, lines);
+        for (int l = 0; l < core::kWrapLineCount && next < 4 && lines[l][0] != '\0'; ++l, ++next)
             copyTextField(out[next], sizes[next], lines[l]);
     }
 }

@@ -1,6 +1,6 @@
 #include "rules/sprite_preload.h"
 
-#include "app/startup.h"
+#include "core/app_globals.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
 #include "gfx/display.h"
@@ -75,7 +75,7 @@ const std::vector<std::vector<const char*>>& schoolEffects() {
 }  // namespace
 
 bool preloadLocalSprites() {
-    if (gfx::Display* display = app::appGlobals().display) {
+    if (gfx::Display* display = core::appGlobals().display) {
         for (int slot : {102, 321, 392}) display->loadGraphic(slot);
     }
     if (const char* hero = heroSpriteOfSetting(localHeroRaceSetting())) {

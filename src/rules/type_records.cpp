@@ -1,7 +1,7 @@
 #include "rules/type_records.h"
 
-#include "app/archive_manager.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "rules/army_config.h"
 
 #include <algorithm>
@@ -61,7 +61,7 @@ void writeAttack(ByteWriter& out, const AttackValues& values) {
 // not open. The size is the entry's size.
 bool readEntry(const char* codeText, const char* extension, const char* archiveName, std::vector<uint8_t>& bytes,
                int32_t& entrySize, size_t limit) {
-    app::ArchiveManager* archives = app::appGlobals().archives;
+    core::ArchiveManager* archives = core::appGlobals().archives;
     if (!archives || !codeText || !archiveName) return false;
     char entryName[32];
     std::snprintf(entryName, sizeof entryName, "%.4s%s", codeText, extension);

@@ -1,6 +1,6 @@
 #include "rules/weighted_pick.h"
 
-#include "app/dice.h"
+#include "core/dice.h"
 
 namespace rules {
 
@@ -12,7 +12,7 @@ void WeightedPick::add(int index, int32_t weight) {
 
 int64_t rollWideDie(int64_t sides) {
     if (sides < 1) sides = 1;
-    app::DiceGenerator& generator = app::dice();
+    core::DiceGenerator& generator = core::dice();
     if (generator.lazySeedPending()) generator.rollDice(0, 0, 0);  // seeds from the clock, draws nothing
     const uint64_t r = generator.nextRandom();
     int64_t value = static_cast<int64_t>(r * static_cast<uint64_t>(sides) / 65535u) + 1;

@@ -1,8 +1,8 @@
 // Interim in-game screen state.
 #include "ui/ingame_screen.h"
 
-#include "app/game_clock.h"
-#include "app/main_loop.h"
+#include "core/app_globals.h"
+#include "core/game_clock.h"
 
 namespace ui {
 namespace {
@@ -18,7 +18,7 @@ void markPanelAllDirty() {}
 void scrollAtScreenEdge() {}
 
 void togglePause(bool) {
-    app::GameClock& clock = app::gameClock();
+    core::GameClock& clock = core::gameClock();
     if (clock.speed != 0) {
         savedSpeed = clock.speed;
         clock.speed = 0;
@@ -27,6 +27,6 @@ void togglePause(bool) {
     }
 }
 
-void quitApplication() { app::requestClose(); }
+void quitApplication() { core::requestProgramClose(); }
 
 }  // namespace ui

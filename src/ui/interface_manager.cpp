@@ -2,11 +2,11 @@
 // tests and the display layers of the controls.
 #include "ui/interface_manager.h"
 
-#include "app/main_loop.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
 #include "gfx/display.h"
 #include "gfx/layers.h"
 #include "platform/threads.h"
+#include "ui/custom_draw.h"
 
 #include <cstring>
 #include <string>
@@ -90,7 +90,7 @@ bool InterfaceManager::openInterface(const char* definitionFile, gfx::Display* d
     sliderMode_ = -1;
     savedText_[0] = '\0';
     drawingManager = this;
-    app::registerCustomDrawRoutine(kPopupHighlightDraw, drawPopupHighlightRoutine);
+    ui::registerCustomDrawRoutine(kPopupHighlightDraw, drawPopupHighlightRoutine);
     open_ = true;
     return true;
 }
@@ -579,16 +579,16 @@ void InterfaceManager::closeBackdrop() {
     backdropOpen_ = false;
 }
 
-void InterfaceManager::quitApplication() { app::requestClose(); }
+void InterfaceManager::quitApplication() { core::requestProgramClose(); }
 
 // --- start-up helpers ---------------------------------------------------------------------------
 
 void addFontSubstitution(int font, int substitute) {
-    if (InterfaceManager* manager = app::appGlobals().interface) manager->addFontSubstitution(font, substitute);
+    if (InterfaceManager* manager = core::appGlobals().interface) manager->addFontSubstitution(font, substitute);
 }
 
 int fontSubstitute(int font) {
-    InterfaceManager* manager = app::appGlobals().interface;
+    InterfaceManager* manager = core::appGlobals().interface;
     if (!manager) return -1;
     const int partner = manager->substituteFont(font);
     return partner == font ? -1 : partner;

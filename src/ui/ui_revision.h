@@ -1,10 +1,10 @@
 #pragma once
 // What the interface system does differently in the two revisions of the program.
-#include "app/revision.h"
+#include "core/revision.h"
 
 namespace ui {
 
-inline bool earlierRevision() { return app::revision().id == app::RevisionId::Earlier; }
+inline bool earlierRevision() { return core::revision().id == core::RevisionId::Earlier; }
 
 // The interface strings file in the language folder.
 inline const char* interfaceStringsFileName() { return earlierRevision() ? "XCIStrings.txt" : "XCIStrings35DR.txt"; }

@@ -1,6 +1,6 @@
 #include "world/game_object.h"
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "world/object_registry.h"
 #include "world/world_state.h"
 
@@ -64,7 +64,7 @@ int32_t GameObject::value(int valueKind, int16_t level) const {
 }
 
 bool GameObject::addHolder(const GameObject& holder) {
-    HolderNode* node = app::newObject<HolderNode>();
+    HolderNode* node = core::newObject<HolderNode>();
     if (!node) return false;
     node->id = holder.id;
     node->side = holder.side;
@@ -76,7 +76,7 @@ bool GameObject::addHolder(const GameObject& holder) {
 void GameObject::clearHolders() {
     while (holders) {
         HolderNode* next = holders->next;
-        app::deleteObject(holders);
+        core::deleteObject(holders);
         holders = next;
     }
 }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "view/map_queries.h"
 #include "world/figures/figure.h"
 #include "world/game_object.h"
@@ -45,7 +45,7 @@ bool MovementGrid::createMovementGrid(const view::MapQueries* mapView, int newWi
     const size_t cells = static_cast<size_t>(newStride) * static_cast<size_t>(newRows);
     for (GridCell*& layer : layers_) {
         if (layer) continue;
-        void* block = app::allocObject(cells * sizeof(GridCell));
+        void* block = core::allocObject(cells * sizeof(GridCell));
         if (!block) {
             created = false;
             return false;
@@ -66,7 +66,7 @@ bool MovementGrid::createMovementGrid(const view::MapQueries* mapView, int newWi
 
 void MovementGrid::freeMovementGrid() {
     for (GridCell*& layer : layers_) {
-        app::freeObject(layer);  // cells hold no resources of their own
+        core::freeObject(layer);  // cells hold no resources of their own
         layer = nullptr;
     }
     created = false;

@@ -1,18 +1,18 @@
 #include "world/object_pool.h"
 
-#include "app/revision.h"
-#include "app/settings.h"
+#include "core/revision.h"
+#include "core/settings.h"
 #include "view/map_queries.h"
 
 namespace world {
 
-int buildingPoolCapacity() { return app::revision().id == app::RevisionId::Earlier ? 500 : 800; }
+int buildingPoolCapacity() { return core::revision().id == core::RevisionId::Earlier ? 500 : 800; }
 
 ObjectPool::ObjectPool(WorldState& world) : world_(world) {}
 
 template <typename T, typename Init>
 T* ObjectPool::spawnObject(SlotPool<T>& pool, Init init) {
-    T* object = pool.take([this] { return app::newObject<T>(world_); });
+    T* object = pool.take([this] { return core::newObject<T>(world_); });
     if (!object) return nullptr;
     if (!init(*object)) {
         object->release();
@@ -24,7 +24,7 @@ T* ObjectPool::spawnObject(SlotPool<T>& pool, Init init) {
 
 template <typename T>
 T* ObjectPool::spawnFigure(SlotPool<T>& pool) {
-    T* figure = pool.take([] { return app::newObject<T>(); });
+    T* figure = pool.take([] { return core::newObject<T>(); });
     if (figure) figure->init();
     return figure;
 }
@@ -54,7 +54,7 @@ AnimatedEffect* ObjectPool::spawnAnimatedEffect() { return spawnFigure(animatedE
 EditorSprite* ObjectPool::spawnEditorSprite() { return spawnFigure(editorSprites); }
 
 ParticleBurst* ObjectPool::createEffectObject(int32_t count, int32_t repeats) {
-    const int level = app::preferences().particleEffectLevel;
+    const int level = core::preferences().particleEffectLevel;
     if (level <= 0) return nullptr;
     if (level == 1) {
         count >>= 1;
@@ -82,7 +82,7 @@ ParticleBurst* ObjectPool::createEffectObject(int32_t count, int32_t repeats) {
 }
 
 TileMarker* ObjectPool::spawnTileMarker() {
-    if (app::preferences().lightingEffects == 0 || view::renderLoadLevel() >= 4) return nullptr;
+    if (core::preferences().lightingEffects == 0 || view::renderLoadLevel() >= 4) return nullptr;
     return spawnFigure(tileMarkers);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "world/building.h"
 #include "world/feature.h"
 #include "world/figures/figure.h"
@@ -21,7 +21,7 @@ class SlotPool {
 public:
     explicit SlotPool(int capacity) : slots_(static_cast<size_t>(capacity)), inUse_(static_cast<size_t>(capacity)) {}
     ~SlotPool() {
-        for (T* object : slots_) app::deleteObject(object);
+        for (T* object : slots_) core::deleteObject(object);
     }
     SlotPool(const SlotPool&) = delete;
     SlotPool& operator=(const SlotPool&) = delete;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "app/game_clock.h"
+#include "core/game_clock.h"
 #include "platform/clock.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -269,7 +269,7 @@ GameObject* ObjectRegistry::selectionGridSlot(int cell) const {
 void ObjectRegistry::removeObject(GameObject& object) {
     if ((object.kind == kUnit || object.kind == kBuilding) && findObject(object.id) == &object) {
         clearIdObject(object.id);
-        if (isHost()) markIdGone(object.id, app::gameTime());
+        if (isHost()) markIdGone(object.id, core::gameTime());
     }
     for (int s = 0; s < kSideCount; ++s) {
         for (GameObject* o = sideHeads_[s]; o; o = o->sideNext) {

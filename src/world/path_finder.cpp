@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "platform/clock.h"
 #include "rules/type_records.h"
 #include "world/game_object.h"
@@ -622,7 +622,7 @@ void PathFinder::freePath() {
 void freePath(PathFinder* path) {
     if (!path) return;
     path->freePath();
-    app::deleteObject(path);
+    core::deleteObject(path);
 }
 
 }  // namespace world

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/revision.h"
+#include "core/revision.h"
 #include "gfx/sprite_set.h"
 #include "rules/type_records.h"
 #include "view/map_queries.h"
@@ -87,7 +87,7 @@ bool isWallCode(rules::TypeCode code) {
     static const char* const kWalls[] = {"BWTA", "BWTB", "BWTC", "BWTD", "BWTE", "BWTF", "BWTG", "BWTH",
                                          "BWTI", "BWTJ", "BWTK", "BWTL", "BWTM", "BWTO", "BWTP", "BWTQ",
                                          "BWTR", "BWTU", "BWTV", "BWTW", "BWTZ", "BWMO"};
-    const bool earlier = app::revision().id == app::RevisionId::Earlier;
+    const bool earlier = core::revision().id == core::RevisionId::Earlier;
     for (const char* wall : kWalls) {
         if (earlier && (wall[3] == 'I' || wall[3] == 'J' || wall[3] == 'Q' || wall[3] == 'Z') && wall[2] == 'T')
             continue;

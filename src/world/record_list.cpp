@@ -1,6 +1,6 @@
 #include "world/record_list.h"
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
 #include "world/save_chunk.h"
@@ -51,7 +51,7 @@ Order readStoredOrder(platform::ByteReader& in) {
 }
 
 ListRecord* RecordList::newNode(const Order& record) {
-    ListRecord* node = app::newObject<ListRecord>();
+    ListRecord* node = core::newObject<ListRecord>();
     if (node) node->order = record;
     return node;
 }
@@ -59,7 +59,7 @@ ListRecord* RecordList::newNode(const Order& record) {
 void RecordList::freeNode(ListRecord* node) {
     freePath(node->order.path);
     node->order.path = nullptr;
-    app::deleteObject(node);
+    core::deleteObject(node);
 }
 
 void RecordList::initRecordList() {

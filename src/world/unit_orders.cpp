@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/revision.h"
+#include "core/revision.h"
 #include "rules/combat_rule.h"
 #include "rules/type_records.h"
 #include "world/figures/figure.h"
@@ -38,7 +38,7 @@ int directionBetween(int x0, int y0, int x1, int y1) {
 }
 
 bool isCatapult(rules::TypeCode code) {
-    if (app::revision().id == app::RevisionId::Earlier) return oneOf(code, {"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"});
+    if (core::revision().id == core::RevisionId::Earlier) return oneOf(code, {"ASWC", "ASFC", "ASFM", "ASWP", "ASFP", "ASWM"});
     return oneOf(code, {"ASCC", "ASFC", "ASLC", "ASOC", "ASPC", "ASUC", "ASWC", "ASFM", "ASWM", "ASFP", "ASWP"});
 }
 

@@ -2,11 +2,11 @@
 // session of the running program.
 #include "world/unit_services.h"
 
-#include "app/dice.h"
-#include "app/game_clock.h"
-#include "app/program_heap.h"
-#include "app/settings.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/dice.h"
+#include "core/game_clock.h"
+#include "core/program_heap.h"
+#include "core/settings.h"
 #include "frontend/game_setup.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
@@ -33,9 +33,9 @@ UnitServices* installed = nullptr;
 UnitServices& unitServices() { return installed ? *installed : defaultServices; }
 void setUnitServices(UnitServices* services) { installed = services; }
 
-int32_t UnitServices::now() { return app::gameTime(); }
+int32_t UnitServices::now() { return core::gameTime(); }
 int UnitServices::roll(int count, int sides) {
-    return app::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
+    return core::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
 bool UnitServices::controlsUnit(const Unit& unit) { return rules::ruleServices().controlsPlayer(unit.side); }
 bool UnitServices::isComputerSide(int side) { return frontend::isComputerSlot(side); }
@@ -67,10 +67,10 @@ void UnitServices::recordRetinueFall(Unit&) {}
 int UnitServices::heroClass(int side) { return rules::sideHeroRecord(side).heroClass; }
 bool UnitServices::messageWindowOpen() { return false; }
 bool UnitServices::manaOption() { return true; }
-bool UnitServices::footStepsOn() { return app::preferences().footSteps != 0; }
+bool UnitServices::footStepsOn() { return core::preferences().footSteps != 0; }
 
 void UnitServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
-    net::NetSession* session = app::appGlobals().session;
+    net::NetSession* session = core::appGlobals().session;
     if (!session) return;
     session->sendCommand(net::kDestinationAll, code, payload, length, net::executeCommand, guaranteed, 0, 0, false,
                          true);
@@ -85,7 +85,7 @@ void UnitServices::showMessage(int) {}
 PathFinder* UnitServices::planPath(Unit& unit, int fromX, int fromY, int toX, int toY, GameObject* target) {
     PathContext* context = unitPathContext();
     if (!context) return nullptr;
-    PathFinder* path = app::newObject<PathFinder>();
+    PathFinder* path = core::newObject<PathFinder>();
     if (!path) return nullptr;
     path->initPathFinder(*context, &unit);
     path->target = target;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/revision.h"
-#include "app/settings.h"
+#include "core/revision.h"
+#include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "rules/army_config.h"
@@ -238,7 +238,7 @@ void applyHeroSkills(int side, TypeCode c, UnitStats& s) {
     if (side < 0 || side > 5) return;
     const HeroUnitState* hero = sideHeroUnit(side);
     if (!hero || hero->hitPoints <= 0) return;
-    const bool earlier = app::revision().id == app::RevisionId::Earlier;
+    const bool earlier = core::revision().id == core::RevisionId::Earlier;
     for (const TypeSkill& entry : kTypeSkills) {
         const int skill = earlier ? entry.earlierSkill : entry.skill;
         const int total = rules::heroSkillTotal(side, skill, 1, true);
@@ -253,10 +253,10 @@ void applyCampaignDifficulty(int side, UnitStats& s) {
     if (!frontend::isPlayMode() || frontend::gameMode() != kGameModeCampaign || side < 0 || side > 5) return;
     if (!frontend::isComputerSlot(side)) return;
     const int difficulty = frontend::playerHeader(side).difficulty;
-    const int top = app::revision().id == app::RevisionId::Earlier ? 7 : 8;
+    const int top = core::revision().id == core::RevisionId::Earlier ? 7 : 8;
     if (difficulty != 0 && difficulty != top) return;
     int m;
-    switch (app::preferences().campaignDifficulty) {
+    switch (core::preferences().campaignDifficulty) {
     case 0: m = 3 * s.maxHitPoints / 4; break;
     case 2: m = 5 * s.maxHitPoints / 4; break;
     default: return;
@@ -304,7 +304,7 @@ void initUnitStats(int side, TypeCode c, UnitStats& s) {
     applyRaceRules(side, c, s);
     applyHeroSkills(side, c, s);
 
-    const bool later = app::revision().id != app::RevisionId::Earlier;
+    const bool later = core::revision().id != core::RevisionId::Earlier;
     if ((c == code("AOCX") && rules::researchSwitch(side, rules::kSwitchPRAB)) ||
         (later && c == code("AQRX") && rules::researchSwitch(side, rules::kSwitchPQBP))) {
         s.specialAttack = 1542;

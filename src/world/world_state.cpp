@@ -1,6 +1,6 @@
 #include "world/world_state.h"
 
-#include "app/program_heap.h"
+#include "core/program_heap.h"
 #include "world/object_pool.h"
 
 namespace world {
@@ -14,7 +14,7 @@ WorldState::WorldState() : registry_(*this), grid_(registry_) {}
 WorldState::~WorldState() { destroyObjectPool(); }
 
 ObjectPool* WorldState::objectPool() {
-    if (!pool_) pool_ = app::newObject<ObjectPool>(*this);
+    if (!pool_) pool_ = core::newObject<ObjectPool>(*this);
     return pool_;
 }
 
@@ -28,20 +28,20 @@ void WorldState::destroyObjectPool() {
     if (!pool_) return;
     registry_.clearObjectRegistry();
     grid_.clearGridObjects();
-    app::deleteObject(pool_);
+    core::deleteObject(pool_);
     pool_ = nullptr;
 }
 
 WorldState* currentWorld() { return current; }
 
 WorldState* createWorldState() {
-    WorldState* world = app::newObject<WorldState>();
+    WorldState* world = core::newObject<WorldState>();
     if (world) current = world;
     return world;
 }
 
 void freeWorldState() {
-    app::deleteObject(current);
+    core::deleteObject(current);
     current = nullptr;
 }
 

@@ -1,11 +1,12 @@
 #include "app/first_run.h"
-#include "app/settings.h"
-#include "app/user_folders.h"
-#include "support/fake_system_probe.h"
+#include "app/startup.h"
+#include "core/settings.h"
+#include "core/user_folders.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "support/fake_system_probe.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 using namespace app;
+using namespace core;
 
 namespace {
 
@@ -23,6 +25,7 @@ namespace {
 class FirstRun : public ::testing::Test {
 protected:
     void SetUp() override {
+        installServiceRoutines();
         platform::setConfigFolderOverride(config.path());
         here = std::make_unique<testsupport::ScopedWorkingFolder>(install.path());
         setupUserFolders(true);

@@ -1,11 +1,11 @@
-#include "app/archive_manager.h"
-#include "app/command_line.h"
-#include "app/game_clock.h"
-#include "app/log_file.h"
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
+#include "core/archive_manager.h"
+#include "core/command_line.h"
+#include "core/game_clock.h"
+#include "core/log_file.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
@@ -13,9 +13,10 @@
 #include "platform/instance_lock.h"
 #include "platform/messages.h"
 #include "platform/shell_folders.h"
+#include "support/temp_folder.h"
+#include "ui/custom_draw.h"
 #include "ui/ingame_screen.h"
 #include "ui/interface_manager.h"
-#include "support/temp_folder.h"
 #include "view/game_view.h"
 
 #include <gtest/gtest.h>
@@ -38,9 +39,9 @@ protected:
     void SetUp() override {
         setClock(&manual);
         app::resetMainLoopState();
-        app::resetCommandLineState();
-        app::appGlobals() = app::AppGlobals{};
-        app::appGlobals().startingUp = false;
+        core::resetCommandLineState();
+        core::appGlobals() = core::AppGlobals{};
+        core::appGlobals().startingUp = false;
         frontend::gameMode() = frontend::kSinglePlayer;
         ui::setInGameScreenOpen(false);
         dispatched.clear();
@@ -48,22 +49,22 @@ protected:
         // its present thread is stopped so that only the test moves the manual clock.
         platform::setDocumentsFolderOverride(folders.path());
         platform::setInstanceLockFolderOverride(folders.path());
-        app::restartStartupLog();
+        core::restartStartupLog();
         ASSERT_TRUE(archives.initArchiveManager());
         gfx::DisplayOpenParams params;
         params.windowProc = recordingProc;
         params.archives = &archives;
         ASSERT_TRUE(display.openDisplay(params));
         display.stopPresentThread();
-        app::appGlobals().display = &display;
-        app::appGlobals().interface = &interface;
-        app::appGlobals().session = &session;
-        app::appGlobals().sound = &sound;
+        core::appGlobals().display = &display;
+        core::appGlobals().interface = &interface;
+        core::appGlobals().session = &session;
+        core::appGlobals().sound = &sound;
         interface.setInterfaceTimerCallback(app::onInterfaceTimer);
         messageQueue().setTimer(display.mainWindowHandle(), ui::kInterfaceTimerId, ui::kInterfaceTimerPeriodMs);
         window = display.mainWindowHandle();
-        app::setGameSpeed(3);
-        app::resetGameClock();
+        core::setGameSpeed(3);
+        core::resetGameClock();
         drainQueue();
     }
     void TearDown() override {
@@ -71,7 +72,7 @@ protected:
         display.closeDisplay();
         messageQueue().killTimer(window, ui::kInterfaceTimerId);
         drainQueue();
-        app::appGlobals() = app::AppGlobals{};
+        core::appGlobals() = core::AppGlobals{};
         setClock(nullptr);
         platform::setInstanceLockFolderOverride("");
         platform::setDocumentsFolderOverride("");
@@ -88,7 +89,7 @@ protected:
 
     ManualClock manual{10000};
     testsupport::TempFolder folders;
-    app::ArchiveManager archives;
+    core::ArchiveManager archives;
     gfx::Display display;
     ui::InterfaceManager interface;
     net::NetSession session;
@@ -136,7 +137,7 @@ TEST_F(LoopFixture, InterfaceTimerPumpsTheSessionAndAgesVoicesEvery18Ticks) {
     EXPECT_EQ(sound.reaps(), 1);
     for (int i = 1; i < 18; ++i) app::onInterfaceTimer();
     EXPECT_EQ(app::mainLoopState().interfaceTicks, 0) << "voice ages ran on the 18th tick";
-    app::switches().soundOn = false;
+    core::switches().soundOn = false;
     app::onInterfaceTimer();
     EXPECT_EQ(sound.reaps(), 18);
     EXPECT_EQ(session.pumps(), 19);
@@ -146,12 +147,12 @@ TEST_F(LoopFixture, MinimisedDisplayRunsNoFrameNoTickAndStopsTheClock) {
     display.minimised = 1;
     app::onFrameTimer(1, nullptr);
     EXPECT_EQ(app::mainLoopState().frameFlag.load(), 0);
-    const int32_t before = app::gameTime();
+    const int32_t before = core::gameTime();
     manual.advance(100);
     app::runIdle();
     app::runFrame(0);
     app::onInterfaceTimer();
-    EXPECT_EQ(app::gameTime(), before);
+    EXPECT_EQ(core::gameTime(), before);
     EXPECT_EQ(session.pumps(), 0);
 }
 
@@ -159,15 +160,15 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
     ui::setInGameScreenOpen(true);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 1);
-    EXPECT_EQ(app::gameClock().speed, 0);
+    EXPECT_EQ(core::gameClock().speed, 0);
     EXPECT_TRUE(audio::musicPaused());
     EXPECT_TRUE(audio::voicesPaused());
-    const int32_t paused = app::gameTime();
+    const int32_t paused = core::gameTime();
     manual.advance(5000);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
     EXPECT_EQ(display.minimised.load(), 0);
-    EXPECT_EQ(app::gameClock().speed, 3);
-    EXPECT_EQ(app::gameTime(), paused) << "the time spent minimised is not made up";
+    EXPECT_EQ(core::gameClock().speed, 3);
+    EXPECT_EQ(core::gameTime(), paused) << "the time spent minimised is not made up";
     EXPECT_FALSE(audio::musicPaused());
     EXPECT_FALSE(audio::voicesPaused());
 
@@ -190,14 +191,14 @@ TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {
     frontend::gameMode() = frontend::kMultiplayer;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 1);
-    EXPECT_EQ(app::gameClock().speed, 3) << "a multiplayer game is not paused";
-    const int32_t before = app::gameTime();
+    EXPECT_EQ(core::gameClock().speed, 3) << "a multiplayer game is not paused";
+    const int32_t before = core::gameTime();
     manual.advance(400);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
-    app::updateGameClock();
-    EXPECT_EQ(app::gameTime(), before + 400) << "the clock jumps by the time spent minimised";
+    core::updateGameClock();
+    EXPECT_EQ(core::gameTime(), before + 400) << "the clock jumps by the time spent minimised";
 
-    app::appGlobals().startingUp = true;
+    core::appGlobals().startingUp = true;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 0) << "losing the focus before the first screen does not minimise";
 }
@@ -216,7 +217,7 @@ TEST_F(LoopFixture, SystemCommandsAndTheCloseRequest) {
     }
     EXPECT_LT(passes, 20);
     EXPECT_EQ(exitCode, 0);
-    EXPECT_EQ(app::mainLoopState().closing.load(), 1);
+    EXPECT_EQ(core::closingFlag().load(), 1);
     EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
 }
 
@@ -224,22 +225,22 @@ TEST_F(LoopFixture, CustomDrawDispatchesOnlyKnownIdentifiersUnderTheirConditions
     static std::vector<int32_t> drawn;
     drawn.clear();
     auto record = [](const ui::CustomDrawRequest& request) { drawn.push_back(request.control); };
-    ASSERT_TRUE(app::registerCustomDrawRoutine(21530, record));
-    ASSERT_TRUE(app::registerCustomDrawRoutine(21087, record));
-    EXPECT_FALSE(app::registerCustomDrawRoutine(12345, record));
+    ASSERT_TRUE(ui::registerCustomDrawRoutine(21530, record));
+    ASSERT_TRUE(ui::registerCustomDrawRoutine(21087, record));
+    EXPECT_FALSE(ui::registerCustomDrawRoutine(12345, record));
     for (int32_t id : {21530, 21087, 12345, 21014}) {
         ui::CustomDrawRequest request;
         request.control = id;
-        EXPECT_EQ(app::onCustomDraw(request), 0);
+        EXPECT_EQ(ui::onCustomDraw(request), 0);
     }
     EXPECT_EQ(drawn, (std::vector<int32_t>{21530})) << "21087 needs the control panel";
     display.minimised = 1;
     ui::CustomDrawRequest request;
     request.control = 21530;
-    app::onCustomDraw(request);
+    ui::onCustomDraw(request);
     EXPECT_EQ(drawn.size(), 1u);
-    app::registerCustomDrawRoutine(21530, nullptr);
-    app::registerCustomDrawRoutine(21087, nullptr);
+    ui::registerCustomDrawRoutine(21530, nullptr);
+    ui::registerCustomDrawRoutine(21087, nullptr);
 }
 
 TEST_F(LoopFixture, BackdropEventsSetTheButtonFlagsAndTheCursor) {

@@ -1,11 +1,11 @@
-#include "app/archive_manager.h"
-#include "app/command_line.h"
-#include "app/game_clock.h"
-#include "app/log_file.h"
 #include "app/main_loop.h"
-#include "app/revision.h"
-#include "app/settings.h"
 #include "app/startup.h"
+#include "core/archive_manager.h"
+#include "core/command_line.h"
+#include "core/game_clock.h"
+#include "core/log_file.h"
+#include "core/revision.h"
+#include "core/settings.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_set.h"
 #include "frontend/front_end.h"
@@ -47,11 +47,11 @@ protected:
         platform::setMessageBoxPresenter(captureBox);
         here = std::make_unique<testsupport::ScopedWorkingFolder>(install.path());
         shownBoxes.clear();
-        app::appGlobals() = app::AppGlobals{};
-        app::startupError() = app::StartupError{};
+        core::appGlobals() = core::AppGlobals{};
+        core::startupError() = core::StartupError{};
         app::resetMainLoopState();
-        app::resetCommandLineState();
-        app::restartStartupLog();
+        core::resetCommandLineState();
+        core::restartStartupLog();
     }
     void TearDown() override {
         here.reset();
@@ -61,7 +61,7 @@ protected:
         platform::setInstanceLockFolderOverride("");
         platform::setDesktopSizeSource(nullptr);
         platform::messageQueue().setEventPump(nullptr);
-        app::setRevision(app::RevisionId::Current);
+        core::setRevision(core::RevisionId::Current);
     }
 
     // The log's lines after the header (the header is 11 lines).
@@ -91,7 +91,7 @@ const std::string kSeparator(80, '-');
 // Closes the main window through its close command once it exists.
 void closeWhenOpen(platform::MessageQueue& queue) {
     static bool sent = false;
-    gfx::Display* display = app::appGlobals().display;
+    gfx::Display* display = core::appGlobals().display;
     if (!display || !display->mainWindowHandle()) {
         sent = false;
         return;
@@ -203,17 +203,17 @@ TEST_F(StartupFixture, DemoInstallStartsRunsAndShutsDownInOrder) {
     EXPECT_EQ(platform::runningTimers(), 0) << "the frame timer was killed";
     EXPECT_EQ(frontend::mainMenuOpenings(), 1);
     EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/HeroData35.xcr"));
-    EXPECT_EQ(app::appGlobals().display, nullptr);
+    EXPECT_EQ(core::appGlobals().display, nullptr);
 }
 
 TEST_F(StartupFixture, ExistingHeroArchiveIsKeptAndTheLogSwitchOpensANumberedLog) {
     machine.documents.write("Morvanth Valdrekon III/HeroData35.xcr", "my heroes");
     machine.documents.write("Morvanth Valdrekon III/Valdrekon_Multiplayer_000.log", "old");
     ASSERT_EQ(app::startupPhaseOne(), 0);
-    app::switches().multiplayerLog = true;
+    core::switches().multiplayerLog = true;
     ASSERT_EQ(app::startupPhaseTwo(), 0);
     EXPECT_EQ(machine.documents.read("Morvanth Valdrekon III/HeroData35.xcr"), "my heroes");
-    ASSERT_NE(app::appGlobals().multiplayerLog, nullptr);
+    ASSERT_NE(core::appGlobals().multiplayerLog, nullptr);
     EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/Valdrekon_Multiplayer_001.log"));
     const std::vector<std::string> lines = logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Comms System logging is active"), lines.end());
@@ -233,43 +233,43 @@ TEST_F(StartupFixture, MissingArchivesStopStartUpWithErrorOneNamingThem) {
         if (c.remove) platform::deleteFile(install / c.remove);
         if (c.broken) install.write(c.broken, "not an archive");
         shownBoxes.clear();
-        app::appGlobals() = app::AppGlobals{};
+        core::appGlobals() = core::AppGlobals{};
         ASSERT_EQ(app::startupPhaseOne(), 0);
         EXPECT_EQ(app::startupPhaseTwo(), -1);
         ASSERT_EQ(shownBoxes.size(), 1u);
         EXPECT_NE(shownBoxes[0].find(c.named), std::string::npos) << shownBoxes[0];
         EXPECT_EQ(shownBoxes[0].find("%s"), std::string::npos);
-        EXPECT_EQ(app::appGlobals().frameTimer, 0u);
+        EXPECT_EQ(core::appGlobals().frameTimer, 0u);
         if (c.broken) platform::deleteFile(install / c.broken);
     }
     platform::deleteFile(install / "PatchData.xcr");  // the patch archive is optional
-    app::appGlobals() = app::AppGlobals{};
+    core::appGlobals() = core::AppGlobals{};
     ASSERT_EQ(app::startupPhaseOne(), 0);
     EXPECT_EQ(app::startupPhaseTwo(), 0);
     app::shutdownApplication();
 }
 
 TEST_F(StartupFixture, LaterFailuresShowTheirErrorAndStopEveryThread) {
-    struct Case { const char* remove; int textNumber; app::RevisionId revision; };
+    struct Case { const char* remove; int textNumber; core::RevisionId revision; };
     const Case cases[] = {
-        {"English/Font.ini", 747, app::RevisionId::Current},
-        {"English/Font.ini", 735, app::RevisionId::Earlier},
-        {"Orm4Int35.xci", 356, app::RevisionId::Current},
+        {"English/Font.ini", 747, core::RevisionId::Current},
+        {"English/Font.ini", 735, core::RevisionId::Earlier},
+        {"Orm4Int35.xci", 356, core::RevisionId::Current},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.remove);
         ASSERT_TRUE(writeDemoInstall());
         platform::deleteFile(install / c.remove);
-        app::setRevision(c.revision);
+        core::setRevision(c.revision);
         shownBoxes.clear();
-        app::appGlobals() = app::AppGlobals{};
+        core::appGlobals() = core::AppGlobals{};
         ASSERT_EQ(app::startupPhaseOne(), 0);
         EXPECT_EQ(app::startupPhaseTwo(), -1);
         ASSERT_EQ(shownBoxes.size(), 1u);
         const auto texts = datakit::demoGameTexts();
         EXPECT_EQ(shownBoxes[0], texts.at(351) + "|" + texts.at(c.textNumber));
         EXPECT_EQ(platform::runningTimers(), 0);
-        EXPECT_EQ(app::appGlobals().display, nullptr) << "the display was taken down again";
+        EXPECT_EQ(core::appGlobals().display, nullptr) << "the display was taken down again";
     }
 }
 
@@ -290,34 +290,34 @@ TEST_F(StartupFixture, NarrowDesktopEndsPhaseOneWithItsMessage) {
 TEST_F(StartupFixture, SettingsReachTheClockTheSoundAndTheEarlierRevisionsNames) {
     ASSERT_EQ(app::startupPhaseOne(), 0);
     ASSERT_EQ(app::startupPhaseTwo(), 0);
-    app::preferences().gameSpeed = 4;
-    app::preferences().sound3D = 1;
-    std::snprintf(app::preferences().provider3D, sizeof app::preferences().provider3D, "%s", "Room Provider");
-    app::saveOptions();
+    core::preferences().gameSpeed = 4;
+    core::preferences().sound3D = 1;
+    std::snprintf(core::preferences().provider3D, sizeof core::preferences().provider3D, "%s", "Room Provider");
+    core::saveOptions();
     app::shutdownApplication();
 
-    app::appGlobals() = app::AppGlobals{};
-    app::restartStartupLog();
+    core::appGlobals() = core::AppGlobals{};
+    core::restartStartupLog();
     std::string line = "x SIMPLESOUND";
-    app::appGlobals().commandLine = line.data();
+    core::appGlobals().commandLine = line.data();
     ASSERT_EQ(app::startupPhaseOne(), 0);
     ASSERT_EQ(app::startupPhaseTwo(), 0);
-    EXPECT_EQ(app::gameClock().speed, 5);
-    EXPECT_STREQ(app::preferences().provider3D, "") << "simple sound forgets the provider in memory";
+    EXPECT_EQ(core::gameClock().speed, 5);
+    EXPECT_STREQ(core::preferences().provider3D, "") << "simple sound forgets the provider in memory";
     const std::vector<std::string> lines = logLines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "   Using provider: <Room Provider>"), lines.end());
     app::shutdownApplication();
 
-    app::setRevision(app::RevisionId::Earlier);
-    app::appGlobals() = app::AppGlobals{};
-    app::restartStartupLog();
+    core::setRevision(core::RevisionId::Earlier);
+    core::appGlobals() = core::AppGlobals{};
+    core::restartStartupLog();
     ASSERT_EQ(app::startupPhaseOne(), 0);
     ASSERT_EQ(app::startupPhaseTwo(), 0);
     const std::vector<std::string> earlier = logLines();
     EXPECT_NE(std::find(earlier.begin(), earlier.end(), "Adding Graphics.xcr"), earlier.end());
     EXPECT_NE(std::find(earlier.begin(), earlier.end(), "Adding GText.xcr"), earlier.end());
     EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/HeroData.xcr"));
-    EXPECT_EQ(app::appGlobals().archives->slotCount(), 256);
+    EXPECT_EQ(core::appGlobals().archives->slotCount(), 256);
     app::shutdownApplication();
 }
 

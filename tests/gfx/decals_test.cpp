@@ -2,9 +2,9 @@
 // view and drawing of the visible decals of a tile rectangle in both pixel formats.
 #include "gfx/decals.h"
 
-#include "app/game_clock.h"
-#include "app/revision.h"
-#include "app/settings.h"
+#include "core/game_clock.h"
+#include "core/revision.h"
+#include "core/settings.h"
 #include "gfx/sprite_view_services.h"
 #include "sprite_fixture.h"
 
@@ -43,15 +43,15 @@ class DecalsBase {
 protected:
     DecalsBase() {
         gfx::setSpriteViewServices(&view);
-        savedPrefs = app::preferences();
-        app::preferences().decals = 1;
-        app::preferences().blood = 1;
-        app::setGameClock(1000);
+        savedPrefs = core::preferences();
+        core::preferences().decals = 1;
+        core::preferences().blood = 1;
+        core::setGameClock(1000);
     }
     ~DecalsBase() {
         gfx::setSpriteViewServices(nullptr);
-        app::preferences() = savedPrefs;
-        app::setGameClock(0);
+        core::preferences() = savedPrefs;
+        core::setGameClock(0);
     }
     // Registers the kinds against a set and returns the indexes.
     const gfx::DecalKindIndexes& start(const gfx::SpriteSet& set, int decalCapacity = gfx::kDecalCapacity) {
@@ -70,7 +70,7 @@ protected:
     }
 
     FakeView view;
-    app::Preferences savedPrefs;
+    core::Preferences savedPrefs;
     gfx::GroundDecals decals;
 };
 
@@ -159,8 +159,8 @@ TEST_F(Decals, RefusalsChangeNothing) {
     };
     auto none = [](FakeView&) {};
     const std::vector<Case> cases = {
-        {"blood switched off", k.blood[0], 2, 2, [](FakeView&) { app::preferences().blood = 0; }},
-        {"decals switched off", k.tracks[0], 2, 2, [](FakeView&) { app::preferences().decals = 0; }},
+        {"blood switched off", k.blood[0], 2, 2, [](FakeView&) { core::preferences().blood = 0; }},
+        {"decals switched off", k.tracks[0], 2, 2, [](FakeView&) { core::preferences().decals = 0; }},
         {"render load 8", k.tracks[0], 2, 2, [](FakeView& v) { v.load = 8; }},
         {"blood on an unwalkable tile", k.blood[1], 3, 3, none},
         {"negative kind", -1, 2, 2, none},
@@ -174,7 +174,7 @@ TEST_F(Decals, RefusalsChangeNothing) {
         c.before(view);
         EXPECT_FALSE(decals.addDecal(c.kind, c.x, c.y, nullptr)) << c.name;
         EXPECT_EQ(decals.decalCount(), 1) << c.name;
-        app::preferences().blood = app::preferences().decals = 1;
+        core::preferences().blood = core::preferences().decals = 1;
         view.load = 7;
     }
     EXPECT_TRUE(decals.addDecal(k.tracks[0], 640, 640, nullptr));  // load 7 still adds
@@ -230,12 +230,12 @@ TEST_F(Decals, FramesAreChosenAtRandomWithinTheKindsCount) {
 }
 
 TEST_F(Decals, EarlierRevisionHas321Rows) {
-    app::setRevision(app::RevisionId::Earlier);
+    core::setRevision(core::RevisionId::Earlier);
     const gfx::DecalKindIndexes& k = start(set);
     EXPECT_EQ(decals.rowCount(), 321);
     EXPECT_FALSE(decals.addDecal(k.tracks[0], 2, 321, nullptr));
     EXPECT_TRUE(decals.addDecal(k.tracks[0], 2, 320, nullptr));
-    app::setRevision(app::RevisionId::Current);
+    core::setRevision(core::RevisionId::Current);
     start(set);
     EXPECT_EQ(decals.rowCount(), 641);
 }
@@ -303,9 +303,9 @@ TEST_P(DecalDrawing, NothingIsDrawnWhenSwitchedOffOrUnderLoad) {
     EXPECT_FALSE(drawn());
     view.load = 11;
     EXPECT_TRUE(drawn());
-    app::preferences().decals = 0;
+    core::preferences().decals = 0;
     EXPECT_FALSE(drawn());
-    app::preferences().decals = 1;
+    core::preferences().decals = 1;
     decals.freeDecals();
     EXPECT_FALSE(drawn());
 }

@@ -2,8 +2,8 @@
 // A display opened over a test catalogue and an archive of pictures, on a manual clock, with the
 // device's pixel format and row padding chosen by the test; the present thread is stopped so that
 // the test runs its ticks.
-#include "app/archive_manager.h"
-#include "app/log_file.h"
+#include "core/archive_manager.h"
+#include "core/log_file.h"
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "gfx/display.h"
@@ -69,7 +69,7 @@ class DisplayHarness {
 public:
     DisplayHarness() {
         platform::setInstanceLockFolderOverride(folder.path());
-        app::restartStartupLog();
+        core::restartStartupLog();
     }
     ~DisplayHarness() {
         display.reset();
@@ -147,7 +147,7 @@ public:
 
     testsupport::SystemFixture machine;
     testsupport::TempFolder folder;
-    app::ArchiveManager archives;
+    core::ArchiveManager archives;
     std::unique_ptr<gfx::Display> display;
 };
 

@@ -1,6 +1,6 @@
 // Gamma ramps and fades, the screenshot file's bytes, the loading-screen mode and the fade of the
 // screen to black, in both pixel formats.
-#include "app/user_folders.h"
+#include "core/user_folders.h"
 #include "display_fixture.h"
 #include "gfx/images.h"
 #include "platform/files.h"
@@ -95,8 +95,8 @@ TEST_P(ScreenServices, ScreenshotsAreBottomUpBitmapsWithPaddedRows) {
 }
 
 TEST_P(ScreenServices, NumberedScreenshotsTakeTheFirstFreeName) {
-    app::setupUserFolders(true);
-    const std::string folder = app::userFolder();
+    core::setupUserFolders(true);
+    const std::string folder = core::userFolder();
     for (const char* name : {"\\Screen01.bmp", "\\Screen02.bmp", "\\Screen03.bmp"}) {
         platform::File f;
         ASSERT_TRUE(f.open(folder + name, platform::Access::Write, platform::Share::None, platform::Disposition::CreateAlways));

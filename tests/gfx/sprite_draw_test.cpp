@@ -3,7 +3,7 @@
 // sub-pictures of the picture sheet, strip skipping and clipping at every edge.
 #include "gfx/sprite_draw.h"
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "gfx/sprite_view_services.h"
 #include "sprite_fixture.h"
 
@@ -110,8 +110,8 @@ TEST_P(SpriteDrawShadows, ShadowModeHalvesShadowRunsAndShadesByLevel) {
 }
 
 TEST_P(SpriteDrawShadows, PreferencesChangeOnlyTheHeadersModes) {
-    app::Preferences& prefs = app::preferences();
-    const app::Preferences saved = prefs;
+    core::Preferences& prefs = core::preferences();
+    const core::Preferences saved = prefs;
     const uint16_t g = background();
     prefs.shadows = 0;
     prefs.lightingEffects = 0;

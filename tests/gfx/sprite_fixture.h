@@ -2,7 +2,7 @@
 // Sprites for drawing tests: ".ANI" headers, run-length ("RL"/"RS") frame files and 8-bit bitmaps
 // built from small grids of palette indexes, in an archive beside a display opened in the
 // format of the test; a sprite set over that archive is the one drawn from.
-#include "app/startup.h"
+#include "core/app_globals.h"
 #include "datakit/image_writers.h"
 #include "datakit/sprite_writer.h"
 #include "display_fixture.h"
@@ -103,8 +103,8 @@ inline std::vector<uint8_t> aniHeader(const std::vector<TestAction>& actions) {
 class SpriteHarness {
 public:
     ~SpriteHarness() {
-        app::appGlobals().display = nullptr;
-        app::appGlobals().archives = nullptr;
+        core::appGlobals().display = nullptr;
+        core::appGlobals().archives = nullptr;
         gfx::resetSpriteEffects();
     }
 
@@ -125,8 +125,8 @@ public:
         catalogue.graphics = {picture("", 16, 16)};
         if (!display.open(catalogue, entries, device.format, device.padding, 1)) return false;
         rgb555 = device.format == platform::PixelFormat::Rgb555;
-        app::appGlobals().display = display.display.get();
-        app::appGlobals().archives = &display.archives;
+        core::appGlobals().display = display.display.get();
+        core::appGlobals().archives = &display.archives;
         set = std::make_unique<gfx::SpriteSet>(64, 1 << 24);
         set->addAnimationCount(0, static_cast<int>(animations.size()));
         for (size_t i = 0; i < animations.size(); ++i)

@@ -1,8 +1,8 @@
 // Sprite sets: categories and lookups, ".ANI" headers, the frame cache (loading, eviction order,
 // ageing, preloading), hit tests, and the demo units' sprites.
-#include "app/archive_manager.h"
-#include "app/startup.h"
-#include "app/system_info.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/system_info.h"
 #include "datakit/archive_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/image_writers.h"
@@ -60,10 +60,10 @@ protected:
         platform::setTempFolderOverride(folder_ / "");
         platform::setClock(&clock_);
         archives_.initArchiveManager();
-        app::appGlobals().archives = &archives_;
+        core::appGlobals().archives = &archives_;
     }
     ~SpriteSetFixture() override {
-        app::appGlobals().archives = nullptr;
+        core::appGlobals().archives = nullptr;
         platform::setClock(nullptr);
         platform::setTempFolderOverride("");
     }
@@ -82,7 +82,7 @@ protected:
     testsupport::TempFolder folder_;
     testsupport::ScopedWorkingFolder working_;
     platform::ManualClock clock_{5000};
-    app::ArchiveManager archives_;
+    core::ArchiveManager archives_;
 };
 
 TEST_F(SpriteSetFixture, CategoriesMoveWithEachReservation) {
@@ -289,7 +289,7 @@ TEST(SpriteSet, TheMainSetIsRemadeAfterItIsFreed) {
     EXPECT_EQ(hero.memoryBudget(), gfx::kHeroScreenSpriteBudget);
     gfx::releaseMainSpriteSet();
     EXPECT_EQ(gfx::mainSpriteSet().capacity(), gfx::kWorldSpriteSlots);
-    EXPECT_EQ(gfx::createWorldSpriteSet().memoryBudget(), app::memoryBudgets().spriteBudget);
+    EXPECT_EQ(gfx::createWorldSpriteSet().memoryBudget(), core::memoryBudgets().spriteBudget);
 }
 
 TEST_F(SpriteSetFixture, DemoUnitsHaveEightDirectionsOfEveryActionAndLoad) {

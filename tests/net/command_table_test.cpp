@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/revision.h"
+#include "core/revision.h"
 
 namespace {
 
 struct RevisionGuard {
-    ~RevisionGuard() { app::setRevision(app::RevisionId::Current); }
+    ~RevisionGuard() { core::setRevision(core::RevisionId::Current); }
 };
 
 TEST(CommandTable, LengthsOfTheRunningRevision) {
@@ -21,10 +21,10 @@ TEST(CommandTable, LengthsOfTheRunningRevision) {
     const Case cases[] = {{300, 345, 337}, {459, 45, 45}, {509, 10, 10}, {510, 10, 10}, {3021, 1010, 1010},
                           {253, 157, 157}, {3014, 0, 0}};
     for (const Case& c : cases) {
-        app::setRevision(app::RevisionId::Current);
+        core::setRevision(core::RevisionId::Current);
         ASSERT_TRUE(net::findCommandSpec(c.code)) << c.code;
         EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandSpec(c.code), c.current)) << c.code;
-        app::setRevision(app::RevisionId::Earlier);
+        core::setRevision(core::RevisionId::Earlier);
         EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandSpec(c.code), c.earlier)) << c.code;
         EXPECT_EQ(c.current == c.earlier, net::payloadLengthMatches(*net::findCommandSpec(c.code), c.current))
             << c.code;

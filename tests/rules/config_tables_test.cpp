@@ -88,7 +88,7 @@ TEST_F(GameDataFixture, ArmyTableRowsBeyondCapacityAndEarlierColumns) {
     EXPECT_EQ(armyCount(), kArmyTypeRows);
     EXPECT_EQ(heroCount(), 0);
 
-    app::setRevision(app::RevisionId::Earlier);
+    core::setRevision(core::RevisionId::Earlier);
     ArmyCfgRow row = unit("AOLD", 'P', "EMA0");
     row.races = "H--------------K";  // race 15 is the last one
     row.manaMax = 30;
@@ -97,7 +97,7 @@ TEST_F(GameDataFixture, ArmyTableRowsBeyondCapacityAndEarlierColumns) {
     auto earlier = cfgStream(folder_, datakit::cfgFileContent(
                                           {{"[ARMIES]", {datakit::armyCfgRow(row, 16)}}, {"[HEROES]", {}}, {"[HEADINGS]", {}}, {"[LIST]", {}}}));
     const bool read = readArmyTable(earlier.get());
-    app::setRevision(app::RevisionId::Current);
+    core::setRevision(core::RevisionId::Current);
     ASSERT_TRUE(read);
     EXPECT_EQ(armyRecord(0)->races[15], 1);
     EXPECT_EQ(armyRecord(0)->missile, makeTypeCode("EMA0"));

@@ -2,8 +2,8 @@
 // A fixture installation for the game database tests: a temporary folder that is the working
 // folder, the private temporary folder beside it, an archive manager that the program reaches
 // through its globals, and cleared rule tables and interim services.
-#include "app/archive_manager.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
 #include "frontend/game_rules_state.h"
 #include "gfx/sprite_set.h"
@@ -31,13 +31,13 @@ protected:
         for (const char* sub : {"Assets/Data", "Assets/Sides", "Assets/Features", "Assets/Terrain", "Assets/Effects", "English"}) {
             folder_.makeFolder(sub);
         }
-        archives_ = std::make_unique<app::ArchiveManager>();
+        archives_ = std::make_unique<core::ArchiveManager>();
         archives_->initArchiveManager();
-        app::appGlobals().archives = archives_.get();
+        core::appGlobals().archives = archives_.get();
         reset();
     }
     ~GameDataFixture() override {
-        app::appGlobals().archives = nullptr;
+        core::appGlobals().archives = nullptr;
         archives_.reset();
         platform::setTempFolderOverride("");
         reset();
@@ -63,7 +63,7 @@ protected:
 
     testsupport::TempFolder folder_;
     testsupport::ScopedWorkingFolder working_;
-    std::unique_ptr<app::ArchiveManager> archives_;
+    std::unique_ptr<core::ArchiveManager> archives_;
 };
 
 }  // namespace gamedbtest

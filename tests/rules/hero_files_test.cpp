@@ -1,6 +1,6 @@
 #include "rules_fixture.h"
 
-#include "app/revision.h"
+#include "core/revision.h"
 #include "datakit/archive_writer.h"
 #include "platform/paths.h"
 #include "rules/hero_files.h"
@@ -63,7 +63,7 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     brand.raw[4000] = 0x5A;  // an uninterpreted byte travels unchanged
     ASSERT_TRUE(store(brand));
     EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Brand.hro"}));
-    EXPECT_FALSE(platform::fileExists(platform::resolvePath(std::string(app::userFolder()) + "\\HERODATA\\Brand.hro")))
+    EXPECT_FALSE(platform::fileExists(platform::resolvePath(std::string(core::userFolder()) + "\\HERODATA\\Brand.hro")))
         << "the work file is deleted";
 
     // Storing it again replaces the entry (the archive is closed before its writers run) and
@@ -75,7 +75,7 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     // Every entry the game writes is coded and verified.
     const std::string archive = rules::heroArchivePath();
     const int32_t slot = archives.openArchive(archive.c_str(), false, false);
-    const app::ArchiveSlot* info = archives.slot(slot);
+    const core::ArchiveSlot* info = archives.slot(slot);
     for (uint32_t i = 0; i < info->entryCount; ++i) {
         if (std::strcmp(info->directory[i].name, "Brand.hro") == 0) {
             EXPECT_EQ(info->directory[i].codedFlag, 1);
@@ -90,8 +90,8 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     EXPECT_EQ(rules::currentHero().level(), 7);
     EXPECT_EQ(rules::currentHero().raw[4000], 0x5A);
 
-    platform::createFolder(platform::resolvePath(app::savedGamesFolder()));
-    const std::string save = platform::resolvePath(std::string(app::savedGamesFolder()) + "\\Brand.ZQ3");
+    platform::createFolder(platform::resolvePath(core::savedGamesFolder()));
+    const std::string save = platform::resolvePath(std::string(core::savedGamesFolder()) + "\\Brand.ZQ3");
     ASSERT_TRUE(platform::writeFileAtomically(save, "x", 1));
     EXPECT_TRUE(rules::heroSaveExists());
     rules::deleteHero();
@@ -213,7 +213,7 @@ TEST(HeroPasswordHash, KnownAnswers) {
 
 TEST(HeroRecordSize, BothRevisions) {
     EXPECT_EQ(rules::HeroRecord::size(), 4456);
-    app::setRevision(app::RevisionId::Earlier);
+    core::setRevision(core::RevisionId::Earlier);
     EXPECT_EQ(rules::HeroRecord::size(), 4328);
     rules::HeroRecord earlier;
     earlier.setHeroKey(0xA1B2C3D4u);
@@ -225,7 +225,7 @@ TEST(HeroRecordSize, BothRevisions) {
     EXPECT_TRUE(earlier.assign(image));
     EXPECT_EQ(earlier.raw[4327], 7);
     EXPECT_EQ(earlier.raw[4328], 0);
-    app::setRevision(app::RevisionId::Current);
+    core::setRevision(core::RevisionId::Current);
     EXPECT_FALSE(earlier.assign(image)) << "the earlier record is too short for the current one";
     rules::HeroRecord current;
     current.setHeroKey(0xA1B2C3D4u);

@@ -1,9 +1,9 @@
 #include "rules_fixture.h"
 
-#include "app/command_line.h"
-#include "app/dice.h"
-#include "app/settings.h"
 #include "campaign/battle_map.h"
+#include "core/command_line.h"
+#include "core/dice.h"
+#include "core/settings.h"
 #include "datakit/naming_set_writer.h"
 #include "frontend/hero_creation.h"
 #include "rules/computer_hero.h"
@@ -22,14 +22,14 @@ protected:
     void SetUp() override {
         RulesFixture::SetUp();
         ASSERT_TRUE(rules::itemTable().loadItems());
-        app::advancedOptions() = app::AdvancedOptions{};
+        core::advancedOptions() = core::AdvancedOptions{};
         campaign::campaignDifficulty() = 0;
         for (int side = 0; side < 7; ++side) campaign::setBattleMapHero(side, nullptr);
         frontend::setHeroDefaultsSource(nullptr);
     }
     void TearDown() override {
         frontend::setHeroDefaultsSource(nullptr);
-        app::languageSelection().number = 0;
+        core::languageSelection().number = 0;
         RulesFixture::TearDown();
     }
     static rules::HeroRecord levelHero(int heroClass, int level, int attribute0) {
@@ -43,8 +43,8 @@ protected:
 };
 
 void seedDice(uint32_t word0, uint32_t word1) {
-    app::rollDice(1, 2, 0);
-    app::dice().setDiceState(word0, word1);
+    core::rollDice(1, 2, 0);
+    core::dice().setDiceState(word0, word1);
 }
 
 }  // namespace
@@ -222,7 +222,7 @@ TEST_F(HeroRulesTest, NamingSetsPickRulesByThresholdAndFallBack) {
     EXPECT_STREQ(rules::randomNameForSet(15), "Tavrel");
     EXPECT_STREQ(rules::namingSetFile(99), "NamingSets\\Standard.nam");
     EXPECT_STREQ(rules::namingSetFile(-3), "NamingSets\\Standard.nam");
-    app::languageSelection().number = 2;
+    core::languageSelection().number = 2;
     for (int set : {2, 5, 11, 15, 40}) EXPECT_EQ(rules::namingSetForLanguage(set), 0) << set;
     EXPECT_EQ(rules::namingSetForLanguage(13), 1);
     EXPECT_EQ(rules::namingSetForLanguage(14), 14);
@@ -306,10 +306,10 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frontend::resetGameSetup();
-        app::advancedOptions() = app::AdvancedOptions{};
-        app::advancedOptions().tournamentMode = c.tournament;
-        app::advancedOptions().tournamentModePoints = 17;
-        app::advancedOptions().iAmTheGreatest = c.greatest;
+        core::advancedOptions() = core::AdvancedOptions{};
+        core::advancedOptions().tournamentMode = c.tournament;
+        core::advancedOptions().tournamentModePoints = 17;
+        core::advancedOptions().iAmTheGreatest = c.greatest;
         frontend::setupRoomGameOptions().gameType = static_cast<int16_t>(c.setupRoomType);
         frontend::setupPlayerEntry(4).heroLevel = static_cast<int16_t>(c.setupLevel);
         frontend::playerHeader(4).difficulty = static_cast<int16_t>(c.difficulty);
@@ -338,7 +338,7 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     std::memset(entry.name, 'Z', sizeof entry.name);  // no terminator: cut to the name field
     campaign::setBattleMapHero(5, &entry);
     campaign::campaignDifficulty() = 0;
-    app::advancedOptions().iAmTheGreatest = 1;
+    core::advancedOptions().iAmTheGreatest = 1;
     frontend::setupRoomGameOptions().gameType = 0;
     frontend::gameOptions().gameType = 3;
     seedDice(7u, 11u);
@@ -353,6 +353,6 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     // Level 999 gives a million experience points.
     campaign::setBattleMapHero(5, nullptr);
     frontend::setupPlayerEntry(5).heroLevel = 999;
-    app::advancedOptions().iAmTheGreatest = 0;
+    core::advancedOptions().iAmTheGreatest = 0;
     EXPECT_EQ(rules::buildComputerHero(5).experience(), 1000000);
 }

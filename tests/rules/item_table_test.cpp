@@ -1,7 +1,7 @@
 #include "rules_fixture.h"
 
-#include "app/dice.h"
-#include "app/xml_reader.h"
+#include "core/dice.h"
+#include "core/xml_reader.h"
 #include "datakit/items_writer.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
@@ -34,8 +34,8 @@ ItemSpec item(const char* name, int rarity, const char* level = "minor", int ico
 }
 
 void seedDice(uint32_t word0, uint32_t word1) {
-    app::rollDice(1, 2, 0);  // takes the clock seed first, so that the words below hold
-    app::dice().setDiceState(word0, word1);
+    core::rollDice(1, 2, 0);  // takes the clock seed first, so that the words below hold
+    core::dice().setDiceState(word0, word1);
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ TEST_F(ItemTableTest, DemoItemsLoadFromTheLanguageArchiveWithTheirSets) {
     EXPECT_STREQ(sword->powerTexts[0], "+2 combat");
     EXPECT_EQ(items.item(26)->set, 1);
     EXPECT_EQ(items.itemSetOfItem(29), 1);
-    EXPECT_FALSE(platform::fileExists(app::tempDataFilePath())) << "the copy is deleted";
+    EXPECT_FALSE(platform::fileExists(core::tempDataFilePath())) << "the copy is deleted";
     EXPECT_TRUE(rules::loadMercenaries());
     EXPECT_EQ(rules::mercenaryTable().count(), 5);
     EXPECT_EQ(rules::mercenaryTable().band(2)->unitCount, 2);

@@ -1,6 +1,6 @@
+#include "core/text_metrics.h"
 #include "datakit/cfg_table_writer.h"
 #include "game_data_fixture.h"
-#include "gfx/text_metrics.h"
 #include "rules/type_requirements.h"
 
 #include <cstring>
@@ -49,7 +49,7 @@ TEST_F(GameDataFixture, HelpEntriesAndLines) {
                                                                                {"[BWG0_Name]", "Gate"}}));
     loadHelpLines();
     ASSERT_NE(helpLine(1, 1), nullptr);
-    EXPECT_LE(gfx::textWidth(2, helpLine(1, 1)), 490);
+    EXPECT_LE(core::textWidth(2, helpLine(1, 1)), 490);
     EXPECT_STREQ(helpLine(1, 4), "tail end");
     EXPECT_EQ(helpLine(1, 5), nullptr);
     EXPECT_EQ(helpLine(610, 1), nullptr);

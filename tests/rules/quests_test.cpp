@@ -1,7 +1,7 @@
-#include "app/game_clock.h"
+#include "core/game_clock.h"
 #include "datakit/rules_data_writer.h"
-#include "rules/quests.h"
 #include "fake_rule_services.h"
+#include "rules/quests.h"
 #include "support/temp_folder.h"
 #include "world/game_services.h"
 
@@ -39,7 +39,7 @@ protected:
         RuleServicesTest::SetUp();
         rules::setQuestWorld(&world);
         rules::clearQuestRecords();
-        app::gameClock().gameTime = 100000;
+        core::gameClock().gameTime = 100000;
         site.code = makeTypeCode("BQST");
         site.id = 42;
         site.side = 6;
@@ -47,7 +47,7 @@ protected:
     void TearDown() override {
         rules::setQuestWorld(nullptr);
         rules::clearQuestRecords();
-        app::gameClock().gameTime = 0;
+        core::gameClock().gameTime = 0;
         RuleServicesTest::TearDown();
     }
     rules::QuestFile file(const std::vector<datakit::QuestSpec>& quests, int declared = -1) {

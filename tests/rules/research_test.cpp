@@ -1,7 +1,7 @@
-#include "app/revision.h"
+#include "core/revision.h"
+#include "fake_rule_services.h"
 #include "rules/costs.h"
 #include "rules/research.h"
-#include "fake_rule_services.h"
 
 #include <gtest/gtest.h>
 
@@ -122,9 +122,9 @@ TEST_F(ResearchTest, CostTableListsAndSavedParts) {
     frontend::playerRace(0) = 19;
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("BAH4")), 35);
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("PZZZ")), 0);
-    app::setRevision(app::RevisionId::Earlier);  // 16 races: none for race 19
+    core::setRevision(core::RevisionId::Earlier);  // 16 races: none for race 19
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("BAH4")), 0);
-    app::setRevision(app::RevisionId::Current);
+    core::setRevision(core::RevisionId::Current);
 
     hold(6, "PFAR");
     rules::researchState().counts[5] = 999;  // a count beyond the list is cut on reading

@@ -1,11 +1,11 @@
-#include "app/game_text.h"
+#include "core/game_text.h"
+#include "fake_rule_services.h"
 #include "rules/effect_params.h"
 #include "rules/fixed_state_region.h"
 #include "rules/game_data.h"
 #include "rules/research.h"
 #include "rules/special_skills.h"
 #include "rules/type_requirements.h"
-#include "fake_rule_services.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -165,8 +165,8 @@ TEST_F(SpecialSkillTest, BuildingAmbientParams) {
 }
 
 TEST_F(SpecialSkillTest, FixedStateRegionSizeAndRoundTripInBothRevisions) {
-    for (app::RevisionId id : {app::RevisionId::Current, app::RevisionId::Earlier}) {
-        app::setRevision(id);
+    for (core::RevisionId id : {core::RevisionId::Current, core::RevisionId::Earlier}) {
+        core::setRevision(id);
         rules::requirementsTable().count = 0;
         hold(3, "PFAR");
         rules::researchState().typeBonuses[6][279][5] = 9;
@@ -185,11 +185,11 @@ TEST_F(SpecialSkillTest, FixedStateRegionSizeAndRoundTripInBothRevisions) {
         EXPECT_FALSE(rules::readFixedStateRegion(shortRegion));
         rules::researchState() = rules::ResearchState{};
     }
-    app::setRevision(app::RevisionId::Current);
+    core::setRevision(core::RevisionId::Current);
     // The revisions differ only in the requirement records.
-    EXPECT_EQ(rules::fixedStateRegionSize(app::RevisionId::Earlier) - rules::fixedStateRegionSize(app::RevisionId::Current),
+    EXPECT_EQ(rules::fixedStateRegionSize(core::RevisionId::Earlier) - rules::fixedStateRegionSize(core::RevisionId::Current),
               1260u * 304u - 950u * 376u);
-    EXPECT_EQ(rules::fixedStateRegionSize(app::RevisionId::Current),
+    EXPECT_EQ(rules::fixedStateRegionSize(core::RevisionId::Current),
               rules::typeTablesSize() + 950u * 376u + 2 + 1414 + 11760 + 98 + 338);
 }
 

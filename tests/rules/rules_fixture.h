@@ -1,10 +1,10 @@
 #pragma once
 // A demo installation in a temporary folder as the working folder, a documents folder for the
 // user's files, game texts for the item and skill texts, and a program archive manager.
-#include "app/archive_manager.h"
-#include "app/game_text.h"
-#include "app/startup.h"
-#include "app/user_folders.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/game_text.h"
+#include "core/user_folders.h"
 #include "datakit/demo_set.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/hero_file_writer.h"
@@ -42,20 +42,20 @@ protected:
         ASSERT_TRUE(datakit::writeDemoSet(install.path()));
         ASSERT_TRUE(datakit::writeDemoItemsAndHeroes(install.path()));
         here = std::make_unique<testsupport::ScopedWorkingFolder>(install.path());
-        app::setupUserFolders(true);
+        core::setupUserFolders(true);
         const std::string texts = datakit::gameTextFileContent(ruleTexts(), 1000);
-        ASSERT_TRUE(app::parseGameText(texts.data(), texts.size()));
+        ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
         ASSERT_TRUE(archives.initArchiveManager());
-        app::appGlobals().archives = &archives;
+        core::appGlobals().archives = &archives;
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kSinglePlayer;
         world::removeHeroUnits();
         for (int side = 0; side < 7; ++side) rules::sideHeroRecord(side) = rules::SideHeroRecord{};
     }
     void TearDown() override {
-        app::appGlobals().archives = nullptr;
+        core::appGlobals().archives = nullptr;
         archives.closeAllArchives();
-        app::freeGameText();
+        core::freeGameText();
         here.reset();
         platform::setDocumentsFolderOverride("");
         platform::setTempFolderOverride("");
@@ -63,7 +63,7 @@ protected:
 
     testsupport::TempFolder install, documents, temp;
     std::unique_ptr<testsupport::ScopedWorkingFolder> here;
-    app::ArchiveManager archives;
+    core::ArchiveManager archives;
 };
 
 }  // namespace rulestest

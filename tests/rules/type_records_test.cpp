@@ -22,7 +22,7 @@ size_t encodedSize(Write write, const Record& record) {
 // The saved-state records keep their widths in both revisions; the requirements record is the
 // one that differs (16 races in the earlier revision).
 TEST(TypeRecordSizes, BothRevisions) {
-    for (app::RevisionId id : {app::RevisionId::Current, app::RevisionId::Earlier}) {
+    for (core::RevisionId id : {core::RevisionId::Current, core::RevisionId::Earlier}) {
         const RulesRevision& rev = rulesRevision(id);
         EXPECT_EQ(encodedSize(writeArmyType, ArmyType{}), 332u);
         EXPECT_EQ(encodedSize(writeBuildingType, BuildingType{}), 200u);
@@ -36,7 +36,7 @@ TEST(TypeRecordSizes, BothRevisions) {
         writeTypeRequirements(out, record, rev.raceCount);
         ASSERT_EQ(bytes.size(), static_cast<size_t>(rev.requirementRecordSize));
         uint32_t code = 0;
-        std::memcpy(&code, bytes.data() + (id == app::RevisionId::Current ? 348 : 280), 4);
+        std::memcpy(&code, bytes.data() + (id == core::RevisionId::Current ? 348 : 280), 4);
         EXPECT_EQ(code, record.code);
     }
     std::vector<uint8_t> region;

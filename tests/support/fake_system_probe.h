@@ -3,7 +3,7 @@
 // runs at a chosen speed on a manual clock, memory, system version, graphics version and
 // adapter. SystemFixture installs it with the clock and points the documents folder at a fresh
 // temporary folder.
-#include "app/system_info.h"
+#include "core/system_info.h"
 #include "platform/clock.h"
 #include "platform/shell_folders.h"
 #include "platform/system_probe.h"
@@ -108,10 +108,10 @@ struct SystemFixture {
         platform::setClock(&clock);
         platform::setSystemProbe(&probe);
         platform::setDocumentsFolderOverride(documents.path());
-        app::forgetCpuIdentification();
+        core::forgetCpuIdentification();
     }
     ~SystemFixture() {
-        app::forgetCpuIdentification();
+        core::forgetCpuIdentification();
         platform::setDocumentsFolderOverride("");
         platform::setSystemProbe(nullptr);
         platform::setClock(nullptr);

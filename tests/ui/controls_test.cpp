@@ -1,6 +1,6 @@
 // Control setters and the popup menu of the demo interface.
-#include "app/main_loop.h"
 #include "gfx/images.h"
+#include "ui/custom_draw.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -116,7 +116,7 @@ TEST(PopupMenu, DemoInterfaceMenuStaysOnScreenAndPicksALine) {
     ASSERT_TRUE(datakit::writeDemoInterface(harness.folder.path()));
     ui::InterfaceManager manager;
     manager.setLanguageFolder((harness.folder.path() + "/English/").c_str());
-    ASSERT_TRUE(manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), app::onCustomDraw));
+    ASSERT_TRUE(manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), ui::onCustomDraw));
     static int picked = -2;
     static int carried = 0;
     picked = -2;

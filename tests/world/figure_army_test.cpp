@@ -6,8 +6,8 @@
 #include <numeric>
 
 #include "ascii_map.h"
+#include "core/dice.h"
 #include "figure_fixture.h"
-#include "app/dice.h"
 #include "platform/byte_io.h"
 #include "rules/research.h"
 #include "world/feature.h"
@@ -42,7 +42,7 @@ protected:
             advance(16);
             map.updateFigures();
         }
-        return app::gameTime();
+        return core::gameTime();
     }
     static int sumDx(const ArmyFigure* f) {
         int s = 0;
@@ -64,7 +64,7 @@ TEST(ArmyDirection, StepDirections) {
 TEST_F(ArmyFigureTest, OneTileEastTakesTheStepDurationAndEndsOnTheTileCentre) {
     ArmyFigure* f = place();
     fake.speed = 10;  // 430 ms
-    const int32_t start = app::gameTime();
+    const int32_t start = core::gameTime();
     f->startMove(6, 10, 0);
     EXPECT_EQ(f->lastStep, 8);
     EXPECT_EQ(f->steps[8].dx, 0);  // the last entry has delta 0
@@ -117,7 +117,7 @@ TEST_F(ArmyFigureTest, HeightsChangeTheSpeedWithinItsRange) {
         services.heights[{5, 10}] = c.here;
         services.heights[{6, 10}] = c.there;
         ArmyFigure* f = place();
-        const int32_t now = app::gameTime();
+        const int32_t now = core::gameTime();
         f->startMove(6, 10, 0);
         EXPECT_EQ(f->steps[f->lastStep].time - now, c.duration / 8 * 8) << c.speed;
         map.deleteFigure(f);
@@ -162,7 +162,7 @@ TEST_F(ArmyFigureTest, AWalkOnContinuesTheCycleAndAStartTakesTheStartFrameTable)
 
 TEST_F(ArmyFigureTest, DyingHoldsTheCorpseAndShowsTheEffectAboveIt) {
     ArmyFigure* f = place(5, 10);
-    const int32_t start = app::gameTime();
+    const int32_t start = core::gameTime();
     f->startDying(-1);
     EXPECT_EQ(f->lastStep, 6);
     EXPECT_EQ(f->steps[5].time - start, 30500);
@@ -271,8 +271,8 @@ TEST_F(ArmyFigureTest, DrawRecordsMarkerBarsAndSprite) {
     services.blits.clear();
     services.sprites.clear();
     fake.group = 3;
-    fake.actionStart = app::gameTime() - 100;
-    fake.actionEnd = app::gameTime() + 200;
+    fake.actionStart = core::gameTime() - 100;
+    fake.actionEnd = core::gameTime() + 200;
     fake.icon = 6;
     f->draw(nullptr);
     ASSERT_EQ(services.blits.size(), 3u);
@@ -285,7 +285,7 @@ TEST_F(ArmyFigureTest, DrawRecordsMarkerBarsAndSprite) {
     EXPECT_EQ(services.sprites[1].frame, 6);
     EXPECT_EQ(services.sprites[1].x, 5 * 32 + 16 - 30);
     // A timed action of no length shows complete.
-    fake.actionStart = fake.actionEnd = app::gameTime();
+    fake.actionStart = fake.actionEnd = core::gameTime();
     services.fills.clear();
     f->draw(nullptr);
     EXPECT_EQ(services.fills[2][2], 30);
@@ -371,9 +371,9 @@ TEST_F(ArmyFigureTest, IdleStepStartsAnIdleActionByTheTypeChance) {
     EXPECT_FALSE(f->idleStep());  // no idle actions in the type: nothing
     fake.type.flags = kIdleActions;
     fake.type.idleChance = 100;
-    app::preferences().ambientAnimation = 0;
+    core::preferences().ambientAnimation = 0;
     EXPECT_FALSE(f->idleStep());
-    app::preferences().ambientAnimation = 1;
+    core::preferences().ambientAnimation = 1;
     EXPECT_TRUE(f->idleStep());
     EXPECT_EQ(f->state, 4);
     EXPECT_EQ(f->lastStep, 4);
@@ -442,8 +442,8 @@ TEST_F(ArmyFigureTest, SplashesOnWaterNearTheView) {
         {6, 2, 20, false, 2, 3, 8}, {6, 0, 21, false, 0, 0, 0}, {2, 0, 5, false, 0, 0, 0},
         {5, 0, 5, false, 0, 0, 0},
     };
-    const int16_t savedLevel = app::preferences().particleEffectLevel;
-    app::preferences().particleEffectLevel = 3;
+    const int16_t savedLevel = core::preferences().particleEffectLevel;
+    core::preferences().particleEffectLevel = 3;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "terrain " << c.terrain << " size " << c.sizeClassByte << " x " << c.tileX);
         services.terrain = c.terrain;
@@ -475,7 +475,7 @@ TEST_F(ArmyFigureTest, SplashesOnWaterNearTheView) {
     services.terrain = 6;
     place(0, 0)->startMove(0, 1, 0);
     EXPECT_EQ(pool().particleBursts.used(), 0);
-    app::preferences().particleEffectLevel = savedLevel;
+    core::preferences().particleEffectLevel = savedLevel;
 }
 
 // The unit asks for its timed state at an attack start only on the host, for a computer
@@ -526,11 +526,11 @@ protected:
         ASSERT_TRUE(grid().createMovementGrid(&terrain_, 12, 12));
         hero = place(5, 5);
         ASSERT_NE(hero, nullptr);
-        savedVolume_ = app::preferences().overallVolume;
-        app::preferences().overallVolume = 90;
+        savedVolume_ = core::preferences().overallVolume;
+        core::preferences().overallVolume = 90;
     }
     void TearDown() override {
-        app::preferences().overallVolume = savedVolume_;
+        core::preferences().overallVolume = savedVolume_;
         ArmyFigureTest::TearDown();
     }
     Item* itemAt(int x, int y, int kind, int32_t id = -1) {
@@ -639,8 +639,8 @@ TEST_F(ArmyFigureTest, IdleVoiceAndDyingSoundRequests) {
         f->seen = c.seen;
         services.invisibleTiles.clear();
         if (!c.centreVisible) services.invisibleTiles[{10, 7}] = true;  // the 20 x 15 view's centre
-        app::dice().setDiceState(12345, 678);
-        app::DiceGenerator expected = app::dice();
+        core::dice().setDiceState(12345, 678);
+        core::DiceGenerator expected = core::dice();
         int voices = 0;
         for (int i = 0; i < 100; ++i) {
             if (c.voice && expected.rollDice(1, 10, 0) == 1) ++voices;

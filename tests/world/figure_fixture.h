@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/game_clock.h"
-#include "app/settings.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world_fixture.h"
@@ -234,15 +234,15 @@ struct FigureStage {
         world::setFigureServices(&services);
         world::setFigureMap(&map);
         map.initFigureMap(32);
-        app::setGameClock(10000);
-        app::preferences().floatingText = 1;
-        app::preferences().ambientAnimation = 1;
+        core::setGameClock(10000);
+        core::preferences().floatingText = 1;
+        core::preferences().ambientAnimation = 1;
     }
     ~FigureStage() {
         map.releaseAllFigures();
         world::setFigureMap(nullptr);
         world::setFigureServices(nullptr);
-        app::resetGameClock();
+        core::resetGameClock();
     }
     FigureStage(const FigureStage&) = delete;
     FigureStage& operator=(const FigureStage&) = delete;
@@ -258,7 +258,7 @@ protected:
         WorldTest::TearDown();
     }
 
-    void advance(int ms) { app::setGameClock(app::gameTime() + ms); }
+    void advance(int ms) { core::setGameClock(core::gameTime() + ms); }
 
     // A unit of a side with its army figure of a code placed at the centre of a tile.
     world::ArmyFigure* armyAt(FakeArmyUnit& fake, const char* code, int x, int y) {

@@ -21,8 +21,8 @@ protected:
     }
     // One rendered frame: both clocks advance and the figure map runs its update.
     void frame(int ms) {
-        app::setGameClock(app::gameTime() + ms);
-        services.time = app::gameTime();
+        core::setGameClock(core::gameTime() + ms);
+        services.time = core::gameTime();
         stage_.map.updateFigures();
     }
     int groundLoad(int x, int y) { return grid().cellAt(x, y, 0)->load[0]; }
@@ -37,7 +37,7 @@ TEST_F(MoveOrderRoad, AUnitWalksAroundAWallToItsGoal) {
     make(ascii);
     setUnitPathContext(&context());
     stage_.services.addAnimation("AFOO", 3, {{1, FigureActionInfo{8, {-16, -40, 32, 48}, 0, 1, 20, 30}}});
-    services.time = app::gameTime();
+    services.time = core::gameTime();
 
     Unit& u = placeUnit(striker("AFOO"), 4, 10, 2);
     auto* figure = static_cast<ArmyFigure*>(u.figure);
@@ -53,7 +53,7 @@ TEST_F(MoveOrderRoad, AUnitWalksAroundAWallToItsGoal) {
 
     int lastX = 4, lastY = 10;
     size_t seen = 0;
-    int32_t lastStepTime = app::gameTime();
+    int32_t lastStepTime = core::gameTime();
     std::vector<int32_t> tileTimes;
     for (int i = 0; i < 20000 && !(u.orders.empty() && !figure->animating); ++i) {
         frame(1);
@@ -68,8 +68,8 @@ TEST_F(MoveOrderRoad, AUnitWalksAroundAWallToItsGoal) {
             EXPECT_LE(std::abs(x - lastX), 1);
             EXPECT_LE(std::abs(y - lastY), 1);
             EXPECT_TRUE(x != 16 || y >= 29) << "through the wall at row " << y;
-            tileTimes.push_back(app::gameTime() - lastStepTime);
-            lastStepTime = app::gameTime();
+            tileTimes.push_back(core::gameTime() - lastStepTime);
+            lastStepTime = core::gameTime();
             lastX = x;
             lastY = y;
         }

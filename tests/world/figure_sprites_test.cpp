@@ -2,8 +2,8 @@
 // the army figure its frame counts, bounds, hot spot and idle loop.
 #include <gtest/gtest.h>
 
-#include "app/archive_manager.h"
-#include "app/startup.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/sprite_set.h"
@@ -22,11 +22,11 @@ protected:
         platform::setTempFolderOverride(folder_ / "");
         platform::setClock(&clock_);
         archives_.initArchiveManager();
-        app::appGlobals().archives = &archives_;
+        core::appGlobals().archives = &archives_;
     }
     ~FigureSprites() override {
         gfx::releaseMainSpriteSet();
-        app::appGlobals().archives = nullptr;
+        core::appGlobals().archives = nullptr;
         platform::setClock(nullptr);
         platform::setTempFolderOverride("");
     }
@@ -34,7 +34,7 @@ protected:
     testsupport::TempFolder folder_;
     testsupport::ScopedWorkingFolder working_;
     platform::ManualClock clock_{5000};
-    app::ArchiveManager archives_;
+    core::ArchiveManager archives_;
 };
 
 TEST_F(FigureSprites, ArmyFigureReadsTheDemoUnitsHeader) {

@@ -28,7 +28,7 @@ protected:
 
 TEST_F(FloatingTextTest, ASecondMessageWaitsHalfASecondAndAThirdIsDropped) {
     ArmyFigure* f = place(a, 5, 5);
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     f->showUnitText("one", 1, 0);
     f->showUnitText("two", 1, 0);
     f->showUnitText("three", 1, 0);
@@ -47,7 +47,7 @@ TEST_F(FloatingTextTest, NeighboursWithinThreeHundredMillisecondsStackBelow) {
     const FloatingText* first = f->text(0);
     const FloatingText* second = g->text(0);
     EXPECT_EQ(second->startY, first->startY + 30);
-    EXPECT_EQ(second->start, app::gameTime() + 250);
+    EXPECT_EQ(second->start, core::gameTime() + 250);
 }
 
 TEST_F(FloatingTextTest, RisesTwentyFivePixelsAndFadesInItsLastSecondAndAHalf) {
@@ -94,7 +94,7 @@ TEST_F(FloatingTextTest, NothingOutsideTheViewOrWithThePreferenceOff) {
     ArmyFigure* far = place(a, 25, 5);  // the view is 20 tiles wide
     far->showUnitText("x", 1, 0);
     EXPECT_EQ(far->text(0)->active, 0);
-    app::preferences().floatingText = 0;
+    core::preferences().floatingText = 0;
     ArmyFigure* near = place(b, 5, 5);
     near->showUnitText("x", 1, 0);
     EXPECT_EQ(near->text(0)->active, 0);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/revision.h"
+#include "core/revision.h"
 #include "world/world_records.h"
 #include "world/world_state.h"
 #include "world_fixture.h"
@@ -77,11 +77,11 @@ class ParticleBurstThrottle : public WorldTest, public ::testing::WithParamInter
 
 TEST_P(ParticleBurstThrottle, ThinsOrRefuses) {
     const BurstCase c = GetParam();
-    const int16_t saved = app::preferences().particleEffectLevel;
-    app::preferences().particleEffectLevel = static_cast<int16_t>(c.effectLevel);
+    const int16_t saved = core::preferences().particleEffectLevel;
+    core::preferences().particleEffectLevel = static_cast<int16_t>(c.effectLevel);
     view::setRenderLoadLevel(c.loadLevel);
     ParticleBurst* burst = pool().createEffectObject(c.count, c.repeats);
-    app::preferences().particleEffectLevel = saved;
+    core::preferences().particleEffectLevel = saved;
     if (c.expectedCount < 0) {
         EXPECT_EQ(burst, nullptr);
         EXPECT_EQ(pool().particleBursts.used(), 0);
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ParticleBurstThrottle,
                                            BurstCase{1, 0, 1, 0, -1, 0}));    // nothing left
 
 TEST_F(ObjectPoolTest, EmittersAndTileMarkersFollowLoadAndLighting) {
-    const uint8_t savedLighting = app::preferences().lightingEffects;
-    app::preferences().lightingEffects = 2;
+    const uint8_t savedLighting = core::preferences().lightingEffects;
+    core::preferences().lightingEffects = 2;
     view::setRenderLoadLevel(3);
     EXPECT_NE(pool().spawnTileMarker(), nullptr);
     EXPECT_NE(pool().spawnEffectEmitter(), nullptr);
@@ -116,9 +116,9 @@ TEST_F(ObjectPoolTest, EmittersAndTileMarkersFollowLoadAndLighting) {
     view::setRenderLoadLevel(12);
     EXPECT_EQ(pool().spawnEffectEmitter(), nullptr);
     view::setRenderLoadLevel(0);
-    app::preferences().lightingEffects = 0;
+    core::preferences().lightingEffects = 0;
     EXPECT_EQ(pool().spawnTileMarker(), nullptr);
-    app::preferences().lightingEffects = savedLighting;
+    core::preferences().lightingEffects = savedLighting;
     EXPECT_EQ(pool().tileMarkers.used(), 1);
     EXPECT_EQ(pool().effectEmitters.used(), 2);
 }
@@ -140,10 +140,10 @@ TEST_F(ObjectPoolTest, ReleaseByTypeFreesTheFigurePoolOfItsType) {
 }
 
 TEST(ObjectPoolRevision, EarlierRevisionHasFiveHundredBuildings) {
-    app::setRevision(app::RevisionId::Earlier);
+    core::setRevision(core::RevisionId::Earlier);
     auto earlier = std::make_unique<WorldState>();
     const int earlierCapacity = earlier->objectPool()->buildings.capacity();
-    app::setRevision(app::RevisionId::Current);
+    core::setRevision(core::RevisionId::Current);
     auto current = std::make_unique<WorldState>();
     EXPECT_EQ(earlierCapacity, 500);
     EXPECT_EQ(current->objectPool()->buildings.capacity(), 800);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/game_clock.h"
+#include "core/game_clock.h"
 #include "platform/clock.h"
 #include "world/save_chunk.h"
 #include "world_fixture.h"
@@ -73,7 +73,7 @@ TEST_F(ObjectRegistryTest, IdsOutsideTheTableAreIgnored) {
 }
 
 TEST_F(ObjectRegistryTest, RemovedObjectKeepsItsIdAndTheHostNotesTheTime) {
-    app::setGameClock(4321);
+    core::setGameClock(4321);
     Unit* onHost = unit(1);
     Unit* elsewhere = unit(1);
     registry().deleteObjectByLogic(*onHost);
@@ -89,7 +89,7 @@ TEST_F(ObjectRegistryTest, RemovedObjectKeepsItsIdAndTheHostNotesTheTime) {
     EXPECT_EQ(registry().vacantIdTime(2001), -1);
     EXPECT_EQ(registry().idEntry(2001)->goneAt, -1);
     EXPECT_EQ(registry().nextFreeId(1), 2002);  // ids are never reused
-    app::setGameClock(0);
+    core::setGameClock(0);
 }
 
 TEST_F(ObjectRegistryTest, DeletingAnObjectReturnsBothHalvesAndDropsOrderTargets) {

@@ -2,15 +2,15 @@
 
 #include <cstring>
 
+#include "core/settings.h"
+#include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "rules/combat_rule.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
-#include "app/settings.h"
-#include "frontend/front_end.h"
-#include "world/hero_units.h"
 #include "rules/type_records.h"
 #include "unit_test_support.h"
+#include "world/hero_units.h"
 #include "world/unit_stats.h"
 
 namespace {
@@ -187,7 +187,7 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
     row("AEDX", 120);
     row("AONE", 1);
     const int16_t savedMode = frontend::gameMode();
-    const app::Preferences savedPreferences = app::preferences();
+    const core::Preferences savedPreferences = core::preferences();
     const rules::SideHeroRecord savedHero = rules::sideHeroRecord(1);
     rules::sideHeroRecord(1).skills[0] = {65, 0, 2};
     struct Case {
@@ -212,7 +212,7 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
         frontend::gameMode() = c.mode;
         frontend::setComputerSlot(1, c.mode == frontend::kCampaign);
         frontend::playerHeader(1).difficulty = static_cast<int16_t>(c.difficulty);
-        app::preferences().campaignDifficulty = static_cast<int16_t>(c.setting);
+        core::preferences().campaignDifficulty = static_cast<int16_t>(c.setting);
         UnitStats s;
         initUnitStats(1, rules::makeTypeCode(c.code), s);
         EXPECT_EQ(s.maxHitPoints, c.expected);
@@ -222,7 +222,7 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
     frontend::setComputerSlot(1, false);
     frontend::playerHeader(1).difficulty = 0;
     frontend::gameMode() = savedMode;
-    app::preferences() = savedPreferences;
+    core::preferences() = savedPreferences;
     rules::sideHeroRecord(1) = savedHero;
 }
 

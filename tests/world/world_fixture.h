@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "view/map_queries.h"
 #include "world/game_services.h"
 #include "world/object_pool.h"

@@ -1,6 +1,6 @@
 #include "datakit/archive_writer.h"
 
-#include "app/archive_format.h"
+#include "core/archive_format.h"
 #include "platform/files.h"
 
 namespace datakit {
@@ -16,30 +16,30 @@ ArchiveEntrySource archiveTextEntry(std::string name, std::string_view text, boo
 std::vector<uint8_t> archiveFileBytes(const std::vector<ArchiveEntrySource>& entries) {
     std::vector<std::vector<uint8_t>> stored;
     stored.reserve(entries.size());
-    size_t total = app::archiveDataStart(entries.size());
+    size_t total = core::archiveDataStart(entries.size());
     for (const ArchiveEntrySource& source : entries) {
         stored.push_back(source.data);
-        if (source.coded) app::archiveCodeTable().codeBytes(stored.back().data(), stored.back().size());
+        if (source.coded) core::archiveCodeTable().codeBytes(stored.back().data(), stored.back().size());
         total += source.data.size();
     }
     std::vector<uint8_t> bytes;
     bytes.reserve(total);
     platform::ByteWriter out(bytes);
-    app::encodeArchiveHeader(out, static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(total));
-    uint32_t offset = static_cast<uint32_t>(app::archiveDataStart(entries.size()));
+    core::encodeArchiveHeader(out, static_cast<uint32_t>(entries.size()), static_cast<uint32_t>(total));
+    uint32_t offset = static_cast<uint32_t>(core::archiveDataStart(entries.size()));
     for (size_t i = 0; i < entries.size(); ++i) {
         const ArchiveEntrySource& source = entries[i];
-        app::ArchiveEntry record;
+        core::ArchiveEntry record;
         const std::string& sourcePath = source.sourcePath.empty() ? source.name : source.sourcePath;
         source.name.copy(record.name, sizeof record.name - 1);
         sourcePath.copy(record.sourcePath, sizeof record.sourcePath - 1);
         record.dataOffset = offset;
         record.dataSize = static_cast<uint32_t>(stored[i].size());
         record.userValue = source.userValue;
-        record.checksum = app::archiveChecksum(stored[i].data(), stored[i].size());
+        record.checksum = core::archiveChecksum(stored[i].data(), stored[i].size());
         record.verifyFlag = source.verify ? 1 : 0;
         record.codedFlag = source.coded ? 1 : 0;
-        app::encodeArchiveEntry(out, record);
+        core::encodeArchiveEntry(out, record);
         offset += static_cast<uint32_t>(stored[i].size());
     }
     for (const std::vector<uint8_t>& data : stored) out.bytes(data.data(), data.size());

@@ -1,7 +1,7 @@
 // Sprite animation files and the procedural sprites of the demo units.
 #include "datakit/sprite_writer.h"
 
-#include "app/archive_format.h"
+#include "core/archive_format.h"
 #include "datakit/image_writers.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -95,14 +95,14 @@ std::vector<uint8_t> rleFrameFileBytes(int width, int height, const std::vector<
 
 bool addArchiveEntries(const std::string& path, const std::vector<ArchiveEntrySource>& entries) {
     std::vector<uint8_t> bytes;
-    app::ArchiveImage image;
-    if (!platform::readWholeFile(path, bytes) || !app::parseArchiveImage(std::move(bytes), image)) return false;
+    core::ArchiveImage image;
+    if (!platform::readWholeFile(path, bytes) || !core::parseArchiveImage(std::move(bytes), image)) return false;
     const std::vector<uint8_t> fresh = archiveFileBytes(entries);  // stores the entries as a new archive would
-    app::ArchiveImage added;
-    if (!app::parseArchiveImage(fresh, added)) return false;
-    for (const app::ArchiveEntry& record : added.directory) {
+    core::ArchiveImage added;
+    if (!core::parseArchiveImage(fresh, added)) return false;
+    for (const core::ArchiveEntry& record : added.directory) {
         const std::span<const uint8_t> stored(added.bytes.data() + record.dataOffset, record.dataSize);
-        app::archiveAddEntry(image, record, stored);
+        core::archiveAddEntry(image, record, stored);
     }
     return platform::writeFileAtomically(path, image.bytes.data(), image.bytes.size());
 }

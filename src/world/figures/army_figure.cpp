@@ -5,15 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "app/dice.h"
-#include "app/game_clock.h"
-#include "app/program_heap.h"
-#include "app/settings.h"
+#include "core/dice.h"
+#include "core/game_clock.h"
+#include "core/program_heap.h"
+#include "core/settings.h"
+#include "rules/resources.h"
+#include "rules/type_records.h"
+#include "world/feature.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
-#include "world/feature.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
 #include "world/object_pool.h"
@@ -21,8 +23,6 @@
 #include "world/unit.h"
 #include "world/unit_commands.h"
 #include "world/unit_stats.h"
-#include "rules/resources.h"
-#include "rules/type_records.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -129,15 +129,15 @@ void UnitLink::writeStats(platform::ByteWriter& out) const { writeUnitStats(out,
 
 ArmyFigure::~ArmyFigure() {
     for (FloatingText*& text : texts_) {
-        app::deleteObject(text);
+        core::deleteObject(text);
         text = nullptr;
     }
-    app::deleteObject(link_);
+    core::deleteObject(link_);
 }
 
 void ArmyFigure::attachWorldUnit(Unit& worldUnit) {
-    app::deleteObject(link_);
-    link_ = app::newObject<UnitLink>(worldUnit);
+    core::deleteObject(link_);
+    link_ = core::newObject<UnitLink>(worldUnit);
     attachUnit(link_);
     worldUnit.attachFigure(this);
 }
@@ -177,10 +177,10 @@ void ArmyFigure::init(rules::TypeCode newCode, int newState, int newDirection, i
     const int standFrames = services.actionInfo(animation, 0).frames;
     idleLoop = standFrames > 1 ? 1 : 0;
     idleFrameCount = standFrames;
-    nextIdleFrame = app::gameTime() + idleInterval();
+    nextIdleFrame = core::gameTime() + idleInterval();
     if (!services.playMode() || (!services.fogOfWar() && !services.hiddenMap())) everSeen = 1;
     for (FloatingText*& text : texts_) {
-        if (!text) text = app::newObject<FloatingText>(this);
+        if (!text) text = core::newObject<FloatingText>(this);
         if (text) text->active = 0;
     }
 }
@@ -200,12 +200,12 @@ void ArmyFigure::attachUnit(ArmyFigureUnit* newUnit) {
 
 void ArmyFigure::release() {
     for (FloatingText*& text : texts_) {
-        app::deleteObject(text);
+        core::deleteObject(text);
         text = nullptr;
     }
     releaseFigureSound();
     unit_ = nullptr;
-    app::deleteObject(link_);
+    core::deleteObject(link_);
     link_ = nullptr;
 }
 
@@ -235,7 +235,7 @@ void ArmyFigure::runSequence() {
     eventFired = 0;
     animating = 1;
     if (map) map->addToActiveList(this);
-    tick(app::gameTime());
+    tick(core::gameTime());
 }
 
 int ArmyFigure::directionOfStep(int fromX, int fromY, int toX, int toY) {
@@ -334,7 +334,7 @@ void ArmyFigure::startMove(int x, int y, int speed) {
         previousState == 1 && frames > 0 ? (frame + 1) % frames : kStartFrames[startFrameCursor++ % 16];
     startFrameCursor %= 16;
 
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     for (int i = 0; i < turns; ++i)
         steps[i] = {now + frameTime * i, 0, 0, static_cast<int16_t>(turnDirections[i]),
                     static_cast<int16_t>(turnFrames[i]), 0};
@@ -410,7 +410,7 @@ bool ArmyFigure::takeItem(Item& item) {
         int16_t amounts[rules::kResources] = {};
         amounts[kPowerUpResource[item.itemKind - 14]] = 500;
         services.addResources(services.localSide(), amounts);
-        services.playSoundFile("goodselect.wav", app::preferences().overallVolume);
+        services.playSoundFile("goodselect.wav", core::preferences().overallVolume);
         std::vector<uint8_t> payload;
         platform::ByteWriter out(payload);
         out.u8(1);
@@ -490,7 +490,7 @@ void ArmyFigure::splash(int fromX, int fromY) {
 
 int ArmyFigure::layOutFrames(int action, int intervalMs, int stepDirection) {
     const int frames = std::clamp(figureServices().actionInfo(animation, action).frames, 0, kArmyStepCount - 1);
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     for (int i = 0; i <= frames; ++i)
         steps[i] = {now + intervalMs * i, 0, 0, static_cast<int16_t>(stepDirection),
                     static_cast<int16_t>(i == frames ? 0 : i), 255};
@@ -512,7 +512,7 @@ void ArmyFigure::startAttackAction(int attackDirection, int speed) {
     int firstFrames = 0, delay = 0;
     unit_->attackDelay(firstFrames, delay);
     const int stepDirection = attackDirection >= 0 ? mod8(attackDirection) : direction;
-    int32_t time = app::gameTime();
+    int32_t time = core::gameTime();
     for (int i = 0; i <= last; ++i) {
         if (i > 0) time += entryTime + (i < firstFrames ? delay : 0);
         ArmyStep& step = steps[i];
@@ -551,8 +551,8 @@ void ArmyFigure::startSpecialAction(int specialDirection) {
 }
 
 void ArmyFigure::startIdleAction() {
-    if (!alive() || !app::preferences().ambientAnimation) return;
-    if (figureType().hasIdleVoice && app::rollDice(1, 10, 0) == 1) {
+    if (!alive() || !core::preferences().ambientAnimation) return;
+    if (figureType().hasIdleVoice && core::rollDice(1, 10, 0) == 1) {
         const FigureRect view = figureServices().viewTiles();
         if (seen || figureServices().isTileVisible(view.x + view.width / 2, view.y + view.height / 2))
             requestSound(kSoundIdleVoice, 1);
@@ -564,7 +564,7 @@ void ArmyFigure::startIdleAction() {
 
 void ArmyFigure::playTurn(const TurnEntry* list, int n) {
     state = 0;
-    const int32_t start = app::gameTime();
+    const int32_t start = core::gameTime();
     for (int i = 0; i < n; ++i)
         steps[i] = {start + 100 * i, 0, 0, static_cast<int16_t>(list[i].direction),
                     static_cast<int16_t>(list[i].frame), static_cast<uint8_t>(list[i].action)};
@@ -628,7 +628,7 @@ void ArmyFigure::startDying(int dyingDirection) {
     const int frames = std::clamp(services.actionInfo(animation, 3).frames, 0, kArmyStepCount - 2);
     direction = dyingDirection >= 0 ? mod8(dyingDirection) : direction;
     if (figureType().flags & kDiesFacingNorth) direction = 0;
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     const int16_t lastFrame = static_cast<int16_t>(std::max(frames - 1, 0));
     for (int i = 0; i < kArmyStepCount; ++i) {
         ArmyStep& step = steps[i];
@@ -651,8 +651,8 @@ void ArmyFigure::startDying(int dyingDirection) {
     if (bloodKind != 1 && bloodKind != 3) {
         const int kind = services.bloodDecalKind(bloodKind == 2 ? 1 : 0);
         if (kind >= 0) {
-            const int r1 = app::rollDice(1, 3, 0) - 2;
-            const int r2 = app::rollDice(1, 3, 0) - 2;
+            const int r1 = core::rollDice(1, 3, 0) - 2;
+            const int r2 = core::rollDice(1, 3, 0) - 2;
             services.addDecal(kind, tileX, tileY, this);
             services.addDecal(kind, tileX + r1, tileY, this);
             services.addDecal(kind, tileX, tileY + r2, this);
@@ -662,7 +662,7 @@ void ArmyFigure::startDying(int dyingDirection) {
 }
 
 void ArmyFigure::restartStepClock() {
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     for (int i = 0; i < kArmyStepCount; ++i) steps[i].time = now + 50 * i;
 }
 
@@ -774,9 +774,9 @@ bool ArmyFigure::tick(int32_t now) {
 // ---- idle behaviour
 
 bool ArmyFigure::idleStep() {
-    if (state != 0 || animating || !app::preferences().ambientAnimation || !unit_) return false;
+    if (state != 0 || animating || !core::preferences().ambientAnimation || !unit_) return false;
     const ArmyFigureType& t = figureType();
-    const int r = app::rollDice(1, 100, 0);
+    const int r = core::rollDice(1, 100, 0);
     const int base = (t.flags & kIdleActions) ? t.idleChance : 0;
     const bool turns = (t.flags & kIdleTurns) != 0;
     const int b[5] = {base, base + (turns ? 2 : 0), base + (turns ? 4 : 0), base + (turns ? 5 : 0),
@@ -868,7 +868,7 @@ void ArmyFigure::draw(const FigureRect* clip) {
     int32_t start = 0, end = 0;
     if (unit_->timedAction(start, end)) {
         const int x = px - hotSpotX - 16, y = py - hotSpotY - 6;
-        const int32_t now = app::gameTime();
+        const int32_t now = core::gameTime();
         const int elapsed = end > start ? static_cast<int>(std::clamp<int64_t>(
                                               static_cast<int64_t>(now - start) * 30 / (end - start), 0, 30))
                                         : 30;
@@ -933,7 +933,7 @@ int ArmyFigure::depth() {
 
 void ArmyFigure::resetAnimation() {
     Figure::resetAnimation();
-    nextIdleFrame = app::gameTime() + idleInterval();
+    nextIdleFrame = core::gameTime() + idleInterval();
 }
 
 int ArmyFigure::offsetXForDirection(int d) const {
@@ -983,7 +983,7 @@ void ArmyFigure::sendAttackStep(int attackDirection) {
     step.attackerSide = unit_->unitSide();
     step.damage = blow.damage;
     step.counter = advanceCounter();
-    step.roll = app::rollDice(1, 100, 0);
+    step.roll = core::rollDice(1, 100, 0);
     step.attackSpeed = unit_->attackSpeed();
     step.attackerX = tileX;
     step.attackerY = tileY;
@@ -1012,7 +1012,7 @@ void ArmyFigure::sendTileActionStep() {
 
 void ArmyFigure::showUnitText(const char* message, int kind, int extraMs) {
     FigureServices& services = figureServices();
-    if (!app::preferences().floatingText || !services.viewExists() || !seen || hiddenWithParent) return;
+    if (!core::preferences().floatingText || !services.viewExists() || !seen || hiddenWithParent) return;
     const FigureRect view = services.viewTiles();
     if (tileX < view.x || tileX >= view.x + view.width || tileY < view.y || tileY >= view.y + view.height) return;
     const int side = unit_ ? unit_->unitSide() : kNeutralSide;
@@ -1022,7 +1022,7 @@ void ArmyFigure::showUnitText(const char* message, int kind, int extraMs) {
     } else {
         kind = 2;
     }
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     int32_t start = now;
     for (const FloatingText* text : texts_)
         if (text && text->active && now < text->start + 500) start = now + 500;

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/game_clock.h"
-#include "app/program_heap.h"
-#include "app/revision.h"
+#include "core/game_clock.h"
+#include "core/program_heap.h"
+#include "core/revision.h"
 #include "world/figures/figure.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
@@ -42,10 +42,10 @@ FigureMap* figureMap() { return currentMap; }
 void setFigureMap(FigureMap* map) { currentMap = map; }
 FigurePassCounters& figurePassCounters() { return passCounters; }
 
-int FigureMap::drawListCapacity() { return app::revision().id == app::RevisionId::Earlier ? 720 : 640; }
+int FigureMap::drawListCapacity() { return core::revision().id == core::RevisionId::Earlier ? 720 : 640; }
 
 FigureMap::FigureMap() {
-    drawList_ = static_cast<Figure**>(app::heapAllocZeroed(sizeof(Figure*) * static_cast<size_t>(drawListCapacity())));
+    drawList_ = static_cast<Figure**>(core::heapAllocZeroed(sizeof(Figure*) * static_cast<size_t>(drawListCapacity())));
     initFigureMap(40);
 }
 
@@ -57,7 +57,7 @@ FigureMap::~FigureMap() {
     }
     floatingTextHead_ = nullptr;
     if (currentMap == this) currentMap = nullptr;
-    app::freeObject(drawList_);
+    core::freeObject(drawList_);
 }
 
 void FigureMap::initFigureMap(int rowCount) {
@@ -208,7 +208,7 @@ void FigureMap::finishFigure(Figure* figure) {
 }
 
 void FigureMap::updateFigures() {
-    const int32_t now = app::gameTime();
+    const int32_t now = core::gameTime();
     FigureServices& services = figureServices();
     ++itemWindowFrames;
     tickFloatingTexts(now);

@@ -1,10 +1,10 @@
 #include "world/figures/figure_services.h"
 
-#include "app/game_clock.h"
-#include "app/startup.h"
 #include "audio/sound_engine.h"
-#include "gfx/display.h"
+#include "core/app_globals.h"
+#include "core/game_clock.h"
 #include "gfx/decals.h"
+#include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
@@ -74,7 +74,7 @@ void FigureServices::drawSprite(const SpriteDrawCall& call) {
 }
 
 uint16_t* FigureServices::lockBackBuffer(int& pitchBytes, int& width, int& height) {
-    gfx::Display* display = app::appGlobals().display;
+    gfx::Display* display = core::appGlobals().display;
     platform::Surface* surface = display ? display->backBufferSurface() : nullptr;
     uint16_t* pixels = nullptr;
     if (!surface || surface->lock(nullptr, pixels, pitchBytes) != platform::SurfaceResult::Ok) return nullptr;
@@ -84,16 +84,16 @@ uint16_t* FigureServices::lockBackBuffer(int& pitchBytes, int& width, int& heigh
 }
 
 void FigureServices::unlockBackBuffer() {
-    gfx::Display* display = app::appGlobals().display;
+    gfx::Display* display = core::appGlobals().display;
     if (platform::Surface* surface = display ? display->backBufferSurface() : nullptr) surface->unlock();
 }
 
 bool FigureServices::isRgb555() const {
-    gfx::Display* display = app::appGlobals().display;
+    gfx::Display* display = core::appGlobals().display;
     return display && display->isRgb555();
 }
 
-void FigureServices::removeExpiredDecals() { gfx::groundDecals().expireDecals(app::gameTime()); }
+void FigureServices::removeExpiredDecals() { gfx::groundDecals().expireDecals(core::gameTime()); }
 
 void FigureServices::addDecal(int kind, int x, int y, Figure* owner) { gfx::groundDecals().addDecal(kind, x, y, owner); }
 

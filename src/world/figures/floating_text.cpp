@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_clock.h"
+#include "core/game_clock.h"
 #include "world/figures/figure_base.h"
 #include "world/figures/figure_map.h"
 
@@ -58,7 +58,7 @@ void FloatingText::startFloatingText(const char* message, int kind, int32_t star
 }
 
 void FloatingText::startFloatingTextNow(const char* message, int kind, int extraMs) {
-    startFloatingText(message, kind, app::gameTime(), extraMs);
+    startFloatingText(message, kind, core::gameTime(), extraMs);
 }
 
 void FloatingText::tickFloatingText(int32_t now) {
@@ -77,14 +77,14 @@ void FloatingText::tickFloatingText(int32_t now) {
 
 void FloatingText::invalidateFloatingText() {
     FigureServices& services = figureServices();
-    if (app::gameTime() < start || !services.viewExists()) return;
+    if (core::gameTime() < start || !services.viewExists()) return;
     const FigureRect view = services.viewPixels();
     services.addDirtyRect(x - 75 - view.x, y - view.y, 150, 40);
 }
 
 void FloatingText::drawFloatingText(const FigureRect* clip) {
     FigureServices& services = figureServices();
-    if (app::gameTime() < start) return;
+    if (core::gameTime() < start) return;
     const FigureRect view = services.viewPixels();
     services.setClipBox(clip ? *clip : FigureRect{0, 0, view.width, view.height});
     if (fade > 0) services.selectGlyphBlitter(fade);

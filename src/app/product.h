@@ -1,9 +1,0 @@
-#pragma once
-// The product's name as its folders and window show it.
-
-namespace app {
-
-// The folder inside the user's documents folder that holds logs, saves and heroes.
-constexpr const char* kProductFolderName = "Morvanth Valdrekon III";
-
-}  // namespace app
