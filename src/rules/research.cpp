@@ -140,7 +140,7 @@ struct OfferedPair {
 constexpr OfferedPair kOfferedPairs[24] = {
     {"AUGX", 2},  {"AKGX", 8},  {"AOGX", 5},  {"AJRX", 16}, {"AQSX", 17}, {"AEPX", 18}, {"AIMX", 19}, {"AVGX", 11},
     {"ARGX", 14}, {"AGGX", 15}, {"AUAX", 2},  {"AKOX", 8},  {"AOJX", 5},  {"AVDX", 11}, {"ARCX", 14}, {"AGPY", 15},
-    {"AUMX", 2},  {"AKNX", 8},  {"AGCY", 15}, {"AGHY", 15}, {"AAEE", -1}, {"AAEF", -1}, {"AAEW", -1}, {"AAEA", -1}};
+    {"AUMX", 2},  {"AKNX", 8},  {"AGCY", 15}, {"AGHY", 15}, {"AAEE", -1}, {"AAEF", -1}, {"AAEA", -1}, {"AAEW", -1}};
 
 void raiseBonus(int player, int row, TypeBonusField field, int amount) {
     uint8_t& value = researchState().typeBonuses[player][row][field];

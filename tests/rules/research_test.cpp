@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using rules::makeTypeCode;
@@ -110,6 +112,36 @@ TEST_F(ResearchTest, SchoolBonusSummonsAndChosenUnits) {
     apply(4, "PQKN");
     EXPECT_EQ(rules::hasUpgrade(4, makeTypeCode("PQKN")), 1);
     EXPECT_EQ(rules::researchState().chosenUnits[4][3], makeTypeCode("AAEE"));
+}
+
+TEST_F(ResearchTest, OfferedUnitsFollowThePairTableOrder) {
+    struct Case {
+        std::vector<int> otherRaces;  // races of the active players other than the local one
+        const char* offered[4];
+    };
+    const Case cases[] = {
+        {{}, {"AAEE", "AAEF", "AAEA", "AAEW"}},
+        {{15}, {"AGGX", "AGPY", "AGCY", "AGHY"}},
+        {{11}, {"AVGX", "AVDX", "AAEE", "AAEF"}},
+        {{19, 14}, {"AIMX", "ARGX", "ARCX", "AAEE"}},
+        {{2, 8, 5}, {"AUGX", "AKGX", "AOGX", "AUAX"}},
+        {{17, 18}, {"AQSX", "AEPX", "AAEE", "AAEF"}},
+    };
+    for (const Case& c : cases) {
+        frontend::resetGameRulesState();
+        frontend::rulesLocalPlayer() = 0;
+        frontend::playerActive(0) = 1;
+        frontend::playerRace(0) = 15;  // the local player's own race does not count
+        int player = 1;
+        for (int race : c.otherRaces) {
+            frontend::playerActive(player) = 1;
+            frontend::playerRace(player++) = race;
+        }
+        rules::pickRaceUnitCodes();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(rules::researchState().offeredUnits[i], makeTypeCode(c.offered[i])) << c.offered[i];
+        }
+    }
 }
 
 TEST_F(ResearchTest, CostTableListsAndSavedParts) {
