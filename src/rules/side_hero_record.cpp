@@ -4,6 +4,7 @@
 #include "platform/byte_io.h"
 #include "rules/hero_skills.h"
 #include "rules/item_table.h"
+#include "rules/research.h"
 #include "world/experience.h"
 #include "world/hero_units.h"
 
@@ -83,11 +84,14 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
         r.mana = static_cast<int16_t>(std::clamp<int>(r.mana, 0, std::max<int>(0, r.maxMana)));
     }
 
-    // Spell school levels: the skill slots, the side's research (none yet) and the worn items.
+    // Spell school levels: the skill slots, the side's school research and the worn items.
     const int schools = std::min(heroRevision().spellSchools, SideHeroRecord::kSchools);
     std::fill(std::begin(r.spellSchools), std::end(r.spellSchools), int16_t{0});
     for (const SkillSlot& slot : r.skills) {
         if (slot.code >= 10 && slot.code < 10 + schools && slot.level != 0) r.spellSchools[slot.code - 10] = slot.level;
+    }
+    for (int school = 0; school < schools && school < kSpellSchools; ++school) {
+        r.spellSchools[school] = static_cast<int16_t>(r.spellSchools[school] + researchState().schoolBonus[side][school]);
     }
     if (!frontend::gameOptions().itemPowersOff) {
         for (int code = 10; code < 10 + schools; ++code) {

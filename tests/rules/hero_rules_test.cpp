@@ -11,6 +11,7 @@
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
 #include "rules/naming_sets.h"
+#include "rules/research.h"
 #include "rules/side_hero_record.h"
 
 #include <cstring>
@@ -162,6 +163,18 @@ TEST_F(HeroRulesTest, SetSideHeroEdgeNumbers) {
     rules::setSideHero(&hero, 3, true);
     EXPECT_EQ(rules::sideHeroRecord(3).spellSchools[2], 3);
     EXPECT_EQ(rules::sideHeroRecord(3).spellSchools[0], 2);
+    // The side's school research adds to the skill slots and items; another side's does not.
+    const rules::ResearchState savedResearch = rules::researchState();
+    rules::researchState().schoolBonus[3][2] = 2;
+    rules::researchState().schoolBonus[3][9] = 1;
+    rules::researchState().schoolBonus[4][0] = 5;
+    rules::setSideHero(&hero, 3, false);
+    const rules::SideHeroRecord schools = rules::sideHeroRecord(3);
+    rules::researchState() = savedResearch;
+    EXPECT_EQ(schools.spellSchools[2], 3 + 2);
+    EXPECT_EQ(schools.spellSchools[9], 1);
+    EXPECT_EQ(schools.spellSchools[0], 2);
+    rules::setSideHero(&hero, 3, true);
     EXPECT_EQ(rules::sideHeroRecord(3).resistance, 6);
     EXPECT_EQ(rules::heroResistanceForKind(hero, 0), 6 + 10);
     EXPECT_EQ(rules::heroResistanceForKind(hero, 3), -1);
