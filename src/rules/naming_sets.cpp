@@ -38,16 +38,17 @@ struct NameRule {
     char sections[4][kSectionNameSize] = {};
 };
 
-// Reads the rule lines after "[RULES]": at most ten lines; a line shorter than five characters
-// is skipped, a line beginning with "[" ends the rules. False when the file ends inside them.
+// Reads the rule lines after "[RULES]": at most ten lines; a line beginning with "[" ends the
+// rules whatever its length, another line shorter than five characters is skipped. False when
+// the file ends inside them.
 bool readRules(platform::Stream& file, NameRule* rules, int& count) {
     count = 0;
     char line[kRulePieceSize];
     for (int read = 0; read < kMaxRules; ++read) {
         if (!file.gets(line, sizeof line)) return false;
         dropLineBreak(line);
-        if (std::strlen(line) < 5) continue;
         if (line[0] == '[') break;
+        if (std::strlen(line) < 5) continue;
         NameRule rule;
         // Each field is bounded by the piece it is read from (78 characters).
         const int fields = std::sscanf(line, "%d %79s %79s %79s %79s", &rule.threshold, rule.sections[0],

@@ -229,6 +229,10 @@ TEST_F(HeroRulesTest, NamingSetsPickRulesByThresholdAndFallBack) {
     EXPECT_NEAR(seen["Cedarwood"] / 2000.0, 0.30, 0.05) << "the last threshold counts as 100";
     EXPECT_EQ(seen.size(), 3u);
 
+    // A section header shorter than five characters still ends the rules.
+    install.write("NamingSets/HumanMale.nam", datakit::namingSetText({{100, {"[A]", "[B]"}}}, {{"[A]", {"Alberic"}}, {"[B]", {"son"}}}));
+    EXPECT_STREQ(rules::randomNameForSet(4), "Albericson");
+
     install.write("NamingSets/GenericEvil.nam", "[RULES]\r\n50 [MISSING]\r\n");
     EXPECT_STREQ(rules::randomNameForSet(1), "Tavrel");
     platform::deleteFile(install / "NamingSets/Fey.nam");
