@@ -24,15 +24,24 @@ StartupError& startupError() { return errorRecord; }
 
 void setStartupError(int code, const char* name) {
     errorRecord.pending = true;
-    copyField(errorRecord.caption, sizeof errorRecord.caption, gameText(351));
+    // Only the codes with a text fill the record; any other code (3 and those outside 1-7) only
+    // marks an error as pending, so an error recorded earlier keeps its caption and message and
+    // nothing half-filled is ever shown.
+    int text = 0;
     switch (code) {
-        case 1: formatText(errorRecord.message, sizeof errorRecord.message, gameText(352), {name ? name : ""}); break;
-        case 2: copyField(errorRecord.message, sizeof errorRecord.message, gameText(353)); break;
-        case 4: copyField(errorRecord.message, sizeof errorRecord.message, gameText(354)); break;
-        case 5: copyField(errorRecord.message, sizeof errorRecord.message, gameText(356)); break;
-        case 6: copyField(errorRecord.message, sizeof errorRecord.message, gameText(revision().errorTextFontSettings)); break;
-        case 7: copyField(errorRecord.message, sizeof errorRecord.message, gameText(revision().errorTextSettingsKey)); break;
-        default: break;
+        case 1: text = 352; break;
+        case 2: text = 353; break;
+        case 4: text = 354; break;
+        case 5: text = 356; break;
+        case 6: text = revision().errorTextFontSettings; break;
+        case 7: text = revision().errorTextSettingsKey; break;
+        default: return;
+    }
+    copyField(errorRecord.caption, sizeof errorRecord.caption, gameText(351));
+    if (code == 1) {
+        formatText(errorRecord.message, sizeof errorRecord.message, gameText(text), {name ? name : ""});
+    } else {
+        copyField(errorRecord.message, sizeof errorRecord.message, gameText(text));
     }
 }
 void showStartupError() {
