@@ -156,14 +156,12 @@ void SpriteSet::registerAnimation(int category, int n, uint32_t code, const char
     const size_t s = static_cast<size_t>(slot);
     codes_[s] = code;
     headers_[s] = AniHeader{};
-    if (!archiveName) return;
-    // The archive name is kept even when the header is missing, so the sound loader still finds
-    // the animation's archive; with an all-zero header every action reads as absent.
+    // Without its ".ANI" entry the slot keeps an all-zero header and no archive name: every action
+    // reads as absent and no frame file is looked for.
     char* name = &archiveNames_[s * kArchiveNameSize];
-    std::strncpy(name, archiveName, kArchiveNameSize - 1);
-    name[kArchiveNameSize - 1] = '\0';
+    name[0] = '\0';
     core::ArchiveManager* archives = core::appGlobals().archives;
-    if (!archives) return;
+    if (!archiveName || !archives) return;
     const int32_t handle = archives->openArchiveEntry(archiveName, entryName(code, ".ANI").c_str());
     if (handle < 0) return;
     uint8_t bytes[kAniHeaderSize];
@@ -171,6 +169,8 @@ void SpriteSet::registerAnimation(int category, int n, uint32_t code, const char
     archives->closeArchiveEntry(handle);
     // A header that reads short stays all zero: every action absent.
     if (got == static_cast<int32_t>(kAniHeaderSize)) parseAniHeader(bytes, sizeof bytes, headers_[s]);
+    std::strncpy(name, archiveName, kArchiveNameSize - 1);
+    name[kArchiveNameSize - 1] = '\0';
 }
 
 int SpriteSet::findAnimation(uint32_t code) const {

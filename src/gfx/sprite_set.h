@@ -78,7 +78,8 @@ public:
     // Reserves n slots for a category; later categories move up by n.
     void addAnimationCount(int category, int n);
     // Stores the code in slot categoryStart[category] + n and reads its ".ANI" header from the
-    // archive. A slot beyond the capacity is ignored; a missing header leaves it all zero.
+    // archive. A slot beyond the capacity is ignored; a missing header leaves it all zero and the
+    // slot without an archive name.
     void registerAnimation(int category, int n, uint32_t code, const char* archiveName);
     int findAnimation(uint32_t code) const;  // lowest slot with the code, -1 when none
     uint32_t animationCode(int index) const;  // 0 outside the slots in use

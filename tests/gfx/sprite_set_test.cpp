@@ -98,9 +98,10 @@ TEST_F(SpriteSetFixture, CategoriesMoveWithEachReservation) {
     set.addAnimationCount(7, 4);  // no such category
     EXPECT_EQ(set.count(), 18);
 
+    writeArchive({aniEntry("FTR1", {0}, 4, 4)});
     set.addAnimationCount(2, 4);
-    set.registerAnimation(2, 0, spriteCode("FTR1"), "A.xcr");
-    set.registerAnimation(2, 1, spriteCode("FTR1"), "B.xcr");
+    set.registerAnimation(2, 0, spriteCode("FTR1"), "Missing.xcr");
+    set.registerAnimation(2, 1, spriteCode("FTR1"), "Spr.xcr");
     EXPECT_EQ(set.findAnimation(spriteCode("FTR1")), 18);  // the lower of two equal codes
     EXPECT_EQ(set.localAnimationIndex(18), 0);
     EXPECT_EQ(set.localAnimationIndex(19), 1);
@@ -108,10 +109,10 @@ TEST_F(SpriteSetFixture, CategoriesMoveWithEachReservation) {
     EXPECT_EQ(set.globalAnimationIndex(9, 1), 0);
     EXPECT_EQ(set.animationCode(19), spriteCode("FTR1"));
     EXPECT_EQ(set.animationCode(set.count()), 0u);
-    EXPECT_STREQ(set.animationArchive(19), "B.xcr");
+    EXPECT_STREQ(set.animationArchive(19), "Spr.xcr");
     EXPECT_STREQ(set.animationArchive(-1), "");
     EXPECT_STREQ(set.archiveOfAnimationCode(spriteCode("NONE")), "");
-    EXPECT_EQ(set.slot(2, 1)->archive, "B.xcr");
+    EXPECT_EQ(set.slot(2, 1)->archive, "Spr.xcr");
     EXPECT_EQ(set.categoryCount(2), 4);
 
     // A slot beyond the capacity is ignored and its code never found.
@@ -156,6 +157,14 @@ TEST_F(SpriteSetFixture, HeadersGiveBoundsCountsAndMarkers) {
         EXPECT_EQ(set.actionRecord(index, action), nullptr);
     }
     EXPECT_EQ(set.animationCode(1), spriteCode("NONE"));
+    // Only a slot whose header entry opened keeps its archive name; registering the slot again
+    // without a header drops the name.
+    EXPECT_STREQ(set.animationArchive(0), "Spr.xcr");
+    EXPECT_STREQ(set.animationArchive(2), "Spr.xcr");
+    EXPECT_STREQ(set.archiveOfAnimationCode(spriteCode("NONE")), "");
+    set.registerAnimation(0, 0, spriteCode("UNIT"), "Other.xcr");
+    EXPECT_STREQ(set.animationArchive(0), "");
+    EXPECT_EQ(set.actionFrameCount(0, 1), 0);
 }
 
 TEST_F(SpriteSetFixture, TheRunLengthFileIsPreferredAndTheBitmapIsTheFallback) {

@@ -1,6 +1,7 @@
 #include "audio/announcer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/pack_writer.h"
+#include "datakit/sprite_writer.h"
 #include "game_data_fixture.h"
 #include "rules/availability_lists.h"
 #include "rules/rules_revision.h"
@@ -138,7 +139,8 @@ TEST_F(GameDataFixture, BuildingTablesRulesAndSidePackBinding) {
     // before BZZZ.
     BuildingType type;
     ASSERT_TRUE(datakit::writeArchive(folder_ / "PatchData.xcr", {{"BHK0.BUI", datakit::buildingTypeBytes(type)}}));
-    ASSERT_TRUE(datakit::writeArchive(folder_ / "Assets/Sides/Men.xcr", {{"BZZZ.BUI", datakit::buildingTypeBytes(type)}}));
+    ASSERT_TRUE(datakit::writeArchive(folder_ / "Assets/Sides/Men.xcr", {{"BZZZ.BUI", datakit::buildingTypeBytes(type)},
+                                                                           {"BHK0.ANI", datakit::aniHeaderBytes(gfx::AniHeader{})}}));
     folder_.write("Assets/Sides/Men.en", datakit::sidePackXml("Men", {{"Building", "Great Keep", "BHK0"},
                                                                        {"building", "Hall", "BHHA"},
                                                                        {"Building", "Z", "BZZZ"}}));

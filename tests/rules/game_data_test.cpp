@@ -1,9 +1,9 @@
 #include "audio/sound_sets.h"
 #include "core/command_line.h"
 #include "datakit/cfg_table_writer.h"
-#include "datakit/demo_game_data.h"
 #include "datakit/demo_set.h"
 #include "datakit/pack_writer.h"
+#include "datakit/sprite_writer.h"
 #include "game_data_fixture.h"
 #include "rules/feature_packs.h"
 #include "rules/game_data.h"
@@ -19,8 +19,9 @@ using gamedbtest::GameDataFixture;
 class DemoGameData : public GameDataFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(folder_.path()));
-        ASSERT_TRUE(datakit::writeDemoGameData(folder_.path()));
+        ASSERT_TRUE(datakit::writeDemoSet(folder_.path()));  // the game data with the units' sprites
+        // The world's set with room for every demo sprite, as a machine with memory to spare has.
+        gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, 64 << 20);
         for (const char* pattern : {"Assets/Sides", "Assets/Features", "Assets/Effects", "Assets/Terrain"}) {
             for (const char* name : {"Humans.xcr", "Dwarves.xcr", "Neutral.xcr", "Nature.xcr", "Effects1.xcr", "Grassland.xcr"}) {
                 if (platform::fileExists(folder_ / (std::string(pattern) + "/" + name))) openArchive(std::string(pattern) + "\\" + name);
@@ -151,7 +152,8 @@ TEST_F(GameDataFixture, FeaturePacksInSortedOrder) {
     rules::FeatureType type;
     type.footprint = datakit::solidFootprint(2, 1);
     auto bytes = datakit::featureTypeBytes(type);
-    ASSERT_TRUE(datakit::writeArchive(folder_ / "Assets/Features/Bravo.xcr", {{"FB01.FEA", bytes}, {"FA01.FEA", bytes}}));
+    ASSERT_TRUE(datakit::writeArchive(folder_ / "Assets/Features/Bravo.xcr",
+                                      {{"FB01.FEA", bytes}, {"FA01.FEA", bytes}, {"FB01.ANI", datakit::aniHeaderBytes(gfx::AniHeader{})}}));
     ASSERT_TRUE(datakit::writeArchive(folder_ / "Assets/Features/Alpha.xcr", {{"FA01.FEA", bytes}}));
     folder_.write("Assets/Features/Bravo.en", datakit::featurePackXml("bravo", {{"Bush", "FB01", 1, 2, 3}, {"Shrub", "FA01"}}));
     folder_.write("Assets/Features/Alpha.en", datakit::featurePackXml("alpha", {{"A very long feature name here", "FA01", 5, 6, 7}}));
