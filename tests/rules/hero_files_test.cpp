@@ -6,7 +6,9 @@
 #include "rules/hero_files.h"
 #include "rules/hero_password.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -98,6 +100,28 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     EXPECT_FALSE(archiveHas("Brand.hro"));
     EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro"}));
     EXPECT_FALSE(platform::fileExists(save));
+}
+
+// A rewrite that fails (here the coding file is blocked by a folder) leaves the stored hero and
+// the name index as they were: each is replaced in one rewrite of the archive.
+TEST_F(HeroFilesTest, AFailedStoreOrIndexRewriteKeepsTheOldEntries) {
+    rules::HeroRecord brand = hero("Brand", 0x11223344u);
+    brand.setLevel(3);
+    ASSERT_TRUE(store(brand));
+    const std::string blocker = temp / "tempfile.xcr";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    brand.setLevel(9);
+    EXPECT_FALSE(store(brand));
+    rules::currentHero() = hero("Aldric", 1);
+    rules::deleteHero();  // the hero's entry goes; the index cannot be rewritten
+    std::filesystem::remove(blocker);
+
+    EXPECT_TRUE(archiveHas("Brand.hro"));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Brand.hro"}));
+    rules::currentHero() = hero("Seren", 1);
+    loadRemembered("Brand", 0x11223344u);
+    EXPECT_STREQ(rules::currentHero().name(), "Brand");
+    EXPECT_EQ(rules::currentHero().level(), 3);
 }
 
 TEST_F(HeroFilesTest, LoadHeroSkipsTheCurrentHeroButReloadsAnotherKey) {
