@@ -217,6 +217,22 @@ TEST_F(HeroFilesTest, PasswordIsStoredAsASaltedHashAndComparedWithoutCase) {
     EXPECT_TRUE(rules::heroPasswordMatches(rules::currentHero(), "open"));
 }
 
+// The field keeps 18 characters of a password; a longer one typed the same way still matches.
+TEST_F(HeroFilesTest, PasswordsLongerThanTheFieldMatchOnWhatItHolds) {
+    for (const std::string& password : {std::string("EighteenCharacters"), std::string("TwentyFiveCharactersLong!")}) {
+        rules::HeroRecord record = hero("Lock", 1);
+        rules::setHeroPassword(record, password.c_str(), 0x55667788u);
+        EXPECT_TRUE(rules::heroPasswordMatches(record, password.c_str())) << password;
+        EXPECT_FALSE(rules::heroPasswordMatches(record, password.substr(0, 17).c_str())) << password;
+        EXPECT_FALSE(rules::heroPasswordMatches(record, (password.substr(0, 17) + "?").c_str())) << password;
+        // The same in the clear, as an older file holds it.
+        std::memset(record.raw + rules::HeroRecord::kPasswordOffset, 0, rules::HeroRecord::kPasswordSize);
+        std::memcpy(record.raw + rules::HeroRecord::kPasswordOffset, password.c_str(),
+                    std::min<size_t>(password.size(), rules::HeroRecord::kPasswordSize - 1));
+        EXPECT_TRUE(rules::heroPasswordMatches(record, password.c_str())) << password;
+    }
+}
+
 TEST(HeroPasswordHash, KnownAnswers) {
     auto hex = [](const uint8_t* bytes, size_t size) {
         static const char* digits = "0123456789abcdef";
