@@ -128,6 +128,18 @@ bool addEntry(XmlNode* node, int32_t kind, void* record) {
     return true;
 }
 
+// In element content, a quote whose partner lies beyond the next "<" (or that has none while a
+// "<" follows) is an apostrophe or a quotation mark of the text, not the start of quoted text:
+// quoted text never runs across a tag. Only a quote with neither a partner nor a "<" after it
+// runs to the end of the text.
+bool quoteCrossesTag(const char* quote) {
+    for (const char* p = quote + 1; *p; ++p) {
+        if (*p == *quote) return false;
+        if (*p == '<') return true;
+    }
+    return false;
+}
+
 enum class Token { End, Clear, Quoted, ShortClose, EndTag, Declaration, Tag, Equals, Close, Word, Error };
 
 class Parser {
@@ -147,7 +159,9 @@ private:
         bool declaration = false;   // the new tag is a declaration token
     };
 
-    Token next();
+    // The next token; inContent marks the content of an element, where a quote begins quoted
+    // text only when its partner comes before the next "<".
+    Token next(bool inContent = false);
     // Records the first error; a later one (after an unmatched quote, say) does not replace it.
     bool fail(int32_t code) {
         if (error_ == 0) error_ = code;
@@ -169,7 +183,7 @@ private:
     int32_t error_ = 0;
 };
 
-Token Parser::next() {
+Token Parser::next(bool inContent) {
     while (isBlank(*pos_)) ++pos_;
     tokenStart_ = pos_;
     const char c = *pos_;
@@ -181,7 +195,8 @@ Token Parser::next() {
             return Token::Clear;
         }
     }
-    if (c == '"' || c == '\'') {
+    const bool quoted = (c == '"' || c == '\'') && !(inContent && quoteCrossesTag(pos_));
+    if (quoted) {
         const char* close = std::strchr(pos_ + 1, c);
         if (!close) {
             pos_ += std::strlen(pos_);
@@ -315,7 +330,7 @@ bool Parser::parseContent(XmlNode* node, int depth, Result& result) {
     const char* pending = nullptr;
     result = Result{};
     for (;;) {
-        const Token token = next();
+        const Token token = next(true);
         switch (token) {
         case Token::Error:
             return false;
