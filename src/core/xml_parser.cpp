@@ -3,6 +3,8 @@
 #include "core/program_heap.h"
 #include "platform/paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,11 +112,13 @@ void freeEntry(XmlEntry& entry) {
     freeObject(entry.record);
 }
 
-// Appends an entry (the array grows by 5); false when memory runs out.
+// Appends an entry; false when memory runs out. The array grows by 5 entries, or by half its
+// size once that is more, so an element with many entries is built in linear time.
 bool addEntry(XmlNode* node, int32_t kind, void* record) {
     if (!record) return false;
     if (node->count == node->capacity) {
-        const int32_t capacity = node->capacity + 5;
+        if (node->capacity > INT32_MAX / 2) return false;
+        const int32_t capacity = node->capacity + std::max<int32_t>(5, node->capacity / 2);
         auto* grown = static_cast<XmlEntry*>(allocObject(sizeof(XmlEntry) * static_cast<size_t>(capacity)));
         if (!grown) return false;
         for (int32_t i = 0; i < node->count; ++i) grown[i] = node->entries[i];
