@@ -30,15 +30,22 @@ std::vector<datakit::CfgSection> headingsAndList(const std::string& firstCode) {
     return {{"[HEADINGS]", headings}, {"[LIST]", list}};
 }
 
-TEST_F(GameDataFixture, TablesOfMoreThan32767RowsKeepWhatTheTypeTablesHold) {
-    std::vector<std::string> armies;
-    armies.reserve(kManyRows);
+// kManyRows rows of distinct codes, each written by `write`.
+template <typename Row, typename Write>
+std::vector<std::string> manyRows(Write write) {
+    std::vector<std::string> rows;
+    rows.reserve(kManyRows);
     for (int n = 0; n < kManyRows; ++n) {
-        datakit::ArmyCfgRow row;
+        Row row;
         row.code = code(n);
         row.races = "H";
-        armies.push_back(datakit::armyCfgRow(row));
+        rows.push_back(write(row));
     }
+    return rows;
+}
+
+TEST_F(GameDataFixture, TablesOfMoreThan32767RowsKeepWhatTheTypeTablesHold) {
+    const std::vector<std::string> armies = manyRows<datakit::ArmyCfgRow>([](const auto& row) { return datakit::armyCfgRow(row); });
     std::vector<datakit::CfgSection> sections = {{"[ARMIES]", armies}, {"[HEROES]", {armies[0]}}};
     for (datakit::CfgSection& s : headingsAndList(code(0))) sections.push_back(std::move(s));
     auto armyFile = platform::Stream::open(folder_.write("Army.cfg", datakit::cfgFileContent(sections)), "r");
@@ -55,15 +62,7 @@ TEST_F(GameDataFixture, TablesOfMoreThan32767RowsKeepWhatTheTypeTablesHold) {
     EXPECT_EQ(armyListEntry(3), -3);
     for (int i = 4; i < armyListCount(); ++i) ASSERT_EQ(armyListEntry(i), 0) << i;
 
-    std::vector<std::string> buildings;
-    buildings.reserve(kManyRows);
-    for (int n = 0; n < kManyRows; ++n) {
-        datakit::BuildingCfgRow row;
-        row.code = code(n);
-        row.races = "H";
-        buildings.push_back(datakit::buildingCfgRow(row));
-    }
-    sections = {{"[BUILDINGS]", buildings}};
+    sections = {{"[BUILDINGS]", manyRows<datakit::BuildingCfgRow>([](const auto& row) { return datakit::buildingCfgRow(row); })}};
     for (datakit::CfgSection& s : headingsAndList(code(0))) sections.push_back(std::move(s));
     for (const char* header : {"[RULES]", "[PRODUCTION]", "[CONSTRUCTION]", "[DEPENDENCIES]"}) sections.push_back({header, {}});
     auto buildingFile = platform::Stream::open(folder_.write("Building.cfg", datakit::cfgFileContent(sections)), "r");
