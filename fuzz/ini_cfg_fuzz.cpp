@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char line[core::kCfgLineSize];
     while (core::readCfgLine(file.get(), line)) {
     }
-    int16_t count = 0;
+    int32_t count = 0;
     const char* headers[] = {"[ITEMS]", "[SETS]", "[", ""};
     for (const char* header : headers) core::countCfgSection(file.get(), header, count);
     char out[40];

@@ -137,77 +137,76 @@ bool parseArchiveImage(std::vector<uint8_t> bytes, ArchiveImage& out) {
 
 namespace {
 
-// Header and directory of a rewritten archive, followed by the given pieces of data.
-void writeImage(ArchiveImage& image, std::vector<ArchiveEntry> directory, uint32_t totalSize,
-                std::initializer_list<std::span<const uint8_t>> pieces) {
+// One entry of a rewritten archive: its record and the bytes it stores.
+struct Piece {
+    ArchiveEntry record;
+    std::span<const uint8_t> data;
+};
+
+// The entries of an image in directory order, each with the data its record points at. Opening
+// checks only that every entry lies inside the data region, so the data may come in any order,
+// with gaps, or shared.
+std::vector<Piece> piecesOf(const ArchiveImage& image) {
+    std::vector<Piece> pieces;
+    pieces.reserve(image.directory.size() + 1);
+    for (const ArchiveEntry& entry : image.directory) {
+        pieces.push_back({entry, std::span<const uint8_t>(image.bytes).subspan(entry.dataOffset, entry.dataSize)});
+    }
+    return pieces;
+}
+
+// Writes the archive anew: header, directory and then each entry's data in directory order,
+// back to back. False, with the image unchanged, when the result would not fit 32-bit sizes.
+bool rebuild(ArchiveImage& image, const std::vector<Piece>& pieces) {
+    uint64_t total = archiveDataStart(pieces.size());
+    for (const Piece& piece : pieces) total += piece.data.size();
+    if (total > UINT32_MAX) return false;
+    std::vector<ArchiveEntry> directory;
+    directory.reserve(pieces.size());
+    uint32_t offset = static_cast<uint32_t>(archiveDataStart(pieces.size()));
+    for (const Piece& piece : pieces) {
+        directory.push_back(piece.record);
+        directory.back().dataOffset = offset;
+        directory.back().dataSize = static_cast<uint32_t>(piece.data.size());
+        offset += static_cast<uint32_t>(piece.data.size());
+    }
     std::vector<uint8_t> bytes;
-    bytes.reserve(totalSize);
+    bytes.reserve(static_cast<size_t>(total));
     platform::ByteWriter out(bytes);
-    encodeArchiveHeader(out, static_cast<uint32_t>(directory.size()), totalSize);
+    encodeArchiveHeader(out, static_cast<uint32_t>(directory.size()), static_cast<uint32_t>(total));
     for (const ArchiveEntry& entry : directory) encodeArchiveEntry(out, entry);
-    for (std::span<const uint8_t> piece : pieces) out.bytes(piece.data(), piece.size());
+    for (const Piece& piece : pieces) out.bytes(piece.data.data(), piece.data.size());
     image.bytes = std::move(bytes);
     image.directory = std::move(directory);
-    image.totalSize = totalSize;
+    image.totalSize = static_cast<uint32_t>(total);
+    return true;
 }
 
-// The bytes of the image from `from` up to `to`.
-std::span<const uint8_t> region(const ArchiveImage& image, uint64_t from, uint64_t to) {
-    return std::span<const uint8_t>(image.bytes).subspan(from, to - from);
-}
-
-ArchiveEntry storedRecord(const ArchiveEntry& record, uint32_t offset, std::span<const uint8_t> stored) {
+Piece storedPiece(const ArchiveEntry& record, std::span<const uint8_t> stored) {
     ArchiveEntry entry = record;
-    entry.dataOffset = offset;
-    entry.dataSize = static_cast<uint32_t>(stored.size());
     entry.checksum = archiveChecksum(stored.data(), stored.size());
-    return entry;
+    return {entry, stored};
 }
 
 }  // namespace
 
-void archiveAddEntry(ArchiveImage& image, const ArchiveEntry& record, std::span<const uint8_t> stored) {
-    const uint64_t length = image.bytes.size();
-    std::vector<ArchiveEntry> directory = image.directory;
-    for (ArchiveEntry& entry : directory) entry.dataOffset += kArchiveEntrySize;
-    const uint32_t offset = static_cast<uint32_t>(length + kArchiveEntrySize);
-    directory.push_back(storedRecord(record, offset, stored));
-    const uint32_t total = static_cast<uint32_t>(length + kArchiveEntrySize + stored.size());
-    const auto oldData = region(image, archiveDataStart(image.directory.size()), length);
-    writeImage(image, std::move(directory), total, {oldData, stored});
+bool archiveAddEntry(ArchiveImage& image, const ArchiveEntry& record, std::span<const uint8_t> stored) {
+    std::vector<Piece> pieces = piecesOf(image);
+    pieces.push_back(storedPiece(record, stored));
+    return rebuild(image, pieces);
 }
 
-void archiveReplaceEntry(ArchiveImage& image, size_t index, const ArchiveEntry& record,
+bool archiveReplaceEntry(ArchiveImage& image, size_t index, const ArchiveEntry& record,
                          std::span<const uint8_t> stored) {
-    const uint64_t length = image.bytes.size();
-    std::vector<ArchiveEntry> directory = image.directory;
-    const ArchiveEntry old = directory[index];
-    directory[index] = storedRecord(record, old.dataOffset, stored);
-    const uint32_t shift = static_cast<uint32_t>(stored.size()) - old.dataSize;  // modulo 2^32
-    for (size_t i = index + 1; i < directory.size(); ++i) directory[i].dataOffset += shift;
-    const uint32_t total = static_cast<uint32_t>(length + stored.size() - old.dataSize);
-    const uint64_t dataStart = archiveDataStart(directory.size());
-    writeImage(image, std::move(directory), total,
-               {region(image, dataStart, old.dataOffset), stored,
-                region(image, uint64_t{old.dataOffset} + old.dataSize, length)});
+    std::vector<Piece> pieces = piecesOf(image);
+    pieces[index] = storedPiece(record, stored);
+    return rebuild(image, pieces);
 }
 
-void archiveRemoveEntry(ArchiveImage& image, size_t index) {
-    const uint64_t length = image.bytes.size();
-    const ArchiveEntry old = image.directory[index];
-    std::vector<ArchiveEntry> directory;
-    directory.reserve(image.directory.size() - 1);
-    for (size_t i = 0; i < image.directory.size(); ++i) {
-        if (i == index) continue;
-        ArchiveEntry entry = image.directory[i];
-        entry.dataOffset -= i < index ? kArchiveEntrySize : kArchiveEntrySize + old.dataSize;
-        directory.push_back(entry);
-    }
-    const uint32_t total = static_cast<uint32_t>(length - old.dataSize - kArchiveEntrySize);
-    const uint64_t dataStart = archiveDataStart(image.directory.size());
-    writeImage(image, std::move(directory), total,
-               {region(image, dataStart, old.dataOffset),
-                region(image, uint64_t{old.dataOffset} + old.dataSize, length)});
+bool archiveRemoveEntry(ArchiveImage& image, size_t index) {
+    std::vector<Piece> pieces = piecesOf(image);
+    pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(index));
+    return rebuild(image, pieces);
 }
 
 }  // namespace core

@@ -1,6 +1,6 @@
 #pragma once
 // The ".xcr" archive file: a 28-byte header, a directory of 532-byte entry records and the
-// entries' data back to back in directory order. Also the byte-substitution table through which
+// entries' data (written back to back in directory order; read wherever the records point). Also the byte-substitution table through which
 // entries may be stored coded, the entry checksum, and the three rewrites (add, replace,
 // remove) as transformations of a whole archive image in memory.
 #include "platform/byte_io.h"
@@ -104,11 +104,13 @@ struct ArchiveImage {
 };
 bool parseArchiveImage(std::vector<uint8_t> bytes, ArchiveImage& out);
 
-// The rewrites. Each takes an image whose file length equals its total size and produces the new
-// file bytes and directory (the image is updated in place).
-void archiveAddEntry(ArchiveImage& image, const ArchiveEntry& record, std::span<const uint8_t> stored);
-void archiveReplaceEntry(ArchiveImage& image, size_t index, const ArchiveEntry& record,
+// The rewrites. Each produces the new file bytes and directory in place: the archive is written
+// anew from each entry's recorded offset and size, its data back to back in directory order, so
+// any layout that parses survives. A new or replacing record takes the stored bytes' size and
+// checksum. False, with the image unchanged, when the result would exceed 4 GiB.
+bool archiveAddEntry(ArchiveImage& image, const ArchiveEntry& record, std::span<const uint8_t> stored);
+bool archiveReplaceEntry(ArchiveImage& image, size_t index, const ArchiveEntry& record,
                          std::span<const uint8_t> stored);
-void archiveRemoveEntry(ArchiveImage& image, size_t index);
+bool archiveRemoveEntry(ArchiveImage& image, size_t index);
 
 }  // namespace core

@@ -340,7 +340,7 @@ bool ArchiveManager::beginRewrite(const char* archivePath, int32_t& index, Archi
     } else if (!readAll(file, bytes) || !parseArchiveImage(std::move(bytes), image)) {
         error = kArchiveErrorRead;
     } else if (image.totalSize != image.bytes.size()) {
-        // Moving data by the header's sizes is only sound when they describe the file.
+        // An archive whose header does not describe its file is left as it is.
         error = kArchiveErrorLength;
     }
     if (error == 0) return true;
@@ -390,8 +390,31 @@ int32_t ArchiveManager::storeRewrite(const char* archivePath, int32_t index, con
     return platform::fileSize(archivePath) == int64_t{image.totalSize} ? 0 : kArchiveErrorLength;
 }
 
+namespace {
+
+// The last entry of that name in directory order, or the directory's size.
+size_t lastEntryNamed(const ArchiveImage& image, const char* name) {
+    size_t found = image.directory.size();
+    for (size_t i = 0; name && i < image.directory.size(); ++i) {
+        if (platform::equalsNoCase(image.directory[i].name, name)) found = i;
+    }
+    return found;
+}
+
+}  // namespace
+
 bool ArchiveManager::addToArchive(const char* archivePath, const char* sourcePath, uint32_t userValue, bool verifyFlag,
                                   bool codedFlag) {
+    return storeEntry(archivePath, nullptr, sourcePath, userValue, verifyFlag, codedFlag);
+}
+
+bool ArchiveManager::replaceInArchive(const char* archivePath, const char* entryName, const char* sourcePath,
+                                      uint32_t userValue, bool verifyFlag, bool codedFlag) {
+    return storeEntry(archivePath, entryName ? entryName : "", sourcePath, userValue, verifyFlag, codedFlag);
+}
+
+bool ArchiveManager::storeEntry(const char* archivePath, const char* replacedName, const char* sourcePath,
+                                uint32_t userValue, bool verifyFlag, bool codedFlag) {
     int32_t index = -1;
     ArchiveImage image;
     if (!sourcePath || !beginRewrite(archivePath, index, image)) return false;
@@ -400,24 +423,31 @@ bool ArchiveManager::addToArchive(const char* archivePath, const char* sourcePat
         closeArchive(index);
         return false;
     }
-    if (image.bytes.size() + kArchiveEntrySize + stored.size() > std::numeric_limits<uint32_t>::max()) {
-        closeArchive(index);
-        return fail(kArchiveErrorLength), false;  // the total size would not fit its field
-    }
     ArchiveEntry record;
     copyField(record.name, archiveFileName(sourcePath));
     copyField(record.sourcePath, sourcePath);
     record.userValue = userValue;
     record.verifyFlag = verifyFlag ? 1 : 0;
     record.codedFlag = codedFlag ? 1 : 0;
+    // A replaced entry goes first, as a removal would take it.
+    bool fits = true;
+    if (replacedName) {
+        const size_t old = lastEntryNamed(image, replacedName);
+        if (old < image.directory.size()) fits = archiveRemoveEntry(image, old);
+    }
     // The same source path added again replaces the last entry that came from it.
     size_t found = image.directory.size();
     for (size_t i = 0; i < image.directory.size(); ++i) {
         if (platform::equalsNoCase(image.directory[i].sourcePath, record.sourcePath)) found = i;
     }
-    if (found < image.directory.size()) archiveReplaceEntry(image, found, record, stored);
-    else archiveAddEntry(image, record, stored);
-
+    if (fits) {
+        fits = found < image.directory.size() ? archiveReplaceEntry(image, found, record, stored)
+                                              : archiveAddEntry(image, record, stored);
+    }
+    if (!fits) {
+        closeArchive(index);
+        return fail(kArchiveErrorLength), false;  // the total size would not fit its field
+    }
     const int32_t result = storeRewrite(archivePath, index, image);
     closeArchive(index);
     if (result != 0) return fail(result), false;
@@ -428,15 +458,15 @@ bool ArchiveManager::removeFromArchive(const char* archivePath, const char* entr
     int32_t index = -1;
     ArchiveImage image;
     if (!beginRewrite(archivePath, index, image)) return false;
-    size_t found = image.directory.size();
-    for (size_t i = 0; entryName && i < image.directory.size(); ++i) {
-        if (platform::equalsNoCase(image.directory[i].name, entryName)) found = i;
-    }
+    const size_t found = lastEntryNamed(image, entryName);
     if (found == image.directory.size()) {
         closeArchive(index);
         return fail(kArchiveErrorEntry), false;
     }
-    archiveRemoveEntry(image, found);
+    if (!archiveRemoveEntry(image, found)) {
+        closeArchive(index);
+        return fail(kArchiveErrorLength), false;  // shared data written out once per entry
+    }
     const int32_t result = storeRewrite(archivePath, index, image);
     closeArchive(index);
     if (result == kArchiveErrorOpen) fail(result);

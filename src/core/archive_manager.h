@@ -94,6 +94,11 @@ public:
     bool addToArchive(const char* archivePath, const char* sourcePath, uint32_t userValue, bool verifyFlag,
                       bool codedFlag);
     bool removeFromArchive(const char* archivePath, const char* entryName);
+    // Removes the entry of that name (when there is one) and adds the source file, as
+    // removeFromArchive and addToArchive would, but in one rewrite: when anything fails the
+    // archive stays as it was.
+    bool replaceInArchive(const char* archivePath, const char* entryName, const char* sourcePath, uint32_t userValue,
+                          bool verifyFlag, bool codedFlag);
 
     bool ready() const { return ready_; }
     int slotCount() const { return static_cast<int>(slots_.size()); }
@@ -112,6 +117,8 @@ private:
     bool beginRewrite(const char* archivePath, int32_t& slot, ArchiveImage& image);
     bool readStoredData(const char* sourcePath, bool coded, std::vector<uint8_t>& stored);
     int32_t storeRewrite(const char* archivePath, int32_t slot, const ArchiveImage& image);
+    bool storeEntry(const char* archivePath, const char* replacedName, const char* sourcePath, uint32_t userValue,
+                    bool verifyFlag, bool codedFlag);
 
     bool ready_ = false;
     int32_t lastError_ = 0;

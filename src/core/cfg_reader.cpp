@@ -43,13 +43,13 @@ bool readCfgLine(platform::Stream* file, char* line) {
     }
 }
 
-bool countCfgSection(platform::Stream* file, const char* header, int16_t& count) {
+bool countCfgSection(platform::Stream* file, const char* header, int32_t& count) {
     if (!seekCfgSection(file, header)) return false;
     count = 0;
     char line[kCfgLineSize];
     while (readCfgLine(file, line)) {
         if (line[0] == '[') return true;
-        ++count;
+        if (count < INT32_MAX) ++count;
     }
     return false;
 }

@@ -22,7 +22,9 @@ bool readCfgLine(platform::Stream* file, char* line);
 
 // Counts the content lines of a section up to the next line that begins with "[". False when the
 // section is missing (count untouched) or the file ends first (count holds the lines counted).
-bool countCfgSection(platform::Stream* file, const char* header, int16_t& count);
+// The count is 32-bit: a section of more than 32,767 rows is counted in full, and the table
+// readers keep what their tables can hold.
+bool countCfgSection(platform::Stream* file, const char* header, int32_t& count);
 
 // Finds the first content line of the file that begins with key (case-sensitive, or not when
 // ignoreCase is set) and copies the text after the key and one separator character into out:

@@ -43,7 +43,9 @@ bool StringArray::setSize(int32_t n) {
         return true;
     }
     if (n > capacity_) {
-        const int32_t step = growthStep_ > 0 ? growthStep_ : std::clamp(count_ / 8, 4, 1024);
+        // The step, but at least an eighth of the capacity: a long array grows geometrically,
+        // so filling it takes linear time whatever the step.
+        const int32_t step = std::max(growthStep_ > 0 ? growthStep_ : std::clamp(count_ / 8, 4, 1024), capacity_ / 8);
         const int64_t capacity = std::max<int64_t>(int64_t{capacity_} + step, n);
         if (capacity > std::numeric_limits<int32_t>::max() / static_cast<int64_t>(sizeof(HeapString))) return false;
         auto* grown = static_cast<HeapString*>(allocObject(sizeof(HeapString) * static_cast<size_t>(capacity)));

@@ -19,7 +19,8 @@ public:
     StringArray& operator=(StringArray&& other) noexcept;
 
     // Grows (new elements are empty strings) or shrinks to n elements; 0 frees the array.
-    // False when memory runs out.
+    // Growing takes the growth step (automatic: count / 8, 4 to 1024), or an eighth of the
+    // capacity when that is more. False when memory runs out.
     bool setSize(int32_t n);
     // Stores a copy of text at index, growing the array as needed (a null text empties the
     // element); the index, or -1 on failure.

@@ -3,6 +3,8 @@
 #include "core/program_heap.h"
 #include "platform/paths.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,11 +112,13 @@ void freeEntry(XmlEntry& entry) {
     freeObject(entry.record);
 }
 
-// Appends an entry (the array grows by 5); false when memory runs out.
+// Appends an entry; false when memory runs out. The array grows by 5 entries, or by half its
+// size once that is more, so an element with many entries is built in linear time.
 bool addEntry(XmlNode* node, int32_t kind, void* record) {
     if (!record) return false;
     if (node->count == node->capacity) {
-        const int32_t capacity = node->capacity + 5;
+        if (node->capacity > INT32_MAX / 2) return false;
+        const int32_t capacity = node->capacity + std::max<int32_t>(5, node->capacity / 2);
         auto* grown = static_cast<XmlEntry*>(allocObject(sizeof(XmlEntry) * static_cast<size_t>(capacity)));
         if (!grown) return false;
         for (int32_t i = 0; i < node->count; ++i) grown[i] = node->entries[i];
@@ -126,6 +130,18 @@ bool addEntry(XmlNode* node, int32_t kind, void* record) {
     entry.kind = kind;
     entry.record = record;
     return true;
+}
+
+// In element content, a quote whose partner lies beyond the next "<" (or that has none while a
+// "<" follows) is an apostrophe or a quotation mark of the text, not the start of quoted text:
+// quoted text never runs across a tag. Only a quote with neither a partner nor a "<" after it
+// runs to the end of the text.
+bool quoteCrossesTag(const char* quote) {
+    for (const char* p = quote + 1; *p; ++p) {
+        if (*p == *quote) return false;
+        if (*p == '<') return true;
+    }
+    return false;
 }
 
 enum class Token { End, Clear, Quoted, ShortClose, EndTag, Declaration, Tag, Equals, Close, Word, Error };
@@ -147,7 +163,9 @@ private:
         bool declaration = false;   // the new tag is a declaration token
     };
 
-    Token next();
+    // The next token; inContent marks the content of an element, where a quote begins quoted
+    // text only when its partner comes before the next "<".
+    Token next(bool inContent = false);
     // Records the first error; a later one (after an unmatched quote, say) does not replace it.
     bool fail(int32_t code) {
         if (error_ == 0) error_ = code;
@@ -169,7 +187,7 @@ private:
     int32_t error_ = 0;
 };
 
-Token Parser::next() {
+Token Parser::next(bool inContent) {
     while (isBlank(*pos_)) ++pos_;
     tokenStart_ = pos_;
     const char c = *pos_;
@@ -181,7 +199,8 @@ Token Parser::next() {
             return Token::Clear;
         }
     }
-    if (c == '"' || c == '\'') {
+    const bool quoted = (c == '"' || c == '\'') && !(inContent && quoteCrossesTag(pos_));
+    if (quoted) {
         const char* close = std::strchr(pos_ + 1, c);
         if (!close) {
             pos_ += std::strlen(pos_);
@@ -315,7 +334,7 @@ bool Parser::parseContent(XmlNode* node, int depth, Result& result) {
     const char* pending = nullptr;
     result = Result{};
     for (;;) {
-        const Token token = next();
+        const Token token = next(true);
         switch (token) {
         case Token::Error:
             return false;

@@ -65,7 +65,7 @@ struct XmlEntry {
 struct XmlNode {
     char* name = nullptr;  // null for the document node
     int32_t count = 0;
-    int32_t capacity = 0;  // grows by 5 entries
+    int32_t capacity = 0;  // grows by 5 entries, or by half once that is more
     int32_t declaration = 0;
     XmlEntry* entries = nullptr;
     XmlNode* parent = nullptr;

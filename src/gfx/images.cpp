@@ -36,13 +36,18 @@ bool readBitmapHeaders(const uint8_t* data, size_t size, BitmapInfo& out) {
     if (!data || size < kBitmapHeadersSize || data[0] != 'B' || data[1] != 'M') return false;
     platform::ByteReader in(data + 2, size - 2);
     out.fileSize = in.u32();
-    in.skip(8);       // reserved words and the pixel offset (the pixels follow the headers)
-    in.skip(4);       // information header size
+    in.skip(4);       // reserved words
+    const uint32_t pixelOffset = in.u32();
+    const uint32_t infoSize = in.u32();
     const int32_t width = in.i32();
     const int32_t height = in.i32();
     in.skip(2);       // planes
     out.bitCount = in.u16();
-    if (in.failed() || width < 1 || width > 16384 || height < 1 || height > 16384) return false;
+    const uint32_t compression = in.u32();
+    // Only the plain form is converted: a 40-byte information header and no compression (RLE8,
+    // RLE4 and bit-field masks would all be read as plain rows, every pixel wrong).
+    if (in.failed() || infoSize != kBitmapInfoHeaderSize || compression != 0) return false;
+    if (width < 1 || width > 16384 || height < 1 || height > 16384) return false;
     out.width = width;
     out.height = height;
     switch (out.bitCount) {
@@ -62,6 +67,9 @@ bool readBitmapHeaders(const uint8_t* data, size_t size, BitmapInfo& out) {
         default:
             return false;
     }
+    // The pixels are taken right after the headers and the colour table (a full 256 entries at
+    // 8 bits); a file that puts them elsewhere, such as one with a shorter table, is refused.
+    if (pixelOffset != kBitmapHeadersSize + out.tableBytes) return false;
     const uint64_t needed = kBitmapHeadersSize + out.tableBytes + static_cast<uint64_t>(out.rowBytes) * out.height;
     return out.fileSize >= needed;
 }

@@ -14,6 +14,7 @@ constexpr size_t kPalettedColourBytes = 16384;
 constexpr size_t kPalettedPixelOffset = kPalettedHeaderSize + kPalettedColourBytes;  // 16404
 constexpr int kDrawingPalette = 1024;  // palette 4 of block 0: colours 1024-1279
 constexpr size_t kBitmapHeadersSize = 54;
+constexpr uint32_t kBitmapInfoHeaderSize = 40;
 
 // A colour from 8-bit components in the back buffer's format.
 inline uint16_t buildColour(int r, int g, int b, bool rgb555) {
@@ -58,9 +59,10 @@ struct BitmapInfo {
 };
 
 // The two headers of a Windows bitmap (54 bytes). False when they are not a picture this reader
-// can convert: no "BM", a size below the headers, a width or height outside 1-16384 (bottom-up
-// rows only), a bit count other than 8, 15, 16 or 24, or a file size too small for the colour
-// table and rows.
+// can convert: no "BM", a size below the headers, an information header other than the 40-byte
+// one, any compression (RLE8, RLE4, bit fields), a width or height outside 1-16384 (bottom-up
+// rows only), a bit count other than 8, 15, 16 or 24, pixels that do not follow the headers and
+// colour table directly, or a file size too small for the colour table and rows.
 bool readBitmapHeaders(const uint8_t* data, size_t size, BitmapInfo& out);
 
 // Converts the data after the headers (colour table and rows, at least tableBytes + rowBytes *

@@ -123,7 +123,7 @@ void freeArmyTables() { army = ArmyTables{}; }
 
 bool readArmyTable(platform::Stream* in) {
     freeArmyTables();
-    int16_t armies = 0, heroes = 0, headings = 0, listRows = 0;
+    int32_t armies = 0, heroes = 0, headings = 0, listRows = 0;
     if (!core::countCfgSection(in, "[ARMIES]", armies) || !core::countCfgSection(in, "[HEROES]", heroes) ||
         !core::countCfgSection(in, "[HEADINGS]", headings) || !core::countCfgSection(in, "[LIST]", listRows)) {
         return false;

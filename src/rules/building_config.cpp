@@ -175,7 +175,7 @@ void freeBuildingTables() { tables = BuildingTables{}; }
 
 bool readBuildingTable(platform::Stream* in) {
     freeBuildingTables();
-    int16_t buildings = 0, headings = 0, listRows = 0, rules = 0;
+    int32_t buildings = 0, headings = 0, listRows = 0, rules = 0;
     if (!core::countCfgSection(in, "[BUILDINGS]", buildings) || !core::countCfgSection(in, "[HEADINGS]", headings) ||
         !core::countCfgSection(in, "[LIST]", listRows) || !core::countCfgSection(in, "[RULES]", rules)) {
         return false;
@@ -198,7 +198,7 @@ bool readBuildingTable(platform::Stream* in) {
         return -1;
     });
 
-    int16_t count = 0;
+    int32_t count = 0;
     if (!core::countCfgSection(in, "[PRODUCTION]", count)) return false;
     forEachCfgRow(in, "[PRODUCTION]", [&](const char* line, int) {
         ProductionRow row;

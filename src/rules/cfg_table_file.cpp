@@ -11,6 +11,12 @@
 
 namespace rules {
 
+namespace {
+
+constexpr int kLastListHeading = 32766;  // -(32766 + 2) is the lowest 16-bit entry
+
+}  // namespace
+
 bool CfgTempFile::open(const char* entryName) {
     close();
     path_ = core::tempDataFilePath();
@@ -66,7 +72,8 @@ std::vector<int16_t> readTypeList(platform::Stream* file, size_t capacity, int h
         }
         int heading = 0;
         if (std::sscanf(line, "HEADING %d", &heading) != 1) heading = 0;
-        if (heading < 0 || heading >= headingCount) return;
+        // A heading is held as -(n + 2) in a 16-bit entry: numbers beyond that are ignored too.
+        if (heading < 0 || heading >= headingCount || heading > kLastListHeading) return;
         if (!list.empty()) append(-1);
         append(-(heading + 2));
     });

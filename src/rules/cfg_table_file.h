@@ -45,7 +45,8 @@ void copyField(char* out, size_t size, const char* text);
 // Reads a "[LIST]" section into at most `capacity` entries: a row beginning with a blank names
 // a row by the code in columns 1-4 (rowOf answers its index or -1; an unknown code adds nothing);
 // any other row is "HEADING %d" (0 when it does not parse): a -1 gap unless the list is still
-// empty, then -(n + 2). Heading numbers outside 0 to headingCount - 1 are ignored.
+// empty, then -(n + 2). Heading numbers outside 0 to headingCount - 1, or above 32766 (whose
+// entry would not fit 16 bits), are ignored.
 std::vector<int16_t> readTypeList(platform::Stream* file, size_t capacity, int headingCount,
                                   const std::function<int(uint32_t code)>& rowOf);
 

@@ -68,12 +68,11 @@ bool readNameIndex(core::ArchiveManager& manager, const std::string& archive, He
     return ok;
 }
 
-// Replaces (or adds) the archive's "data.dat" with the index, through its work file.
-bool storeNameIndex(core::ArchiveManager& manager, const std::string& archive, const HeroNameIndex& index, bool replace) {
+// Replaces (or adds) the archive's "data.dat" with the index, through its work file, in one
+// rewrite of the archive.
+bool storeNameIndex(core::ArchiveManager& manager, const std::string& archive, const HeroNameIndex& index) {
     const std::string work = indexWorkFile();
-    bool ok = writeBytes(work, index.encode());
-    if (ok && replace) manager.removeFromArchive(archive.c_str(), kIndexEntry);
-    ok = ok && manager.addToArchive(archive.c_str(), work.c_str(), 0, true, true);
+    const bool ok = writeBytes(work, index.encode()) && manager.replaceInArchive(archive.c_str(), kIndexEntry, work.c_str(), 0, true, true);
     platform::deleteFile(work);
     return ok;
 }
@@ -97,7 +96,7 @@ void removeHeroFiles(bool erase) {
     const int at = index.find(entry.c_str());
     if (at < 0) return;
     index.names.erase(index.names.begin() + at);
-    if (!storeNameIndex(*manager, archive, index, true)) return;
+    if (!storeNameIndex(*manager, archive, index)) return;
     const std::string saves = core::savedGamesFolder();
     for (const std::string& name : {safe + ".ZQ3", "Quorvin." + safe, safe + ".journal", safe + ".campaign"}) {
         platform::deleteFile(joined(saves, name));
@@ -193,18 +192,16 @@ bool storeCurrentHero() {
                 ok = index.names.size() < HeroNameIndex::kCapacity;
                 if (ok) {
                     index.names.push_back(entry);
-                    ok = storeNameIndex(*manager, archive, index, true);
+                    ok = storeNameIndex(*manager, archive, index);
                 }
             }
         } else {
             index.names.push_back(entry);
-            ok = storeNameIndex(*manager, archive, index, false);
+            ok = storeNameIndex(*manager, archive, index);
         }
     }
-    if (ok) {
-        manager->removeFromArchive(archive.c_str(), entry.c_str());  // an old entry of that name goes first
-        ok = manager->addToArchive(archive.c_str(), work.c_str(), 0, true, true);
-    }
+    // An old entry of that name is replaced in the same rewrite, so a failure keeps it.
+    if (ok) ok = manager->replaceInArchive(archive.c_str(), entry.c_str(), work.c_str(), 0, true, true);
     manager->closeArchiveByName(archive.c_str());
     platform::deleteFile(work);
     lastStoreSucceeded = ok;

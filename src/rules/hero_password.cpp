@@ -146,12 +146,15 @@ void setHeroPassword(HeroRecord& record, const char* password, uint32_t salt) {
 bool heroPasswordMatches(const HeroRecord& record, const char* typed) {
     const uint8_t* f = field(record);
     if (f[0] == 0) return !typed || !*typed;
+    // The field holds at most 18 characters of a password, so that much of the typed one counts,
+    // as when it was set.
+    const std::string upper = upperCased(typed, HeroRecord::kPasswordSize - 1);
     if (f[0] != kHeroPasswordTag) {
-        // A password from an older file, in the clear (at most 18 characters).
-        return upperCased(reinterpret_cast<const char*>(f), HeroRecord::kPasswordSize - 1) == upperCased(typed, 4096);
+        // A password from an older file, in the clear.
+        return upperCased(reinterpret_cast<const char*>(f), HeroRecord::kPasswordSize - 1) == upper;
     }
     uint8_t hash[kHashSize];
-    hashInto(upperCased(typed, 4096), f + kSaltOffset, hash);
+    hashInto(upper, f + kSaltOffset, hash);
     uint8_t difference = 0;
     for (int i = 0; i < kHashSize; ++i) difference |= static_cast<uint8_t>(hash[i] ^ f[kHashOffset + i]);
     return difference == 0;

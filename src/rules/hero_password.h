@@ -19,8 +19,9 @@ bool heroHasPassword(const HeroRecord& record);
 // Stores the password's hash (an empty or null password clears the field). The salt makes equal
 // passwords of different heroes differ.
 void setHeroPassword(HeroRecord& record, const char* password, uint32_t salt);
-// Whether a typed password matches without regard to case. A field that an older file holds in
-// the clear is compared as text.
+// Whether a typed password matches without regard to case. Only the first 18 characters count,
+// as many as setHeroPassword keeps. A field that an older file holds in the clear is compared as
+// text.
 bool heroPasswordMatches(const HeroRecord& record, const char* typed);
 // Replaces a password held in the clear by its hash; a hashed or empty field stays.
 void hashClearHeroPassword(HeroRecord& record, uint32_t salt);

@@ -29,6 +29,23 @@ int32_t i32At(const unsigned char* record, size_t offset) {
     return r.i32();
 }
 
+bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+bool isExtent(int32_t value) { return inRange(value, 0, kMaxControlExtent); }
+bool isOffset(int32_t value) { return inRange(value, -kMaxControlExtent, kMaxControlExtent); }
+
+// Sizes and offsets that the controls compute with (picture columns times the width, a slider's
+// length less three thicknesses, lines times their height) stay far inside 32 bits.
+bool controlSizesFit(const ControlDef& c) {
+    if (!isExtent(c.width) || !isExtent(c.height)) return false;
+    switch (c.kind) {
+        case kButton: return c.style != kPictureButton || isExtent(c.radioGroup);
+        case kList: return isExtent(c.lineHeight);
+        case kBar: return isOffset(c.captionX) && isOffset(c.captionY) && isOffset(c.pictureX) && isOffset(c.pictureY);
+        case kPicture: return isExtent(c.partX) && isExtent(c.partY) && isExtent(c.partWidth) && isExtent(c.partHeight);
+        default: return true;
+    }
+}
+
 void readControl(const unsigned char* rec, ControlDef& c) {
     c.id = i32At(rec, 0);
     c.kind = i32At(rec, 36);
@@ -140,6 +157,7 @@ bool readScreen(const unsigned char* rec, ScreenRecord& s) {
         c.helpIndex = i32At(p, 88);
         c.layer = -1;
         c.screen = s.number;
+        if (!isOffset(c.x) || !isOffset(c.y) || !inRange(c.depth, -kMaxPlacementDepth, kMaxPlacementDepth)) return false;
     }
     return true;
 }
@@ -270,6 +288,7 @@ ReadResult parseInterfaceData(const unsigned char* data, size_t size, const unsi
         out.controls.resize(counts[0]);
         for (ControlDef& c : out.controls) {
             readControl(data + pos, c);
+            if (!controlSizesFit(c)) return fail(kErrorBadFile, 2);
             pos += kControlRecordSize;
         }
         out.screens.resize(counts[1]);

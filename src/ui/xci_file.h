@@ -35,6 +35,12 @@ constexpr int kMaxTexts = 4096;
 constexpr int kStringLineLimit = 80;  // characters of a strings line that count, its end included
 constexpr int kStringPrefix = 9;      // characters dropped from the start of each text
 constexpr const char* kInterfaceMagic = "xci File 1.00";
+// The file's sizes and positions must lie in these ranges, or it is refused as a bad file (6005,
+// detail 2 for a control, 3 for a screen): control sizes, picture parts, list line heights and
+// picture-button columns 0 to kMaxControlExtent; placement positions and bar offsets within
+// kMaxControlExtent either way; placement depths within kMaxPlacementDepth either way.
+constexpr int32_t kMaxControlExtent = 16384;
+constexpr int32_t kMaxPlacementDepth = 1 << 20;
 
 enum ControlKind : int32_t {
     kButton = 0,

@@ -62,7 +62,7 @@ TEST_F(CfgReaderTest, SectionsAreFoundByTheStartOfTheirLine) {
     struct Count {
         const char* header;
         bool result;
-        int16_t count;
+        int32_t count;
     };
     const Count counts[] = {
         {"[ITEMS]", true, 2},
@@ -72,7 +72,7 @@ TEST_F(CfgReaderTest, SectionsAreFoundByTheStartOfTheirLine) {
         {"[MISSING]", false, -7},
     };
     for (const Count& c : counts) {
-        int16_t count = -7;
+        int32_t count = -7;
         EXPECT_EQ(core::countCfgSection(file, c.header, count), c.result) << c.header;
         EXPECT_EQ(count, c.count) << c.header;
     }

@@ -96,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Entities", "<a>It&apos;s &lt;b&gt; &quot;q&quot; &amp; &unknown;</a>",
              "a{\"It's <b> \"q\" & &unknown;\"}"},
         Case{"LiteralQuotesAreDropped", "<a>It's \"so\"</a>", "a{\"Its so\"}"},
+        // A quote in content whose partner lies past the next tag is a character of the text; in a
+        // start tag a quoted value may hold "<" and ">".
+        Case{"QuoteInTextNeverRunsAcrossTags", "<r><d>TamilNet '99</d><x/><d>TamilNet '99 numerals</d></r>",
+             "r{d{\"TamilNet 99\"},x{},d{\"TamilNet 99 numerals\"}}"},
+        Case{"QuotedValuesAndQuotedTextBeforeATag", "<r a='1<2' b=\"x>y\"><d>say \"hi\" 'there</d>it's</r>",
+             "r{@a=12,@b=xy,d{\"say hi there\"},\"its\"}"},
+        Case{"UnmatchedQuoteInTextAtTheEnd", "<a>x 'y", "", core::kXmlUnmatchedQuote, 1, 8},
         Case{"CdataInLowerCaseAndComment", "<a><![cdata[<raw> & stuff]]><!-- note --></a>",
              "a{!raw & stuff!,! note !}"},
         Case{"PreInLowerCaseNeverCloses", "<a><pre>x</pre></a>", "", core::kXmlUnmatchedEndTag, 1, 20},

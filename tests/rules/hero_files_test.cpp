@@ -6,7 +6,9 @@
 #include "rules/hero_files.h"
 #include "rules/hero_password.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -100,6 +102,28 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     EXPECT_FALSE(platform::fileExists(save));
 }
 
+// A rewrite that fails (here the coding file is blocked by a folder) leaves the stored hero and
+// the name index as they were: each is replaced in one rewrite of the archive.
+TEST_F(HeroFilesTest, AFailedStoreOrIndexRewriteKeepsTheOldEntries) {
+    rules::HeroRecord brand = hero("Brand", 0x11223344u);
+    brand.setLevel(3);
+    ASSERT_TRUE(store(brand));
+    const std::string blocker = temp / "tempfile.xcr";
+    ASSERT_TRUE(std::filesystem::create_directory(blocker));
+    brand.setLevel(9);
+    EXPECT_FALSE(store(brand));
+    rules::currentHero() = hero("Aldric", 1);
+    rules::deleteHero();  // the hero's entry goes; the index cannot be rewritten
+    std::filesystem::remove(blocker);
+
+    EXPECT_TRUE(archiveHas("Brand.hro"));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Brand.hro"}));
+    rules::currentHero() = hero("Seren", 1);
+    loadRemembered("Brand", 0x11223344u);
+    EXPECT_STREQ(rules::currentHero().name(), "Brand");
+    EXPECT_EQ(rules::currentHero().level(), 3);
+}
+
 TEST_F(HeroFilesTest, LoadHeroSkipsTheCurrentHeroButReloadsAnotherKey) {
     const rules::HeroRecord aldric = hero("Aldric", 1);
     rules::currentHero() = aldric;
@@ -191,6 +215,22 @@ TEST_F(HeroFilesTest, PasswordIsStoredAsASaltedHashAndComparedWithoutCase) {
     loadRemembered("Older", 99);
     EXPECT_EQ(rules::currentHero().raw[65], rules::kHeroPasswordTag);
     EXPECT_TRUE(rules::heroPasswordMatches(rules::currentHero(), "open"));
+}
+
+// The field keeps 18 characters of a password; a longer one typed the same way still matches.
+TEST_F(HeroFilesTest, PasswordsLongerThanTheFieldMatchOnWhatItHolds) {
+    for (const std::string& password : {std::string("EighteenCharacters"), std::string("TwentyFiveCharactersLong!")}) {
+        rules::HeroRecord record = hero("Lock", 1);
+        rules::setHeroPassword(record, password.c_str(), 0x55667788u);
+        EXPECT_TRUE(rules::heroPasswordMatches(record, password.c_str())) << password;
+        EXPECT_FALSE(rules::heroPasswordMatches(record, password.substr(0, 17).c_str())) << password;
+        EXPECT_FALSE(rules::heroPasswordMatches(record, (password.substr(0, 17) + "?").c_str())) << password;
+        // The same in the clear, as an older file holds it.
+        std::memset(record.raw + rules::HeroRecord::kPasswordOffset, 0, rules::HeroRecord::kPasswordSize);
+        std::memcpy(record.raw + rules::HeroRecord::kPasswordOffset, password.c_str(),
+                    std::min<size_t>(password.size(), rules::HeroRecord::kPasswordSize - 1));
+        EXPECT_TRUE(rules::heroPasswordMatches(record, password.c_str())) << password;
+    }
 }
 
 TEST(HeroPasswordHash, KnownAnswers) {

@@ -22,6 +22,11 @@ ArchiveEntrySource archiveTextEntry(std::string name, std::string_view text, boo
 
 // The bytes of a whole archive holding the entries in order.
 std::vector<uint8_t> archiveFileBytes(const std::vector<ArchiveEntrySource>& entries);
+// The same archive with the entries' data stored in another order (dataOrder lists every entry
+// index once, the first stored first), each after `gap` zero bytes: a layout that the game
+// accepts although its own writers never make it.
+std::vector<uint8_t> archiveFileBytesInLayout(const std::vector<ArchiveEntrySource>& entries,
+                                              const std::vector<size_t>& dataOrder, size_t gap);
 
 bool writeArchive(const std::string& path, const std::vector<ArchiveEntrySource>& entries);
 bool writeEmptyArchive(const std::string& path);
