@@ -41,7 +41,7 @@ thread_local std::vector<WireEvent>* interceptTarget = nullptr;
 
 // Takes enumeration queries off the session port; everything else goes on to ENet.
 int ENET_CALLBACK interceptQueries(ENetHost* host, ENetEvent*) {
-    if (!interceptTarget || host->receivedDataLength < 4 || host->receivedDataLength > 1024) return 0;
+    if (!interceptTarget || host->receivedDataLength != kEnumQueryBytes) return 0;
     const uint8_t* data = host->receivedData;
     const uint32_t magic = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;

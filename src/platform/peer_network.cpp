@@ -16,6 +16,9 @@ constexpr uint32_t kAnnouncedLimitMs = 10000;     // an announced player that ne
 constexpr size_t kHeldPacketLimit = 64;
 constexpr size_t kHeldByteLimit = 128 * 1024;
 constexpr size_t kHeldTotalLimit = 512 * 1024;  // all waiting links together
+// Enumeration answers: at most this many in a window per source address.
+constexpr uint32_t kQueryWindowMs = 1000;
+constexpr uint32_t kQueryAnswersPerWindow = 4;
 constexpr uint32_t kSyncWaitStepMs = 10;
 
 bool due(uint32_t now, uint32_t at) { return static_cast<int32_t>(now - at) >= 0; }
@@ -720,9 +723,31 @@ void Peer::handleMemberPacket(Member& member, std::span<const uint8_t> bytes, bo
     }
 }
 
+// Admits an answer to the address: at most a few a second from each, and from a bounded number
+// of addresses (a flood of made-up sources finds the table full and goes unanswered).
+bool Peer::admitQuery(const PeerAddress& from) {
+    const uint32_t time = now();
+    QuerySource* free = nullptr;
+    for (QuerySource& source : querySources_) {
+        const bool current = source.answered > 0 && time - source.since < kQueryWindowMs;
+        if (current && source.ipv4 == from.ipv4) {
+            if (source.answered >= kQueryAnswersPerWindow) return false;
+            ++source.answered;
+            return true;
+        }
+        if (!current && !free) free = &source;
+    }
+    if (!free) return false;
+    *free = {from.ipv4, time, 1};
+    return true;
+}
+
 void Peer::handleDatagram(const PeerAddress& from, std::span<const uint8_t> bytes) {
     if (const std::optional<EnumQuery> query = decodeEnumQuery(bytes)) {
-        if (!isHost() || query->application != application_) return;
+        // Nothing goes back to an address no query can come from.
+        if (!isHost() || query->application != application_ || from.port == 0 || from.ipv4 == 0 ||
+            from.ipv4 == kBroadcastIpv4 || !admitQuery(from))
+            return;
         EnumAnswer answer;
         answer.application = application_;
         answer.number = query->number;

@@ -21,7 +21,9 @@
 //
 // What strangers can make a peer do is bounded: a link that has presented a hello but is not yet
 // announced holds at most 64 packets and 128 KiB (all such links together 512 KiB) and is dropped
-// when it would hold more.
+// when it would hold more; a host answers only well-formed queries for its application, and at
+// most 4 a second from one IPv4 address (from at most 64 addresses a second).
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -187,7 +189,12 @@ private:
         std::vector<std::pair<std::vector<uint8_t>, bool>> held;  // packets after the hello
         size_t heldBytes = 0;
     };
-
+    // Answered enumeration queries from one address within the current second.
+    struct QuerySource {
+        uint32_t ipv4 = 0;
+        uint32_t since = 0;
+        uint32_t answered = 0;
+    };
     struct Event {
         enum class Kind { Receive, Create, Destroy, PeerInfo, HostMigrated, Terminated, ConnectComplete, HostFound };
         Kind kind = Kind::Receive;
@@ -222,6 +229,7 @@ private:
     void handleMemberPacket(Member& member, std::span<const uint8_t> bytes, bool reliable);
     void handlePendingPacket(LinkId link, std::vector<uint8_t>& bytes, bool reliable);
     void dropPendingLink(LinkId link);  // disconnects and forgets it
+    bool admitQuery(const PeerAddress& from);
     void handleJoinRequest(LinkId link, std::span<const uint8_t> bytes);
     void handleHostReply(std::span<const uint8_t> bytes);
     bool acceptHello(LinkId link, const MeshHello& hello);
@@ -261,6 +269,7 @@ private:
     std::vector<uint8_t> localData_;
     std::vector<Member> members_;  // the other players, in join order
     std::map<LinkId, PendingLink> pendingLinks_;
+    std::array<QuerySource, 64> querySources_{};
     Enumeration enumeration_;
     Connecting connecting_;
     uint64_t randomState_ = 0;

@@ -1,6 +1,6 @@
 // The peer network over the in-memory network: joining, ordering, loss, refusal, migration and
-// termination, and what strangers can make a host hold (unidentified links), all on a manual
-// clock.
+// termination, and what strangers can make a host do (enumeration answers, unidentified links),
+// all on a manual clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +77,11 @@ protected:
         std::vector<WireEvent> events;
         wire.poll(events, 0);
         return events;
+    }
+    static size_t enumAnswers(const std::vector<WireEvent>& events) {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [](const WireEvent& e) {
+            return e.kind == WireEvent::Kind::Datagram && decodeEnumAnswer(e.bytes);
+        }));
     }
 
     ManualClock clock{1000};
@@ -342,6 +347,38 @@ TEST_F(PeerMemoryTest, CancelledConnectReportsCancelledAndLeavesThePeerFree) {
     pump(100);
     EXPECT_TRUE(guest.events.created.empty());
     EXPECT_EQ(machines[0]->peer.players().size(), 1u);
+}
+
+TEST_F(PeerMemoryTest, TheHostAnswersOnlyWellFormedQueriesAndAFewASecondFromEachAddress) {
+    hostMachine();
+    std::unique_ptr<PeerWire> asker = network.makeWire(0x0A00'0009);
+    std::unique_ptr<PeerWire> other = network.makeWire(0x0A00'000A);
+    ASSERT_TRUE(asker->openEnumeration() && other->openEnumeration());
+    const PeerAddress host{kHostIp, kPort};
+    const std::vector<uint8_t> query = encodeEnumQuery({kApplication, 1});
+    PeerIdentity otherApplication = kApplication;
+    otherApplication[0] ^= 1;
+    std::vector<uint8_t> longer = query;
+    longer.push_back(0);
+    std::vector<uint8_t> otherVersion = query;
+    otherVersion[4] = 2;
+    const std::vector<std::vector<uint8_t>> refused = {
+        encodeEnumQuery({otherApplication, 1}), {query.begin(), query.end() - 1}, longer, otherVersion};
+    for (const auto& bytes : refused) asker->sendDatagram(host, bytes);
+    pump(20);
+    EXPECT_EQ(enumAnswers(arrived(*asker)), 0u) << "malformed or foreign queries";
+
+    // A flood from one address within a second gets a few answers; another address is answered
+    // all the same, and the flooding address again in the next second.
+    for (int i = 0; i < 100; ++i) asker->sendDatagram(host, query);
+    other->sendDatagram(host, query);
+    pump(20);
+    EXPECT_EQ(enumAnswers(arrived(*asker)), 4u);
+    EXPECT_EQ(enumAnswers(arrived(*other)), 1u);
+    clock.advance(1000);
+    for (int i = 0; i < 100; ++i) asker->sendDatagram(host, query);
+    pump(20);
+    EXPECT_EQ(enumAnswers(arrived(*asker)), 4u);
 }
 
 // A stranger that learnt the session's identity from an enumeration answer links to the host and
