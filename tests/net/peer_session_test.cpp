@@ -209,6 +209,26 @@ TEST_P(SlotOrderTest, EveryMachineHoldsTheHostsOrderAndAcceptsEveryPlayersComman
     for (const auto& machine : machines)
         for (const Executed& ready : machine->executedCode(512))
             EXPECT_TRUE(ready.accepted) << machine->name << " refused slot " << int{ready.payload[0]};
+
+    // A guest's query (code 10) is answered by the host's executor: the list, to the asker alone.
+    Machine& asker = *machines.back();
+    const auto lists = [](const Machine& machine) { return machine.executedCode(net::kPlayerListCode).size(); };
+    pump(200);  // answers to the queries made while joining have all arrived
+    const size_t askerLists = lists(asker);
+    const size_t otherLists = lists(*machines[1]);
+    std::vector<uint8_t> id;
+    platform::ByteWriter(id).i32(asker.session.localPlayerId());
+    asMachine(asker, [&] {
+        asker.session.sendCommand(net::kDestinationAll, net::kPlayerListQueryCode, id.data(), 4, &machineExecutor, true,
+                                  0, 0, true, true);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return lists(asker) == askerLists + 1; }));
+    pump(20);
+    EXPECT_EQ(lists(*machines[1]), otherLists);
+    const Executed answer = asker.executedCode(net::kPlayerListCode).back();
+    EXPECT_EQ(answer.sender, joinOrder[0]);
+    platform::ByteReader reader(answer.payload.data(), static_cast<uint32_t>(answer.payload.size()));
+    for (int32_t expected : joinOrder) EXPECT_EQ(reader.i32(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeAndFourMachines, SlotOrderTest,
