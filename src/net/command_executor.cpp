@@ -27,7 +27,7 @@ std::array<CommandHandler, kMaxTableCodes>& handlers() {
 
 bool decidedByExecutor(uint16_t code) {
     return code == kPlayerLeftCode || code == kPlayerListCode || code == kHostStartCode ||
-           code == kGiveResourcesCode || code == kLaunchCode;
+           code == kPlayerListQueryCode || code == kGiveResourcesCode || code == kLaunchCode;
 }
 
 // The player id of the machine that acts for a side: the owner's machine, the host for the
@@ -135,6 +135,12 @@ void dispatch(const uint8_t* message, uint32_t length, int32_t sender) {
             return;
         case kHostStartCode:
             runHostStart(payload, payloadLength);
+            return;
+        case kPlayerListQueryCode:
+            // The table has checked that the asker is the sender; only the host answers.
+            if (NetSession* session = activeSession()) {
+                session->answerPlayerListQuery(platform::ByteReader(payload, 4).i32());
+            }
             return;
         case kGiveResourcesCode:
             runGiveResources(payload);

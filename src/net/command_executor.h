@@ -3,7 +3,7 @@
 // this machine or received from another. Every message is checked against the code table (known
 // code, exact payload length, sender allowed) before anything else happens; a refused message is
 // dropped silently. While the recorder holds commands, commands are held for later (except 599
-// and the recorder's exempt codes). The executor itself decides codes 1, 8, 291 and 3014.
+// and the recorder's exempt codes). The executor itself decides codes 1, 8, 10, 291 and 3014.
 #include <cstdint>
 
 #include "net/game_command.h"
@@ -14,7 +14,7 @@ namespace net {
 using CommandHandler = void (*)(const uint8_t* payload, uint32_t length, int32_t sender);
 
 // Installs the handler of a code of the table (null removes it). False for a code that is not in
-// the table and for the codes the executor decides itself (1, 5, 8, 291, 3014).
+// the table and for the codes the executor decides itself (1, 5, 8, 10, 291, 3014).
 bool registerCommandHandler(uint16_t code, CommandHandler handler);
 void clearCommandHandlers();
 

@@ -9,8 +9,9 @@ constexpr uint32_t kCommandHeadBytes = 2;
 constexpr uint32_t kMaxCommandBytes = 1024;  // code and payload
 constexpr uint32_t kMaxPayloadBytes = kMaxCommandBytes - kCommandHeadBytes;
 
-constexpr uint16_t kPlayerListCode = 5;  // transport message: the host's player list
-constexpr uint16_t kBatchCode = 1000;    // transport message: a CommandBatch
+constexpr uint16_t kPlayerListCode = 5;        // transport message: the host's player list
+constexpr uint16_t kPlayerListQueryCode = 10;  // a guest asks the host for the player list
+constexpr uint16_t kBatchCode = 1000;          // transport message: a CommandBatch
 
 // The one function that runs game commands: the message (code and payload), its length in bytes
 // and the player id of the machine that sent it.

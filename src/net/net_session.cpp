@@ -15,7 +15,6 @@ namespace net {
 namespace {
 
 constexpr uint16_t kLateJoinerCode = 3;
-constexpr uint16_t kPlayerListQueryCode = 10;
 constexpr size_t kDepartedNameLimit = 63;
 constexpr size_t kLobbyNameLimit = 260;
 constexpr size_t kFoundNameLimit = 31;
@@ -78,7 +77,7 @@ int NetSession::initNetSession(const uint8_t* settings, bool local) {
     if (local) {
         openLocalSession(transport_);
         sessionCount_ = 1;
-        slotTable_[0] = 0;
+        slotIds_[0] = transport_.playerIdOfSlot(0);
         localSlot_ = 0;
         hostSlot_ = 0;
     }
@@ -210,12 +209,11 @@ int NetSession::getLobbyConnectSettings(uint8_t* record) {
 
 int32_t NetSession::playerIdBySlot(int slot) const {
     if (slot < 0 || slot >= sessionCount_ || slot >= kMaxSessionSlots) return 0;
-    return transport_.playerIdOfSlot(slotTable_[static_cast<size_t>(slot)]);
+    return slotIds_[static_cast<size_t>(slot)];
 }
 
 std::string NetSession::playerNameBySlot(int slot) const {
-    if (slot < 0 || slot >= sessionCount_ || slot >= kMaxSessionSlots) return {};
-    const NetPlayer* player = transport_.playerOfSlot(slotTable_[static_cast<size_t>(slot)]);
+    const NetPlayer* player = transport_.findPlayer(playerIdBySlot(slot));
     return player ? player->firstName : std::string();
 }
 
@@ -272,7 +270,11 @@ bool NetSession::deliverMessage(const uint8_t* message, uint32_t length, int32_t
     if (code == kPlayerListCode && sender != 0 && sender == hostPlayerId()) {
         applyPlayerList(message + kCommandHeadBytes, length - kCommandHeadBytes);
     }
+    // The executor consults the session that delivers (tests run several in one process).
+    NetSession* const before = active;
+    active = this;
     if (CommandExecutor executor = currentExecutor()) executor(message, length, sender);
+    if (active == this) active = before;
     return true;
 }
 
@@ -287,11 +289,10 @@ void NetSession::applyPlayerList(const uint8_t* ids, uint32_t length) {
     platform::ByteReader idReader(ids, kIdBytes);
     for (int i = 0; i < count; ++i) {
         const int32_t id = idReader.i32();
-        const int index = transport_.slotOfPlayerId(id);
-        if (index < 0) continue;
-        slotTable_[static_cast<size_t>(i)] = static_cast<int16_t>(index);
-        if (index == transport_.hostPlayerIndex()) hostSlot_ = i;
-        if (index == transport_.localPlayerIndex()) localSlot_ = i;
+        slotIds_[static_cast<size_t>(i)] = id;
+        if (id == 0) continue;
+        if (id == hostPlayerId()) hostSlot_ = i;
+        if (id == localPlayerId()) localSlot_ = i;
     }
 }
 
@@ -365,7 +366,7 @@ void NetSession::onPlayerLeft(int32_t playerId) {
     if (slot < 0) return;
     char name[kDepartedNameLimit + 1];
     copyName(name, sizeof name, playerNameBySlot(slot));
-    for (int i = slot; i + 1 < sessionCount_; ++i) slotTable_[static_cast<size_t>(i)] = slotTable_[static_cast<size_t>(i + 1)];
+    std::copy(slotIds_.begin() + slot + 1, slotIds_.begin() + sessionCount_, slotIds_.begin() + slot);
     if (localSlot_ == slot) {
         localSlot_ = -1;
     } else if (localSlot_ > slot) {

@@ -9,6 +9,11 @@
 // The player list (code 5, 38 bytes, sent by the host):
 //   offset 0: u16 code 5; 2: eight s32 player ids in slot order (those beyond the count unread);
 //   34: s16 count of ids (a count above 8 makes the whole list ignored); 36: 2 bytes, unread.
+//
+// The slots hold the host's ids as they stand in its latest list, also an id whose link has not
+// come up here yet (a guest hears of a newcomer from the host before the newcomer links to it):
+// every machine holds the host's order whatever order its links come up in. Such a slot has no
+// name until its player arrives.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -115,7 +120,7 @@ public:
     int sessionPlayerCount() const { return transport_.transportPlayerCount(); }
     int32_t localPlayerId() const { return transport_.localPlayerId(); }
     int32_t hostPlayerId() const { return transport_.hostPlayerId(); }
-    int32_t playerIdBySlot(int slot) const;  // 0 for a slot without a player
+    int32_t playerIdBySlot(int slot) const;  // 0 beyond the filled slots
     std::string playerNameBySlot(int slot) const;
     // TCP/IP connections: this machine's first IPv4 address ("" when none); none for other kinds.
     std::optional<std::string> localAddressesText();
@@ -148,7 +153,7 @@ private:
     bool sessionStarted_ = false;
     bool closeRequested_ = false;
     int sessionCount_ = 0;
-    std::array<int16_t, kMaxSessionSlots> slotTable_{};
+    std::array<int32_t, kMaxSessionSlots> slotIds_{};  // player ids in slot order
     int localSlot_ = -1;
     int hostSlot_ = 0;
     std::array<uint8_t, kSessionSettingsBytes> settings_{};

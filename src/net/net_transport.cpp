@@ -60,7 +60,7 @@ void readPeerDataBlock(std::span<const uint8_t> block, std::string& firstName, s
     secondName = readName(block, kPeerNameField);
 }
 
-NetTransport::NetTransport() : wireFactory_(platform::makeEnetWire) { batcher_.resetBatcher(nullptr); }
+NetTransport::NetTransport() : wireFactory_([] { return platform::makeEnetWire(); }) { batcher_.resetBatcher(nullptr); }
 
 NetTransport::~NetTransport() = default;
 

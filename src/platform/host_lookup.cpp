@@ -27,6 +27,18 @@ uint16_t internetChecksum(const uint8_t* data, size_t size) {
     return static_cast<uint16_t>(~sum);
 }
 
+// A datagram socket for echo with the echo's options; -1 when it cannot be had.
+int openEchoSocket(int protocol) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, protocol);
+    if (fd < 0) return -1;
+    const int timeToLive = kEchoTimeToLive;
+    if (::setsockopt(fd, IPPROTO_IP, IP_TTL, &timeToLive, sizeof timeToLive) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Echo through a datagram ICMP socket, which Linux allows to the groups in
 // net.ipv4.ping_group_range without privileges.
 class SystemEchoService final : public EchoService {
@@ -44,7 +56,7 @@ public:
 
     EchoOutcome echo(uint32_t ipv4, uint32_t timeoutMs) override {
         if (!initialised()) return {};
-        const int fd = ::socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
+        const int fd = openEchoSocket(IPPROTO_ICMP);
         if (fd < 0) return {};
         const uint16_t sequence = static_cast<uint16_t>(++sequence_);
         // Type 8 (echo request), code 0, checksum, identifier (the kernel puts its own), sequence.
@@ -100,6 +112,17 @@ EchoService& echoService() {
 }
 
 void setEchoService(EchoService* replacement) { installed.store(replacement); }
+
+std::optional<int> echoSocketTimeToLive(bool icmp) {
+    const int fd = openEchoSocket(icmp ? IPPROTO_ICMP : IPPROTO_UDP);
+    if (fd < 0) return std::nullopt;
+    int ttl = 0;
+    socklen_t size = sizeof ttl;
+    const bool read = ::getsockopt(fd, IPPROTO_IP, IP_TTL, &ttl, &size) == 0;
+    ::close(fd);
+    if (!read) return std::nullopt;
+    return ttl;
+}
 
 std::optional<uint32_t> lookupIpv4(const std::string& name) {
     if (const std::optional<uint32_t> dotted = parseIpv4(name)) return dotted;

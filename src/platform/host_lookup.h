@@ -31,6 +31,13 @@ EchoService& echoService();
 // Installs a service (null restores the system's). The caller keeps ownership.
 void setEchoService(EchoService* replacement);
 
+// Every echo request leaves with this time-to-live.
+constexpr int kEchoTimeToLive = 255;
+// The time-to-live of a socket opened as the echo opens its own: over ICMP (none where the system
+// does not permit it), or with icmp false over UDP, so that the options can be seen where ICMP is
+// refused. None when the socket cannot be opened.
+std::optional<int> echoSocketTimeToLive(bool icmp);
+
 // Name look-up through the system resolver (getaddrinfo, IPv4 only).
 std::optional<uint32_t> lookupIpv4(const std::string& name);
 // This machine's IPv4 addresses (its host name resolved); empty when the look-up fails.

@@ -1,9 +1,11 @@
 // The peer wire over ENet: one ENet host on the session port carries every link (channel 0
 // reliable and in order, channel 1 unreliable); enumeration queries that reach the session port
 // are taken off it before ENet sees them, and one more UDP socket sends queries and receives
-// the answers.
+// the answers. ENet takes no packet larger than the largest link packet and keeps little for a
+// link that is slow to take what it was sent (the default for both is 32 MB).
 #include <enet/enet.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -16,6 +18,7 @@ namespace {
 
 constexpr size_t kEnetPeerLimit = 2 * kPeerPlayerLimit;
 constexpr int kEventLimitPerPoll = 4096;
+constexpr size_t kWaitingDataLimit = 4 * kPeerPacketLimit;  // received but not yet taken, per link
 
 bool enetReady() {
     static std::once_flag once;
@@ -38,7 +41,7 @@ thread_local std::vector<WireEvent>* interceptTarget = nullptr;
 
 // Takes enumeration queries off the session port; everything else goes on to ENet.
 int ENET_CALLBACK interceptQueries(ENetHost* host, ENetEvent*) {
-    if (!interceptTarget || host->receivedDataLength < 4 || host->receivedDataLength > 1024) return 0;
+    if (!interceptTarget || host->receivedDataLength != kEnumQueryBytes) return 0;
     const uint8_t* data = host->receivedData;
     const uint32_t magic = static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
                            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
@@ -53,6 +56,7 @@ int ENET_CALLBACK interceptQueries(ENetHost* host, ENetEvent*) {
 
 class EnetWire final : public PeerWire {
 public:
+    explicit EnetWire(size_t packetLimit) : packetLimit_(packetLimit) {}
     ~EnetWire() override { close(); }
 
     bool open(uint16_t port) override {
@@ -64,6 +68,8 @@ public:
         host_ = enet_host_create(&address, kEnetPeerLimit, 2, 0, 0);
         if (!host_) return false;
         host_->intercept = interceptQueries;
+        host_->maximumPacketSize = packetLimit_;
+        host_->maximumWaitingData = std::max(kWaitingDataLimit, 4 * packetLimit_);
         ENetAddress bound{};
         port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
         return true;
@@ -228,6 +234,7 @@ private:
         enet_socket_send(socket, &address, &buffer, 1);
     }
 
+    size_t packetLimit_;
     ENetHost* host_ = nullptr;
     uint16_t port_ = 0;
     ENetSocket enumSocket_ = ENET_SOCKET_NULL;
@@ -237,6 +244,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PeerWire> makeEnetWire() { return std::make_unique<EnetWire>(); }
+std::unique_ptr<PeerWire> makeEnetWire() { return std::make_unique<EnetWire>(kPeerPacketLimit); }
+
+std::unique_ptr<PeerWire> makeEnetWire(size_t packetLimit) { return std::make_unique<EnetWire>(packetLimit); }
 
 }  // namespace platform

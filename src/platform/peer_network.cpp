@@ -11,7 +11,14 @@ namespace {
 constexpr uint32_t kFirstPlayerId = 0x0001'0000;  // player id = this + join order
 constexpr uint32_t kPendingLinkLimitMs = 10000;   // an unidentified link is dropped after this
 constexpr uint32_t kAnnouncedLimitMs = 10000;     // an announced player that never linked is forgotten
-constexpr size_t kHeldPacketLimit = 256;
+// What a link may hold while it waits for the host to announce its player: a joiner sends a few
+// packets before that (its information, the session's first commands), never more than this.
+constexpr size_t kHeldPacketLimit = 64;
+constexpr size_t kHeldByteLimit = 128 * 1024;
+constexpr size_t kHeldTotalLimit = 512 * 1024;  // all waiting links together
+// Enumeration answers: at most this many in a window per source address.
+constexpr uint32_t kQueryWindowMs = 1000;
+constexpr uint32_t kQueryAnswersPerWindow = 4;
 constexpr uint32_t kSyncWaitStepMs = 10;
 
 bool due(uint32_t now, uint32_t at) { return static_cast<int32_t>(now - at) >= 0; }
@@ -318,6 +325,17 @@ void Peer::endSession() {
     state_ = State::Terminated;
 }
 
+size_t Peer::heldForUnidentifiedLinks() const {
+    size_t bytes = 0;
+    for (const auto& [link, pending] : pendingLinks_) bytes += pending.heldBytes;
+    return bytes;
+}
+
+void Peer::dropPendingLink(LinkId link) {
+    wire_->disconnect(link);
+    pendingLinks_.erase(link);
+}
+
 std::vector<PeerPlayerId> Peer::players() const {
     std::vector<std::pair<uint32_t, uint32_t>> order;
     if (state_ != State::InSession) return {};
@@ -553,12 +571,13 @@ void Peer::handleHostReply(std::span<const uint8_t> bytes) {
 void Peer::handlePendingPacket(LinkId link, std::vector<uint8_t>& bytes, bool reliable) {
     PendingLink& pending = pendingLinks_[link];
     if (pending.helloSeen) {
-        // Waiting for the host to announce the player: keep its packets in order, within a limit.
-        if (pending.held.size() >= kHeldPacketLimit) {
-            wire_->disconnect(link);
-            pendingLinks_.erase(link);
+        // Waiting for the host to announce the player: keep its packets in order, within limits.
+        if (pending.held.size() >= kHeldPacketLimit || pending.heldBytes + bytes.size() > kHeldByteLimit ||
+            heldForUnidentifiedLinks() + bytes.size() > kHeldTotalLimit) {
+            dropPendingLink(link);
             return;
         }
+        pending.heldBytes += bytes.size();
         pending.held.emplace_back(std::move(bytes), reliable);
         return;
     }
@@ -574,15 +593,13 @@ void Peer::handlePendingPacket(LinkId link, std::vector<uint8_t>& bytes, bool re
             pending.hello = *hello;
             if (!acceptHello(link, *hello) && pendingLinks_.count(link) && findMember(hello->id)) {
                 // Announced with another token: a false identity.
-                wire_->disconnect(link);
-                pendingLinks_.erase(link);
+                dropPendingLink(link);
             }
             return;
         }
     }
     // Anything else on an unidentified link is refused with the link.
-    wire_->disconnect(link);
-    pendingLinks_.erase(link);
+    dropPendingLink(link);
 }
 
 // Accepts a hello whose id the host has announced with the same token; false when not (yet).
@@ -611,10 +628,7 @@ void Peer::checkPendingHellos() {
     for (const auto& [link, hello] : waiting) {
         if (acceptHello(link, hello)) continue;
         const Member* member = findMember(hello.id);
-        if (member && (member->token != hello.token || member->link != 0)) {
-            wire_->disconnect(link);
-            pendingLinks_.erase(link);
-        }
+        if (member && (member->token != hello.token || member->link != 0)) dropPendingLink(link);
     }
 }
 
@@ -622,8 +636,7 @@ void Peer::handleJoinRequest(LinkId link, std::span<const uint8_t> bytes) {
     const std::optional<JoinRequest> request = decodeJoinRequest(bytes);
     const auto refuse = [&](JoinRefusal reason) {
         wire_->send(link, encodeJoinRefused(reason), true);
-        wire_->disconnect(link);
-        pendingLinks_.erase(link);
+        dropPendingLink(link);
     };
     if (!request) return refuse(JoinRefusal::BadRequest);
     if (!isHost()) return refuse(JoinRefusal::NotHost);
@@ -710,9 +723,31 @@ void Peer::handleMemberPacket(Member& member, std::span<const uint8_t> bytes, bo
     }
 }
 
+// Admits an answer to the address: at most a few a second from each, and from a bounded number
+// of addresses (a flood of made-up sources finds the table full and goes unanswered).
+bool Peer::admitQuery(const PeerAddress& from) {
+    const uint32_t time = now();
+    QuerySource* free = nullptr;
+    for (QuerySource& source : querySources_) {
+        const bool current = source.answered > 0 && time - source.since < kQueryWindowMs;
+        if (current && source.ipv4 == from.ipv4) {
+            if (source.answered >= kQueryAnswersPerWindow) return false;
+            ++source.answered;
+            return true;
+        }
+        if (!current && !free) free = &source;
+    }
+    if (!free) return false;
+    *free = {from.ipv4, time, 1};
+    return true;
+}
+
 void Peer::handleDatagram(const PeerAddress& from, std::span<const uint8_t> bytes) {
     if (const std::optional<EnumQuery> query = decodeEnumQuery(bytes)) {
-        if (!isHost() || query->application != application_) return;
+        // Nothing goes back to an address no query can come from.
+        if (!isHost() || query->application != application_ || from.port == 0 || from.ipv4 == 0 ||
+            from.ipv4 == kBroadcastIpv4 || !admitQuery(from))
+            return;
         EnumAnswer answer;
         answer.application = application_;
         answer.number = query->number;

@@ -18,6 +18,12 @@
 // member. The joiner then links to every member and presents its id and token; a member accepts
 // the link only when the host announced exactly that pair. The joiner's connect completes once all
 // its links are up. Packets are described in peer_packets.h.
+//
+// What strangers can make a peer do is bounded: a link that has presented a hello but is not yet
+// announced holds at most 64 packets and 128 KiB (all such links together 512 KiB) and is dropped
+// when it would hold more; a host answers only well-formed queries for its application, and at
+// most 4 a second from one IPv4 address (from at most 64 addresses a second).
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -159,6 +165,8 @@ public:
     PeerPlayerId hostPlayerId() const { return inSession() ? hostId_ : 0; }
     // The players of the session in join order (the local one among them).
     std::vector<PeerPlayerId> players() const;
+    // The bytes held for links that have said hello but belong to no player yet.
+    size_t heldForUnidentifiedLinks() const;
 
 private:
     enum class State { Closed, Idle, Connecting, InSession, Terminated };
@@ -179,6 +187,13 @@ private:
         bool helloSeen = false;
         MeshHello hello;
         std::vector<std::pair<std::vector<uint8_t>, bool>> held;  // packets after the hello
+        size_t heldBytes = 0;
+    };
+    // Answered enumeration queries from one address within the current second.
+    struct QuerySource {
+        uint32_t ipv4 = 0;
+        uint32_t since = 0;
+        uint32_t answered = 0;
     };
     struct Event {
         enum class Kind { Receive, Create, Destroy, PeerInfo, HostMigrated, Terminated, ConnectComplete, HostFound };
@@ -213,6 +228,8 @@ private:
     void handleDatagram(const PeerAddress& from, std::span<const uint8_t> bytes);
     void handleMemberPacket(Member& member, std::span<const uint8_t> bytes, bool reliable);
     void handlePendingPacket(LinkId link, std::vector<uint8_t>& bytes, bool reliable);
+    void dropPendingLink(LinkId link);  // disconnects and forgets it
+    bool admitQuery(const PeerAddress& from);
     void handleJoinRequest(LinkId link, std::span<const uint8_t> bytes);
     void handleHostReply(std::span<const uint8_t> bytes);
     bool acceptHello(LinkId link, const MeshHello& hello);
@@ -252,6 +269,7 @@ private:
     std::vector<uint8_t> localData_;
     std::vector<Member> members_;  // the other players, in join order
     std::map<LinkId, PendingLink> pendingLinks_;
+    std::array<QuerySource, 64> querySources_{};
     Enumeration enumeration_;
     Connecting connecting_;
     uint64_t randomState_ = 0;

@@ -55,6 +55,11 @@ constexpr size_t kPeerDataLimit = 512;
 constexpr size_t kPeerSessionNameLimit = 254;
 constexpr uint32_t kPeerPlayerLimit = 64;
 constexpr size_t kPeerMessageLimit = 60000;
+// The largest link packet: a data packet with the largest message (a join accept for 64 players
+// of 512-byte blocks stays below it). The wire refuses anything larger.
+constexpr size_t kPeerPacketLimit = 1 + kPeerMessageLimit;
+// An enumeration query's exact size.
+constexpr size_t kEnumQueryBytes = 25;
 
 enum class LinkPacketKind : uint8_t {
     JoinRequest = 1,

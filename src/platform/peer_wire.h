@@ -2,6 +2,7 @@
 // What a peer needs of the network beneath it: connection-oriented links with reliable ordered
 // and unreliable packets, plus plain datagrams for host enumeration. Two wires exist: ENet over
 // UDP (makeEnetWire) and the in-memory network for tests (memory_network.h).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,7 +68,9 @@ public:
     virtual std::optional<PeerAddress> resolve(const std::string& name, uint16_t port) = 0;
 };
 
-// ENet over UDP; one UDP socket more for enumeration.
+// ENet over UDP; one UDP socket more for enumeration. The wire sends and takes packets up to the
+// largest link packet, or up to packetLimit bytes (tests that play a sender of larger ones).
 std::unique_ptr<PeerWire> makeEnetWire();
+std::unique_ptr<PeerWire> makeEnetWire(size_t packetLimit);
 
 }  // namespace platform

@@ -24,7 +24,6 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
     net::registerCommandHandler(450, &logHandler<450>);
     net::registerCommandHandler(509, &logHandler<509>);
     net::registerCommandHandler(5000, &logHandler<5000>);
-    net::registerCommandHandler(10, &logHandler<10>);
 
     Bytes side2 = zeros(10);
     put16(side2, 0, 2);
@@ -39,6 +38,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
         Bytes message;
         int32_t sender;
         CommandVerdict verdict;
+        bool toHandler = true;  // an accepted command reaches a registered handler
     };
     const Case cases[] = {
         {"one byte", {0x36}, kHostId, CommandVerdict::TooShort},
@@ -54,7 +54,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
         {"resources for side 2 from another guest", command(509, side2), kGuestId, CommandVerdict::SenderRefused},
         {"handshake of slot 2 from slot 2", command(5000, slot2), kOtherGuestId, CommandVerdict::Accepted},
         {"handshake of slot 2 from slot 1", command(5000, slot2), kGuestId, CommandVerdict::SenderRefused},
-        {"list query in its own name", command(10, asker), kOtherGuestId, CommandVerdict::Accepted},
+        {"list query in its own name", command(10, asker), kOtherGuestId, CommandVerdict::Accepted, false},
         {"list query in another's name", command(10, asker), kGuestId, CommandVerdict::SenderRefused},
         {"host start from a guest", command(8), kOtherGuestId, CommandVerdict::SenderRefused},
         {"player left from a guest", command(1, zeros(12)), kOtherGuestId, CommandVerdict::SenderRefused},
@@ -64,7 +64,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
         EXPECT_EQ(net::checkCommand(c.message.data(), static_cast<uint32_t>(c.message.size()), c.sender), c.verdict)
             << c.what;
         run(c.message, c.sender);
-        EXPECT_EQ(handled().size(), c.verdict == CommandVerdict::Accepted ? 1u : 0u) << c.what;
+        EXPECT_EQ(handled().size(), c.verdict == CommandVerdict::Accepted && c.toHandler ? 1u : 0u) << c.what;
         if (!handled().empty()) {
             EXPECT_EQ(handled()[0].sender, c.sender) << c.what;
         }
@@ -85,7 +85,7 @@ TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
 }
 
 TEST_F(ExecutorTest, HandlersCannotTakeOverTheExecutorsOwnCodes) {
-    for (uint16_t code : {1, 5, 8, 291, 3014, 515, 1000}) {
+    for (uint16_t code : {1, 5, 8, 10, 291, 3014, 515, 1000}) {
         EXPECT_FALSE(net::registerCommandHandler(code, &logHandler<0>)) << code;
     }
     EXPECT_TRUE(net::registerCommandHandler(3009, &logHandler<3009>));
@@ -154,6 +154,29 @@ TEST_F(ExecutorCodesTest, HostStartByLaunchAndWorldState) {
     const std::vector<ServiceCall> expected = {
         {"onSetupRoomClosed", 0}, {"setStartAbandoned", 1}, {"applyHostChanged", 1}};
     EXPECT_EQ(calls(), expected);
+}
+
+TEST_F(ExecutorCodesTest, TheHostAnswersAListQueryToTheAskerAlone) {
+    Bytes asker = zeros(4);
+    put32(asker, 0, kOtherGuestId);
+    for (int32_t self : {kGuestId, kHostId}) {
+        link.sent.clear();
+        joinThreePlayerSession(session, link, self);
+        run(command(net::kPlayerListQueryCode, asker), kOtherGuestId);
+        session.pumpSession(net::executeCommand, 0);
+        if (self != kHostId) {
+            EXPECT_TRUE(link.sent.empty()) << "only the host answers";
+            continue;
+        }
+        ASSERT_EQ(link.sent.size(), 1u);
+        EXPECT_EQ(link.sent[0].playerId, kOtherGuestId);
+        Bytes list = zeros(36);
+        put32(list, 0, kHostId);
+        put32(list, 4, kGuestId);
+        put32(list, 8, kOtherGuestId);
+        put16(list, 32, 3);
+        EXPECT_EQ(link.sent[0].bytes, command(net::kPlayerListCode, list));
+    }
 }
 
 TEST_F(ExecutorCodesTest, GiveResourcesReachesOnlyTheRecipient) {

@@ -190,6 +190,33 @@ TEST_F(NetworkSessionTest, PlayerListIsTakenOnlyFromTheHost) {
     EXPECT_EQ(session.playerIdBySlot(1), kGuestId);
 }
 
+// A guest hears of a newcomer from the host before the newcomer's own link comes up.
+TEST_F(NetworkSessionTest, APlayerNamedBeforeItsLinkIsUpHoldsItsSlot) {
+    constexpr int32_t kNewcomerId = 400;
+    join(kGuestId);
+    Bytes list = zeros(36);
+    put32(list, 0, kHostId);
+    put32(list, 4, kGuestId);
+    put32(list, 8, kOtherGuestId);
+    put32(list, 12, kNewcomerId);
+    put16(list, 32, 4);
+    link.inbox.push_back({kHostId, command(net::kPlayerListCode, list)});
+    session.pumpSession(net::executeCommand, 0);
+    EXPECT_EQ(session.playerIdBySlot(3), kNewcomerId);
+    EXPECT_EQ(session.playerNameBySlot(3), "");
+    net::NetPlayer newcomer;
+    newcomer.id = kNewcomerId;
+    newcomer.firstName = "Fourth";
+    session.getTransport().addPlayerToTable(newcomer);
+    EXPECT_EQ(session.playerNameBySlot(3), "Fourth");
+    Bytes slot3 = zeros(2);
+    put16(slot3, 0, 3);
+    const Bytes ready = command(512, slot3);
+    EXPECT_EQ(net::checkCommand(ready.data(), 4, kNewcomerId), net::CommandVerdict::Accepted);
+    EXPECT_EQ(net::checkCommand(ready.data(), 4, kHostId), net::CommandVerdict::Accepted) << "the host relays";
+    EXPECT_EQ(net::checkCommand(ready.data(), 4, kOtherGuestId), net::CommandVerdict::SenderRefused);
+}
+
 TEST_F(NetworkSessionTest, CloseRequestIsCarriedOutByTheOuterPump) {
     join(kGuestId);
     session.requestSessionClose();

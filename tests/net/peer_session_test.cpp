@@ -1,8 +1,10 @@
 // Network sessions over real peers on the in-memory network, on a clock that moves only when a
-// machine waits: hosting, enumerating and joining, the slot order, ordering and loss, departures,
-// the host leaving, a ninth joiner, resets inside a pump and the lobby's connection.
+// machine waits: hosting, enumerating and joining, the slot order (also under reordering, with
+// three and four machines), ordering and loss, departures, the host leaving, a ninth joiner, resets
+// inside a pump and the lobby's connection.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -36,7 +38,7 @@ public:
 
 class PeerSessionTest : public ::testing::Test {
 protected:
-    PeerSessionTest() {
+    explicit PeerSessionTest(uint64_t seed = 11) : network(seed) {
         platform::setClock(&clock);
         net::currentExecutor() = nullptr;
         net::sessionServices() = {};
@@ -123,7 +125,7 @@ protected:
     }
 
     WaitingClock clock;
-    platform::MemoryNetwork network{11};
+    platform::MemoryNetwork network;
     std::vector<std::unique_ptr<Machine>> machines;
     Machine* waiting = nullptr;
 };
@@ -163,6 +165,79 @@ TEST_F(PeerSessionTest, ThreePeersHostEnumerateJoinAndShareOneSlotOrder) {
     for (const Executed& query : host.executedCode(10)) EXPECT_NE(query.sender, 0);
     for (const Executed& list : third.executedCode(net::kPlayerListCode)) EXPECT_EQ(list.sender, ids[0]);
 }
+
+// Guests hear of a newcomer from the host before (or, reordered, after) the newcomer's own link
+// comes up; whatever the order, every machine ends with the host's ids in the host's order, and
+// each player's own command (512, naming its slot) passes the sender check on every machine.
+struct SlotOrderCase {
+    size_t players;
+    uint64_t seed;
+};
+
+class SlotOrderTest : public PeerSessionTest, public ::testing::WithParamInterface<SlotOrderCase> {
+protected:
+    SlotOrderTest() : PeerSessionTest(GetParam().seed) {}
+};
+
+TEST_P(SlotOrderTest, EveryMachineHoldsTheHostsOrderAndAcceptsEveryPlayersCommands) {
+    const size_t players = GetParam().players;
+    network.setConditions({.reorderPercent = 30, .minDelayMs = 1, .maxDelayMs = 25});
+    hostMachine();
+    for (size_t i = 1; i < players; ++i) ASSERT_EQ(enumerateAndJoin(add("Guest" + std::to_string(i))), -1) << i;
+    ASSERT_TRUE(pumpUntil([&] { return slotsAgree(players); })) << "slots differ between machines";
+    std::vector<int32_t> joinOrder;
+    for (const auto& machine : machines) joinOrder.push_back(machine->session.localPlayerId());
+    EXPECT_EQ(machines[0]->slots(), joinOrder);
+    for (size_t i = 0; i < players; ++i) {
+        const Machine& machine = *machines[i];
+        EXPECT_EQ(machine.session.localPlayerSlot(), static_cast<int>(i));
+        for (size_t slot = 0; slot < players; ++slot)
+            EXPECT_EQ(machine.session.playerNameBySlot(static_cast<int>(slot)), machines[slot]->name) << machine.name;
+    }
+
+    for (size_t i = 0; i < players; ++i) {
+        Machine& machine = *machines[i];
+        const uint8_t slot[2] = {static_cast<uint8_t>(i), 0};
+        asMachine(machine, [&] {
+            machine.session.sendCommand(net::kDestinationAll, 512, slot, 2, &machineExecutor, true, 0, 0, false, false);
+        });
+    }
+    const auto heardFromAll = [&](const Machine& machine) { return machine.executedCode(512).size() == players - 1; };
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(machines.begin(), machines.end(), [&](const auto& m) { return heardFromAll(*m); });
+    }));
+    for (const auto& machine : machines)
+        for (const Executed& ready : machine->executedCode(512))
+            EXPECT_TRUE(ready.accepted) << machine->name << " refused slot " << int{ready.payload[0]};
+
+    // A guest's query (code 10) is answered by the host's executor: the list, to the asker alone.
+    Machine& asker = *machines.back();
+    const auto lists = [](const Machine& machine) { return machine.executedCode(net::kPlayerListCode).size(); };
+    pump(200);  // answers to the queries made while joining have all arrived
+    const size_t askerLists = lists(asker);
+    const size_t otherLists = lists(*machines[1]);
+    std::vector<uint8_t> id;
+    platform::ByteWriter(id).i32(asker.session.localPlayerId());
+    asMachine(asker, [&] {
+        asker.session.sendCommand(net::kDestinationAll, net::kPlayerListQueryCode, id.data(), 4, &machineExecutor, true,
+                                  0, 0, true, true);
+    });
+    ASSERT_TRUE(pumpUntil([&] { return lists(asker) == askerLists + 1; }));
+    pump(20);
+    EXPECT_EQ(lists(*machines[1]), otherLists);
+    const Executed answer = asker.executedCode(net::kPlayerListCode).back();
+    EXPECT_EQ(answer.sender, joinOrder[0]);
+    platform::ByteReader reader(answer.payload.data(), static_cast<uint32_t>(answer.payload.size()));
+    for (int32_t expected : joinOrder) EXPECT_EQ(reader.i32(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeAndFourMachines, SlotOrderTest,
+                         ::testing::Values(SlotOrderCase{3, 11}, SlotOrderCase{3, 12}, SlotOrderCase{3, 13},
+                                           SlotOrderCase{4, 11}, SlotOrderCase{4, 12}, SlotOrderCase{4, 13}),
+                         [](const ::testing::TestParamInfo<SlotOrderCase>& param) {
+                             const SlotOrderCase& c = param.param;
+                             return std::to_string(c.players) + "MachinesSeed" + std::to_string(c.seed);
+                         });
 
 TEST_F(PeerSessionTest, GuaranteedCommandsArriveInOrderUnderLossAndOnlyOthersAreLost) {
     threePlayers();

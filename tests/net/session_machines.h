@@ -1,8 +1,8 @@
 #pragma once
-// Several machines, each a network session over its own peer, in one test process. A test
-// executor logs what each machine runs (with the sender's id) and answers the player-list query
-// (code 10) on the host, as the game's handler does. The machine being pumped is the one whose
-// log an executed command goes to.
+// Several machines, each a network session over its own peer, in one test process. Each machine
+// logs what reaches its executor (with the sender's id and whether the code table accepts it) and
+// hands it on to the game's executor, which answers the player-list query (code 10) on the host.
+// The machine being pumped is the one whose log a delivered command goes to.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@ struct Executed {
     uint16_t code;
     int32_t sender;
     std::vector<uint8_t> payload;
+    bool accepted;  // the executor's checks let it through
 };
 
 struct Machine {
@@ -52,11 +53,10 @@ inline Machine*& pumpingMachine() {
 inline void machineExecutor(const uint8_t* message, uint32_t length, int32_t sender) {
     Machine* machine = pumpingMachine();
     if (!machine || length < 2) return;
-    const uint16_t code = net::commandCode(message);
-    machine->executed.push_back({code, sender, std::vector<uint8_t>(message + 2, message + length)});
-    if (code == 10 && length == 6) {
-        machine->session.answerPlayerListQuery(platform::ByteReader(message + 2, 4).i32());
-    }
+    const bool accepted = net::checkCommand(message, length, sender) == net::CommandVerdict::Accepted;
+    machine->executed.push_back(
+        {net::commandCode(message), sender, std::vector<uint8_t>(message + 2, message + length), accepted});
+    net::executeCommand(message, length, sender);
 }
 
 // Runs f as the given machine (restoring the machine pumped before).

@@ -30,6 +30,13 @@ TEST(HostLookupTest, SystemEchoAnswersOnLoopbackOrReportsNotInitialised) {
     EXPECT_LT(outcome.roundTripMs, 1000u);
 }
 
+TEST(HostLookupTest, EchoRequestsLeaveWithTheLargestTimeToLive) {
+    EXPECT_EQ(echoSocketTimeToLive(false), 255);
+    if (const std::optional<int> icmp = echoSocketTimeToLive(true)) {
+        EXPECT_EQ(*icmp, 255);  // where the system permits echo
+    }
+}
+
 TEST(HostLookupTest, FakeEchoAnswersFromItsTablesOnTheProcessClock) {
     ManualClock clock(100);
     setClock(&clock);

@@ -1,5 +1,6 @@
 // The peer network over ENet on 127.0.0.1: enumeration by name, joining, ordering, migration,
-// termination and a synchronous connect. Every wait is bounded by a few seconds.
+// termination, a synchronous connect and a stranger's flood. Every wait is bounded by a few
+// seconds.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "platform/peer_network.h"
+#include "platform/peer_packets.h"
 #include "peer_recorder.h"
 
 namespace {
@@ -123,6 +125,70 @@ TEST(PeerEnetTest, SynchronousConnectWhileTheHostPumpsOnItsOwnThread) {
     guest.peer.doWork(0);
     EXPECT_EQ(guest.events.connects, std::vector<PeerResult>{PeerResult::Ok});
     EXPECT_EQ(guest.events.created.size(), 2u);
+}
+
+// A stranger that learnt the session's identity from an enumeration answer, linked to the host
+// and presented a made-up player.
+struct Stranger {
+    explicit Stranger(PeerAddress hostAt) : wire(makeEnetWire(size_t{1} << 20)), at(hostAt) {
+        if (!wire->open(0) || !wire->openEnumeration()) return;
+        wire->sendDatagram(at, encodeEnumQuery({kApplication, 1}));
+        link = wire->connect(at);
+    }
+    void poll() {
+        std::vector<WireEvent> events;
+        wire->poll(events, 0);
+        for (const WireEvent& event : events) {
+            if (std::optional<EnumAnswer> answer = decodeEnumAnswer(event.bytes)) instance = answer->instance;
+            connected = connected || event.kind == WireEvent::Kind::Connected;
+            dropped = dropped || event.kind == WireEvent::Kind::Disconnected;
+        }
+    }
+    void sayHello() { wire->send(link, encodeMeshHello({*instance, 0x0004'0000, 7}), true); }
+
+    std::unique_ptr<PeerWire> wire;  // sends packets up to 1 MiB
+    PeerAddress at;
+    LinkId link = 0;
+    std::optional<PeerIdentity> instance;
+    bool connected = false;
+    bool dropped = false;
+};
+
+// Strangers flood the host: packets above the largest link packet never reach the peer, and the
+// largest ones are held only up to the link's limit before the link is dropped.
+TEST(PeerEnetTest, AStrangersFloodKeepsWhatTheHostHoldsBounded) {
+    Machine host(makeEnetWire());
+    ASSERT_EQ(host.peer.host({kApplication, 8, "Loopback game", 0}), PeerResult::Ok);
+    const PeerAddress at{kLoopbackIpv4, host.peer.sessionPort()};
+    size_t mostHeld = 0;
+    const auto pumpWith = [&](Stranger& stranger, auto done) {
+        return pumpUntil({&host}, [&] {
+            stranger.poll();
+            mostHeld = std::max(mostHeld, host.peer.heldForUnidentifiedLinks());
+            return done();
+        });
+    };
+
+    Stranger huge(at);
+    ASSERT_TRUE(pumpWith(huge, [&] { return huge.instance && huge.connected; }));
+    huge.sayHello();
+    for (int i = 0; i < 16; ++i) huge.wire->send(huge.link, std::vector<uint8_t>(size_t{1} << 20, 7), false);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    pumpWith(huge, [&] { return std::chrono::steady_clock::now() > end; });
+    EXPECT_EQ(mostHeld, 0u) << "packets of 1 MiB are refused beneath the peer";
+
+    Stranger largest(at);
+    ASSERT_TRUE(pumpWith(largest, [&] { return largest.instance && largest.connected; }));
+    largest.sayHello();
+    const std::vector<uint8_t> packet = encodeData(std::vector<uint8_t>(kPeerMessageLimit, 7));
+    for (int i = 0; i < 40 && !largest.dropped; ++i) {
+        largest.wire->send(largest.link, packet, true);
+        pumpWith(largest, [] { return true; });
+    }
+    EXPECT_TRUE(pumpWith(largest, [&] { return largest.dropped; })) << "the host drops the link";
+    RecordProperty("mostHeldBytes", std::to_string(mostHeld));
+    EXPECT_LE(mostHeld, 2 * kPeerPacketLimit);
+    EXPECT_EQ(host.peer.players().size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The peer network over the in-memory network: joining, ordering, loss, refusal, migration and
-// termination, all on a manual clock.
+// termination, and what strangers can make a host do (enumeration answers, unidentified links),
+// all on a manual clock.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/clock.h"
 #include "platform/memory_network.h"
@@ -67,6 +70,18 @@ protected:
         for (const auto& machine : machines)
             if (machine->peer.inSession() && machine->peer.players().size() != expected) return false;
         return true;
+    }
+
+    // What has reached a bare wire (one that plays a stranger) since the last call.
+    static std::vector<WireEvent> arrived(PeerWire& wire) {
+        std::vector<WireEvent> events;
+        wire.poll(events, 0);
+        return events;
+    }
+    static size_t enumAnswers(const std::vector<WireEvent>& events) {
+        return static_cast<size_t>(std::count_if(events.begin(), events.end(), [](const WireEvent& e) {
+            return e.kind == WireEvent::Kind::Datagram && decodeEnumAnswer(e.bytes);
+        }));
     }
 
     ManualClock clock{1000};
@@ -332,6 +347,93 @@ TEST_F(PeerMemoryTest, CancelledConnectReportsCancelledAndLeavesThePeerFree) {
     pump(100);
     EXPECT_TRUE(guest.events.created.empty());
     EXPECT_EQ(machines[0]->peer.players().size(), 1u);
+}
+
+TEST_F(PeerMemoryTest, TheHostAnswersOnlyWellFormedQueriesAndAFewASecondFromEachAddress) {
+    hostMachine();
+    std::unique_ptr<PeerWire> asker = network.makeWire(0x0A00'0009);
+    std::unique_ptr<PeerWire> other = network.makeWire(0x0A00'000A);
+    ASSERT_TRUE(asker->openEnumeration() && other->openEnumeration());
+    const PeerAddress host{kHostIp, kPort};
+    const std::vector<uint8_t> query = encodeEnumQuery({kApplication, 1});
+    PeerIdentity otherApplication = kApplication;
+    otherApplication[0] ^= 1;
+    std::vector<uint8_t> longer = query;
+    longer.push_back(0);
+    std::vector<uint8_t> otherVersion = query;
+    otherVersion[4] = 2;
+    const std::vector<std::vector<uint8_t>> refused = {
+        encodeEnumQuery({otherApplication, 1}), {query.begin(), query.end() - 1}, longer, otherVersion};
+    for (const auto& bytes : refused) asker->sendDatagram(host, bytes);
+    pump(20);
+    EXPECT_EQ(enumAnswers(arrived(*asker)), 0u) << "malformed or foreign queries";
+
+    // A flood from one address within a second gets a few answers; another address is answered
+    // all the same, and the flooding address again in the next second.
+    for (int i = 0; i < 100; ++i) asker->sendDatagram(host, query);
+    other->sendDatagram(host, query);
+    pump(20);
+    EXPECT_EQ(enumAnswers(arrived(*asker)), 4u);
+    EXPECT_EQ(enumAnswers(arrived(*other)), 1u);
+    clock.advance(1000);
+    for (int i = 0; i < 100; ++i) asker->sendDatagram(host, query);
+    pump(20);
+    EXPECT_EQ(enumAnswers(arrived(*asker)), 4u);
+}
+
+// A stranger that learnt the session's identity from an enumeration answer links to the host and
+// presents a made-up player: the host holds what it sends only within limits, then drops it.
+TEST_F(PeerMemoryTest, AnUnidentifiedLinkHoldsLittleAndIsDroppedWhenItSendsMore) {
+    Machine& host = hostMachine();
+    struct Case {
+        const char* what;
+        size_t links;
+        size_t packets;  // per link
+        size_t bytes;    // per packet
+        size_t mostHeld;
+    };
+    const Case cases[] = {
+        {"many small packets", 1, 300, 100, 64 * 100},
+        {"a few of the largest", 1, 20, kPeerPacketLimit, 2 * kPeerPacketLimit},
+        {"several links together", 8, 2, 60000, 512 * 1024},
+    };
+    uint32_t ip = 0x0A00'0020;
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<PeerWire>> strangers;
+        std::vector<LinkId> links;
+        for (size_t i = 0; i < c.links; ++i) {
+            strangers.push_back(network.makeWire(ip++));
+            PeerWire& wire = *strangers.back();
+            ASSERT_TRUE(wire.open(0) && wire.openEnumeration());
+            wire.sendDatagram({kHostIp, kPort}, encodeEnumQuery({kApplication, 1}));
+            links.push_back(wire.connect({kHostIp, kPort}));
+        }
+        std::optional<PeerIdentity> instance;
+        pump(10);
+        for (auto& wire : strangers)
+            for (const WireEvent& event : arrived(*wire))
+                if (std::optional<EnumAnswer> answer = decodeEnumAnswer(event.bytes)) instance = answer->instance;
+        ASSERT_TRUE(instance) << c.what;
+        size_t mostHeld = 0;
+        std::vector<bool> dropped(c.links, false);
+        for (size_t i = 0; i < c.links; ++i)
+            strangers[i]->send(links[i], encodeMeshHello({*instance, 0x0004'0000 + static_cast<uint32_t>(i), 7}), true);
+        for (size_t packet = 0; packet < c.packets; ++packet) {
+            for (size_t i = 0; i < c.links; ++i)
+                strangers[i]->send(links[i], encodeData(std::vector<uint8_t>(c.bytes - 1, 0x55)), true);
+            pump(2);
+            mostHeld = std::max(mostHeld, host.peer.heldForUnidentifiedLinks());
+            for (size_t i = 0; i < c.links; ++i)
+                for (const WireEvent& event : arrived(*strangers[i]))
+                    if (event.kind == WireEvent::Kind::Disconnected) dropped[i] = true;
+        }
+        EXPECT_LE(mostHeld, c.mostHeld) << c.what;
+        EXPECT_GT(mostHeld, 0u) << c.what;
+        EXPECT_TRUE(std::find(dropped.begin(), dropped.end(), true) != dropped.end()) << c.what << ": dropped";
+        pump(2100);  // ten seconds: every unidentified link is gone
+        EXPECT_EQ(host.peer.heldForUnidentifiedLinks(), 0u) << c.what;
+        EXPECT_EQ(host.peer.players().size(), 1u) << c.what;
+    }
 }
 
 }  // namespace
