@@ -173,8 +173,14 @@ inline std::span<const RleSpan> rleRowSpans(const ActionFrames& frames, int32_t 
     const RleSpan* first = index->spans + index->rowStart[y];
     const RleSpan* last = index->spans + index->rowStart[y + 1];
     const int64_t right = static_cast<int64_t>(x) + count;
-    first = std::partition_point(first, last, [x](const RleSpan& s) { return s.x + s.length <= x; });
-    last = std::partition_point(first, last, [right](const RleSpan& s) { return s.x < right; });
+    // Rows hold few spans as a rule: a walk beats a search there.
+    constexpr ptrdiff_t kWalk = 8;
+    auto before = [x](const RleSpan& s) { return s.x + s.length <= x; };
+    auto inside = [right](const RleSpan& s) { return s.x < right; };
+    if (last - first > kWalk) first = std::partition_point(first, last, before);
+    else while (first != last && before(*first)) ++first;
+    if (last - first > kWalk) last = std::partition_point(first, last, inside);
+    else last = std::find_if_not(first, last, inside);
     return {first, last};
 }
 
