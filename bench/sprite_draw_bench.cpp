@@ -1,8 +1,12 @@
 // Drawing 500 sprites of 64 x 64 at random positions into a 1600 x 1200 back buffer, against a
-// plain memcpy of the same number of bytes (500 x 64 x 64 pixels of 2 bytes), measured in the
-// same run. The sprite is a unit-like "RS" frame: a round body in team colours with shadow pixels
-// and a shadow run beside it, transparent around. Paths: plain (modes 0, 0), shadows (1, 0) and a
-// half-transparent unit (mode2 9, the whole sprite blended).
+// plain memcpy of the same number of bytes (500 x 64 x 64 pixels of 2 bytes); each iteration
+// draws the sprites and then copies, so the two sides alternate in the same run.
+//
+// Two "RS" pictures: a unit-like one (a round body with team colours at its centre, shadow
+// pixels and a shadow run beside it, about 45% transparent around) and a fully opaque square of
+// the same colours (team colours at the centre).
+// Paths: plain (modes 0, 0), shadows (1, 0) and a half-transparent unit (mode2 9, the whole
+// sprite blended); each in a 5-6-5 and a 5-5-5 back buffer.
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
@@ -12,6 +16,7 @@
 #include "gfx/sprite_set.h"
 #include "platform/instance_lock.h"
 #include "platform/shell_folders.h"
+#include "platform/surfaces.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,12 +45,26 @@ std::vector<uint8_t> unitPicture() {
     return pixels;
 }
 
+std::vector<uint8_t> opaquePicture() {
+    std::vector<uint8_t> pixels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            pixels[static_cast<size_t>(y * kSize + x)] = static_cast<uint8_t>(
+                (x - 28) * (x - 28) + (y - 30) * (y - 30) < 12 * 12 ? 224 + (x + y) % 15 : 20 + (x * 7 + y) % 180);
+    return pixels;
+}
+
+// range(0), range(1): the modes; range(2): 1 for the opaque picture; range(3): 1 for 5-5-5.
 void drawSprites(benchmark::State& state) {
     const int mode1 = static_cast<int>(state.range(0)), mode2 = static_cast<int>(state.range(1));
+    const bool opaque = state.range(2) != 0, rgb555 = state.range(3) != 0;
     const std::string folder = (std::filesystem::temp_directory_path() / "vk-sprite-draw-bench").string();
     std::filesystem::create_directories(folder);
     platform::setDocumentsFolderOverride(folder);
     platform::setInstanceLockFolderOverride(folder);
+    platform::DeviceConfig device;
+    device.format = rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+    platform::setDeviceConfig(device);
 
     gfx::AniHeader header;
     header.actions[0].present = 1;
@@ -59,7 +78,7 @@ void drawSprites(benchmark::State& state) {
     ani.name = "BNCH.ANI";
     ani.data = datakit::aniHeaderBytes(header);
     frames.name = "BNCH.RLE";
-    frames.data = datakit::rleFrameFileBytes(kSize, kSize, unitPicture(), true, palettes);
+    frames.data = datakit::rleFrameFileBytes(kSize, kSize, opaque ? opaquePicture() : unitPicture(), true, palettes);
     if (!datakit::writeArchive(archivePath, {ani, frames})) {
         state.SkipWithError("the archive was not written");
         return;
@@ -72,8 +91,8 @@ void drawSprites(benchmark::State& state) {
     gfx::DisplayOpenParams params;
     params.archives = &archives;
     params.mode = 4;  // 1600 x 1200
-    if (!display.openDisplay(params) || display.screenWidth() != 1600) {
-        state.SkipWithError("the display did not open at 1600 x 1200");
+    if (!display.openDisplay(params) || display.screenWidth() != 1600 || display.isRgb555() != rgb555) {
+        state.SkipWithError("the display did not open at 1600 x 1200 in the asked format");
         return;
     }
     display.stopPresentThread();
@@ -107,13 +126,22 @@ void drawSprites(benchmark::State& state) {
     state.counters["draw_ms"] = 1000 * drawSeconds / static_cast<double>(state.iterations());
     state.counters["memcpy_ms"] = 1000 * copySeconds / static_cast<double>(state.iterations());
     state.counters["ratio_to_memcpy"] = drawSeconds / copySeconds;
+    static const char* const kPaths[] = {"plain", "shadow", "blended"};
+    const int path = mode1 == 0 ? 0 : mode2 == 0 ? 1 : 2;
+    state.SetLabel(std::string(kPaths[path]) + (opaque ? " opaque " : " transparent ") + (rgb555 ? "555" : "565"));
     core::appGlobals().display = nullptr;
     core::appGlobals().archives = nullptr;
     set.clearSpriteSet();
     display.closeDisplay();
+    platform::setDeviceConfig(platform::DeviceConfig{});
 }
 
-BENCHMARK(drawSprites)->ArgNames({"mode1", "mode2"})->Args({0, 0})->Args({1, 0})->Args({1, 9})->Unit(benchmark::kMillisecond);
+BENCHMARK(drawSprites)
+    ->ArgNames({"mode1", "mode2", "opaque", "rgb555"})
+    ->ArgsProduct({{0}, {0}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1}, {0}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{1}, {9}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

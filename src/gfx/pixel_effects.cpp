@@ -129,6 +129,27 @@ const EffectRoutine* effectTable() {
     return table.entries;
 }
 
+// The channel blend over a run in 16-bit arithmetic throughout, which the compiler can do on
+// many pixels at once.
+template <bool R555>
+void blendRun(uint16_t* pixel, const uint16_t* colour, int count, int k) {
+    constexpr int redShift = R555 ? 10 : 11;
+    constexpr unsigned greenMask = R555 ? 31 : 63;
+    const auto share = static_cast<uint16_t>(k), keep = static_cast<uint16_t>(16 - k);
+    for (int i = 0; i < count; ++i) {
+        const uint16_t p = pixel[i], s = colour[i];
+        // The sums (at most 16 x 63) fit 16 bits before the shift.
+        const auto mix = [share, keep](uint16_t a, uint16_t b) {
+            return static_cast<uint16_t>(static_cast<uint16_t>(share * a + keep * b) >> 4);
+        };
+        const uint16_t r = mix(static_cast<uint16_t>((s >> redShift) & 31u), static_cast<uint16_t>((p >> redShift) & 31u));
+        const uint16_t g = mix(static_cast<uint16_t>((s >> 5) & greenMask), static_cast<uint16_t>((p >> 5) & greenMask));
+        const uint16_t b = mix(static_cast<uint16_t>(s & 31u), static_cast<uint16_t>(p & 31u));
+        const auto blended = static_cast<uint16_t>(r << redShift | g << 5 | b);
+        pixel[i] = p == s ? p : blended;
+    }
+}
+
 template <uint16_t Mask>
 void halveRun(uint16_t* pixel, int count) {
     if (count <= 0) return;
@@ -166,6 +187,9 @@ void tintYellow565(uint16_t* p, const uint8_t* s, int level) { shade<false, U, U
 
 void halveRun555(uint16_t* pixel, int count) { halveRun<0x3DEF>(pixel, count); }
 void halveRun565(uint16_t* pixel, int count) { halveRun<0x7BEF>(pixel, count); }
+
+void blendColourRun555(uint16_t* pixel, const uint16_t* colour, int count, int k) { blendRun<true>(pixel, colour, count, k); }
+void blendColourRun565(uint16_t* pixel, const uint16_t* colour, int count, int k) { blendRun<false>(pixel, colour, count, k); }
 
 void greyPixel555(uint16_t* pixel) {
     using L = Layout<true>;
@@ -211,6 +235,20 @@ ShadeRoutine shadeRoutineFor(int mode, bool rgb555) {
                                              tintGreen565, tintBlue565,  tintMagenta565, tintYellow565};
     if (mode < 1 || mode > 7) return nullptr;
     return (rgb555 ? table555 : table565)[mode];
+}
+
+int blendShareOf(EffectRoutine routine, bool& rgb555) {
+    if (!routine) return 0;
+    for (int k = 2; k <= 15; ++k) {
+        for (bool r555 : {false, true}) {
+            // Modes 17-30 hold every share from 15 down to 2.
+            if (routine == effectRoutineFor(32 - k, r555)) {
+                rgb555 = r555;
+                return k;
+            }
+        }
+    }
+    return 0;
 }
 
 EffectRoutine effectRoutineFor(int mode, bool rgb555) {

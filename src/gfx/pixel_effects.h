@@ -42,6 +42,24 @@ void greyPixel565(uint16_t* pixel);
 // The blend of a source colour into a pixel with k/16 of the source (k 0-16); a pixel that
 // already equals the source stays as it is.
 uint16_t blendColour(uint16_t pixel, uint16_t source, int k, bool rgb555);
+// blendColour for a format known at compile time, in one pass over the three channels: each
+// channel is moved into its own field of a 32-bit word, with room for the sums, and
+// (k * source + (16 - k) * pixel) / 16 is taken in every field at once.
+template <bool Rgb555>
+inline uint16_t blendColourOf(uint16_t pixel, uint16_t source, int k) {
+    if (pixel == source) return pixel;
+    constexpr uint32_t fields = Rgb555 ? 0x03E07C1Fu : 0x07E0F81Fu;  // green moved up by 16
+    const uint32_t p = (pixel | static_cast<uint32_t>(pixel) << 16) & fields;
+    const uint32_t s = (source | static_cast<uint32_t>(source) << 16) & fields;
+    const uint32_t sum = ((static_cast<uint32_t>(k) * s + static_cast<uint32_t>(16 - k) * p) >> 4) & fields;
+    return static_cast<uint16_t>(sum | sum >> 16);
+}
+// blendColour over a run: pixel[i] with colour[i] by k/16, for i below count.
+void blendColourRun555(uint16_t* pixel, const uint16_t* colour, int count, int k);
+void blendColourRun565(uint16_t* pixel, const uint16_t* colour, int count, int k);
+// The blend share k of an effect routine that is one of the blend routines (modes 12-14 and
+// 17-30), and the format it is for; 0 for any other routine.
+int blendShareOf(EffectRoutine routine, bool& rgb555);
 // The additive glow of a source colour onto a pixel with the current glow fade and channels.
 uint16_t addGlow(uint16_t pixel, uint16_t source, bool rgb555);
 // The shadow levels of bytes 247-254 (level 1-8), the same as shadowPixel555/565.

@@ -30,10 +30,14 @@ struct Job {
     int sx = 0, sy = 0, w = 0, h = 0;
     uint8_t* destination = nullptr;  // first pixel of the first row
     int pitch = 0;
+    const uint16_t* colours = nullptr;  // run-length frames with an index: the colour table, when it holds the palette
+    bool teamColours = false;           // the table's team entries are the palette's
+
     uint16_t* row(int r) const { return reinterpret_cast<uint16_t*>(destination + static_cast<ptrdiff_t>(r) * pitch); }
 };
 
-// Runs each row of a run-length frame through pixel (one byte at a time) and shadow (a run).
+// Runs each row of a run-length frame through pixel (one byte at a time) and shadow (a run),
+// reading the stored runs with the row reader. Frames without a run index are drawn this way.
 template <typename PixelOp, typename ShadowOp>
 void drawRleRows(const Job& job, const PixelOp& pixel, const ShadowOp& shadow) {
     RleRowReader reader;
@@ -51,6 +55,52 @@ void drawRleRows(const Job& job, const PixelOp& pixel, const ShadowOp& shadow) {
                 shadow(d + at, n);
             }
             at += n;
+        }
+    }
+}
+
+// A span of palette indexes: ordinary(pixel, colour) for bytes below `special`, pixel(pixel,
+// byte) for the others.
+template <typename OrdinaryOp, typename PixelOp>
+void eachPixel(uint16_t* d, const uint8_t* s, int n, const uint16_t* palette, int special, const OrdinaryOp& ordinary,
+               const PixelOp& pixel) {
+    for (int i = 0; i < n; ++i) {
+        const uint8_t b = s[i];
+        if (b < special) ordinary(d[i], palette[b]);
+        else pixel(d + i, s + i);
+    }
+}
+
+// Draws through the run index when the frame has one, else through the row reader; pixel is
+// the per-byte operation both must agree with, ordinary its short form for bytes below special
+// (at least 239 for the short form to be used). Through the index, spans whose colours the frame's
+// colour table holds for this drawing go straight from the table to colourRun (destination,
+// colours, count), which does what ordinary does.
+template <typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename ShadowOp>
+void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const ColourRunOp& colourRun, const PixelOp& pixel,
+             const ShadowOp& shadow) {
+    if (!job.frames->runIndex) return drawRleRows(job, pixel, shadow);
+    const uint8_t* data = job.frames->data;
+    const uint16_t* palette = job.palette;
+    const bool tableColours = job.colours && special >= 239;
+    const int left = job.sx, right = job.sx + job.w;
+    for (int r = 0; r < job.h; ++r) {
+        uint16_t* row = job.row(r);
+        for (const RleSpan& span : rleRowSpans(*job.frames, job.sy + r, left, job.w)) {
+            const int from = std::max<int>(span.x, left), n = std::min<int>(span.x + span.length, right) - from;
+            uint16_t* d = row + (from - left);
+            if (span.source == RleSpan::kShadow) {
+                shadow(d, n);
+                continue;
+            }
+            const uint32_t at = span.source + static_cast<uint32_t>(from - span.x);
+            const RleByteClass kind = rleByteClass(data[span.source]);
+            if (tableColours && (kind == RleByteClass::kColour || (kind == RleByteClass::kTeam && job.teamColours) ||
+                                 (kind == RleByteClass::kEffect && special > 254))) {
+                colourRun(d, job.colours + at, n);
+            } else {
+                eachPixel(d, data + at, n, palette, special, ordinary, pixel);
+            }
         }
     }
 }
@@ -86,6 +136,28 @@ Routines chooseRoutines(int mode1, int mode2, bool bitmap) {
     return r;
 }
 
+void storeColours(uint16_t& d, uint16_t colour) { d = colour; }
+void copyColours(uint16_t* d, const uint16_t* colours, int n) { std::memcpy(d, colours, static_cast<size_t>(n) * 2); }
+
+template <typename PixelOp, typename ShadowOp>
+void drawRleBlendedOrNot(const Job& job, const Routines& r, const PixelOp& pixel, const ShadowOp& shadow) {
+    bool blend555 = false;
+    const int share = blendShareOf(r.whole, blend555);
+    // Bytes below 239 take the whole-sprite routine, else the glow, else their colour; a blend
+    // is done in the loop, any other routine through pixel.
+    if (!r.whole && !r.additive) return drawRle(job, 239, storeColours, copyColours, pixel, shadow);
+    if (share == 0) return drawRle(job, 0, storeColours, copyColours, pixel, shadow);
+    if (blend555) {
+        drawRle(
+            job, 239, [share](uint16_t& d, uint16_t c) { d = blendColourOf<true>(d, c, share); },
+            [share](uint16_t* d, const uint16_t* c, int n) { blendColourRun555(d, c, n, share); }, pixel, shadow);
+    } else {
+        drawRle(
+            job, 239, [share](uint16_t& d, uint16_t c) { d = blendColourOf<false>(d, c, share); },
+            [share](uint16_t* d, const uint16_t* c, int n) { blendColourRun565(d, c, n, share); }, pixel, shadow);
+    }
+}
+
 void drawRleWithEffects(const Job& job, int mode1, int mode2, bool rgb555) {
     const Routines r = chooseRoutines(mode1, mode2, false);
     const uint16_t* palette = job.palette;
@@ -107,8 +179,8 @@ void drawRleWithEffects(const Job& job, int mode1, int mode2, bool rgb555) {
         if (r.whole) return r.whole(d, s, palette);
         *d = palette[b];
     };
-    if (mode1 == 1) drawRleRows(job, pixel, rgb555 ? halveRun555 : halveRun565);
-    else drawRleRows(job, pixel, noShadow);
+    if (mode1 == 1) drawRleBlendedOrNot(job, r, pixel, rgb555 ? halveRun555 : halveRun565);
+    else drawRleBlendedOrNot(job, r, pixel, noShadow);
 }
 
 // The common case of shadows only: shadow levels and halved shadow runs done inline.
@@ -122,7 +194,7 @@ void drawRleShadowsOnly(const Job& job, bool rgb555) {
     auto shadow = [halfMask](uint16_t* d, int n) {
         for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] >> 1) & halfMask);
     };
-    drawRleRows(job, pixel, shadow);
+    drawRle(job, 247, storeColours, copyColours, pixel, shadow);
 }
 
 void drawRlePlain(const Job& job) {
@@ -130,7 +202,7 @@ void drawRlePlain(const Job& job) {
     const uint16_t shadowColourValue = palette[kShadowColourIndex];
     auto pixel = [palette](uint16_t* d, const uint8_t* s) { *d = palette[*s]; };
     auto shadow = [shadowColourValue](uint16_t* d, int n) { std::fill(d, d + n, shadowColourValue); };
-    drawRleRows(job, pixel, shadow);
+    drawRle(job, 256, storeColours, copyColours, pixel, shadow);
 }
 
 void drawBitmap(const Job& job, int mode1, int mode2) {
@@ -270,6 +342,10 @@ void drawSprite(SpriteSet& set, int16_t index, int16_t action, int16_t rampIndex
 
     const bool rgb555 = display->isRgb555();
     const bool rle = frames->kind != kFrameBitmap;
+    if (rle && frames->runIndex) {
+        job.teamColours = prepareRleColours(*frames, paletteIndex);
+        job.colours = frames->colours;
+    }
     if (rle && mode1 == 0 && mode2 == 0) {
         drawRlePlain(job);
     } else {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace gfx {
 
@@ -102,6 +104,166 @@ bool validateRleData(const uint8_t* data, uint32_t size, int32_t width, int32_t 
     return true;
 }
 
+// --- run index ------------------------------------------------------------------------------
+
+namespace {
+
+// Follows the rows of run data from their first strip's offsets into spans, checking every other
+// strip's offset against the walk.
+class RunIndexBuilder {
+public:
+    explicit RunIndexBuilder(const ActionFrames& frames)
+        : frames_(frames), strips_(stripCount(frames.width)), shadows_(frames.kind == kFrameRs),
+          byteBudget_(2 * static_cast<uint64_t>(frames.dataSize)) {}
+
+    bool build() {
+        rowStart_.reserve(static_cast<size_t>(frames_.height) + 1);
+        for (int32_t y = 0; y < frames_.height; ++y) {
+            rowStart_.push_back(static_cast<uint32_t>(spans_.size()));
+            if (!walkRow(y)) return false;
+        }
+        rowStart_.push_back(static_cast<uint32_t>(spans_.size()));
+        return true;
+    }
+
+    const std::vector<uint32_t>& rowStart() const { return rowStart_; }
+    const std::vector<RleSpan>& spans() const { return spans_; }
+
+private:
+    uint32_t offset(int32_t strip, int32_t y) const {
+        return le32(frames_.data + (static_cast<size_t>(strip) * static_cast<size_t>(frames_.height) + static_cast<size_t>(y)) * 4);
+    }
+
+    // The next run at pos, counting the bytes it takes against the budget (false when spent).
+    bool read(uint32_t& pos, RleRun& run) {
+        const uint32_t from = pos;
+        run = readRleRun(frames_.data, frames_.dataSize, pos, shadows_);
+        bytesRead_ += run.kind == RleRun::kEnd ? 2 : pos - from;
+        return bytesRead_ <= byteBudget_;
+    }
+
+    void addSpan(int64_t x, int64_t length, uint32_t source) {
+        RleSpan span;
+        span.x = static_cast<uint16_t>(x);
+        span.length = static_cast<uint16_t>(length);
+        span.source = source;
+        spans_.push_back(span);
+    }
+
+    // A pixel run as spans of one byte class each.
+    void addPixelSpans(int64_t x, int64_t length, const uint8_t* pixels) {
+        int64_t from = 0;
+        for (int64_t i = 1; i <= length; ++i) {
+            if (i < length && rleByteClass(pixels[i]) == rleByteClass(pixels[from])) continue;
+            addSpan(x + from, i - from, static_cast<uint32_t>(pixels + from - frames_.data));
+            from = i;
+        }
+    }
+
+    bool walkRow(int32_t y) {
+        const int64_t width = frames_.width;
+        uint32_t pos = offset(0, y);
+        int64_t x = 0;
+        int32_t strip = 1;  // the next strip whose offset is to be met
+        for (;;) {
+            while (strip < strips_ && x == static_cast<int64_t>(strip) * kRleStripWidth && pos == offset(strip, y)) ++strip;
+            if (x >= width) break;
+            RleRun run;
+            if (!read(pos, run)) return false;
+            if (run.kind == RleRun::kEnd) break;
+            if (run.length == 0) continue;
+            const int64_t end = x + run.length;
+            // A strip that starts inside this run: its offset must point at its column's pixel.
+            for (; strip < strips_ && static_cast<int64_t>(strip) * kRleStripWidth < end; ++strip) {
+                const int64_t column = static_cast<int64_t>(strip) * kRleStripWidth;
+                if (run.kind != RleRun::kPixels || column == x ||
+                    offset(strip, y) != static_cast<uint64_t>(run.pixels - frames_.data) + static_cast<uint64_t>(column - x)) {
+                    return false;
+                }
+            }
+            if (run.kind == RleRun::kShadow) addSpan(x, std::min(end, width) - x, RleSpan::kShadow);
+            else if (run.kind == RleRun::kPixels) addPixelSpans(x, std::min(end, width) - x, run.pixels);
+            x = end;
+        }
+        // Strips past the row's end must end it at once.
+        for (; strip < strips_; ++strip) {
+            uint32_t pos2 = offset(strip, y);
+            RleRun run;
+            do {
+                if (!read(pos2, run)) return false;
+            } while (run.kind != RleRun::kEnd && run.length == 0);
+            if (run.kind != RleRun::kEnd) return false;
+        }
+        return true;
+    }
+
+    const ActionFrames& frames_;
+    const int32_t strips_;
+    const bool shadows_;
+    const uint64_t byteBudget_;
+    uint64_t bytesRead_ = 0;
+    std::vector<uint32_t> rowStart_;
+    std::vector<RleSpan> spans_;
+};
+
+}  // namespace
+
+RleRunIndex* buildRleRunIndex(const ActionFrames& frames, uint32_t& bytes) {
+    bytes = 0;
+    if (frames.kind == kFrameBitmap || !frames.data ||
+        !validateRleData(frames.data, frames.dataSize, frames.width, frames.height)) {
+        return nullptr;
+    }
+    RunIndexBuilder builder(frames);
+    if (!builder.build()) return nullptr;
+    const size_t rowBytes = builder.rowStart().size() * sizeof(uint32_t);
+    const size_t spanBytes = builder.spans().size() * sizeof(RleSpan);
+    const size_t total = sizeof(RleRunIndex) + spanBytes + rowBytes;
+    if (total > 0x7FFFFFFF) return nullptr;
+    auto* block = static_cast<uint8_t*>(core::allocObject(total));
+    if (!block) return nullptr;
+    // Header, spans, then the row table (the spans' 4-byte alignment holds for all three).
+    auto* spans = reinterpret_cast<RleSpan*>(block + sizeof(RleRunIndex));
+    auto* rows = reinterpret_cast<uint32_t*>(block + sizeof(RleRunIndex) + spanBytes);
+    if (spanBytes > 0) std::memcpy(spans, builder.spans().data(), spanBytes);
+    std::memcpy(rows, builder.rowStart().data(), rowBytes);
+    auto* index = new (block) RleRunIndex;
+    index->rowStart = rows;
+    index->spans = spans;
+    bytes = static_cast<uint32_t>(total);
+    return index;
+}
+
+int32_t attachRleRunIndex(ActionFrames& frames, const MakeRoom& makeRoom) {
+    if (frames.runIndex) return 0;
+    uint32_t bytes = 0;
+    RleRunIndex* index = buildRleRunIndex(frames, bytes);
+    if (!index) return 0;
+    const uint64_t colourBytes = static_cast<uint64_t>(frames.dataSize) * sizeof(uint16_t);
+    const uint64_t total = bytes + colourBytes;
+    uint16_t* colours = nullptr;
+    if (total > 0x7FFFFFFF || !makeRoom(static_cast<int32_t>(total)) ||
+        !(colours = static_cast<uint16_t*>(core::allocObject(static_cast<size_t>(colourBytes))))) {
+        core::freeObject(index);
+        return 0;
+    }
+    frames.runIndex = index;
+    frames.colours = colours;
+    frames.coloursPalette = -1;
+    return static_cast<int32_t>(total);
+}
+
+bool prepareRleColours(ActionFrames& frames, int palette) {
+    if (!frames.colours || palette < 0 || palette >= kSpritePalettes) return false;
+    const uint16_t* colours = frames.palettes[palette];
+    if (frames.coloursPalette != palette) {
+        for (uint32_t i = 0; i < frames.dataSize; ++i) frames.colours[i] = colours[frames.data[i]];
+        frames.coloursPalette = static_cast<int8_t>(palette);
+        std::memcpy(frames.coloursTeam, colours + 224, sizeof frames.coloursTeam);
+    }
+    return std::memcmp(frames.coloursTeam, colours + 224, sizeof frames.coloursTeam) == 0;
+}
+
 // --- file reading -----------------------------------------------------------------------------
 
 int32_t MemoryFrameSource::read(void* buffer, uint32_t count) {
@@ -113,8 +275,13 @@ int32_t MemoryFrameSource::read(void* buffer, uint32_t count) {
 
 void freeFrameData(ActionFrames& frames) {
     core::freeObject(frames.data);
+    core::freeObject(frames.runIndex);
+    core::freeObject(frames.colours);
     frames.data = nullptr;
     frames.dataSize = 0;
+    frames.runIndex = nullptr;
+    frames.colours = nullptr;
+    frames.coloursPalette = -1;
 }
 
 int32_t readRleFrameFile(FrameSource& source, ActionFrames& frames, bool isRs, bool rgb555, const MakeRoom& makeRoom) {

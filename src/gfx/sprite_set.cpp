@@ -293,9 +293,14 @@ bool SpriteSet::makeRoom(int32_t needed) {
 }
 
 int32_t SpriteSet::readActionFrames(FrameSource& source, ActionFrames& frames) {
-    const int32_t counted = readFrameFile(source, frames, backBufferIs555(), [this](int32_t needed) { return makeRoom(needed); });
-    if (counted > 0) memoryUsed_ += counted;
-    return counted;
+    const MakeRoom room = [this](int32_t needed) { return makeRoom(needed); };
+    const int32_t counted = readFrameFile(source, frames, backBufferIs555(), room);
+    if (counted <= 0) return counted;
+    memoryUsed_ += counted;
+    // The run index that drawing reads, counted with the picture when the budget holds it.
+    const int32_t indexBytes = frames.kind == kFrameBitmap ? 0 : attachRleRunIndex(frames, room);
+    memoryUsed_ += indexBytes;
+    return counted + indexBytes;
 }
 
 bool SpriteSet::loadAnimationAction(int index, int action) {

@@ -108,6 +108,45 @@ TEST_P(PixelEffects, BlendsTakeTheModesShareOfTheSource) {
     for (int mode : {0, 8, 9, 10, 32}) EXPECT_EQ(gfx::effectRoutineFor(mode, rgb555()), nullptr) << mode;
 }
 
+TEST_P(PixelEffects, TheFastBlendsAndTheBlendRoutinesAgreeWithTheChannelBlend) {
+    // Every pixel against sources from all corners of the channels (bit 15 included), every share.
+    std::vector<uint16_t> sources = {0x0000, 0xFFFF, 0x8000, 0x7FFF, 0x001F, 0x07E0, 0xF800, 0x03E0, 0x7C00, 0x8421, 0x1234};
+    for (int k = 0; k <= 16; ++k) {
+        for (uint16_t source : sources) {
+            for (uint32_t pixel = 0; pixel <= 0xFFFF; pixel += k == 8 ? 1 : 7) {
+                const uint16_t p = static_cast<uint16_t>(pixel);
+                const uint16_t got = rgb555() ? gfx::blendColourOf<true>(p, source, k) : gfx::blendColourOf<false>(p, source, k);
+                ASSERT_EQ(got, gfx::blendColour(p, source, k, rgb555())) << k << " " << source << " " << pixel;
+            }
+            // The run form over a row of pixels against colours that include the pixel itself.
+            std::vector<uint16_t> row(4099), colours(row.size());
+            for (size_t i = 0; i < row.size(); ++i) {
+                row[i] = static_cast<uint16_t>(i * 16 + k);
+                colours[i] = i % 5 == 0 ? row[i] : static_cast<uint16_t>(source ^ (i * 0x9E37u));
+            }
+            std::vector<uint16_t> expected = row;
+            for (size_t i = 0; i < row.size(); ++i) expected[i] = gfx::blendColour(row[i], colours[i], k, rgb555());
+            (rgb555() ? gfx::blendColourRun555 : gfx::blendColourRun565)(row.data(), colours.data(), static_cast<int>(row.size()), k);
+            ASSERT_EQ(row, expected) << k << " " << source;
+            const uint16_t same = gfx::blendColour(source, source, k, rgb555());
+            ASSERT_EQ(same, source);  // an equal pixel stays bit for bit
+            ASSERT_EQ(rgb555() ? gfx::blendColourOf<true>(source, source, k) : gfx::blendColourOf<false>(source, source, k), source);
+        }
+    }
+    // The blend routines are known by their share and format; other routines have none.
+    for (int mode = 11; mode <= 31; ++mode) {
+        bool format = !rgb555();
+        const int k = gfx::blendShareOf(gfx::effectRoutineFor(mode, rgb555()), format);
+        const int expected = mode >= 12 && mode <= 14 ? std::array{11, 8, 5}[static_cast<size_t>(mode - 12)] : mode >= 17 && mode <= 30 ? 32 - mode : 0;
+        EXPECT_EQ(k, expected) << mode;
+        if (expected) {
+            EXPECT_EQ(format, rgb555()) << mode;
+        }
+    }
+    bool format = false;
+    EXPECT_EQ(gfx::blendShareOf(nullptr, format), 0);
+}
+
 TEST_P(PixelEffects, AlphaTakesItsShareFromTheSourceByteAndOffset) {
     const uint16_t source = pack({16, 0, 0}, rgb555());
     const uint16_t pixel = pack({0, 0, 16}, rgb555());

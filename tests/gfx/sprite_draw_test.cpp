@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -485,6 +486,112 @@ TEST_P(SpriteDrawRandom, NothingOutsideTheCutFrameChanges) {
     EXPECT_GE(changed, 30);  // the rounds do draw
 }
 
+// Random drawings through the run index and through the row reader over the stored runs (the
+// frame's index taken away) give the same back buffer, byte for byte: pictures of long and short
+// runs over several strips and frames, random run bytes, random places, clips, modes, palettes,
+// ramps, glow and alpha values, over a back buffer of random pixels.
+class SpriteDrawDecoders : public SpriteDrawRandom {
+protected:
+    static constexpr int kRunPictures = 12;
+    std::vector<gfxtest::TestAnimation> animations() override {
+        std::vector<gfxtest::TestAnimation> list = SpriteDrawRandom::animations();
+        std::mt19937 random(31u);
+        for (int i = 0; i < kRunPictures; ++i) {
+            const int columns = 1 + static_cast<int>(random() % 6), rows = 1 + static_cast<int>(random() % 3);
+            const int fw = 1 + static_cast<int>(random() % 120), fh = 1 + static_cast<int>(random() % 12);
+            TestAction a;
+            a.kind = i % 2 == 0 ? TestAction::Rs : TestAction::Rl;
+            a.record = gfxtest::actionRecord(fw, fh, static_cast<int>(random() % 40) - 20, static_cast<int>(random() % 12));
+            a.grid.assign(static_cast<size_t>(rows * fh), std::vector<uint8_t>(static_cast<size_t>(columns * fw)));
+            // Runs of one kind at a time: clear, shadow (250), effect bytes (239-254) or colours.
+            for (auto& line : a.grid) {
+                for (size_t x = 0; x < line.size();) {
+                    const size_t n = std::min<size_t>(line.size() - x, 1 + random() % (random() % 4 == 0 ? 300 : 12));
+                    const unsigned kind = random() % 6;
+                    for (size_t k = 0; k < n; ++k, ++x)
+                        line[x] = kind < 2 ? 255 : kind == 2 ? 250 : kind == 3 ? static_cast<uint8_t>(239 + random() % 16)
+                                                                      : static_cast<uint8_t>(random() % 239);
+                }
+            }
+            list.push_back({std::string("DC") + char('A' + i / 10) + char('0' + i % 10), {a}});
+        }
+        return list;
+    }
+    // Rows [top, bottom) of the back buffer: filled with random pixels (all 16 bits) from a seed,
+    // and read back.
+    void fillBand(int top, int bottom, uint32_t seed) {
+        int pitch = 0;
+        uint8_t* pixels = reinterpret_cast<uint8_t*>(harness.display.display->lockGraphic(0, nullptr, &pitch));
+        ASSERT_NE(pixels, nullptr);
+        for (int y = top; y < bottom; ++y) {
+            auto* row = reinterpret_cast<uint16_t*>(pixels + y * pitch);
+            for (int x = 0; x < 800; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = static_cast<uint16_t>(seed >> 16);
+            }
+        }
+        harness.display.display->unlockGraphic(0);
+    }
+    std::vector<uint16_t> band(int top, int bottom) {
+        std::vector<uint16_t> out;
+        int pitch = 0;
+        const uint8_t* pixels = reinterpret_cast<const uint8_t*>(harness.display.display->lockGraphic(0, nullptr, &pitch));
+        if (!pixels) return out;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(pixels + y * pitch);
+            out.insert(out.end(), row, row + 800);
+        }
+        harness.display.display->unlockGraphic(0);
+        return out;
+    }
+};
+
+TEST_P(SpriteDrawDecoders, TheRunIndexDrawsWhatTheRowReaderDraws) {
+    std::mt19937 random(5u);
+    auto pick = [&](int low, int high) { return low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)); };
+    const int animations = kAnimations + kRunPictures;
+    gfx::TeamColourRamps& ramps = gfx::teamColourRamps();
+    for (auto& rampColours : ramps)
+        for (uint16_t& c : rampColours) c = static_cast<uint16_t>(random());
+    int compared = 0;
+    for (int round = 0; round < 600; ++round) {
+        const int index = pick(0, animations - 1);
+        if (!harness.set->loadAnimationAction(index, 0)) continue;
+        gfx::ActionFrames* frames = harness.set->actionFrames(index, 0);
+        const gfx::AniActionRecord* r = harness.set->actionRecord(index, 0);
+        ASSERT_TRUE(frames && r);
+        if (!frames->runIndex) continue;
+        const int columns = frames->width / r->frameWidth, rows = frames->height / r->frameHeight;
+        const int x = pick(-150, 820), y = pick(-20, 606);
+        std::array<int, 4> clip = {-1, 0, 0, 0};
+        if (pick(0, 1)) clip = {pick(-50, 700), pick(-50, 500), pick(0, 900), pick(0, 700)};
+        // Mostly the common modes: plain, shadows, and the whole sprite blended.
+        const int m1 = pick(0, 3) == 0 ? pick(-1, 40) : pick(0, 1);
+        const int m2 = pick(0, 2) == 0 ? pick(-1, 40) : pick(0, 1) == 0 ? 0 : pick(8, 30);
+        const int palette = pick(-1, 8), ramp = pick(-1, 8), row = pick(0, rows - 1), column = pick(0, columns - 1);
+        gfx::setSpriteGlowFade(static_cast<int16_t>(pick(0, 20)));
+        gfx::setSpriteGlowChannels(static_cast<uint8_t>(pick(0, 1)), static_cast<uint8_t>(pick(0, 1)), static_cast<uint8_t>(pick(0, 1)));
+        gfx::setSpriteAlphaOffset(static_cast<int16_t>(pick(-20, 20)));
+        // Only the rows the frame covers can change (SpriteDrawRandom shows that).
+        const int top = std::clamp(y - r->hotSpotY, 0, 600), bottom = std::clamp(y - r->hotSpotY + r->frameHeight, 0, 600);
+        const uint32_t seed = random();
+        fillBand(top, bottom, seed);
+        const std::vector<uint16_t> background = band(top, bottom);
+        draw(index, 0, x, y, m1, m2, palette, ramp, clip, row, column);
+        const std::vector<uint16_t> indexed = band(top, bottom);
+        fillBand(top, bottom, seed);
+        gfx::RleRunIndex* runIndex = std::exchange(frames->runIndex, nullptr);
+        draw(index, 0, x, y, m1, m2, palette, ramp, clip, row, column);
+        frames->runIndex = runIndex;
+        const std::vector<uint16_t> read = band(top, bottom);
+        ASSERT_EQ(indexed, read) << "round " << round << ": animation " << index << " at " << x << "," << y << " frame " << row << ","
+                                 << column << " modes " << m1 << "," << m2 << " clip " << clip[0] << "," << clip[1] << ","
+                                 << clip[2] << "," << clip[3];
+        compared += background != read ? 1 : 0;
+    }
+    EXPECT_GE(compared, 200);  // rounds that drew something through an index
+}
+
 // ------------------------------------------------------------------------------------------------
 // Team colours, palettes and the picture sheet.
 
@@ -587,6 +694,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawModes, ::testing::ValuesIn(gfxtest::
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawClipping, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawDamaged, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawRandom, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
+INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawDecoders, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawPalettes, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 INSTANTIATE_TEST_SUITE_P(Formats, SpriteDrawSheet, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 

@@ -1,12 +1,15 @@
-// Frame files: the run-length encoder and row reader, and reading "RL"/"RS" files and 8-bit
-// bitmaps, including damaged ones.
+// Frame files: the run-length encoder and row reader, the run index against the row reader, and
+// reading "RL"/"RS" files and 8-bit bitmaps, including damaged ones.
 #include "datakit/image_writers.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/sprite_frames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -210,6 +213,148 @@ TEST(FrameFiles, FrameRectanglesOutsideThePictureAreRefused) {
     EXPECT_FALSE(gfx::frameRectInside(frames, 0, 11, 40, 40));
     EXPECT_FALSE(gfx::frameRectInside(frames, -1, 0, 4, 4));
     EXPECT_FALSE(gfx::frameRectInside(frames, 0x7FFFFFF0, 0, 40, 4));
+}
+
+// --- run index --------------------------------------------------------------------------------
+
+// Row y from column x as the run index gives it, in decodeRleRow's terms.
+std::vector<uint8_t> indexedRow(const ActionFrames& f, int y, int x, int count) {
+    std::vector<uint8_t> out(static_cast<size_t>(count), gfx::kRunMarker);
+    for (const gfx::RleSpan& s : gfx::rleRowSpans(f, y, x, count)) {
+        const int from = std::max<int>(s.x, x), to = std::min<int>(s.x + s.length, x + count);
+        for (int c = from; c < to; ++c)
+            out[static_cast<size_t>(c - x)] = s.source == gfx::RleSpan::kShadow ? gfx::kShadowMarker : f.data[s.source + static_cast<uint32_t>(c - s.x)];
+    }
+    return out;
+}
+
+int32_t attachIndex(ActionFrames& frames) {
+    return gfx::attachRleRunIndex(frames, [](int32_t) { return true; });
+}
+
+// Every row from a spread of start columns and lengths, through the index and the row reader.
+void expectIndexMatchesReader(const ActionFrames& f, const std::string& name) {
+    std::vector<uint8_t> expected(static_cast<size_t>(f.width));
+    for (int y = 0; y < f.height; ++y) {
+        for (int x : {0, 1, 5, 127, 128, 129, 200, 255, 256, 300, 383, 384, f.width / 2, f.width - 1}) {
+            if (x < 0 || x >= f.width) continue;
+            for (int count : {f.width - x, 1, 3, 130}) {
+                count = std::min(count, f.width - x);
+                gfx::decodeRleRow(f, x, y, count, expected.data());
+                ASSERT_EQ(indexedRow(f, y, x, count), std::vector<uint8_t>(expected.begin(), expected.begin() + count))
+                    << name << ": row " << y << " from " << x << " for " << count;
+            }
+        }
+    }
+}
+
+TEST(RleRunIndex, RowsReadThroughTheIndexAsThroughTheRowReader) {
+    std::mt19937 random(7u);
+    int indexed = 0, pictures = 0;
+    // Encoded pictures: long runs, strips crossed inside pixel runs, effect bytes, empty rows.
+    for (const RoundTripCase c : {RoundTripCase{1, 3, false}, RoundTripCase{129, 6, true}, RoundTripCase{700, 11, false},
+                                  RoundTripCase{700, 11, true}}) {
+        Owned o;
+        ASSERT_GT(readBytes(datakit::rleFrameFileBytes(c.width, c.height, testPicture(c.width, c.height, c.shadows), c.shadows, {}), o.frames), 0);
+        ASSERT_GT(attachIndex(o.frames), 0) << c.width;
+        expectIndexMatchesReader(o.frames, "picture " + std::to_string(c.width));
+    }
+    for (int round = 0; round < 60; ++round) {
+        const int w = 1 + static_cast<int>(random() % 520), h = 1 + static_cast<int>(random() % 5);
+        const bool rs = random() % 2 == 0;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w * h));
+        const unsigned clear = random() % 4, shadow = random() % 3;  // densities
+        for (uint8_t& p : pixels) {
+            const unsigned r = random() % 8;
+            p = r < clear ? 255 : r < clear + shadow ? 250 : static_cast<uint8_t>(random() % 256);
+        }
+        std::vector<uint8_t> file = datakit::rleFrameFileBytes(w, h, pixels, rs, {});
+        if (round % 3 == 2) {
+            // Random run bytes behind offsets into them: rows that loop, run past the data's end or
+            // cross strips in the middle of a run.
+            const size_t tableBytes = static_cast<size_t>((w + 127) / 128 * h * 4);
+            const uint32_t runBytes = 1 + random() % 300;
+            std::vector<uint8_t> data(tableBytes);
+            for (size_t e = 0; e < tableBytes; e += 4) put32(data, e, static_cast<uint32_t>(tableBytes + random() % runBytes));
+            for (uint32_t k = 0; k < runBytes; ++k) data.push_back(static_cast<uint8_t>(random() % 3 == 0 ? 255 : random() % 256));
+            file.resize(gfx::kRleHeaderSize);
+            put32(file, 2, static_cast<uint32_t>(data.size()));
+            file.insert(file.end(), data.begin(), data.end());
+        }
+        Owned o;
+        ASSERT_GT(readBytes(file, o.frames), 0);
+        ++pictures;
+        if (attachIndex(o.frames) == 0) {
+            EXPECT_EQ(round % 3, 2) << "an encoded picture has no index";
+            continue;
+        }
+        ++indexed;
+        expectIndexMatchesReader(o.frames, "round " + std::to_string(round));
+    }
+    EXPECT_GT(indexed, pictures * 2 / 3);  // random run bytes are indexed too, mostly
+}
+
+TEST(RleRunIndex, OffsetsThatDisagreeWithTheRowsLeaveNoIndex) {
+    // Rows of two strips (200 pixels): row 0 is 150 pixels then its end, row 1 is empty.
+    std::vector<uint8_t> pixels(400, 255);
+    for (int x = 0; x < 150; ++x) pixels[static_cast<size_t>(x)] = static_cast<uint8_t>(x % 200);
+    const std::vector<uint8_t> good = datakit::rleFrameFileBytes(200, 2, pixels, false, {});
+    const size_t table = gfx::kRleHeaderSize;  // entry (strip, row) at table + (strip * 2 + row) * 4
+    auto offsetOf = [&](const std::vector<uint8_t>& f, int strip, int row) {
+        const size_t at = table + static_cast<size_t>(strip * 2 + row) * 4;
+        return static_cast<uint32_t>(f[at] | f[at + 1] << 8 | f[at + 2] << 16 | f[at + 3] << 24);
+    };
+    struct Case {
+        const char* name;
+        int strip, row;          // the entry changed
+        int fromStrip, fromRow;  // the entry whose offset it takes
+        int delta;               // added to that offset
+        bool indexed;
+    };
+    for (const Case c : {Case{"as encoded", 1, 0, 1, 0, 0, true}, Case{"strip one pixel late", 1, 0, 1, 0, 1, false},
+                         Case{"strip one pixel early", 1, 0, 1, 0, -1, false}, Case{"strip at the other row", 1, 0, 0, 1, 0, false},
+                         Case{"empty row's strip at its end marker", 1, 1, 1, 1, 0, true},
+                         Case{"empty row's strip at the other row", 1, 1, 0, 0, 0, false}}) {
+        std::vector<uint8_t> file = good;
+        put32(file, table + static_cast<size_t>(c.strip * 2 + c.row) * 4,
+              offsetOf(good, c.fromStrip, c.fromRow) + static_cast<uint32_t>(c.delta));
+        Owned o;
+        ASSERT_GT(readBytes(file, o.frames), 0) << c.name;
+        EXPECT_EQ(attachIndex(o.frames) > 0, c.indexed) << c.name;
+        if (!c.indexed) EXPECT_EQ(o.frames.runIndex, nullptr) << c.name;
+        else expectIndexMatchesReader(o.frames, c.name);
+    }
+    // Every row at the same chain of empty runs: following them all would cost rows x data bytes.
+    std::vector<uint8_t> chain(4 * 64, 0);
+    for (size_t e = 0; e < chain.size(); e += 4) put32(chain, e, static_cast<uint32_t>(chain.size()));
+    for (int k = 0; k < 200; ++k) chain.insert(chain.end(), {0xFF, 0});
+    chain.push_back(7);
+    ActionFrames frames;
+    frames.width = 100;
+    frames.height = 64;
+    frames.kind = gfx::kFrameRl;
+    frames.data = chain.data();
+    frames.dataSize = static_cast<uint32_t>(chain.size());
+    uint32_t bytes = 1;
+    EXPECT_EQ(gfx::buildRleRunIndex(frames, bytes), nullptr);
+    EXPECT_EQ(bytes, 0u);
+}
+
+TEST(RleRunIndex, RefusedRoomKeepsThePictureWithoutAnIndex) {
+    const std::vector<uint8_t> bytes = datakit::rleFrameFileBytes(4, 2, {1, 255, 3, 4, 255, 255, 255, 9}, true, {});
+    Owned o;
+    ASSERT_GT(readBytes(bytes, o.frames), 0);
+    int32_t asked = 0;
+    EXPECT_EQ(gfx::attachRleRunIndex(o.frames, [&](int32_t needed) { asked = needed; return false; }), 0);
+    EXPECT_GT(asked, 0);
+    EXPECT_EQ(o.frames.runIndex, nullptr);
+    EXPECT_NE(o.frames.data, nullptr);
+    EXPECT_EQ(attachIndex(o.frames), asked);  // the room asked is the index's whole size
+    ASSERT_NE(o.frames.runIndex, nullptr);
+    EXPECT_EQ(gfx::rleRowSpans(o.frames, 0, 0, 4).size(), 2u);
+    EXPECT_EQ(gfx::rleRowSpans(o.frames, 1, 0, 4).size(), 1u);
+    EXPECT_TRUE(gfx::rleRowSpans(o.frames, 1, 0, 3).empty());
+    EXPECT_TRUE(gfx::rleRowSpans(o.frames, 2, 0, 4).empty());
 }
 
 }  // namespace
