@@ -293,14 +293,14 @@ void PathFinder::moveGoalToRing(bool regionCondition) {
         const int x = packedTileX(t), y = packedTileY(t);
         scratch = {};
         if (!grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, self(), nullptr)) continue;
-        const SectorRegion* region = grid.cellRegion(x, y, size);
-        if (regionCondition && (!region || region->distance == -1 || region->distance > bestRegionDistance + 1))
-            continue;
+        SectorRegion* region = grid.cellRegion(x, y, size);
+        const int regionDistance = regionCondition ? context_->sectors.floodDistance(region) : -1;
+        if (regionCondition && (regionDistance == -1 || regionDistance > bestRegionDistance + 1)) continue;
         const int d = chebyshev(t, current);
         if (d < bestDistance) {
             best = t;
             bestDistance = d;
-            if (regionCondition) bestRegionDistance = region->distance;
+            if (regionCondition) bestRegionDistance = regionDistance;
         }
     }
     if (best != kNoTile) goal = best;
@@ -346,13 +346,16 @@ bool PathFinder::findPath(PackedTile from, PackedTile to, PackedTile* buffer, in
     }
 
     const bool weighted = mover && mover->computerControlled();
-    ctx.sectors.floodRegions(startRegion, moveLayer, size, weighted ? side() : 255, weighted);
+    if (weighted)
+        ctx.sectors.floodRegions(startRegion, moveLayer, size, side(), true);
+    else
+        ctx.sectors.startFlood(startRegion, moveLayer, size);
     ctx.sectors.setFloodOwner(static_cast<int16_t>(mover ? mover->object().id : 0));
     if (!buffer) {
         moveGoalToRing(true);
         to = goal;
     }
-    const BlockChoice block = ctx.sectors.nearestReachedBlock(to, size);
+    const BlockChoice block = ctx.sectors.nearestFloodedBlock(to, size);
     if (!block.found()) return false;
     const PackedTile cell = bestCellInRegion(to, block.bx, block.by, size, block.selector);
     if (cell == kNoTile) return false;
@@ -405,7 +408,8 @@ PackedTile PathFinder::bestCellInRegion(PackedTile near, int bx, int by, int siz
 bool PathFinder::buildRegionChain() {
     regionSteps.clear();
     const uint32_t now = platform::timeGetTime();
-    for (const SectorRegion* r = goalRegion; r; r = r->parent) regionSteps.push_back({r->selector, r->block, now});
+    SectorGraph& sectors = context_->sectors;
+    for (SectorRegion* r = goalRegion; r; r = sectors.floodParent(r)) regionSteps.push_back({r->selector, r->block, now});
     return !regionSteps.empty();
 }
 
