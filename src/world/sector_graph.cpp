@@ -70,7 +70,6 @@ void SectorGraph::freeSectorGraph() {
     for (auto& blocks : blocks_) blocks.clear();
     floodBuckets_.clear();
     flood_ = {};
-    ++graphVersion_;
     built_ = false;
 }
 
@@ -83,9 +82,8 @@ void SectorGraph::rebuildSectors(int x, int y, int w, int h) {
     const int bx0 = std::max(0, x / kBlockTiles), bx1 = std::min((width - 1) / kBlockTiles, (x + w - 1) / kBlockTiles);
     const int by0 = std::max(0, y / kBlockTiles), by1 = std::min((height - 1) / kBlockTiles, (y + h - 1) / kBlockTiles);
     if (bx0 > bx1 || by0 > by1) return;
-    // Regions are freed and relinked: a flood in progress cannot go on.
-    ++graphVersion_;
-    if (!flood_.ended) flood_ = {};
+    // Regions are freed and relinked: no flood goes on or is kept.
+    flood_ = {};
     for (int bx = bx0; bx <= bx1; ++bx)
         for (int by = by0; by <= by1; ++by) buildBlock(bx, by);
     linkRegions(std::max(0, bx0 - 1), std::max(0, by0 - 1), std::min(blocksPerRow - 1, bx1 + 1),
@@ -214,8 +212,7 @@ void SectorGraph::floodRegions(SectorRegion* start, int moveLayer, int sizeClass
 
 void SectorGraph::startFlood(SectorRegion* start, int moveLayer, int sizeClass) {
     const Flood& f = flood_;
-    const bool same = f.start == start && f.moveLayer == moveLayer && f.sizeClass == sizeClass && !f.weighted &&
-                      f.graphVersion == graphVersion_ && f.start;
+    const bool same = f.start && f.start == start && f.moveLayer == moveLayer && f.sizeClass == sizeClass && !f.weighted;
     if (!same) beginFlood(start, moveLayer, sizeClass, 255, false);
     if (!lazyFloods) finishFlood();
 }
@@ -232,7 +229,7 @@ void SectorGraph::beginFlood(SectorRegion* start, int moveLayer, int sizeClass, 
                 for (auto& r : b.regions) r->floodMark = 0;
         floodMark_ = 1;
     }
-    flood_ = {start, moveLayer, sizeClass, side, weighted, false, false, 0, 0, graphVersion_};
+    flood_ = {start, moveLayer, sizeClass, side, weighted, false, false, 0, 0};
     start->distance = 1;
     start->parent = nullptr;
     start->floodMark = floodMark_;
@@ -291,7 +288,7 @@ void SectorGraph::finishFlood() {
     if (flood_.complete) return;
     while (advanceFlood()) {
     }
-    if (flood_.graphVersion == graphVersion_ && validClass(flood_.sizeClass))
+    if (validClass(flood_.sizeClass))
         for (SectorBlock& b : blocks_[flood_.sizeClass - 1])
             for (auto& r : b.regions)
                 if (r->floodMark != floodMark_) {

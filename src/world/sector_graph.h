@@ -161,11 +161,9 @@ private:
         bool complete = true;   // ... and every unreached region says so
         int64_t i = 0;          // the next bucket to take
         int emptyRun = 0;
-        uint64_t graphVersion = 0;
     };
     Flood flood_;
     uint32_t floodMark_ = 0;
-    uint64_t graphVersion_ = 0;  // renewed whenever regions or links change
     std::vector<std::vector<SectorRegion*>> floodBuckets_;
 };
 

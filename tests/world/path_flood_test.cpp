@@ -145,17 +145,23 @@ TEST_F(PathFloodTest, LazyFloodAnswersAsTheWholeFloodRegionByRegion) {
 }
 
 TEST_F(PathFloodTest, RebuiltBlocksRestartAKeptFlood) {
-    make(AsciiMap::filled(64, 64));
-    SectorRegion* start = grid().cellRegion(4, 30, 1);
-    sectors().startFlood(start, kMoveGround, 1);
-    ASSERT_TRUE(sectors().floodReached(grid().cellRegion(12, 30, 1)));
-    // A wall across the map, then the same flood once more: nothing beyond the wall is reached.
-    Building* wall = buildingAt(32, 1, 1, 62);
-    sectors().rebuildSectors(32, 0, 1, 64);
-    sectors().startFlood(grid().cellRegion(4, 30, 1), kMoveGround, 1);
-    EXPECT_TRUE(sectors().floodReached(grid().cellRegion(32, 30, 1)));
-    EXPECT_EQ(grid().cellRegion(32, 30, 1)->building, wall);
-    EXPECT_FALSE(sectors().floodReached(grid().cellRegion(50, 30, 1)));
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished flood" : "flood in progress");
+        context_.reset();
+        make(AsciiMap::filled(finished ? 72 : 64, 64));  // a new grid each time
+        SectorRegion* start = grid().cellRegion(4, 30, 1);
+        sectors().startFlood(start, kMoveGround, 1);
+        ASSERT_TRUE(sectors().floodReached(grid().cellRegion(12, 30, 1)));
+        if (finished) sectors().finishFlood();
+        // A wall across the map, then the same flood once more: nothing beyond it is reached.
+        Building* wall = buildingAt(32, 1, 1, 62);
+        sectors().rebuildSectors(32, 0, 1, 64);
+        ASSERT_EQ(grid().cellRegion(4, 30, 1), start);
+        sectors().startFlood(start, kMoveGround, 1);
+        EXPECT_TRUE(sectors().floodReached(grid().cellRegion(32, 30, 1)));
+        EXPECT_EQ(grid().cellRegion(32, 30, 1)->building, wall);
+        EXPECT_FALSE(sectors().floodReached(grid().cellRegion(50, 30, 1)));
+    }
 }
 
 // One whole move: the outcome of findPath, the region chain and every leg's waypoints.
