@@ -108,9 +108,18 @@ void PathContext::sizeTables() {
     searchHeight = grid.height;
     nodes.assign(static_cast<size_t>(std::max(0, searchWidth)) * static_cast<size_t>(std::max(0, searchHeight)), {});
     heads.assign(kPathBuckets, -1);
+    headsLow = kPathBuckets;
+    headsHigh = -1;
     open.clear();
     open.reserve(nodes.size());
     generation = 0;
+}
+
+void PathContext::clearHeads() {
+    if (headsLow <= headsHigh)
+        std::fill(heads.begin() + headsLow, heads.begin() + headsHigh + 1, -1);
+    headsLow = kPathBuckets;
+    headsHigh = -1;
 }
 
 void PathContext::rebuildPathGrid() {
@@ -196,11 +205,13 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
         occupant = nullptr;
     LiftedObject lifted(grid, occupant, to, layer);
     ExemptCell exempt(grid, to);
-    std::fill(ctx.heads.begin(), ctx.heads.end(), -1);
+    ctx.clearHeads();
 
     const int limit = avoidUnits ? kSearchLimitAvoiding : kSearchLimit;
     auto estimate = [&](int x, int y) { return 2 * std::max(std::abs(x - gx), std::abs(y - gy)); };
     auto push = [&](int x, int y, int priority) {
+        ctx.headsLow = std::min(ctx.headsLow, priority);
+        ctx.headsHigh = std::max(ctx.headsHigh, priority);
         ctx.open.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), ctx.heads[static_cast<size_t>(priority)]});
         ctx.heads[static_cast<size_t>(priority)] = static_cast<int32_t>(ctx.open.size() - 1);
     };
@@ -387,22 +398,32 @@ PackedTile PathFinder::bestCellInRegion(PackedTile near, int bx, int by, int siz
         if (n->isBuildingRegion() || terrainCost(moveLayer, n->terrainClass) < kForbiddenCost) n->stamp = stamp;
     const int x0 = std::max(1, kBlockTiles * bx - 5), x1 = std::min(x0 + 18, grid.width - 2);
     const int y0 = std::max(1, kBlockTiles * by - 5), y1 = std::min(y0 + 18, grid.height - 2);
-    PackedTile best = kNoTile;
-    int bestDistance = INT_MAX;
+    // The window is scanned column by column, and a tile replaces the one found before only when
+    // it is strictly nearer: the answer is the nearest qualifying tile, the first in that order
+    // among equally near ones. So the window is searched in rings of growing distance from near,
+    // each ring in that order, and the first qualifying tile ends the search.
     BlockerList scratch;
-    for (int x = x0; x <= x1; ++x)
-        for (int y = y0; y <= y1; ++y) {
-            const SectorRegion* r = grid.cellRegion(x, y, size);
-            if (!r || r->stamp != stamp) continue;
-            scratch = {};
-            if (!grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, target, nullptr)) continue;
-            const int d = chebyshev(tileOf(x, y), near);
-            if (d < bestDistance) {
-                best = tileOf(x, y);
-                bestDistance = d;
+    auto qualifies = [&](int x, int y) {
+        const SectorRegion* r = grid.cellRegion(x, y, size);
+        if (!r || r->stamp != stamp) return false;
+        scratch = {};
+        return grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, target, nullptr);
+    };
+    const int nx = packedTileX(near), ny = packedTileY(near);
+    const int farthest = std::max({std::abs(nx - x0), std::abs(nx - x1), std::abs(ny - y0), std::abs(ny - y1)});
+    for (int d = 0; d <= farthest; ++d) {
+        const int ya = std::max(y0, ny - d), yb = std::min(y1, ny + d);
+        for (int x = std::max(x0, nx - d); x <= std::min(x1, nx + d); ++x) {
+            if (std::abs(x - nx) == d) {
+                for (int y = ya; y <= yb; ++y)
+                    if (qualifies(x, y)) return tileOf(x, y);
+            } else {
+                if (ny - d >= y0 && ny - d <= y1 && qualifies(x, ny - d)) return tileOf(x, ny - d);
+                if (ny + d >= y0 && ny + d <= y1 && qualifies(x, ny + d)) return tileOf(x, ny + d);
             }
         }
-    return best;
+    }
+    return kNoTile;
 }
 
 bool PathFinder::buildRegionChain() {

@@ -67,12 +67,15 @@ public:
     };
     std::vector<PathNode> nodes;  // x * height + y
     std::vector<int32_t> heads;   // one list per priority value
+    int headsLow = kPathBuckets, headsHigh = -1;  // the buckets queued into since the last clearing
     std::vector<OpenEntry> open;
     uint32_t generation = 0;
     int searchWidth = 0, searchHeight = 0;
 
     PathNode& node(int x, int y) { return nodes[static_cast<size_t>(x) * static_cast<size_t>(searchHeight) + static_cast<size_t>(y)]; }
     void sizeTables();
+    // Empties every bucket (only those queued into hold anything).
+    void clearHeads();
 
 private:
     bool valid_ = false;

@@ -1,8 +1,10 @@
-// The path search floods the sector graph only as far as it needs and keeps a flood between
-// searches from the same region. These tests hold it to the whole flood on random maps: region
-// by region, and path by path for whole moves.
+// The path search floods the sector graph only as far as it needs, keeps a flood between
+// searches from the same region, and looks for a region's best tile nearest first. These tests
+// hold each to the plain way on random maps: the flood region by region, the best tile against a
+// scan of the whole window, and whole moves path by path.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 #include <random>
 #include <utility>
@@ -56,7 +58,7 @@ void referenceFlood(SectorGraph& graph, SectorRegion* start, int moveLayer, int 
 
 using FloodResult = std::map<const SectorRegion*, std::pair<int32_t, const SectorRegion*>>;
 
-class PathFloodTest : public testsupport::PathTest {
+class PathReferenceTest : public testsupport::PathTest {
 protected:
     void SetUp() override {
         PathTest::SetUp();
@@ -108,7 +110,7 @@ protected:
     platform::ManualClock clock_{5000};
 };
 
-TEST_F(PathFloodTest, LazyFloodAnswersAsTheWholeFloodRegionByRegion) {
+TEST_F(PathReferenceTest, LazyFloodAnswersAsTheWholeFloodRegionByRegion) {
     std::mt19937 random(1234);
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -144,7 +146,7 @@ TEST_F(PathFloodTest, LazyFloodAnswersAsTheWholeFloodRegionByRegion) {
     }
 }
 
-TEST_F(PathFloodTest, RebuiltBlocksRestartAKeptFlood) {
+TEST_F(PathReferenceTest, RebuiltBlocksRestartAKeptFlood) {
     for (const bool finished : {false, true}) {
         SCOPED_TRACE(finished ? "finished flood" : "flood in progress");
         context_.reset();
@@ -164,6 +166,67 @@ TEST_F(PathFloodTest, RebuiltBlocksRestartAKeptFlood) {
     }
 }
 
+// The best tile of a region as a scan of the whole window finds it: column by column, a later
+// tile only when strictly nearer.
+PackedTile referenceBestCell(PathFinder& pf, MovementGrid& grid, SectorGraph& graph, PackedTile near, int bx, int by,
+                             int size, int selector) {
+    SectorRegion* region = graph.regionAt(bx, by, selector, size);
+    if (!region) return kNoTile;
+    const uint32_t stamp = region->stamp;  // as bestCellInRegion left it
+    const int x0 = std::max(1, kBlockTiles * bx - 5), x1 = std::min(x0 + 18, grid.width - 2);
+    const int y0 = std::max(1, kBlockTiles * by - 5), y1 = std::min(y0 + 18, grid.height - 2);
+    PackedTile best = kNoTile;
+    int bestDistance = INT_MAX;
+    for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) {
+            const SectorRegion* r = grid.cellRegion(x, y, size);
+            BlockerList scratch;
+            if (!r || r->stamp != stamp || !grid.footprintFreeOfStatics(x, y, size, pf.moveLayer, scratch, pf.target, nullptr))
+                continue;
+            const int d = std::max(std::abs(x - packedTileX(near)), std::abs(y - packedTileY(near)));
+            if (d < bestDistance) {
+                best = tile(x, y);
+                bestDistance = d;
+            }
+        }
+    return best;
+}
+
+TEST_F(PathReferenceTest, BestCellIsTheNearestOfTheWholeWindowScan) {
+    std::mt19937 random(4321);
+    Unit* self = unit(0);
+    ASSERT_TRUE(self);
+    const rules::ArmyType* types[] = {&armyType("G1", 1, kMoveGround), &armyType("G2", 2, kMoveGround),
+                                      &armyType("W1", 1, kMoveWater)};
+    int found = 0, total = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        makeRandom(random);
+        for (int k = 0; k < 100; ++k) {
+            const rules::ArmyType& type = *types[random() % 3];
+            testsupport::TestMover m(*self, type, tile(1, 1));
+            PathFinder pf;
+            pf.initPathFinder(context(), &m);
+            const int bx = static_cast<int>(random() % sectors().blocksPerRow);
+            const int by = static_cast<int>(random() % sectors().blockRows);
+            const int size = type.footprint.height;
+            const SectorBlock* block = sectors().blockAt(bx, by, size);
+            const int selector = block->regions.empty() ? 0 : static_cast<int>(random() % block->regions.size());
+            // Near the block, at its centre, or anywhere on the map.
+            const PackedTile near = k % 3 == 0   ? tile(kBlockTiles * bx + kBlockTiles / 2, kBlockTiles * by + kBlockTiles / 2)
+                                    : k % 3 == 1 ? tile(kBlockTiles * bx + static_cast<int>(random() % 8),
+                                                        kBlockTiles * by + static_cast<int>(random() % 8))
+                                                 : randomTile(random);
+            const PackedTile best = pf.bestCellInRegion(near, bx, by, size, selector);
+            EXPECT_EQ(best, referenceBestCell(pf, grid(), sectors(), near, bx, by, size, selector)) << bx << "," << by;
+            found += best != kNoTile;
+            ++total;
+        }
+    }
+    EXPECT_GT(found, total / 2);
+    EXPECT_LT(found, total);
+}
+
 // One whole move: the outcome of findPath, the region chain and every leg's waypoints.
 struct Move {
     bool found = false;
@@ -173,7 +236,7 @@ struct Move {
     bool operator==(const Move&) const = default;
 };
 
-TEST_F(PathFloodTest, WholeMovesMatchThoseOfWholeFloods) {
+TEST_F(PathReferenceTest, WholeMovesMatchThoseOfWholeFloods) {
     std::mt19937 random(99);
     Unit* self = unit(0);
     Unit* target = unit(1);
