@@ -107,6 +107,7 @@ void PathContext::sizeTables() {
     searchWidth = grid.width;
     searchHeight = grid.height;
     nodes.assign(static_cast<size_t>(std::max(0, searchWidth)) * static_cast<size_t>(std::max(0, searchHeight)), {});
+    stamps.assign(nodes.size(), 0);
     heads.assign(kPathBuckets, -1);
     headsLow = kPathBuckets;
     headsHigh = -1;
@@ -218,8 +219,8 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
     const int fx = packedTileX(from), fy = packedTileY(from);
     int b = estimate(fx, fy);
     if (b >= kPathBuckets) return false;
-    PathNode& first = ctx.node(fx, fy);
-    first = {kNoTile, 0, 0, 0, ctx.generation};
+    ctx.node(fx, fy) = {kNoTile, 0, 0, 0};
+    ctx.stamps[ctx.nodeIndex(fx, fy)] = ctx.generation;
     push(fx, fy, b);
 
     static constexpr int kNeighbours[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
@@ -233,13 +234,14 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
             for (const auto& d : kNeighbours) {
                 const int nx = x + d[0], ny = y + d[1];
                 if (nx < 1 || ny < 1 || nx > grid.width - 2 || ny > grid.height - 2) continue;
-                PathNode& n = ctx.node(nx, ny);
-                if (n.stamp >= ctx.generation) continue;
-                n.stamp = ctx.generation;
+                const size_t k = ctx.nodeIndex(nx, ny);
+                if (ctx.stamps[k] >= ctx.generation) continue;
+                ctx.stamps[k] = ctx.generation;
                 const bool ok = avoidUnits ? grid.passableWithUnits(nx, ny, size, moveLayer)
                                            : grid.passableIgnoringUnits(nx, ny, size, moveLayer);
                 const int p = cost + estimate(nx, ny);
                 if (!ok || p >= kPathBuckets) continue;
+                PathNode& n = ctx.nodes[k];
                 n.parent = tileOf(x, y);
                 n.cost = n.steps = static_cast<int16_t>(cost);
                 n.priority = static_cast<int16_t>(p);
