@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "path_fixture.h"
-#include "platform/clock.h"
 
 namespace {
 
@@ -58,17 +57,8 @@ void referenceFlood(SectorGraph& graph, SectorRegion* start, int moveLayer, int 
 
 using FloodResult = std::map<const SectorRegion*, std::pair<int32_t, const SectorRegion*>>;
 
-class PathReferenceTest : public testsupport::PathTest {
+class PathReferenceTest : public testsupport::ClockedPathTest {
 protected:
-    void SetUp() override {
-        PathTest::SetUp();
-        platform::setClock(&clock_);
-    }
-    void TearDown() override {
-        platform::setClock(nullptr);
-        PathTest::TearDown();
-    }
-
     // A random map: walls, lakes and a few buildings.
     void makeRandom(std::mt19937& random) {
         const int w = 40 + static_cast<int>(random() % 60), h = 40 + static_cast<int>(random() % 60);
@@ -106,8 +96,6 @@ protected:
         for (SectorRegion* r : regions(sizeClass)) out[r] = {r->distance, r->parent};
         return out;
     }
-
-    platform::ManualClock clock_{5000};
 };
 
 TEST_F(PathReferenceTest, LazyFloodAnswersAsTheWholeFloodRegionByRegion) {
@@ -164,6 +152,27 @@ TEST_F(PathReferenceTest, RebuiltBlocksRestartAKeptFlood) {
         EXPECT_EQ(grid().cellRegion(32, 30, 1)->building, wall);
         EXPECT_FALSE(sectors().floodReached(grid().cellRegion(50, 30, 1)));
     }
+}
+
+TEST_F(PathReferenceTest, AskingForTheFloodOwnerCompletesASearchsFlood) {
+    std::mt19937 random(5);
+    makeRandom(random);
+    const rules::ArmyType& type = armyType("G1", 1, kMoveGround);
+    Unit* self = unit(0);
+    ASSERT_TRUE(self);
+    // A short move from a tile with a region, so the flood stops early.
+    PackedTile from = kNoTile;
+    while (from == kNoTile || !grid().cellRegion(packedTileX(from), packedTileY(from), 1)) from = randomTile(random);
+    testsupport::TestMover m(*self, type, from);
+    PathFinder pf;
+    pf.initPathFinder(context(), &m);
+    int n = 0;
+    pf.findPath(from, tile(packedTileX(from) + 1, packedTileY(from)), nullptr, 0, n, false, 0);
+    SectorRegion* start = grid().cellRegion(packedTileX(from), packedTileY(from), 1);
+    std::map<const SectorRegion*, std::pair<int32_t, const SectorRegion*>> seen;
+    EXPECT_EQ(sectors().floodOwner(), self->id);
+    for (SectorRegion* r : regions(1)) seen[r] = {r->distance, r->parent};
+    EXPECT_EQ(seen, reference(start, kMoveGround, 1));
 }
 
 // The best tile of a region as a scan of the whole window finds it: column by column, a later
