@@ -1,5 +1,5 @@
-// Speed of reading the game text file and of word wrapping, each as a ratio against a plain
-// reference measured in the same run.
+// Speed of reading the game text file and of word wrapping, each timed in the same loop as a plain
+// way of doing the same (the two alternate), with the ratio of their times.
 #include "core/command_line.h"
 #include "core/game_text.h"
 #include "core/text_fitting.h"
@@ -8,13 +8,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,30 +55,71 @@ void writeGameTextFile() {
     std::filesystem::current_path(folder);
 }
 
-void loadGameText(benchmark::State& state) {
+using Clock = std::chrono::steady_clock;
+
+// Times `ours` and `reference` in the same loop, alternating which goes first, and reports the
+// time of each per run and their ratio (above 1: ours is slower).
+template <typename Ours, typename Reference>
+void timeAgainst(benchmark::State& state, Ours ours, Reference reference) {
+    double oursSeconds = 0, referenceSeconds = 0;
+    bool oursFirst = true;
+    auto timed = [](auto&& run, double& seconds) {
+        const auto t0 = Clock::now();
+        run();
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+    };
     for (auto _ : state) {
-        if (!core::loadGameText()) state.SkipWithError("the game text file did not load");
-        benchmark::DoNotOptimize(core::gameText(kTextCount - 1));
-        core::freeGameText();
+        if (oursFirst) {
+            timed(ours, oursSeconds);
+            timed(reference, referenceSeconds);
+        } else {
+            timed(reference, referenceSeconds);
+            timed(ours, oursSeconds);
+        }
+        oursFirst = !oursFirst;
     }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = 1e6 * oursSeconds / runs;
+    state.counters["reference_us"] = 1e6 * referenceSeconds / runs;
+    state.counters["time_ratio"] = oursSeconds / referenceSeconds;
 }
 
-// Reference: the file read into memory and split at its line breaks.
-void loadReference(benchmark::State& state) {
-    for (auto _ : state) {
-        std::ifstream in(gameTextPath, std::ios::binary | std::ios::ate);
-        std::string content(static_cast<size_t>(in.tellg()), '\0');
-        in.seekg(0);
-        in.read(content.data(), static_cast<std::streamsize>(content.size()));
-        std::vector<std::string_view> lines;
-        for (size_t start = 0; start < content.size();) {
-            size_t end = content.find('\n', start);
-            if (end == std::string::npos) end = content.size();
-            lines.emplace_back(content.data() + start, end - start);
-            start = end + 1;
-        }
-        benchmark::DoNotOptimize(lines.data());
+// The plain way: the file's bytes read at once and split in place into lines; each entry is
+// its line from the eighth character on, the first line is the count.
+size_t plainReadAndSplit(std::vector<char>& data, std::vector<const char*>& entries) {
+    std::FILE* file = std::fopen(gameTextPath.c_str(), "rb");
+    if (!file) return 0;
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fseek(file, 0, SEEK_SET);
+    data.resize(static_cast<size_t>(std::max(0L, size)));
+    const size_t got = std::fread(data.data(), 1, data.size(), file);
+    std::fclose(file);
+    entries.clear();
+    char* p = data.data();
+    char* const end = p + got;
+    for (bool first = true; p < end; first = false) {
+        char* next = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (!next) next = end;
+        char* lineEnd = next > p && next[-1] == '\r' ? next - 1 : next;
+        *lineEnd = '\0';
+        if (!first && lineEnd - p >= 7) entries.push_back(p + 7);
+        p = next + 1;
     }
+    return entries.size();
+}
+
+void loadGameText(benchmark::State& state) {
+    std::vector<char> data;
+    std::vector<const char*> entries;
+    timeAgainst(
+        state,
+        [&] {
+            if (!core::loadGameText()) state.SkipWithError("the game text file did not load");
+            benchmark::DoNotOptimize(core::gameText(kTextCount - 1));
+            core::freeGameText();
+        },
+        [&] { benchmark::DoNotOptimize(plainReadAndSplit(data, entries)); });
 }
 
 std::vector<std::string> longTexts() {
@@ -87,73 +129,60 @@ std::vector<std::string> longTexts() {
     return texts;
 }
 
-void wrapText(benchmark::State& state) {
-    const std::vector<std::string> texts = longTexts();
-    core::WrappedLines lines;
-    for (auto _ : state) {
-        for (const std::string& text : texts) {
-            core::wrapText(text.c_str(), 0, kWrapWidth, core::kWrapLineCount, false, lines);
-            benchmark::DoNotOptimize(lines[0][0]);
+// The plain greedy wrap: a word at a time into at most 16 lines, a line measured whole each
+// time a word would join it.
+size_t plainWrap(const std::string& text, std::vector<std::string>& lines, std::string& candidate) {
+    lines.clear();
+    std::string_view rest(text);
+    std::string line;
+    while (lines.size() < core::kWrapLineCount) {
+        const size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos) break;
+        rest.remove_prefix(start);
+        const std::string_view word = rest.substr(0, rest.find(' '));
+        rest.remove_prefix(word.size());
+        candidate.assign(line);
+        if (!candidate.empty()) candidate += ' ';
+        candidate.append(word);
+        if (!line.empty() && core::textWidth(0, candidate.c_str()) > kWrapWidth) {
+            lines.push_back(line);
+            line.assign(word);
+        } else {
+            line.swap(candidate);
         }
     }
+    if (!line.empty() && lines.size() < core::kWrapLineCount) lines.push_back(line);
+    return lines.size();
 }
 
-// Reference: the textbook greedy wrap, a word at a time, into at most 16 lines.
-void wrapReference(benchmark::State& state) {
+void wrapText(benchmark::State& state) {
     const std::vector<std::string> texts = longTexts();
-    for (auto _ : state) {
-        for (const std::string& text : texts) {
-            std::vector<std::string> lines;
-            std::string line, word;
-            std::istringstream words(text);
-            while (lines.size() < core::kWrapLineCount && words >> word) {
-                std::string candidate = line.empty() ? word : line + ' ' + word;
-                if (!line.empty() && core::textWidth(0, candidate.c_str()) > kWrapWidth) {
-                    lines.push_back(line);
-                    line = word;
-                } else {
-                    line = std::move(candidate);
-                }
+    core::WrappedLines wrapped;
+    std::vector<std::string> lines;
+    std::string candidate;
+    timeAgainst(
+        state,
+        [&] {
+            for (const std::string& text : texts) {
+                core::wrapText(text.c_str(), 0, kWrapWidth, core::kWrapLineCount, false, wrapped);
+                benchmark::DoNotOptimize(wrapped[0][0]);
             }
-            if (!line.empty() && lines.size() < core::kWrapLineCount) lines.push_back(line);
-            benchmark::DoNotOptimize(lines.data());
-        }
-    }
+        },
+        [&] {
+            for (const std::string& text : texts) benchmark::DoNotOptimize(plainWrap(text, lines, candidate));
+        });
 }
 
 BENCHMARK(loadGameText)->Unit(benchmark::kMicrosecond);
-BENCHMARK(loadReference)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wrapText)->Unit(benchmark::kMicrosecond);
-BENCHMARK(wrapReference)->Unit(benchmark::kMicrosecond);
-
-// Shows the runs as usual and keeps the time of each benchmark.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     writeGameTextFile();
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::filesystem::remove_all(gameTextPath.parent_path().parent_path());
-
-    const std::pair<const char*, const char*> pairs[] = {{"loadGameText", "loadReference"}, {"wrapText", "wrapReference"}};
-    for (const auto& [measured, reference] : pairs) {
-        const auto m = reporter.times.find(measured);
-        const auto r = reporter.times.find(reference);
-        if (m == reporter.times.end() || r == reporter.times.end() || r->second <= 0) continue;
-        std::printf("ratio %s / %s: %.2f\n", measured, reference, m->second / r->second);
-    }
     return 0;
 }

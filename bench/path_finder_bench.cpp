@@ -1,6 +1,14 @@
 // Speed and path quality of the path finder (sector flood, region legs, bucketed greedy grid
-// search) against a textbook A* with a binary heap on the same grid, measured in the same run,
-// between random reachable tile pairs of generated maps: open fields, mazes, islands with bridges.
+// search) against a textbook A* on the same grid: binary heap, eight neighbours, octile step cost
+// and octile estimate, ties to the deeper node, generation stamps instead of clearing its tables.
+// Both sides plan the same random reachable tile pairs for a unit of size class 1 on the ground,
+// in batches whose order alternates, so both see the same machine load.
+//
+// One row per map kind and distance band (Chebyshev distance between the ends: up to 10, 11-30,
+// 31-100, any). Several maps of 256 x 256 tiles per kind: open fields with rocks and short walls,
+// 20%, 30% and 40% random walls, mazes, islands with bridges. Counters: searches per second of
+// ours and of the A*, speed_ratio = ours / A*, and the mean octile length of our path against the
+// optimum (len_vs_opt; information only, our search is greedy and need not be optimal).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,26 +18,41 @@
 #include <memory>
 #include <queue>
 #include <random>
+#include <tuple>
 #include <vector>
 
+#include "rules/type_records.h"
 #include "view/map_queries.h"
 #include "world/path_finder.h"
+#include "world/path_mover.h"
 #include "world/world_state.h"
 
 namespace {
 
 using namespace world;
 
-constexpr int kPairs = 300;
-constexpr int kSize = 2;  // the connectivity test's size class on the ground
+constexpr int kMapSize = 256;
+constexpr int kMapsPerKind = 3;
+constexpr int kPairsPerMap = 100;
+constexpr int kBatch = 25;
+constexpr int kSize = 1;  // size class of the benchmark's unit
 
-enum MapKind { kOpenField = 0, kMaze = 1, kIslands = 2 };
+enum MapKind { kOpenField, kWalls20, kWalls30, kWalls40, kMaze, kIslands, kKinds };
+constexpr const char* kKindNames[kKinds] = {"open", "walls20", "walls30", "walls40", "maze", "islands"};
+struct Band {
+    int low, high;  // low < Chebyshev distance <= high
+};
+constexpr Band kBands[] = {{0, 10}, {10, 30}, {30, 100}, {0, 2 * kMapSize}};
+constexpr const char* kBandNames[] = {"le10", "le30", "le100", "any"};
 
 class GeneratedMap final : public view::MapQueries {
 public:
     GeneratedMap(int size, MapKind kind, uint32_t seed) : size_(size), kind_(static_cast<size_t>(size * size), 0), walk_(kind_.size(), 1) {
         std::mt19937 random(seed);
         if (kind == kOpenField) openField(random);
+        if (kind == kWalls20) walls(random, 20);
+        if (kind == kWalls30) walls(random, 30);
+        if (kind == kWalls40) walls(random, 40);
         if (kind == kMaze) maze(random);
         if (kind == kIslands) islands(random);
     }
@@ -61,6 +84,12 @@ private:
             const bool across = random() % 2;
             for (int k = 0; k < 12; ++k) block(across ? x + k : x, across ? y : y + k);
         }
+    }
+    // Every tile a wall with a chance of `percent` in a hundred.
+    void walls(std::mt19937& random, unsigned percent) {
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x)
+                if (random() % 100 < percent) block(x, y);
     }
     // Cells of 6 x 6 tiles with one-tile walls, opened along a random spanning tree.
     void maze(std::mt19937& random) {
@@ -112,139 +141,249 @@ private:
     std::vector<uint8_t> walk_;
 };
 
-// A textbook A*: binary heap, eight neighbours, unit cost, the larger axis distance as estimate.
-int aStarLength(const MovementGrid& grid, PackedTile from, PackedTile to) {
-    const int w = grid.width, h = grid.height;
-    static std::vector<int> g;
-    static std::vector<uint8_t> closed;
-    g.assign(static_cast<size_t>(w * h), INT32_MAX);
-    closed.assign(static_cast<size_t>(w * h), 0);
-    const int gx = packedTileX(to), gy = packedTileY(to);
-    auto estimate = [&](int x, int y) { return std::max(std::abs(x - gx), std::abs(y - gy)); };
-    using Entry = std::pair<int, int>;  // f, index
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    const int s = packedTileY(from) * w + packedTileX(from);
-    g[static_cast<size_t>(s)] = 0;
-    open.push({estimate(packedTileX(from), packedTileY(from)), s});
-    while (!open.empty()) {
-        const int i = open.top().second;
-        open.pop();
-        if (closed[static_cast<size_t>(i)]) continue;
-        closed[static_cast<size_t>(i)] = 1;
-        const int x = i % w, y = i / w;
-        if (x == gx && y == gy) return g[static_cast<size_t>(i)];
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const int nx = x + dx, ny = y + dy;
-                if ((dx == 0 && dy == 0) || nx < 1 || ny < 1 || nx > w - 2 || ny > h - 2) continue;
-                const int j = ny * w + nx;
-                if (closed[static_cast<size_t>(j)] || !grid.passableIgnoringUnits(nx, ny, kSize, kMoveGround)) continue;
-                const int cost = g[static_cast<size_t>(i)] + 1;
-                if (cost >= g[static_cast<size_t>(j)]) continue;
-                g[static_cast<size_t>(j)] = cost;
-                open.push({cost + estimate(nx, ny), j});
-            }
-    }
-    return -1;
+// Octile lengths in thousandths of a straight step.
+constexpr int kStraight = 1000, kDiagonal = 1414;
+int octile(int dx, int dy) {
+    dx = std::abs(dx);
+    dy = std::abs(dy);
+    return kStraight * std::max(dx, dy) + (kDiagonal - kStraight) * std::min(dx, dy);
 }
 
-// Our whole move: flood, region chain and every leg; the total number of steps, -1 on failure.
-int ourLength(PathContext& context, PathFinder& pf, PackedTile from, PackedTile to) {
-    pf.initPathFinder(context, nullptr);
+// The textbook A*: binary heap keyed on (f, h), octile cost and estimate; its tables are kept
+// between searches and told apart by a generation number. Returns the path, goal last.
+class OctileAStar {
+public:
+    explicit OctileAStar(const MovementGrid& grid)
+        : grid_(grid), w_(grid.width), cost_(static_cast<size_t>(grid.width * grid.height)), parent_(cost_.size()),
+          seen_(cost_.size(), 0), closed_(cost_.size(), 0) {}
+
+    bool search(PackedTile from, PackedTile to, std::vector<PackedTile>& path) {
+        ++generation_;
+        path.clear();
+        const int gx = packedTileX(to), gy = packedTileY(to), h = grid_.height;
+        auto estimate = [&](int x, int y) { return octile(x - gx, y - gy); };
+        using Entry = std::tuple<int, int, int>;  // f, h, index
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+        const int s = packedTileY(from) * w_ + packedTileX(from), goal = gy * w_ + gx;
+        reach(s, 0, -1);
+        open.push({estimate(packedTileX(from), packedTileY(from)), 0, s});
+        while (!open.empty()) {
+            const int i = std::get<2>(open.top());
+            open.pop();
+            if (closed_[static_cast<size_t>(i)] == generation_) continue;
+            closed_[static_cast<size_t>(i)] = generation_;
+            if (i == goal) {
+                for (int t = i; t != s; t = parent_[static_cast<size_t>(t)])
+                    path.push_back(packTile(static_cast<int16_t>(t % w_), static_cast<int16_t>(t / w_)));
+                std::reverse(path.begin(), path.end());
+                return true;
+            }
+            const int x = i % w_, y = i / w_;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 1 || ny < 1 || nx > w_ - 2 || ny > h - 2) continue;
+                    const int j = ny * w_ + nx;
+                    if (closed_[static_cast<size_t>(j)] == generation_) continue;
+                    const int cost = cost_[static_cast<size_t>(i)] + (dx && dy ? kDiagonal : kStraight);
+                    if (seen_[static_cast<size_t>(j)] == generation_ && cost >= cost_[static_cast<size_t>(j)]) continue;
+                    if (!grid_.passableIgnoringUnits(nx, ny, kSize, kMoveGround)) continue;
+                    reach(j, cost, i);
+                    const int e = estimate(nx, ny);
+                    open.push({cost + e, e, j});
+                }
+        }
+        return false;
+    }
+
+private:
+    void reach(int i, int cost, int parent) {
+        cost_[static_cast<size_t>(i)] = cost;
+        parent_[static_cast<size_t>(i)] = parent;
+        seen_[static_cast<size_t>(i)] = generation_;
+    }
+    const MovementGrid& grid_;
+    int w_;
+    std::vector<int> cost_, parent_;
+    std::vector<uint32_t> seen_, closed_;
+    uint32_t generation_ = 0;
+};
+
+// The benchmark's unit: size class 1 on the ground, standing nowhere on the grid.
+class BenchMover final : public PathMover {
+public:
+    explicit BenchMover(WorldState& world) : object_(world) {
+        object_.id = 1;
+        type_.footprint.width = type_.footprint.height = kSize;
+        type_.moveLayer = kMoveGround;
+    }
+    GameObject& object() override { return object_; }
+    const rules::ArmyType* type() const override { return &type_; }
+    PackedTile currentTile() const override { return tile; }
+    PackedTile tile = 0;
+
+private:
+    GameObject object_;
+    rules::ArmyType type_{};
+};
+
+// Our whole move: flood, region chain and every leg, appended to `path`; false on failure.
+bool ourSearch(PathContext& context, PathFinder& pf, BenchMover& mover, PackedTile from, PackedTile to,
+               std::vector<PackedTile>& path) {
+    path.clear();
+    mover.tile = from;
+    pf.initPathFinder(context, &mover);
     int n = 0;
-    if (!pf.findPath(from, to, nullptr, 0, n, false, 0)) return -1;
-    int total = pf.count;
+    if (!pf.findPath(from, to, nullptr, 0, n, false, 0)) return false;
+    path.insert(path.end(), pf.waypoints.begin(), pf.waypoints.end());
     while (pf.regionStepsLeft > 0) {
         pf.stepIndex = pf.count;  // walked to the leg's end
-        if (!pf.planLeg(n) || pf.count == 0) return -1;
-        total += pf.count;
+        if (!pf.planLeg(n) || pf.count == 0) return false;
+        path.insert(path.end(), pf.waypoints.begin(), pf.waypoints.end());
     }
-    return pf.waypoints.empty() || pf.waypoints.back() == to ? total : -1;
+    return !path.empty() && path.back() == to;
 }
 
-// Random pairs of distinct tiles in one connected part of the grid.
-std::vector<std::pair<PackedTile, PackedTile>> reachablePairs(const MovementGrid& grid, uint32_t seed) {
+double octileLength(PackedTile from, const std::vector<PackedTile>& path) {
+    int total = 0;
+    for (PackedTile t : path) {
+        total += octile(packedTileX(t) - packedTileX(from), packedTileY(t) - packedTileY(from));
+        from = t;
+    }
+    return total / static_cast<double>(kStraight);
+}
+
+// Random pairs of tiles of the grid's largest connected part whose Chebyshev distance lies in
+// the band.
+std::vector<std::pair<PackedTile, PackedTile>> bandPairs(const MovementGrid& grid, Band band, uint32_t seed) {
     const int w = grid.width, h = grid.height;
+    auto open = [&](int x, int y) {
+        return x >= 1 && y >= 1 && x <= w - 2 && y <= h - 2 && grid.passableIgnoringUnits(x, y, kSize, kMoveGround);
+    };
     std::vector<int> part(static_cast<size_t>(w * h), -1);
-    std::vector<std::vector<int>> parts;
-    for (int start = 0; start < w * h; ++start) {
-        const int sx = start % w, sy = start / w;
-        if (part[static_cast<size_t>(start)] != -1 || sx < 1 || sy < 1 || sx > w - 2 || sy > h - 2 ||
-            !grid.passableIgnoringUnits(sx, sy, kSize, kMoveGround))
-            continue;
-        parts.emplace_back();
-        std::vector<int> stack{start};
-        part[static_cast<size_t>(start)] = static_cast<int>(parts.size() - 1);
+    std::vector<int> largest;
+    for (int start = 0, parts = 0; start < w * h; ++start) {
+        if (part[static_cast<size_t>(start)] != -1 || !open(start % w, start / w)) continue;
+        std::vector<int> members, stack{start};
+        part[static_cast<size_t>(start)] = parts;
         while (!stack.empty()) {
             const int i = stack.back();
             stack.pop_back();
-            parts.back().push_back(i);
+            members.push_back(i);
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const int nx = i % w + dx, ny = i / w + dy, j = ny * w + nx;
-                    if (nx < 1 || ny < 1 || nx > w - 2 || ny > h - 2 || part[static_cast<size_t>(j)] != -1 ||
-                        !grid.passableIgnoringUnits(nx, ny, kSize, kMoveGround))
-                        continue;
-                    part[static_cast<size_t>(j)] = part[static_cast<size_t>(start)];
+                    if (!open(nx, ny) || part[static_cast<size_t>(j)] != -1) continue;
+                    part[static_cast<size_t>(j)] = parts;
                     stack.push_back(j);
                 }
         }
+        if (members.size() > largest.size()) largest.swap(members);
+        ++parts;
     }
-    const auto& largest = *std::max_element(parts.begin(), parts.end(), [](auto& a, auto& b) { return a.size() < b.size(); });
+    const int chosen = part[static_cast<size_t>(largest.front())];
     std::mt19937 random(seed);
     std::vector<std::pair<PackedTile, PackedTile>> pairs;
-    auto tileAt = [&](int i) { return packTile(static_cast<int16_t>(i % w), static_cast<int16_t>(i / w)); };
-    while (pairs.size() < kPairs) {
-        const int a = largest[random() % largest.size()], b = largest[random() % largest.size()];
-        if (a != b) pairs.push_back({tileAt(a), tileAt(b)});
+    auto tileAt = [&](int x, int y) { return packTile(static_cast<int16_t>(x), static_cast<int16_t>(y)); };
+    while (pairs.size() < kPairsPerMap) {
+        const int a = largest[random() % largest.size()], ax = a % w, ay = a / w;
+        const int bx = ax + static_cast<int>(random() % (2 * band.high + 1)) - band.high;
+        const int by = ay + static_cast<int>(random() % (2 * band.high + 1)) - band.high;
+        const int d = std::max(std::abs(bx - ax), std::abs(by - ay));
+        if (d <= band.low || d == 0 || !open(bx, by) || part[static_cast<size_t>(by * w + bx)] != chosen) continue;
+        pairs.push_back({tileAt(ax, ay), tileAt(bx, by)});
     }
     return pairs;
 }
 
+struct Sample {
+    std::unique_ptr<GeneratedMap> map;
+    std::unique_ptr<WorldState> world;
+    std::unique_ptr<PathContext> context;
+    std::unique_ptr<OctileAStar> astar;
+    std::vector<std::pair<PackedTile, PackedTile>> pairs;
+};
+
 void pathSearches(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    const auto kind = static_cast<MapKind>(state.range(1));
-    GeneratedMap map(size, kind, 35u + static_cast<uint32_t>(kind));
-    auto world = std::make_unique<WorldState>();
-    if (!world->grid().createMovementGrid(&map, size, size)) {
-        state.SkipWithError("no grid");
-        return;
+    const auto kind = static_cast<MapKind>(state.range(0));
+    const Band band = kBands[state.range(1)];
+    state.SetLabel(std::string(kKindNames[kind]) + "/" + kBandNames[state.range(1)]);
+    std::vector<Sample> samples(kMapsPerKind);
+    for (int m = 0; m < kMapsPerKind; ++m) {
+        Sample& s = samples[static_cast<size_t>(m)];
+        s.map = std::make_unique<GeneratedMap>(kMapSize, kind, 35u + 101u * static_cast<uint32_t>(kind) + static_cast<uint32_t>(m));
+        s.world = std::make_unique<WorldState>();
+        if (!s.world->grid().createMovementGrid(s.map.get(), kMapSize, kMapSize)) {
+            state.SkipWithError("no grid");
+            return;
+        }
+        s.context = std::make_unique<PathContext>(s.world->grid());
+        s.context->rebuildPathGrid();
+        s.astar = std::make_unique<OctileAStar>(s.world->grid());
+        s.pairs = bandPairs(s.world->grid(), band, 7u + static_cast<uint32_t>(m));
     }
-    PathContext context(world->grid());
-    context.rebuildPathGrid();
-    const auto pairs = reachablePairs(world->grid(), 7u);
     PathFinder pf;
-    double oursSeconds = 0, referenceSeconds = 0, lengthRatioSum = 0;
+    std::vector<PackedTile> path;
+    double oursSeconds = 0, referenceSeconds = 0, lengthRatioSum = 0, optimumSum = 0;
     int64_t searches = 0, found = 0, failed = 0;
     using Clock = std::chrono::steady_clock;
+    bool oursFirst = true;
     for (auto _ : state) {
-        for (const auto& [from, to] : pairs) {
-            const auto t0 = Clock::now();
-            const int ours = ourLength(context, pf, from, to);
-            const auto t1 = Clock::now();
-            const int shortest = aStarLength(world->grid(), from, to);
-            const auto t2 = Clock::now();
-            oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-            referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
-            ++searches;
-            if (ours > 0 && shortest > 0) {
+        for (Sample& s : samples) {
+            BenchMover mover(*s.world);
+            for (size_t b = 0; b < s.pairs.size(); b += kBatch, oursFirst = !oursFirst) {
+                const size_t e = std::min(s.pairs.size(), b + kBatch);
+                auto runOurs = [&] {
+                    const auto t0 = Clock::now();
+                    for (size_t k = b; k < e; ++k) ourSearch(*s.context, pf, mover, s.pairs[k].first, s.pairs[k].second, path);
+                    oursSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+                };
+                auto runReference = [&] {
+                    const auto t0 = Clock::now();
+                    for (size_t k = b; k < e; ++k) s.astar->search(s.pairs[k].first, s.pairs[k].second, path);
+                    referenceSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+                };
+                if (oursFirst) {
+                    runOurs();
+                    runReference();
+                } else {
+                    runReference();
+                    runOurs();
+                }
+                searches += static_cast<int64_t>(e - b);
+            }
+        }
+    }
+    // Path quality, outside the timing.
+    for (Sample& s : samples) {
+        BenchMover mover(*s.world);
+        for (const auto& [from, to] : s.pairs) {
+            std::vector<PackedTile> best;
+            const bool reference = s.astar->search(from, to, best);
+            const bool ours = ourSearch(*s.context, pf, mover, from, to, path);
+            if (!reference) continue;
+            const double optimum = octileLength(from, best);
+            optimumSum += optimum;
+            if (ours) {
                 ++found;
-                lengthRatioSum += static_cast<double>(ours) / shortest;
-            } else if (shortest > 0) {
+                lengthRatioSum += octileLength(from, path) / optimum;
+            } else {
                 ++failed;
             }
         }
     }
+    const double pairs = static_cast<double>(kMapsPerKind * kPairsPerMap);
     state.counters["ours_per_s"] = static_cast<double>(searches) / oursSeconds;
     state.counters["astar_per_s"] = static_cast<double>(searches) / referenceSeconds;
     state.counters["speed_ratio"] = referenceSeconds / oursSeconds;
-    state.counters["length_ratio"] = found ? lengthRatioSum / static_cast<double>(found) : 0;
-    state.counters["failed_pct"] = 100.0 * static_cast<double>(failed) / static_cast<double>(searches);
+    state.counters["opt_len"] = optimumSum / pairs;
+    state.counters["len_vs_opt"] = found ? lengthRatioSum / static_cast<double>(found) : 0;
+    state.counters["failed_pct"] = 100.0 * static_cast<double>(failed) / pairs;
 }
 
 BENCHMARK(pathSearches)
-    ->ArgNames({"size", "map"})
-    ->ArgsProduct({{128, 256}, {kOpenField, kMaze, kIslands}})
+    ->ArgNames({"map", "band"})
+    ->ArgsProduct({{kOpenField, kWalls20, kWalls30, kWalls40, kMaze, kIslands}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,8 +19,6 @@ int roundUpToTen(int n) { return ((n - 1) / 10 + 1) * 10; }
 
 bool validSize(int size) { return size >= 1 && size <= 3; }
 
-constexpr uint8_t kGroundBits = 0;  // bit of size s: kGroundBits + s - 1
-constexpr uint8_t kWaterBits = 3;
 
 }  // namespace
 
@@ -71,15 +69,6 @@ void MovementGrid::freeMovementGrid() {
     }
     created = false;
     width = height = stride = rows = 0;
-}
-
-GridCell* MovementGrid::cellAt(int x, int y, int layer) {
-    if (!inside(x, y) || layer < 0 || layer > 1 || !layers_[layer]) return nullptr;
-    return &layers_[layer][x + y * stride];
-}
-
-const GridCell* MovementGrid::cellAt(int x, int y, int layer) const {
-    return const_cast<MovementGrid*>(this)->cellAt(x, y, layer);
 }
 
 void MovementGrid::clearGridCounts() {
@@ -228,34 +217,6 @@ void MovementGrid::dropDistantReferences(const GameObject& object) {
 }
 
 // ---- passability
-
-bool MovementGrid::passable(int x, int y, int size, int moveLayer, int loadLimit) const {
-    const GridCell* cell = cellAt(x, y, cellLayerOf(moveLayer));
-    if (!cell || !validSize(size) || cell->terrainKind == kImpassableTerrain) return false;
-    if (x == exemptX && y == exemptY) return true;
-    if (cell->load[size - 1] >= loadLimit) return false;
-    const bool ground = cell->terrainBlock & (1u << (kGroundBits + size - 1));
-    const bool water = cell->terrainBlock & (1u << (kWaterBits + size - 1));
-    switch (moveLayer) {
-    case kMoveGround: return !ground;
-    case kMoveWater: return !water;
-    case kMoveAir:
-    case kMoveAmphibious: return !(ground && water);
-    default: return false;
-    }
-}
-
-bool MovementGrid::passableIgnoringUnits(int x, int y, int size, int moveLayer) const {
-    return passable(x, y, size, moveLayer, kBuildingLoad);
-}
-
-bool MovementGrid::passableWithUnits(int x, int y, int size, int moveLayer) const {
-    return passable(x, y, size, moveLayer, 1);
-}
-
-bool MovementGrid::terrainPassable(int x, int y, int size, int moveLayer) const {
-    return passable(x, y, size, moveLayer, 256);
-}
 
 bool MovementGrid::terrainAllowsFootprint(int x, int y, int moveLayer, int size) const {
     if (!validSize(size)) return false;

@@ -108,9 +108,11 @@ public:
     void dropDistantReferences(const GameObject& object);
 
     // Passability for a size class (1-3) and a move layer; false outside the map.
-    bool passableIgnoringUnits(int x, int y, int size, int moveLayer) const;
-    bool passableWithUnits(int x, int y, int size, int moveLayer) const;
-    bool terrainPassable(int x, int y, int size, int moveLayer) const;
+    bool passableIgnoringUnits(int x, int y, int size, int moveLayer) const {
+        return passable(x, y, size, moveLayer, kBuildingLoad);
+    }
+    bool passableWithUnits(int x, int y, int size, int moveLayer) const { return passable(x, y, size, moveLayer, 1); }
+    bool terrainPassable(int x, int y, int size, int moveLayer) const { return passable(x, y, size, moveLayer, 256); }
     bool terrainAllowsFootprint(int x, int y, int moveLayer, int size) const;
     bool cellBlocked(int x, int y, int layer, bool unitsBlock, bool buildingsBlock, const GameObject* except1,
                      const GameObject* except2) const;
@@ -140,8 +142,11 @@ public:
 
     bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     // The cell of a tile in a layer (0 or 1); null outside the map or before creation.
-    GridCell* cellAt(int x, int y, int layer);
-    const GridCell* cellAt(int x, int y, int layer) const;
+    GridCell* cellAt(int x, int y, int layer) {
+        if (!inside(x, y) || layer < 0 || layer > 1 || !layers_[layer]) return nullptr;
+        return &layers_[layer][x + y * stride];
+    }
+    const GridCell* cellAt(int x, int y, int layer) const { return const_cast<MovementGrid*>(this)->cellAt(x, y, layer); }
 
     int16_t exemptX = -1;
     int16_t exemptY = -1;
@@ -157,7 +162,25 @@ private:
     void forAnchorWindow(int x, int y, int size, Visit visit);
     void addLoad(int x, int y, int layer, int amount);
     void forbid(int x, int y, uint8_t firstBit);
-    bool passable(int x, int y, int size, int moveLayer, int loadLimit) const;
+    // Bits of terrainBlock: size s is forbidden to ground movers by bit s - 1, to water movers
+    // by bit 3 + s - 1.
+    static constexpr uint8_t kGroundBits = 0;
+    static constexpr uint8_t kWaterBits = 3;
+    bool passable(int x, int y, int size, int moveLayer, int loadLimit) const {
+        const GridCell* cell = cellAt(x, y, cellLayerOf(moveLayer));
+        if (!cell || size < 1 || size > 3 || cell->terrainKind == kImpassableTerrain) return false;
+        if (x == exemptX && y == exemptY) return true;
+        if (cell->load[size - 1] >= loadLimit) return false;
+        const bool ground = cell->terrainBlock & (1u << (kGroundBits + size - 1));
+        const bool water = cell->terrainBlock & (1u << (kWaterBits + size - 1));
+        switch (moveLayer) {
+        case kMoveGround: return !ground;
+        case kMoveWater: return !water;
+        case kMoveAir:
+        case kMoveAmphibious: return !(ground && water);
+        default: return false;
+        }
+    }
     template <typename Keep>
     void collectFiltered(int x, int y, int size, int layer, BlockerList& out, const GameObject* except1,
                          const GameObject* except2, Keep keep) const;

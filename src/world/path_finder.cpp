@@ -107,10 +107,20 @@ void PathContext::sizeTables() {
     searchWidth = grid.width;
     searchHeight = grid.height;
     nodes.assign(static_cast<size_t>(std::max(0, searchWidth)) * static_cast<size_t>(std::max(0, searchHeight)), {});
+    stamps.assign(nodes.size(), 0);
     heads.assign(kPathBuckets, -1);
+    headsLow = kPathBuckets;
+    headsHigh = -1;
     open.clear();
     open.reserve(nodes.size());
     generation = 0;
+}
+
+void PathContext::clearHeads() {
+    if (headsLow <= headsHigh)
+        std::fill(heads.begin() + headsLow, heads.begin() + headsHigh + 1, -1);
+    headsLow = kPathBuckets;
+    headsHigh = -1;
 }
 
 void PathContext::rebuildPathGrid() {
@@ -196,19 +206,21 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
         occupant = nullptr;
     LiftedObject lifted(grid, occupant, to, layer);
     ExemptCell exempt(grid, to);
-    std::fill(ctx.heads.begin(), ctx.heads.end(), -1);
+    ctx.clearHeads();
 
     const int limit = avoidUnits ? kSearchLimitAvoiding : kSearchLimit;
     auto estimate = [&](int x, int y) { return 2 * std::max(std::abs(x - gx), std::abs(y - gy)); };
     auto push = [&](int x, int y, int priority) {
+        ctx.headsLow = std::min(ctx.headsLow, priority);
+        ctx.headsHigh = std::max(ctx.headsHigh, priority);
         ctx.open.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), ctx.heads[static_cast<size_t>(priority)]});
         ctx.heads[static_cast<size_t>(priority)] = static_cast<int32_t>(ctx.open.size() - 1);
     };
     const int fx = packedTileX(from), fy = packedTileY(from);
     int b = estimate(fx, fy);
     if (b >= kPathBuckets) return false;
-    PathNode& first = ctx.node(fx, fy);
-    first = {kNoTile, 0, 0, 0, ctx.generation};
+    ctx.node(fx, fy) = {kNoTile, 0, 0, 0};
+    ctx.stamps[ctx.nodeIndex(fx, fy)] = ctx.generation;
     push(fx, fy, b);
 
     static constexpr int kNeighbours[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
@@ -222,13 +234,14 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
             for (const auto& d : kNeighbours) {
                 const int nx = x + d[0], ny = y + d[1];
                 if (nx < 1 || ny < 1 || nx > grid.width - 2 || ny > grid.height - 2) continue;
-                PathNode& n = ctx.node(nx, ny);
-                if (n.stamp >= ctx.generation) continue;
-                n.stamp = ctx.generation;
+                const size_t k = ctx.nodeIndex(nx, ny);
+                if (ctx.stamps[k] >= ctx.generation) continue;
+                ctx.stamps[k] = ctx.generation;
                 const bool ok = avoidUnits ? grid.passableWithUnits(nx, ny, size, moveLayer)
                                            : grid.passableIgnoringUnits(nx, ny, size, moveLayer);
                 const int p = cost + estimate(nx, ny);
                 if (!ok || p >= kPathBuckets) continue;
+                PathNode& n = ctx.nodes[k];
                 n.parent = tileOf(x, y);
                 n.cost = n.steps = static_cast<int16_t>(cost);
                 n.priority = static_cast<int16_t>(p);
@@ -293,14 +306,14 @@ void PathFinder::moveGoalToRing(bool regionCondition) {
         const int x = packedTileX(t), y = packedTileY(t);
         scratch = {};
         if (!grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, self(), nullptr)) continue;
-        const SectorRegion* region = grid.cellRegion(x, y, size);
-        if (regionCondition && (!region || region->distance == -1 || region->distance > bestRegionDistance + 1))
-            continue;
+        SectorRegion* region = grid.cellRegion(x, y, size);
+        const int regionDistance = regionCondition ? context_->sectors.floodDistance(region) : -1;
+        if (regionCondition && (regionDistance == -1 || regionDistance > bestRegionDistance + 1)) continue;
         const int d = chebyshev(t, current);
         if (d < bestDistance) {
             best = t;
             bestDistance = d;
-            if (regionCondition) bestRegionDistance = region->distance;
+            if (regionCondition) bestRegionDistance = regionDistance;
         }
     }
     if (best != kNoTile) goal = best;
@@ -346,13 +359,16 @@ bool PathFinder::findPath(PackedTile from, PackedTile to, PackedTile* buffer, in
     }
 
     const bool weighted = mover && mover->computerControlled();
-    ctx.sectors.floodRegions(startRegion, moveLayer, size, weighted ? side() : 255, weighted);
+    if (weighted)
+        ctx.sectors.floodRegions(startRegion, moveLayer, size, side(), true);
+    else
+        ctx.sectors.startFlood(startRegion, moveLayer, size);
     ctx.sectors.setFloodOwner(static_cast<int16_t>(mover ? mover->object().id : 0));
     if (!buffer) {
         moveGoalToRing(true);
         to = goal;
     }
-    const BlockChoice block = ctx.sectors.nearestReachedBlock(to, size);
+    const BlockChoice block = ctx.sectors.nearestFloodedBlock(to, size);
     if (!block.found()) return false;
     const PackedTile cell = bestCellInRegion(to, block.bx, block.by, size, block.selector);
     if (cell == kNoTile) return false;
@@ -384,28 +400,39 @@ PackedTile PathFinder::bestCellInRegion(PackedTile near, int bx, int by, int siz
         if (n->isBuildingRegion() || terrainCost(moveLayer, n->terrainClass) < kForbiddenCost) n->stamp = stamp;
     const int x0 = std::max(1, kBlockTiles * bx - 5), x1 = std::min(x0 + 18, grid.width - 2);
     const int y0 = std::max(1, kBlockTiles * by - 5), y1 = std::min(y0 + 18, grid.height - 2);
-    PackedTile best = kNoTile;
-    int bestDistance = INT_MAX;
+    // The window is scanned column by column, and a tile replaces the one found before only when
+    // it is strictly nearer: the answer is the nearest qualifying tile, the first in that order
+    // among equally near ones. So the window is searched in rings of growing distance from near,
+    // each ring in that order, and the first qualifying tile ends the search.
     BlockerList scratch;
-    for (int x = x0; x <= x1; ++x)
-        for (int y = y0; y <= y1; ++y) {
-            const SectorRegion* r = grid.cellRegion(x, y, size);
-            if (!r || r->stamp != stamp) continue;
-            scratch = {};
-            if (!grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, target, nullptr)) continue;
-            const int d = chebyshev(tileOf(x, y), near);
-            if (d < bestDistance) {
-                best = tileOf(x, y);
-                bestDistance = d;
+    auto qualifies = [&](int x, int y) {
+        const SectorRegion* r = grid.cellRegion(x, y, size);
+        if (!r || r->stamp != stamp) return false;
+        scratch = {};
+        return grid.footprintFreeOfStatics(x, y, size, moveLayer, scratch, target, nullptr);
+    };
+    const int nx = packedTileX(near), ny = packedTileY(near);
+    const int farthest = std::max({std::abs(nx - x0), std::abs(nx - x1), std::abs(ny - y0), std::abs(ny - y1)});
+    for (int d = 0; d <= farthest; ++d) {
+        const int ya = std::max(y0, ny - d), yb = std::min(y1, ny + d);
+        for (int x = std::max(x0, nx - d); x <= std::min(x1, nx + d); ++x) {
+            if (std::abs(x - nx) == d) {
+                for (int y = ya; y <= yb; ++y)
+                    if (qualifies(x, y)) return tileOf(x, y);
+            } else {
+                if (ny - d >= y0 && ny - d <= y1 && qualifies(x, ny - d)) return tileOf(x, ny - d);
+                if (ny + d >= y0 && ny + d <= y1 && qualifies(x, ny + d)) return tileOf(x, ny + d);
             }
         }
-    return best;
+    }
+    return kNoTile;
 }
 
 bool PathFinder::buildRegionChain() {
     regionSteps.clear();
     const uint32_t now = platform::timeGetTime();
-    for (const SectorRegion* r = goalRegion; r; r = r->parent) regionSteps.push_back({r->selector, r->block, now});
+    SectorGraph& sectors = context_->sectors;
+    for (SectorRegion* r = goalRegion; r; r = sectors.floodParent(r)) regionSteps.push_back({r->selector, r->block, now});
     return !regionSteps.empty();
 }
 

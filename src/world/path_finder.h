@@ -38,7 +38,6 @@ struct PathNode {
     int16_t steps = 0;
     int16_t priority = 0;
     int16_t cost = 0;
-    uint32_t stamp = 0;
 };
 
 // The shared state of every path search on one grid: the path grid's validity, the sector
@@ -66,13 +65,18 @@ public:
         int32_t next;
     };
     std::vector<PathNode> nodes;  // x * height + y
+    std::vector<uint32_t> stamps;  // the generation that last met each tile, apart so the test is dense
     std::vector<int32_t> heads;   // one list per priority value
+    int headsLow = kPathBuckets, headsHigh = -1;  // the buckets queued into since the last clearing
     std::vector<OpenEntry> open;
     uint32_t generation = 0;
     int searchWidth = 0, searchHeight = 0;
 
-    PathNode& node(int x, int y) { return nodes[static_cast<size_t>(x) * static_cast<size_t>(searchHeight) + static_cast<size_t>(y)]; }
+    size_t nodeIndex(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(searchHeight) + static_cast<size_t>(y); }
+    PathNode& node(int x, int y) { return nodes[nodeIndex(x, y)]; }
     void sizeTables();
+    // Empties every bucket (only those queued into hold anything).
+    void clearHeads();
 
 private:
     bool valid_ = false;

@@ -59,7 +59,7 @@ void SectorGraph::buildSectorGraph() {
     rebuildSectors(0, 0, width, height);
     grid_.clearReservations();
     nextThreatTime = 0;
-    floodOwner = -1;
+    floodOwner_ = -1;
 }
 
 void SectorGraph::freeSectorGraph() {
@@ -69,6 +69,7 @@ void SectorGraph::freeSectorGraph() {
                 for (int s = 1; s <= 2; ++s) grid_.setCellRegion(x, y, nullptr, s);
     for (auto& blocks : blocks_) blocks.clear();
     floodBuckets_.clear();
+    flood_ = {};
     built_ = false;
 }
 
@@ -81,6 +82,8 @@ void SectorGraph::rebuildSectors(int x, int y, int w, int h) {
     const int bx0 = std::max(0, x / kBlockTiles), bx1 = std::min((width - 1) / kBlockTiles, (x + w - 1) / kBlockTiles);
     const int by0 = std::max(0, y / kBlockTiles), by1 = std::min((height - 1) / kBlockTiles, (y + h - 1) / kBlockTiles);
     if (bx0 > bx1 || by0 > by1) return;
+    // Regions are freed and relinked: no flood goes on or is kept.
+    flood_ = {};
     for (int bx = bx0; bx <= bx1; ++bx)
         for (int by = by0; by <= by1; ++by) buildBlock(bx, by);
     linkRegions(std::max(0, bx0 - 1), std::max(0, by0 - 1), std::min(blocksPerRow - 1, bx1 + 1),
@@ -203,50 +206,97 @@ int SectorGraph::threatCell(int x, int y) const {
 }
 
 void SectorGraph::floodRegions(SectorRegion* start, int moveLayer, int sizeClass, int side, bool weighted) {
+    beginFlood(start, moveLayer, sizeClass, side, weighted);
+    finishFlood();
+}
+
+void SectorGraph::startFlood(SectorRegion* start, int moveLayer, int sizeClass) {
+    const Flood& f = flood_;
+    const bool same = f.start && f.start == start && f.moveLayer == moveLayer && f.sizeClass == sizeClass && !f.weighted;
+    if (!same) beginFlood(start, moveLayer, sizeClass, 255, false);
+    if (!lazyFloods) finishFlood();
+}
+
+void SectorGraph::beginFlood(SectorRegion* start, int moveLayer, int sizeClass, int side, bool weighted) {
     if (!built_ || !validClass(sizeClass) || !start) return;
     const int bucketCount = weighted ? kWeightedFloodBuckets : kPlainFloodBuckets;
-    floodBuckets_.assign(static_cast<size_t>(bucketCount), {});
-    for (SectorBlock& b : blocks_[sizeClass - 1])
-        for (auto& r : b.regions) {
-            r->distance = -1;
-            r->parent = nullptr;
-        }
+    if (floodBuckets_.size() < static_cast<size_t>(bucketCount)) floodBuckets_.resize(static_cast<size_t>(bucketCount));
+    for (auto& bucket : floodBuckets_) bucket.clear();
+    if (++floodMark_ == 0) {
+        // The marks wrapped: no region may keep one that could come round again.
+        for (auto& blocks : blocks_)
+            for (SectorBlock& b : blocks)
+                for (auto& r : b.regions) r->floodMark = 0;
+        floodMark_ = 1;
+    }
+    flood_ = {start, moveLayer, sizeClass, side, weighted, false, false, 0, 0};
     start->distance = 1;
+    start->parent = nullptr;
+    start->floodMark = floodMark_;
     floodBuckets_[0].push_back(start);
-    std::vector<SectorRegion*> taken;
-    int emptyRun = 0;
-    for (int64_t i = 0; emptyRun < bucketCount; ++i) {
+}
+
+bool SectorGraph::advanceFlood() {
+    Flood& f = flood_;
+    const int bucketCount = f.weighted ? kWeightedFloodBuckets : kPlainFloodBuckets;
+    while (!f.ended) {
+        const int64_t i = f.i++;
         auto& bucket = floodBuckets_[static_cast<size_t>(i % bucketCount)];
         if (bucket.empty()) {
-            ++emptyRun;
+            if (++f.emptyRun >= bucketCount) f.ended = true;
             continue;
         }
-        emptyRun = 0;
-        taken.swap(bucket);
-        bucket.clear();
-        for (SectorRegion* r : taken)
+        f.emptyRun = 0;
+        // A step is shorter than the ring of buckets, so nothing is queued into this bucket
+        // while it is taken.
+        for (SectorRegion* r : bucket)
             for (SectorRegion* n : r->neighbours) {
-                if (n->distance != -1) continue;
-                if (!n->isBuildingRegion() && !enterableRegionKind(moveLayer, regionKindOfClass(n->terrainClass)))
+                if (n->floodMark == floodMark_) continue;
+                if (!n->isBuildingRegion() && !enterableRegionKind(f.moveLayer, regionKindOfClass(n->terrainClass)))
                     continue;
                 int step = n->centreX == r->centreX || n->centreY == r->centreY ? 2 : 3;
-                if (weighted) {
+                if (f.weighted) {
                     const int cell = threatCell(n->centreX, n->centreY);
-                    const int threat = cell >= 0 && side >= 0 && side < kSideCount
-                                           ? threatSmoothed_[static_cast<size_t>(cell)][static_cast<size_t>(side)]
+                    const int threat = cell >= 0 && f.side >= 0 && f.side < kSideCount
+                                           ? threatSmoothed_[static_cast<size_t>(cell)][static_cast<size_t>(f.side)]
                                            : 0;
                     step = std::clamp(step + threat, 2, kMaxFloodStep);
                 }
                 const int64_t reached = std::min<int64_t>(i + step, INT32_MAX);
-                if (weighted && n->isBuildingRegion() && n->building)
+                if (f.weighted && n->isBuildingRegion() && n->building)
                     n->building->waitCount = static_cast<int16_t>(std::min<int64_t>(reached, INT16_MAX));
                 n->distance = static_cast<int32_t>(reached);
                 n->parent = r;
-                if (n->isBuildingRegion() && moveLayer != kMoveAir) continue;
+                n->floodMark = floodMark_;
+                if (n->isBuildingRegion() && f.moveLayer != kMoveAir) continue;
                 floodBuckets_[static_cast<size_t>((i + step) % bucketCount)].push_back(n);
             }
-        taken.clear();
+        bucket.clear();
+        return true;
     }
+    return false;
+}
+
+bool SectorGraph::floodReached(SectorRegion* region) {
+    if (!region) return false;
+    while (region->floodMark != floodMark_ && advanceFlood()) {
+    }
+    return region->floodMark == floodMark_ && region->distance != -1;
+}
+
+void SectorGraph::finishFlood() {
+    if (flood_.complete) return;
+    while (advanceFlood()) {
+    }
+    if (validClass(flood_.sizeClass))
+        for (SectorBlock& b : blocks_[flood_.sizeClass - 1])
+            for (auto& r : b.regions)
+                if (r->floodMark != floodMark_) {
+                    r->distance = -1;
+                    r->parent = nullptr;
+                    r->floodMark = floodMark_;
+                }
+    flood_.complete = true;
 }
 
 void SectorGraph::floodForSide(const ObjectRegistry& registry, SectorRegion* start, int side) {
@@ -256,12 +306,21 @@ void SectorGraph::floodForSide(const ObjectRegistry& registry, SectorRegion* sta
 }
 
 BlockChoice SectorGraph::nearestReachedBlock(PackedTile tile, int sizeClass) const {
+    return nearestBlockBy(tile, sizeClass, [](const SectorRegion* r) { return r->distance != -1; });
+}
+
+BlockChoice SectorGraph::nearestFloodedBlock(PackedTile tile, int sizeClass) {
+    return nearestBlockBy(tile, sizeClass, [this](SectorRegion* r) { return floodReached(r); });
+}
+
+template <typename Reached>
+BlockChoice SectorGraph::nearestBlockBy(PackedTile tile, int sizeClass, Reached reached) const {
     BlockChoice choice;
     const int tx = packedTileX(tile), ty = packedTileY(tile);
     if (!built_ || !validClass(sizeClass)) return choice;
     if (grid_.inside(tx, ty)) {
-        const SectorRegion* own = grid_.cellRegion(tx, ty, sizeClass);
-        if (own && own->distance != -1) {
+        SectorRegion* own = grid_.cellRegion(tx, ty, sizeClass);
+        if (own && reached(own)) {
             choice.bx = own->block % blocksPerRow;
             choice.by = own->block / blocksPerRow;
             choice.selector = own->selector;
@@ -278,7 +337,7 @@ BlockChoice SectorGraph::nearestReachedBlock(PackedTile tile, int sizeClass) con
         if (bx < 0 || by < 0 || bx >= blocksPerRow || by >= blockRows) return;
         ++insideCount;
         for (const auto& r : blocks_[sizeClass - 1][static_cast<size_t>(bx + by * blocksPerRow)].regions) {
-            if (r->distance == -1) continue;
+            if (!reached(r.get())) continue;
             const int score = scoreOf(r->centreX, r->centreY);
             if (!choice.found() || ((bx != choice.bx || by != choice.by) && score < chosenScore)) {
                 if (!choice.found()) firstStep = step;

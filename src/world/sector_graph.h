@@ -42,6 +42,7 @@ struct SectorRegion {
     int32_t block = 0;     // bx + by * blocksPerRow
     SectorRegion* parent = nullptr;
     int32_t distance = -1;  // flood distance; -1 while unreached
+    uint32_t floodMark = 0;  // the flood whose distance and parent the region holds
     uint32_t stamp = 0;
     GameObject* building = nullptr;
 
@@ -91,11 +92,33 @@ public:
     const SectorBlock* blockAt(int bx, int by, int sizeClass) const;
     uint32_t blockBuiltTime(int block, int sizeClass) const;
 
+    // The whole flood: afterwards every region of the size class holds its distance and parent.
     void floodRegions(SectorRegion* start, int moveLayer, int sizeClass, int side, bool weighted);
-    void setFloodOwner(int16_t id) { floodOwner = id; }
+    // The path search's flood, unweighted: it only starts here and goes on bucket by bucket while
+    // floodReached asks for a region it has not met yet, so a search pays only for the part of the
+    // graph up to its goal. A region's distance and parent are final once the flood meets it, so
+    // each answer is the one the whole flood gives. When the same flood was started last and the
+    // graph has not changed since, its progress is kept. finishFlood completes it.
+    void startFlood(SectorRegion* start, int moveLayer, int sizeClass);
+    bool floodReached(SectorRegion* region);
+    int32_t floodDistance(SectorRegion* region) { return floodReached(region) ? region->distance : -1; }
+    SectorRegion* floodParent(SectorRegion* region) { return floodReached(region) ? region->parent : nullptr; }
+    void finishFlood();
+    // Off: startFlood floods the whole graph at once (the reference behaviour).
+    bool lazyFloods = true;
+
+    void setFloodOwner(int16_t id) { floodOwner_ = id; }
+    // The unit the last flood was made for; from here on the distances and parents of every
+    // region are those of that flood.
+    int16_t floodOwner() {
+        finishFlood();
+        return floodOwner_;
+    }
     // The computer player's flood: the side's buildings forget their wait counts first.
     void floodForSide(const ObjectRegistry& registry, SectorRegion* start, int side);
+    // By the distances the regions hold, and by the flood in progress.
     BlockChoice nearestReachedBlock(PackedTile tile, int sizeClass) const;
+    BlockChoice nearestFloodedBlock(PackedTile tile, int sizeClass);
 
     // Rebuilds the threat grid from the sources when 3000 ms have passed since the last time.
     // sidesInPlay: bit s set when side s is played (side 6 always counts).
@@ -108,7 +131,6 @@ public:
     int width = 0, height = 0;
     int blocksPerRow = 0, blockRows = 0;
     uint32_t nextThreatTime = 0;
-    int16_t floodOwner = -1;
 
 private:
     void buildBlock(int bx, int by);
@@ -116,14 +138,33 @@ private:
     void linkRegions(int bx0, int by0, int bx1, int by1);
     int threatCell(int x, int y) const;
     bool validClass(int sizeClass) const { return sizeClass == 1 || sizeClass == 2; }
+    void beginFlood(SectorRegion* start, int moveLayer, int sizeClass, int side, bool weighted);
+    // Takes the next bucket of the flood in progress; false once the flood has ended.
+    bool advanceFlood();
+    template <typename Reached>
+    BlockChoice nearestBlockBy(PackedTile tile, int sizeClass, Reached reached) const;
 
     MovementGrid& grid_;
     bool built_ = false;
     std::vector<SectorBlock> blocks_[2];  // size classes 1 and 2
     int threatColumns_ = 0, threatRows_ = 0;
     std::vector<std::array<int16_t, kSideCount>> threat_, threatSmoothed_;
-    std::vector<std::vector<SectorRegion*>> floodBuckets_;
+    int16_t floodOwner_ = -1;
     uint32_t regionStamp_ = 0;
+
+    // The flood in progress, or the last one.
+    struct Flood {
+        SectorRegion* start = nullptr;
+        int moveLayer = 0, sizeClass = 0, side = 0;
+        bool weighted = false;
+        bool ended = true;      // no bucket left
+        bool complete = true;   // ... and every unreached region says so
+        int64_t i = 0;          // the next bucket to take
+        int emptyRun = 0;
+    };
+    Flood flood_;
+    uint32_t floodMark_ = 0;
+    std::vector<std::vector<SectorRegion*>> floodBuckets_;
 };
 
 }  // namespace world

@@ -9,16 +9,8 @@ using namespace world;
 using testsupport::AsciiMap;
 using testsupport::tile;
 
-class PathFinderTest : public testsupport::PathTest {
+class PathFinderTest : public testsupport::ClockedPathTest {
 protected:
-    void SetUp() override {
-        PathTest::SetUp();
-        platform::setClock(&clock_);
-    }
-    void TearDown() override {
-        platform::setClock(nullptr);
-        PathTest::TearDown();
-    }
     PathFinder& finder(PathMover* m) {
         finders_.push_back(std::make_unique<PathFinder>());
         finders_.back()->initPathFinder(context(), m);
@@ -45,7 +37,6 @@ protected:
         return m.tile;
     }
 
-    platform::ManualClock clock_{5000};
     std::vector<std::unique_ptr<PathFinder>> finders_;
 };
 

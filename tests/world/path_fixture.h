@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ascii_map.h"
+#include "platform/clock.h"
 #include "rules/type_records.h"
 #include "world/path_finder.h"
 #include "world/path_mover.h"
@@ -116,6 +117,21 @@ protected:
     std::unique_ptr<world::PathContext> context_;
     std::vector<std::unique_ptr<TestMover>> movers_;
     std::unique_ptr<rules::TypeTables> saved_;
+};
+
+// The same on a manual clock, so plan and build times are fixed.
+class ClockedPathTest : public PathTest {
+protected:
+    void SetUp() override {
+        PathTest::SetUp();
+        platform::setClock(&clock_);
+    }
+    void TearDown() override {
+        platform::setClock(nullptr);
+        PathTest::TearDown();
+    }
+
+    platform::ManualClock clock_{5000};
 };
 
 inline world::PackedTile tile(int x, int y) { return world::packTile(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
