@@ -75,6 +75,7 @@ void itemConfig(Setup& setup, const uint8_t* data, size_t size, bool wholeArchiv
     }
     rules::freeItemConfigTables();
     setup.archives.closeAllArchives();
+    setup.archives.initArchiveManager();
 }
 
 void attitudeProfiles(const uint8_t* data, size_t size) {

@@ -137,6 +137,31 @@ void spriteSeeds(const std::string& root, bool& ok) {
     ani.add("rl", joined({aniHeaderBytes(aniHeader(8, 5, 3)), rleFile(24, 40, false)}));
     ani.add("rs", joined({aniHeaderBytes(aniHeader(6, 4, 2)), rleFile(12, 32, true)}));
     ani.add("bitmap", joined({aniHeaderBytes(aniHeader(4, 3, 2)), bitmapFile(8, 24)}));
+
+    // Draw records of the drawing target (see fuzz/sprite_draw_fuzz.cpp): action, ramp, frame row
+    // and column, position, clip rectangle (x -1: the default), the two modes and the palette.
+    Bytes draws;
+    platform::ByteWriter out(draws);
+    struct Draw {
+        uint8_t action, ramp, row, column;
+        int16_t x, y, clipX, clipY;
+        uint16_t clipWidth, clipHeight;
+        uint8_t mode1, mode2, palette;
+    };
+    const Draw records[] = {{0, 0xFF, 0, 0, 100, 80, -1, 0, 0, 0, 0, 0, 0},   {1, 2, 3, 1, 5, 5, 0, 0, 40, 30, 12, 3, 4},
+                            {0, 1, 7, 2, -3, 598, -1, 0, 0, 0, 16, 0, 0xFF}, {8, 0, 0, 0, 790, 10, 700, 0, 100, 50, 31, 11, 7}};
+    out.u8(static_cast<uint8_t>(std::size(records)));
+    for (const Draw& d : records) {
+        for (uint8_t b : {d.action, d.ramp, d.row, d.column}) out.u8(b);
+        for (int16_t v : {d.x, d.y, d.clipX, d.clipY}) out.i16(v);
+        out.u16(d.clipWidth);
+        out.u16(d.clipHeight);
+        for (uint8_t b : {d.mode1, d.mode2, d.palette, uint8_t{0}}) out.u8(b);
+    }
+    SeedFolder drawing(root, "sprite_draw_fuzz", ok);
+    drawing.add("rl", joined({aniHeaderBytes(aniHeader(8, 5, 3)), draws, rleFile(24, 40, false)}));
+    drawing.add("rs", joined({aniHeaderBytes(aniHeader(6, 4, 2)), draws, rleFile(12, 32, true)}));
+    drawing.add("bitmap", joined({aniHeaderBytes(aniHeader(4, 3, 2)), draws, bitmapFile(8, 24)}));
 }
 
 void imageSeeds(const std::string& root, bool& ok) {
