@@ -294,7 +294,7 @@ void xmlSeeds(const std::string& root, const std::string& demo, bool& ok) {
     SeedFolder items(root, "items_heroes_fuzz", ok);
     for (const char* archive : {"/English/Items35.xcr", "/English/Mercenaries.xcr"}) {
         for (const auto& [name, data] : archiveEntries(demo + archive)) {
-            xml.add(name, data);
+            if (data.size() <= 4096) xml.add(name, data);  // within the XML target's input limit
             items.add(name, data);
         }
     }
