@@ -2,16 +2,15 @@
 // parses.
 #include "core/archive_format.h"
 #include "core/archive_manager.h"
-#include "platform/files.h"
-#include "platform/shell_folders.h"
+#include "fuzz_files.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = platform::privateTempFolder() + "/fuzz.xcr";
-    if (!platform::writeFileAtomically(path, data, size)) return 0;
+    static platform::MemoryFile file;
+    const std::string& path = fuzzfiles::asMemoryFile(file, data, size);
 
     static core::ArchiveManager manager;
     manager.initArchiveManager();

@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         registerAll(std::make_integer_sequence<int, net::kMaxTableCodes>{});
         installServices();
+        net::commandRecorder().keepBufferAfterStop(true);
         return true;
     }();
     (void)ready;

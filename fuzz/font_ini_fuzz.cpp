@@ -6,8 +6,7 @@
 #include "gfx/catalogue.h"
 #include "gfx/font_system.h"
 #include "gfx/text.h"
-#include "platform/files.h"
-#include "platform/shell_folders.h"
+#include "fuzz_files.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,8 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* split = static_cast<const uint8_t*>(std::memchr(data, 0, size));
     const size_t settingsSize = split ? static_cast<size_t>(split - data) : size;
 
-    static const std::string path = platform::privateTempFolder() + "/fuzz_font.ini";
-    if (platform::writeFileAtomically(path, data, settingsSize)) {
+    static platform::MemoryFile memory;
+    {
+        const std::string& path = fuzzfiles::asMemoryFile(memory, data, settingsSize);
         gfx::FontRecord* records = nullptr;
         const int count = gfx::readFontSettings(path.c_str(), records);
         for (int i = 0; i < count; ++i) {

@@ -2,34 +2,27 @@
 #include "core/command_line.h"
 #include "core/game_text.h"
 #include "core/text_fitting.h"
-#include "platform/files.h"
+#include "fuzz_files.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <random>
 #include <string>
 
 namespace {
 
-// The language folder becomes a fresh scratch folder that receives the input as a look-up file.
+platform::MemoryFile lookUpFile;
+
+// The language folder becomes a fresh scratch folder whose look-up file is the input.
 void useScratchLanguageFolder() {
-    std::random_device random;
-    const auto folder = std::filesystem::temp_directory_path() / ("vk-fuzz-game-text-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
+    const auto folder = fuzzfiles::scratchFolder("game-text");
+    fuzzfiles::linkTo(lookUpFile, folder / "Items.txt");
     const std::string path = folder.string() + "/";
     char* target = core::languageSelection().folder;
     if (path.size() >= sizeof core::languageSelection().folder) std::abort();  // a shorter TMPDIR is needed
     std::memcpy(target, path.c_str(), path.size() + 1);
-    std::atexit([] { std::filesystem::remove_all(core::languageSelection().folder); });
-}
-
-void writeLanguageFile(const char* name, const uint8_t* data, size_t size) {
-    const auto stream = platform::Stream::open(std::string(core::languageSelection().folder) + name, "wb");
-    if (stream && size > 0) stream->write(data, 1, size);
 }
 
 void exerciseText(const char* text, const char* other, uint8_t knobs) {
@@ -69,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    writeLanguageFile("Items.txt", data, size);
+    fuzzfiles::asMemoryFile(lookUpFile, data, size);
     core::parseGameText(reinterpret_cast<const char*>(data), size);
 
     const int count = core::gameTextTable().count();

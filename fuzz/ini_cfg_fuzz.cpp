@@ -2,14 +2,14 @@
 #include "core/cfg_reader.h"
 #include "core/ini_file.h"
 #include "platform/files.h"
-#include "platform/shell_folders.h"
+#include "fuzz_files.h"
 
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = platform::privateTempFolder() + "/fuzz.ini";
-    if (!platform::writeFileAtomically(path, data, size)) return 0;
+    static platform::MemoryFile memory;
+    const std::string& path = fuzzfiles::asMemoryFile(memory, data, size);
 
     core::IniFile ini(4);
     if (ini.loadIniFile(path.c_str())) {

@@ -4,6 +4,7 @@
 #include "core/archive_manager.h"
 #include "core/user_folders.h"
 #include "datakit/archive_writer.h"
+#include "fuzz_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_folders.h"
@@ -24,8 +25,7 @@ struct Setup {
     std::string folder;
     core::ArchiveManager archives;
     Setup() {
-        char pattern[] = "/tmp/items_heroes_fuzz.XXXXXX";
-        folder = mkdtemp(pattern);
+        folder = fuzzfiles::scratchFolder("items-heroes").string();
         platform::setDocumentsFolderOverride(folder);
         platform::setTempFolderOverride(folder);
         core::setupUserFolders(true);
@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     static auto items = std::make_unique<rules::ItemTable>();
     static auto bands = std::make_unique<rules::MercenaryTable>();
-    const std::string file = setup.folder + "/input.xml";
-    platform::writeFileAtomically(file, data, size);
+    static platform::MemoryFile memory;
+    const std::string& file = fuzzfiles::asMemoryFile(memory, data, size);
     items->readItemsFile(file.c_str());
     for (int i = 0; i < items->itemCount() + 1; ++i) items->itemPowerLevel(i, 99, 10);
     for (int s = 0; s < items->setCount(); ++s) items->itemSetOfItem(items->itemSet(s)->members[0]);

@@ -1,7 +1,6 @@
 // Quest files, quest texts, saved quest records and Skills.cfg from arbitrary bytes.
 #include "platform/byte_io.h"
-#include "platform/files.h"
-#include "platform/shell_folders.h"
+#include "fuzz_files.h"
 #include "rules/quests.h"
 #include "rules/special_skills.h"
 
@@ -9,15 +8,14 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = platform::privateTempFolder() + "/fuzz.cfg";
+    static platform::MemoryFile memory;
+    const std::string& path = fuzzfiles::asMemoryFile(memory, data, size);
     rules::QuestFile file;
     if (rules::readQuestFile(data, size, file)) {
         // The same bytes serve as the quest texts.
-        if (platform::writeFileAtomically(path, data, size)) {
-            rules::QuestSite site;
-            site.code = rules::makeTypeCode("BQST");
-            for (int player : {0, 3, 6}) rules::drawQuestOfferFrom(site, player, file, path);
-        }
+        rules::QuestSite site;
+        site.code = rules::makeTypeCode("BQST");
+        for (int player : {0, 3, 6}) rules::drawQuestOfferFrom(site, player, file, path);
         for (const rules::QuestFileRecord& quest : file.quests) rules::questAvailable(1, quest);
     }
     platform::ByteReader in(data, size);
@@ -25,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     rules::readQuestRecord(in, record);
     rules::questFulfilled(0, record.offer);
 
-    if (platform::writeFileAtomically(path, data, size)) rules::loadSpecialSkillsFrom(path);
+    rules::loadSpecialSkillsFrom(path);
     rules::resetSpecialSkills();
     return 0;
 }

@@ -2,29 +2,27 @@
 #include "core/settings.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "fuzz_files.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 namespace {
 
-// Two scratch config folders used in turn, so that every input is read afresh.
+// Two scratch config folders used in turn, so that every input is read afresh; the registry file
+// of both is the input in memory.
+platform::MemoryFile input;
 std::filesystem::path scratch[2];
 
 void makeScratchFolders() {
-    std::random_device random;
-    const auto base = std::filesystem::temp_directory_path() / ("vk-fuzz-registry-" + std::to_string(random()));
+    const auto base = fuzzfiles::scratchFolder("registry");
     for (int i = 0; i < 2; ++i) {
         scratch[i] = base / std::to_string(i);
-        std::filesystem::create_directories(scratch[i] / "morvanth-valdrekon-iii");
+        fuzzfiles::linkTo(input, scratch[i] / "morvanth-valdrekon-iii" / "registry.txt");
     }
-    static const std::filesystem::path removeAtExit = base;
-    std::atexit([] { std::filesystem::remove_all(removeAtExit); });
 }
 
 }  // namespace
@@ -33,10 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int turn = 0;
     if (scratch[0].empty()) makeScratchFolders();
     turn ^= 1;
-    {
-        std::ofstream file(scratch[turn] / "morvanth-valdrekon-iii" / "registry.txt", std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzzfiles::asMemoryFile(input, data, size);
+    // A load that writes the registry replaces the link with a file of its own.
+    const auto file = scratch[turn] / "morvanth-valdrekon-iii" / "registry.txt";
+    if (!std::filesystem::is_symlink(file)) fuzzfiles::linkTo(input, file);
     platform::setConfigFolderOverride(scratch[turn].string());
 
     core::MultiplayerOptions multiplayer;

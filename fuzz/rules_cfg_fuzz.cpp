@@ -1,9 +1,9 @@
 // The game database's ".cfg" tables (Army.cfg, Building.cfg, the names file, Help.cfg) and its
 // pack records (".ARM", ".BUI", ".FEA", requirements and the saved type tables) from arbitrary
 // bytes. The first byte picks the reader.
+#include "fuzz_files.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
-#include "platform/shell_folders.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/display_names.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
-std::unique_ptr<platform::Stream> streamOf(const std::string& path, const uint8_t* data, size_t size) {
-    if (!platform::writeFileAtomically(path, data, size)) return nullptr;
-    return platform::Stream::open(path, "r");
+std::unique_ptr<platform::Stream> streamOf(const uint8_t* data, size_t size) {
+    static platform::MemoryFile memory;
+    return platform::Stream::open(fuzzfiles::asMemoryFile(memory, data, size), "r");
 }
 
 void queryTables() {
@@ -48,14 +48,13 @@ void queryTables() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const std::string folder = platform::privateTempFolder();
     const uint8_t mode = data[0] % 5;
     ++data;
     --size;
     switch (mode) {
     case 0:
     case 1: {
-        auto file = streamOf(folder + "/fuzz.cfg", data, size);
+        auto file = streamOf(data, size);
         if (!file) return 0;
         if (mode == 0) rules::readArmyTable(file.get());
         else rules::readBuildingTable(file.get());
@@ -66,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 2:
     case 3: {
-        const std::string path = folder + "/fuzz_keyed.cfg";
-        if (!platform::writeFileAtomically(path, data, size)) return 0;
+        static platform::MemoryFile memory;
+        const std::string& path = fuzzfiles::asMemoryFile(memory, data, size);
         if (mode == 2) {
             rules::loadDisplayNamesFrom(path);
             for (int n = -1; n < 3; ++n) {

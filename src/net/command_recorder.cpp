@@ -48,6 +48,7 @@ void CommandRecorder::stopCommandRecording() {
     if (recording_) replayHeldCommands();
     clearHeldCommands();
     recording_ = false;
+    if (keepBuffer_) return;
     core::freeObject(buffer_);
     buffer_ = nullptr;
 }

@@ -25,6 +25,10 @@ public:
     void replayHeldCommands();
     void clearHeldCommands() { heldCount_ = 0; }
 
+    // A harness that starts and stops recording over and over keeps the buffer between stops
+    // instead of freeing it each time (the program never asks for this).
+    void keepBufferAfterStop(bool keep) { keepBuffer_ = keep; }
+
     bool recording() const { return recording_; }
     bool replaying() const { return replaying_; }
     int heldCount() const { return heldCount_; }
@@ -34,6 +38,7 @@ private:
 
     bool recording_ = false;
     bool replaying_ = false;
+    bool keepBuffer_ = false;
     int exemptCount_ = 0;
     uint16_t exemptCodes_[kMaxExemptCodes] = {};
     uint8_t* buffer_ = nullptr;  // kSlotCount slots of kSlotBytes from the program heap, while recording

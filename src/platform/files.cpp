@@ -123,10 +123,11 @@ Stream::~Stream() {
     if (file_) std::fclose(file_);
 }
 
+// A stream belongs to one thread at a time, so characters are taken without the stdio lock.
 int Stream::getc() {
-    int c = std::fgetc(file_);
+    int c = getc_unlocked(file_);
     if (text_ && c == '\r') {
-        const int after = std::fgetc(file_);
+        const int after = getc_unlocked(file_);
         if (after == '\n') return '\n';
         if (after != EOF) std::ungetc(after, file_);
     }

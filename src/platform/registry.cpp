@@ -226,14 +226,18 @@ void loadUserHive(const std::string& file) {
     userLoaded = true;
     File handle;
     if (!handle.open(file, Access::Read, Share::Read, Disposition::OpenExisting)) return;
-    std::string text(kRegistryMaxFileSize, '\0');
+    // Room for the file as large as it is at opening (one byte more shows growth), up to the limit.
+    const int64_t fileSize = handle.size();
+    const size_t room = fileSize >= 0 && static_cast<uint64_t>(fileSize) < kRegistryMaxFileSize ? static_cast<size_t>(fileSize) + 1
+                                                                                               : kRegistryMaxFileSize;
+    std::string text(room, '\0');
     size_t got = 0;
     while (got < text.size()) {
         const int64_t n = handle.read(text.data() + got, text.size() - got);
         if (n <= 0) break;
         got += static_cast<size_t>(n);
     }
-    if (got == text.size()) {
+    if (got == kRegistryMaxFileSize) {
         // Only the first part of an oversized file is read; its last line may be cut.
         const size_t lastBreak = text.rfind('\n');
         got = lastBreak == std::string::npos ? 0 : lastBreak + 1;

@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/memory_file.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +100,25 @@ TEST(FolderSearch, ListsMatchesSortedWithoutRegardToCase) {
     EXPECT_EQ(names, (std::vector<std::string>{"a.XCR", "b.xcr", "C.xcr", "Dir.xcr"}));
     EXPECT_FALSE(search.first(root.path() + "\\Missing\\*.xcr", found));
     EXPECT_FALSE(search.next(found));
+}
+
+TEST(MemoryFile, EveryOpenReadsTheCurrentContents) {
+    platform::MemoryFile memory;
+    ASSERT_TRUE(memory.valid());
+    ASSERT_TRUE(memory.assign("first line\r\nsecond", 18));
+    auto text = platform::Stream::open(memory.path(), "r");
+    ASSERT_TRUE(text);
+    char line[64];
+    ASSERT_TRUE(text->gets(line, sizeof line));
+    EXPECT_STREQ(line, "first line\n");
+
+    // Shorter contents replace the longer ones entirely.
+    ASSERT_TRUE(memory.assign("ab", 2));
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(platform::readWholeFile(memory.path(), bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "ab");
+    EXPECT_EQ(platform::fileSize(memory.path()), 2);
+    ASSERT_TRUE(memory.assign(nullptr, 0));
+    EXPECT_TRUE(platform::fileExists(memory.path()));
+    EXPECT_EQ(platform::fileSize(memory.path()), 0);
 }

@@ -1,13 +1,15 @@
 // datakit: writes the game's data formats.
-//   datakit demo <folder>   writes the demo installation into folder
+//   datakit demo <folder>    writes the demo installation into folder
+//   datakit seeds <folder>   writes the fuzz targets' seed inputs, a folder per target
 #include "datakit/demo_set.h"
+#include "datakit/fuzz_seeds.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
 int usage() {
-    std::fputs("usage: datakit demo <folder>\n", stderr);
+    std::fputs("usage: datakit demo <folder>\n       datakit seeds <folder>\n", stderr);
     return 2;
 }
 }  // namespace
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("datakit: demo set written to %s\n", argv[2]);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "seeds") == 0 && argc == 3) {
+        if (!datakit::writeFuzzSeeds(argv[2])) {
+            std::fprintf(stderr, "datakit: could not write the fuzz seeds into %s\n", argv[2]);
+            return 1;
+        }
         return 0;
     }
     return usage();

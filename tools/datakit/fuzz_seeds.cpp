@@ -1,0 +1,512 @@
+#include "datakit/fuzz_seeds.h"
+
+#include "core/archive_manager.h"
+#include "core/settings.h"
+#include "datakit/archive_writer.h"
+#include "datakit/catalogue_writer.h"
+#include "datakit/cfg_table_writer.h"
+#include "datakit/demo_game_data.h"
+#include "datakit/demo_set.h"
+#include "datakit/game_text_writer.h"
+#include "datakit/image_writers.h"
+#include "datakit/interface_writer.h"
+#include "datakit/sprite_writer.h"
+#include "net/command_table.h"
+#include "net/game_command.h"
+#include "net/net_transport.h"
+#include "platform/byte_io.h"
+#include "platform/files.h"
+#include "platform/peer_packets.h"
+#include "platform/registry.h"
+#include "platform/shell_folders.h"
+#include "world/record_list.h"
+#include "world/world_state.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The seeds of one target, written into its folder as they are added.
+class SeedFolder {
+public:
+    SeedFolder(const std::string& root, const std::string& target, bool& ok) : folder_(root + "/" + target), ok_(ok) {
+        ok_ = ok_ && platform::createFolder(folder_);
+    }
+    void add(const std::string& name, const Bytes& bytes) {
+        const std::string path = folder_ + "/" + name;
+        ok_ = ok_ && platform::writeFileAtomically(path, bytes.data(), bytes.size());
+        if (!ok_) std::fprintf(stderr, "datakit: could not write %s\n", path.c_str());
+    }
+
+private:
+    std::string folder_;
+    bool& ok_;
+};
+
+// Every entry of an archive of the demo set, by name (plain bytes).
+std::map<std::string, Bytes> archiveEntries(const std::string& path) {
+    std::map<std::string, Bytes> out;
+    core::ArchiveManager archives;
+    archives.initArchiveManager();
+    const int32_t slot = archives.openArchive(path.c_str(), false, false);
+    for (int16_t i = 0; slot >= 0 && i < archives.archiveEntryCount(slot); ++i) {
+        const std::string name = archives.archiveEntryName(slot, i);
+        const int32_t handle = archives.openArchiveEntryInSlot(slot, name.c_str());
+        if (handle < 0) continue;
+        Bytes data(static_cast<size_t>(std::max(archives.archiveEntrySize(handle), 0)));
+        if (archives.readArchiveEntry(handle, data.data(), static_cast<uint32_t>(data.size())) == static_cast<int32_t>(data.size())) {
+            out[name] = std::move(data);
+        }
+        archives.closeArchiveEntry(handle);
+    }
+    archives.closeAllArchives();
+    return out;
+}
+
+Bytes fileBytes(const std::string& path) {
+    std::vector<unsigned char> data;
+    platform::readWholeFile(path, data);
+    return data;
+}
+
+// A picture of palette indexes with a transparent border, shadow pixels and a long run.
+std::vector<uint8_t> testPixels(int width, int height) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 255);
+    for (int y = 1; y + 1 < height; ++y) {
+        for (int x = 1; x + 1 < width; ++x) pixels[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>((x * 7 + y * 3) % 250);
+    }
+    if (width > 4 && height > 4) pixels[static_cast<size_t>(2) * width + 2] = 250;
+    return pixels;
+}
+
+std::vector<uint16_t> testPalettes() {
+    std::vector<uint16_t> palettes;
+    for (int i = 0; i < 8 * 256; ++i) palettes.push_back(static_cast<uint16_t>(i * 0x9E37u));
+    return palettes;
+}
+
+Bytes rleFile(int width, int height, bool shadows) {
+    return rleFrameFileBytes(width, height, testPixels(width, height), shadows, testPalettes());
+}
+
+Bytes bitmapFile(int width, int height) {
+    std::vector<uint32_t> table;
+    for (uint32_t i = 0; i < 256; ++i) table.push_back(i * 0x010305u);
+    return bitmap8Bytes(width, height, table, testPixels(width, height));
+}
+
+gfx::AniHeader aniHeader(int frameWidth, int frameHeight, int frames) {
+    gfx::AniHeader header;
+    for (int action : {0, 1}) {
+        gfx::AniActionRecord& r = header.actions[action];
+        r.present = 1;
+        r.frameCount = static_cast<uint8_t>(frames);
+        r.defaultMode1 = static_cast<uint8_t>(action * 12);
+        r.hotSpotX = static_cast<int16_t>(frameWidth / 2);
+        r.hotSpotY = static_cast<int16_t>(frameHeight - 1);
+        r.frameWidth = static_cast<int16_t>(frameWidth);
+        r.frameHeight = static_cast<int16_t>(frameHeight);
+        r.sizeClass = 1;
+    }
+    return header;
+}
+
+void spriteSeeds(const std::string& root, bool& ok) {
+    SeedFolder frames(root, "sprite_frame_fuzz", ok);
+    frames.add("rl_565", joined({{0}, rleFile(24, 10, false)}));
+    frames.add("rs_555", joined({{1}, rleFile(140, 4, true)}));
+    frames.add("bitmap", joined({{0}, bitmapFile(12, 6)}));
+
+    SeedFolder ani(root, "ani_header_fuzz", ok);
+    ani.add("rl", joined({aniHeaderBytes(aniHeader(8, 5, 3)), rleFile(24, 40, false)}));
+    ani.add("rs", joined({aniHeaderBytes(aniHeader(6, 4, 2)), rleFile(12, 32, true)}));
+    ani.add("bitmap", joined({aniHeaderBytes(aniHeader(4, 3, 2)), bitmapFile(8, 24)}));
+
+    // Draw records of the drawing target (see fuzz/sprite_draw_fuzz.cpp): action, ramp, frame row
+    // and column, position, clip rectangle (x -1: the default), the two modes and the palette.
+    Bytes draws;
+    platform::ByteWriter out(draws);
+    struct Draw {
+        uint8_t action, ramp, row, column;
+        int16_t x, y, clipX, clipY;
+        uint16_t clipWidth, clipHeight;
+        uint8_t mode1, mode2, palette;
+    };
+    const Draw records[] = {{0, 0xFF, 0, 0, 100, 80, -1, 0, 0, 0, 0, 0, 0},   {1, 2, 3, 1, 5, 5, 0, 0, 40, 30, 12, 3, 4},
+                            {0, 1, 7, 2, -3, 598, -1, 0, 0, 0, 16, 0, 0xFF}, {8, 0, 0, 0, 790, 10, 700, 0, 100, 50, 31, 11, 7}};
+    out.u8(static_cast<uint8_t>(std::size(records)));
+    for (const Draw& d : records) {
+        for (uint8_t b : {d.action, d.ramp, d.row, d.column}) out.u8(b);
+        for (int16_t v : {d.x, d.y, d.clipX, d.clipY}) out.i16(v);
+        out.u16(d.clipWidth);
+        out.u16(d.clipHeight);
+        for (uint8_t b : {d.mode1, d.mode2, d.palette, uint8_t{0}}) out.u8(b);
+    }
+    SeedFolder drawing(root, "sprite_draw_fuzz", ok);
+    drawing.add("rl", joined({aniHeaderBytes(aniHeader(8, 5, 3)), draws, rleFile(24, 40, false)}));
+    drawing.add("rs", joined({aniHeaderBytes(aniHeader(6, 4, 2)), draws, rleFile(12, 32, true)}));
+    drawing.add("bitmap", joined({aniHeaderBytes(aniHeader(4, 3, 2)), draws, bitmapFile(8, 24)}));
+}
+
+void imageSeeds(const std::string& root, bool& ok) {
+    SeedFolder images(root, "image_fuzz", ok);
+    std::vector<uint16_t> colours;
+    for (int i = 0; i < 256; ++i) colours.push_back(static_cast<uint16_t>(i * 257));
+    images.add("paletted", joined({{0}, palettedImageBytes(6, 4, drawingPalette(colours), testPixels(6, 4), 224, 238)}));
+    images.add("bitmap8", joined({{1}, bitmapFile(5, 3)}));
+    std::vector<uint16_t> words;
+    for (int i = 0; i < 15; ++i) words.push_back(static_cast<uint16_t>(i * 0x0842));
+    images.add("bitmap16", joined({{0}, bitmap16Bytes(5, 3, words)}));
+    std::vector<uint32_t> rgb;
+    for (uint32_t i = 0; i < 15; ++i) rgb.push_back(i * 0x112233u);
+    images.add("bitmap24", joined({{1}, bitmap24Bytes(5, 3, rgb)}));
+}
+
+void catalogueSeeds(const std::string& root, bool& ok) {
+    CatalogueSource source;
+    source.graphics = {{1, "Cursors", "Graphixs.xcr", "Cursors.bmp", 64, 32, 0, true, true, 0},
+                       {2, "Backdrop", "Graphixs.xcr", "", 32, 32, 1, false, false, 1}};
+    CatalogueCursor cursor;
+    cursor.graphic = 1;
+    cursor.width = cursor.height = 16;
+    cursor.frameCount = 2;
+    cursor.frames = {{0, 0, 100}, {16, 0, 100}};
+    source.cursors = {cursor};
+    CatalogueFont font;
+    font.graphic = 2;
+    font.baseline = 10;
+    font.spaceWidth = 4;
+    font.spacing = 1;
+    font.glyphs['A'] = {0, 0, 6, 8, 1, 7, 0};
+    source.fonts = {font};
+    CatalogueAnimation animation;
+    animation.graphic = 1;
+    animation.frameCount = 2;
+    animation.frameWidth = animation.frameHeight = 8;
+    animation.frames = {{0, 0, 50}, {8, 0, 50}};
+    source.animations = {animation};
+    SeedFolder catalogue(root, "catalogue_fuzz", ok);
+    catalogue.add("small", catalogueBytes(source));
+    source.fonts.clear();
+    source.animations.clear();
+    catalogue.add("cursors_only", catalogueBytes(source));
+}
+
+void interfaceSeeds(const std::string& root, bool& ok) {
+    InterfaceSource source;
+    XciControl button;
+    button.id = 1;
+    button.name = "OK";
+    button.kind = 1;
+    button.width = 80;
+    button.height = 20;
+    button.captionGroup = 0;
+    button.helpGroup = 1;
+    XciControl label;
+    label.id = 2;
+    label.name = "Title";
+    label.kind = 5;
+    label.textGroup = 0;
+    label.textIndex = 1;
+    XciControl list;
+    list.id = 3;
+    list.name = "List";
+    list.kind = 4;
+    list.lineCount = 4;
+    list.lineHeight = 12;
+    source.controls = {button, label, list};
+    XciScreen screen;
+    screen.number = 1;
+    screen.name = "Main";
+    screen.placements = {{1, 0, 10, 10, 1, 0, 0}, {2, 0, 10, 40, 2, 1, 1}, {3, 0, 10, 60, 3, 0, 0}};
+    source.screens = {screen};
+    XciBackdrop backdrop;
+    backdrop.number = 1;
+    backdrop.name = "Back";
+    backdrop.graphics = {1, 1, 1, 1};
+    source.backdrops = {backdrop};
+    source.groups = {{"OK", "Title"}, {"Press to go on"}};
+    const Bytes file = interfaceFileBytes(source);
+    const Bytes strings = bytesOf(interfaceStringsContent(source));
+    SeedFolder xci(root, "xci_file_fuzz", ok);
+    xci.add("with_strings", joined({{static_cast<uint8_t>(strings.size()), static_cast<uint8_t>(strings.size() >> 8)}, strings, file}));
+    xci.add("no_strings", joined({{0xFF, 0xFF}, file}));
+}
+
+void archiveSeeds(const std::string& root, const std::string& demo, bool& ok) {
+    SeedFolder archive(root, "archive_fuzz", ok);
+    archive.add("plain_and_coded", archiveFileBytes({archiveTextEntry("A.txt", "first entry\r\n"),
+                                                     archiveTextEntry("B.cfg", "[SECTION]\r\nkey value\r\n", true)}));
+    archive.add("empty", archiveFileBytes({}));
+    archive.add("quests", fileBytes(demo + "/Quest.xcr"));
+}
+
+void textSeeds(const std::string& root, const std::string& demo, bool& ok) {
+    SeedFolder text(root, "game_text_fuzz", ok);
+    std::map<int, std::string> few;
+    for (const auto& [number, value] : demoGameTexts()) {
+        if (few.size() < 24) few[number] = value;
+    }
+    few[3] = "[A]\tfirst\tsecond words in a longer line to wrap";
+    text.add("texts", bytesOf(gameTextFileContent(few)));
+    text.add("texts_lf", bytesOf(gameTextFileContent({{0, "one"}, {1, "two words"}, {2, "[K] value"}}, 4, false)));
+    text.add("game", fileBytes(demo + "/English/GAME.TXT"));
+
+    SeedFolder ini(root, "ini_cfg_fuzz", ok);
+    ini.add("font_ini", fileBytes(demo + "/English/Font.ini"));
+    ini.add("items_cfg", bytesOf(cfgFileContent({{"[ITEMS]", {"T Item one", "TITLE Two"}}, {"[SETS]", {"S001 Guard set"}}})));
+    ini.add("help", fileBytes(demo + "/English/Help.cfg"));
+
+    SeedFolder font(root, "font_ini_fuzz", ok);
+    Bytes glyphs;
+    platform::ByteWriter out(glyphs);
+    for (int32_t v : {1, 10, 4, 1}) out.i32(v);
+    for (int glyph = 0; glyph < 9; ++glyph) {
+        for (int32_t v : {glyph * 8, 0, 7, 9, 1, 8, 0}) out.i32(v);
+    }
+    font.add("ini_and_font", joined({fileBytes(demo + "/English/Font.ini"), {0}, glyphs, bytesOf("Ag\\n text")}));
+    font.add("one_font", bytesOf("[FONTSYSTEM]\r\nNumFonts=1\r\n[FONT.1]\r\nPointSize=12\r\nFile=Missing.ttf\r\nStyle=KeyLine\r\n"));
+
+    SeedFolder quests(root, "quests_fuzz", ok);
+    for (const auto& [name, data] : archiveEntries(demo + "/Quest.xcr")) quests.add(name, data);
+    quests.add("skills", fileBytes(demo + "/English/Skills.cfg"));
+    quests.add("quest_texts", fileBytes(demo + "/English/Quest.cfg"));
+}
+
+void xmlSeeds(const std::string& root, const std::string& demo, bool& ok) {
+    SeedFolder xml(root, "xml_fuzz", ok);
+    SeedFolder items(root, "items_heroes_fuzz", ok);
+    for (const char* archive : {"/English/Items35.xcr", "/English/Mercenaries.xcr"}) {
+        for (const auto& [name, data] : archiveEntries(demo + archive)) {
+            if (data.size() <= 4096) xml.add(name, data);  // within the XML target's input limit
+            items.add(name, data);
+        }
+    }
+    for (const char* pack : {"/Assets/Sides/Humans.en", "/Assets/Features/Nature.en", "/Assets/Terrain/Grassland.en",
+                             "/Assets/Effects/Effects1.en", "/English/Credits.xml"}) {
+        xml.add(pack + std::string(pack).rfind('/') + 1, fileBytes(demo + pack));
+    }
+    items.add("naming_set", fileBytes(demo + "/NamingSets/Standard.nam"));
+}
+
+void rulesSeeds(const std::string& root, const std::string& demo, bool& ok) {
+    SeedFolder rules(root, "rules_cfg_fuzz", ok);
+    for (const ArchiveEntrySource& entry : demoSystemArchiveEntries()) {
+        const std::string& name = entry.name;
+        const std::string extension = name.substr(name.find('.') + 1);
+        if (name == "Army.cfg") rules.add(name, joined({{0}, entry.data}));
+        else if (name == "Building.cfg") rules.add(name, joined({{1}, entry.data}));
+        else if (extension == "ARM" || extension == "BUI" || extension == "FEA") rules.add(name, joined({{4}, entry.data}));
+    }
+    rules.add("names", joined({{2}, fileBytes(demo + "/English/Names35.cfg")}));
+    rules.add("help", joined({{3}, fileBytes(demo + "/English/Help.cfg")}));
+}
+
+void registrySeeds(const std::string& root, bool& ok) {
+    // The settings stores write a registry file of their own in a scratch configuration folder.
+    const std::string config = root + "/.registry";
+    ok = ok && platform::createFolder(config);
+    platform::setConfigFolderOverride(config);
+    core::MultiplayerOptions multiplayer;
+    multiplayer.mode = 3;
+    std::snprintf(multiplayer.gameName, sizeof multiplayer.gameName, "%s", "Skirmish");
+    std::snprintf(multiplayer.tcpipAddress, sizeof multiplayer.tcpipAddress, "%s", "127.0.0.1");
+    core::saveMultiplayerOptions(multiplayer);
+    core::saveRandomMapSettings(core::RandomMapSettings{});
+    core::saveHelpScreenFlags();
+    core::saveCampaignDifficultyHelpSeen();
+    core::savePreselectedHero("Lord");
+    core::saveOptions();
+    SeedFolder registry(root, "registry_fuzz", ok);
+    registry.add("settings", fileBytes(platform::registryFilePath()));
+    platform::setConfigFolderOverride("");
+    platform::removeFolderTree(config);
+}
+
+// A message of the command target and the session target: sender, 16-bit length, bytes.
+Bytes framed(uint8_t head, uint8_t sender, const Bytes& message, bool operation) {
+    Bytes out = operation ? Bytes{head, sender} : Bytes{sender};
+    out.push_back(static_cast<uint8_t>(message.size()));
+    out.push_back(static_cast<uint8_t>(message.size() >> 8));
+    out.insert(out.end(), message.begin(), message.end());
+    return out;
+}
+
+Bytes command(uint16_t code, const Bytes& payload) {
+    Bytes out(net::kMaxCommandBytes);
+    out.resize(net::buildCommand(code, payload.data(), static_cast<uint32_t>(payload.size()), out.data()));
+    return out;
+}
+
+Bytes playerList(std::initializer_list<int32_t> ids) {
+    Bytes payload;
+    platform::ByteWriter out(payload);
+    for (int i = 0; i < 8; ++i) out.i32(i < static_cast<int>(ids.size()) ? ids.begin()[i] : 0);
+    out.i16(static_cast<int16_t>(ids.size()));
+    out.zeros(2);
+    return command(net::kPlayerListCode, payload);
+}
+
+// Operations of the peer target: an operation byte, then its arguments (see fuzz/peer_fuzz.cpp).
+Bytes peerSend(uint8_t link, bool reliable, const Bytes& packet) {
+    return joined({{1, link, static_cast<uint8_t>(reliable), static_cast<uint8_t>(packet.size()), static_cast<uint8_t>(packet.size() >> 8)},
+                   packet});
+}
+
+void peerSeeds(const std::string& root, const std::vector<std::pair<std::string, Bytes>>& packets,
+               const platform::PeerIdentity& application, bool& ok) {
+    auto packet = [&](const std::string& name) {
+        for (const auto& [key, bytes] : packets) {
+            if (key == name) return bytes;
+        }
+        return Bytes{};
+    };
+    auto lengthPrefixed = [](uint8_t op, const Bytes& bytes) {
+        return joined({{op, static_cast<uint8_t>(bytes.size()), static_cast<uint8_t>(bytes.size() >> 8)}, bytes});
+    };
+    const Bytes pump{5, 9};
+    SeedFolder peer(root, "peer_fuzz", ok);
+    // The raw machine joins the host (its link is the second: the joining peer's comes first), then
+    // talks as a member.
+    peer.add("join_host", joined({pump, {0}, pump, pump, peerSend(1, true, packet("join_request")), pump, pump,
+                                  peerSend(1, true, packet("data")), peerSend(1, false, packet("data")),
+                                  peerSend(1, true, packet("peer_info")), pump, lengthPrefixed(6, bytesOf("all")), pump,
+                                  peerSend(1, true, packet("leave")), pump}));
+    // The joining peer's link comes up and the raw machine answers as its host.
+    platform::MemberRecord host{2, 0, 0, 0, 0, bytesOf("host")};
+    const Bytes accept = platform::encodeJoinAccept({application, 7, 1, 0x77, 2, 4, "Raw", {host}});
+    peer.add("reply_to_joiner", joined({pump, pump, peerSend(0, true, accept), pump, peerSend(0, true, packet("data")),
+                                        peerSend(0, true, packet("player_added")), pump, {4, 0}, pump}));
+    peer.add("refuse_joiner", joined({pump, pump, peerSend(0, true, packet("join_refused")), pump}));
+    // Enumeration both ways.
+    peer.add("enumeration", joined({pump, pump, lengthPrefixed(3, packet("enum_answer")), lengthPrefixed(2, packet("enum_query")),
+                                    pump, pump}));
+}
+
+void networkSeeds(const std::string& root, bool& ok) {
+    // Commands: each message of the table with a payload of its length, from the host and a guest.
+    SeedFolder commands(root, "command_fuzz", ok);
+    const int tableSize = net::commandTableSize();
+    for (int setup : {0, 1, 3, 7}) {
+        Bytes seed{static_cast<uint8_t>(setup)};
+        for (int i = setup; i < tableSize; i += 4) {
+            const auto entry = net::findCommandSpec(net::commandCodeAt(i));
+            if (!entry) continue;
+            Bytes payload(entry->length);
+            for (size_t b = 0; b < payload.size(); ++b) payload[b] = static_cast<uint8_t>(b % 3);
+            const Bytes message = command(entry->code, payload);
+            seed = joined({seed, framed(0, static_cast<uint8_t>(i % 2), message, false)});
+        }
+        commands.add("table_" + std::to_string(setup), seed);
+    }
+    commands.add("recording", joined({{6}, framed(0, 0xFF, {}, false), framed(0, 0, playerList({100, 200, 300}), false),
+                                      framed(0, 0xFF, {}, false)}));
+
+    SeedFolder session(root, "net_session_fuzz", ok);
+    const auto block = net::buildPeerDataBlock("Alda", "Brun");
+    const Bytes peerData(block.begin(), block.end());
+    session.add("join_list_leave", joined({framed(1, 2, peerData, true), framed(0, 0, playerList({100, 200, 300}), true),
+                                           framed(2, 1, {}, true), framed(3, 0, peerData, true)}));
+    session.add("list_from_guest", joined({framed(0, 1, playerList({200, 100}), true), framed(0, 0, command(9, {}), true)}));
+
+    SeedFolder lists(root, "player_list_fuzz", ok);
+    lists.add("three", joined({{3, 0x11}, playerList({100, 200, 300})}));
+    lists.add("eight", joined({{8, 0x02}, playerList({100, 200, 300, 400, 500, 600, 700, 800})}));
+
+    SeedFolder packets(root, "peer_packet_fuzz", ok);
+    const platform::PeerIdentity application{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    platform::EnumAnswer answer{application, 7, application, 8, 2, "Skirmish"};
+    platform::MemberRecord member{5, 2, 0x0A000002, 23975, 0x1234, bytesOf("info")};
+    platform::JoinAccept accept{application, 6, 3, 0x5678, 2, 8, "Skirmish", {member}};
+    const std::vector<std::pair<std::string, Bytes>> packetSeeds = {
+        {"enum_query", platform::encodeEnumQuery({application, 7})},
+        {"enum_answer", platform::encodeEnumAnswer(answer)},
+        {"join_request", platform::encodeJoinRequest({application, bytesOf("peer data")})},
+        {"join_accept", platform::encodeJoinAccept(accept)},
+        {"join_refused", platform::encodeJoinRefused(platform::JoinRefusal::SessionFull)},
+        {"player_added", platform::encodePlayerAdded(member)},
+        {"mesh_hello", platform::encodeMeshHello({application, 5, 0x1234})},
+        {"peer_info", platform::encodePeerInfo(peerData)},
+        {"data", platform::encodeData(command(9, {}))},
+        {"leave", platform::encodeBare(platform::LinkPacketKind::Leave)},
+    };
+    for (const auto& [name, bytes] : packetSeeds) packets.add(name, bytes);
+    peerSeeds(root, packetSeeds, application, ok);
+}
+
+void dataFileSeeds(const std::string& root, bool& ok) {
+    SeedFolder files(root, "data_files_fuzz", ok);
+    files.add("command_line", joined({{0}, bytesOf("valdrekon35.exe NOSOUND nomusic LOG SIMPLESOUND NODELETE GERMAN")}));
+    files.add("ipv4", joined({{1}, bytesOf("192.168.1.20")}));
+    const Bytes itemCfg = bytesOf(cfgFileContent({{"[TREASURES]", {"T001 100 GOLD", "T002 5 ITEM"}}, {"[SETS]", {"S001 Guard set"}}}));
+    files.add("item_cfg", joined({{2}, itemCfg}));
+    files.add("system_archive", joined({{3}, archiveFileBytes({{"Item.cfg", itemCfg, "", true, true, 0}})}));
+    files.add("profiles", joined({{4}, bytesOf("Aggressive"), {0}, bytesOf("Defensive"), {0}, bytesOf(std::string(300, 'x'))}));
+}
+
+void worldSeeds(const std::string& root, bool& ok) {
+    auto world = std::make_unique<world::WorldState>();
+    for (int side : {0, 1, 3}) {
+        for (int i = 0; i <= side; ++i) world->registry().nextFreeId(side);
+    }
+    Bytes ids;
+    platform::ByteWriter idWriter(ids);
+    world->registry().writeIdTable(idWriter);
+    world::RecordList queue;
+    for (int16_t type : {1, 4, 7}) {
+        world::Order order;
+        order.type = type;
+        order.x = static_cast<int16_t>(type * 3);
+        order.y = 5;
+        order.targetId = type * 11;
+        queue.appendRecord(order);
+    }
+    Bytes orders;
+    platform::ByteWriter orderWriter(orders);
+    queue.writeRecordListChunk(orderWriter);
+    SeedFolder chunks(root, "world_chunks_fuzz", ok);
+    chunks.add("id_table", ids);
+    chunks.add("order_queue", orders);
+}
+
+}  // namespace
+
+bool writeFuzzSeeds(const std::string& folder) {
+    bool ok = platform::createFolder(folder);
+    // The text and archive formats come from the demo set, written beside the seeds for the while.
+    const std::string demo = folder + "/.demo";
+    ok = ok && writeDemoSet(demo);
+    if (!ok) return false;
+    spriteSeeds(folder, ok);
+    imageSeeds(folder, ok);
+    catalogueSeeds(folder, ok);
+    interfaceSeeds(folder, ok);
+    archiveSeeds(folder, demo, ok);
+    textSeeds(folder, demo, ok);
+    xmlSeeds(folder, demo, ok);
+    rulesSeeds(folder, demo, ok);
+    registrySeeds(folder, ok);
+    networkSeeds(folder, ok);
+    worldSeeds(folder, ok);
+    dataFileSeeds(folder, ok);
+    platform::removeFolderTree(demo);
+    return ok;
+}
+
+}  // namespace datakit
