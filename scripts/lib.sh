@@ -2,7 +2,8 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-JOBS="$(nproc 2>/dev/null || echo 2)"
+# JOBS from the environment caps the parallel build and test jobs (shared machines).
+JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 # Packages the build needs on a fresh Debian 12 machine.
 BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev

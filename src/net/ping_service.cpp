@@ -2,6 +2,7 @@
 #include "net/ping_service.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -121,8 +122,7 @@ void PingService::popResult() {
 void PingService::copyOwnAddress(const char* text, char* out, size_t size) {
     std::lock_guard lock(mutex_);
     if (!out || size == 0) return;
-    std::strncpy(out, text, size - 1);
-    out[size - 1] = '\0';
+    std::snprintf(out, size, "%s", text);  // cut to fit, always terminated
 }
 
 void PingService::pingHostTextA(char* out, size_t size) { copyOwnAddress(ownAddressA_, out, size); }

@@ -9,24 +9,32 @@
 using core::HeapString;
 
 TEST(HeapString, AssignmentReusesTheBufferAndGrowsOnlyWhenNeeded) {
+    // Whether a step took a new buffer is told by the heap allocations it made, not by the
+    // address: an allocator may hand the block just freed straight back.
     struct Step { const char* text; int capacity; int length; bool newBuffer; };
     const Step steps[] = {
-        {"abc", 4, 3, true}, {"a", 4, 1, false}, {"abcdef", 7, 6, true}, {"", 7, 0, false}, {nullptr, 0, 0, true},
+        {"abc", 4, 3, true}, {"a", 4, 1, false}, {"abcdef", 7, 6, true}, {"", 7, 0, false}, {nullptr, 0, 0, false},
         {"xy", 3, 2, true},
     };
+    static int allocations = 0;
+    platform::setAllocFaultHook([](size_t, void*) { ++allocations; return false; });
     HeapString s;
     EXPECT_EQ(s.buffer(), nullptr);
-    const char* previous = s.buffer();
     for (const Step& step : steps) {
-        s.assignHeapString(step.text);
         SCOPED_TRACE(step.text ? step.text : "(null)");
+        const char* previous = s.buffer();
+        allocations = 0;
+        s.assignHeapString(step.text);
         EXPECT_EQ(s.capacity(), step.capacity);
         EXPECT_EQ(s.length(), step.length);
-        EXPECT_EQ(s.buffer() != previous, step.newBuffer);
+        EXPECT_EQ(allocations, step.newBuffer ? 1 : 0);
+        if (!step.newBuffer && step.text) {
+            EXPECT_EQ(s.buffer(), previous) << "the buffer is kept";
+        }
         EXPECT_STREQ(s.c_str(), step.text ? step.text : "");
         EXPECT_EQ(s.capacity() == 0, s.buffer() == nullptr);
-        previous = s.buffer();
     }
+    platform::setAllocFaultHook(nullptr);
 }
 
 TEST(HeapString, ConstructGrowFormatAndCopy) {

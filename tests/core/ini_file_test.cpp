@@ -1,5 +1,7 @@
 #include "core/ini_file.h"
+#include "platform/files.h"
 
+#include "support/file_permissions.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -75,9 +77,13 @@ TEST(IniFile, ReadOnlyFilesLoadAndMissingFilesLeaveNothing) {
     testsupport::TempFolder folder;
     const std::string path = folder.write("Font.ini", "[FONTSYSTEM]\nSize=12\n");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    testsupport::ScopedPermissionChecks readOnly;  // binds root too
+    ASSERT_TRUE(readOnly.active());
+    ASSERT_EQ(platform::Stream::open(path, "r+"), nullptr) << "the fixture must refuse writing";
     core::IniFile ini(4);
     ASSERT_TRUE(ini.loadIniFile(path.c_str())) << "a read-only installation must load";
     EXPECT_EQ(ini.getIniInt("FONTSYSTEM", "Size", "0"), 12);
+    EXPECT_EQ(folder.read("Font.ini"), "[FONTSYSTEM]\nSize=12\n");
 
     EXPECT_FALSE(ini.loadIniFile((folder / "Missing.ini").c_str()));
     EXPECT_EQ(ini.getIniInt("FONTSYSTEM", "Size", "0"), 0) << "the earlier file was discarded";
