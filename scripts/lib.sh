@@ -4,6 +4,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # JOBS from the environment caps the parallel build and test jobs (shared machines).
 JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# Every clone on the machine shares the compiler cache: paths are hashed relative to the clone.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$ROOT}"
+export CCACHE_NOHASHDIR=1
 
 # Packages the build needs on a fresh Debian 12 machine.
 BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
