@@ -258,7 +258,7 @@ public:
         current = this;
         messageQueue().setEventPump(pumpEvents);
         messageQueue().setEventWaiter(waitForEvents, wakeWaiter);
-        pending_ = true;
+        pending_ = redraw_ = true;
         return &tag_;
     }
 
@@ -290,7 +290,7 @@ public:
         if (!window_) return;
         if (!fullScreen_) SDL_SetWindowSize(window_, width, height);
         makeTexture(width, height);
-        pending_ = true;
+        pending_ = redraw_ = true;
     }
     bool isReal() const override { return true; }
 
@@ -301,7 +301,7 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT) self->placeWindow();
-            if (postEventMessages(queue, &self->tag_, event, &self->transform_)) self->pending_ = true;
+            if (postEventMessages(queue, &self->tag_, event, &self->transform_)) self->pending_ = self->redraw_ = true;
         }
         self->upload();
     }
@@ -340,7 +340,7 @@ private:
         SDL_GetWindowPosition(window_, &area.x, &area.y);
         SDL_GetWindowSize(window_, &area.width, &area.height);
         transform_ = PictureTransform(area, textureWidth_, textureHeight_);
-        pending_ = true;
+        pending_ = redraw_ = true;
     }
 
     void upload() {
@@ -348,8 +348,14 @@ private:
         const Surface* primary = device_->primarySurface();
         if (!primary || primary->width() != textureWidth_ || primary->height() != textureHeight_) return;
         primary->copyRows(rows_);
-        // 5-bit (or 6-bit green) channels to 8 bits, then through the gamma ramp.
         const GammaRamp ramp = device_->gammaRamp();
+        // A present that changed nothing (the idle screen, 25 times a second) is not drawn again:
+        // drawing the window costs far more than comparing the picture.
+        if (!redraw_ && rows_ == shownRows_ && std::memcmp(&ramp, &shownRamp_, sizeof ramp) == 0) return;
+        redraw_ = false;
+        shownRows_ = rows_;
+        shownRamp_ = ramp;
+        // 5-bit (or 6-bit green) channels to 8 bits, then through the gamma ramp.
         uint8_t red[32], green[64], blue[32];
         const bool is555 = primary->format() == PixelFormat::Rgb555;
         for (int i = 0; i < 32; ++i) {
@@ -401,6 +407,9 @@ private:
     DisplayDevice* device_ = nullptr;
     std::atomic<bool> pending_{false};
     std::vector<uint16_t> rows_;
+    std::vector<uint16_t> shownRows_;  // the picture the window shows, and its gamma ramp
+    GammaRamp shownRamp_{};
+    bool redraw_ = true;               // the window must be drawn whatever the picture (main thread)
     PictureTransform transform_;
     char tag_ = 0;
 };
