@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kScreenWidth = 1100, kScreenHeight = 700;
+constexpr double kScale = 700.0 / 600;  // the 800x600 picture fills the height, with bars left and right
 constexpr int kWaitMs = 60000;
 
 // The pixels of a square around a point of the screen, row by row.
@@ -94,10 +95,13 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
             return first == without;
         }));
         ASSERT_EQ(screen.run("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)), 0);
+        // The demo pointer's tip (its hot spot) and the pixel below it are black like the empty
+        // screen, so the first pixels that show are two rows of the picture below the tip.
+        const testsupport::ScreenPoint visible{at.x, at.y + static_cast<int>(2 * kScale + 0.5)};
         testsupport::ScreenPoint corner;
         const bool drawn = testsupport::waitUntil(kWaitMs / 4, [&] {
-            return changedCorner(without, area(screen, at, kSize), at, kSize, corner) && std::abs(corner.x - at.x) <= 2 &&
-                   std::abs(corner.y - at.y) <= 2;
+            return changedCorner(without, area(screen, at, kSize), at, kSize, corner) && std::abs(corner.x - visible.x) <= 2 &&
+                   std::abs(corner.y - visible.y) <= 2;
         });
         EXPECT_TRUE(drawn) << "cursor's corner at " << corner.x << "," << corner.y;
     }
