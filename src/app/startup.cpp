@@ -359,7 +359,10 @@ int runPhaseTwo() {
     core::setupUserFolders(true);
     if (!core::tempFolder()[0]) {
         // Work files go into the private temporary folder only, never into the installation.
-        noteFailure("cannot make the private temporary folder in " + platform::temporaryBaseFolder());
+        const std::string made = platform::privateTempFolder();
+        noteFailure(made.empty() ? "cannot make the private temporary folder in " + platform::temporaryBaseFolder()
+                                 : "the private temporary folder " + made + " is longer than the game's paths allow (" +
+                                       std::to_string(core::kMaxPath - 1) + " characters); set TMPDIR to a shorter folder");
         return -1;
     }
     if (!core::ensureSettingsKey()) {

@@ -333,6 +333,13 @@ TEST_F(StartupFixture, MissingItemsStopStartUpWithoutAMessageBox) {
     EXPECT_EQ(platform::runningTimers(), 0);
 }
 
+TEST_F(StartupFixture, TemporaryFolderTooLongForThePathsStopsStartUpAndSaysSo) {
+    platform::setTempFolderOverride(temp.path() + "/" + std::string(260, 't'));
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    EXPECT_EQ(app::startupPhaseTwo(), -1);
+    EXPECT_NE(app::startupFailure().find("set TMPDIR to a shorter folder"), std::string::npos) << app::startupFailure();
+}
+
 TEST_F(StartupFixture, MissingTemporaryFolderStopsStartUpAndSaysWhere) {
     platform::setTempFolderOverride(install.write("plain", "") + "/temp");
     ASSERT_EQ(app::startupPhaseOne(), 0);
