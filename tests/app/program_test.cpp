@@ -101,7 +101,8 @@ TEST_F(ProgramTest, SecondInstanceSaysSoAndLeavesTheFirstOnesLogAlone) {
     ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
     testsupport::ProgramProcess first;
     ASSERT_TRUE(start(first, "first.txt"));
-    ASSERT_TRUE(testsupport::waitUntil(kExitTimeoutMs, [&] { return log().find("Enter through main menu...") != std::string::npos; }));
+    ASSERT_TRUE(testsupport::waitUntil(kExitTimeoutMs, [&] { return log().find("Enter through main menu...") != std::string::npos; }))
+        << read(root / "first.txt") << log();
     const std::string running = log();
 
     testsupport::ProgramProcess second;
