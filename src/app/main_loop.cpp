@@ -20,6 +20,7 @@ namespace app {
 namespace {
 
 MainLoopState loopState;
+constexpr uint32_t kIdleWaitMs = 25;  // one frame period: the longest an idle pass waits
 
 bool displayMinimised() {
     const gfx::Display* display = core::appGlobals().display;
@@ -50,6 +51,7 @@ void resetMainLoopState() {
 void onFrameTimer(uint32_t, void*) {
     if (displayMinimised()) return;
     loopState.frameFlag.store(1, std::memory_order_release);
+    platform::messageQueue().wake();
 }
 
 void runFrame(uint32_t /*now*/) {
@@ -271,7 +273,8 @@ bool runMainLoopOnce(int& exitCode) {
         runFrame(platform::timeGetTime());
     } else {
         runIdle();
-        platform::sleepMs(1);
+        // Nothing to do: wait for the next message, frame tick or window timer instead of polling.
+        queue.waitForWork(kIdleWaitMs);
     }
     return true;
 }

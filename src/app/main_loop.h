@@ -1,6 +1,7 @@
 #pragma once
 // The main thread's loop: window messages first, then a frame when the frame timer fired,
-// otherwise an idle step and a 1 ms sleep; the window procedure and the interface timer routine.
+// otherwise an idle step and a wait for the next message, frame tick or window timer; the window
+// procedure and the interface timer routine.
 #include "platform/messages.h"
 #include "ui/interface_event.h"
 
@@ -40,8 +41,9 @@ void setWorldViewActive(uint8_t on);
 void setSoundEndHandler(void (*routine)(int sampleId));
 void onSoundEnd(int sampleId);
 
-// One pass of the loop: a waiting message, else a due frame, else an idle step with a 1 ms
-// sleep. False when the pass took the quit message, whose parameter goes to exitCode.
+// One pass of the loop: a waiting message, else a due frame, else an idle step and a wait (at
+// most one frame period) until there is work. False when the pass took the quit message, whose
+// parameter goes to exitCode.
 bool runMainLoopOnce(int& exitCode);
 // Runs the loop until the quit message; returns its parameter.
 int runMainLoop();

@@ -33,6 +33,7 @@
 #include "platform/messages.h"
 #include "platform/multimedia_timer.h"
 #include "platform/paths.h"
+#include "platform/shell_folders.h"
 #include "platform/window_backend.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
@@ -56,6 +57,51 @@ namespace {
 
 void separator() { core::startupLog().logControl(core::kLogSeparator); }
 
+// The first failure of this start-up and whether its message was already shown.
+std::string failure;
+bool failureShown = false;
+
+void noteFailure(const std::string& reason, bool shown = false) {
+    if (!failure.empty()) return;
+    failure = reason;
+    failureShown = shown;
+}
+
+// Records and shows a start-up error; the game's own message when its texts are loaded, else
+// the fallback (without game data there are no texts to show).
+bool failWith(int code, const char* name, const std::string& fallback) {
+    core::setStartupError(code, name);
+    core::showStartupError();
+    const core::StartupError& error = core::startupError();
+    if (error.pending && error.caption[0] && error.message[0]) {
+        noteFailure(error.message, true);
+    } else {
+        noteFailure(fallback);
+    }
+    return false;
+}
+
+std::string quoted(const char* text) { return std::string("\"") + (text ? text : "") + "\""; }
+
+std::string archiveFailure(const char* path) {
+    return "cannot open the archive " + quoted(path) + " in " + platform::currentFolder() +
+           " (missing or damaged; the game starts from its data folder)";
+}
+
+// The display's failure as a user reads it.
+std::string displayFailure(const gfx::Display& display) {
+    const std::string code = " (display error " + std::to_string(display.lastError) + ")";
+    const std::string catalogue = quoted(gfx::catalogueFileName());
+    switch (display.lastError) {
+    case gfx::kErrorCatalogueOpen: return "cannot open the graphics catalogue " + catalogue + code;
+    case gfx::kErrorCatalogueFormat: return "the graphics catalogue " + catalogue + " is damaged" + code;
+    case gfx::kErrorNoMemory: return "out of memory while reading the graphics catalogue " + catalogue + code;
+    case gfx::kErrorImage: return "a picture of the graphics catalogue " + catalogue + " is damaged" + code;
+    case gfx::kErrorMainWindow: return "cannot create the main window" + code;
+    default: return "cannot open the display" + code;
+    }
+}
+
 // Copies at most size - 1 characters and terminates.
 void copyField(char* out, size_t size, const char* text) {
     std::snprintf(out, size, "%s", text ? text : "");
@@ -75,9 +121,7 @@ bool openPackArchives(const char* heading, const char* folder) {
         char path[core::kMaxPath];
         if (!core::joinPath(path, folder, fileName) || core::appGlobals().archives->openArchive(path, false, true) < 0) {
             core::findClose();
-            core::setStartupError(1, fileName);
-            core::showStartupError();
-            return false;
+            return failWith(1, fileName, archiveFailure(path[0] ? path : fileName));
         }
     }
     core::findClose();
@@ -88,9 +132,7 @@ bool openPackArchives(const char* heading, const char* folder) {
 bool openNamedArchive(const char* heading, const char* path, bool baseNameFlag) {
     if (heading) core::logPrintf(core::startupLog(), "%s", heading);
     if (core::appGlobals().archives->openArchive(path, false, baseNameFlag) >= 0) return true;
-    core::setStartupError(1, path);
-    core::showStartupError();
-    return false;
+    return failWith(1, path, archiveFailure(path));
 }
 
 bool openArchivesInOrder() {
@@ -228,6 +270,8 @@ void installServiceRoutines() {
 }
 
 int startupPhaseOne() {
+    failure.clear();
+    failureShown = false;
     installServiceRoutines();
     core::LogFile& log = core::startupLog();
     core::appGlobals().fonts = gfx::constructFontSystem();
@@ -240,12 +284,15 @@ int startupPhaseOne() {
     core::loadGameText();
     core::reportGraphicsAdapter(core::supportedModes());
     const platform::DesktopSize desktop = platform::desktopFullScreenSize();
+    // Without a display the desktop size below is only the size the game assumes.
+    if (!platform::windowSystemStarted()) logPrintf(log, "No display: running without a window");
     logPrintf(log, "Testing game resolution (desktop res = %dx%d)", desktop.width, desktop.height);
     if (desktop.width < 700) {
         logPrintf(log, "Displaying Res-too-low message");
         char text[1024];
         std::snprintf(text, sizeof text, "%s\n%s", core::gameText(387), core::gameText(388));
         platform::showMessageBox(core::gameText(386), text);
+        noteFailure("the desktop is " + std::to_string(desktop.width) + " pixels wide; the game needs at least 700", true);
         core::freeGameText();
         return -1;
     }
@@ -310,9 +357,16 @@ int runPhaseTwo() {
     separator();
     core::logPrintf(log, "Initializing files & directories");
     core::setupUserFolders(true);
+    if (!core::tempFolder()[0]) {
+        // Work files go into the private temporary folder only, never into the installation.
+        const std::string made = platform::privateTempFolder();
+        noteFailure(made.empty() ? "cannot make the private temporary folder in " + platform::temporaryBaseFolder()
+                                 : "the private temporary folder " + made + " is longer than the game's paths allow (" +
+                                       std::to_string(core::kMaxPath - 1) + " characters); set TMPDIR to a shorter folder");
+        return -1;
+    }
     if (!core::ensureSettingsKey()) {
-        core::setStartupError(7, nullptr);
-        core::showStartupError();
+        failWith(7, nullptr, "cannot open or create the settings in " + platform::configFolder());
         return -1;
     }
     logPrintf(log, "Reading Help Status");
@@ -363,14 +417,20 @@ int runPhaseTwo() {
 
     logPrintf(log, "Initializing Resources");
     globals.archives = core::newObject<core::ArchiveManager>(core::revision().archiveSlots);
-    if (!globals.archives || !globals.archives->initArchiveManager()) return -1;
+    if (!globals.archives || !globals.archives->initArchiveManager()) {
+        noteFailure("cannot set up the archives");
+        return -1;
+    }
     if (!openArchivesInOrder()) return -1;
     logPrintf(log, "Resources have been successfully initialized");
     separator();
 
     logPrintf(log, "Initializing the graphics system");
     globals.display = core::newObject<gfx::Display>();
-    if (!globals.display) return -1;
+    if (!globals.display) {
+        noteFailure("out of memory for the display");
+        return -1;
+    }
     core::setTextWidthSource(gfx::programDisplayTextWidth);
     gfx::DisplayOpenParams params;
     params.catalogue = gfx::catalogueFileName();
@@ -387,7 +447,14 @@ int runPhaseTwo() {
     params.windowed = false;
     params.afterWindow = initSoundSystem;
     if (!globals.display->openDisplay(params)) {
+        // An error of the sound start-up is shown; the display's own failures have no message.
         core::showStartupError();
+        const core::StartupError& error = core::startupError();
+        if (error.pending && error.caption[0] && error.message[0]) {
+            noteFailure(error.message, true);
+        } else {
+            noteFailure(displayFailure(*globals.display));
+        }
         return -1;
     }
     platform::installCloseSignals(globals.display->mainWindowHandle());
@@ -400,13 +467,13 @@ int runPhaseTwo() {
     logPrintf(log, "Initializing the interface system");
     globals.interface = core::newObject<ui::InterfaceManager>();
     if (!globals.interface) {
+        noteFailure("out of memory for the interface");
         return -1;
     }
     logPrintf(log, "Using the following language directory: <%s>", core::languageSelection().folder);
     globals.interface->setLanguageFolder(core::languageSelection().folder);
     if (!globals.interface->openInterface("Orm4Int35.xci", globals.display, ui::onCustomDraw)) {
-        core::setStartupError(5, nullptr);
-        core::showStartupError();
+        failWith(5, nullptr, "cannot load the interface file \"Orm4Int35.xci\" (missing or damaged)");
         return -1;
     }
     globals.interface->setInterfaceTimerCallback(onInterfaceTimer);
@@ -417,8 +484,7 @@ int runPhaseTwo() {
     char fontSettings[core::kMaxPath];
     std::snprintf(fontSettings, sizeof fontSettings, "%sFont.ini", core::languageSelection().folder);
     if (!globals.fonts || !globals.fonts->loadFontSettings(fontSettings)) {
-        core::setStartupError(6, nullptr);
-        core::showStartupError();
+        failWith(6, nullptr, "cannot read the font settings " + quoted(fontSettings) + " (missing or damaged)");
         return -1;
     }
     logPrintf(log, "Font system successfully initialized");
@@ -452,6 +518,7 @@ int runPhaseTwo() {
     logPrintf(log, "Attitude Configuration Initialized");
     if (!rules::loadItems()) {
         logPrintf(log, "Item Manager Failed");
+        noteFailure("cannot load the item table (missing or damaged)");
         return -1;
     }
     logPrintf(log, "Item Manager Initialized");
@@ -483,7 +550,7 @@ int shutdownApplication() {
     separator();
     core::logPrintf(log, "Closing game down");
     char scratch[core::kMaxPath];
-    if (core::joinPath(scratch, core::tempFolder(), "SData.tmp")) platform::deleteFile(scratch);
+    if (core::tempFolder()[0] && core::joinPath(scratch, core::tempFolder(), "SData.tmp")) platform::deleteFile(scratch);
     setTaskSwitching(true);
     logPrintf(log, "Stop Music");
     audio::stopMusic();
@@ -555,15 +622,43 @@ int shutdownApplication() {
     return 0;
 }
 
+const std::string& startupFailure() { return failure; }
+
+void reportStartupFailure() {
+    if (failure.empty()) failure = "start-up stopped";
+    core::logPrintf(core::startupLog(), "Start-up failed: %s", failure.c_str());
+    if (!failureShown) platform::showMessageBox(kProgramTitle, ("Start-up failed: " + failure).c_str());
+    failureShown = true;
+}
+
+void reportUnwritableLogFolder(const std::string& logPath) {
+    const std::string text = "Cannot write " + (logPath.empty() ? std::string("the start-up log") : logPath) +
+                             ": the documents folder " + platform::documentsFolder() +
+                             " must be writable (it keeps the log, saved games and heroes; XDG_DOCUMENTS_DIR names another).";
+    platform::showMessageBox(kProgramTitle, text.c_str());
+}
+
 int applicationMain(void* instance, char* commandLine, int showCommand) {
     core::AppGlobals& globals = core::appGlobals();
     globals.instance = instance;
     globals.commandLine = commandLine;
     globals.showCommand = showCommand;
     platform::startWindowSystem();  // the real window when a display server is reachable
-    if (startupPhaseOne() != 0) return 0;
-    if (startupPhaseTwo() != 0) return 0;
-    const int exitCode = runMainLoop();
+    if (startupPhaseOne() != 0) {
+        reportStartupFailure();
+        return kExitStartupFailed;
+    }
+    if (platform::closeSignalPending()) {
+        // Asked to close before the window exists: what phase one built comes down in order.
+        core::logPrintf(core::startupLog(), "Close requested during start-up");
+        shutdownApplication();
+        return 0;
+    }
+    if (startupPhaseTwo() != 0) {
+        reportStartupFailure();
+        return kExitStartupFailed;
+    }
+    const int exitCode = runMainLoop();  // a close asked for meanwhile is its first message
     return shutdownApplication() == 0 ? exitCode : 0;
 }
 

@@ -37,7 +37,7 @@ bool readAll(File& file, std::vector<uint8_t>& out) {
 
 std::string privateTempPath(const char* name) {
     const std::string folder = platform::privateTempFolder();
-    return folder.empty() ? std::string(name) : folder + "/" + name;
+    return folder.empty() ? std::string() : folder + "/" + name;  // no work files in the current folder
 }
 
 }  // namespace

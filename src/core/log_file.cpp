@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace core {
 namespace {
@@ -37,24 +38,55 @@ LogFile::LogFile(const char* name, int16_t indentStep, bool enabled)
     if (enabled_) writeLogHeader();
 }
 
+std::string LogFile::realPath() const { return platform::resolvePath(path_); }
+
+// The header's text; complete is false when the processor's lines wait for its measurement.
+std::string LogFile::headerText(bool& complete) const {
+    const SystemInfo info(false);
+    complete = info.measured;
+    const std::string pending = "(being measured)";
+    std::string text = kSeparator + "\n";
+    text += "Logfile:    " + realPath() + "\n";
+    text += "Created on: " + creationTime_ + "\n";
+    text += "CPU Type:   " + (complete ? info.cpuType : pending) + "\n";
+    text += "CPU Speed:  " + (complete ? info.cpuSpeed : pending) + "\n";
+    text += "CPU MMX:    " + (complete ? std::to_string(info.mmx ? 1 : 0) : pending) + "\n";
+    text += "CPU Dual:   " + std::to_string(info.dual ? 1 : 0) + "\n";
+    text += "Memory:     " + std::to_string(static_cast<long>(info.memory)) + " Mb\n";
+    text += "OS:         " + info.osName + "\n";
+    text += "DirectX:    " + info.directXText + "\n";
+    return text + kSeparator + "\n";
+}
+
 void LogFile::writeLogHeader() {
+    std::lock_guard<std::mutex> hold(fileLock_);
+    headerWritten_ = headerPending_ = false;
     if (enabled_) {
+        creationTime_ = creationTime();
+        bool complete = true;
+        const std::string text = headerText(complete);
         if (auto file = platform::Stream::open(path_, "w")) {
-            const SystemInfo info;
-            file->printf("%s\n", kSeparator.c_str());
-            file->printf("Logfile:    %s\n", path_.c_str());
-            file->printf("Created on: %s\n", creationTime().c_str());
-            file->printf("CPU Type:   %s\n", info.cpuType.c_str());
-            file->printf("CPU Speed:  %s\n", info.cpuSpeed.c_str());
-            file->printf("CPU MMX:    %d\n", info.mmx ? 1 : 0);
-            file->printf("CPU Dual:   %d\n", info.dual ? 1 : 0);
-            file->printf("Memory:     %ld Mb\n", static_cast<long>(info.memory));
-            file->printf("OS:         %s\n", info.osName.c_str());
-            file->printf("DirectX:    %s\n", info.directXText.c_str());
-            file->printf("%s\n", kSeparator.c_str());
+            headerWritten_ = file->write(text.data(), 1, text.size()) == text.size();
+            headerPending_ = !complete;
+            headerSize_ = text.size();
         }
     }
     currentIndent_ = 0;
+}
+
+void LogFile::completeHeader() {
+    std::lock_guard<std::mutex> hold(fileLock_);
+    if (!headerPending_) return;
+    bool complete = true;
+    const std::string header = headerText(complete);
+    if (!complete) return;
+    headerPending_ = false;
+    std::vector<unsigned char> old;
+    if (!platform::readWholeFile(path_, old) || old.size() < headerSize_) return;
+    // The lines written meanwhile stay; the whole file is replaced at once.
+    std::string text = header;
+    text.append(old.begin() + static_cast<std::ptrdiff_t>(headerSize_), old.end());
+    if (platform::writeFileAtomically(path_, text.data(), text.size())) headerSize_ = header.size();
 }
 
 void LogFile::writeLine(const char* text) {
@@ -62,6 +94,7 @@ void LogFile::writeLine(const char* text) {
     std::string line(static_cast<size_t>(std::max<int>(currentIndent_, 0)), ' ');
     line += text;
     if (autoNewline_ && (line.empty() || line.back() != '\n')) line += '\n';
+    std::lock_guard<std::mutex> hold(fileLock_);
     auto file = platform::Stream::open(path_, "a");
     if (!file) return;  // a line that cannot be written is lost silently
     file->write(line.data(), 1, line.size());
@@ -139,6 +172,8 @@ LogFile& startupLog() {
     if (!log) log = std::make_unique<LogFile>("Startup.log", int16_t{3}, true);
     return *log;
 }
+
+void completeStartupLogHeader() { startupLog().completeHeader(); }
 
 void restartStartupLog() { startupLogSlot() = std::make_unique<LogFile>("Startup.log", int16_t{3}, true); }
 

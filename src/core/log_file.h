@@ -2,6 +2,7 @@
 // Plain-text logs. Every line is appended by opening and closing the file, so whatever was
 // written before a crash stays on disk. Each log starts with a header describing the machine.
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "core/product.h"
@@ -34,7 +35,14 @@ public:
     // other values do nothing.
     void logControl(int operation);
     // Rewrites the file with the header and sets the indent to 0. A disabled log writes nothing.
+    // While the processor is still being measured the header says so; completeHeader then puts
+    // the measured lines in, keeping every line written meanwhile.
     void writeLogHeader();
+    void completeHeader();
+    // Whether the last header reached the file (false when the log folder cannot be written).
+    bool headerWritten() const { return headerWritten_; }
+    // The file's path on this system.
+    std::string realPath() const;
 
     bool enabled() const { return enabled_; }
     const std::string& path() const { return path_; }
@@ -46,7 +54,14 @@ public:
     void writeLine(const char* text);
 
 private:
+    std::string headerText(bool& complete) const;
+
+    std::mutex fileLock_;  // the header may be completed from the measuring thread
     bool enabled_;
+    bool headerWritten_ = false;
+    bool headerPending_ = false;
+    size_t headerSize_ = 0;
+    std::string creationTime_;
     std::string path_;
     int16_t indentStep_;
     int16_t currentIndent_ = 0;
@@ -70,6 +85,8 @@ bool numberedLogName(const char* format, std::string& out);
 // The program's start-up log "Startup.log" (indent step 3, enabled), created with its header on
 // the first call; the program calls it first thing at start.
 LogFile& startupLog();
+// Puts the measured processor into the start-up log's header (the measurement's end routine).
+void completeStartupLogHeader();
 // Makes the start-up log anew in the current log folder, header included (for a second start
 // within one process, as tests do).
 void restartStartupLog();

@@ -5,10 +5,12 @@
 #include "platform/system_probe.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <thread>
 
 namespace core {
 namespace {
@@ -112,7 +114,10 @@ float measureClock(platform::SystemProbe& probe, uint32_t startMs, uint64_t star
 }
 
 std::mutex identificationLock;
+std::condition_variable identificationDone;
 CpuIdentification identification;
+bool measuring = false;  // a measurement thread runs
+std::thread measurement;
 MemoryBudgets programBudgets;
 SupportedModes programModes;
 
@@ -181,14 +186,44 @@ CpuIdentification identifyCpu() {
 }
 
 const CpuIdentification& cpuIdentification() {
-    std::lock_guard<std::mutex> hold(identificationLock);
+    std::unique_lock<std::mutex> hold(identificationLock);
+    identificationDone.wait(hold, [] { return !measuring; });
     if (!identification.filled) identification = identifyCpu();
     return identification;
 }
 
 void forgetCpuIdentification() {
+    finishCpuIdentification();
     std::lock_guard<std::mutex> hold(identificationLock);
     identification = CpuIdentification{};
+}
+
+void startCpuIdentification(void (*whenDone)()) {
+    finishCpuIdentification();
+    {
+        std::lock_guard<std::mutex> hold(identificationLock);
+        if (identification.filled) return;
+        measuring = true;
+    }
+    measurement = std::thread([whenDone] {
+        const CpuIdentification measured = identifyCpu();
+        {
+            std::lock_guard<std::mutex> hold(identificationLock);
+            identification = measured;
+            measuring = false;
+        }
+        identificationDone.notify_all();
+        if (whenDone) whenDone();
+    });
+}
+
+bool cpuIdentificationRunning() {
+    std::lock_guard<std::mutex> hold(identificationLock);
+    return measuring;
+}
+
+void finishCpuIdentification() {
+    if (measurement.joinable()) measurement.join();
 }
 
 std::string speedLabel(int32_t megahertz) {
@@ -274,17 +309,25 @@ bool parseDirectXVersion(const std::string& versionText, int32_t numbers[3], std
     return true;
 }
 
-SystemInfo::SystemInfo() {
-    const CpuIdentification& cpu = cpuIdentification();
+SystemInfo::SystemInfo() : SystemInfo(true) {}
+
+SystemInfo::SystemInfo(bool waitForMeasurement) {
     platform::SystemProbe& probe = platform::systemProbe();
-    cpuType = cpu.name;
-    // A counter that ran backwards or wildly must not overflow the figure.
-    cpuMegahertz = static_cast<int32_t>(std::clamp(cpu.clock, 0.0f, 2.0e9f));
-    cpuFamily = cpu.family;
-    dual = cpu.type == kTypeDualProcessor;
-    mmx = cpu.mmx;
-    const char* prefix = cpu.vendor == kVendorIntel ? "Intel " : cpu.vendor == kVendorAmd ? "AMD " : "";
-    cpuSpeed = prefix + speedLabel(cpuMegahertz);
+    measured = waitForMeasurement || !cpuIdentificationRunning();
+    if (measured) {
+        const CpuIdentification& cpu = cpuIdentification();
+        cpuType = cpu.name;
+        // A counter that ran backwards or wildly must not overflow the figure.
+        cpuMegahertz = static_cast<int32_t>(std::clamp(cpu.clock, 0.0f, 2.0e9f));
+        cpuFamily = cpu.family;
+        dual = cpu.type == kTypeDualProcessor;
+        mmx = cpu.mmx;
+        const char* prefix = cpu.vendor == kVendorIntel ? "Intel " : cpu.vendor == kVendorAmd ? "AMD " : "";
+        cpuSpeed = prefix + speedLabel(cpuMegahertz);
+    }
+    // The processor's own type field no longer tells: a machine with several processors counts.
+    processors = std::max(probe.processorCount(), 1);
+    if (processors > 1) dual = true;
     memory = memoryMegabytes(probe.totalPhysicalMemory());
     const platform::OsVersion os = probe.osVersion();
     osMajor = os.major;

@@ -27,10 +27,18 @@ struct CpuIdentification {
 // Identifies the processor through the system probe and measures its clock with the time-stamp
 // counter over at least 1000 ms of the process clock (sleeping meanwhile).
 CpuIdentification identifyCpu();
-// The identification of this process, made by the first call.
+// The identification of this process, made by the first call (or waited for while a measurement
+// started below runs).
 const CpuIdentification& cpuIdentification();
 // Forgets it, so that the next call identifies again (tests with their own probe use it).
 void forgetCpuIdentification();
+// Starts the identification on a thread of its own, so that its second of measuring overlaps
+// the program's start-up; the routine (if any) runs on that thread once it is done.
+void startCpuIdentification(void (*whenDone)());
+// True while a measurement started above runs.
+bool cpuIdentificationRunning();
+// Waits for a measurement started above to end.
+void finishCpuIdentification();
 
 // The nominal clock-rate label of a measured speed in MHz ("75 MHz", "1.1 GHz", "2.5 GHz").
 std::string speedLabel(int32_t megahertz);
@@ -45,14 +53,18 @@ bool parseDirectXVersion(const std::string& versionText, int32_t numbers[3], std
 
 class SystemInfo {
 public:
-    SystemInfo();  // gathers the report
+    SystemInfo();  // gathers the report (waiting for a running processor measurement)
+    // Gathers the report without waiting: while the processor is still being measured its type
+    // and speed are left empty and measured is false.
+    explicit SystemInfo(bool waitForMeasurement);
     virtual ~SystemInfo() = default;
 
     std::string cpuType;
     std::string cpuSpeed;  // "Intel ", "AMD " or nothing, then the speed label
     int32_t cpuMegahertz = 0;
     int32_t cpuFamily = 0;
-    bool dual = false;
+    bool dual = false;  // the processor reports the dual-processor type, or the system has several
+    int32_t processors = 1;
     bool mmx = false;
     int32_t memory = 0;  // MB, rounded up to a multiple of 16
     uint32_t osMajor = 0;
@@ -60,6 +72,7 @@ public:
     std::string osName;
     int32_t directX[3] = {0, 0, 0};  // major, minor and the part after the third dot
     std::string directXText;
+    bool measured = true;
 };
 
 // The CPU family, measured MHz and MMX flag of a fresh SystemInfo.

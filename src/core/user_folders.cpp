@@ -62,9 +62,11 @@ void setupUserFolders(bool create) {
         } else {
             paths.user[0] = '\0';
         }
+        // Without the private temporary folder the path stays empty and start-up stops: work
+        // files never land in the installation.
         std::string temp;
         if (!platform::getSpecialFolderPath(platform::kFolderTemporary, true, temp) || !copyBounded(paths.temp, temp.c_str())) {
-            copyBounded(paths.temp, current.c_str());
+            paths.temp[0] = '\0';
         }
     } else {
         copyBounded(paths.user, current.c_str());

@@ -22,6 +22,7 @@ public:
         clock_gettime(CLOCK_REALTIME, &ts);
         return WallTime{static_cast<int64_t>(ts.tv_sec), static_cast<uint32_t>(ts.tv_nsec / 1000000)};
     }
+    bool isReal() const override { return true; }
 };
 
 RealClock realClock;

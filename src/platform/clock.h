@@ -17,6 +17,8 @@ public:
     virtual uint32_t milliseconds() = 0;
     virtual void sleep(uint32_t ms) = 0;
     virtual WallTime wallTime() = 0;
+    // True for the system's own clock, on which a thread may block for real.
+    virtual bool isReal() const { return false; }
 };
 
 // The process clock: the real one unless a test installed another.

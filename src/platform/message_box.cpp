@@ -6,19 +6,17 @@
 namespace platform {
 namespace {
 
-void presentOnStderr(const char* caption, const char* text) {
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    std::fflush(stderr);
-}
-
-std::atomic<MessageBoxPresenter> presenter{presentOnStderr};
+std::atomic<MessageBoxPresenter> presenter{nullptr};
 
 }  // namespace
 
-void showMessageBox(const char* caption, const char* text) { presenter.load()(caption, text); }
-
-void setMessageBoxPresenter(MessageBoxPresenter replacement) {
-    presenter.store(replacement ? replacement : presentOnStderr);
+void showMessageBox(const char* caption, const char* text) {
+    // Whoever started the program from a terminal or a script reads it there as well.
+    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    std::fflush(stderr);
+    if (MessageBoxPresenter shown = presenter.load()) shown(caption, text);
 }
+
+void setMessageBoxPresenter(MessageBoxPresenter replacement) { presenter.store(replacement); }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
-// Message boxes: shown in a window once the display has installed a presenter, else on stderr.
+// Message boxes: always written to stderr, and shown in a window as well once the window system
+// has installed a presenter.
 #include <string>
 
 namespace platform {
@@ -7,6 +8,6 @@ namespace platform {
 using MessageBoxPresenter = void (*)(const char* caption, const char* text);
 
 void showMessageBox(const char* caption, const char* text);
-void setMessageBoxPresenter(MessageBoxPresenter presenter);  // null restores stderr
+void setMessageBoxPresenter(MessageBoxPresenter presenter);  // null: stderr only
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 
 namespace platform {
@@ -11,6 +12,7 @@ namespace {
 std::atomic<bool> closeSignal{false};
 std::atomic<WindowHandle> closeTarget{nullptr};
 std::atomic<uint32_t> presetKeyFlags{0};
+constexpr uint32_t kGetWaitMs = 10;  // the longest a waiting get goes without looking at its sources
 
 extern "C" void onCloseSignal(int) { closeSignal.store(true); }
 
@@ -37,10 +39,14 @@ uint32_t asyncKeyFlags() { return presetKeyFlags.load(); }
 void setAsyncKeyFlags(uint32_t flags) { presetKeyFlags.store(flags); }
 
 void MessageQueue::post(const Message& message) {
-    std::lock_guard<std::mutex> hold(lock_);
-    Message stamped = message;
-    stamped.time = timeGetTime();
-    queue_.push_back(stamped);
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        Message stamped = message;
+        stamped.time = timeGetTime();
+        queue_.push_back(stamped);
+    }
+    arrived_.notify_all();
+    if (EventWaker waker = waker_.load()) waker();
 }
 
 void MessageQueue::post(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam, int32_t keyState) {
@@ -48,13 +54,60 @@ void MessageQueue::post(WindowHandle window, uint32_t message, uintptr_t wParam,
 }
 
 void MessageQueue::postQuit(int exitCode) {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        quitPosted_ = true;
+        quitCode_ = exitCode;
+    }
+    wake();
+}
+
+void MessageQueue::wake() {
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        woken_ = true;
+    }
+    arrived_.notify_all();
+    if (EventWaker waker = waker_.load()) waker();
+}
+
+void MessageQueue::setEventWaiter(EventWaiter waiter, EventWaker waker) {
+    waiter_.store(waiter);
+    waker_.store(waker);
+}
+
+void MessageQueue::waitForWork(uint32_t maxMs) {
+    uint32_t wait = maxMs;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (woken_ || !queue_.empty() || quitPosted_) {
+            woken_ = false;
+            return;
+        }
+        const uint32_t now = timeGetTime();
+        for (const Timer& timer : timers_) {
+            const int32_t left = static_cast<int32_t>(timer.due - now);
+            if (left <= 0) return;
+            wait = std::min(wait, static_cast<uint32_t>(left));
+        }
+    }
+    // A close signal cannot wake the wait from its handler; the wait's bound catches it.
+    if (closeSignal.load() || wait == 0) return;
+    if (EventWaiter waiter = waiter_.load()) {
+        waiter(wait);
+    } else if (clock().isReal()) {
+        std::unique_lock<std::mutex> hold(lock_);
+        arrived_.wait_for(hold, std::chrono::milliseconds(wait), [this] { return woken_ || !queue_.empty() || quitPosted_; });
+    } else {
+        sleepMs(wait);
+    }
     std::lock_guard<std::mutex> hold(lock_);
-    quitPosted_ = true;
-    quitCode_ = exitCode;
+    woken_ = false;
 }
 
 void MessageQueue::pumpSources() {
-    if (closeSignal.exchange(false)) post(closeTarget.load(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    // Before the window exists the signal stays pending; start-up looks for it between phases.
+    if (WindowHandle target = closeTarget.load(); target && closeSignal.exchange(false)) post(target, WM_SYSCOMMAND, SC_CLOSE, 0);
     EventPump pump;
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -96,7 +149,7 @@ bool MessageQueue::peek(Message& out, bool remove) {
 }
 
 int MessageQueue::get(Message& out) {
-    while (!peek(out, true)) sleepMs(1);
+    while (!peek(out, true)) waitForWork(kGetWaitMs);
     return out.message == WM_QUIT ? 0 : 1;
 }
 

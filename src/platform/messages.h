@@ -3,8 +3,10 @@
 // window procedure expects, posted, peeked, taken and dispatched in the usual way. Window timers
 // are coalesced: a due timer yields one WM_TIMER when the queue holds nothing else. Native events
 // (a window backend) are pumped into the queue through a replaceable pump; SIGINT and SIGTERM
-// become the close request of the window's close button.
+// become the close request of the window's close button. An idle main thread waits in the queue
+// until there is something to do instead of polling.
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -65,6 +67,10 @@ class MessageQueue {
 public:
     // Called before the queue is looked at, to move native events into it.
     using EventPump = void (*)(MessageQueue& queue);
+    // Waits up to the given milliseconds for native events (returning early when one arrives or
+    // the waker is called), and wakes such a wait from any thread.
+    using EventWaiter = void (*)(uint32_t ms);
+    using EventWaker = void (*)();
 
     void post(const Message& message);
     void post(WindowHandle window, uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0, int32_t keyState = -1);
@@ -81,6 +87,15 @@ public:
     // Window timers: id per window, coalesced WM_TIMER with wParam = id.
     bool setTimer(WindowHandle window, uintptr_t id, uint32_t intervalMs);
     bool killTimer(WindowHandle window, uintptr_t id);
+
+    // Blocks until a message is posted, wake() is called, a window timer falls due or maxMs
+    // pass, whichever comes first; returns at once when something is already waiting. The wait
+    // runs on the process clock, so a test's manual clock simply moves on by the time waited.
+    void waitForWork(uint32_t maxMs);
+    // Ends a waitForWork in progress (or the next one) from any thread.
+    void wake();
+    // The window backend's native wait; null restores waiting on the queue alone.
+    void setEventWaiter(EventWaiter waiter, EventWaker waker);
 
     void registerWindow(WindowHandle window, WindowProc procedure);
     void unregisterWindow(WindowHandle window);
@@ -106,6 +121,10 @@ private:
     void pumpSources();
 
     mutable std::mutex lock_;
+    std::condition_variable arrived_;
+    bool woken_ = false;
+    std::atomic<EventWaiter> waiter_{nullptr};
+    std::atomic<EventWaker> waker_{nullptr};
     std::deque<Message> queue_;
     std::vector<Timer> timers_;
     std::vector<Window> windows_;
@@ -126,7 +145,9 @@ constexpr uint32_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, 
 uint32_t asyncKeyFlags();
 void setAsyncKeyFlags(uint32_t flags);
 
-// SIGINT and SIGTERM post WM_SYSCOMMAND/SC_CLOSE to this window the next time the queue is looked at.
+// SIGINT and SIGTERM post WM_SYSCOMMAND/SC_CLOSE to this window the next time the queue is looked
+// at. Installed first thing at start with no window (the signal then only waits as pending) and
+// again once the main window exists.
 void installCloseSignals(WindowHandle window);
 bool closeSignalPending();
 

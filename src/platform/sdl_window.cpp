@@ -2,6 +2,7 @@
 
 #include "platform/desktop.h"
 #include "platform/message_box.h"
+#include "platform/picture_fit.h"
 #include "platform/system_probe.h"
 
 #include <SDL.h>
@@ -19,6 +20,7 @@ namespace {
 
 std::atomic<bool> keepHeadless{false};
 std::atomic<bool> started{false};
+std::atomic<uint32_t> wakeEventType{0};  // an event of our own that only ends a wait
 std::atomic<unsigned> framesShown{0};
 std::mutex displayNameGuard;
 std::string displayName;
@@ -134,8 +136,14 @@ bool nextCodePoint(const char*& text, uint32_t& out) {
 
 }  // namespace
 
-bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event& event) {
+bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event& event, const PictureTransform* transform) {
     bool repaint = false;
+    // Window points become points of the game's screen.
+    auto toScreen = [transform](int x, int y) {
+        if (!transform) return packPoint(x, y);
+        const PicturePoint p = transform->fromWindow(x, y);
+        return packPoint(p.x, p.y);
+    };
     switch (event.type) {
         case SDL_QUIT:
             queue.post(handle, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -158,7 +166,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             }
             break;
         case SDL_MOUSEMOTION:
-            queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), packPoint(event.motion.x, event.motion.y), keyFlagsNow());
+            queue.post(handle, WM_MOUSEMOVE, mouseKeyFlags(), toScreen(event.motion.x, event.motion.y), keyFlagsNow());
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -175,7 +183,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
                                   : event.button.button == SDL_BUTTON_RIGHT ? MK_RBUTTON
                                                                              : 0;
             flags = down ? flags | bit : flags & ~bit;
-            if (message) queue.post(handle, message, flags, packPoint(event.button.x, event.button.y), keyFlagsNow());
+            if (message) queue.post(handle, message, flags, toScreen(event.button.x, event.button.y), keyFlagsNow());
             break;
         }
         case SDL_MOUSEWHEEL: {
@@ -184,7 +192,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             // One notch is 120 (up), or 65416 as the unsigned high word (down).
             const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
             const uintptr_t delta = static_cast<uint16_t>(static_cast<int16_t>(notches * 120));
-            if (notches != 0) queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), packPoint(x, y), keyFlagsNow());
+            if (notches != 0) queue.post(handle, WM_MOUSEWHEEL, delta << 16 | mouseKeyFlags(), toScreen(x, y), keyFlagsNow());
             break;
         }
         case SDL_KEYDOWN:
@@ -229,9 +237,15 @@ public:
 
     WindowHandle createWindow(const WindowSpec& setup) override {
         destroyWindow();
-        const Uint32 flags = SDL_WINDOW_SHOWN | (setup.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        window_ = SDL_CreateWindow(setup.title ? setup.title : "", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   setup.width, setup.height, flags);
+        // Full screen is a borderless window over the whole desktop from the start, so it is the
+        // same with a window manager and without one (which would leave a window where it was
+        // made); the picture is scaled into it.
+        SDL_Rect desktop{0, 0, setup.width, setup.height};
+        if (setup.fullScreen && SDL_GetDisplayBounds(0, &desktop) != 0) desktop = SDL_Rect{0, 0, setup.width, setup.height};
+        const Uint32 flags = SDL_WINDOW_SHOWN | (setup.fullScreen ? SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        const int x = setup.fullScreen ? desktop.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        const int y = setup.fullScreen ? desktop.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+        window_ = SDL_CreateWindow(setup.title ? setup.title : "", x, y, desktop.w, desktop.h, flags);
         if (!window_) return nullptr;
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -243,12 +257,14 @@ public:
         messageQueue().registerWindow(&tag_, setup.procedure);
         current = this;
         messageQueue().setEventPump(pumpEvents);
-        pending_ = true;
+        messageQueue().setEventWaiter(waitForEvents, wakeWaiter);
+        pending_ = redraw_ = true;
         return &tag_;
     }
 
     void destroyWindow() override {
         if (current == this) {
+            messageQueue().setEventWaiter(nullptr, nullptr);
             messageQueue().setEventPump(nullptr);
             messageQueue().unregisterWindow(&tag_);
             current = nullptr;
@@ -263,7 +279,10 @@ public:
     }
 
     void attachDevice(DisplayDevice* device) override { device_ = device; }
-    void frameReady() override { pending_ = true; }
+    void frameReady() override {
+        pending_ = true;
+        messageQueue().wake();  // the main thread shows it
+    }
     void minimiseWindow() override {
         if (window_) SDL_MinimizeWindow(window_);
     }
@@ -271,7 +290,7 @@ public:
         if (!window_) return;
         if (!fullScreen_) SDL_SetWindowSize(window_, width, height);
         makeTexture(width, height);
-        pending_ = true;
+        pending_ = redraw_ = true;
     }
     bool isReal() const override { return true; }
 
@@ -281,19 +300,47 @@ public:
         if (!self) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (postEventMessages(queue, &self->tag_, event)) self->pending_ = true;
+            if (event.type == SDL_WINDOWEVENT) self->placeWindow();
+            if (postEventMessages(queue, &self->tag_, event, &self->transform_)) self->pending_ = self->redraw_ = true;
         }
         self->upload();
+    }
+
+    // Main thread: sleeps in the window system until an event arrives (left in its queue for the
+    // pump) or the time is up.
+    static void waitForEvents(uint32_t ms) {
+        if (!current) return;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
+    }
+
+    // Any thread: an event of our own ends the main thread's wait.
+    static void wakeWaiter() {
+        const uint32_t type = wakeEventType.load();
+        if (!type || !started) return;
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
     }
 
 private:
     bool makeTexture(int width, int height) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        SDL_RenderSetLogicalSize(renderer_, width, height);
         textureWidth_ = width;
         textureHeight_ = height;
+        placeWindow();
         return texture_ != nullptr;
+    }
+
+    // Where the window is and how large, as the window system says now: the one transform of
+    // input points and of the drawn picture follows it.
+    void placeWindow() {
+        if (!window_) return;
+        PictureArea area;
+        SDL_GetWindowPosition(window_, &area.x, &area.y);
+        SDL_GetWindowSize(window_, &area.width, &area.height);
+        transform_ = PictureTransform(area, textureWidth_, textureHeight_);
+        pending_ = redraw_ = true;
     }
 
     void upload() {
@@ -301,8 +348,14 @@ private:
         const Surface* primary = device_->primarySurface();
         if (!primary || primary->width() != textureWidth_ || primary->height() != textureHeight_) return;
         primary->copyRows(rows_);
-        // 5-bit (or 6-bit green) channels to 8 bits, then through the gamma ramp.
         const GammaRamp ramp = device_->gammaRamp();
+        // A present that changed nothing (the idle screen, 25 times a second) is not drawn again:
+        // drawing the window costs far more than comparing the picture.
+        if (!redraw_ && rows_ == shownRows_ && std::memcmp(&ramp, &shownRamp_, sizeof ramp) == 0) return;
+        redraw_ = false;
+        shownRows_ = rows_;
+        shownRamp_ = ramp;
+        // 5-bit (or 6-bit green) channels to 8 bits, then through the gamma ramp.
         uint8_t red[32], green[64], blue[32];
         const bool is555 = primary->format() == PixelFormat::Rgb555;
         for (int i = 0; i < 32; ++i) {
@@ -329,8 +382,19 @@ private:
             }
         }
         SDL_UnlockTexture(texture_);
+        // The picture's place in window units, in the renderer's pixels (they differ on a scaled desktop).
+        int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
+        SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+        if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 || windowWidth <= 0 || windowHeight <= 0 ||
+            outputWidth <= 0 || outputHeight <= 0) {
+            windowWidth = windowHeight = outputWidth = outputHeight = 1;  // the same units
+        }
+        const PictureArea& picture = transform_.picture();
+        const SDL_Rect place{picture.x * outputWidth / windowWidth, picture.y * outputHeight / windowHeight,
+                              picture.width * outputWidth / windowWidth, picture.height * outputHeight / windowHeight};
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderCopy(renderer_, texture_, nullptr, &place);
         SDL_RenderPresent(renderer_);
         ++framesShown;
     }
@@ -343,6 +407,10 @@ private:
     DisplayDevice* device_ = nullptr;
     std::atomic<bool> pending_{false};
     std::vector<uint16_t> rows_;
+    std::vector<uint16_t> shownRows_;  // the picture the window shows, and its gamma ramp
+    GammaRamp shownRamp_{};
+    bool redraw_ = true;               // the window must be drawn whatever the picture (main thread)
+    PictureTransform transform_;
     char tag_ = 0;
 };
 
@@ -378,9 +446,7 @@ bool sdlAdapter(AdapterInfo& out) {
 
 void sdlMessageBox(const char* caption, const char* text) {
     SDL_Window* parent = nullptr;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", parent) != 0) {
-        std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
-    }
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption ? caption : "", text ? text : "", parent);  // stderr has it
 }
 
 }  // namespace
@@ -414,6 +480,8 @@ bool startWindowSystem() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM stay the program's
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const Uint32 wakeType = SDL_RegisterEvents(1);
+    wakeEventType = wakeType == static_cast<Uint32>(-1) ? 0 : wakeType;
     setDesktopSizeSource(sdlDesktopSize);
     setAdapterQuery(sdlAdapter);
     setMessageBoxPresenter(sdlMessageBox);

@@ -1,6 +1,6 @@
 #pragma once
-// The real main window: an SDL2 window, full screen (over the desktop, the picture scaled to fit)
-// or in a window of the mode's size. The presented primary surface is converted to 32-bit colour
+// The real main window: an SDL2 window, full screen (a borderless window over the whole desktop,
+// the picture scaled to fit by the transform of picture_fit.h) or in a window of the mode's size. The presented primary surface is converted to 32-bit colour
 // through the gamma ramp and uploaded into a streaming texture by the main thread only, when it
 // looks at its message queue; SDL events become the window messages of messages.h there too.
 #include "platform/window_backend.h"
@@ -8,6 +8,8 @@
 union SDL_Event;
 
 namespace platform {
+
+class PictureTransform;
 
 class SdlWindow;
 
@@ -23,8 +25,10 @@ void setSoftwareRendering(bool on);
 // Posts the window messages of one SDL event to the queue for the window: keys as virtual-key
 // messages, text input as one character message per code point up to 255, mouse buttons with
 // double clicks, the wheel (120 a notch), focus and minimise as activation, expose as paint, close
-// as the close command. True when the window's picture must be shown again.
-bool postEventMessages(MessageQueue& queue, WindowHandle window, const SDL_Event& event);
+// as the close command. Mouse points go through the window's picture transform when one is given.
+// True when the window's picture must be shown again.
+bool postEventMessages(MessageQueue& queue, WindowHandle window, const SDL_Event& event,
+                       const PictureTransform* transform = nullptr);
 
 // Frames shown by the real window since it was created (tests wait on it).
 unsigned sdlFramesShown();

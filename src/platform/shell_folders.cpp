@@ -63,8 +63,7 @@ std::string privateTempFolder() {
     std::lock_guard<std::mutex> hold(folderLock);
     if (!tempOverride.empty()) return tempOverride;
     if (madeTempFolder.empty()) {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/valdrekon-XXXXXX";
+        std::string pattern = temporaryBaseFolder() + "/valdrekon-XXXXXX";
         if (::mkdtemp(pattern.data())) {
             madeTempFolder = pattern;
             static bool registered = false;
@@ -75,6 +74,11 @@ std::string privateTempFolder() {
         }
     }
     return madeTempFolder;
+}
+
+std::string temporaryBaseFolder() {
+    const char* base = std::getenv("TMPDIR");
+    return base && *base ? base : "/tmp";
 }
 
 void setTempFolderOverride(const std::string& path) {

@@ -15,8 +15,11 @@ bool getSpecialFolderPath(int folder, bool create, std::string& out);
 std::string documentsFolder();
 void setDocumentsFolderOverride(const std::string& path);  // empty clears
 
-// A folder only this process uses (mode 0700), made on first use and removed at exit.
+// A folder only this process uses (mode 0700), made on first use in the temporary base folder and
+// removed at exit; empty when it cannot be made.
 std::string privateTempFolder();
+// Where the private temporary folder is made: $TMPDIR, else /tmp.
+std::string temporaryBaseFolder();
 void setTempFolderOverride(const std::string& path);  // empty clears
 
 // $XDG_CONFIG_HOME, else ~/.config; with an override as above.

@@ -1,5 +1,6 @@
 #include "platform/system_probe.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdio>
@@ -60,6 +61,10 @@ public:
         struct sysinfo info{};
         if (::sysinfo(&info) != 0) return 0;
         return static_cast<uint64_t>(info.freeram + info.bufferram) * info.mem_unit;
+    }
+    int processorCount() override {
+        const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+        return online > 0 ? static_cast<int>(std::min<long>(online, INT_MAX)) : 1;
     }
     OsVersion osVersion() override {
         OsVersion v;

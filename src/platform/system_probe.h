@@ -44,6 +44,8 @@ public:
     virtual uint64_t timeStampCounter() = 0;
     virtual uint64_t totalPhysicalMemory() = 0;  // bytes
     virtual uint64_t availablePhysicalMemory() = 0;
+    // Processors the system runs the program on (1 when it cannot tell).
+    virtual int processorCount() { return 1; }
     virtual OsVersion osVersion() = 0;
     // The installed graphics interface's version text ("4.09.00.0904" style); empty if none.
     virtual std::string graphicsVersionText() = 0;

@@ -113,15 +113,30 @@ TEST_F(LoopFixture, MessagesGoBeforeFramesAndOneFrameRunsPerTick) {
     EXPECT_EQ(gameView.renders(), 0);
     ASSERT_TRUE(pass());
     EXPECT_EQ(gameView.renders(), 1);
+    // Nothing waits: an idle step, then the loop waits for the interface timer, due 50 ms after
+    // it was set, but never longer than one 25 ms frame period; a frame tick ends the wait.
     const uint32_t before = timeGetTime();
-    ASSERT_TRUE(pass());  // nothing waits: an idle step and a 1 ms sleep
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(timeGetTime(), before) << "the second tick's wake-up is still pending";
+    ASSERT_TRUE(pass());
     EXPECT_EQ(gameView.renders(), 1);
-    EXPECT_EQ(timeGetTime() - before, 1u);
+    EXPECT_EQ(timeGetTime() - before, 25u);
+    manual.advance(20);
+    const uint32_t nearTimer = timeGetTime();
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(timeGetTime() - nearTimer, 5u) << "the wait ends when the window timer falls due";
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(dispatched.back(), WM_TIMER);
+    app::onFrameTimer(1, nullptr);
+    const uint32_t ticked = timeGetTime();
+    for (int passes = 0; gameView.renders() < 2 && passes < 5; ++passes) ASSERT_TRUE(pass());  // messages first
+    EXPECT_EQ(gameView.renders(), 2);
+    EXPECT_EQ(timeGetTime(), ticked) << "a frame tick does not wait";
 
     app::setWorldViewActive(0);
     app::onFrameTimer(1, nullptr);
     ASSERT_TRUE(pass());
-    EXPECT_EQ(gameView.renders(), 1) << "no world drawing while the world view is off";
+    EXPECT_EQ(gameView.renders(), 2) << "no world drawing while the world view is off";
 
     messageQueue().postQuit(7);
     int exitCode = 0;

@@ -111,6 +111,7 @@ TEST_F(StartupFixture, DemoInstallStartsRunsAndShutsDownInOrder) {
         "Starting Morvanth Valdrekon III",
         "Parsing the command line: <\"C:\\Games\\Valdrekon35.exe\">",
         "Initializing string library",
+        "No display: running without a window",
         "Testing game resolution (desktop res = 1024x768)",
         kSeparator,
         "Initializing files & directories",
@@ -330,4 +331,24 @@ TEST_F(StartupFixture, MissingItemsStopStartUpWithoutAMessageBox) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Item Manager Failed");
     EXPECT_EQ(platform::runningTimers(), 0);
+}
+
+TEST_F(StartupFixture, TemporaryFolderTooLongForThePathsStopsStartUpAndSaysSo) {
+    platform::setTempFolderOverride(temp.path() + "/" + std::string(260, 't'));
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    EXPECT_EQ(app::startupPhaseTwo(), -1);
+    EXPECT_NE(app::startupFailure().find("set TMPDIR to a shorter folder"), std::string::npos) << app::startupFailure();
+}
+
+TEST_F(StartupFixture, MissingTemporaryFolderStopsStartUpAndSaysWhere) {
+    platform::setTempFolderOverride(install.write("plain", "") + "/temp");
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    EXPECT_EQ(app::startupPhaseTwo(), -1);
+    EXPECT_NE(app::startupFailure().find("private temporary folder"), std::string::npos) << app::startupFailure();
+    app::reportStartupFailure();
+    const std::vector<std::string> lines = logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Start-up failed: " + app::startupFailure());
+    ASSERT_EQ(shownBoxes.size(), 1u) << "no message was shown before, so the report shows it";
+    EXPECT_EQ(shownBoxes[0], "Morvanth Valdrekon III|Start-up failed: " + app::startupFailure());
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <condition_variable>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,7 +59,7 @@ TEST_F(LogFileTest, HeaderDescribesTheMachineAndMeasuresWithoutRealSleep) {
     const std::vector<std::string> lines = splitLines(logText("Test.log"));
     ASSERT_EQ(lines.size(), static_cast<size_t>(kHeaderLines));
     EXPECT_EQ(lines[0], kDashes);
-    EXPECT_EQ(lines[1], "Logfile:    " + machine.documents.path() + "\\Morvanth Valdrekon III\\Test.log");
+    EXPECT_EQ(lines[1], "Logfile:    " + machine.documents.path() + "/Morvanth Valdrekon III/Test.log") << "the path on this system";
     EXPECT_EQ(log.path(), machine.documents.path() + "\\Morvanth Valdrekon III\\Test.log");
     // The local time of the manual clock's wall time; seconds do not depend on the time zone.
     EXPECT_TRUE(matchesLayout(lines[2], "Created on: ##:##:##  -  ???, ??? ##, 2004")) << lines[2];
@@ -71,6 +73,43 @@ TEST_F(LogFileTest, HeaderDescribesTheMachineAndMeasuresWithoutRealSleep) {
     EXPECT_EQ(lines[10], kDashes);
     // The clock was measured over at least a second of the manual clock.
     EXPECT_GE(machine.clock.milliseconds() - before, 1000u);
+}
+
+TEST_F(LogFileTest, HeaderIsCompletedWhenTheProcessorMeasurementEndsKeepingLaterLines) {
+    machine.probe.processors = 8;
+    std::mutex guard;
+    std::condition_variable released;
+    bool go = false;
+    machine.probe.onIdentify = [&] {
+        std::unique_lock<std::mutex> hold(guard);
+        released.wait(hold, [&] { return go; });
+    };
+    core::startCpuIdentification(nullptr);
+    core::LogFile log("Test.log", 3, true);
+    logPrintf(log, "written while measuring");
+    std::vector<std::string> lines = splitLines(logText("Test.log"));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kHeaderLines + 1));
+    EXPECT_EQ(lines[3], "CPU Type:   (being measured)");
+    EXPECT_EQ(lines[4], "CPU Speed:  (being measured)");
+    EXPECT_EQ(lines[5], "CPU MMX:    (being measured)");
+    EXPECT_EQ(lines[6], "CPU Dual:   1") << "eight processors";
+    log.completeHeader();  // nothing to put in yet
+    EXPECT_EQ(splitLines(logText("Test.log")), lines);
+    {
+        std::lock_guard<std::mutex> hold(guard);
+        go = true;
+    }
+    released.notify_all();
+    core::finishCpuIdentification();
+    log.completeHeader();
+    logPrintf(log, "written after");
+    lines = splitLines(logText("Test.log"));
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kHeaderLines + 2));
+    EXPECT_EQ(lines[3], "CPU Type:   Intel(R) Test Processor 2.50GHz");
+    EXPECT_EQ(lines[4], "CPU Speed:  Intel 2.5 GHz");
+    EXPECT_EQ(lines[5], "CPU MMX:    1");
+    EXPECT_EQ(lines[kHeaderLines], "written while measuring");
+    EXPECT_EQ(lines[kHeaderLines + 1], "written after");
 }
 
 TEST_F(LogFileTest, HeaderRewritesTheFileAndResetsTheIndent) {

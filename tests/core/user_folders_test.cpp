@@ -57,6 +57,11 @@ TEST_F(Folders, SetupCreatesTheUserFolders) {
     core::setupUserFolders(false);
     EXPECT_STREQ(core::userFolder(), install.path().c_str());
     EXPECT_STREQ(core::tempFolder(), install.path().c_str());
+    // Without its private temporary folder the path stays empty (start-up then stops): work files
+    // never go into the installation.
+    platform::setTempFolderOverride(install.write("plain", "") + "/temp");
+    core::setupUserFolders(true);
+    EXPECT_STREQ(core::tempFolder(), "");
 }
 
 TEST_F(Folders, LocateFilePrefersTheKindsFirstFolder) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,7 +27,9 @@ public:
     uint64_t megahertz = 0;  // counter cycles per microsecond of the manual clock
     std::deque<uint64_t> counterReadings;  // when not empty, the counter's next readings
     std::map<uint32_t, platform::CpuidRegisters> leaves;
+    std::function<void()> onIdentify;  // runs when leaf 0 is read (a test holds a measurement there)
     uint64_t memory = 0;
+    int processors = 1;
     platform::OsVersion os;
     std::string graphicsVersion;
     bool adapterPresent = false;
@@ -67,6 +70,7 @@ public:
 
     bool hasCpuid() override { return cpuidPresent; }
     platform::CpuidRegisters cpuid(uint32_t leaf) override {
+        if (leaf == 0 && onIdentify) onIdentify();
         const auto found = leaves.find(leaf);
         return found == leaves.end() ? platform::CpuidRegisters{} : found->second;
     }
@@ -79,6 +83,7 @@ public:
     }
     uint64_t totalPhysicalMemory() override { return memory; }
     uint64_t availablePhysicalMemory() override { return memory / 2; }
+    int processorCount() override { return processors; }
     platform::OsVersion osVersion() override { return os; }
     std::string graphicsVersionText() override { return graphicsVersion; }
     bool graphicsAdapter(platform::AdapterInfo& out) override {

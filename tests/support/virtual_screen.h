@@ -1,5 +1,6 @@
 #pragma once
-// A virtual X server of a test's own (Xvfb, 800 x 600 in 24-bit colour) whose frame buffer Xvfb
+// A virtual X server of a test's own (Xvfb, 800 x 600 or another size, in 24-bit colour, with no
+// window manager) whose frame buffer Xvfb
 // keeps as an XWD file in the test's folder, so that a test reads back what the program's real
 // window shows; and commands (such as xdotool) run against that server.
 //
@@ -85,7 +86,7 @@ public:
     ~VirtualScreen() { stop(); }
 
     // Starts the server on a free display number, keeping its frame buffer in the folder.
-    bool start(const std::string& folder) {
+    bool start(const std::string& folder, int width = 800, int height = 600) {
         std::mt19937 pick(std::random_device{}());
         for (int attempt = 0; attempt < 5; ++attempt) {
             number_ = 200 + static_cast<int>(pick() % 700);
@@ -93,7 +94,7 @@ public:
             folder_ = folder;
             frameFile_ = folder + "/Xvfb_screen0";
             pidFile_ = folder + "/xvfb.pid";
-            const std::string command = "Xvfb " + display() + " -screen 0 800x600x24 -fbdir " + folder +
+            const std::string command = "Xvfb " + display() + " -screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -fbdir " + folder +
                                         " -nolisten tcp >/dev/null 2>&1 & echo $! > " + pidFile_;
             if (std::system(command.c_str()) != 0) continue;
             for (int i = 0; i < 300; ++i) {
