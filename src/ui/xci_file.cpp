@@ -34,7 +34,8 @@ bool isExtent(int32_t value) { return inRange(value, 0, kMaxControlExtent); }
 bool isOffset(int32_t value) { return inRange(value, -kMaxControlExtent, kMaxControlExtent); }
 
 // Sizes and offsets that the controls compute with (picture columns times the width, a slider's
-// length less three thicknesses, lines times their height) stay far inside 32 bits.
+// length less three thicknesses, lines times their height) stay far inside 32 bits, and a
+// slider's range and page step can be clamped to and negated.
 bool controlSizesFit(const ControlDef& c) {
     if (!isExtent(c.width) || !isExtent(c.height)) return false;
     switch (c.kind) {
@@ -42,6 +43,8 @@ bool controlSizesFit(const ControlDef& c) {
         case kList: return isExtent(c.lineHeight);
         case kBar: return isOffset(c.captionX) && isOffset(c.captionY) && isOffset(c.pictureX) && isOffset(c.pictureY);
         case kPicture: return isExtent(c.partX) && isExtent(c.partY) && isExtent(c.partWidth) && isExtent(c.partHeight);
+        // A slider's value is clamped to its range and moved by its page step either way.
+        case kSlider: return c.minimum <= c.maximum && c.pageStep != INT32_MIN;
         default: return true;
     }
 }

@@ -29,6 +29,14 @@ TEST(XciRanges, SizesAndPositionsOutsideTheirRangesRefuseTheFile) {
         {"negative height", [](XciControl& c, XciPlacement&) { c.height = -1; }, 2},
         {"slider whose three thicknesses pass 32 bits",
          [](XciControl& c, XciPlacement&) { c.kind = ui::kSlider, c.style = ui::kHorizontalSlider, c.height = 0x40000000; }, 2},
+        {"slider page step that cannot be negated",
+         [](XciControl& c, XciPlacement&) { c.kind = ui::kSlider, c.style = ui::kHorizontalSlider, c.pageStep = INT32_MIN; }, 2},
+        {"slider range upside down",
+         [](XciControl& c, XciPlacement&) { c.kind = ui::kSlider, c.style = ui::kHorizontalSlider, c.minimum = 5, c.maximum = 1; }, 2},
+        {"slider with its widest range and step",
+         [](XciControl& c, XciPlacement&) {
+             c.kind = ui::kSlider, c.style = ui::kHorizontalSlider, c.minimum = INT32_MIN, c.maximum = INT32_MAX, c.pageStep = -INT32_MAX;
+         }, -1},
         {"picture column times the width",
          [](XciControl& c, XciPlacement&) { c.style = ui::kPictureButton, c.radioGroup = 0x10000, c.width = 0x10000; }, 2},
         {"radio group of a radio button is no size", [](XciControl& c, XciPlacement&) { c.style = ui::kRadioButton, c.radioGroup = INT32_MAX; }, -1},
