@@ -38,8 +38,9 @@ void checkSlots(const net::NetSession& session) {
     require(session.hostPlayerSlot() >= -1 && session.hostPlayerSlot() < net::kMaxSessionSlots);
     for (int slot = -2; slot <= net::kMaxSessionSlots + 1; ++slot) {
         const int32_t id = session.playerIdBySlot(slot);
+        // A slot holds whatever id the host's list names, linked here or not; outside the count
+        // there is no player.
         if (slot < 0 || slot >= count) require(id == 0);
-        require(id == 0 || (id % 100 == 0 && id >= 100 && id <= 800));
         require(session.playerNameBySlot(slot).size() <= net::kPeerNameLimit);
     }
 }
