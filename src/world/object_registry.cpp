@@ -50,6 +50,8 @@ void ObjectRegistry::initObjectRegistry() {
         sideHeads_[s] = sideTails_[s] = nullptr;
         nextId_[s] = static_cast<int16_t>(firstIdOf(s));
         nextTick[s] = 0;
+        sideHero[s] = nullptr;
+        sideHeroId[s] = -1;
     }
     for (IdEntry& entry : ids_) entry = IdEntry{};
     reservedArmy = 0;

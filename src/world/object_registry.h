@@ -13,6 +13,7 @@
 namespace world {
 
 class Figure;
+class Unit;
 class WorldState;
 
 constexpr int32_t kIdCount = 14000;
@@ -97,6 +98,9 @@ public:
     int32_t nextTick[kSideCount] = {};  // game time of each side's next per-second tick
     int16_t distance[20][20] = {};      // truncated square root of i*i + j*j
     int16_t reservedArmy = 0;
+    // Each side's hero unit and its id: set when the hero is created, cleared when it leaves.
+    Unit* sideHero[kSideCount] = {};
+    int32_t sideHeroId[kSideCount] = {-1, -1, -1, -1, -1, -1, -1};
 
 private:
     void fillDistances();
