@@ -9,6 +9,11 @@ DiceGenerator& dice() {
     return generator;
 }
 
+DiceGenerator& machineDice() {
+    static DiceGenerator generator;
+    return generator;
+}
+
 uint32_t clockSeed() {
     const platform::WallTime now = platform::clock().wallTime();
     return static_cast<uint32_t>(now.seconds) + now.millis;

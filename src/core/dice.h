@@ -25,9 +25,18 @@ private:
     bool lazySeed_ = true;
 };
 
-// The process's generator.
+// The process's generator: the shared game dice, which every machine of a game rolls in the same
+// order, so only what every machine computes alike draws from it.
 DiceGenerator& dice();
 inline int32_t rollDice(int16_t count, int16_t sides, int32_t bonus) { return dice().rollDice(count, sides, bonus); }
+
+// This machine's own generator, seeded from its clock: for rolls only this machine makes (what
+// its view shows, decisions of the machine that gives an order or of the host alone whose result
+// travels in a game command). Drawing from it never moves the shared dice.
+DiceGenerator& machineDice();
+inline int32_t rollMachineDice(int16_t count, int16_t sides, int32_t bonus) {
+    return machineDice().rollDice(count, sides, bonus);
+}
 
 // Seconds since 1970 (UTC) plus the millisecond part of the current second.
 uint32_t clockSeed();

@@ -37,6 +37,9 @@ int32_t UnitServices::now() { return core::gameTime(); }
 int UnitServices::roll(int count, int sides) {
     return core::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
+int UnitServices::localRoll(int count, int sides) {
+    return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
+}
 bool UnitServices::controlsUnit(const Unit& unit) { return rules::ruleServices().controlsPlayer(unit.side); }
 bool UnitServices::isComputerSide(int side) { return frontend::isComputerSlot(side); }
 int UnitServices::localSide() { return frontend::localPlayer(); }

@@ -21,8 +21,11 @@ public:
 
     // Game time in milliseconds.
     virtual int32_t now();
-    // Count dice of `sides` sides.
+    // Count dice of `sides` sides from the shared game dice.
     virtual int roll(int count, int sides);
+    // The same from this machine's own generator: for choices made on one machine only (the
+    // machine giving an order, or the host) whose result other machines learn from a command.
+    virtual int localRoll(int count, int sides);
     // Whether this machine runs the unit's orders and path finding.
     virtual bool controlsUnit(const Unit& unit);
     virtual bool isComputerSide(int side);

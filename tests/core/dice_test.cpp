@@ -80,3 +80,13 @@ TEST(Dice, FirstRollSeedsWordZeroFromTheClockUnlessAStateWasSet) {
     EXPECT_EQ(dice.getDiceWord1(), 9u);
     platform::setClock(nullptr);
 }
+
+// Rolls of this machine's own generator leave the shared dice where they were, so a roll made
+// on one machine only cannot put the machines' shared sequences out of step.
+TEST(Dice, MachineRollsNeverMoveTheSharedDice) {
+    core::dice().setDiceState(11u, 13u);
+    for (int i = 0; i < 10; ++i) core::rollMachineDice(1, 100, 0);
+    EXPECT_EQ(core::dice().getDiceWord0(), 11u);
+    EXPECT_EQ(core::dice().getDiceWord1(), 13u);
+    EXPECT_NE(&core::machineDice(), &core::dice());
+}

@@ -22,6 +22,7 @@ class FakeUnitServices : public world::UnitServices {
 public:
     int32_t now() override { return time; }
     int roll(int, int) override { return dice; }
+    int localRoll(int, int) override { return dice; }
     bool controlsUnit(const world::Unit&) override { return true; }
     bool isComputerSide(int side) override { return computer.count(side) > 0; }
     int localSide() override { return 0; }
