@@ -3,6 +3,7 @@
 // to stdout as a readable log, so a run shows what each unit did.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -109,20 +110,29 @@ protected:
         runPendingWaits(*world_);
     }
 
-    void logUnits(const std::vector<Unit*>& units) {
+    // One row per unit whose order, target, hit points or aura status changed since its last row
+    // (every unit with `all`).
+    void log(const std::vector<Unit*>& units, bool all = false) {
         for (const Unit* u : units) {
             const ListRecord* head = u->orders.head();
-            std::printf("%4d  %-4s #%-5d s%d  (%2d,%2d)  %-8s target %-5d hp %3d/%-3d aura %d\n", ticks_, names_[u].c_str(),
-                        u->id, u->side, u->tileX(), u->tileY(), orderName(head ? head->order.type : 0),
-                        u->attackTarget ? u->attackTarget->id : -1, u->stats.hitPoints, u->stats.maxHitPoints,
-                        u->auraStatus);
+            const std::array<int, 4> now = {head ? head->order.type : 0, u->attackTarget ? u->attackTarget->id : -1,
+                                            u->stats.hitPoints, u->auraStatus};
+            auto [last, fresh] = logged_.try_emplace(u, now);
+            if (!all && !fresh && last->second == now) continue;
+            last->second = now;
+            std::printf("%4d  %-4s %5d  %d   (%2d,%2d)  %-8s %6d  %3d/%-3d  %d\n", ticks_, names_[u].c_str(), u->id, u->side,
+                        u->tileX(), u->tileY(), orderName(now[0]), now[1], now[2], u->stats.maxHitPoints, now[3]);
         }
+    }
+    static void heading(const char* text) {
+        std::printf("-- %s\ntick  row     id  side tile     order    target  hp       aura\n", text);
     }
 
     testsupport::TempFolder folder_;
     std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
     std::unique_ptr<core::ArchiveManager> archives_;
     std::map<const Unit*, std::string> names_;
+    std::map<const Unit*, std::array<int, 4>> logged_;
     int ticks_ = 0;
 };
 
@@ -148,10 +158,11 @@ TEST_F(Skirmish, FormationMoveAcrossTheMap) {
         EXPECT_EQ(r.unit->stats.range, r.range);
     }
 
-    std::printf("tick  row   id     side tile     order    target hp      aura\n");
-    logUnits(all);
+    heading("side 0 moves in formation");
+    log(all, true);
     select({&footman1, &footman2, &archer});
     moveSelectionInFormation(registry(), 24, 15, true, kPlaceReplace, false);
+    log(all);
     std::vector<Tile> cells;
     for (const Unit* u : {&footman1, &footman2, &archer}) {
         ASSERT_FALSE(u->orders.empty());
@@ -165,8 +176,10 @@ TEST_F(Skirmish, FormationMoveAcrossTheMap) {
 
     for (int t = 0; t < 80 && !(footman1.orders.empty() && footman2.orders.empty() && archer.orders.empty()); ++t) {
         tick(all);
-        logUnits(all);
+        log(all);
     }
+    heading("arrived");
+    log(all, true);
     const Unit* movers[] = {&footman1, &footman2, &archer};
     for (size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ((Tile{movers[i]->tileX(), movers[i]->tileY()}), cells[i]) << names_[movers[i]];
