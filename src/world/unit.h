@@ -185,6 +185,8 @@ public:
     bool executeUnitAction();
     void finishOrder(Order& order);
     void waitSteps(int n);
+    // The remembered automatic target is forgotten.
+    void forgetAutoTarget();
 
     UnitStats stats;
     int16_t typeIndex = 0;
@@ -278,7 +280,6 @@ private:
     bool startStrike(Order& order, bool starting);
     bool startNear(Order& order, int nearRange);
     void setActionTile(int16_t type, int x, int y, GameObject* target);
-    void forgetAutoTarget();
     void clearHeldSpell();
     void cancelSound();
     void endWaitAndStep();
