@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/revision.h"
+#include "rules/rule_services.h"
 #include "rules/type_code.h"
 #include "unit_test_support.h"
 #include "world/building.h"
@@ -324,6 +325,15 @@ TEST_F(SideTickTest, ArmyLimitTermsAndCaps) {
     }
 }
 
+TEST_F(SideTickTest, ALivingHeroAddsHalfItsHaste) {
+    keep("BKE0", 1);  // limit 5 - 1 without a hero
+    CountingHero& h = hero(1, 40);
+    services.attribute[12] = 9;  // the hero's haste
+    EXPECT_EQ(world::computeArmyLimit(registry(), 1).limit, 4 + 4);
+    h.stats.hitPoints = 0;
+    EXPECT_EQ(world::computeArmyLimit(registry(), 1).limit, 4);
+}
+
 TEST_F(SideTickTest, ArmyRoomCountsReservedPlacesUntilTheNextSideTick) {
     keep("BKE0", 0);  // limit 5 - 1
     units("AFOO", 3, 0, 1);
@@ -378,6 +388,16 @@ TEST_F(SideTickTest, IncomeSumsObjectsRaceUpgradesAndHeroSkills) {
     EXPECT_EQ(mine.seenMultiplier, 2);
     world::sideIncome(registry(), 1, totals, limits, false, 1);
     EXPECT_EQ(mine.seenFull[3], 0);
+    // The resources' income period takes this with the limits applied and multiplier 2.
+    side.upgrades.clear();
+    side.skillValues.clear();
+    int32_t income[4], storage[4];
+    rules::RuleServices rulesDefault;
+    rulesDefault.sideIncome(1, income, storage);
+    EXPECT_EQ(mine.seenMultiplier, 2);
+    EXPECT_EQ(mine.seenFull[3], 1);
+    EXPECT_EQ(income[0], 10);
+    EXPECT_EQ(storage[0], 1500);
 }
 
 TEST_F(SideTickTest, AbandonSideActsOnlyOnObjectsStillOnTheSide) {
