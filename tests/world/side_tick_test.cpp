@@ -25,7 +25,7 @@ class FakeSideServices : public world::SideServices {
 public:
     int localSide() override { return 0; }
     bool isComputerSide(int side) override { return computer.count(side) > 0; }
-    bool sideInGame(int) override { return true; }
+    bool sideInGame(int s) override { return !outOfGame.count(s); }
     void redrawArmyCounters() override { ++redraws; }
     bool hasProfileSet() override { return profiles; }
     void applyUnitProfile(int32_t id) override { behaved.push_back(id); }
@@ -56,7 +56,7 @@ public:
         std::vector<uint8_t> payload;
         bool toHost;
     };
-    std::map<int, bool> computer;
+    std::map<int, bool> computer, outOfGame;
     int redraws = 0;
     bool profiles = true;
     std::vector<int32_t> behaved;
@@ -464,6 +464,26 @@ TEST_F(SideTickTest, BehavioursSkipObjectsInsideAndNeedAProfileSet) {
     side.profiles = false;
     world::runSideBehaviours(registry(), 0);
     EXPECT_TRUE(side.behaved.empty());
+}
+
+TEST_F(SideTickTest, AfterLoadingOrderTargetsAreBoundOnSidesStillInTheGame) {
+    const rules::ArmyType& type = striker("AFOO");
+    Unit& target = placeUnit(type, 10, 10, 3);
+    world::Order strike;
+    strike.type = world::kOrderStrike;
+    strike.targetId = target.id;
+    strike.targetSide = 3;
+    Unit& playing = placeUnit(type, 9, 10, 1);
+    Unit& gone = placeUnit(type, 11, 10, 2);
+    playing.orders.appendRecord(strike);
+    gone.orders.appendRecord(strike);
+    side.outOfGame[2] = true;
+    world::stepAllAfterLoad(registry());
+    EXPECT_EQ(gone.orders.head()->order.target, nullptr);
+    EXPECT_EQ(gone.attackTarget, nullptr);
+    ASSERT_FALSE(playing.orders.empty());
+    EXPECT_EQ(playing.orders.head()->order.target, &target);
+    EXPECT_EQ(playing.attackTarget, &target) << "the bound order was stepped";
 }
 
 TEST_F(SideTickTest, NeutralCreaturesWanderByTheirRolls) {
