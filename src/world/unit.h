@@ -96,6 +96,8 @@ public:
 
     // Per-second tick.
     bool tick(int32_t now) override;
+    // The unit's part of its side's income: a few unit types yield a resource.
+    void income(int32_t* yield, int32_t* limits, bool apply, int multiplier, const uint8_t* fullFlags) override;
 
     // Footprint in the movement grid.
     void markFootprint(int flag) override;
