@@ -96,6 +96,8 @@ public:
 
     // Per-second tick.
     bool tick(int32_t now) override;
+    // The unit's part of its side's income: a few unit types yield a resource.
+    void income(int32_t* yield, int32_t* limits, bool apply, int multiplier, const uint8_t* fullFlags) override;
 
     // Footprint in the movement grid.
     void markFootprint(int flag) override;
@@ -185,6 +187,8 @@ public:
     bool executeUnitAction();
     void finishOrder(Order& order);
     void waitSteps(int n);
+    // The remembered automatic target is forgotten.
+    void forgetAutoTarget();
 
     UnitStats stats;
     int16_t typeIndex = 0;
@@ -278,7 +282,6 @@ private:
     bool startStrike(Order& order, bool starting);
     bool startNear(Order& order, int nearRange);
     void setActionTile(int16_t type, int x, int y, GameObject* target);
-    void forgetAutoTarget();
     void clearHeldSpell();
     void cancelSound();
     void endWaitAndStep();
