@@ -3,7 +3,9 @@
 // to stdout as a readable log, so a run shows what each unit did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -26,6 +28,8 @@
 #include "support/temp_folder.h"
 #include "unit_test_support.h"
 #include "world/group_orders.h"
+#include "world/side_tick.h"
+#include "world/target_search.h"
 #include "world/object_registry.h"
 #include "world/unit_stats.h"
 
@@ -35,6 +39,8 @@ using namespace world;
 using testsupport::UnitTest;
 
 using Tile = std::pair<int, int>;
+
+constexpr int32_t kTickMs = 250;
 
 void clearRuleTables() {
     rules::freeArmyTables();
@@ -51,6 +57,21 @@ const char* orderName(int type) {
                                         "garr",  "pick",  "approach", "unload", "repair", "trade"};
     return type >= 0 && type < static_cast<int>(std::size(names)) ? names[type] : "?";
 }
+
+// The figure double that also carries the unit's footprint in the movement grid to each new
+// tile, as the army figure does, so that searches find the unit where it stands.
+class SteppingFigure : public testsupport::FakeUnitFigure {
+public:
+    explicit SteppingFigure(Unit& unit) : FakeUnitFigure(unit), unit_(unit) {}
+    void startMove(int x, int y, int speed) override {
+        unit_.clearUnitFootprint();
+        FakeUnitFigure::startMove(x, y, speed);
+        unit_.markFootprint(0);
+    }
+
+private:
+    Unit& unit_;
+};
 
 // The demo set written into a temporary installation and loaded as a game start loads it, then
 // an open map on which the two sides meet.
@@ -72,9 +93,13 @@ protected:
         frontend::playerRace(0) = 0;
         frontend::playerRace(1) = 1;
         ASSERT_TRUE(rules::loadGameData());
+        // The demo rows carry no reach yet: without one a unit neither searches nor takes a
+        // target. Every fighting row strikes both layers here.
+        for (int row = 0; row < rules::typeTables().armyCount; ++row) rules::typeTables().armies[row].aiRole = 3;
         openMap(48, 32);
     }
     void TearDown() override {
+        stepping_.clear();
         clearRuleTables();
         core::appGlobals().archives = nullptr;
         archives_.reset();
@@ -91,6 +116,8 @@ protected:
         UnitStats stats;
         initUnitStats(side, typeCode, stats);
         Unit& u = placeUnit(*row, x, y, side, stats);
+        stepping_.push_back(std::make_unique<SteppingFigure>(u));
+        u.markFootprint(0);
         names_[&u] = code;
         return u;
     }
@@ -100,53 +127,72 @@ protected:
         for (auto it = units.rbegin(); it != units.rend(); ++it) registry().addToSelection(**it);
     }
 
-    // One tick: the clock moves on, every figure that walked or struck plays out its sequence and
-    // waits run down.
-    void tick(std::vector<Unit*>& units) {
+    // One tick of a quarter second: the clock moves on, every figure that walked or struck plays
+    // out its sequence, waits run down and the sides that are due tick.
+    void tick(const std::vector<Unit*>& units) {
         ++ticks_;
-        services.time += 250;
+        services.time += kTickMs;
         for (Unit* u : units)
             if (body(*u).state != kFigureStand || !u->orders.empty()) body(*u).finish();
         runPendingWaits(*world_);
+        tickSides(registry(), services.time);
+    }
+    // Ticks until `done` or `limit` ticks have passed, logging the changes.
+    template <typename Done>
+    void run(const std::vector<Unit*>& units, int limit, Done done) {
+        for (int t = 0; t < limit && !done(); ++t) {
+            tick(units);
+            log(units);
+        }
     }
 
-    // One row per unit whose order, target, hit points or aura status changed since its last row
+    // One row per unit whose order, target, hit points, aura status or blows changed since its last row
     // (every unit with `all`).
     void log(const std::vector<Unit*>& units, bool all = false) {
         for (const Unit* u : units) {
             const ListRecord* head = u->orders.head();
-            const std::array<int, 4> now = {head ? head->order.type : 0, u->attackTarget ? u->attackTarget->id : -1,
-                                            u->stats.hitPoints, u->auraStatus};
+            const std::array<int, 5> now = {head ? head->order.type : 0, u->attackTarget ? u->attackTarget->id : -1,
+                                            u->stats.hitPoints, u->auraStatus,
+                                            static_cast<int>(body(*const_cast<Unit*>(u)).attacks.size())};
             auto [last, fresh] = logged_.try_emplace(u, now);
             if (!all && !fresh && last->second == now) continue;
             last->second = now;
-            std::printf("%4d  %-4s %5d  %d   (%2d,%2d)  %-8s %6d  %3d/%-3d  %d\n", ticks_, names_[u].c_str(), u->id, u->side,
-                        u->tileX(), u->tileY(), orderName(now[0]), now[1], now[2], u->stats.maxHitPoints, now[3]);
+            std::printf("%4d  %-4s %5d  %d   (%2d,%2d)  %-8s %6d  %3d/%-3d  %-4d  %d\n", ticks_, names_[u].c_str(), u->id,
+                        u->side, u->tileX(), u->tileY(), orderName(now[0]), now[1], now[2], u->stats.maxHitPoints, now[3],
+                        now[4]);
         }
     }
     static void heading(const char* text) {
-        std::printf("-- %s\ntick  row     id  side tile     order    target  hp       aura\n", text);
+        std::printf("-- %s\ntick  row     id  side tile     order    target  hp       aura  blows\n", text);
     }
 
     testsupport::TempFolder folder_;
     std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
     std::unique_ptr<core::ArchiveManager> archives_;
+    std::vector<std::unique_ptr<SteppingFigure>> stepping_;
     std::map<const Unit*, std::string> names_;
-    std::map<const Unit*, std::array<int, 4>> logged_;
+    std::map<const Unit*, std::array<int, 5>> logged_;
     int ticks_ = 0;
 };
 
-// Side 0 (the first demo race): two Footmen (AHFM) and an Archer (AHAR). Side 1 (the second
-// race): an Axeman (ADFM) and a Crossbowman (ADAR).
-TEST_F(Skirmish, FormationMoveAcrossTheMap) {
+int chebyshev(const GameObject& a, const GameObject& b) {
+    return std::max(std::abs(a.figure->tileX - b.figure->tileX), std::abs(a.figure->tileY - b.figure->tileY));
+}
+
+// Side 0 (the first demo race, rows AHFM Footman and AHAR Archer): two Footmen and an Archer.
+// Side 1 (the second race, rows ADFM Axeman and ADAR Crossbowman): one of each. The sides are
+// not allied. Side 0 crosses the map in formation; side 1 picks its own targets among them and
+// closes in; the sides tick once a second throughout.
+TEST_F(Skirmish, FormationMoveThenAutomaticTargets) {
     Unit& footman1 = soldier("AHFM", 6, 14, 0);
     Unit& footman2 = soldier("AHFM", 6, 16, 0);
     Unit& archer = soldier("AHAR", 5, 15, 0);
     Unit& axeman = soldier("ADFM", 40, 14, 1);
     Unit& crossbow = soldier("ADAR", 41, 16, 1);
-    std::vector<Unit*> all = {&footman1, &footman2, &archer, &axeman, &crossbow};
+    const std::vector<Unit*> all = {&footman1, &footman2, &archer, &axeman, &crossbow};
+    const std::vector<Unit*> side0 = {&footman1, &footman2, &archer}, side1 = {&axeman, &crossbow};
 
-    // Stats come from the rows.
+    // Statistics as the rows give them.
     struct Row {
         const Unit* unit;
         int hitPoints, damage, range;
@@ -158,33 +204,79 @@ TEST_F(Skirmish, FormationMoveAcrossTheMap) {
         EXPECT_EQ(r.unit->stats.range, r.range);
     }
 
-    heading("side 0 moves in formation");
+    const int32_t start = services.time;
+    startSideTicks(registry(), start);
+
+    heading("side 0 moves in formation to (24, 15)");
     log(all, true);
-    select({&footman1, &footman2, &archer});
+    select(side0);
     moveSelectionInFormation(registry(), 24, 15, true, kPlaceReplace, false);
     log(all);
     std::vector<Tile> cells;
-    for (const Unit* u : {&footman1, &footman2, &archer}) {
+    for (const Unit* u : side0) {
         ASSERT_FALSE(u->orders.empty());
         cells.push_back({u->orders.head()->order.x, u->orders.head()->order.y});
     }
-    // The destinations are the formation's cells for the leader's kind and the new facing (east).
+    // The destinations are the formation's cells for the leader's kind, turned east.
     FormationCells expected;
     ASSERT_TRUE(formationCells(24, 15, expected, footman1.formation, footman1.facing, registry().firstObject()));
     EXPECT_EQ(footman1.facing, 6);
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_EQ(cells[i], (Tile{expected[i].x, expected[i].y})) << i;
 
-    for (int t = 0; t < 80 && !(footman1.orders.empty() && footman2.orders.empty() && archer.orders.empty()); ++t) {
-        tick(all);
-        log(all);
+    run(all, 80, [&] { return footman1.orders.empty() && footman2.orders.empty() && archer.orders.empty(); });
+    const int arrival = ticks_;
+    run(all, 1000 / kTickMs, [] { return false; });  // a second more: every side ticks once
+    EXPECT_LT(arrival, 60);
+    for (size_t i = 0; i < side0.size(); ++i) {
+        EXPECT_EQ((Tile{side0[i]->tileX(), side0[i]->tileY()}), cells[i]) << names_[side0[i]];
+        // The side's tick after arrival took the new tile as the unit's home.
+        EXPECT_EQ((Tile{side0[i]->homeX, side0[i]->homeY}), cells[i]) << names_[side0[i]];
     }
     heading("arrived");
     log(all, true);
-    const Unit* movers[] = {&footman1, &footman2, &archer};
-    for (size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_EQ((Tile{movers[i]->tileX(), movers[i]->tileY()}), cells[i]) << names_[movers[i]];
-        EXPECT_TRUE(movers[i]->orders.empty());
+
+    heading("side 1 searches 16 tiles around each unit");
+    constexpr int kSearch = 16;
+    std::map<const Unit*, GameObject*> targets;
+    for (Unit* u : side1) {
+        GameObject* target = acquireTarget(*u, u->tileX() - kSearch, u->tileX() + kSearch, u->tileY() - kSearch,
+                                           u->tileY() + kSearch, false, false);
+        ASSERT_NE(target, nullptr) << names_[u];
+        EXPECT_EQ(target->side, 0);
+        EXPECT_LE(chebyshev(*u, *target), kSearch);
+        EXPECT_EQ(u->autoTargetId, target->id);
+        EXPECT_EQ(u->autoTargetSide, 0);
+        ASSERT_FALSE(u->orders.empty());
+        EXPECT_EQ(u->orders.head()->order.type, kOrderStrike);
+        EXPECT_EQ(u->orders.head()->order.target, target);
+        targets[u] = target;
     }
+    log(all);
+    // Each closes in and strikes once its target is within its range and one tile.
+    std::map<const Unit*, int> reachAtFirstBlow;
+    run(all, 60, [&] {
+        for (const Unit* u : side1)
+            if (!body(*const_cast<Unit*>(u)).attacks.empty()) reachAtFirstBlow.try_emplace(u, targetDistance(u, targets[u]));
+        return reachAtFirstBlow.size() == side1.size();
+    });
+    for (const Unit* u : side1) {
+        ASSERT_TRUE(reachAtFirstBlow.count(u)) << names_[u] << " never struck";
+        EXPECT_LE(reachAtFirstBlow[u], u->stats.range + 1) << names_[u];
+    }
+
+    // Every side ticked once a second from its staggered start; the next one is due within the
+    // coming second.
+    std::printf("-- side ticks due at");
+    for (int s = 0; s < kSideCount; ++s) {
+        const int32_t first = start + (s + 1) * 1000 / 7, due = registry().nextTick[s];
+        std::printf(" %d", due);
+        EXPECT_EQ((due - first) % 1000, 0) << s;
+        EXPECT_GT(due, services.time) << s;
+        EXPECT_LE(due, services.time + 1000) << s;
+    }
+    std::printf(" (now %d)\n", services.time);
+    EXPECT_EQ(registry().armySize[0], 3);
+    EXPECT_EQ(registry().armySize[1], 2);
 }
 
 }  // namespace
