@@ -185,6 +185,9 @@ public:
     bool executeUnitAction();
     void finishOrder(Order& order);
     void waitSteps(int n);
+    // Every order ends and the queue is emptied; the unit stands idle and forgets its automatic
+    // target.
+    void dropOrders();
 
     UnitStats stats;
     int16_t typeIndex = 0;
@@ -241,8 +244,16 @@ public:
     int16_t mana = 0;
     int16_t maxMana = 0;
     int16_t importance = 0;
-    uint16_t auraStatus = 0;
+    // Aura state (the aura pass): the countdown that ends `stats.condition`, the inspiration with
+    // its level and countdown (0 while a hero stands near), and the disease counter.
+    uint8_t auraTimer = 0;
     uint8_t inspired = 0;
+    uint8_t inspireLevel = 0;
+    int16_t inspireTimer = 0;
+    int16_t diseaseCounter = 0;
+    // The condition block that the condition state command carries: byte 1 the fear value,
+    // byte 2 the diseased state, byte 8 the poisoned state.
+    uint8_t conditionBlock[16] = {};
     int16_t homeX = -1;
     int16_t homeY = -1;
     int16_t rangeValue = 8;

@@ -70,6 +70,7 @@ void UnitServices::recordRetinueFall(Unit&) {}
 int UnitServices::heroClass(int side) { return rules::sideHeroRecord(side).heroClass; }
 bool UnitServices::messageWindowOpen() { return false; }
 bool UnitServices::manaOption() { return true; }
+bool UnitServices::gameRunning() { return rules::ruleServices().gameRunning(); }
 bool UnitServices::footStepsOn() { return core::preferences().footSteps != 0; }
 
 void UnitServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {

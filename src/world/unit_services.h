@@ -61,6 +61,8 @@ public:
     virtual bool messageWindowOpen();
     virtual bool manaOption();
     virtual bool footStepsOn();
+    // The in-game screen runs a game (its state is 2).
+    virtual bool gameRunning();
 
     // Conversion: whether the unit converts, with its time in seconds and radius in tiles; up to
     // `max` convertible enemy or neutral buildings within a radius of a tile (their ids); the

@@ -225,9 +225,9 @@ TEST_F(UnitTest, CombatValueModifiers) {
     EXPECT_EQ(u.combatValue(1), 10);  // no living hero on the side
     world::placeHeroUnit(3)->hitPoints = 40;
     EXPECT_EQ(u.combatValue(1), 14);
-    u.auraStatus = 8;
+    u.stats.condition = 8;
     EXPECT_EQ(u.combatValue(1), 10);  // held at its own value
-    u.auraStatus = 0;
+    u.stats.condition = 0;
     u.diseaseSeverity = 20;
     EXPECT_EQ(u.combatValue(1), 1);
     u.diseaseSeverity = 0;
@@ -279,7 +279,7 @@ TEST_F(UnitTest, SpeedAndAttackRate) {
         services.effects[{&u, 46}] = c.haste;
         services.effects[{&u, 56}] = c.slow;
         services.effects[{&u, 48}] = c.ice;
-        u.auraStatus = static_cast<uint16_t>(c.aura);
+        u.stats.condition = static_cast<uint16_t>(c.aura);
         EXPECT_EQ(u.moveSpeed(1), c.speed) << c.haste << " " << c.slow << " " << c.ice << " " << c.aura;
         EXPECT_EQ(u.attackRate(), c.rate) << c.haste << " " << c.slow << " " << c.ice << " " << c.aura;
     }
