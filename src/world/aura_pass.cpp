@@ -159,7 +159,7 @@ private:
     void checkHostile(Unit& unit, const AuraNode& node) {
         const int kind = node.kind;
         const int own = unit.stats.specialAttack >> 8;
-        if (own == kind || (kind != 2 && own == 2)) return;
+        if (own == kind || own == 2) return;  // its own kind, and a panic aura withstands every kind
         const int answer = services_.conditionResistance(unit, kind);
         if (answer & 1) return;
         int resistance = unit.resistanceValue(1);
