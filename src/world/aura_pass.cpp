@@ -162,12 +162,7 @@ private:
         if (own == kind || own == 2) return;  // its own kind, and a panic aura withstands every kind
         const int answer = services_.conditionResistance(unit, kind);
         if (answer & 1) return;
-        int resistance = unit.resistanceValue(1);
-        if (answer & 2) resistance += 5;
-        else if (answer & 4) resistance -= 5;
-        else if (answer & 8) resistance = 0;
-        const int chance = std::max(1, (node.strength - resistance + 10) * 5);
-        if (services_.localRoll(1, 100) > chance) {
+        if (services_.localRoll(1, 100) > conditionChance(unit, answer, node.strength)) {
             unit.stats.condition = kConditionResisted;
             unit.auraTimer = kResistedPasses;
         } else {

@@ -32,6 +32,14 @@ void sendConditionState(const Unit& unit) {
     unitServices().sendCommand(kConditionStateCode, payload.data(), payload.size(), true);
 }
 
+int conditionChance(const Unit& unit, int answer, int strength) {
+    int resistance = unit.resistanceValue(1);
+    if (answer & 2) resistance += 5;
+    else if (answer & 4) resistance -= 5;
+    else if (answer & 8) resistance = 0;
+    return std::max(1, (strength - resistance + 10) * 5);
+}
+
 int conditionTimer(int kind, int answer) {
     static const int base[4] = {45, 15, 30, 30};
     const int passes = kind >= 1 && kind <= 4 ? base[kind - 1] : 0;

@@ -19,6 +19,11 @@ std::array<uint8_t, kConditionStateBytes> packConditionState(const Unit& unit, u
 // Sends the unit's condition state, stamped with this machine's real time.
 void sendConditionState(const Unit& unit);
 
+// The chance in percent (at least 1) that a condition of a strength takes the unit: 5 for each
+// point of strength above its resistance, plus 50. The unit's answer for the condition changes the
+// resistance: bit 1 adds 5, else bit 2 takes 5 away, else bit 3 makes it 0.
+int conditionChance(const Unit& unit, int answer, int strength);
+
 // How many aura passes a hostile condition (kinds 1-4) lasts, by the unit's resistance answer for
 // it: 45, 15, 30, 30 passes; three times that with answer bit 4, else twice with bit 5.
 int conditionTimer(int kind, int answer);

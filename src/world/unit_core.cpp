@@ -13,6 +13,7 @@
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
+#include "world/unit_conditions.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
@@ -413,13 +414,7 @@ namespace {
 
 // A condition roll against the target's resistance, changed by its answer for the condition.
 bool conditionTakes(UnitServices& services, const Unit& target, int kind, int strength) {
-    int resistance = target.resistanceValue(1);
-    const int answer = services.conditionResistance(target, kind);
-    if (answer & 2) resistance += 5;
-    else if (answer & 4) resistance -= 5;
-    else if (answer & 8) resistance = 0;
-    const int chance = std::max(1, (strength - resistance + 10) * 5);
-    return services.roll(1, 100) <= chance;
+    return services.roll(1, 100) <= conditionChance(target, services.conditionResistance(target, kind), strength);
 }
 
 }  // namespace
