@@ -124,11 +124,12 @@ private:
     static bool friendly(const Unit& unit, int side) { return side == unit.side || sidesAllied(unit.side, side); }
 
     // Inspiration by any hero of the unit's own or an allied side; leaving every hero's reach
-    // starts the countdown of the side hero's duration.
+    // starts the countdown of the side hero's duration. A hostile status keeps every hero out
+    // of reach.
     void inspire(Unit& unit) {
-        if (unit.stats.condition & kConditionHostile) return;
         bool near = false;
-        for (int side = 0; side < kSideCount && !near; ++side) {
+        const bool open = (unit.stats.condition & kConditionHostile) == 0;
+        for (int side = 0; side < kSideCount && open && !near; ++side) {
             if (!inGame_[side] || !friendly(unit, side)) continue;
             for (const AuraNode* node = registry_.auraSources[side][kAuraInspiring]; node && !near; node = node->next)
                 near = reaches(*node, unit);

@@ -159,6 +159,10 @@ TEST_F(AuraPassTest, LeavingTheHeroStartsTheCountdownAndComingBackStopsIt) {
     EXPECT_EQ(u.inspired, 1);
     EXPECT_EQ(u.inspireTimer, 0);
     EXPECT_EQ(u.dirty, 1);
+
+    u.stats.condition = kConditionNoRange;  // as another machine's condition state leaves it
+    passes(1);
+    EXPECT_EQ(u.inspireTimer, kInspirationPasses);
 }
 
 TEST_F(AuraPassTest, EachHostileKindSetsItsBitAndTimerAndSendsTheState) {
