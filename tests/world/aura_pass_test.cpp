@@ -19,6 +19,12 @@ namespace {
 class AuraServices : public testsupport::FakeUnitServices {
 public:
     bool gameRunning() override { return running; }
+    // The shared dice are not for the host's own checks.
+    int roll(int, int) override {
+        ++sharedRolls;
+        return 1;
+    }
+    int sharedRolls = 0;
     int heroSkill(int side, int code) override { return code == 109 && skill109.count(side) ? skill109[side] : 0; }
     bool running = true;
     std::map<int, int> skill109;
@@ -260,6 +266,7 @@ TEST_F(AuraPassTest, ImmunityResistanceAndTheHostDecideTheCheck) {
             EXPECT_EQ(u.auraTimer, kResistedPasses);
         }
     }
+    EXPECT_EQ(aura.sharedRolls, 0);
 }
 
 TEST_F(AuraPassTest, HeroesAndFarUnitsFaceNoAura) {
