@@ -7,7 +7,8 @@
 // - The object pool spawns units (`init`); the creation command then calls `initStats` with the
 //   block from `initUnitStats` (unit_stats.h). The pool calls `release`.
 // - The per-side tick calls `tick` once a second; the registry's selection calls the selection
-//   operations; the figure map calls `runPendingWaits` twice per figure update.
+//   operations; the figure map calls `runPendingWaits` twice per figure update, and between the
+//   two the aura pass (aura_pass.h), which runs the aura and inspiration countdowns.
 // - The army figure attaches itself with `attachFigure` (see unit_figure.h), calls `stepOrders`
 //   with its animation state when a step or an action has played out, and `engage` when a blow
 //   lands. The unit drives the figure through the UnitFigure calls and sends its steps as game
