@@ -16,6 +16,7 @@
 #include "core/archive_manager.h"
 #include "datakit/demo_set.h"
 #include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
 #include "gfx/sprite_set.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
@@ -27,10 +28,12 @@
 #include "rules/type_records.h"
 #include "support/temp_folder.h"
 #include "unit_test_support.h"
+#include "world/aura_pass.h"
 #include "world/group_orders.h"
 #include "world/side_tick.h"
 #include "world/target_search.h"
 #include "world/object_registry.h"
+#include "world/unit_conditions.h"
 #include "world/unit_stats.h"
 
 namespace {
@@ -41,6 +44,7 @@ using testsupport::UnitTest;
 using Tile = std::pair<int, int>;
 
 constexpr int32_t kTickMs = 250;
+constexpr int kFigureUpdatesPerSecond = 40;
 
 void clearRuleTables() {
     rules::freeArmyTables();
@@ -96,11 +100,13 @@ protected:
         // The demo rows carry no reach yet: without one a unit neither searches nor takes a
         // target. Every fighting row strikes both layers here.
         for (int row = 0; row < rules::typeTables().armyCount; ++row) rules::typeTables().armies[row].aiRole = 3;
+        for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
         openMap(48, 32);
     }
     void TearDown() override {
         stepping_.clear();
         clearRuleTables();
+        frontend::resetGameSetup();
         core::appGlobals().archives = nullptr;
         archives_.reset();
         platform::setTempFolderOverride("");
@@ -128,13 +134,18 @@ protected:
     }
 
     // One tick of a quarter second: the clock moves on, every figure that walked or struck plays
-    // out its sequence, waits run down and the sides that are due tick.
+    // out its sequence, the figure updates of the quarter second pass (waits and the aura pass,
+    // which runs once in 40 of them) and the sides that are due tick.
     void tick(const std::vector<Unit*>& units) {
         ++ticks_;
         services.time += kTickMs;
         for (Unit* u : units)
             if (body(*u).state != kFigureStand || !u->orders.empty()) body(*u).finish();
-        runPendingWaits(*world_);
+        for (int update = 0; update < kFigureUpdatesPerSecond * kTickMs / 1000; ++update) {
+            runPendingWaits(*world_);
+            updateAuraPass(*world_);
+            runPendingWaits(*world_);
+        }
         tickSides(registry(), services.time);
     }
     // Ticks until `done` or `limit` ticks have passed, logging the changes.
@@ -152,18 +163,18 @@ protected:
         for (const Unit* u : units) {
             const ListRecord* head = u->orders.head();
             const std::array<int, 5> now = {head ? head->order.type : 0, u->attackTarget ? u->attackTarget->id : -1,
-                                            u->stats.hitPoints, u->auraStatus,
+                                            u->stats.hitPoints, u->stats.condition,
                                             static_cast<int>(body(*const_cast<Unit*>(u)).attacks.size())};
             auto [last, fresh] = logged_.try_emplace(u, now);
             if (!all && !fresh && last->second == now) continue;
             last->second = now;
-            std::printf("%4d  %-4s %5d  %d   (%2d,%2d)  %-8s %6d  %3d/%-3d  %-4d  %d\n", ticks_, names_[u].c_str(), u->id,
-                        u->side, u->tileX(), u->tileY(), orderName(now[0]), now[1], now[2], u->stats.maxHitPoints, now[3],
-                        now[4]);
+            std::printf("%4d  %-4s %5d  %d   (%2d,%2d)  %-8s %6d  %3d/%-3d  %2d/%-3d  %d\n", ticks_, names_[u].c_str(),
+                        u->id, u->side, u->tileX(), u->tileY(), orderName(now[0]), now[1], now[2], u->stats.maxHitPoints,
+                        now[3], u->auraTimer, now[4]);
         }
     }
     static void heading(const char* text) {
-        std::printf("-- %s\ntick  row     id  side tile     order    target  hp       aura  blows\n", text);
+        std::printf("-- %s\ntick  row     id  side tile     order    target  hp       aura    blows\n", text);
     }
 
     testsupport::TempFolder folder_;
@@ -180,28 +191,37 @@ int chebyshev(const GameObject& a, const GameObject& b) {
 }
 
 // Side 0 (the first demo race, rows AHFM Footman and AHAR Archer): two Footmen and an Archer.
-// Side 1 (the second race, rows ADFM Axeman and ADAR Crossbowman): one of each. The sides are
-// not allied. Side 0 crosses the map in formation; side 1 picks its own targets among them and
-// closes in; the sides tick once a second throughout.
-TEST_F(Skirmish, FormationMoveThenAutomaticTargets) {
+// Side 1 (the second race, rows ADFM Axeman and ADAR Crossbowman, and the creature row ANWR
+// Wraith with its weakening aura): one of each. The sides are not allied. Side 0 crosses the map
+// in formation and halts near the Wraith, whose aura weakens the Footmen that come within its
+// reach; side 1's soldiers then pick their own targets among side 0 and close in. The sides
+// tick once a second and the aura pass runs once a second throughout.
+TEST_F(Skirmish, FormationMoveAutomaticTargetsAndAnAura) {
     Unit& footman1 = soldier("AHFM", 6, 14, 0);
     Unit& footman2 = soldier("AHFM", 6, 16, 0);
     Unit& archer = soldier("AHAR", 5, 15, 0);
     Unit& axeman = soldier("ADFM", 40, 14, 1);
     Unit& crossbow = soldier("ADAR", 41, 16, 1);
-    const std::vector<Unit*> all = {&footman1, &footman2, &archer, &axeman, &crossbow};
+    Unit& wraith = soldier("ANWR", 28, 15, 1);
+    const std::vector<Unit*> all = {&footman1, &footman2, &archer, &axeman, &crossbow, &wraith};
     const std::vector<Unit*> side0 = {&footman1, &footman2, &archer}, side1 = {&axeman, &crossbow};
 
     // Statistics as the rows give them.
     struct Row {
         const Unit* unit;
         int hitPoints, damage, range;
-    } rows[] = {{&footman1, 120, 9, 0}, {&archer, 80, 7, 6}, {&axeman, 140, 10, 0}, {&crossbow, 90, 8, 5}};
+        int specialAttack;
+    } rows[] = {{&footman1, 120, 9, 0, 0},
+                {&archer, 80, 7, 6, 0},
+                {&axeman, 140, 10, 0, 0},
+                {&crossbow, 90, 8, 5, 0},
+                {&wraith, 90, 6, 0, 1 << 8 | 12}};  // aura kind 1 of strength 12
     for (const Row& r : rows) {
         SCOPED_TRACE(names_[r.unit]);
         EXPECT_EQ(r.unit->stats.maxHitPoints, r.hitPoints);
         EXPECT_EQ(r.unit->stats.damage, r.damage);
         EXPECT_EQ(r.unit->stats.range, r.range);
+        EXPECT_EQ(r.unit->stats.specialAttack, r.specialAttack);
     }
 
     const int32_t start = services.time;
@@ -234,6 +254,24 @@ TEST_F(Skirmish, FormationMoveThenAutomaticTargets) {
     }
     heading("arrived");
     log(all, true);
+
+    // The Wraith's aura (reach 4, distance below it) caught the Footmen at (26, 14) and (26, 16),
+    // two tiles from it, but not the Archer four tiles off. This machine is the host: each check
+    // went to every machine as the unit's condition state.
+    EXPECT_EQ(footman1.stats.condition, kConditionWeakened);
+    EXPECT_EQ(footman2.stats.condition, kConditionWeakened);
+    EXPECT_EQ(archer.stats.condition, 0);
+    std::vector<int> stateIds;
+    for (const auto& [code, payload] : services.sent) {
+        if (code != kConditionStateCode) continue;
+        ASSERT_EQ(payload.size(), kConditionStateBytes);
+        stateIds.push_back(payload[0] | payload[1] << 8);
+        EXPECT_EQ(payload[2], 0);                           // side
+        EXPECT_EQ(payload[22], conditionTimer(1, 0));       // passes the weakness lasts
+        EXPECT_EQ(payload[24] | payload[25] << 8, kConditionWeakened);
+    }
+    std::sort(stateIds.begin(), stateIds.end());
+    EXPECT_EQ(stateIds, (std::vector<int>{footman1.id, footman2.id}));
 
     heading("side 1 searches 16 tiles around each unit");
     constexpr int kSearch = 16;
@@ -276,7 +314,7 @@ TEST_F(Skirmish, FormationMoveThenAutomaticTargets) {
     }
     std::printf(" (now %d)\n", services.time);
     EXPECT_EQ(registry().armySize[0], 3);
-    EXPECT_EQ(registry().armySize[1], 2);
+    EXPECT_EQ(registry().armySize[1], 3);  // the Wraith, a creature, takes a quarter place rounded up
 }
 
 }  // namespace
