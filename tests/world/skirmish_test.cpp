@@ -1,6 +1,6 @@
 // A small scripted skirmish on the demo data set, run headless step by step on a fake clock:
-// two hostile sides of demo soldiers, side 0 moved in formation across the map. Every tick goes
-// to stdout as a readable log, so a run shows what each unit did.
+// two hostile sides of demo units; a formation move, automatic targets, a hostile aura and the
+// per-side ticks. The run goes to stdout as a readable log, so it shows what each unit did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/sprite_set.h"
-#include "platform/files.h"
 #include "platform/shell_folders.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
@@ -30,9 +29,9 @@
 #include "unit_test_support.h"
 #include "world/aura_pass.h"
 #include "world/group_orders.h"
+#include "world/object_registry.h"
 #include "world/side_tick.h"
 #include "world/target_search.h"
-#include "world/object_registry.h"
 #include "world/unit_conditions.h"
 #include "world/unit_stats.h"
 
@@ -157,14 +156,14 @@ protected:
         }
     }
 
-    // One row per unit whose order, target, hit points, aura status or blows changed since its last row
-    // (every unit with `all`).
+    // One row per unit whose order, target, hit points, aura status or blows changed since its
+    // last row (every unit with `all`).
     void log(const std::vector<Unit*>& units, bool all = false) {
-        for (const Unit* u : units) {
+        for (Unit* u : units) {
             const ListRecord* head = u->orders.head();
             const std::array<int, 5> now = {head ? head->order.type : 0, u->attackTarget ? u->attackTarget->id : -1,
                                             u->stats.hitPoints, u->stats.condition,
-                                            static_cast<int>(body(*const_cast<Unit*>(u)).attacks.size())};
+                                            static_cast<int>(body(*u).attacks.size())};
             auto [last, fresh] = logged_.try_emplace(u, now);
             if (!all && !fresh && last->second == now) continue;
             last->second = now;
@@ -222,6 +221,13 @@ TEST_F(Skirmish, FormationMoveAutomaticTargetsAndAnAura) {
         EXPECT_EQ(r.unit->stats.damage, r.damage);
         EXPECT_EQ(r.unit->stats.range, r.range);
         EXPECT_EQ(r.unit->stats.specialAttack, r.specialAttack);
+    }
+
+    std::printf("-- the rows\n");
+    for (const char* code : {"AHFM", "AHAR", "ADFM", "ADAR", "ANWR"}) {
+        const rules::ArmyType* row = rules::findUnitType(rules::makeTypeCode(code));
+        std::printf("%s %-12s hp %3d  damage %2d  range %d  aura %d/%d\n", code, row->name, row->baseStats[rules::kHitPoints],
+                    row->attackValues.damage, row->attackValues.range, row->specialAttack >> 8, row->specialAttack & 0xFF);
     }
 
     const int32_t start = services.time;
@@ -293,8 +299,8 @@ TEST_F(Skirmish, FormationMoveAutomaticTargetsAndAnAura) {
     // Each closes in and strikes once its target is within its range and one tile.
     std::map<const Unit*, int> reachAtFirstBlow;
     run(all, 60, [&] {
-        for (const Unit* u : side1)
-            if (!body(*const_cast<Unit*>(u)).attacks.empty()) reachAtFirstBlow.try_emplace(u, targetDistance(u, targets[u]));
+        for (Unit* u : side1)
+            if (!body(*u).attacks.empty()) reachAtFirstBlow.try_emplace(u, targetDistance(u, targets[u]));
         return reachAtFirstBlow.size() == side1.size();
     });
     for (const Unit* u : side1) {
