@@ -332,6 +332,8 @@ private:
     bool makeTexture(int width, int height) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        // Every pixel is opaque: copied as it is, not blended.
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         textureWidth_ = width;
         textureHeight_ = height;
         reconvert_ = true;
@@ -382,8 +384,11 @@ private:
         const PictureArea& picture = transform_.picture();
         const SDL_Rect place{picture.x * outputWidth / windowWidth, picture.y * outputHeight / windowHeight,
                               picture.width * outputWidth / windowWidth, picture.height * outputHeight / windowHeight};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // Black around the picture; a picture that covers all of the window hides it anyway.
+        if (place.x > 0 || place.y > 0 || place.x + place.w < outputWidth || place.y + place.h < outputHeight) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, &place);
         SDL_RenderPresent(renderer_);
         ++framesShown;
