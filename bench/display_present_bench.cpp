@@ -28,6 +28,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,14 +48,24 @@ double seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
     return std::chrono::duration<double>(to - from).count();
 }
 
+// The X display the bench was started on ("" for none); the dummy rows name one of their own.
+std::string startDisplay() {
+    static const std::string display = [] {
+        const char* name = std::getenv("DISPLAY");
+        return std::string(name ? name : "");
+    }();
+    return display;
+}
+
 // The window system on the display the environment names, or on SDL's dummy driver.
 bool startWindows(WindowKind kind) {
+    const std::string display = startDisplay();
     if (kind == kDummy) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) platform::setWindowSystemDisplay(":0");  // any name: the dummy driver opens none
+        if (display.empty()) platform::setWindowSystemDisplay(":dummy");  // any name: the dummy driver opens none
     } else {
         unsetenv("SDL_VIDEODRIVER");
+        if (display.empty()) return false;
     }
     platform::keepWindowSystemHeadless(false);
     platform::setSoftwareRendering(kind != kX11);
@@ -66,6 +77,7 @@ void stopWindows() {
     platform::setSoftwareRendering(false);
     platform::setWindowSystemDisplay("");
     unsetenv("SDL_VIDEODRIVER");
+    if (startDisplay().empty()) unsetenv("DISPLAY");
 }
 
 // What a frame changes: the whole screen, or a few rectangles of a playing screen (a unit
