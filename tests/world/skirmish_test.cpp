@@ -96,9 +96,6 @@ protected:
         frontend::playerRace(0) = 0;
         frontend::playerRace(1) = 1;
         ASSERT_TRUE(rules::loadGameData());
-        // The demo rows carry no reach yet: without one a unit neither searches nor takes a
-        // target. Every fighting row strikes both layers here.
-        for (int row = 0; row < rules::typeTables().armyCount; ++row) rules::typeTables().armies[row].aiRole = 3;
         for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
         openMap(48, 32);
     }

@@ -71,6 +71,7 @@ rules::ArmyType armyType(const DemoUnit& unit) {
     type.cost[1] = 10;
     type.size = static_cast<int16_t>(unit.size);
     type.specialAttack = static_cast<int16_t>(unit.specialAttack);
+    type.aiRole = static_cast<int16_t>(unit.range > 0 ? 3 : 1);  // reach: shooters both layers, the rest the ground
     if (unit.worker) {
         type.innate[0].kind = 50;
         type.innate[0].strength = 10;
