@@ -120,7 +120,7 @@ void PathContext::sizeTables() {
 
 void PathContext::forgetStamps() {
     for (int y = 1; y < searchHeight - 1; ++y)
-        std::fill_n(stampAt(nodeIndex(1, y)), std::max(0, searchWidth - 2), 0u);
+        std::fill_n(stampAt(nodeIndex(1, y)), std::max(0, searchWidth - 2), Stamp{0});
 }
 
 uint32_t PathContext::nextGeneration() {
@@ -222,7 +222,7 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
     PathContext& ctx = *context_;
     MovementGrid& grid = ctx.grid;
     ctx.sizeTables();
-    const uint32_t generation = ctx.nextGeneration();
+    const auto generation = static_cast<PathContext::Stamp>(ctx.nextGeneration());
     if (from == to) {
         countOut = 0;
         return true;
@@ -265,15 +265,12 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
     };
     const size_t fromIndex = grid.cellIndex(fx, fy);
     nodes[fromIndex] = {kNoTile, 0, 0, 0};
-    uint32_t& fromStamp = *ctx.stampAt(fromIndex);
+    PathContext::Stamp& fromStamp = *ctx.stampAt(fromIndex);
     fromStamp = std::max(fromStamp, generation);
     push(fx, fy, b);
 
-    // The neighbours in their order, as steps and as index offsets.
-    static constexpr int kSteps[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    ptrdiff_t offsets[8];
-    for (int i = 0; i < 8; ++i) offsets[i] = kSteps[i][0] + static_cast<ptrdiff_t>(kSteps[i][1]) * grid.stride;
-    uint32_t* const stamps = ctx.stampAt(0);
+    PathContext::Stamp* const stamps = ctx.stampAt(0);
+    const ptrdiff_t stride = grid.stride;
     for (;;) {
         if (maxPriority != 0 && b > maxPriority) return false;
         for (int32_t e = heads[b]; e != -1; e = open[e].next) {
@@ -283,17 +280,25 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
             const int cost = b - estimate(x, y) + 1;
             const PackedTile parent = tileOf(x, y);
             const size_t here = grid.cellIndex(x, y);
-            for (int i = 0; i < 8; ++i) {
-                const size_t k = here + static_cast<size_t>(offsets[i]);
-                if (stamps[k] >= generation) continue;
+            auto visit = [&](int dx, int dy) {
+                const size_t k = here + static_cast<size_t>(dx + dy * stride);
+                if (stamps[k] >= generation) return;
                 stamps[k] = generation;
-                if (k == goalIndex ? !goalEnterable : !test.passable(k)) continue;
-                const int nx = x + kSteps[i][0], ny = y + kSteps[i][1];
-                const int p = cost + estimate(nx, ny);
-                if (p >= kPathBuckets) continue;
+                if (k == goalIndex ? !goalEnterable : !test.passable(k)) return;
+                const int p = cost + estimate(x + dx, y + dy);
+                if (p >= kPathBuckets) return;
                 nodes[k] = {parent, static_cast<int16_t>(cost), static_cast<int16_t>(p), static_cast<int16_t>(cost)};
-                push(nx, ny, p);
-            }
+                push(x + dx, y + dy, p);
+            };
+            // The neighbours in their order.
+            visit(-1, -1);
+            visit(1, -1);
+            visit(-1, 1);
+            visit(1, 1);
+            visit(-1, 0);
+            visit(1, 0);
+            visit(0, -1);
+            visit(0, 1);
         }
         heads[b] = -1;
         int next = std::max(0, b - 1);

@@ -64,22 +64,25 @@ public:
         int16_t x, y;
         int32_t next;
     };
-    static constexpr uint32_t kMetForGood = 0xFFFFFFFFu;  // the stamp of tiles no search enters
+    // A byte per tile keeps the table small enough to stay in the cache; the stamps are forgotten
+    // every 254 searches.
+    using Stamp = uint8_t;
+    static constexpr Stamp kMetForGood = 0xFF;  // the stamp of tiles no search enters
     std::vector<PathNode> nodes;
     // The generation that last met each tile, apart so the test is dense. Tiles off the interior
     // (the map's edge, the padding of the rows and a margin before and after) are met for good,
     // so the search needs no bounds test.
-    std::vector<uint32_t> stamps;
+    std::vector<Stamp> stamps;
     size_t stampOrigin = 0;  // the stamp of cell index 0
     std::vector<int32_t> heads;   // one list per priority value
     int headsLow = kPathBuckets, headsHigh = -1;  // the buckets queued into since the last clearing
     std::vector<OpenEntry> open;  // room for every tile once
-    uint32_t generation = 0;
+    uint32_t generation = 0;  // the last search's stamp
     int searchWidth = 0, searchHeight = 0;
 
     size_t nodeIndex(int x, int y) const { return grid.cellIndex(x, y); }
     PathNode& node(int x, int y) { return nodes[nodeIndex(x, y)]; }
-    uint32_t* stampAt(size_t index) { return stamps.data() + stampOrigin + index; }
+    Stamp* stampAt(size_t index) { return stamps.data() + stampOrigin + index; }
     void sizeTables();
     // The generation of the next search; when the count runs out, every tile is forgotten first.
     uint32_t nextGeneration();
