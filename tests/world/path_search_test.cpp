@@ -69,28 +69,9 @@ protected:
     // layers.
     void makeRandom(std::mt19937& random) {
         const int w = 30 + static_cast<int>(random() % 50), h = 30 + static_cast<int>(random() % 50);
-        AsciiMap map = AsciiMap::filled(w, h);
         const unsigned wallPercent = random() % 30;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const unsigned r = random() % 100;
-                if (r < wallPercent) map.set(x, y, '#');
-                else if (r < wallPercent + 2) map.set(x, y, '9');
-            }
-        for (int lakes = static_cast<int>(random() % 4); lakes > 0; --lakes) {
-            const int x0 = static_cast<int>(random() % w), y0 = static_cast<int>(random() % h);
-            const int lw = 3 + static_cast<int>(random() % 15), lh = 3 + static_cast<int>(random() % 15);
-            for (int y = y0; y < std::min(h, y0 + lh); ++y)
-                for (int x = x0; x < std::min(w, x0 + lw); ++x) map.set(x, y, '3');
-        }
-        context_.reset();
         placed_.clear();
-        make(map);
-        for (int n = static_cast<int>(random() % 5); n > 0; --n) {
-            const int bw = 1 + static_cast<int>(random() % 4), bh = 1 + static_cast<int>(random() % 4);
-            const int x = 1 + static_cast<int>(random() % (w - 6)), y = 1 + static_cast<int>(random() % (h - 6));
-            placed_.push_back(buildingAt(x, y, bw, bh));
-        }
+        for (Building* b : makeRandomMap(random, w, h, wallPercent, 2)) placed_.push_back(b);
         for (int n = static_cast<int>(random() % 30); n > 0; --n) {
             const int s = 1 + static_cast<int>(random() % 3), layer = static_cast<int>(random() % 2);
             Unit* u = unit(static_cast<int16_t>(random() % 3));
@@ -99,9 +80,6 @@ protected:
                                      s, s, layer);
             placed_.push_back(u);
         }
-    }
-    PackedTile randomTile(std::mt19937& random) {
-        return tile(1 + static_cast<int>(random() % (grid().width - 2)), 1 + static_cast<int>(random() % (grid().height - 2)));
     }
     // Takes every cell of an object in a layer off the grid's loads, or puts them back.
     void lift(GameObject* object, int layer, bool off) {
@@ -150,9 +128,9 @@ TEST_F(PathSearchTest, GridSearchFindsThePlainSearchsTiles) {
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         makeRandom(random);
-        if (round % 3 == 1) {  // searches across the wrap of the search counter
+        if (round % 3 != 0) {  // searches across the wrap of the stamps, and after a count out of their range
             context().sizeTables();
-            context().generation = UINT32_MAX - 20;
+            context().generation = round % 3 == 1 ? PathContext::kMetForGood - 20u : UINT32_MAX - 20u;
         }
         for (int k = 0; k < 40; ++k) {
             const rules::ArmyType& type = *types[random() % std::size(types)];
