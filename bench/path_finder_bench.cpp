@@ -232,7 +232,7 @@ private:
 };
 
 // Tiles the last grid search met.
-int64_t metTiles(const PathContext& context) {
+[[gnu::noinline]] int64_t metTiles(const PathContext& context) {
     return std::count(context.stamps.begin(), context.stamps.end(), context.generation);
 }
 
