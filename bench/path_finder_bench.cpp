@@ -8,7 +8,9 @@
 // 31-100, any). Several maps of 256 x 256 tiles per kind: open fields with rocks and short walls,
 // 20%, 30% and 40% random walls, mazes, islands with bridges. Counters: searches per second of
 // ours and of the A*, speed_ratio = ours / A*, and the mean octile length of our path against the
-// optimum (len_vs_opt; information only, our search is greedy and need not be optimal).
+// optimum (len_vs_opt; information only, our search is greedy and need not be optimal), and the
+// tiles each side's searches met per move (met_ours, met_astar): the work the search order asks
+// for, apart from what each tile costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -195,6 +197,8 @@ public:
         }
         return false;
     }
+    // Tiles the last search reached.
+    int64_t met() const { return std::count(seen_.begin(), seen_.end(), generation_); }
 
 private:
     void reach(int i, int cost, int parent) {
@@ -227,18 +231,28 @@ private:
     rules::ArmyType type_{};
 };
 
-// Our whole move: flood, region chain and every leg, appended to `path`; false on failure.
+// Tiles the last grid search met.
+[[gnu::noinline]] int64_t metTiles(const PathContext& context) {
+    return std::count(context.stamps.begin(), context.stamps.end(), context.generation);
+}
+
+// Our whole move: flood, region chain and every leg, appended to `path`; false on failure. With
+// `met`, adds the tiles each leg's search met.
 bool ourSearch(PathContext& context, PathFinder& pf, BenchMover& mover, PackedTile from, PackedTile to,
-               std::vector<PackedTile>& path) {
+               std::vector<PackedTile>& path, int64_t* met = nullptr) {
     path.clear();
     mover.tile = from;
     pf.initPathFinder(context, &mover);
     int n = 0;
-    if (!pf.findPath(from, to, nullptr, 0, n, false, 0)) return false;
+    const bool first = pf.findPath(from, to, nullptr, 0, n, false, 0);
+    if (met) *met += metTiles(context);
+    if (!first) return false;
     path.insert(path.end(), pf.waypoints.begin(), pf.waypoints.end());
     while (pf.regionStepsLeft > 0) {
         pf.stepIndex = pf.count;  // walked to the leg's end
-        if (!pf.planLeg(n) || pf.count == 0) return false;
+        const bool leg = pf.planLeg(n);
+        if (met) *met += metTiles(context);
+        if (!leg || pf.count == 0) return false;
         path.insert(path.end(), pf.waypoints.begin(), pf.waypoints.end());
     }
     return !path.empty() && path.back() == to;
@@ -324,8 +338,12 @@ void pathSearches(benchmark::State& state) {
     }
     PathFinder pf;
     std::vector<PackedTile> path;
+    for (Sample& s : samples) {  // our tables are made on the first search, the A*'s when made
+        BenchMover mover(*s.world);
+        ourSearch(*s.context, pf, mover, s.pairs[0].first, s.pairs[0].second, path);
+    }
     double oursSeconds = 0, referenceSeconds = 0, lengthRatioSum = 0, optimumSum = 0;
-    int64_t searches = 0, found = 0, failed = 0;
+    int64_t searches = 0, found = 0, failed = 0, metOurs = 0, metReference = 0;
     using Clock = std::chrono::steady_clock;
     bool oursFirst = true;
     for (auto _ : state) {
@@ -360,7 +378,8 @@ void pathSearches(benchmark::State& state) {
         for (const auto& [from, to] : s.pairs) {
             std::vector<PackedTile> best;
             const bool reference = s.astar->search(from, to, best);
-            const bool ours = ourSearch(*s.context, pf, mover, from, to, path);
+            metReference += s.astar->met();
+            const bool ours = ourSearch(*s.context, pf, mover, from, to, path, &metOurs);
             if (!reference) continue;
             const double optimum = octileLength(from, best);
             optimumSum += optimum;
@@ -379,6 +398,8 @@ void pathSearches(benchmark::State& state) {
     state.counters["opt_len"] = optimumSum / pairs;
     state.counters["len_vs_opt"] = found ? lengthRatioSum / static_cast<double>(found) : 0;
     state.counters["failed_pct"] = 100.0 * static_cast<double>(failed) / pairs;
+    state.counters["met_ours"] = static_cast<double>(metOurs) / pairs;
+    state.counters["met_astar"] = static_cast<double>(metReference) / pairs;
 }
 
 BENCHMARK(pathSearches)

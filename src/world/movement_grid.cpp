@@ -19,6 +19,16 @@ int roundUpToTen(int n) { return ((n - 1) / 10 + 1) * 10; }
 
 bool validSize(int size) { return size >= 1 && size <= 3; }
 
+// The bits of a passability word; each group has a bit per size class (bit + size - 1).
+constexpr int kWordGround = 0;        // forbidden to ground movers
+constexpr int kWordWater = 3;         // ... to water movers
+constexpr int kWordBoth = 6;          // ... to both, so to air and amphibious movers
+constexpr int kWordUnitLoad = 9;      // a unit's load or more
+constexpr int kWordBuildingLoad = 12; // a building's load or more
+constexpr uint16_t kWordCell = 0x8000;  // every cell: a mask of it forbids all
+
+uint16_t wordBit(int group, int size) { return static_cast<uint16_t>(1u << (group + size - 1)); }
+
 
 }  // namespace
 
@@ -51,6 +61,15 @@ bool MovementGrid::createMovementGrid(const view::MapQueries* mapView, int newWi
         layer = static_cast<GridCell*>(block);
         std::uninitialized_value_construct_n(layer, cells);
     }
+    for (uint16_t*& words : words_) {
+        if (words) continue;
+        words = static_cast<uint16_t*>(core::allocObject(cells * sizeof(uint16_t)));
+        if (!words) {
+            created = false;
+            return false;
+        }
+        std::fill_n(words, cells, kWordCell | static_cast<uint16_t>(kWordCell - 1));  // cells off the map
+    }
     view = mapView;
     width = newWidth;
     height = newHeight;
@@ -67,6 +86,10 @@ void MovementGrid::freeMovementGrid() {
         core::freeObject(layer);  // cells hold no resources of their own
         layer = nullptr;
     }
+    for (uint16_t*& words : words_) {
+        core::freeObject(words);
+        words = nullptr;
+    }
     created = false;
     width = height = stride = rows = 0;
 }
@@ -79,6 +102,7 @@ void MovementGrid::clearGridCounts() {
                 cell->load[0] = cell->load[1] = cell->load[2] = 0;
                 cell->terrainBlock = 0;
             }
+    refreshWords();
 }
 
 void MovementGrid::clearGridObjects() {
@@ -110,6 +134,7 @@ void MovementGrid::addLoad(int x, int y, int layer, int amount) {
         forAnchorWindow(x, y, size, [&](int ax, int ay) {
             uint8_t& load = cellAt(ax, ay, layer)->load[size - 1];
             load = static_cast<uint8_t>(load + amount);
+            refreshWord(ax, ay, layer);
         });
 }
 
@@ -118,6 +143,7 @@ void MovementGrid::forbid(int x, int y, uint8_t firstBit) {
     for (int size = 1; size <= 3; ++size)
         forAnchorWindow(x, y, size, [&](int ax, int ay) {
             cellAt(ax, ay, 0)->terrainBlock |= static_cast<uint8_t>(1u << (firstBit + size - 1));
+            refreshWord(ax, ay, 0);
         });
 }
 
@@ -138,6 +164,45 @@ void MovementGrid::computeTerrainBlocks() {
             if (terrainCost(kMoveWater, terrainClass) > kForbiddenCost) forbid(x, y, kWaterBits);
         }
     }
+    refreshWords();
+}
+
+// A cell's word from its terrain and loads; impassable terrain forbids every size to everyone.
+void MovementGrid::refreshWord(int x, int y, int layer) {
+    const GridCell& cell = *cellAt(x, y, layer);
+    const bool impassable = cell.terrainKind == kImpassableTerrain;
+    unsigned word = kWordCell;
+    for (int size = 1; size <= 3; ++size) {
+        const bool ground = impassable || (cell.terrainBlock & (1u << (kGroundBits + size - 1)));
+        const bool water = impassable || (cell.terrainBlock & (1u << (kWaterBits + size - 1)));
+        if (ground) word |= wordBit(kWordGround, size);
+        if (water) word |= wordBit(kWordWater, size);
+        if (ground && water) word |= wordBit(kWordBoth, size);
+        if (cell.load[size - 1] >= 1) word |= wordBit(kWordUnitLoad, size);
+        if (cell.load[size - 1] >= kBuildingLoad) word |= wordBit(kWordBuildingLoad, size);
+    }
+    words_[layer][cellIndex(x, y)] = static_cast<uint16_t>(word);
+}
+
+void MovementGrid::refreshWords() {
+    for (int layer = 0; layer < 2; ++layer)
+        if (words_[layer])
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) refreshWord(x, y, layer);
+}
+
+CellTest MovementGrid::cellTest(int size, int moveLayer, bool unitsBlock) const {
+    CellTest test{words_[cellLayerOf(moveLayer)], kWordCell};
+    if (!validSize(size)) return test;
+    const uint16_t load = wordBit(unitsBlock ? kWordUnitLoad : kWordBuildingLoad, size);
+    switch (moveLayer) {
+    case kMoveGround: test.mask = static_cast<uint16_t>(load | wordBit(kWordGround, size)); break;
+    case kMoveWater: test.mask = static_cast<uint16_t>(load | wordBit(kWordWater, size)); break;
+    case kMoveAir:
+    case kMoveAmphibious: test.mask = static_cast<uint16_t>(load | wordBit(kWordBoth, size)); break;
+    default: break;
+    }
+    return test;
 }
 
 // ---- occupancy

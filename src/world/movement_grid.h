@@ -62,6 +62,15 @@ struct BlockerList {
     }
 };
 
+// One read per tile for a search: a view of a layer's passability words (one per cell, indexed
+// as the cells are) and the bits that forbid a tile for one size class, move layer and kind of
+// load. The goal's exemption is the search's own business.
+struct CellTest {
+    const uint16_t* words = nullptr;
+    uint16_t mask = 0;
+    bool passable(size_t index) const { return (words[index] & mask) == 0; }
+};
+
 // The cell layer a move layer uses: the second for flying units.
 inline int cellLayerOf(int moveLayer) { return moveLayer == kMoveAir ? 1 : 0; }
 
@@ -114,6 +123,10 @@ public:
     bool passableWithUnits(int x, int y, int size, int moveLayer) const { return passable(x, y, size, moveLayer, 1); }
     bool terrainPassable(int x, int y, int size, int moveLayer) const { return passable(x, y, size, moveLayer, 256); }
     bool terrainAllowsFootprint(int x, int y, int moveLayer, int size) const;
+    // What passableWithUnits (unitsBlock) or passableIgnoringUnits answers, for every cell of the
+    // layer at once, leaving out the exempt cell; valid until the grid is made anew.
+    CellTest cellTest(int size, int moveLayer, bool unitsBlock) const;
+    size_t cellIndex(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(stride); }
     bool cellBlocked(int x, int y, int layer, bool unitsBlock, bool buildingsBlock, const GameObject* except1,
                      const GameObject* except2) const;
 
@@ -161,6 +174,8 @@ private:
     template <typename Visit>
     void forAnchorWindow(int x, int y, int size, Visit visit);
     void addLoad(int x, int y, int layer, int amount);
+    void refreshWord(int x, int y, int layer);
+    void refreshWords();
     void forbid(int x, int y, uint8_t firstBit);
     // Bits of terrainBlock: size s is forbidden to ground movers by bit s - 1, to water movers
     // by bit 3 + s - 1.
@@ -189,6 +204,7 @@ private:
 
     const ObjectRegistry& registry_;
     GridCell* layers_[2] = {};
+    uint16_t* words_[2] = {};  // a passability word per cell, see cellTest
     PathClassTable pathClasses_;
 };
 

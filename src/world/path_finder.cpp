@@ -106,14 +106,29 @@ void PathContext::sizeTables() {
     if (searchWidth == grid.width && searchHeight == grid.height && !nodes.empty()) return;
     searchWidth = grid.width;
     searchHeight = grid.height;
-    nodes.assign(static_cast<size_t>(std::max(0, searchWidth)) * static_cast<size_t>(std::max(0, searchHeight)), {});
-    stamps.assign(nodes.size(), 0);
+    const size_t cells = static_cast<size_t>(std::max(0, grid.stride)) * static_cast<size_t>(std::max(0, grid.rows));
+    nodes.assign(cells, {});
+    stampOrigin = static_cast<size_t>(std::max(0, grid.stride)) + 1;
+    stamps.assign(cells + 2 * stampOrigin, kMetForGood);
+    forgetStamps();
     heads.assign(kPathBuckets, -1);
     headsLow = kPathBuckets;
     headsHigh = -1;
-    open.clear();
-    open.reserve(nodes.size());
+    open.assign(cells + 1, {});
     generation = 0;
+}
+
+void PathContext::forgetStamps() {
+    for (int y = 1; y < searchHeight - 1; ++y)
+        std::fill_n(stampAt(nodeIndex(1, y)), std::max(0, searchWidth - 2), Stamp{0});
+}
+
+uint32_t PathContext::nextGeneration() {
+    if (generation >= kMetForGood - 1) {
+        forgetStamps();
+        generation = 0;
+    }
+    return ++generation;
 }
 
 void PathContext::clearHeads() {
@@ -185,17 +200,35 @@ PackedTile PathFinder::here() const {
     return waypoints[static_cast<size_t>(std::min<int>(stepIndex, static_cast<int>(waypoints.size()))) - 1];
 }
 
+namespace {
+
+// The range of buckets a search queued into, handed back to the context however the search ends.
+struct QueuedRange {
+    explicit QueuedRange(PathContext& context) : ctx(context), low(context.headsLow), high(context.headsHigh) {}
+    ~QueuedRange() {
+        ctx.headsLow = low;
+        ctx.headsHigh = high;
+    }
+    QueuedRange(const QueuedRange&) = delete;
+    QueuedRange& operator=(const QueuedRange&) = delete;
+    PathContext& ctx;
+    int low, high;
+};
+
+}  // namespace
+
 bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, PackedTile* buffer, int bufferCapacity,
                             int& countOut, int maxPriority) {
     PathContext& ctx = *context_;
     MovementGrid& grid = ctx.grid;
     ctx.sizeTables();
-    ++ctx.generation;
-    ctx.open.clear();
+    const auto generation = static_cast<PathContext::Stamp>(ctx.nextGeneration());
     if (from == to) {
         countOut = 0;
         return true;
     }
+    const int fx = packedTileX(from), fy = packedTileY(from);
+    if (!grid.inside(fx, fy)) return false;
     const int size = sizeClass();
     const int layer = cellLayerOf(moveLayer);
     const int gx = packedTileX(to), gy = packedTileY(to);
@@ -208,50 +241,69 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
     ExemptCell exempt(grid, to);
     ctx.clearHeads();
 
+    // Every tile but the goal is tested by its word; the goal is exempt from loads and terrain
+    // blocks but not from impassable ground.
+    const CellTest test = grid.cellTest(size, moveLayer, avoidUnits);
+    const size_t goalIndex = grid.inside(gx, gy) ? grid.cellIndex(gx, gy) : SIZE_MAX;
+    const bool goalEnterable = avoidUnits ? grid.passableWithUnits(gx, gy, size, moveLayer)
+                                          : grid.passableIgnoringUnits(gx, gy, size, moveLayer);
     const int limit = avoidUnits ? kSearchLimitAvoiding : kSearchLimit;
-    auto estimate = [&](int x, int y) { return 2 * std::max(std::abs(x - gx), std::abs(y - gy)); };
-    auto push = [&](int x, int y, int priority) {
-        ctx.headsLow = std::min(ctx.headsLow, priority);
-        ctx.headsHigh = std::max(ctx.headsHigh, priority);
-        ctx.open.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), ctx.heads[static_cast<size_t>(priority)]});
-        ctx.heads[static_cast<size_t>(priority)] = static_cast<int32_t>(ctx.open.size() - 1);
-    };
-    const int fx = packedTileX(from), fy = packedTileY(from);
+    auto estimate = [gx, gy](int x, int y) { return 2 * std::max(std::abs(x - gx), std::abs(y - gy)); };
     int b = estimate(fx, fy);
     if (b >= kPathBuckets) return false;
-    ctx.node(fx, fy) = {kNoTile, 0, 0, 0};
-    ctx.stamps[ctx.nodeIndex(fx, fy)] = ctx.generation;
+
+    QueuedRange queued(ctx);
+    PathContext::OpenEntry* open = ctx.open.data();
+    int32_t* heads = ctx.heads.data();
+    PathNode* nodes = ctx.nodes.data();
+    int32_t openCount = 0;
+    auto push = [&](int x, int y, int priority) {
+        queued.low = std::min(queued.low, priority);
+        queued.high = std::max(queued.high, priority);
+        open[openCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y), heads[priority]};
+        heads[priority] = openCount++;
+    };
+    const size_t fromIndex = grid.cellIndex(fx, fy);
+    nodes[fromIndex] = {kNoTile, 0, 0, 0};
+    PathContext::Stamp& fromStamp = *ctx.stampAt(fromIndex);
+    fromStamp = std::max(fromStamp, generation);
     push(fx, fy, b);
 
-    static constexpr int kNeighbours[8][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    PathContext::Stamp* const stamps = ctx.stampAt(0);
+    const ptrdiff_t stride = grid.stride;
     for (;;) {
         if (maxPriority != 0 && b > maxPriority) return false;
-        for (int32_t e = ctx.heads[static_cast<size_t>(b)]; e != -1; e = ctx.open[static_cast<size_t>(e)].next) {
-            const int x = ctx.open[static_cast<size_t>(e)].x, y = ctx.open[static_cast<size_t>(e)].y;
+        for (int32_t e = heads[b]; e != -1; e = open[e].next) {
+            const int x = open[e].x, y = open[e].y;
             if (x == gx && y == gy) return extractPath(buffer, bufferCapacity, to, countOut);
-            const PathNode& current = ctx.node(x, y);
-            const int cost = current.cost + 1;
-            for (const auto& d : kNeighbours) {
-                const int nx = x + d[0], ny = y + d[1];
-                if (nx < 1 || ny < 1 || nx > grid.width - 2 || ny > grid.height - 2) continue;
-                const size_t k = ctx.nodeIndex(nx, ny);
-                if (ctx.stamps[k] >= ctx.generation) continue;
-                ctx.stamps[k] = ctx.generation;
-                const bool ok = avoidUnits ? grid.passableWithUnits(nx, ny, size, moveLayer)
-                                           : grid.passableIgnoringUnits(nx, ny, size, moveLayer);
-                const int p = cost + estimate(nx, ny);
-                if (!ok || p >= kPathBuckets) continue;
-                PathNode& n = ctx.nodes[k];
-                n.parent = tileOf(x, y);
-                n.cost = n.steps = static_cast<int16_t>(cost);
-                n.priority = static_cast<int16_t>(p);
-                push(nx, ny, p);
-            }
+            // Every entry of bucket b was queued with priority b.
+            const int cost = b - estimate(x, y) + 1;
+            const PackedTile parent = tileOf(x, y);
+            const size_t here = grid.cellIndex(x, y);
+            auto visit = [&](int dx, int dy) {
+                const size_t k = here + static_cast<size_t>(dx + dy * stride);
+                if (stamps[k] >= generation) return;
+                stamps[k] = generation;
+                if (k == goalIndex ? !goalEnterable : !test.passable(k)) return;
+                const int p = cost + estimate(x + dx, y + dy);
+                if (p >= kPathBuckets) return;
+                nodes[k] = {parent, static_cast<int16_t>(cost), static_cast<int16_t>(p), static_cast<int16_t>(cost)};
+                push(x + dx, y + dy, p);
+            };
+            // The neighbours in their order.
+            visit(-1, -1);
+            visit(1, -1);
+            visit(-1, 1);
+            visit(1, 1);
+            visit(-1, 0);
+            visit(1, 0);
+            visit(0, -1);
+            visit(0, 1);
         }
-        ctx.heads[static_cast<size_t>(b)] = -1;
+        heads[b] = -1;
         int next = std::max(0, b - 1);
         if (next >= limit) return false;
-        while (next < limit && ctx.heads[static_cast<size_t>(next)] == -1) ++next;
+        while (next < limit && heads[next] == -1) ++next;
         if (next >= limit) return false;
         b = next;
     }

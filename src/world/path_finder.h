@@ -59,26 +59,38 @@ public:
     SectorGraph sectors;
     uint32_t nextRepairTime = 0;
 
-    // Search tables.
+    // Search tables, indexed as the grid's cells.
     struct OpenEntry {
         int16_t x, y;
         int32_t next;
     };
-    std::vector<PathNode> nodes;  // x * height + y
-    std::vector<uint32_t> stamps;  // the generation that last met each tile, apart so the test is dense
+    // A byte per tile keeps the table small enough to stay in the cache; the stamps are forgotten
+    // every 254 searches.
+    using Stamp = uint8_t;
+    static constexpr Stamp kMetForGood = 0xFF;  // the stamp of tiles no search enters
+    std::vector<PathNode> nodes;
+    // The generation that last met each tile, apart so the test is dense. Tiles off the interior
+    // (the map's edge, the padding of the rows and a margin before and after) are met for good,
+    // so the search needs no bounds test.
+    std::vector<Stamp> stamps;
+    size_t stampOrigin = 0;  // the stamp of cell index 0
     std::vector<int32_t> heads;   // one list per priority value
     int headsLow = kPathBuckets, headsHigh = -1;  // the buckets queued into since the last clearing
-    std::vector<OpenEntry> open;
-    uint32_t generation = 0;
+    std::vector<OpenEntry> open;  // room for every tile once
+    uint32_t generation = 0;  // the last search's stamp
     int searchWidth = 0, searchHeight = 0;
 
-    size_t nodeIndex(int x, int y) const { return static_cast<size_t>(x) * static_cast<size_t>(searchHeight) + static_cast<size_t>(y); }
+    size_t nodeIndex(int x, int y) const { return grid.cellIndex(x, y); }
     PathNode& node(int x, int y) { return nodes[nodeIndex(x, y)]; }
+    Stamp* stampAt(size_t index) { return stamps.data() + stampOrigin + index; }
     void sizeTables();
+    // The generation of the next search; when the count runs out, every tile is forgotten first.
+    uint32_t nextGeneration();
     // Empties every bucket (only those queued into hold anything).
     void clearHeads();
 
 private:
+    void forgetStamps();
     bool valid_ = false;
 };
 

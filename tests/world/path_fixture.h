@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,39 @@ protected:
             for (int cx = x; cx < x + w; ++cx) grid().markBuildingCell(*b, cx, cy);
         return b;
     }
+    // A random w x h map made into the grid: walls with a chance of wallPercent in a hundred,
+    // impassable ground with the next impassablePercent, up to three lakes and up to four
+    // buildings (returned).
+    std::vector<world::Building*> makeRandomMap(std::mt19937& random, int w, int h, unsigned wallPercent,
+                                                unsigned impassablePercent = 0) {
+        AsciiMap map = AsciiMap::filled(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned r = static_cast<unsigned>(random() % 100);
+                if (r < wallPercent) map.set(x, y, '#');
+                else if (r < wallPercent + impassablePercent) map.set(x, y, '9');
+            }
+        for (int lakes = static_cast<int>(random() % 4); lakes > 0; --lakes) {
+            const int x0 = static_cast<int>(random() % w), y0 = static_cast<int>(random() % h);
+            const int lw = 3 + static_cast<int>(random() % 15), lh = 3 + static_cast<int>(random() % 15);
+            for (int y = y0; y < std::min(h, y0 + lh); ++y)
+                for (int x = x0; x < std::min(w, x0 + lw); ++x) map.set(x, y, '3');
+        }
+        context_.reset();
+        make(map);
+        std::vector<world::Building*> out;
+        for (int n = static_cast<int>(random() % 5); n > 0; --n)
+            out.push_back(buildingAt(1 + static_cast<int>(random() % (w - 6)), 1 + static_cast<int>(random() % (h - 6)),
+                                     1 + static_cast<int>(random() % 4), 1 + static_cast<int>(random() % 4)));
+        return out;
+    }
+
+    // A tile strictly inside the map.
+    world::PackedTile randomTile(std::mt19937& random) {
+        return world::packTile(static_cast<int16_t>(1 + static_cast<int>(random() % (grid().width - 2))),
+                               static_cast<int16_t>(1 + static_cast<int>(random() % (grid().height - 2))));
+    }
+
     // Every load and terrain byte of both layers, to see that a search left them as they were.
     std::vector<uint8_t> gridBytes() {
         std::vector<uint8_t> out;

@@ -62,26 +62,9 @@ protected:
     // A random map: walls, lakes and a few buildings.
     void makeRandom(std::mt19937& random) {
         const int w = 40 + static_cast<int>(random() % 60), h = 40 + static_cast<int>(random() % 60);
-        AsciiMap map = AsciiMap::filled(w, h);
         const unsigned wallPercent = random() % 35;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (random() % 100 < wallPercent) map.set(x, y, '#');
-        for (int lakes = static_cast<int>(random() % 4); lakes > 0; --lakes) {
-            const int x0 = static_cast<int>(random() % w), y0 = static_cast<int>(random() % h);
-            const int lw = 3 + static_cast<int>(random() % 15), lh = 3 + static_cast<int>(random() % 15);
-            for (int y = y0; y < std::min(h, y0 + lh); ++y)
-                for (int x = x0; x < std::min(w, x0 + lw); ++x) map.set(x, y, '3');
-        }
-        context_.reset();
-        make(map);
-        for (int n = static_cast<int>(random() % 5); n > 0; --n)
-            buildingAt(1 + static_cast<int>(random() % (w - 6)), 1 + static_cast<int>(random() % (h - 6)),
-                       1 + static_cast<int>(random() % 4), 1 + static_cast<int>(random() % 4));
+        makeRandomMap(random, w, h, wallPercent);
         sectors().rebuildSectors(0, 0, w, h);
-    }
-    PackedTile randomTile(std::mt19937& random) {
-        return tile(1 + static_cast<int>(random() % (grid().width - 2)), 1 + static_cast<int>(random() % (grid().height - 2)));
     }
     std::vector<SectorRegion*> regions(int sizeClass) {
         std::vector<SectorRegion*> out;
