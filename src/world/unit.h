@@ -263,6 +263,10 @@ public:
     uint8_t timedStateOn = 0;
     uint8_t abilityRequest = 0;
     uint8_t timedStatePending = 0;
+    // A carrier's load: the ids of the units aboard, and whether this unit is aboard one.
+    int32_t carriedIds[8] = {};
+    uint8_t carriedCount = 0;
+    uint8_t embarked = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
@@ -282,6 +286,7 @@ private:
     void clearHeldSpell();
     void cancelSound();
     void endWaitAndStep();
+    void abandonAction(bool quiet);
     bool placeOrder(const Order& order, int placement, bool urgent, bool sameMoveRule);
 
     UnitFigure* body_ = nullptr;

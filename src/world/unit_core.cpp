@@ -57,6 +57,7 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     diseaseSeverity = mana = maxMana = 0;
     auraStatus = 0;
     for (int32_t& partner : partnerIds) partner = 0;
+    carriedCount = embarked = 0;
     autoTargetSide = 255;
     autoTargetId = -1;
     homeX = homeY = -1;

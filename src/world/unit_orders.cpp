@@ -14,6 +14,7 @@
 #include "world/unit.h"
 #include "world/unit_commands.h"
 #include "world/unit_figure.h"
+#include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -310,7 +311,9 @@ bool Unit::runOrders() {
             continue;
         }
         executeUnitAction();
-        if (current.type != kOrderVisit && current.type != kOrderTrade && !isDead()) lifeState = kLifeBusy;
+        // An action that ended its own order with nothing behind it leaves the unit idle.
+        const bool actionEnded = orders.empty() || current.type == kOrderVisit || current.type == kOrderTrade;
+        if (!actionEnded && !isDead()) lifeState = kLifeBusy;
         orders.changed = 0;
         return true;
     }
@@ -659,6 +662,27 @@ bool Unit::executeUnitAction() {
     case kOrderCast:
         if (body_) body_->startSpecialAction(-1);
         break;
+    case kOrderBuild:
+        if (!placeBuilding(*this, static_cast<rules::TypeCode>(current.targetId), current.x, current.y))
+            abandonAction(false);
+        break;
+    case kOrderMerge: mergeUnits(*this); break;
+    case kOrderService:
+    case kOrderGarrison:
+    case kOrderPickUp:
+    case kOrderRepair: {
+        GameObject* target = world().registry().findObject(current.targetId);
+        OrderRequest request;
+        request.targetId = current.targetId;
+        request.targetSide = target ? target->side : current.targetSide;
+        bool done = false;
+        if (current.type == kOrderService) done = requestBuildingService(*this, request.targetSide, request.targetId);
+        if (current.type == kOrderGarrison) done = requestGarrison(*this, request);
+        if (current.type == kOrderRepair) done = requestRepair(*this, request);
+        if (!done) abandonAction(true);
+        break;
+    }
+    case kOrderUnload: unload(*this, 0, orders.empty() ? -1 : orders.head()->order.fromX); break;
     case kOrderVisit:
     case kOrderTrade:
         (current.type == kOrderVisit ? visited : traded) = 1;
@@ -671,6 +695,21 @@ bool Unit::executeUnitAction() {
     default: break;
     }
     return true;
+}
+
+// An action that could not be carried out ends its order; the queue goes on with the next one.
+void Unit::abandonAction(bool quiet) {
+    if (quiet) cancelSound();
+    finishOrder(current);
+    if (!orders.empty()) {
+        finishOrder(orders.head()->order);
+        orders.popFrontRecord();
+    }
+    if (!orders.empty()) {
+        runOrders();
+    } else if (!isDead()) {
+        lifeState = kLifeIdle;
+    }
 }
 
 void Unit::finishOrder(Order& order) {
