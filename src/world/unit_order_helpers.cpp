@@ -164,7 +164,8 @@ bool buildingFits(const Unit& unit, rules::TypeCode code, int x, int y) {
 bool garrisonHasRoom(const Building& building) {
     if (building.underConstruction || !building.figure) return false;
     const int row = rules::buildingRowIndex(building.figure->code);
-    return rules::buildingGarrison(row) > 0 && building.garrisonCount >= 0 && building.garrisonCount < kGarrisonLimit;
+    if (rules::buildingCode(row) != building.figure->code || rules::buildingGarrison(row) <= 0) return false;
+    return building.garrisonCount >= 0 && building.garrisonCount < kGarrisonLimit;
 }
 
 bool isResourceBuilding(const Building& building) {
