@@ -97,6 +97,11 @@ public:
     // Per-second tick.
     bool tick(int32_t now) override;
 
+    // Into a building or carrier and out again: the footprint and the figure's attached visuals
+    // go and come with the unit; coming out at (-1, -1) stays on the current tile.
+    void comeOut(int x, int y) override;
+    void goInside() override;
+
     // Footprint in the movement grid.
     void markFootprint(int flag) override;
     void clearUnitFootprint();

@@ -306,6 +306,19 @@ bool requestRepair(Unit& unit, const OrderRequest& request) {
 
 // Carriers.
 
+void Unit::comeOut(int x, int y) {
+    if (figure && x >= 0 && y >= 0) figure->moveFigureToTileCentre(x, y);
+    inside = 0;
+    markFootprint(0);
+    if (figure) figure->showChildFigures(true);
+}
+
+void Unit::goInside() {
+    clearUnitFootprint();
+    inside = 1;
+    if (figure) figure->showChildFigures(false);
+}
+
 int carriedLoad(Unit& carrier) {
     ObjectRegistry& registry = carrier.world().registry();
     int load = 0;
@@ -324,7 +337,6 @@ bool embark(Unit& carrier, Unit& unit) {
     if (&carrier == &unit || unit.inside) return false;
     if (carriedLoad(carrier) + std::max<int>(1, unit.size) > kCarrierLoad || carrier.carriedCount >= kCarrierLoad) return false;
     carrier.carriedIds[carrier.carriedCount++] = unit.id;
-    unit.clearUnitFootprint();
     unit.goInside();
     unit.embarked = 1;
     if (!unit.orders.empty()) unit.finishOrder(unit.orders.head()->order);
@@ -384,12 +396,30 @@ bool disembark(Unit& carrier, Unit& unit, int x, int y) {
     std::copy(carrier.carriedIds + at + 1, carrier.carriedIds + carrier.carriedCount, carrier.carriedIds + at);
     --carrier.carriedCount;
     unit.embarked = 0;
-    if (unit.figure) unit.figure->moveFigureToTileCentre(x, y);
     unit.comeOut(x, y);
-    unit.markFootprint(0);
     if (!unit.isDead()) unit.lifeState = kLifeIdle;
     if (isLocal(unit)) playLimited("Disembark.wav", disembarkPlayed, disembarkEver);
     return true;
+}
+
+// Retreat.
+
+bool retreatRandomly(Unit& unit) {
+    static constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};  // directions 0 north ... 7 north-west
+    static constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+    constexpr int kTries = 100, kMargin = 2;
+    UnitServices& services = unitServices();
+    const MovementGrid& grid = unit.world().grid();
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const int direction = std::clamp(services.localRoll(1, 8), 1, 8) - 1;
+        const int distance = services.localRoll(1, 6) + 4;
+        const int x = unit.tileX() + kStepX[direction] * distance;
+        const int y = unit.tileY() + kStepY[direction] * distance;
+        if (x < kMargin || y < kMargin || x >= grid.width - kMargin || y >= grid.height - kMargin) continue;
+        if (!grid.passableIgnoringUnits(x, y, sizeClassOf(unit), moveLayerOf(unit))) continue;
+        return unit.orderMoveTo(x, y, -1, 1, false, kPlaceReplace);
+    }
+    return false;
 }
 
 // Merge.
