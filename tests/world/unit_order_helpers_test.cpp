@@ -18,6 +18,8 @@ namespace {
 
 using namespace world;
 using Bytes = std::vector<uint8_t>;
+using testsupport::queueTiles;
+using testsupport::queueTypes;
 
 // Records requests to the host apart from the commands to everyone.
 class HostRecordingServices : public testsupport::FakeUnitServices {
@@ -32,18 +34,6 @@ public:
     }
     std::vector<std::pair<uint16_t, Bytes>> toHost;
 };
-
-std::vector<int16_t> queueTypes(const Unit& u) {
-    std::vector<int16_t> out;
-    for (ListRecord* n = u.orders.head(); n; n = n->next) out.push_back(n->order.type);
-    return out;
-}
-
-std::vector<std::pair<int, int>> queueTiles(const Unit& u) {
-    std::vector<std::pair<int, int>> out;
-    for (ListRecord* n = u.orders.head(); n; n = n->next) out.push_back({n->order.x, n->order.y});
-    return out;
-}
 
 class OrderHelperTest : public testsupport::UnitTest {
 protected:
