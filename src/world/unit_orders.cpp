@@ -8,6 +8,7 @@
 #include "rules/combat_rule.h"
 #include "rules/type_records.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
@@ -74,6 +75,20 @@ int fixedRangeAgainst(rules::TypeCode attacker, rules::TypeCode target) {
 }
 
 rules::TypeCode codeOf(const GameObject& object) { return object.figure ? object.figure->code : 0; }
+
+// A build order is done once a figure of its building stands on its site: in the row of the
+// footprint's middle, at the site's column. A site above the map counts as done.
+bool buildingStands(const Order& order) {
+    const rules::TypeCode code = static_cast<rules::TypeCode>(order.targetId);
+    const rules::BuildingType* type = rules::findBuildingType(code);
+    const int row = order.y - (type ? (type->footprint.height - 1) / 2 : 0);
+    if (row < 0) return true;
+    const FigureMap* map = figureMap();
+    if (!map || row >= map->figureRowCount()) return false;
+    for (const Figure* f = map->firstFigureInRow(row); f; f = f->rowNext)
+        if (f->code == code && f->tileX == order.x) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -362,7 +377,7 @@ bool Unit::isOrderDone(const Order& order) {
     case kOrderWait: return waitCount == 0 && waiting;
     case kOrderPatrol:
     case kOrderMove: return tileX() == order.x && tileY() == order.y;
-    case kOrderBuild: return order.y < 0;
+    case kOrderBuild: return buildingStands(order);
     case kOrderStrike: {
         if (order.targetSide > 6) return false;
         const GameObject* target = order.target;

@@ -12,6 +12,7 @@
 #include "support/temp_folder.h"
 #include "unit_test_support.h"
 #include "world/building.h"
+#include "world/figures/figure_map.h"
 #include "world/unit_order_helpers.h"
 
 namespace {
@@ -191,6 +192,36 @@ TEST_F(OrderHelperTest, BuildActionSendsStartConstruction) {
     EXPECT_EQ(svc.toHost[0].first, kStartConstructionCode);
     EXPECT_EQ(svc.toHost[0].second, (Bytes{0xFF, 0xFF, 'B', 'H', 'B', 'A', 100, 0, 0, 0, 50, 0, 0, 0, 0x60, 0xEA, 0, 0,
                                            0, 0, 0x55, 0x01, 10, 10, 0}));
+}
+
+// A build order is done once a figure of its building stands in its footprint's middle row at
+// the site's column; a site whose middle row lies above the map counts as done.
+TEST_F(OrderHelperTest, BuildOrderDoneWhenTheBuildingStands) {
+    openMap(30, 30);
+    buildingType("BHBA", 3, 3);
+    FigureMap map;
+    map.initFigureMap(30);
+    setFigureMap(&map);
+    struct Case {
+        const char* code;
+        int fx, fy, siteY;
+        bool done;
+    } cases[] = {{"BHBA", 10, 9, 10, true}, {"BHBA", 10, 10, 10, false}, {"BHTW", 10, 9, 10, false},
+                 {"BHBA", 11, 9, 10, false}, {"BHBA", 20, 20, 0, true}};
+    Unit& u = placeUnit(worker(), 3, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fx * 100 + c.fy);
+        Building& b = site(c.code, c.fx, c.fy);
+        map.insertFigureInRow(b.figure);
+        Order order;
+        order.type = kOrderBuild;
+        order.targetId = static_cast<int32_t>(rules::makeTypeCode("BHBA"));
+        order.x = 10;
+        order.y = static_cast<int16_t>(c.siteY);
+        EXPECT_EQ(u.isOrderDone(order), c.done);
+        map.removeFigureFromRow(b.figure);
+    }
+    setFigureMap(nullptr);
 }
 
 // What keeps a building from being placed: not in the builder's lists, not a builder, short of a
