@@ -8,7 +8,7 @@
 #include "rules/hero_record.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
-#include "world/hero_units.h"
+#include "world/object_registry.h"
 
 #include <algorithm>
 #include <array>
@@ -131,8 +131,7 @@ int heroRecordAttributeBonus(const HeroRecord& record, int kind, int mode) {
 
 int16_t heroSkillTotal(int side, int code, int mode, bool requireLivingHero) {
     if (requireLivingHero) {
-        const world::HeroUnitState* unit = world::sideHeroUnit(side);
-        if (!unit || unit->hitPoints <= 0) return 0;
+        if (!world::currentLivingHero(side)) return 0;
     }
     if (side < 0 || side > 6) return 0;
     const SideHeroRecord& r = sideHeroRecord(side);

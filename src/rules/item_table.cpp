@@ -15,7 +15,7 @@
 #include "rules/text_field.h"
 #include "rules/weighted_pick.h"
 #include "spells/spell_table.h"
-#include "world/hero_units.h"
+#include "world/object_registry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -297,8 +297,7 @@ int ItemTable::itemSetOfItem(int item) const {
 }
 
 bool ItemTable::itemSetComplete(int side, int set) const {
-    const world::HeroUnitState* hero = world::sideHeroUnit(side);
-    if (!hero || hero->hitPoints <= 0) return false;
+    if (!world::currentLivingHero(side)) return false;
     const ItemSet* entry = itemSet(set);
     if (!entry) return false;
     const SideHeroRecord& record = sideHeroRecord(side);

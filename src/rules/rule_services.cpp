@@ -1,4 +1,4 @@
-// Interim rule services over the hero unit records and the setup values.
+// Interim rule services over the world's hero units and objects and the setup values.
 #include "rules/rule_services.h"
 
 #include "core/dice.h"
@@ -6,13 +6,17 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "platform/clock.h"
-#include "world/hero_units.h"
+#include "world/object_registry.h"
+#include "world/side_tick.h"
+#include "world/unit.h"
+#include "world/world_state.h"
 
 namespace rules {
 
 int RuleServices::heroHitPoints(int player) {
-    const world::HeroUnitState* unit = world::sideHeroUnit(player);
-    return unit ? unit->hitPoints : -1;
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    const world::Unit* unit = registry && validPlayer(player) ? registry->sideHero[player] : nullptr;
+    return unit ? unit->hitPoints() : -1;
 }
 int RuleServices::heroEffectStrength(int, int) { return -1; }
 int RuleServices::heroDiscount(int) { return 0; }
@@ -39,7 +43,12 @@ void RuleServices::schoolBonusMessage(int, int, int) {}
 bool RuleServices::gameRunning() { return true; }
 void RuleServices::redrawResourceCounter(int) {}
 bool RuleServices::playerLeft(int) { return false; }
-void RuleServices::sideIncome(int, int32_t income[4], int32_t limits[4]) {
+void RuleServices::sideIncome(int player, int32_t income[4], int32_t limits[4]) {
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    if (registry) {
+        world::sideIncome(*registry, player, income, limits, true, 2);
+        return;
+    }
     for (int r = 0; r < 4; ++r) {
         income[r] = 0;
         limits[r] = 1000;

@@ -2,8 +2,9 @@
 // What the rules ask of the objects, the world, the spells, the campaign and the game commands.
 //
 // Interim: until the world objects, timed effects, the campaign and the command layer are built,
-// these answers come from one replaceable service object. The default answers from the hero
-// unit records and the setup values; tests install a fake with `setRuleServices`.
+// these answers come from one replaceable service object. The default answers from the world's
+// hero units, the sides' objects (income) and the setup values; tests install a fake with
+// `setRuleServices`.
 #include <cstdint>
 #include <vector>
 
@@ -54,7 +55,8 @@ public:
     virtual void redrawResourceCounter(int resource);
     // Whether the player has left the game.
     virtual bool playerLeft(int player);
-    // The side's income of one period and its storage limits, from its objects.
+    // The side's income of one period and its storage limits, from its objects (the world's
+    // income period with the limits applied and multiplier 2).
     virtual void sideIncome(int player, int32_t income[4], int32_t limits[4]);
     // The host's periodic mine stocks (command 531).
     virtual void sendMineStocks();

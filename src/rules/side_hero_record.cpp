@@ -6,7 +6,8 @@
 #include "rules/item_table.h"
 #include "rules/research.h"
 #include "world/experience.h"
-#include "world/hero_units.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,9 +102,10 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
 
     const int oldMaximum = r.maxHitPoints;
     r.maxHitPoints = static_cast<int16_t>(heroHitPoints(r.heroClass, r.level, heroSkillTotal(side, 2, 1, false), r.attributes[0]));
-    world::HeroUnitState* unit = world::sideHeroUnit(side);
-    const bool unitLives = unit && unit->hitPoints > 0;
-    if (!newGame && unitLives) unit->hitPoints = std::max(1, r.maxHitPoints - (oldMaximum - unit->hitPoints));
+    world::Unit* unit = world::currentLivingHero(side);
+    const bool unitLives = unit != nullptr;
+    if (!newGame && unitLives)
+        unit->stats.hitPoints = static_cast<int16_t>(std::max(1, r.maxHitPoints - (oldMaximum - unit->stats.hitPoints)));
     r.combat = static_cast<int16_t>(sideAttributeBonus(side, 0, 1) + sideSkillValue(side, 1));
     r.speed = static_cast<int16_t>(sideAttributeBonus(side, 4, 1) + sideSkillValue(side, 4));
     r.armour = static_cast<int16_t>(heroClassRow(r.heroClass).armourBase + sideAttributeBonus(side, 6, 1) + sideSkillValue(side, 35));
@@ -114,20 +116,21 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
     std::fill(std::begin(r.zeros374), std::end(r.zeros374), int16_t{0});
 
     if (unitLives) {
-        unit->heroFlag = true;
-        unit->experience = r.experience;
-        unit->level = r.level;
-        unit->armour = r.armour;
-        unit->damage = r.damage;
-        unit->damageKind = r.damageKind;
-        unit->range = 0;
-        unit->resistantKind = -1;
-        unit->vulnerableKind = -1;
-        unit->combat = r.combat;
-        unit->maxHitPoints = r.maxHitPoints;
-        unit->resistance = r.resistance;
-        unit->speed = r.speed;
-        unit->fifthValue = r.fifthValue;
+        world::UnitStats& s = unit->stats;
+        s.hero = 1;
+        s.experience = r.experience;
+        s.level = r.level;
+        s.armour = r.armour;
+        s.damage = r.damage;
+        s.damageKind = r.damageKind;
+        s.range = 0;
+        s.resistantKind = -1;
+        s.vulnerableKind = -1;
+        s.combat = r.combat;
+        s.maxHitPoints = r.maxHitPoints;
+        s.resistance = r.resistance;
+        s.speed = r.speed;
+        s.fifth = r.fifthValue;
     }
     if (newGame) std::fill(std::begin(r.eventCounters), std::end(r.eventCounters), uint8_t{0});
 }

@@ -52,6 +52,7 @@ void ObjectRegistry::initObjectRegistry() {
         nextTick[s] = 0;
         sideHero[s] = nullptr;
         sideHeroId[s] = -1;
+        armyLimit[s] = armySize[s] = 0;
     }
     for (IdEntry& entry : ids_) entry = IdEntry{};
     reservedArmy = 0;
@@ -174,6 +175,7 @@ void ObjectRegistry::clearObjectRegistry() {
             removeFromSelection(*object);
             if (pool) pool->releaseByKind(object);
         }
+        sideHero[s] = nullptr;
     }
     selection_ = nullptr;
 }
@@ -188,6 +190,16 @@ void ObjectRegistry::remarkAllObjects() {
     world_.grid().clearGridObjects();
     for (int s = 0; s < kSideCount; ++s)
         for (GameObject* o = sideHeads_[s]; o; o = o->sideNext) o->markFootprint(0);
+}
+
+Unit* ObjectRegistry::livingHero(int side) const {
+    Unit* hero = validSide(side) ? sideHero[side] : nullptr;
+    return hero && hero->hitPoints() > 0 ? hero : nullptr;
+}
+
+Unit* currentLivingHero(int side) {
+    const ObjectRegistry* registry = objectRegistry();
+    return registry ? registry->livingHero(side) : nullptr;
 }
 
 // ---- selection
@@ -273,6 +285,8 @@ void ObjectRegistry::removeObject(GameObject& object) {
         clearIdObject(object.id);
         if (isHost()) markIdGone(object.id, core::gameTime());
     }
+    for (Unit*& hero : sideHero)
+        if (hero == &object) hero = nullptr;
     for (int s = 0; s < kSideCount; ++s) {
         for (GameObject* o = sideHeads_[s]; o; o = o->sideNext) {
             if (o->kind == kUnit) static_cast<Unit*>(o)->orders.dropRecordTarget(&object);

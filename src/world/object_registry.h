@@ -98,9 +98,14 @@ public:
     int32_t nextTick[kSideCount] = {};  // game time of each side's next per-second tick
     int16_t distance[20][20] = {};      // truncated square root of i*i + j*j
     int16_t reservedArmy = 0;
+    // Each side's army limit and army size, as last computed by the side tick.
+    int32_t armyLimit[kSideCount] = {};
+    int32_t armySize[kSideCount] = {};
     // Each side's hero unit and its id: set when the hero is created, cleared when it leaves.
     Unit* sideHero[kSideCount] = {};
     int32_t sideHeroId[kSideCount] = {-1, -1, -1, -1, -1, -1, -1};
+    // The side's hero when it exists and has hit points above 0; null otherwise.
+    Unit* livingHero(int side) const;
 
 private:
     void fillDistances();
@@ -112,5 +117,8 @@ private:
     IdEntry ids_[kIdCount];
     int16_t nextId_[kSideCount] = {};
 };
+
+// The living hero of a side in the current world; null without a world or a living hero.
+Unit* currentLivingHero(int side);
 
 }  // namespace world

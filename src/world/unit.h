@@ -96,6 +96,8 @@ public:
 
     // Per-second tick.
     bool tick(int32_t now) override;
+    // The unit's part of its side's income: a few unit types yield a resource.
+    void income(int32_t* yield, int32_t* limits, bool apply, int multiplier, const uint8_t* fullFlags) override;
 
     // Into a building or carrier and out again: the footprint and the figure's attached visuals
     // go and come with the unit; coming out at (-1, -1) stays on the current tile.
@@ -190,6 +192,8 @@ public:
     bool executeUnitAction();
     void finishOrder(Order& order);
     void waitSteps(int n);
+    // The remembered automatic target is forgotten.
+    void forgetAutoTarget();
 
     UnitStats stats;
     int16_t typeIndex = 0;
@@ -287,7 +291,6 @@ private:
     bool startStrike(Order& order, bool starting);
     bool startNear(Order& order, int nearRange);
     void setActionTile(int16_t type, int x, int y, GameObject* target);
-    void forgetAutoTarget();
     void clearHeldSpell();
     void cancelSound();
     void endWaitAndStep();

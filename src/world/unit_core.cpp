@@ -5,7 +5,6 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "world/game_services.h"
-#include "world/hero_units.h"
 #include "rules/army_config.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
@@ -395,6 +394,13 @@ bool Unit::tick(int32_t now) {
     return true;
 }
 
+void Unit::income(int32_t* yield, int32_t*, bool, int, const uint8_t*) {
+    const rules::TypeCode code = figure ? figure->code : 0;
+    if (code == makeTypeCode("AEAX")) yield[2] += 4;
+    else if (code == makeTypeCode("AFNX")) yield[0] += 2;
+    else if (code == makeTypeCode("AHSX")) yield[3] += 2;
+}
+
 // Strikes.
 
 bool Unit::engage(GameObject* target) {
@@ -481,8 +487,7 @@ int Unit::combatValue(int mode) const {
         d = 0;
     }
     const int start = d;
-    const HeroUnitState* hero = sideHeroUnit(side);
-    if (inspired && !isHero() && hero && hero->hitPoints > 0) d += (armyFlags >> 2 & 1u) ? 6 : 4;
+    if (inspired && !isHero() && world().registry().livingHero(side)) d += (armyFlags >> 2 & 1u) ? 6 : 4;
     if (!isHero() && typeIndex >= 0 && typeIndex < rules::kArmyTypeRows)
         d += rules::typeBonus(side, typeIndex, rules::kBonusCombat);
     d -= diseaseSeverity;
@@ -504,8 +509,7 @@ int Unit::moveSpeed(int mode) const {
         s = 0;
     }
     const int start = s;
-    const HeroUnitState* hero = sideHeroUnit(side);
-    if (inspired && !isHero() && hero && hero->hitPoints > 0) s += (armyFlags >> 2 & 1u) ? 1 : 3;
+    if (inspired && !isHero() && world().registry().livingHero(side)) s += (armyFlags >> 2 & 1u) ? 1 : 3;
     s -= diseaseSeverity;
     if (armyFlags >> 1 & 1u) {
         static const int8_t bySkill[4] = {1, 2, 3, 4};

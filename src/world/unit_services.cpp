@@ -7,6 +7,7 @@
 #include "core/game_clock.h"
 #include "core/program_heap.h"
 #include "core/settings.h"
+#include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
@@ -16,8 +17,11 @@
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_services.h"
+#include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
+#include "world/target_search.h"
 #include "world/unit.h"
 #include "world/world_state.h"
 
@@ -88,7 +92,9 @@ void UnitServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint
 void UnitServices::notifyPanel(const Unit&) {}
 bool UnitServices::conversionParams(const Unit&, int&, int&) { return false; }
 int UnitServices::findConvertibleBuildings(int, int, int, int, int32_t*, int) { return 0; }
-void UnitServices::convertBuildingsAround(int, int, int, int) {}
+void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
+    world::convertBuildingsAround(side, x, y, radius, 0);
+}
 void UnitServices::showMessage(int) {}
 
 PathFinder* UnitServices::planPath(Unit& unit, int fromX, int fromY, int toX, int toY, GameObject* target) {
@@ -119,14 +125,22 @@ void UnitServices::retargetPath(PathFinder& path, int x, int y) {
 }
 
 int UnitServices::targetDistance(const Unit& unit, const GameObject& target) {
-    if (!target.figure) return 1000;
-    const int dx = std::abs(target.figure->tileX - unit.tileX());
-    const int dy = std::abs(target.figure->tileY - unit.tileY());
-    return std::max(dx, dy);
+    return world::targetDistance(&unit, &target);
 }
 
 int16_t UnitServices::objectTileX(const GameObject& object) { return object.figure ? object.figure->tileX : -1; }
 int16_t UnitServices::objectTileY(const GameObject& object) { return object.figure ? object.figure->tileY : -1; }
+
+bool UnitServices::gameRunning() { return rules::ruleServices().gameRunning(); }
+int UnitServices::gameMode() { return frontend::gameMode(); }
+int UnitServices::gameType() { return frontend::gameOptions().gameType; }
+bool UnitServices::allied(int side, int otherSide) { return sidesAllied(side, otherSide); }
+bool UnitServices::fogOfWarOn() { return figureServices().fogOfWar(); }
+bool UnitServices::visibleToLocalPlayer(int x, int y) { return figureServices().isCellVisible(x, y); }
+GameObject* UnitServices::heldTowerTarget(const GameObject&) { return nullptr; }
+bool UnitServices::attacksEnded(const GameObject&) { return false; }
+bool UnitServices::heroHealsOnCreatures(int) { return false; }
+int UnitServices::flightLevel() { return 2; }
 
 namespace {
 PathContext* pathContextInUse = nullptr;

@@ -90,6 +90,23 @@ public:
     virtual int targetDistance(const Unit& unit, const GameObject& target);
     virtual int16_t objectTileX(const GameObject& object);
     virtual int16_t objectTileY(const GameObject& object);
+
+    // What the target search asks of the game: whether a game runs (the game screen plays), the
+    // game mode and the game options' type, the alliance table, the local player's fog and
+    // sight, a tower's held target, the mark that ends the local player's attacks on a building,
+    // whether the side's hero record makes its hero heal on creatures, and the flight level.
+    // Until the building object and the game options carry them, no tower holds a target, no
+    // building carries the mark, no hero heals on creatures and the flight level is 2 (flight on).
+    virtual bool gameRunning();
+    virtual int gameMode();
+    virtual int gameType();
+    virtual bool allied(int side, int otherSide);
+    virtual bool fogOfWarOn();
+    virtual bool visibleToLocalPlayer(int x, int y);
+    virtual GameObject* heldTowerTarget(const GameObject& building);
+    virtual bool attacksEnded(const GameObject& building);
+    virtual bool heroHealsOnCreatures(int side);
+    virtual int flightLevel();
 };
 
 // The path search tables the default services plan with (the game's; none until it is made).

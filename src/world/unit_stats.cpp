@@ -14,7 +14,7 @@
 #include "rules/research.h"
 #include "rules/rules_revision.h"
 #include "rules/type_records.h"
-#include "world/hero_units.h"
+#include "world/object_registry.h"
 
 namespace world {
 
@@ -236,8 +236,7 @@ void applyRaceRules(int side, TypeCode c, UnitStats& s) {
 
 void applyHeroSkills(int side, TypeCode c, UnitStats& s) {
     if (side < 0 || side > 5) return;
-    const HeroUnitState* hero = sideHeroUnit(side);
-    if (!hero || hero->hitPoints <= 0) return;
+    if (!currentLivingHero(side)) return;
     const bool earlier = core::revision().id == core::RevisionId::Earlier;
     for (const TypeSkill& entry : kTypeSkills) {
         const int skill = earlier ? entry.earlierSkill : entry.skill;

@@ -39,7 +39,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(armyCount(), 8);
     EXPECT_EQ(heroCount(), 2);
     EXPECT_EQ(typeTables().armyCount, 8);
-    EXPECT_EQ(buildingCount(), 12);
+    EXPECT_EQ(buildingCount(), 16);
     EXPECT_EQ(typeTables().featureCount, 3);
     EXPECT_EQ(featureEntryCount(), 5);  // heading, three features, blank
 
@@ -58,6 +58,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_NE(tower, nullptr);
     EXPECT_EQ(tower->missile, makeTypeCode("EMA0"));
     EXPECT_EQ(buildingRowValue36(buildingRowIndex(makeTypeCode("BHK2"))), 3);
+    EXPECT_STREQ(findBuildingType(makeTypeCode("BKD3"))->name, "High Keep");
     EXPECT_EQ(buildingCategory(buildingRowIndex(makeTypeCode("BHMN"))), 1);
     EXPECT_EQ(productionSlotCode(0, makeTypeCode("BHBA"), 1), makeTypeCode("AHAR"));
     EXPECT_EQ(productionSlotLevel(0, makeTypeCode("BHK0"), 1), -1);  // the hero slot

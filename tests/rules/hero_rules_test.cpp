@@ -86,7 +86,7 @@ TEST_F(HeroRulesTest, SkillTotalsAddWornItemsUnlessItemPowersAreOff) {
     EXPECT_EQ(rules::heroSkillTotal(1, 10, 2, false), 0);
     EXPECT_EQ(rules::heroSkillTotal(1, 2, 1, false), 4);
     EXPECT_EQ(rules::heroSkillTotal(1, 2, 1, true), 0) << "no living hero";
-    world::placeHeroUnit(1)->hitPoints = 5;
+    placeHero(1, 5);
     EXPECT_EQ(rules::heroSkillTotal(1, 2, 1, true), 4);
     frontend::gameOptions().itemPowersOff = 1;
     EXPECT_EQ(rules::heroSkillTotal(1, 10, 0, false), 0);
@@ -125,15 +125,14 @@ TEST_F(HeroRulesTest, SetSideHeroDerivesHitPointsManaAndCarriesDamage) {
     // A damaged hero (80 of 270 lost) whose maximum rises to 300 keeps its damage.
     hero.setLevel(1);
     rules::setSideHero(&hero, 0, true);
-    world::HeroUnitState* unit = world::placeHeroUnit(0);
-    unit->hitPoints = 190;
+    world::UnitStats& unit = placeHero(0, 190).stats;
     hero.setAttribute(0, 20);
     rules::setSideHero(&hero, 0, false);
     EXPECT_EQ(rules::sideHeroRecord(0).maxHitPoints, 300);
-    EXPECT_EQ(unit->hitPoints, 220);
-    EXPECT_EQ(unit->maxHitPoints, 300);
-    EXPECT_TRUE(unit->heroFlag);
-    EXPECT_EQ(unit->resistantKind, -1);
+    EXPECT_EQ(unit.hitPoints, 220);
+    EXPECT_EQ(unit.maxHitPoints, 300);
+    EXPECT_EQ(unit.hero, 1);
+    EXPECT_EQ(unit.resistantKind, -1);
 }
 
 TEST_F(HeroRulesTest, SetSideHeroEdgeNumbers) {
@@ -144,11 +143,10 @@ TEST_F(HeroRulesTest, SetSideHeroEdgeNumbers) {
     hero.setHeroClass(-7);
     rules::setSideHero(&hero, 3, true);
     EXPECT_EQ(rules::sideHeroRecord(3).maxHitPoints, 270);
-    world::HeroUnitState* unit = world::placeHeroUnit(3);
-    unit->hitPoints = 1;
+    world::UnitStats& unit = placeHero(3, 1).stats;
     hero.setAttribute(0, 0);  // the maximum drops by 30
     rules::setSideHero(&hero, 3, false);
-    EXPECT_EQ(unit->hitPoints, 1);
+    EXPECT_EQ(unit.hitPoints, 1);
     // Mana out of range is clamped when the game goes on; sides outside 0-6 are ignored.
     rules::sideHeroRecord(3).mana = 9999;
     rules::setSideHero(nullptr, 3, false);

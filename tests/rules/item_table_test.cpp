@@ -169,11 +169,11 @@ TEST_F(ItemTableTest, SetCompletionNeedsALivingHeroWearingEveryMember) {
     side.equipment[3] = rules::makeItemSlot(26);
     side.equipment[8] = rules::makeItemSlot(27);  // in the pack: not worn
     EXPECT_FALSE(t.itemSetComplete(2, 0)) << "no hero unit";
-    world::placeHeroUnit(2)->hitPoints = 50;
+    world::Unit& hero = placeHero(2, 50);
     EXPECT_FALSE(t.itemSetComplete(2, 0));
     side.equipment[6] = rules::makeItemSlot(27);
     EXPECT_TRUE(t.itemSetComplete(2, 0));
-    world::sideHeroUnit(2)->hitPoints = 0;
+    hero.stats.hitPoints = 0;
     EXPECT_FALSE(t.itemSetComplete(2, 0));
     EXPECT_FALSE(t.itemSetComplete(2, 40));
 }

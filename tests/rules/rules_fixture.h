@@ -13,11 +13,13 @@
 #include "platform/shell_folders.h"
 #include "rules/side_hero_record.h"
 #include "support/temp_folder.h"
-#include "world/hero_units.h"
+#include "world/unit.h"
+#include "world/world_state.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <deque>
 #include <memory>
 #include <string>
 
@@ -49,10 +51,11 @@ protected:
         core::appGlobals().archives = &archives;
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kSinglePlayer;
-        world::removeHeroUnits();
+        world::setCurrentWorld(world_.get());
         for (int side = 0; side < 7; ++side) rules::sideHeroRecord(side) = rules::SideHeroRecord{};
     }
     void TearDown() override {
+        world::setCurrentWorld(nullptr);
         core::appGlobals().archives = nullptr;
         archives.closeAllArchives();
         core::freeGameText();
@@ -61,6 +64,17 @@ protected:
         platform::setTempFolderOverride("");
     }
 
+    // Gives the side a hero unit with these hit points (in the current world's registry).
+    world::Unit& placeHero(int side, int hitPoints) {
+        world::Unit& hero = heroes_.emplace_back(*world_);
+        hero.stats.hero = 1;
+        hero.stats.hitPoints = static_cast<int16_t>(hitPoints);
+        world_->registry().sideHero[side] = &hero;
+        return hero;
+    }
+
+    std::unique_ptr<world::WorldState> world_ = std::make_unique<world::WorldState>();
+    std::deque<world::Unit> heroes_;
     testsupport::TempFolder install, documents, temp;
     std::unique_ptr<testsupport::ScopedWorkingFolder> here;
     core::ArchiveManager archives;

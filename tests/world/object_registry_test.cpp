@@ -115,6 +115,26 @@ TEST_F(ObjectRegistryTest, DeletingAnObjectReturnsBothHalvesAndDropsOrderTargets
     EXPECT_EQ(pool().armyFigures.used(), 1);
 }
 
+TEST_F(ObjectRegistryTest, ASideHeroIsForgottenWhenItLeavesTheWorld) {
+    Unit* hero = unit(2);
+    Unit* other = unit(3);
+    hero->stats.hitPoints = 30;
+    other->stats.hitPoints = 30;
+    hero->joinSideList();
+    other->joinSideList();
+    registry().sideHero[2] = hero;
+    registry().sideHeroId[2] = hero->id;
+    registry().sideHero[3] = other;
+    EXPECT_EQ(registry().livingHero(2), hero);
+    hero->stats.hitPoints = 0;
+    EXPECT_EQ(registry().livingHero(2), nullptr) << "a hero without hit points is not living";
+    registry().deleteObjectByLogic(*hero);
+    EXPECT_EQ(registry().sideHero[2], nullptr);
+    EXPECT_EQ(registry().sideHero[3], other) << "another side's hero stays";
+    registry().clearObjectRegistry();
+    EXPECT_EQ(registry().sideHero[3], nullptr);
+}
+
 TEST_F(ObjectRegistryTest, SideListsKeepOrderAndFollowAChangeOfSide) {
     Unit* a = unit(2);
     Unit* b = unit(2);

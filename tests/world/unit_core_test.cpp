@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "unit_test_support.h"
-#include "world/hero_units.h"
 
 namespace {
 
@@ -223,7 +222,9 @@ TEST_F(UnitTest, CombatValueModifiers) {
     EXPECT_EQ(u.combatValue(1), 10);
     u.inspired = 1;
     EXPECT_EQ(u.combatValue(1), 10);  // no living hero on the side
-    world::placeHeroUnit(3)->hitPoints = 40;
+    world::Unit hero(*world_);
+    hero.stats.hitPoints = 40;
+    registry().sideHero[3] = &hero;
     EXPECT_EQ(u.combatValue(1), 14);
     u.auraStatus = 8;
     EXPECT_EQ(u.combatValue(1), 10);  // held at its own value
@@ -234,7 +235,7 @@ TEST_F(UnitTest, CombatValueModifiers) {
     services.effects[{&u, 70}] = 1;
     EXPECT_EQ(u.combatValue(1), 1);
     EXPECT_EQ(u.combatValue(0), 10);
-    world::removeHeroUnits();
+    registry().sideHero[3] = nullptr;
 }
 
 TEST_F(UnitTest, KilledUnitLeavesTheGridAndPlay) {

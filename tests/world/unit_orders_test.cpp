@@ -192,6 +192,7 @@ TEST_F(UnitTest, StrikeEndsWhenTheTargetDies) {
     openMap(20, 20);
     Unit& u = placeUnit(striker("AFOO"), 5, 5);
     Unit& foe = placeUnit(striker("AVIC"), 6, 5, 1);
+    foe.markFootprint(0);  // ranges are measured to the cells a target occupies
     ASSERT_TRUE(u.orderTarget(&foe, -1, 0, false, kPlaceReplace));
     EXPECT_EQ(u.current.type, kOrderStrike);
     EXPECT_EQ(services.codesSent(kAttackStepCode), 1);
@@ -320,6 +321,7 @@ TEST_F(UnitTest, AttackStepSentByARangedStrike) {
     stats.range = 6;
     Unit& archer = placeUnit(striker("AARC"), 4, 9, 2, stats);
     Unit& foe = placeUnit(striker("AVIC"), 8, 6, 5);
+    foe.markFootprint(0);
     services.dice = 77;
     ASSERT_TRUE(archer.orderTarget(&foe, -1, 0, false, kPlaceReplace));
     ASSERT_EQ(services.codesSent(kAttackStepCode), 1);

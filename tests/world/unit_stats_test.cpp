@@ -10,7 +10,6 @@
 #include "rules/side_hero_record.h"
 #include "rules/type_records.h"
 #include "unit_test_support.h"
-#include "world/hero_units.h"
 #include "world/unit_stats.h"
 
 namespace {
@@ -205,10 +204,11 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
         {"AEDX", 0, frontend::kCampaign, 8, 1, 120},
         {"AEDX", 0, frontend::kSinglePlayer, 8, 0, 120},
     };
+    world::Unit hero(*world_);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.expected));
-        world::removeHeroUnits();
-        if (c.heroHp) world::placeHeroUnit(1)->hitPoints = c.heroHp;
+        hero.stats.hitPoints = static_cast<int16_t>(c.heroHp);
+        registry().sideHero[1] = c.heroHp ? &hero : nullptr;
         frontend::gameMode() = c.mode;
         frontend::setComputerSlot(1, c.mode == frontend::kCampaign);
         frontend::playerHeader(1).difficulty = static_cast<int16_t>(c.difficulty);
@@ -218,7 +218,7 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
         EXPECT_EQ(s.maxHitPoints, c.expected);
         EXPECT_EQ(s.hitPoints, c.expected);
     }
-    world::removeHeroUnits();
+    registry().sideHero[1] = nullptr;
     frontend::setComputerSlot(1, false);
     frontend::playerHeader(1).difficulty = 0;
     frontend::gameMode() = savedMode;

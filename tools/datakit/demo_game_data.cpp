@@ -108,7 +108,10 @@ std::vector<DemoBuilding> buildingsOf(const DemoRace& race) {
             {code(p, "K2"), "Citadel", '3', '-', 2000, nullptr},
             {code(p, "BA"), "Barracks", '-', '-', 800, nullptr},
             {code(p, "MN"), "Gold Mine", '-', 'G', 600, nullptr},
-            {code(p, "TW"), "Tower", '-', '-', 500, "EMA0"}};
+            {code(p, "TW"), "Tower", '-', '-', 500, "EMA0"},
+            // Keeps by their level digit ('K' second): they set the side's keep level.
+            {std::string("BK") + p + "1", "Watch Keep", '-', '-', 1400, nullptr},
+            {std::string("BK") + p + "3", "High Keep", '-', '-', 2200, nullptr}};
 }
 
 std::string armyCfg() {
@@ -295,7 +298,7 @@ bool writeDemoGameData(const std::string& installFolder) {
             items.push_back({"Army", unit.name, unit.code});
         }
         for (const DemoBuilding& b : buildingsOf(race)) {
-            const bool keep = b.code[2] == 'K';
+            const bool keep = b.code[1] == 'K' || b.code[2] == 'K';
             entries.push_back(entry(b.code + ".BUI", buildingTypeBytes(buildingType(b.name, b.hitPoints, keep ? 4 : 3, keep ? 4 : 3, b.missile))));
             items.push_back({"Building", b.name, b.code});
         }
