@@ -108,6 +108,7 @@ bool queueWithMove(Unit& unit, const Order& order, int mx, int my, int mode) {
         } else if (placement == kPlaceReplace && !unit.orders.empty()) {
             unit.finishOrder(unit.orders.head()->order);
             unit.orders.clearRecordList();
+            unit.forgetAutoTarget();
         }
         if (!unit.orders.appendRecord(order)) return false;
     }
@@ -400,26 +401,6 @@ bool disembark(Unit& carrier, Unit& unit, int x, int y) {
     if (!unit.isDead()) unit.lifeState = kLifeIdle;
     if (isLocal(unit)) playLimited("Disembark.wav", disembarkPlayed, disembarkEver);
     return true;
-}
-
-// Retreat.
-
-bool retreatRandomly(Unit& unit) {
-    static constexpr int kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};  // directions 0 north ... 7 north-west
-    static constexpr int kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-    constexpr int kTries = 100, kMargin = 2;
-    UnitServices& services = unitServices();
-    const MovementGrid& grid = unit.world().grid();
-    for (int attempt = 0; attempt < kTries; ++attempt) {
-        const int direction = std::clamp(services.localRoll(1, 8), 1, 8) - 1;
-        const int distance = services.localRoll(1, 6) + 4;
-        const int x = unit.tileX() + kStepX[direction] * distance;
-        const int y = unit.tileY() + kStepY[direction] * distance;
-        if (x < kMargin || y < kMargin || x >= grid.width - kMargin || y >= grid.height - kMargin) continue;
-        if (!grid.passableIgnoringUnits(x, y, sizeClassOf(unit), moveLayerOf(unit))) continue;
-        return unit.orderMoveTo(x, y, -1, 1, false, kPlaceReplace);
-    }
-    return false;
 }
 
 // Merge.

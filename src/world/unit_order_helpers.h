@@ -71,11 +71,6 @@ bool embark(Unit& carrier, Unit& unit);
 bool unload(Unit& carrier, int mode, int index);
 bool disembark(Unit& carrier, Unit& unit, int x, int y);
 
-// A move in a random direction (one die of 8) over 5-10 tiles (one die of 6 + 4) to a tile the
-// unit can stand on, two tiles or more inside the map; up to 100 tries. The dice are this
-// machine's: the move reaches the others as steps.
-bool retreatRandomly(Unit& unit);
-
 // The merge of the leader's action 10: the four units leave and one "AEAX" is asked for.
 bool mergeUnits(Unit& leader);
 

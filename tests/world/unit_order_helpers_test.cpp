@@ -497,34 +497,6 @@ TEST_F(OrderHelperTest, MergeRemovesFourAndAsksForOne) {
     EXPECT_EQ(svc.toHost[0].second, spawn);
 }
 
-// A retreat goes die-of-8 direction, die-of-6 + 4 tiles, and never within two tiles of the edge
-// or onto a building.
-TEST_F(OrderHelperTest, RetreatRandomly) {
-    openMap(30, 30);
-    site("BHTW", 10, 5);
-    struct Case {
-        int x, y, die;
-        bool moved;
-        std::pair<int, int> to;
-    } cases[] = {
-        {10, 10, 3, true, {17, 10}},   // east, 7 tiles
-        {10, 10, 5, true, {10, 19}},   // south, 9 tiles
-        {22, 10, 3, false, {}},        // (29, 10) lies on the margin
-        {10, 10, 1, false, {}},        // north, 5 tiles: the building
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.die * 100 + c.x);
-        svc.dice = c.die;
-        Unit& u = placeUnit(striker("AHFM"), c.x, c.y);
-        EXPECT_EQ(retreatRandomly(u), c.moved);
-        if (c.moved) {
-            EXPECT_EQ(queueTiles(u), (std::vector<std::pair<int, int>>{c.to}));
-        } else {
-            EXPECT_TRUE(u.orders.empty());
-        }
-    }
-}
-
 // Units following this one take its new goal unless theirs is already beside it.
 TEST_F(OrderHelperTest, FollowersTakeTheNewGoal) {
     openMap(30, 30);
