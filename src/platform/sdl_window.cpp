@@ -1,6 +1,7 @@
 #include "platform/sdl_window.h"
 
 #include "platform/desktop.h"
+#include "platform/frame_converter.h"
 #include "platform/message_box.h"
 #include "platform/picture_fit.h"
 #include "platform/system_probe.h"
@@ -258,7 +259,7 @@ public:
         current = this;
         messageQueue().setEventPump(pumpEvents);
         messageQueue().setEventWaiter(waitForEvents, wakeWaiter);
-        pending_ = redraw_ = true;
+        pending_ = redraw_ = reconvert_ = true;
         return &tag_;
     }
 
@@ -278,7 +279,10 @@ public:
         device_ = nullptr;
     }
 
-    void attachDevice(DisplayDevice* device) override { device_ = device; }
+    void attachDevice(DisplayDevice* device) override {
+        device_ = device;
+        reconvert_ = true;
+    }
     void frameReady() override {
         pending_ = true;
         messageQueue().wake();  // the main thread shows it
@@ -301,6 +305,8 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_WINDOWEVENT) self->placeWindow();
+            // The renderer lost its textures' contents: the whole picture is uploaded again.
+            if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) self->pending_ = self->reconvert_ = true;
             if (postEventMessages(queue, &self->tag_, event, &self->transform_)) self->pending_ = self->redraw_ = true;
         }
         self->upload();
@@ -326,8 +332,11 @@ private:
     bool makeTexture(int width, int height) {
         if (texture_) SDL_DestroyTexture(texture_);
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        // Every pixel is opaque: copied as it is, not blended.
+        if (texture_) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         textureWidth_ = width;
         textureHeight_ = height;
+        reconvert_ = true;
         placeWindow();
         return texture_ != nullptr;
     }
@@ -343,45 +352,28 @@ private:
         pending_ = redraw_ = true;
     }
 
+    // Main thread: converts and uploads what changed on the primary surface, then draws the window.
     void upload() {
         if (!pending_.exchange(false) || !texture_ || !device_) return;
-        const Surface* primary = device_->primarySurface();
+        Surface* primary = device_->primarySurface();
         if (!primary || primary->width() != textureWidth_ || primary->height() != textureHeight_) return;
-        primary->copyRows(rows_);
-        const GammaRamp ramp = device_->gammaRamp();
+        const std::vector<SurfaceRect>& changed = converter_.collect(*primary, device_->gammaRamp(), reconvert_);
+        reconvert_ = false;
         // A present that changed nothing (the idle screen, 25 times a second) is not drawn again:
         // drawing the window costs far more than comparing the picture.
-        if (!redraw_ && rows_ == shownRows_ && std::memcmp(&ramp, &shownRamp_, sizeof ramp) == 0) return;
+        if (changed.empty() && !redraw_) return;
         redraw_ = false;
-        shownRows_ = rows_;
-        shownRamp_ = ramp;
-        // 5-bit (or 6-bit green) channels to 8 bits, then through the gamma ramp.
-        uint8_t red[32], green[64], blue[32];
-        const bool is555 = primary->format() == PixelFormat::Rgb555;
-        for (int i = 0; i < 32; ++i) {
-            const int level = (i << 3) | (i >> 2);
-            red[i] = static_cast<uint8_t>(ramp.red[level] >> 8);
-            blue[i] = static_cast<uint8_t>(ramp.blue[level] >> 8);
-        }
-        for (int i = 0; i < 64; ++i) {
-            const int level = (i << 2) | (i >> 4);
-            green[i] = static_cast<uint8_t>(ramp.green[level] >> 8);
-        }
-        void* target = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(texture_, nullptr, &target, &pitch) != 0) return;
-        for (int y = 0; y < textureHeight_; ++y) {
-            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target) + static_cast<size_t>(y) * pitch);
-            const uint16_t* in = rows_.data() + static_cast<size_t>(y) * textureWidth_;
-            for (int x = 0; x < textureWidth_; ++x) {
-                const uint16_t v = in[x];
-                const uint32_t r = is555 ? red[(v >> 10) & 31] : red[v >> 11];
-                const uint32_t g = is555 ? green[((v >> 5) & 31) << 1 | ((v >> 9) & 1)] : green[(v >> 5) & 63];
-                const uint32_t b = blue[v & 31];
-                out[x] = 0xFF000000u | r << 16 | g << 8 | b;
+        for (const SurfaceRect& r : changed) {
+            const SDL_Rect area{r.x, r.y, r.width, r.height};
+            void* target = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(texture_, &area, &target, &pitch) != 0) {
+                redraw_ = reconvert_ = true;  // the next frame uploads the whole picture
+                return;
             }
+            converter_.convert(r, target, pitch);
+            SDL_UnlockTexture(texture_);
         }
-        SDL_UnlockTexture(texture_);
         // The picture's place in window units, in the renderer's pixels (they differ on a scaled desktop).
         int windowWidth = 0, windowHeight = 0, outputWidth = 0, outputHeight = 0;
         SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
@@ -392,8 +384,11 @@ private:
         const PictureArea& picture = transform_.picture();
         const SDL_Rect place{picture.x * outputWidth / windowWidth, picture.y * outputHeight / windowHeight,
                               picture.width * outputWidth / windowWidth, picture.height * outputHeight / windowHeight};
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // Black around the picture; a picture that covers all of the window hides it anyway.
+        if (place.x > 0 || place.y > 0 || place.x + place.w < outputWidth || place.y + place.h < outputHeight) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+        }
         SDL_RenderCopy(renderer_, texture_, nullptr, &place);
         SDL_RenderPresent(renderer_);
         ++framesShown;
@@ -406,10 +401,9 @@ private:
     bool fullScreen_ = true;
     DisplayDevice* device_ = nullptr;
     std::atomic<bool> pending_{false};
-    std::vector<uint16_t> rows_;
-    std::vector<uint16_t> shownRows_;  // the picture the window shows, and its gamma ramp
-    GammaRamp shownRamp_{};
-    bool redraw_ = true;               // the window must be drawn whatever the picture (main thread)
+    FrameConverter converter_;  // what the texture holds (main thread)
+    bool redraw_ = true;        // the window must be drawn whatever the picture (main thread)
+    bool reconvert_ = true;     // the texture's contents are lost: all of the picture is uploaded
     PictureTransform transform_;
     char tag_ = 0;
 };

@@ -1,8 +1,9 @@
 #pragma once
 // The real main window: an SDL2 window, full screen (a borderless window over the whole desktop,
-// the picture scaled to fit by the transform of picture_fit.h) or in a window of the mode's size. The presented primary surface is converted to 32-bit colour
-// through the gamma ramp and uploaded into a streaming texture by the main thread only, when it
-// looks at its message queue; SDL events become the window messages of messages.h there too.
+// the picture scaled to fit by the transform of picture_fit.h) or in a window of the mode's size. What changed on the presented primary surface is converted to
+// 32-bit colour through the gamma ramp (frame_converter.h) and uploaded into a streaming texture by
+// the main thread only, when it looks at its message queue; SDL events become the window messages
+// of messages.h there too.
 #include "platform/window_backend.h"
 
 union SDL_Event;

@@ -18,6 +18,46 @@ bool Surface::inside(const SurfaceRect& r) const {
            r.y <= height_ - r.height;
 }
 
+// More changed rectangles than this become their bounding box.
+constexpr size_t kMaxKeptChanges = 32;
+
+void Surface::noteChange(const SurfaceRect& r) {
+    if (!keepChanges_ || r.width <= 0 || r.height <= 0) return;
+    auto contains = [](const SurfaceRect& outer, const SurfaceRect& inner) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    for (const SurfaceRect& kept : changedRects_) {
+        if (contains(kept, r)) return;
+    }
+    std::erase_if(changedRects_, [&](const SurfaceRect& kept) { return contains(r, kept); });
+    if (changedRects_.size() < kMaxKeptChanges) {
+        changedRects_.push_back(r);
+        return;
+    }
+    int left = r.x, top = r.y, right = r.x + r.width, bottom = r.y + r.height;
+    for (const SurfaceRect& kept : changedRects_) {
+        left = std::min(left, kept.x);
+        top = std::min(top, kept.y);
+        right = std::max(right, kept.x + kept.width);
+        bottom = std::max(bottom, kept.y + kept.height);
+    }
+    changedRects_.assign(1, SurfaceRect{left, top, right - left, bottom - top});
+}
+
+void Surface::keepChanges(bool on) {
+    std::lock_guard<std::mutex> hold(guard_);
+    keepChanges_ = on;
+    changedRects_.clear();
+    // What the surface held before is not known to whoever takes the changes: all of it is new.
+    noteChange(SurfaceRect{0, 0, width_, height_});
+}
+
+void Surface::takeChangedRects(std::vector<SurfaceRect>& out) {
+    out.swap(changedRects_);
+    changedRects_.clear();
+}
+
 bool Surface::takeInjected(std::deque<SurfaceResult>& queue, SurfaceResult& out) {
     if (queue.empty()) return false;
     out = queue.front();
@@ -36,6 +76,7 @@ SurfaceResult Surface::lock(const SurfaceRect* rect, uint16_t*& pixels, int& pit
     const SurfaceRect& r = rect ? *rect : whole;
     if (!inside(r)) return SurfaceResult::InvalidRect;
     locked_ = true;
+    lockedRect_ = r;
     pixels = bytes_.empty() ? reinterpret_cast<uint16_t*>(bytes_.data()) : row(r.y) + r.x;
     pitch = pitch_;
     return SurfaceResult::Ok;
@@ -45,6 +86,7 @@ SurfaceResult Surface::unlock() {
     std::lock_guard<std::mutex> hold(guard_);
     if (!locked_) return SurfaceResult::Failed;
     locked_ = false;
+    noteChange(lockedRect_);
     ++changes_;
     return SurfaceResult::Ok;
 }
@@ -93,6 +135,7 @@ SurfaceResult Surface::blt(const SurfaceRect& destRect, Surface& source, const S
             }
         }
     }
+    noteChange(destRect);
     ++changes_;
     return SurfaceResult::Ok;
 }
@@ -105,6 +148,7 @@ SurfaceResult Surface::fill(const SurfaceRect* rect, uint16_t value) {
     const SurfaceRect& r = rect ? *rect : whole;
     if (!inside(r)) return SurfaceResult::InvalidRect;
     for (int y = 0; y < r.height; ++y) std::fill_n(row(r.y + y) + r.x, r.width, value);
+    noteChange(r);
     ++changes_;
     return SurfaceResult::Ok;
 }
@@ -122,6 +166,7 @@ SurfaceResult Surface::restore() {
         std::fill(bytes_.begin(), bytes_.end(), uint8_t{0});
         lost_ = false;
         locked_ = false;
+        noteChange(SurfaceRect{0, 0, width_, height_});
         ++changes_;
     }
     return SurfaceResult::Ok;
@@ -202,6 +247,7 @@ SurfaceResult DisplayDevice::createPrimarySurface(Surface*& out) {
     out = nullptr;
     if (width_ <= 0 || height_ <= 0) return SurfaceResult::Failed;
     primary_ = std::make_unique<Surface>(width_, height_, format_, width_ * 2 + pitchPadding_, SurfaceMemory::Video);
+    primary_->keepChanges(true);  // the window shows only what changed
     out = primary_.get();
     return SurfaceResult::Ok;
 }

@@ -90,6 +90,14 @@ public:
     uint32_t changeCount() const { return changes_.load(); }
     std::mutex& guard() const { return guard_; }
 
+    // A surface that keeps its changes (the primary surface) remembers the rectangles that
+    // unlocks, copies, fills and restores wrote since they were last taken. takeChangedRects
+    // hands them out and forgets them; the caller holds guard(), so that it reads the pixels of
+    // exactly those changes. Starting to keep them counts the whole surface as changed.
+    void keepChanges(bool on);
+    void takeChangedRects(std::vector<SurfaceRect>& out);
+    const uint16_t* rowPixels(int y) const { return row(y); }  // the caller holds guard()
+
 private:
     bool takeInjected(std::deque<SurfaceResult>& queue, SurfaceResult& out);
     uint16_t* row(int y) { return reinterpret_cast<uint16_t*>(bytes_.data() + static_cast<size_t>(y) * pitch_); }
@@ -97,6 +105,7 @@ private:
         return reinterpret_cast<const uint16_t*>(bytes_.data() + static_cast<size_t>(y) * pitch_);
     }
     bool inside(const SurfaceRect& r) const;
+    void noteChange(const SurfaceRect& r);  // the caller holds guard_
 
     int width_, height_, pitch_;
     PixelFormat format_;
@@ -108,6 +117,9 @@ private:
     uint16_t keyLow_ = 0, keyHigh_ = 0;
     std::deque<SurfaceResult> lockResults_, blitResults_;
     std::atomic<uint32_t> changes_{0};
+    bool keepChanges_ = false;
+    SurfaceRect lockedRect_;
+    std::vector<SurfaceRect> changedRects_;
     mutable std::mutex guard_;
 };
 

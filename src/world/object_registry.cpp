@@ -56,7 +56,35 @@ void ObjectRegistry::initObjectRegistry() {
     }
     for (IdEntry& entry : ids_) entry = IdEntry{};
     reservedArmy = 0;
+    for (AuraNode& node : auraNodes) node = AuraNode{};
+    for (auto& lists : auraSources) lists[0] = lists[1] = nullptr;
+    auraPassCalls = 0;
     fillDistances();
+}
+
+// ---- aura sources
+
+AuraNode* ObjectRegistry::takeAuraNode() {
+    for (AuraNode& node : auraNodes)
+        if (!node.taken) {
+            node = AuraNode{};
+            node.taken = true;
+            return &node;
+        }
+    return nullptr;
+}
+
+void ObjectRegistry::freeAuraNode(AuraNode* node) {
+    if (node) *node = AuraNode{};
+}
+
+void ObjectRegistry::freeAuraSources() {
+    for (auto& lists : auraSources)
+        for (AuraNode*& head : lists)
+            while (AuraNode* node = head) {
+                head = node->next;
+                freeAuraNode(node);
+            }
 }
 
 // ---- ids

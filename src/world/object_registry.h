@@ -31,6 +31,20 @@ struct IdEntry {
     uint32_t registeredAt = 0;     // real milliseconds at registration
 };
 
+// An aura source of the aura pass: a hero's inspiration (kind 0) or a hostile aura (kinds 1-4).
+struct AuraNode {
+    uint8_t kind = 0;
+    int16_t x = 0, y = 0;  // tile
+    uint8_t radius = 0;
+    uint8_t strength = 0;
+    AuraNode* next = nullptr;
+    bool taken = false;
+};
+
+constexpr int kAuraNodeCount = 128;
+constexpr int kAuraInspiring = 0;  // the two lists of each side
+constexpr int kAuraHostile = 1;
+
 constexpr size_t kStoredIdEntrySize = 20;
 constexpr size_t kIdTablePayloadSize = 280844;  // "SDIS" after its head
 constexpr uint32_t kIdTableSizeWord = 364;      // what the head's size word holds
@@ -106,6 +120,15 @@ public:
     int32_t sideHeroId[kSideCount] = {-1, -1, -1, -1, -1, -1, -1};
     // The side's hero when it exists and has hit points above 0; null otherwise.
     Unit* livingHero(int side) const;
+
+    // Aura sources: a fixed set of nodes and, per side, the inspiring and the hostile list.
+    AuraNode* takeAuraNode();  // the first free node; null when all are taken
+    void freeAuraNode(AuraNode* node);
+    // Frees every node of the fourteen lists and empties them.
+    void freeAuraSources();
+    AuraNode auraNodes[kAuraNodeCount];
+    AuraNode* auraSources[kSideCount][2] = {};
+    int auraPassCalls = 0;  // figure updates since the last aura pass
 
 private:
     void fillDistances();

@@ -130,12 +130,6 @@ bool creatureActs(rules::TypeCode code, int roll) {
     return true;
 }
 
-void dropAllOrders(Unit& unit) {
-    if (!unit.orders.empty()) unit.finishOrder(unit.orders.head()->order);
-    unit.orders.clearRecordList();
-    unit.spellHeld = 0;
-}
-
 }  // namespace
 
 SideServices& sideServices() { return installed ? *installed : defaultServices; }
@@ -198,7 +192,8 @@ void wanderCreatures(ObjectRegistry& registry) {
         const int c = services.localRoll(1, 100);
         const bool busy = unit.lifeState == kLifeBusy;
         if ((busy && c < 2) || (!busy && unit.spellHeld && c < 3)) {
-            dropAllOrders(unit);
+            unit.dropOrders();
+            unit.spellHeld = 0;
         } else if (!busy && !unit.spellHeld && c <= 75 && grid && grid->width > 2 && grid->height > 2) {
             const int x = services.localRoll(1, grid->width - 2);
             const int y = services.localRoll(1, grid->height - 2);

@@ -7,7 +7,8 @@
 // - The object pool spawns units (`init`); the creation command then calls `initStats` with the
 //   block from `initUnitStats` (unit_stats.h). The pool calls `release`.
 // - The per-side tick calls `tick` once a second; the registry's selection calls the selection
-//   operations; the figure map calls `runPendingWaits` twice per figure update.
+//   operations; the figure map calls `runPendingWaits` twice per figure update, and between the
+//   two the aura pass (aura_pass.h), which runs the aura and inspiration countdowns.
 // - The army figure attaches itself with `attachFigure` (see unit_figure.h), calls `stepOrders`
 //   with its animation state when a step or an action has played out, and `engage` when a blow
 //   lands. The unit drives the figure through the UnitFigure calls and sends its steps as game
@@ -194,6 +195,9 @@ public:
     void waitSteps(int n);
     // The remembered automatic target is forgotten.
     void forgetAutoTarget();
+    // Every order ends and the queue is emptied; the unit stands idle and forgets its automatic
+    // target.
+    void dropOrders();
 
     UnitStats stats;
     int16_t typeIndex = 0;
@@ -250,8 +254,16 @@ public:
     int16_t mana = 0;
     int16_t maxMana = 0;
     int16_t importance = 0;
-    uint16_t auraStatus = 0;
+    // Aura state (the aura pass): the countdown that ends `stats.condition`, the inspiration with
+    // its level and countdown (0 while a hero stands near), and the disease counter.
+    uint8_t auraTimer = 0;
     uint8_t inspired = 0;
+    uint8_t inspireLevel = 0;
+    int16_t inspireTimer = 0;
+    int16_t diseaseCounter = 0;
+    // The condition block that the condition state command carries: byte 1 the fear value,
+    // byte 2 the diseased state, byte 8 the poisoned state.
+    uint8_t conditionBlock[16] = {};
     int16_t homeX = -1;
     int16_t homeY = -1;
     int16_t rangeValue = 8;

@@ -12,6 +12,7 @@
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
+#include "world/unit_conditions.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
@@ -24,6 +25,8 @@ namespace {
 
 constexpr int32_t kConditionMs = 600000;  // poison and disease last ten minutes of game time
 constexpr int kUnitCountedType = 0;
+constexpr int kBlockDiseased = 2;  // bytes of the condition block
+constexpr int kBlockPoisoned = 8;
 
 bool hasFlag(uint32_t flags, int bit) { return (flags >> bit & 1u) != 0; }
 
@@ -53,8 +56,10 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     lifeRegenAt = manaRegenAt = conversionStart = conversionEnd = poisonEnd = diseaseEnd = lifetimeEnd = 0;
     conversionActive = castState = castStarting = poisoned = diseased = returned = spellHeld = garrisoned = 0;
     visited = traded = concealed = inspired = merged = 0;
-    diseaseSeverity = mana = maxMana = 0;
-    auraStatus = 0;
+    diseaseSeverity = diseaseCounter = mana = maxMana = 0;
+    auraTimer = inspireLevel = 0;
+    inspireTimer = 0;
+    std::fill(std::begin(conditionBlock), std::end(conditionBlock), uint8_t{0});
     for (int32_t& partner : partnerIds) partner = 0;
     carriedCount = embarked = 0;
     autoTargetSide = 255;
@@ -360,12 +365,14 @@ void Unit::manaRegenStep(int32_t now) {
 
 void Unit::setPoisoned(bool on) {
     poisoned = on ? 1 : 0;
+    conditionBlock[kBlockPoisoned] = poisoned;
     poisonEnd = on ? unitServices().now() + kConditionMs : 0;
     dirty = 1;
 }
 
 void Unit::setDiseased(bool on) {
     diseased = on ? 1 : 0;
+    conditionBlock[kBlockDiseased] = diseased;
     diseaseEnd = on ? unitServices().now() + kConditionMs : 0;
     if (!on) diseaseSeverity = 0;
     dirty = 1;
@@ -414,13 +421,7 @@ namespace {
 
 // A condition roll against the target's resistance, changed by its answer for the condition.
 bool conditionTakes(UnitServices& services, const Unit& target, int kind, int strength) {
-    int resistance = target.resistanceValue(1);
-    const int answer = services.conditionResistance(target, kind);
-    if (answer & 2) resistance += 5;
-    else if (answer & 4) resistance -= 5;
-    else if (answer & 8) resistance = 0;
-    const int chance = std::max(1, (strength - resistance + 10) * 5);
-    return services.roll(1, 100) <= chance;
+    return services.roll(1, 100) <= conditionChance(target, services.conditionResistance(target, kind), strength);
 }
 
 }  // namespace
@@ -493,7 +494,7 @@ int Unit::combatValue(int mode) const {
     d -= diseaseSeverity;
     d += unitServices().strongestEffect(*this, 1);
     if (isHero()) d += unitServices().bonusSum(side, 1);
-    if ((auraStatus & 8) && d > start) d = start;  // a hostile aura of kind 4 holds it down
+    if ((stats.condition & kConditionNoAttack) && d > start) d = start;  // a hostile aura of kind 4 holds it down
     if (unitServices().strongestEffect(*this, 70) > 0 || d <= 0) return 1;
     return d;
 }
@@ -522,7 +523,7 @@ int Unit::moveSpeed(int mode) const {
              services.bonusSum(side, 48);
     else if (typeIndex >= 0 && typeIndex < rules::kArmyTypeRows)
         s += rules::typeBonus(side, typeIndex, rules::kBonusSpeed);
-    if ((auraStatus & 8) && s > start) s = start;
+    if ((stats.condition & kConditionNoAttack) && s > start) s = start;
     return std::max(1, s);
 }
 
@@ -530,7 +531,7 @@ int Unit::attackRate() const {
     UnitServices& services = unitServices();
     int above = std::max(services.strongestEffect(*this, 47), services.strongestEffect(*this, 46)) -
                 std::max(services.strongestEffect(*this, 55), services.strongestEffect(*this, 48));
-    if (auraStatus & 7) above /= 2;  // hostile auras of kinds 1-3 halve the part above the base
+    if (stats.condition & (kConditionWeakened | kConditionPanic | kConditionNoRange)) above /= 2;  // hostile auras of kinds 1-3 halve the part above the base
     int rate = 10 + above;
     if (isHero()) {
         rate += services.bonusSum(side, 47) + services.bonusSum(side, 46) - services.bonusSum(side, 55) -

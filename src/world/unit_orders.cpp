@@ -12,6 +12,7 @@
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
+#include "world/target_search.h"
 #include "world/unit.h"
 #include "world/unit_commands.h"
 #include "world/unit_figure.h"
@@ -188,7 +189,7 @@ bool Unit::placeOrder(const Order& order, int placement, bool urgent, bool sameM
 
 bool Unit::orderMoveTo(int x, int y, int groupSpeed, int interruptMode, bool urgent, int placement, bool remember,
                        int rememberX, int rememberY) {
-    if (auraStatus == 2 && !urgent) {
+    if (stats.condition == kConditionPanic && !urgent) {
         urgent = true;
         interruptMode = 2;
     }
@@ -218,7 +219,10 @@ bool Unit::orderTarget(GameObject* target, int groupSpeed, int interruptMode, bo
         if ((layer == kMoveAir && reach == 1) || ((layer == kMoveGround || layer == kMoveWater) && reach == 2))
             return true;
     }
-    if (auraStatus == 2) return true;  // a unit in panic reacts to targets on its own
+    if (stats.condition == kConditionPanic) {  // a unit in panic runs from its target instead
+        fleeFrom(*this, *target);
+        return true;
+    }
     Order order;
     order.type = kOrderStrike;
     order.target = target;
@@ -754,6 +758,19 @@ void Unit::finishOrder(Order& order) {
 }
 
 // Waits.
+
+void Unit::dropOrders() {
+    if (!orders.empty()) finishOrder(orders.head()->order);
+    orders.clearRecordList();
+    waiting = 0;
+    waitCount = -1;
+    current.type = kOrderNone;
+    path = nullptr;
+    attackTarget = nullptr;
+    if (!isDead()) lifeState = kLifeIdle;
+    forgetAutoTarget();
+    cancelSound();
+}
 
 void Unit::waitSteps(int n) {
     waiting = 1;

@@ -61,7 +61,6 @@ public:
     virtual bool messageWindowOpen();
     virtual bool manaOption();
     virtual bool footStepsOn();
-
     // Conversion: whether the unit converts, with its time in seconds and radius in tiles; up to
     // `max` convertible enemy or neutral buildings within a radius of a tile (their ids); the
     // conversion of the buildings around a tile when a conversion ends.

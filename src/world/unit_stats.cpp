@@ -144,7 +144,7 @@ int missileHitChanceFor(int shooterCombat, bool adjacent, bool targetIsUnit, int
     int c = adjacent ? shooterCombat / 2 : shooterCombat;
     if (targetIsUnit) c -= targetSpeed / 6;
     int chance = table[std::clamp(c, 0, 25)] + 10 * heightDifference;
-    for (uint16_t bit : {kConditionWeakened, kConditionBit1, kConditionNoRange})
+    for (uint16_t bit : {kConditionWeakened, kConditionPanic, kConditionNoRange})
         if (shooterCondition & bit) chance -= 20;
     return std::clamp(chance, 1, 99);
 }

@@ -20,11 +20,13 @@ constexpr size_t kUnitNameBytes = 40;
 constexpr int kSpecialPoison = 5;
 constexpr int kSpecialDisease = 6;
 
-// Bits of `condition` (the block's condition flags).
+// Bits of `condition` (the block's condition flags). Bits 0-3 are the hostile aura kinds 1-4.
 constexpr uint16_t kConditionWeakened = 0x1;  // damage halved
-constexpr uint16_t kConditionBit1 = 0x2;
+constexpr uint16_t kConditionPanic = 0x2;     // ordinary moves become urgent; no attack orders
 constexpr uint16_t kConditionNoRange = 0x4;  // range 0
 constexpr uint16_t kConditionNoAttack = 0x8;  // no attack, no armour, no modifiers
+constexpr uint16_t kConditionHostile = 0xF;   // any hostile aura
+constexpr uint16_t kConditionResisted = 0x10;  // withstood a hostile aura; no further one meanwhile
 
 struct UnitStats {
     int16_t level = 0;                     // 0: 0-19

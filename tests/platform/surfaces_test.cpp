@@ -4,6 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <vector>
+
+namespace platform {
+bool operator==(const SurfaceRect& a, const SurfaceRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+}  // namespace platform
+
 using namespace platform;
 
 namespace {
@@ -51,6 +60,53 @@ TEST(Surfaces, KeyedStretchedCopiesAndRestoreThatLosesContents) {
     EXPECT_EQ(target.pixel(3, 1), 0) << "restoring gives the memory back without its contents";
 }
 
+std::vector<SurfaceRect> takeChanges(Surface& surface) {
+    std::vector<SurfaceRect> rects;
+    std::lock_guard<std::mutex> hold(surface.guard());
+    surface.takeChangedRects(rects);
+    return rects;
+}
+
+TEST(Surfaces, KeptChangesNameWhatWasWritten) {
+    Surface surface(40, 30, PixelFormat::Rgb565, 84, SurfaceMemory::Video);
+    Surface other(8, 8, PixelFormat::Rgb565, 16, SurfaceMemory::System);
+    const SurfaceRect inner{2, 2, 3, 3}, outer{1, 1, 10, 10};
+    surface.fill(&inner, 1);
+    EXPECT_TRUE(takeChanges(surface).empty()) << "a surface keeps no changes until asked";
+    surface.keepChanges(true);
+    EXPECT_EQ(takeChanges(surface), (std::vector<SurfaceRect>{{0, 0, 40, 30}})) << "what it held before is new";
+    EXPECT_TRUE(takeChanges(surface).empty());
+
+    surface.fill(&inner, 1);
+    surface.fill(&outer, 2);  // swallows the inner one
+    surface.fill(&inner, 3);  // inside a kept one
+    uint16_t* pixels = nullptr;
+    int pitch = 0;
+    const SurfaceRect locked{30, 20, 5, 4};
+    ASSERT_EQ(surface.lock(&locked, pixels, pitch), SurfaceResult::Ok);
+    surface.unlock();
+    ASSERT_EQ(surface.bltFast(20, 0, other, SurfaceRect{0, 0, 8, 8}, false), SurfaceResult::Ok);
+    EXPECT_EQ(surface.bltFast(39, 0, other, SurfaceRect{0, 0, 8, 8}, false), SurfaceResult::InvalidRect);
+    EXPECT_EQ(takeChanges(surface), (std::vector<SurfaceRect>{{1, 1, 10, 10}, {30, 20, 5, 4}, {20, 0, 8, 8}}));
+
+    // Many scattered changes become the box around them.
+    for (int i = 0; i < 40; ++i) {
+        const SurfaceRect dot{i % 40, (i * 3) % 30, 1, 1};
+        surface.fill(&dot, 4);
+    }
+    const std::vector<SurfaceRect> many = takeChanges(surface);
+    ASSERT_FALSE(many.empty());
+    EXPECT_LE(many.size(), 32u);
+    for (int i = 0; i < 40; ++i) {
+        bool covered = false;
+        for (const SurfaceRect& r : many) covered |= i % 40 >= r.x && i % 40 < r.x + r.width && (i * 3) % 30 >= r.y && (i * 3) % 30 < r.y + r.height;
+        EXPECT_TRUE(covered) << i;
+    }
+    surface.markLost();
+    surface.restore();
+    EXPECT_EQ(takeChanges(surface), (std::vector<SurfaceRect>{{0, 0, 40, 30}}));
+}
+
 TEST(Surfaces, DeviceModesFormatsAndGamma) {
     setDeviceConfig(DeviceConfig{PixelFormat::Rgb555, 4, false, false});
     {
@@ -62,6 +118,7 @@ TEST(Surfaces, DeviceModesFormatsAndGamma) {
         ASSERT_EQ(device.createPrimarySurface(primary), SurfaceResult::Ok);
         EXPECT_EQ(primary->pitch(), 800 * 2 + 4);
         EXPECT_EQ(primary->format(), PixelFormat::Rgb555);
+        EXPECT_EQ(takeChanges(*primary), (std::vector<SurfaceRect>{{0, 0, 800, 600}})) << "the primary surface keeps its changes";
         std::unique_ptr<Surface> surface;
         EXPECT_EQ(device.createSurface(8, 8, SurfaceMemory::Video, surface), SurfaceResult::OutOfMemory);
         EXPECT_EQ(device.createSurface(8, 8, SurfaceMemory::System, surface), SurfaceResult::Ok);

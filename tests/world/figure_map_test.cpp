@@ -213,3 +213,27 @@ TEST_F(FigureMapTest, FogPassesRevealTheLocalSideOnEveryTwentiethFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FigureMapTest, EachUpdateEndsDueWaitsAndEveryFortiethRunsTheAuraPass) {
+    core::setGameSpeed(3);
+    Unit* u = unit(kNeutralSide);  // always in the game
+    u->figure->placeFigureAtTile(3, 3, u);
+    u->stats.hitPoints = 10;
+    u->waiting = 1;
+    u->waitCount = 2;
+    u->stats.condition = kConditionNoRange;
+    u->auraTimer = 2;
+    map.updateFigures();  // a wait of two steps ends within one update
+    EXPECT_EQ(u->waiting, 0);
+    for (int i = 1; i < 39; ++i) map.updateFigures();
+    EXPECT_EQ(u->auraTimer, 2);
+    map.updateFigures();
+    EXPECT_EQ(u->auraTimer, 1);
+    for (int i = 0; i < 40; ++i) map.updateFigures();
+    EXPECT_EQ(u->auraTimer, 0);
+    EXPECT_EQ(u->stats.condition, 0);
+}
+
+}  // namespace

@@ -515,6 +515,18 @@ TEST_F(TargetSearchTest, FleeFromTakesTwoStepsAwayAroundObstacles) {
     }
 }
 
+TEST_F(TargetSearchTest, AUnitInPanicOrderedOntoATargetRunsFromIt) {
+    openMap(40, 40);
+    setUnitPathContext(&context());
+    Unit& me = standing(striker("AFOO"), 20, 20, 0);
+    Unit& foe = standing(striker("AVIC"), 16, 20, 1);
+    me.stats.condition = kConditionPanic;
+    EXPECT_TRUE(me.orderTarget(&foe, -1, 0, false, kPlaceReplace));
+    ASSERT_FALSE(me.orders.empty());
+    EXPECT_EQ(me.orders.head()->order.type, kOrderMove);
+    EXPECT_EQ(me.orders.head()->order.x, 28);
+}
+
 TEST_F(TargetSearchTest, NoFlightFromAlliesOrWhenFlightIsOff) {
     openMap(40, 40);
     Unit& me = standing(striker("AFOO"), 20, 20, 0);

@@ -226,9 +226,9 @@ TEST_F(UnitTest, CombatValueModifiers) {
     hero.stats.hitPoints = 40;
     registry().sideHero[3] = &hero;
     EXPECT_EQ(u.combatValue(1), 14);
-    u.auraStatus = 8;
+    u.stats.condition = 8;
     EXPECT_EQ(u.combatValue(1), 10);  // held at its own value
-    u.auraStatus = 0;
+    u.stats.condition = 0;
     u.diseaseSeverity = 20;
     EXPECT_EQ(u.combatValue(1), 1);
     u.diseaseSeverity = 0;
@@ -280,7 +280,7 @@ TEST_F(UnitTest, SpeedAndAttackRate) {
         services.effects[{&u, 46}] = c.haste;
         services.effects[{&u, 56}] = c.slow;
         services.effects[{&u, 48}] = c.ice;
-        u.auraStatus = static_cast<uint16_t>(c.aura);
+        u.stats.condition = static_cast<uint16_t>(c.aura);
         EXPECT_EQ(u.moveSpeed(1), c.speed) << c.haste << " " << c.slow << " " << c.ice << " " << c.aura;
         EXPECT_EQ(u.attackRate(), c.rate) << c.haste << " " << c.slow << " " << c.ice << " " << c.aura;
     }

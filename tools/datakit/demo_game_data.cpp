@@ -19,6 +19,7 @@ struct DemoUnit {
     int range;
     int size;
     bool worker;
+    int specialAttack = 0;  // a hostile aura: kind 1-4 in the high byte, strength in the low
 };
 
 struct DemoRace {
@@ -42,7 +43,9 @@ const DemoRace kRaces[] = {
       {"ADHX", "Thane", '-', 420, 17, 0, 2, false}}},
 };
 
-const DemoUnit kCreatures[] = {{"ANWF", "Wolf", '-', 50, 5, 0, 1, false}, {"ANBR", "Bear", '-', 150, 12, 0, 2, false}};
+const DemoUnit kCreatures[] = {{"ANWF", "Wolf", '-', 50, 5, 0, 1, false},
+                               {"ANBR", "Bear", '-', 150, 12, 0, 2, false},
+                               {"ANWR", "Wraith", '-', 90, 6, 0, 1, false, 1 << 8 | 12}};  // weakens enemies near it
 
 std::string racesOf(char letter) {
     std::string races(20, '-');
@@ -67,6 +70,7 @@ rules::ArmyType armyType(const DemoUnit& unit) {
     type.cost[0] = static_cast<int16_t>(unit.hitPoints / 2);
     type.cost[1] = 10;
     type.size = static_cast<int16_t>(unit.size);
+    type.specialAttack = static_cast<int16_t>(unit.specialAttack);
     if (unit.worker) {
         type.innate[0].kind = 50;
         type.innate[0].strength = 10;

@@ -7,6 +7,7 @@
 #include "core/game_clock.h"
 #include "core/program_heap.h"
 #include "core/revision.h"
+#include "world/aura_pass.h"
 #include "world/figures/figure.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
@@ -14,6 +15,7 @@
 #include "world/movement_grid.h"
 #include "world/object_pool.h"
 #include "world/object_registry.h"
+#include "world/unit.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -218,6 +220,13 @@ void FigureMap::updateFigures() {
         if (services.fogOfWar()) revealFogOfWar();
         else if (services.hiddenMap()) revealFog();
         services.removeExpiredDecals();
+    }
+
+    // Waits, the aura pass and the waits that it ended.
+    if (WorldState* world = currentWorld()) {
+        runPendingWaits(*world);
+        updateAuraPass(*world);
+        runPendingWaits(*world);
     }
 
     passCounters.hundredFrames = (passCounters.hundredFrames + 1) % 100;
