@@ -1,8 +1,8 @@
 #pragma once
 // A building: the game object of kind 1.
 //
-// Interim: the building object is not built yet; a building holds its production queue and the
-// id rule of its initialisation.
+// Interim: the building object is not built yet; a building holds its production queue, the
+// id rule of its initialisation, its hit points, garrison and construction state.
 #include <cstdint>
 
 #include "world/game_object.h"
@@ -19,6 +19,21 @@ public:
     void release() override;
 
     RecordList production;
+    int16_t hp = 0;
+    // Units inside: the garrison (at most 4), or the carriers working a resource building (at
+    // most 8); -1 for a building that takes a rally point but has no garrison capacity.
+    int16_t garrisonCount = 0;
+    int16_t garrison[4] = {};
+    // Construction: the unit building it, the time span and the percent done, and the stage the
+    // figure shows.
+    uint8_t underConstruction = 0;
+    int16_t constructionPercent = 0;
+    uint8_t constructionStage = 0;
+    GameObject* builder = nullptr;
+    int32_t constructionStart = 0;
+    int32_t constructionEnd = 0;
+
+    int16_t hitPoints() const override { return hp; }
 };
 
 }  // namespace world

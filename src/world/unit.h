@@ -100,6 +100,11 @@ public:
     // The unit's part of its side's income: a few unit types yield a resource.
     void income(int32_t* yield, int32_t* limits, bool apply, int multiplier, const uint8_t* fullFlags) override;
 
+    // Into a building or carrier and out again: the footprint and the figure's attached visuals
+    // go and come with the unit; coming out at (-1, -1) stays on the current tile.
+    void comeOut(int x, int y) override;
+    void goInside() override;
+
     // Footprint in the movement grid.
     void markFootprint(int flag) override;
     void clearUnitFootprint();
@@ -279,6 +284,10 @@ public:
     uint8_t timedStateOn = 0;
     uint8_t abilityRequest = 0;
     uint8_t timedStatePending = 0;
+    // A carrier's load: the ids of the units aboard, and whether this unit is aboard one.
+    int32_t carriedIds[8] = {};
+    uint8_t carriedCount = 0;
+    uint8_t embarked = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
@@ -297,6 +306,7 @@ private:
     void clearHeldSpell();
     void cancelSound();
     void endWaitAndStep();
+    void abandonAction(bool quiet);
     bool placeOrder(const Order& order, int placement, bool urgent, bool sameMoveRule);
 
     UnitFigure* body_ = nullptr;

@@ -8,6 +8,7 @@
 #include "rules/combat_rule.h"
 #include "rules/type_records.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
@@ -15,6 +16,7 @@
 #include "world/unit.h"
 #include "world/unit_commands.h"
 #include "world/unit_figure.h"
+#include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -74,6 +76,20 @@ int fixedRangeAgainst(rules::TypeCode attacker, rules::TypeCode target) {
 }
 
 rules::TypeCode codeOf(const GameObject& object) { return object.figure ? object.figure->code : 0; }
+
+// A build order is done once a figure of its building stands on its site: in the row of the
+// footprint's middle, at the site's column. A site above the map counts as done.
+bool buildingStands(const Order& order) {
+    const rules::TypeCode code = static_cast<rules::TypeCode>(order.targetId);
+    const rules::BuildingType* type = rules::findBuildingType(code);
+    const int row = order.y - (type ? (type->footprint.height - 1) / 2 : 0);
+    if (row < 0) return true;
+    const FigureMap* map = figureMap();
+    if (!map || row >= map->figureRowCount()) return false;
+    for (const Figure* f = map->firstFigureInRow(row); f; f = f->rowNext)
+        if (f->code == code && f->tileX == order.x) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -314,7 +330,9 @@ bool Unit::runOrders() {
             continue;
         }
         executeUnitAction();
-        if (current.type != kOrderVisit && current.type != kOrderTrade && !isDead()) lifeState = kLifeBusy;
+        // An action that ended its own order with nothing behind it leaves the unit idle.
+        const bool actionEnded = orders.empty() || current.type == kOrderVisit || current.type == kOrderTrade;
+        if (!actionEnded && !isDead()) lifeState = kLifeBusy;
         orders.changed = 0;
         return true;
     }
@@ -363,7 +381,7 @@ bool Unit::isOrderDone(const Order& order) {
     case kOrderWait: return waitCount == 0 && waiting;
     case kOrderPatrol:
     case kOrderMove: return tileX() == order.x && tileY() == order.y;
-    case kOrderBuild: return order.y < 0;
+    case kOrderBuild: return buildingStands(order);
     case kOrderStrike: {
         if (order.targetSide > 6) return false;
         const GameObject* target = order.target;
@@ -663,6 +681,27 @@ bool Unit::executeUnitAction() {
     case kOrderCast:
         if (body_) body_->startSpecialAction(-1);
         break;
+    case kOrderBuild:
+        if (!placeBuilding(*this, static_cast<rules::TypeCode>(current.targetId), current.x, current.y))
+            abandonAction(false);
+        break;
+    case kOrderMerge: mergeUnits(*this); break;
+    case kOrderService:
+    case kOrderGarrison:
+    case kOrderPickUp:
+    case kOrderRepair: {
+        GameObject* target = world().registry().findObject(current.targetId);
+        OrderRequest request;
+        request.targetId = current.targetId;
+        request.targetSide = target ? target->side : current.targetSide;
+        bool done = false;
+        if (current.type == kOrderService) done = requestBuildingService(*this, request.targetSide, request.targetId);
+        if (current.type == kOrderGarrison) done = requestGarrison(*this, request);
+        if (current.type == kOrderRepair) done = requestRepair(*this, request);
+        if (!done) abandonAction(true);
+        break;
+    }
+    case kOrderUnload: unload(*this, 0, orders.empty() ? -1 : orders.head()->order.fromX); break;
     case kOrderVisit:
     case kOrderTrade:
         (current.type == kOrderVisit ? visited : traded) = 1;
@@ -675,6 +714,21 @@ bool Unit::executeUnitAction() {
     default: break;
     }
     return true;
+}
+
+// An action that could not be carried out ends its order; the queue goes on with the next one.
+void Unit::abandonAction(bool quiet) {
+    if (quiet) cancelSound();
+    finishOrder(current);
+    if (!orders.empty()) {
+        finishOrder(orders.head()->order);
+        orders.popFrontRecord();
+    }
+    if (!orders.empty()) {
+        runOrders();
+    } else if (!isDead()) {
+        lifeState = kLifeIdle;
+    }
 }
 
 void Unit::finishOrder(Order& order) {

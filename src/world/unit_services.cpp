@@ -83,6 +83,12 @@ void UnitServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t l
                          true);
 }
 
+void UnitServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) {
+    net::NetSession* session = core::appGlobals().session;
+    if (!session) return;
+    session->sendCommand(net::kDestinationHost, code, payload, length, net::executeCommand, true, 0, 0, false, true);
+}
+
 void UnitServices::notifyPanel(const Unit&) {}
 bool UnitServices::conversionParams(const Unit&, int&, int&) { return false; }
 int UnitServices::findConvertibleBuildings(int, int, int, int, int32_t*, int) { return 0; }

@@ -1,4 +1,7 @@
 // Initialisation of the four kinds of game object.
+#include <algorithm>
+#include <iterator>
+
 #include "world/building.h"
 #include "world/feature.h"
 #include "world/game_services.h"
@@ -41,6 +44,14 @@ bool Building::init(int16_t newSide, Figure* newFigure, int32_t newId) {
     if (!resetRegistered(*this, newSide, newFigure, newId)) return false;
     kind = kBuilding;
     production.clearRecordList();
+    hp = 0;
+    garrisonCount = 0;
+    std::fill(std::begin(garrison), std::end(garrison), int16_t{0});
+    underConstruction = 0;
+    constructionPercent = 0;
+    constructionStage = 0;
+    builder = nullptr;
+    constructionStart = constructionEnd = 0;
     return true;
 }
 

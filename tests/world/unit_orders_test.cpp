@@ -8,18 +8,8 @@ namespace {
 
 using namespace world;
 using testsupport::UnitTest;
-
-std::vector<int16_t> queueTypes(const Unit& u) {
-    std::vector<int16_t> out;
-    for (ListRecord* n = u.orders.head(); n; n = n->next) out.push_back(n->order.type);
-    return out;
-}
-
-std::vector<std::pair<int, int>> queueTiles(const Unit& u) {
-    std::vector<std::pair<int, int>> out;
-    for (ListRecord* n = u.orders.head(); n; n = n->next) out.push_back({n->order.x, n->order.y});
-    return out;
-}
+using testsupport::queueTiles;
+using testsupport::queueTypes;
 
 // An urgent move against a running head, for each of the head's interrupt modes.
 TEST_F(UnitTest, UrgentOrderAgainstEachInterruptMode) {

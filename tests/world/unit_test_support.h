@@ -120,6 +120,18 @@ private:
     world::Unit& unit_;
 };
 
+// The types and the destination tiles of a unit's queued orders, head first.
+inline std::vector<int16_t> queueTypes(const world::Unit& u) {
+    std::vector<int16_t> out;
+    for (world::ListRecord* n = u.orders.head(); n; n = n->next) out.push_back(n->order.type);
+    return out;
+}
+inline std::vector<std::pair<int, int>> queueTiles(const world::Unit& u) {
+    std::vector<std::pair<int, int>> out;
+    for (world::ListRecord* n = u.orders.head(); n; n = n->next) out.push_back({n->order.x, n->order.y});
+    return out;
+}
+
 class UnitTest : public PathTest {
 protected:
     void SetUp() override {
