@@ -9,6 +9,7 @@
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprite_view_services.h"
+#include "platform/pixel_runs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -75,7 +76,8 @@ void eachPixel(uint16_t* d, const uint8_t* s, int n, const uint16_t* palette, in
 // the per-byte operation both must agree with, ordinary its short form for bytes below special
 // (at least 239 for the short form to be used). Through the index, spans whose colours the frame's
 // colour table holds for this drawing go straight from the table to colourRun (destination,
-// colours, count), which does what ordinary does.
+// colours, count), which does what ordinary does; such spans that follow on in the run data (one
+// stored run split by byte class) go to it as one.
 template <typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename ShadowOp>
 void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const ColourRunOp& colourRun, const PixelOp& pixel,
              const ShadowOp& shadow) {
@@ -83,24 +85,29 @@ void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const Colo
     const uint8_t* data = job.frames->data;
     const uint16_t* palette = job.palette;
     const bool tableColours = job.colours && special >= 239;
+    // By byte class: colours, team colours, effect bytes.
+    const bool fromTable[3] = {tableColours, tableColours && job.teamColours, tableColours && special > 254};
+    auto tableSpan = [&](uint32_t source) { return fromTable[static_cast<int>(rleByteClass(data[source]))]; };
     const int left = job.sx, right = job.sx + job.w;
     for (int r = 0; r < job.h; ++r) {
         uint16_t* row = job.row(r);
-        for (const RleSpan& span : rleRowSpans(*job.frames, job.sy + r, left, job.w)) {
-            const int from = std::max<int>(span.x, left), n = std::min<int>(span.x + span.length, right) - from;
+        const std::span<const RleSpan> spans = rleRowSpansFrom(*job.frames, job.sy + r, left);
+        for (const RleSpan *s = spans.data(), *end = s + spans.size(); s != end && s->x < right;) {
+            const int x = s->x;
+            int length = s->length;
+            const uint32_t source = s->source;
+            ++s;
+            const bool fromColours = source != RleSpan::kShadow && tableSpan(source);
+            // A run's spans are the only ones whose sources follow on (runs are parted by markers).
+            if (fromColours) {
+                while (s != end && s->source == source + static_cast<uint32_t>(length) && tableSpan(s->source)) length += s++->length;
+            }
+            const int from = std::max(x, left), n = std::min(x + length, right) - from;
             uint16_t* d = row + (from - left);
-            if (span.source == RleSpan::kShadow) {
-                shadow(d, n);
-                continue;
-            }
-            const uint32_t at = span.source + static_cast<uint32_t>(from - span.x);
-            const RleByteClass kind = rleByteClass(data[span.source]);
-            if (tableColours && (kind == RleByteClass::kColour || (kind == RleByteClass::kTeam && job.teamColours) ||
-                                 (kind == RleByteClass::kEffect && special > 254))) {
-                colourRun(d, job.colours + at, n);
-            } else {
-                eachPixel(d, data + at, n, palette, special, ordinary, pixel);
-            }
+            const uint32_t at = source + static_cast<uint32_t>(from - x);
+            if (source == RleSpan::kShadow) shadow(d, n);
+            else if (fromColours) colourRun(d, job.colours + at, n);
+            else eachPixel(d, data + at, n, palette, special, ordinary, pixel);
         }
     }
 }
@@ -137,7 +144,9 @@ Routines chooseRoutines(int mode1, int mode2, bool bitmap) {
 }
 
 void storeColours(uint16_t& d, uint16_t colour) { d = colour; }
-void copyColours(uint16_t* d, const uint16_t* colours, int n) { std::memcpy(d, colours, static_cast<size_t>(n) * 2); }
+void copyColours(uint16_t* d, const uint16_t* colours, int n) { platform::copyPixels(d, colours, n); }
+void halve565(uint16_t* d, int n) { platform::halvePixels(d, n, 0x7BEF); }
+void halve555(uint16_t* d, int n) { platform::halvePixels(d, n, 0x3DEF); }
 
 template <typename PixelOp, typename ShadowOp>
 void drawRleBlendedOrNot(const Job& job, const Routines& r, const PixelOp& pixel, const ShadowOp& shadow) {
@@ -150,11 +159,11 @@ void drawRleBlendedOrNot(const Job& job, const Routines& r, const PixelOp& pixel
     if (blend555) {
         drawRle(
             job, 239, [share](uint16_t& d, uint16_t c) { d = blendColourOf<true>(d, c, share); },
-            [share](uint16_t* d, const uint16_t* c, int n) { blendColourRun555(d, c, n, share); }, pixel, shadow);
+            [share](uint16_t* d, const uint16_t* c, int n) { platform::blendPixels<true>(d, c, n, share); }, pixel, shadow);
     } else {
         drawRle(
             job, 239, [share](uint16_t& d, uint16_t c) { d = blendColourOf<false>(d, c, share); },
-            [share](uint16_t* d, const uint16_t* c, int n) { blendColourRun565(d, c, n, share); }, pixel, shadow);
+            [share](uint16_t* d, const uint16_t* c, int n) { platform::blendPixels<false>(d, c, n, share); }, pixel, shadow);
     }
 }
 
@@ -179,29 +188,25 @@ void drawRleWithEffects(const Job& job, int mode1, int mode2, bool rgb555) {
         if (r.whole) return r.whole(d, s, palette);
         *d = palette[b];
     };
-    if (mode1 == 1) drawRleBlendedOrNot(job, r, pixel, rgb555 ? halveRun555 : halveRun565);
+    if (mode1 == 1) drawRleBlendedOrNot(job, r, pixel, rgb555 ? halve555 : halve565);
     else drawRleBlendedOrNot(job, r, pixel, noShadow);
 }
 
 // The common case of shadows only: shadow levels and halved shadow runs done inline.
 void drawRleShadowsOnly(const Job& job, bool rgb555) {
     const uint16_t* palette = job.palette;
-    const uint16_t halfMask = rgb555 ? 0x3DEF : 0x7BEF;
     auto pixel = [palette, rgb555](uint16_t* d, const uint8_t* s) {
         const uint8_t b = *s;
         *d = b >= 247 ? shadowColour(*d, b - 246, rgb555) : palette[b];
     };
-    auto shadow = [halfMask](uint16_t* d, int n) {
-        for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] >> 1) & halfMask);
-    };
-    drawRle(job, 247, storeColours, copyColours, pixel, shadow);
+    drawRle(job, 247, storeColours, copyColours, pixel, rgb555 ? halve555 : halve565);
 }
 
 void drawRlePlain(const Job& job) {
     const uint16_t* palette = job.palette;
     const uint16_t shadowColourValue = palette[kShadowColourIndex];
     auto pixel = [palette](uint16_t* d, const uint8_t* s) { *d = palette[*s]; };
-    auto shadow = [shadowColourValue](uint16_t* d, int n) { std::fill(d, d + n, shadowColourValue); };
+    auto shadow = [shadowColourValue](uint16_t* d, int n) { platform::fillPixels(d, shadowColourValue, n); };
     drawRle(job, 256, storeColours, copyColours, pixel, shadow);
 }
 

@@ -165,22 +165,33 @@ RleRunIndex* buildRleRunIndex(const ActionFrames& frames, uint32_t& bytes);
 // that palette; true when its team entries also equal the palette's current ones.
 bool prepareRleColours(ActionFrames& frames, int palette);
 
-// The spans of row y that meet columns [x, x + count), in column order; none without an index
-// or outside the picture. Inline for the drawing loops.
-inline std::span<const RleSpan> rleRowSpans(const ActionFrames& frames, int32_t y, int32_t x, int32_t count) {
+// The spans of row y from the first that reaches column x or beyond to the row's end, in column
+// order; none without an index or outside the picture. Inline for the drawing loops, which stop
+// at the first span that starts right of what they draw.
+inline std::span<const RleSpan> rleRowSpansFrom(const ActionFrames& frames, int32_t y, int32_t x) {
     const RleRunIndex* index = frames.runIndex;
-    if (!index || y < 0 || y >= frames.height || count <= 0) return {};
+    if (!index || y < 0 || y >= frames.height) return {};
     const RleSpan* first = index->spans + index->rowStart[y];
     const RleSpan* last = index->spans + index->rowStart[y + 1];
-    const int64_t right = static_cast<int64_t>(x) + count;
     // Rows hold few spans as a rule: a walk beats a search there.
     constexpr ptrdiff_t kWalk = 8;
     auto before = [x](const RleSpan& s) { return s.x + s.length <= x; };
-    auto inside = [right](const RleSpan& s) { return s.x < right; };
     if (last - first > kWalk) first = std::partition_point(first, last, before);
     else while (first != last && before(*first)) ++first;
-    if (last - first > kWalk) last = std::partition_point(first, last, inside);
-    else last = std::find_if_not(first, last, inside);
+    return {first, last};
+}
+
+// The spans of row y that meet columns [x, x + count), in column order; none without an index
+// or outside the picture.
+inline std::span<const RleSpan> rleRowSpans(const ActionFrames& frames, int32_t y, int32_t x, int32_t count) {
+    if (count <= 0) return {};
+    const std::span<const RleSpan> from = rleRowSpansFrom(frames, y, x);
+    const int64_t right = static_cast<int64_t>(x) + count;
+    auto inside = [right](const RleSpan& s) { return s.x < right; };
+    constexpr size_t kWalk = 8;
+    const RleSpan* first = from.data();
+    const RleSpan* last = first + from.size();
+    last = from.size() > kWalk ? std::partition_point(first, last, inside) : std::find_if_not(first, last, inside);
     return {first, last};
 }
 
