@@ -72,6 +72,59 @@ void eachPixel(uint16_t* d, const uint8_t* s, int n, const uint16_t* palette, in
     }
 }
 
+// Hints the processor to fetch the destination row a few rows ahead while this one is drawn.
+void fetchAhead(const Job& job, int r) {
+    constexpr int kRowsAhead = 2, kLine = 64;
+    if (r + kRowsAhead >= job.h) return;
+    const auto* ahead = reinterpret_cast<const char*>(job.row(r + kRowsAhead));
+    const int bytes = job.w * 2;
+    for (int b = 0; b < bytes; b += kLine) __builtin_prefetch(ahead + b, 1);
+    __builtin_prefetch(ahead + bytes - 1, 1);
+}
+
+// The rows of a frame with a run index. AllFromTable: every pixel span goes to colourRun.
+template <bool AllFromTable, typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename ShadowOp>
+void drawIndexedRows(const Job& job, int special, const bool (&fromTable)[3], const OrdinaryOp& ordinary,
+                     const ColourRunOp& colourRun, const PixelOp& pixel, const ShadowOp& shadow) {
+    const uint8_t* data = job.frames->data;
+    const uint16_t* palette = job.palette;
+    const RleRunIndex& index = *job.frames->runIndex;
+    auto tableSpan = [&](uint32_t source) {
+        return AllFromTable || fromTable[static_cast<int>(rleByteClass(data[source]))];
+    };
+    const int left = job.sx, right = job.sx + job.w;
+    // The frame rectangle lies inside the picture: every row drawn has its entries.
+    const uint32_t* rowStart = index.rowStart + job.sy;
+    for (int r = 0; r < job.h; ++r) {
+        fetchAhead(job, r);
+        uint16_t* row = job.row(r);
+        const RleSpan* s = index.spans + rowStart[r];
+        const RleSpan* end = index.spans + rowStart[r + 1];
+        if (left > 0) s = rleFirstSpanReaching(s, end, left);
+        while (s != end && s->x < right) {
+            const int x = s->x;
+            int length = s->length;
+            const uint32_t source = s->source;
+            ++s;
+            if (source == RleSpan::kShadow) {
+                const int from = std::max(x, left);
+                shadow(row + (from - left), std::min(x + length, right) - from);
+                continue;
+            }
+            const bool fromColours = tableSpan(source);
+            // A run's spans are the only ones whose sources follow on (runs are parted by markers).
+            if (fromColours) {
+                while (s != end && s->source == source + static_cast<uint32_t>(length) && tableSpan(s->source)) length += s++->length;
+            }
+            const int from = std::max(x, left), n = std::min(x + length, right) - from;
+            uint16_t* d = row + (from - left);
+            const uint32_t at = source + static_cast<uint32_t>(from - x);
+            if (fromColours) colourRun(d, job.colours + at, n);
+            else eachPixel(d, data + at, n, palette, special, ordinary, pixel);
+        }
+    }
+}
+
 // Draws through the run index when the frame has one, else through the row reader; pixel is
 // the per-byte operation both must agree with, ordinary its short form for bytes below special
 // (at least 239 for the short form to be used). Through the index, spans whose colours the frame's
@@ -82,34 +135,13 @@ template <typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename 
 void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const ColourRunOp& colourRun, const PixelOp& pixel,
              const ShadowOp& shadow) {
     if (!job.frames->runIndex) return drawRleRows(job, pixel, shadow);
-    const uint8_t* data = job.frames->data;
-    const uint16_t* palette = job.palette;
     const bool tableColours = job.colours && special >= 239;
     // By byte class: colours, team colours, effect bytes.
     const bool fromTable[3] = {tableColours, tableColours && job.teamColours, tableColours && special > 254};
-    auto tableSpan = [&](uint32_t source) { return fromTable[static_cast<int>(rleByteClass(data[source]))]; };
-    const int left = job.sx, right = job.sx + job.w;
-    for (int r = 0; r < job.h; ++r) {
-        uint16_t* row = job.row(r);
-        const std::span<const RleSpan> spans = rleRowSpansFrom(*job.frames, job.sy + r, left);
-        for (const RleSpan *s = spans.data(), *end = s + spans.size(); s != end && s->x < right;) {
-            const int x = s->x;
-            int length = s->length;
-            const uint32_t source = s->source;
-            ++s;
-            const bool fromColours = source != RleSpan::kShadow && tableSpan(source);
-            // A run's spans are the only ones whose sources follow on (runs are parted by markers).
-            if (fromColours) {
-                while (s != end && s->source == source + static_cast<uint32_t>(length) && tableSpan(s->source)) length += s++->length;
-            }
-            const int from = std::max(x, left), n = std::min(x + length, right) - from;
-            uint16_t* d = row + (from - left);
-            const uint32_t at = source + static_cast<uint32_t>(from - x);
-            if (source == RleSpan::kShadow) shadow(d, n);
-            else if (fromColours) colourRun(d, job.colours + at, n);
-            else eachPixel(d, data + at, n, palette, special, ordinary, pixel);
-        }
-    }
+    if (fromTable[0] && fromTable[1] && fromTable[2])
+        drawIndexedRows<true>(job, special, fromTable, ordinary, colourRun, pixel, shadow);
+    else
+        drawIndexedRows<false>(job, special, fromTable, ordinary, colourRun, pixel, shadow);
 }
 
 void noShadow(uint16_t*, int) {}

@@ -40,31 +40,38 @@ inline uint16_t blendOne(uint16_t p, uint16_t s, unsigned k) {
 inline __m128i load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// One channel, already moved down to bit 0: p + (k * (s - p) >> 4) with an arithmetic shift,
-// which is (k * s + (16 - k) * p) / 16, since 16 * p is a whole multiple of 16. The products
-// (at most 16 x 63 either way) fit 16 bits.
-inline __m128i blendChannel(__m128i p, __m128i s, __m128i k) {
-    return _mm_add_epi16(p, _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(s, p), k), 4));
-}
-
+// Each channel changes by floor(k * (s - p) / 16), which with p gives (k * s + (16 - k) * p) / 16
+// exactly (16 * p is a whole multiple of 16). The changes, each put at its field's place, are
+// added to the pixel: every field's sum stays in its range, so nothing carries across fields,
+// and a 16-bit lane may wrap on the way without harm. All products fit 16 bits or are only
+// needed modulo 2^16.
 template <bool Rgb555>
 inline __m128i blend8(__m128i p, __m128i s, __m128i k) {
-    using C = Channels<Rgb555>;
-    const __m128i low5 = _mm_set1_epi16(31), green = _mm_set1_epi16(static_cast<short>(C::greenMask));
-    // Red: in 5-6-5 the top five bits, which the shift alone brings down.
-    const auto red = [low5](__m128i v) {
-        const __m128i down = _mm_srli_epi16(v, C::redShift);
-        return Rgb555 ? _mm_and_si128(down, low5) : down;
-    };
-    const __m128i r = blendChannel(red(p), red(s), k);
-    const __m128i g = blendChannel(_mm_and_si128(_mm_srli_epi16(p, 5), green), _mm_and_si128(_mm_srli_epi16(s, 5), green), k);
-    const __m128i b = blendChannel(_mm_and_si128(p, low5), _mm_and_si128(s, low5), k);
-    const __m128i out = _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, C::redShift), _mm_slli_epi16(g, 5)), b);
+    const __m128i blue = _mm_set1_epi16(31);
+    const __m128i green = _mm_set1_epi16(Rgb555 ? 0x03E0 : 0x07E0);
+    const __m128i lowFiveClear = _mm_set1_epi16(static_cast<short>(0xFFE0));
+    // Blue: the change, at bit 0.
+    const __m128i db = _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, blue), _mm_and_si128(p, blue)), k), 4);
+    // Green: the difference in place (times 32), times k, is 32 * k * d; a shift by 4 and the
+    // five low bits cleared leave floor(k * d / 16) * 32.
+    const __m128i dg = _mm_and_si128(
+        _mm_srai_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_and_si128(s, green), _mm_and_si128(p, green)), k), 4), lowFiveClear);
+    // Red: the difference at bit 0 times k * 2^(red shift - 4) holds floor(k * d / 16) from the
+    // red field's place up; the bits below it are cleared.
+    constexpr int redShift = Rgb555 ? 10 : 11;
+    const __m128i redKeep = _mm_set1_epi16(static_cast<short>(Rgb555 ? 0xFC00 : 0xF800));
+    __m128i pr = _mm_srli_epi16(p, redShift), sr = _mm_srli_epi16(s, redShift);
+    if constexpr (Rgb555) {
+        pr = _mm_and_si128(pr, blue);
+        sr = _mm_and_si128(sr, blue);
+    }
+    const __m128i dr = _mm_and_si128(_mm_mullo_epi16(_mm_sub_epi16(sr, pr), _mm_slli_epi16(k, redShift - 4)), redKeep);
+    const __m128i out = _mm_add_epi16(_mm_add_epi16(p, db), _mm_add_epi16(dg, dr));
     if constexpr (!Rgb555) {
-        return out;  // equal pixels blend to themselves: the three fields cover all 16 bits
+        return out;
     } else {
-        const __m128i same = _mm_cmpeq_epi16(p, s);  // keeps bit 15 of an unchanged pixel
-        return _mm_or_si128(_mm_and_si128(same, p), _mm_andnot_si128(same, out));
+        // Bit 15 of a blended pixel is clear; an unchanged pixel keeps it.
+        return _mm_or_si128(_mm_and_si128(out, _mm_set1_epi16(0x7FFF)), _mm_and_si128(_mm_cmpeq_epi16(p, s), p));
     }
 }
 #endif
