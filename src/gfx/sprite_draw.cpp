@@ -144,8 +144,6 @@ void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const Colo
         drawIndexedRows<false>(job, special, fromTable, ordinary, colourRun, pixel, shadow);
 }
 
-void noShadow(uint16_t*, int) {}
-
 // The routines one drawing uses, chosen once from its two modes.
 struct Routines {
     ShadeRoutine shade1 = nullptr, shade2 = nullptr;      // modes 1-7 of the two ranges
@@ -177,8 +175,15 @@ Routines chooseRoutines(int mode1, int mode2, bool bitmap) {
 
 void storeColours(uint16_t& d, uint16_t colour) { d = colour; }
 void copyColours(uint16_t* d, const uint16_t* colours, int n) { platform::copyPixels(d, colours, n); }
-void halve565(uint16_t* d, int n) { platform::halvePixels(d, n, 0x7BEF); }
-void halve555(uint16_t* d, int n) { platform::halvePixels(d, n, 0x3DEF); }
+// Shadow runs halved in the back buffer's format, or (off) left undrawn.
+struct HalveShadows {
+    uint16_t mask;
+    bool on;
+    HalveShadows(bool rgb555, bool halve) : mask(rgb555 ? 0x3DEF : 0x7BEF), on(halve) {}
+    void operator()(uint16_t* d, int n) const {
+        if (on) platform::halvePixels(d, n, mask);
+    }
+};
 
 template <typename PixelOp, typename ShadowOp>
 void drawRleBlendedOrNot(const Job& job, const Routines& r, const PixelOp& pixel, const ShadowOp& shadow) {
@@ -220,8 +225,7 @@ void drawRleWithEffects(const Job& job, int mode1, int mode2, bool rgb555) {
         if (r.whole) return r.whole(d, s, palette);
         *d = palette[b];
     };
-    if (mode1 == 1) drawRleBlendedOrNot(job, r, pixel, rgb555 ? halve555 : halve565);
-    else drawRleBlendedOrNot(job, r, pixel, noShadow);
+    drawRleBlendedOrNot(job, r, pixel, HalveShadows(rgb555, mode1 == 1));
 }
 
 // The common case of shadows only: shadow levels and halved shadow runs done inline.
@@ -231,7 +235,7 @@ void drawRleShadowsOnly(const Job& job, bool rgb555) {
         const uint8_t b = *s;
         *d = b >= 247 ? shadowColour(*d, b - 246, rgb555) : palette[b];
     };
-    drawRle(job, 247, storeColours, copyColours, pixel, rgb555 ? halve555 : halve565);
+    drawRle(job, 247, storeColours, copyColours, pixel, HalveShadows(rgb555, true));
 }
 
 void drawRlePlain(const Job& job) {
