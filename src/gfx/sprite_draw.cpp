@@ -33,6 +33,7 @@ struct Job {
     int pitch = 0;
     const uint16_t* colours = nullptr;  // run-length frames with an index: the colour table, when it holds the palette
     bool teamColours = false;           // the table's team entries are the palette's
+    bool readsBack = true;              // the drawing reads the pixels it changes (not the plain path)
 
     uint16_t* row(int r) const { return reinterpret_cast<uint16_t*>(destination + static_cast<ptrdiff_t>(r) * pitch); }
 };
@@ -72,7 +73,8 @@ void eachPixel(uint16_t* d, const uint8_t* s, int n, const uint16_t* palette, in
     }
 }
 
-// Hints the processor to fetch the destination row a few rows ahead while this one is drawn.
+// Hints the processor to fetch the destination row a few rows ahead while this one is drawn, for
+// drawings that read it (a drawing that only writes gains nothing).
 void fetchAhead(const Job& job, int r) {
     constexpr int kRowsAhead = 2, kLine = 64;
     if (r + kRowsAhead >= job.h) return;
@@ -96,7 +98,7 @@ void drawIndexedRows(const Job& job, int special, const bool (&fromTable)[3], co
     // The frame rectangle lies inside the picture: every row drawn has its entries.
     const uint32_t* rowStart = index.rowStart + job.sy;
     for (int r = 0; r < job.h; ++r) {
-        fetchAhead(job, r);
+        if (job.readsBack) fetchAhead(job, r);
         uint16_t* row = job.row(r);
         const RleSpan* s = index.spans + rowStart[r];
         const RleSpan* end = index.spans + rowStart[r + 1];
@@ -388,6 +390,7 @@ void drawSprite(SpriteSet& set, int16_t index, int16_t action, int16_t rampIndex
         job.colours = frames->colours;
     }
     if (rle && mode1 == 0 && mode2 == 0) {
+        job.readsBack = false;
         drawRlePlain(job);
     } else {
         if (!effects.spanTablesReady) fillSpriteRoutineTables(rgb555);
