@@ -9,6 +9,7 @@
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprite_view_services.h"
+#include "platform/pixel_runs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,7 @@ struct Job {
     int pitch = 0;
     const uint16_t* colours = nullptr;  // run-length frames with an index: the colour table, when it holds the palette
     bool teamColours = false;           // the table's team entries are the palette's
+    bool readsBack = true;              // the drawing reads the pixels it changes (not the plain path)
 
     uint16_t* row(int r) const { return reinterpret_cast<uint16_t*>(destination + static_cast<ptrdiff_t>(r) * pitch); }
 };
@@ -71,41 +73,78 @@ void eachPixel(uint16_t* d, const uint8_t* s, int n, const uint16_t* palette, in
     }
 }
 
-// Draws through the run index when the frame has one, else through the row reader; pixel is
-// the per-byte operation both must agree with, ordinary its short form for bytes below special
-// (at least 239 for the short form to be used). Through the index, spans whose colours the frame's
-// colour table holds for this drawing go straight from the table to colourRun (destination,
-// colours, count), which does what ordinary does.
-template <typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename ShadowOp>
-void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const ColourRunOp& colourRun, const PixelOp& pixel,
-             const ShadowOp& shadow) {
-    if (!job.frames->runIndex) return drawRleRows(job, pixel, shadow);
+// Hints the processor to fetch the destination row a few rows ahead while this one is drawn, for
+// drawings that read it (a drawing that only writes gains nothing).
+void fetchAhead(const Job& job, int r) {
+    constexpr int kRowsAhead = 2, kLine = 64;
+    if (r + kRowsAhead >= job.h) return;
+    const auto* ahead = reinterpret_cast<const char*>(job.row(r + kRowsAhead));
+    const int bytes = job.w * 2;
+    for (int b = 0; b < bytes; b += kLine) __builtin_prefetch(ahead + b, 1);
+    __builtin_prefetch(ahead + bytes - 1, 1);
+}
+
+// The rows of a frame with a run index. AllFromTable: every pixel span goes to colourRun.
+template <bool AllFromTable, typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename ShadowOp>
+void drawIndexedRows(const Job& job, int special, const bool (&fromTable)[3], const OrdinaryOp& ordinary,
+                     const ColourRunOp& colourRun, const PixelOp& pixel, const ShadowOp& shadow) {
     const uint8_t* data = job.frames->data;
     const uint16_t* palette = job.palette;
-    const bool tableColours = job.colours && special >= 239;
+    const RleRunIndex& index = *job.frames->runIndex;
+    auto tableSpan = [&](uint32_t source) {
+        return AllFromTable || fromTable[static_cast<int>(rleByteClass(data[source]))];
+    };
     const int left = job.sx, right = job.sx + job.w;
+    // The frame rectangle lies inside the picture: every row drawn has its entries.
+    const uint32_t* rowStart = index.rowStart + job.sy;
     for (int r = 0; r < job.h; ++r) {
+        if (job.readsBack) fetchAhead(job, r);
         uint16_t* row = job.row(r);
-        for (const RleSpan& span : rleRowSpans(*job.frames, job.sy + r, left, job.w)) {
-            const int from = std::max<int>(span.x, left), n = std::min<int>(span.x + span.length, right) - from;
-            uint16_t* d = row + (from - left);
-            if (span.source == RleSpan::kShadow) {
-                shadow(d, n);
+        const RleSpan* s = index.spans + rowStart[r];
+        const RleSpan* end = index.spans + rowStart[r + 1];
+        if (left > 0) s = rleFirstSpanReaching(s, end, left);
+        while (s != end && s->x < right) {
+            const int x = s->x;
+            int length = s->length;
+            const uint32_t source = s->source;
+            ++s;
+            if (source == RleSpan::kShadow) {
+                const int from = std::max(x, left);
+                shadow(row + (from - left), std::min(x + length, right) - from);
                 continue;
             }
-            const uint32_t at = span.source + static_cast<uint32_t>(from - span.x);
-            const RleByteClass kind = rleByteClass(data[span.source]);
-            if (tableColours && (kind == RleByteClass::kColour || (kind == RleByteClass::kTeam && job.teamColours) ||
-                                 (kind == RleByteClass::kEffect && special > 254))) {
-                colourRun(d, job.colours + at, n);
-            } else {
-                eachPixel(d, data + at, n, palette, special, ordinary, pixel);
+            const bool fromColours = tableSpan(source);
+            // A run's spans are the only ones whose sources follow on (runs are parted by markers).
+            if (fromColours) {
+                while (s != end && s->source == source + static_cast<uint32_t>(length) && tableSpan(s->source)) length += s++->length;
             }
+            const int from = std::max(x, left), n = std::min(x + length, right) - from;
+            uint16_t* d = row + (from - left);
+            const uint32_t at = source + static_cast<uint32_t>(from - x);
+            if (fromColours) colourRun(d, job.colours + at, n);
+            else eachPixel(d, data + at, n, palette, special, ordinary, pixel);
         }
     }
 }
 
-void noShadow(uint16_t*, int) {}
+// Draws through the run index when the frame has one, else through the row reader; pixel is
+// the per-byte operation both must agree with, ordinary its short form for bytes below special
+// (at least 239 for the short form to be used). Through the index, spans whose colours the frame's
+// colour table holds for this drawing go straight from the table to colourRun (destination,
+// colours, count), which does what ordinary does; such spans that follow on in the run data (one
+// stored run split by byte class) go to it as one.
+template <typename OrdinaryOp, typename ColourRunOp, typename PixelOp, typename ShadowOp>
+void drawRle(const Job& job, int special, const OrdinaryOp& ordinary, const ColourRunOp& colourRun, const PixelOp& pixel,
+             const ShadowOp& shadow) {
+    if (!job.frames->runIndex) return drawRleRows(job, pixel, shadow);
+    const bool tableColours = job.colours && special >= 239;
+    // By byte class: colours, team colours, effect bytes.
+    const bool fromTable[3] = {tableColours, tableColours && job.teamColours, tableColours && special > 254};
+    if (fromTable[0] && fromTable[1] && fromTable[2])
+        drawIndexedRows<true>(job, special, fromTable, ordinary, colourRun, pixel, shadow);
+    else
+        drawIndexedRows<false>(job, special, fromTable, ordinary, colourRun, pixel, shadow);
+}
 
 // The routines one drawing uses, chosen once from its two modes.
 struct Routines {
@@ -137,7 +176,16 @@ Routines chooseRoutines(int mode1, int mode2, bool bitmap) {
 }
 
 void storeColours(uint16_t& d, uint16_t colour) { d = colour; }
-void copyColours(uint16_t* d, const uint16_t* colours, int n) { std::memcpy(d, colours, static_cast<size_t>(n) * 2); }
+void copyColours(uint16_t* d, const uint16_t* colours, int n) { platform::copyPixels(d, colours, n); }
+// Shadow runs halved in the back buffer's format, or (off) left undrawn.
+struct HalveShadows {
+    uint16_t mask;
+    bool on;
+    HalveShadows(bool rgb555, bool halve) : mask(rgb555 ? 0x3DEF : 0x7BEF), on(halve) {}
+    void operator()(uint16_t* d, int n) const {
+        if (on) platform::halvePixels(d, n, mask);
+    }
+};
 
 template <typename PixelOp, typename ShadowOp>
 void drawRleBlendedOrNot(const Job& job, const Routines& r, const PixelOp& pixel, const ShadowOp& shadow) {
@@ -150,11 +198,11 @@ void drawRleBlendedOrNot(const Job& job, const Routines& r, const PixelOp& pixel
     if (blend555) {
         drawRle(
             job, 239, [share](uint16_t& d, uint16_t c) { d = blendColourOf<true>(d, c, share); },
-            [share](uint16_t* d, const uint16_t* c, int n) { blendColourRun555(d, c, n, share); }, pixel, shadow);
+            [share](uint16_t* d, const uint16_t* c, int n) { platform::blendPixels<true>(d, c, n, share); }, pixel, shadow);
     } else {
         drawRle(
             job, 239, [share](uint16_t& d, uint16_t c) { d = blendColourOf<false>(d, c, share); },
-            [share](uint16_t* d, const uint16_t* c, int n) { blendColourRun565(d, c, n, share); }, pixel, shadow);
+            [share](uint16_t* d, const uint16_t* c, int n) { platform::blendPixels<false>(d, c, n, share); }, pixel, shadow);
     }
 }
 
@@ -179,29 +227,24 @@ void drawRleWithEffects(const Job& job, int mode1, int mode2, bool rgb555) {
         if (r.whole) return r.whole(d, s, palette);
         *d = palette[b];
     };
-    if (mode1 == 1) drawRleBlendedOrNot(job, r, pixel, rgb555 ? halveRun555 : halveRun565);
-    else drawRleBlendedOrNot(job, r, pixel, noShadow);
+    drawRleBlendedOrNot(job, r, pixel, HalveShadows(rgb555, mode1 == 1));
 }
 
 // The common case of shadows only: shadow levels and halved shadow runs done inline.
 void drawRleShadowsOnly(const Job& job, bool rgb555) {
     const uint16_t* palette = job.palette;
-    const uint16_t halfMask = rgb555 ? 0x3DEF : 0x7BEF;
     auto pixel = [palette, rgb555](uint16_t* d, const uint8_t* s) {
         const uint8_t b = *s;
         *d = b >= 247 ? shadowColour(*d, b - 246, rgb555) : palette[b];
     };
-    auto shadow = [halfMask](uint16_t* d, int n) {
-        for (int i = 0; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] >> 1) & halfMask);
-    };
-    drawRle(job, 247, storeColours, copyColours, pixel, shadow);
+    drawRle(job, 247, storeColours, copyColours, pixel, HalveShadows(rgb555, true));
 }
 
 void drawRlePlain(const Job& job) {
     const uint16_t* palette = job.palette;
     const uint16_t shadowColourValue = palette[kShadowColourIndex];
     auto pixel = [palette](uint16_t* d, const uint8_t* s) { *d = palette[*s]; };
-    auto shadow = [shadowColourValue](uint16_t* d, int n) { std::fill(d, d + n, shadowColourValue); };
+    auto shadow = [shadowColourValue](uint16_t* d, int n) { platform::fillPixels(d, shadowColourValue, n); };
     drawRle(job, 256, storeColours, copyColours, pixel, shadow);
 }
 
@@ -347,6 +390,7 @@ void drawSprite(SpriteSet& set, int16_t index, int16_t action, int16_t rampIndex
         job.colours = frames->colours;
     }
     if (rle && mode1 == 0 && mode2 == 0) {
+        job.readsBack = false;
         drawRlePlain(job);
     } else {
         if (!effects.spanTablesReady) fillSpriteRoutineTables(rgb555);

@@ -165,22 +165,27 @@ RleRunIndex* buildRleRunIndex(const ActionFrames& frames, uint32_t& bytes);
 // that palette; true when its team entries also equal the palette's current ones.
 bool prepareRleColours(ActionFrames& frames, int palette);
 
+// The first span of [first, last) (one row's, in column order) that reaches column x or beyond;
+// last when none does. Rows hold few spans as a rule: a walk beats a search there.
+inline const RleSpan* rleFirstSpanReaching(const RleSpan* first, const RleSpan* last, int32_t x) {
+    constexpr ptrdiff_t kWalk = 8;
+    auto before = [x](const RleSpan& s) { return s.x + s.length <= x; };
+    if (last - first > kWalk) return std::partition_point(first, last, before);
+    while (first != last && before(*first)) ++first;
+    return first;
+}
+
 // The spans of row y that meet columns [x, x + count), in column order; none without an index
-// or outside the picture. Inline for the drawing loops.
+// or outside the picture.
 inline std::span<const RleSpan> rleRowSpans(const ActionFrames& frames, int32_t y, int32_t x, int32_t count) {
     const RleRunIndex* index = frames.runIndex;
     if (!index || y < 0 || y >= frames.height || count <= 0) return {};
-    const RleSpan* first = index->spans + index->rowStart[y];
     const RleSpan* last = index->spans + index->rowStart[y + 1];
+    const RleSpan* first = rleFirstSpanReaching(index->spans + index->rowStart[y], last, x);
     const int64_t right = static_cast<int64_t>(x) + count;
-    // Rows hold few spans as a rule: a walk beats a search there.
-    constexpr ptrdiff_t kWalk = 8;
-    auto before = [x](const RleSpan& s) { return s.x + s.length <= x; };
     auto inside = [right](const RleSpan& s) { return s.x < right; };
-    if (last - first > kWalk) first = std::partition_point(first, last, before);
-    else while (first != last && before(*first)) ++first;
-    if (last - first > kWalk) last = std::partition_point(first, last, inside);
-    else last = std::find_if_not(first, last, inside);
+    constexpr ptrdiff_t kWalk = 8;
+    last = last - first > kWalk ? std::partition_point(first, last, inside) : std::find_if_not(first, last, inside);
     return {first, last};
 }
 
