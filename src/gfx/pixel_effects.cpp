@@ -1,8 +1,9 @@
 // The pixel effect routines of the sprites in both pixel formats.
 #include "gfx/pixel_effects.h"
 
+#include "platform/pixel_runs.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace gfx {
 namespace {
@@ -129,45 +130,6 @@ const EffectRoutine* effectTable() {
     return table.entries;
 }
 
-// The channel blend over a run in 16-bit arithmetic throughout, which the compiler can do on
-// many pixels at once.
-template <bool R555>
-void blendRun(uint16_t* pixel, const uint16_t* colour, int count, int k) {
-    constexpr int redShift = R555 ? 10 : 11;
-    constexpr unsigned greenMask = R555 ? 31 : 63;
-    const auto share = static_cast<uint16_t>(k), keep = static_cast<uint16_t>(16 - k);
-    for (int i = 0; i < count; ++i) {
-        const uint16_t p = pixel[i], s = colour[i];
-        // The sums (at most 16 x 63) fit 16 bits before the shift.
-        const auto mix = [share, keep](uint16_t a, uint16_t b) {
-            return static_cast<uint16_t>(static_cast<uint16_t>(share * a + keep * b) >> 4);
-        };
-        const uint16_t r = mix(static_cast<uint16_t>((s >> redShift) & 31u), static_cast<uint16_t>((p >> redShift) & 31u));
-        const uint16_t g = mix(static_cast<uint16_t>((s >> 5) & greenMask), static_cast<uint16_t>((p >> 5) & greenMask));
-        const uint16_t b = mix(static_cast<uint16_t>(s & 31u), static_cast<uint16_t>(p & 31u));
-        const auto blended = static_cast<uint16_t>(r << redShift | g << 5 | b);
-        pixel[i] = p == s ? p : blended;
-    }
-}
-
-template <uint16_t Mask>
-void halveRun(uint16_t* pixel, int count) {
-    if (count <= 0) return;
-    if (count & 1) {
-        *pixel = static_cast<uint16_t>((*pixel >> 1) & Mask);
-        ++pixel;
-        --count;
-    }
-    // Two pixels a word: the mask clears what the upper pixel shifts into the lower one.
-    constexpr uint32_t pairMask = static_cast<uint32_t>(Mask) << 16 | Mask;
-    for (; count > 0; count -= 2, pixel += 2) {
-        uint32_t word;
-        std::memcpy(&word, pixel, sizeof word);
-        word = (word >> 1) & pairMask;
-        std::memcpy(pixel, &word, sizeof word);
-    }
-}
-
 }  // namespace
 
 void shadowPixel555(uint16_t* p, const uint8_t* s, int level) { shade<true, S, S, S>(p, s, level); }
@@ -185,11 +147,11 @@ void tintMagenta565(uint16_t* p, const uint8_t* s, int level) { shade<false, U, 
 void tintYellow555(uint16_t* p, const uint8_t* s, int level) { shade<true, U, U, D>(p, s, level); }
 void tintYellow565(uint16_t* p, const uint8_t* s, int level) { shade<false, U, U, D>(p, s, level); }
 
-void halveRun555(uint16_t* pixel, int count) { halveRun<0x3DEF>(pixel, count); }
-void halveRun565(uint16_t* pixel, int count) { halveRun<0x7BEF>(pixel, count); }
+void halveRun555(uint16_t* pixel, int count) { platform::halvePixels(pixel, count, 0x3DEF); }
+void halveRun565(uint16_t* pixel, int count) { platform::halvePixels(pixel, count, 0x7BEF); }
 
-void blendColourRun555(uint16_t* pixel, const uint16_t* colour, int count, int k) { blendRun<true>(pixel, colour, count, k); }
-void blendColourRun565(uint16_t* pixel, const uint16_t* colour, int count, int k) { blendRun<false>(pixel, colour, count, k); }
+void blendColourRun555(uint16_t* pixel, const uint16_t* colour, int count, int k) { platform::blendPixels<true>(pixel, colour, count, k); }
+void blendColourRun565(uint16_t* pixel, const uint16_t* colour, int count, int k) { platform::blendPixels<false>(pixel, colour, count, k); }
 
 void greyPixel555(uint16_t* pixel) {
     using L = Layout<true>;
