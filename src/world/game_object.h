@@ -11,6 +11,7 @@ namespace world {
 
 class Figure;
 class WorldState;
+struct BuildOption;
 
 enum ObjectKind : uint16_t { kUnit = 0, kBuilding = 1, kFeature = 2, kItem = 3 };
 
@@ -58,6 +59,9 @@ public:
     virtual void setHitPoints(int16_t /*hp*/) {}
     virtual int16_t hitPoints() const { return 0; }
     virtual bool probe(int /*x*/) { return true; }
+    // The options of a list kind the object offers (build_options.h); with `send` they are also
+    // written into `list` (room for kBuildOptionSlots). None by default.
+    virtual int16_t buildOptions(int /*flags*/, BuildOption* /*list*/, bool /*send*/) { return 0; }
     // Three 16-bit values each.
     virtual void armourRecord(int16_t* out, int /*x*/) const;
     virtual void attackRecord(int16_t* out, int /*x*/) const;

@@ -311,8 +311,8 @@ void setGroupFacing(ObjectRegistry& registry, int kind, int facing) {
     for (GameObject* o = group; o; o = o->selNext) {
         if (!isUnit(o)) continue;
         Unit& unit = static_cast<Unit&>(*o);
-        unit.formation = static_cast<uint8_t>(kind);
-        unit.facing = static_cast<uint8_t>(facing);
+        unit.setFormation(kind);
+        unit.setFacing(facing);
     }
 }
 

@@ -232,7 +232,7 @@ ArmyCount computeArmyLimit(const ObjectRegistry& registry, int side) {
 
     const ArmyLimitRevision& revision = armyLimitRevision();
     int limit = buildingPlaces;
-    if (const Unit* hero = registry.livingHero(side)) limit += hero->heroHaste() / 2;
+    if (const Unit* hero = registry.livingHero(side)) limit += hero->heroHasteHalf();
     limit += levelValue(kKeepValue, highestKeepLevel(registry, side));
     limit += levelValue(kArmyUpgradeValue, services.upgradeLevel(side, makeTypeCode("PHDX")));
     limit += levelValue(kArmyUpgradeValue, services.upgradeLevel(side, makeTypeCode("PSYX")));

@@ -18,6 +18,7 @@
 // Everything the unit needs from outside the world (time, dice, timed effects, hero values,
 // paths, commands) comes through UnitServices (unit_services.h).
 #include <cstdint>
+#include <string_view>
 
 #include "world/game_object.h"
 #include "world/path_mover.h"
@@ -165,6 +166,9 @@ public:
     int16_t sight(int extra) const override;
     // The unit as the combat rule sees it at the moment of a blow.
     void fillCombatant(rules::Combatant& out) const;
+    int heroHasteHalf() const { return heroHaste() / 2; }  // army places a living hero adds
+    // The side's hero record's level in a spell school 0-15 for a hero, 10 for other units.
+    int sideHeroTableValue(int school) const;
     bool isHero() const { return stats.hero != 0; }
     bool isSummoned() const { return summoned != 0; }
     bool isCreature() const;
@@ -193,11 +197,28 @@ public:
     bool executeUnitAction();
     void finishOrder(Order& order);
     void waitSteps(int n);
+    // Ends a running timed action (a conversion, order types 7 and 12) without its effect; false
+    // when none runs at the head of the queue.
+    bool clearTimedAction();
     // The remembered automatic target is forgotten.
     void forgetAutoTarget();
     // Every order ends and the queue is emptied; the unit stands idle and forgets its automatic
     // target.
     void dropOrders();
+
+    // Builders offer the buildings of their side's construction lists (build_options.h).
+    int16_t buildOptions(int flags, BuildOption* list, bool send) override;
+    // Sounds: the movement sound kind of the type (0 for heroes); the attack sound's class and its
+    // variant against the remembered target (5 for a finished building, 3 for one still showing
+    // its construction, the struck sound of a unit's type).
+    int16_t unitSoundKind() const;
+    int attackSoundIndex() const;
+    int attackSoundKind() const;
+    // The type's display name; heroes answer one fixed text.
+    std::string_view unitName() const;
+    // Group formation kind and facing, as the group orders set them.
+    void setFormation(int formationKind) { formation = static_cast<uint8_t>(formationKind); }
+    void setFacing(int direction) { facing = static_cast<uint8_t>(direction); }
 
     UnitStats stats;
     int16_t typeIndex = 0;
