@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "world/game_object.h"
+#include "world/net_step.h"
 #include "world/path_mover.h"
 #include "world/record_list.h"
 #include "world/unit_stats.h"
@@ -313,6 +314,16 @@ public:
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
     void requestTimedStateOnAttack();
+
+    // Saved record: "SDAA", the timed effects, the order queue (unit_record.h).
+    bool save(platform::ByteWriter& out) const override;
+    // The step playing and the one behind it, on machines that do not control the unit.
+    PendingNetStep pendingStep;
+    PendingNetStep nextStep;
+    // Sender's clock of the last hit-point value, step and condition state taken from the network.
+    uint32_t hpStamp = 0;
+    uint32_t stepStamp = 0;
+    uint32_t conditionStamp = 0;
 
 private:
     // Order engine helpers.

@@ -58,6 +58,8 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     visited = traded = concealed = inspired = merged = 0;
     diseaseSeverity = diseaseCounter = mana = maxMana = 0;
     auraTimer = inspireLevel = 0;
+    pendingStep = nextStep = PendingNetStep{};
+    hpStamp = stepStamp = conditionStamp = 0;
     inspireTimer = 0;
     std::fill(std::begin(conditionBlock), std::end(conditionBlock), uint8_t{0});
     for (int32_t& partner : partnerIds) partner = 0;
