@@ -181,135 +181,98 @@ bool checkUnitRecord(UnitRecord& record, int mapWidth, int mapHeight) {
 }
 
 // Where the unit's own fields go: the named slots where the unit has the field, the "unit state"
-// slots for the rest (see the slot comments in the header).
+// slots for the rest. One list serves both directions: `copy`(record field, unit field).
+template <class Record, class U, class Copy>
+void pairFields(Record& r, U& u, Copy copy) {
+    copy(r.id, u.id);
+    copy(r.lifeState, u.lifeState);
+    copy(r.state8, u.diseaseSeverity);
+    copy(r.inside, u.inside);
+    copy(r.profile, u.profile);
+    copy(r.blowHitPoints, u.damagePending);
+    copy(r.nextPoisonTick, u.poisonEnd);
+    copy(r.timedActionRunning, u.conversionActive);
+    copy(r.timedActionValue, u.conversionRadius);
+    copy(r.timedActionEnd, u.conversionEnd);
+    copy(r.timedActionStart, u.conversionStart);
+    copy(r.shotPending, u.strikePending);
+    copy(r.state76, u.lifetimeEnd);
+    copy(r.inspiration[0], u.inspired);
+    copy(r.inspiration[1], u.inspireLevel);
+    copy(r.auraTimer, u.auraTimer);
+    copy(r.inspireTimer, u.inspireTimer);
+    for (size_t i = 0; i < sizeof r.conditionBlock; ++i) copy(r.conditionBlock[i], u.conditionBlock[i]);
+    copy(r.kindFlags, u.kindFlags);
+    copy(r.state116, u.critKind);
+    copy(r.state117, u.critValue);
+    copy(r.state144[0], u.lifeRegenAt);
+    copy(r.state144[1], u.manaRegenAt);
+    copy(r.state144[2], u.diseaseEnd);
+    copy(r.state144[3], u.castValue);
+    copy(r.magicActive, u.magicActive);
+    copy(r.magicBytes[0], u.magicBonus);
+    copy(r.magicBytes[1], u.shieldActive);
+    copy(r.magicBytes[2], u.shieldBonus);
+    copy(r.state168, u.castSpell);
+    copy(r.fixedAttack, u.fixedAttack);
+    copy(r.hidden, u.concealed);
+    copy(r.state192, u.diseaseCounter);
+    copy(r.mana, u.mana);
+    copy(r.maxMana, u.maxMana);
+    copy(r.state200, u.poisoned);
+    copy(r.state201, u.diseased);
+    copy(r.embarked, u.embarked);
+    copy(r.state203, u.summoned);
+    copy(r.state204, u.spellHolderId);
+    copy(r.state212, u.castState);
+    copy(r.state213, u.castStarting);
+    copy(r.state214, u.rangeValue);
+    copy(r.steps[0], u.pendingStep);
+    copy(r.steps[1], u.nextStep);
+    for (int i = 0; i < 8; ++i) copy(r.state288[i], u.carriedIds[i]);
+    copy(r.armourPenalty, u.armourPenalty);
+    copy(r.rememberedTargetId, u.autoTargetId);
+    copy(r.rememberedTargetSide, u.autoTargetSide);
+    copy(r.state334, u.carriedCreature);
+    auto* bytes = r.state338;
+    copy(bytes[0], u.formation);
+    copy(bytes[1], u.facing);
+    copy(bytes[2], u.poisonImmune);
+    copy(bytes[3], u.diseaseImmune);
+    copy(bytes[4], u.autoTargetFound);
+    copy(bytes[5], u.autoTargetFlag);
+    copy(bytes[6], u.returned);
+    copy(bytes[7], u.spellHeld);
+    copy(bytes[8], u.garrisoned);
+    copy(bytes[9], u.auraSource);
+    copy(bytes[10], u.visited);
+    copy(bytes[11], u.traded);
+    copy(bytes[12], u.b);
+    copy(bytes[13], u.timedStateAble);
+    copy(bytes[14], u.timedStateOn);
+    copy(bytes[15], u.timedStatePending);
+    copy(bytes[16], u.merged);
+    copy(bytes[17], u.abilityRequest);
+}
+
 UnitRecord captureUnitRecord(const Unit& u) {
     UnitRecord r;
-    r.id = u.id;
+    pairFields(r, u, [](auto& field, const auto& value) { field = static_cast<std::remove_reference_t<decltype(field)>>(value); });
     r.selected = u.selected;
-    r.lifeState = u.lifeState;
-    r.state8 = u.diseaseSeverity;
     r.resumeOrders = u.orders.empty() ? 0 : 1;
-    r.inside = u.inside;
-    r.profile = u.profile;
-    r.blowHitPoints = u.damagePending;
-    r.nextPoisonTick = u.poisonEnd;
-    r.timedActionRunning = u.conversionActive;
-    r.timedActionValue = u.conversionRadius;
-    r.timedActionEnd = u.conversionEnd;
-    r.timedActionStart = u.conversionStart;
-    r.shotPending = u.strikePending;
-    r.state76 = u.lifetimeEnd;
-    r.inspiration[0] = u.inspired;
-    r.inspiration[1] = u.inspireLevel;
-    r.auraTimer = u.auraTimer;
-    r.inspireTimer = u.inspireTimer;
-    for (size_t i = 0; i < sizeof r.conditionBlock; ++i) r.conditionBlock[i] = u.conditionBlock[i];
-    r.kindFlags = u.kindFlags;
-    r.state116 = u.critKind;
-    r.state117 = u.critValue;
-    r.state144[0] = u.lifeRegenAt;
-    r.state144[1] = u.manaRegenAt;
-    r.state144[2] = u.diseaseEnd;
-    r.state144[3] = u.castValue;
-    r.magicActive = u.magicActive;
-    r.magicBytes[0] = u.magicBonus;
-    r.magicBytes[1] = u.shieldActive;
-    r.magicBytes[2] = u.shieldBonus;
-    r.state168 = u.castSpell;
-    r.fixedAttack = u.fixedAttack;
-    r.hidden = u.concealed;
-    r.state192 = u.diseaseCounter;
-    r.mana = u.mana;
-    r.maxMana = u.maxMana;
-    r.state200 = u.poisoned;
-    r.state201 = u.diseased;
-    r.embarked = u.embarked;
-    r.state203 = u.summoned;
-    r.state204 = u.spellHolderId;
-    r.state212 = u.castState;
-    r.state213 = u.castStarting;
-    r.state214 = u.rangeValue;
-    r.steps[0] = u.pendingStep;
-    r.steps[1] = u.nextStep;
     r.hpStamp = u.hpStamp;
     r.stepStamp = u.stepStamp;
     r.conditionStamp = u.conditionStamp;
-    for (int i = 0; i < 8; ++i) r.state288[i] = u.carriedIds[i];
     r.state320 = u.carriedCount;
-    r.armourPenalty = u.armourPenalty;
-    r.rememberedTargetId = u.autoTargetId;
-    r.rememberedTargetSide = u.autoTargetSide;
-    r.state334 = static_cast<int32_t>(u.carriedCreature);
-    const uint8_t bytes[18] = {u.formation,     u.facing,          u.poisonImmune,    u.diseaseImmune,
-                               u.autoTargetFound, u.autoTargetFlag, u.returned,       u.spellHeld,
-                               u.garrisoned,    u.auraSource,      u.visited,         u.traded,
-                               u.b,             u.timedStateAble,  u.timedStateOn,    u.timedStatePending,
-                               u.merged,        u.abilityRequest};
-    for (int i = 0; i < 18; ++i) r.state338[i] = bytes[i];
     return r;
 }
 
 void loadUnitRecord(Unit& u, const UnitRecord& r) {
-    u.id = r.id;
-    u.lifeState = r.lifeState;
-    u.diseaseSeverity = r.state8;
-    u.inside = r.inside;
-    u.profile = r.profile;
-    u.damagePending = r.blowHitPoints;
-    u.poisonEnd = r.nextPoisonTick;
-    u.conversionActive = r.timedActionRunning;
-    u.conversionRadius = r.timedActionValue;
-    u.conversionEnd = r.timedActionEnd;
-    u.conversionStart = r.timedActionStart;
-    u.strikePending = r.shotPending;
-    u.lifetimeEnd = r.state76;
-    u.inspired = r.inspiration[0];
-    u.inspireLevel = r.inspiration[1];
-    u.auraTimer = r.auraTimer;
-    u.inspireTimer = r.inspireTimer;
-    for (size_t i = 0; i < sizeof r.conditionBlock; ++i) u.conditionBlock[i] = r.conditionBlock[i];
-    u.kindFlags = r.kindFlags;
-    u.critKind = r.state116;
-    u.critValue = r.state117;
-    u.lifeRegenAt = r.state144[0];
-    u.manaRegenAt = r.state144[1];
-    u.diseaseEnd = r.state144[2];
-    u.castValue = r.state144[3];
-    u.magicActive = r.magicActive;
-    u.magicBonus = r.magicBytes[0];
-    u.shieldActive = r.magicBytes[1];
-    u.shieldBonus = r.magicBytes[2];
-    u.castSpell = r.state168;
-    u.fixedAttack = r.fixedAttack;
-    u.concealed = r.hidden;
-    u.diseaseCounter = r.state192;
-    u.mana = r.mana;
-    u.maxMana = r.maxMana;
-    u.poisoned = r.state200;
-    u.diseased = r.state201;
-    u.embarked = r.embarked;
-    u.summoned = r.state203;
-    u.spellHolderId = r.state204;
-    u.castState = r.state212;
-    u.castStarting = r.state213;
-    u.rangeValue = r.state214;
-    u.pendingStep = r.steps[0];
-    u.nextStep = r.steps[1];
+    pairFields(r, u, [](const auto& field, auto& value) { value = static_cast<std::remove_reference_t<decltype(value)>>(field); });
     // The stamps belong to the clocks of the machines of the saved game: the first hit-point and
     // condition values after loading are taken whatever their stamps.
     u.hpStamp = u.stepStamp = u.conditionStamp = 0;
-    for (int i = 0; i < 8; ++i) u.carriedIds[i] = r.state288[i];
     u.carriedCount = r.state320 > 8 ? uint8_t{8} : r.state320;
-    u.armourPenalty = r.armourPenalty;
-    u.autoTargetId = r.rememberedTargetId;
-    u.autoTargetSide = static_cast<uint8_t>(r.rememberedTargetSide);
-    u.carriedCreature = static_cast<rules::TypeCode>(r.state334);
-    uint8_t* bytes[18] = {&u.formation,     &u.facing,          &u.poisonImmune,   &u.diseaseImmune,
-                          &u.autoTargetFound, &u.autoTargetFlag, &u.returned,      &u.spellHeld,
-                          &u.garrisoned,    &u.auraSource,      &u.visited,        &u.traded,
-                          &u.b,             &u.timedStateAble,  &u.timedStateOn,   &u.timedStatePending,
-                          &u.merged,        &u.abilityRequest};
-    for (int i = 0; i < 18; ++i) *bytes[i] = r.state338[i];
     ObjectRegistry& registry = u.world().registry();
     if (r.selected) registry.addToSelection(u);
     else registry.removeFromSelection(u);

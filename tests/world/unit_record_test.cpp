@@ -235,6 +235,11 @@ TEST_F(UnitRecordUnitTest, RefusesRecordsOutOfRange) {
     unknown[step] = 3;
     ASSERT_TRUE(load(target, unknown));
     EXPECT_EQ(target.pendingStep, PendingNetStep{});
+    // A carrier's load count never exceeds its eight places.
+    Bytes crowded = good;
+    crowded[p + 320] = 200;
+    ASSERT_TRUE(load(target, crowded));
+    EXPECT_EQ(target.carriedCount, 8);
     for (size_t cut : {size_t{7}, size_t{100}, size_t{363}}) {
         Unit& t = fresh();
         EXPECT_FALSE(load(t, Bytes(good.begin(), good.begin() + static_cast<long>(cut)))) << cut;
