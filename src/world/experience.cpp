@@ -116,7 +116,7 @@ void announceLevel(Unit& unit) {
         services.spawnEffect(unit, makeTypeCode("EZ12"));
         services.spawnEffect(unit, makeTypeCode("EZ57"));
         const int32_t now = services.now();
-        if (!services.soundPlayed || now - services.lastSoundAt >= 500) {
+        if (!services.soundPlayed || static_cast<uint32_t>(now) - static_cast<uint32_t>(services.lastSoundAt) >= 500) {
             services.soundPlayed = true;
             services.lastSoundAt = now;
             services.playSoundAt("GainedLevel.wav", x, y);
@@ -140,8 +140,9 @@ int32_t experienceForLevel(int16_t level) {
 
 int applyUnitExperience(rules::TypeCode code, UnitStats& stats, int16_t amount) {
     stats.experience = std::clamp<int32_t>(stats.experience + amount, 0, kMaxExperience);
+    // A level outside 0-19 (from a damaged record) has no threshold and rises no further.
     int levels = 0;
-    for (int k = stats.level; k < kMaxUnitLevel && stats.experience >= kUnitThresholds[static_cast<size_t>(k)]; ++k)
+    for (int k = stats.level; k >= 0 && k < kMaxUnitLevel && stats.experience >= kUnitThresholds[static_cast<size_t>(k)]; ++k)
         ++levels;
     for (int i = 0; i < levels; ++i) levelUp(code, stats);
     return levels;

@@ -44,6 +44,8 @@ TEST(UnitExperience, LevelsFollowTheThresholds) {
         {8, 500, -600, 0, 0},       // a loss stops at 0 and keeps the level
         {0, 19990, 100, 19, 20000},  // capped at 20000, up to level 19
         {19, 20000, 1000, 0, 20000},
+        {-1, 0, 25, 0, 25},          // a damaged level finds no threshold
+        {25, 0, 25, 0, 25},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
