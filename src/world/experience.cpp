@@ -218,7 +218,7 @@ int32_t unitExperience(const Unit& unit) {
 
 // The default services: the game clock, the map view, the figures' effects and texts.
 int32_t ExperienceServices::now() { return unitServices().now(); }
-bool ExperienceServices::heroProgressLocked() { return false; }
+bool ExperienceServices::heroProgressLocked() { return rules::currentHero().progressLocked(); }
 
 bool ExperienceServices::tileInView(int x, int y) {
     const FigureServices& figures = figureServices();

@@ -44,7 +44,7 @@ public:
 
     // Time for spacing the level-up sound (the game clock).
     virtual int32_t now();
-    // While set, the local player's hero gains no experience.
+    // While set (a byte of the current hero record), the local player's hero gains no experience.
     virtual bool heroProgressLocked();
     virtual bool tileInView(int x, int y);
     virtual void spawnEffect(Unit& unit, rules::TypeCode effect);

@@ -8,6 +8,7 @@
 
 #include "core/game_text.h"
 #include "rules/hero_record.h"
+#include "rules/hero_revision.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "unit_test_support.h"
@@ -128,7 +129,6 @@ TEST(UnitExperience, FixedGrowthPerLevel) {
 class RecordingExperienceServices : public ExperienceServices {
 public:
     int32_t now() override { return time; }
-    bool heroProgressLocked() override { return locked; }
     bool tileInView(int, int) override { return inView; }
     void spawnEffect(Unit&, rules::TypeCode effect) override { effects.push_back(effect); }
     void playSoundAt(const char* name, int, int) override { sounds.push_back(name); }
@@ -143,7 +143,7 @@ public:
     void redrawHeroValue(int which) override { redrawn.push_back(which); }
 
     int32_t time = 0;
-    bool locked = false, inView = true;
+    bool inView = true;
     std::vector<rules::TypeCode> effects;
     std::vector<std::string> sounds, texts;
     std::vector<int> heals, statistics, events, redrawn;
@@ -305,7 +305,7 @@ TEST_F(ExperienceTest, HeroExperienceLivesInTheRecords) {
         rules::sideHeroRecord(c.side).experience = 0;
         rules::currentHero().setExperience(0);
         rules::currentHero().put32(84, c.mode);
-        recorder.locked = c.locked;
+        rules::currentHero().raw[rules::heroRevision().layout.progressLocked] = c.locked ? 1 : 0;
         recorder.redrawn.clear();
         Unit& h = hero(c.side);
         gainExperience(h, 40);
