@@ -59,6 +59,9 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     diseaseSeverity = diseaseCounter = mana = maxMana = 0;
     auraTimer = inspireLevel = 0;
     inspireTimer = 0;
+    profileEffectActive = profileEffectLevel = profileEffectValue = hasConditionStamp = 0;
+    profileEffectPeriod = profileEffectNextStep = profileEffectEnd = rageEnd = 0;
+    conditionStamp = 0;
     std::fill(std::begin(conditionBlock), std::end(conditionBlock), uint8_t{0});
     for (int32_t& partner : partnerIds) partner = 0;
     carriedCount = embarked = 0;
