@@ -15,6 +15,7 @@
 #include "world/unit_conditions.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
+#include "world/unit_setup_extras.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -92,7 +93,6 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
                                  "ASFM", "ASWM", "ASFP", "ASWP", "AADR", "AADU", "AADW"}))
         stats.fromTable = 0;
     if (stats.level > kMaxUnitLevel) stats.level = kMaxUnitLevel;
-    importance = isHero() ? 10000 : 0;
     poisonImmune = unitServices().conditionResistance(*this, kSpecialPoison) & 1;
     diseaseImmune = unitServices().conditionResistance(*this, kSpecialDisease) & 1;
     const rules::ArmyType* type = armyType();
@@ -100,6 +100,7 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     else if (frontend::gameMode() == frontend::kTutorial && side != unitServices().localSide()) profile = 1;
     else profile = type ? type->profile : 0;
     attachFigure(body_);
+    unitSetupExtras(*this);
     if (id >= 0) setMoverOf(*this, this);
 }
 
