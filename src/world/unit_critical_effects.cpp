@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "rules/side_hero_record.h"
+#include "rules/hero_record.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
 
@@ -81,8 +81,8 @@ void experienceDrain(Unit& unit, int amount) {
     if (!unit.isHero()) {
         unit.stats.experience = std::max(0, unit.stats.experience - amount);
     } else if (unit.side == services.localSide()) {
-        rules::SideHeroRecord& record = rules::sideHeroRecord(unit.side);
-        record.experience = std::max(0, record.experience - amount);
+        rules::HeroRecord& record = rules::currentHero();
+        record.setExperience(std::max(0, record.experience() - amount));
     }
     services.showUnitEffect(unit, "EZ15", false);
 }

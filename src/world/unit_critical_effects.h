@@ -15,7 +15,8 @@ void iceEffect(Unit& unit);
 void stunEffect(Unit& unit, int seconds);
 // Mana lost, not below 0 (a hero's is its side's hero record's).
 void manaDrain(Unit& unit, int amount);
-// Experience lost, not below 0: an ordinary unit's own, the local player's hero's record;
+// Experience lost, not below 0: an ordinary unit's own, the local player's hero's in the current
+// hero record;
 // heroes of other players keep theirs.
 void experienceDrain(Unit& unit, int amount);
 // The armour penalty grows by the amount.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
 #include "unit_test_support.h"
 #include "world/unit_conditions.h"
@@ -259,13 +260,16 @@ TEST_F(UnitConditionsTest, DrainsStopAtZeroAndSpareOtherPlayersHeroes) {
 
     Unit& own = soldier("AFOO", 0, true);
     Unit& other = soldier("AFOO", 1, true);
-    rules::sideHeroRecord(0).experience = 100;
+    rules::currentHero().setExperience(100);
     rules::sideHeroRecord(1).experience = 100;
-    experienceDrain(own, 40);
     experienceDrain(other, 40);
-    EXPECT_EQ(rules::sideHeroRecord(0).experience, 60);
+    EXPECT_EQ(rules::currentHero().experience(), 100);
     EXPECT_EQ(rules::sideHeroRecord(1).experience, 100);
-    rules::sideHeroRecord(0).experience = rules::sideHeroRecord(1).experience = 0;
+    experienceDrain(own, 40);
+    EXPECT_EQ(rules::currentHero().experience(), 60);
+    experienceDrain(own, 70);
+    EXPECT_EQ(rules::currentHero().experience(), 0);
+    rules::sideHeroRecord(1).experience = 0;
 
     fx.heroManaValue = 10;
     manaDrain(own, 4);
