@@ -321,10 +321,6 @@ public:
     int32_t profileEffectEnd = 0;
     // When the timed state switched on by `setRage` ends (game time).
     int32_t rageEnd = 0;
-    // The stamp of the last condition state taken; none yet (as after loading) while
-    // `hasConditionStamp` is 0.
-    uint32_t conditionStamp = 0;
-    uint8_t hasConditionStamp = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
@@ -335,7 +331,8 @@ public:
     // The step playing and the one behind it, on machines that do not control the unit.
     PendingNetStep pendingStep;
     PendingNetStep nextStep;
-    // Sender's clock of the last hit-point value, step and condition state taken from the network.
+    // Sender's clock of the last hit-point value, step and condition state taken from the network;
+    // 0 is none yet (as after loading), when the next one is taken whatever its stamp.
     uint32_t hpStamp = 0;
     uint32_t stepStamp = 0;
     uint32_t conditionStamp = 0;

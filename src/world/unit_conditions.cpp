@@ -134,9 +134,8 @@ std::optional<ConditionState> unpackConditionState(const uint8_t* payload, size_
 }
 
 void applyConditionState(Unit& unit, const ConditionRecord& record, uint32_t stamp) {
-    if (!unit.hasConditionStamp || static_cast<int32_t>(stamp - unit.conditionStamp) > 0) {
+    if (unit.conditionStamp == 0 || static_cast<int32_t>(stamp - unit.conditionStamp) > 0) {
         unit.conditionStamp = stamp;
-        unit.hasConditionStamp = 1;
         const bool panicked = unit.stats.condition & kConditionPanic;
         unit.auraTimer = record.auraTimer;
         unit.stats.condition = record.auraStatus;

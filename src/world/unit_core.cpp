@@ -62,9 +62,8 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     pendingStep = nextStep = PendingNetStep{};
     hpStamp = stepStamp = conditionStamp = 0;
     inspireTimer = 0;
-    profileEffectActive = profileEffectLevel = profileEffectValue = hasConditionStamp = 0;
+    profileEffectActive = profileEffectLevel = profileEffectValue = 0;
     profileEffectPeriod = profileEffectNextStep = profileEffectEnd = rageEnd = 0;
-    conditionStamp = 0;
     std::fill(std::begin(conditionBlock), std::end(conditionBlock), uint8_t{0});
     for (int32_t& partner : partnerIds) partner = 0;
     carriedCount = embarked = 0;

@@ -147,13 +147,13 @@ TEST_F(UnitConditionsTest, ConditionStateRoundTripsAndIsTakenOnlyWhenLater) {
     EXPECT_FALSE(unpackConditionState(bytes.data(), bytes.size() - 1));
 
     // (stamp, taken): a unit without a stamp takes the first state, whatever its stamp; then
-    // only later ones, counted across the wrap of the millisecond clock.
+    // only later ones, counted across the wrap of the millisecond clock. A stamp of 0 is none.
     struct Step {
         uint32_t stamp;
         bool taken;
     };
     const std::vector<std::vector<Step>> runs = {
-        {{0, true}, {0, false}, {1, true}},
+        {{0, true}, {0, true}, {1, true}, {0x80000002u, false}},
         {{0xFFFFFFF0u, true}, {0xFFFFFF00u, false}, {0x10, true}, {0xFFFFFFF8u, false}},
         {{0x5000, true}, {0x4FFF, false}, {0x5000, false}, {0x5001, true}},
     };
