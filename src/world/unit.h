@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "world/game_object.h"
+#include "world/net_step.h"
 #include "world/path_mover.h"
 #include "world/record_list.h"
 #include "world/unit_stats.h"
@@ -120,6 +121,9 @@ public:
     // Strikes.
     bool engage(GameObject* target) override;
     bool hit(GameObject* target, int damage, int critKind, int value) override;
+    // The strike of the current step when the figure's attack reaches its blow: kind 2 a normal
+    // shot, 7 a special shot.
+    void shoot(int kind) override;
 
     // Mana.
     bool hasMana(int n) const;
@@ -191,6 +195,8 @@ public:
     bool orderTrade(GameObject* target, int placement);
     bool runOrders();
     bool stepOrders(int figureState);
+    // Network steps: slot 0 the step playing, 1 the step waiting behind it.
+    void setNetStep(int slot, const PendingNetStep& step);
     bool isOrderDone(const Order& order);
     bool startOrder();
     bool continueOrder();
@@ -309,6 +315,12 @@ public:
     int32_t carriedIds[8] = {};
     uint8_t carriedCount = 0;
     uint8_t embarked = 0;
+    // The steps received for the unit (current, next) and whether the current one is playing.
+    PendingNetStep pendingStep;
+    PendingNetStep nextStep;
+    uint8_t stepRunning = 0;
+    // Whether the unit converts enemy buildings (the type's ability).
+    uint8_t converting = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
@@ -329,6 +341,7 @@ private:
     void endWaitAndStep();
     void abandonAction(bool quiet);
     bool placeOrder(const Order& order, int placement, bool urgent, bool sameMoveRule);
+    bool playNextNetStep();
 
     UnitFigure* body_ = nullptr;
 };
