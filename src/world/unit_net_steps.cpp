@@ -52,6 +52,18 @@ void play(Unit& unit, const PendingNetStep& step) {
     }
 }
 
+// A step of a unit controlled elsewhere plays at once when none runs, else waits in the next
+// slot.
+void playOrWait(Unit& unit, const PendingNetStep& step) {
+    if (unit.stepRunning) {
+        unit.setNetStep(1, step);
+        return;
+    }
+    unit.setNetStep(0, step);
+    unit.stepRunning = 1;
+    play(unit, step);
+}
+
 void onMoveStep(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (WorldState* world = currentWorld()) applyMoveStep(*world, payload, length, sender);
 }
@@ -151,13 +163,7 @@ void receiveMoveStep(Unit& unit, int tileX, int tileY, int speed) {
     step.tileX = static_cast<int16_t>(tileX);
     step.tileY = static_cast<int16_t>(tileY);
     step.speed = static_cast<int16_t>(speed);
-    if (unit.stepRunning) {
-        unit.setNetStep(1, step);
-        return;
-    }
-    unit.setNetStep(0, step);
-    unit.stepRunning = 1;
-    play(unit, step);
+    playOrWait(unit, step);
 }
 
 void receiveAttackStep(Unit& unit, const PendingNetStep& step) {
@@ -167,13 +173,7 @@ void receiveAttackStep(Unit& unit, const PendingNetStep& step) {
         unit.setNetStep(0, step);  // the blow reads it; the order engine started the animation
         return;
     }
-    if (unit.stepRunning) {
-        unit.setNetStep(1, step);
-        return;
-    }
-    unit.setNetStep(0, step);
-    unit.stepRunning = 1;
-    play(unit, step);
+    playOrWait(unit, step);
 }
 
 void applyMoveStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender) {

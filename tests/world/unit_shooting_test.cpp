@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "rules/side_hero_record.h"
 #include "rules/type_code.h"
 #include "unit_test_support.h"
 #include "world/unit_shooting.h"
@@ -81,6 +82,36 @@ TEST_F(ShootTest, HerdersStrikeTheirCreaturesForAHundredAndBombsBlowUp) {
     bomb.shoot(kFigureAttack);
     EXPECT_EQ(bomb.hitPoints(), 0);
     EXPECT_EQ(other.hitPoints(), 100);
+}
+
+// The values of units in play: the side's living hero's conversion level shortens the time.
+TEST_F(ShootTest, ConversionLevelsOfUnitsInPlay) {
+    Unit& plain = placeUnit(striker("AFOO"), 5, 5, 3);
+    int time = 0, radius = 0;
+    EXPECT_FALSE(unitConversionParams(plain, time, radius));
+    EXPECT_EQ(time, 45);
+    EXPECT_EQ(radius, 4);
+    EXPECT_EQ(conversionLevel(plain), 0);
+    plain.converting = 1;
+    EXPECT_EQ(conversionLevel(plain), 5);
+
+    UnitStats heroStats;
+    heroStats.hero = 1;
+    Unit& hero = placeUnit(striker("AHER"), 6, 6, 3, heroStats);
+    registry().sideHero[3] = &hero;
+    const int16_t oldLevel = rules::sideHeroRecord(3).level;
+    rules::sideHeroRecord(3).level = 44;
+    services.effects[{&hero, 4}] = 3;
+    EXPECT_EQ(conversionLevel(hero), 25);
+    EXPECT_TRUE(unitConversionParams(plain, time, radius));
+    EXPECT_EQ(time, 30);  // 45 - 25 + 10
+    EXPECT_TRUE(unitConversionParams(hero, time, radius));
+    EXPECT_EQ(time, 17);  // the time of level 25
+    hero.stats.hitPoints = 0;  // a dead hero no longer counts
+    EXPECT_TRUE(unitConversionParams(plain, time, radius));
+    EXPECT_EQ(time, 45);
+    rules::sideHeroRecord(3).level = oldLevel;
+    registry().sideHero[3] = nullptr;
 }
 
 TEST(MissileCritical, ByDamageKindOnALuckyRoll) {
