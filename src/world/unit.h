@@ -315,9 +315,22 @@ public:
     int32_t carriedIds[8] = {};
     uint8_t carriedCount = 0;
     uint8_t embarked = 0;
-    // The steps received for the unit (current, next) and whether the current one is playing.
-    PendingNetStep pendingStep;
-    PendingNetStep nextStep;
+    // The fear effect on the behaviour profile: whether it runs, its level 0-2 and value, the
+    // profile it replaced, its step period, next step and end (game time).
+    uint8_t profileEffectActive = 0;
+    uint8_t profileEffectLevel = 0;
+    uint8_t profileEffectValue = 0;
+    int16_t savedProfile = 0;
+    int32_t profileEffectPeriod = 0;
+    int32_t profileEffectNextStep = 0;
+    int32_t profileEffectEnd = 0;
+    // When the timed state switched on by `setRage` ends (game time).
+    int32_t rageEnd = 0;
+    // The stamp of the last condition state taken; none yet (as after loading) while
+    // `hasConditionStamp` is 0.
+    uint32_t conditionStamp = 0;
+    uint8_t hasConditionStamp = 0;
+    // Whether the unit's current network step is playing.
     uint8_t stepRunning = 0;
     // Whether the unit converts enemy buildings (the type's ability).
     uint8_t converting = 0;
@@ -325,6 +338,15 @@ public:
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
     void requestTimedStateOnAttack();
+
+    // Saved record: "SDAA", the timed effects, the order queue (unit_record.h).
+    bool save(platform::ByteWriter& out) const override;
+    // The step playing and the one behind it, on machines that do not control the unit.
+    PendingNetStep pendingStep;
+    PendingNetStep nextStep;
+    // Sender's clock of the last hit-point value, step and condition state taken from the network.
+    uint32_t hpStamp = 0;
+    uint32_t stepStamp = 0;
 
 private:
     // Order engine helpers.

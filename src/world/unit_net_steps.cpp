@@ -31,18 +31,18 @@ Unit* steppingUnit(WorldState& world, int32_t id, int side, int32_t sender) {
 }
 
 void playAttack(Unit& unit, const PendingNetStep& step) {
-    if (unit.figure && (unit.figure->tileX != step.tileX || unit.figure->tileY != step.tileY)) {
+    if (unit.figure && (unit.figure->tileX != step.x || unit.figure->tileY != step.y)) {
         unit.clearUnitFootprint();
-        unit.figure->moveFigureTo(step.tileX, step.tileY);
+        unit.figure->moveFigureTo(step.x, step.y);
     }
-    if (UnitFigure* body = unit.unitFigure()) body->startAttackAction(step.direction, step.speed);
+    if (UnitFigure* body = unit.unitFigure()) body->startAttackAction(step.direction, step.value18);
 }
 
 void play(Unit& unit, const PendingNetStep& step) {
     UnitFigure* body = unit.unitFigure();
     switch (step.kind) {
     case kStepMove:
-        if (body) body->startMove(step.tileX, step.tileY, step.speed);
+        if (body) body->startMove(step.x, step.y, step.value18);
         break;
     case kStepAct: playAttack(unit, step); break;
     case kStepStop:
@@ -121,16 +121,16 @@ PendingNetStep attackNetStep(const AttackStep& c, const Unit& attacker, const Ga
     s.targetSide = static_cast<int16_t>(c.targetSide);
     const int nearX = attacker.figure ? attacker.figure->tileX : 0;
     const int nearY = attacker.figure ? attacker.figure->tileY : 0;
-    s.tileX = static_cast<int16_t>(wholeTile(c.attackerX, nearX));
-    s.tileY = static_cast<int16_t>(wholeTile(c.attackerY, nearY));
-    s.speed = static_cast<int16_t>(c.attackSpeed);
-    s.figureValue = static_cast<int16_t>(c.counter);
+    s.x = static_cast<int16_t>(wholeTile(c.attackerX, nearX));
+    s.y = static_cast<int16_t>(wholeTile(c.attackerY, nearY));
+    s.value18 = static_cast<int16_t>(c.attackSpeed);
+    s.value20 = static_cast<int16_t>(c.counter);
     s.direction = static_cast<int16_t>(c.direction);
     s.critKind = static_cast<uint8_t>(c.effectKind);
     s.critValue = static_cast<uint8_t>(c.effectValue);
     const bool known = target && target->figure;
-    s.targetX = static_cast<int16_t>(wholeTile(c.targetX, known ? target->figure->tileX : s.tileX));
-    s.targetY = static_cast<int16_t>(wholeTile(c.targetY, known ? target->figure->tileY : s.tileY));
+    s.targetX = static_cast<int16_t>(wholeTile(c.targetX, known ? target->figure->tileX : s.x));
+    s.targetY = static_cast<int16_t>(wholeTile(c.targetY, known ? target->figure->tileY : s.y));
     return s;
 }
 
@@ -160,9 +160,9 @@ void receiveMoveStep(Unit& unit, int tileX, int tileY, int speed) {
     }
     PendingNetStep step;
     step.kind = kStepMove;
-    step.tileX = static_cast<int16_t>(tileX);
-    step.tileY = static_cast<int16_t>(tileY);
-    step.speed = static_cast<int16_t>(speed);
+    step.x = static_cast<int16_t>(tileX);
+    step.y = static_cast<int16_t>(tileY);
+    step.value18 = static_cast<int16_t>(speed);
     playOrWait(unit, step);
 }
 

@@ -56,16 +56,16 @@ TEST_F(NetStepTest, StepsWaitBehindTheRunningStepAndTheNewestWaitingOneWins) {
     move(u, 12, 11, 5);  // replaces the waiting one
     EXPECT_EQ(fig.moves, (std::vector<std::pair<int, int>>{{11, 10}}));
     EXPECT_EQ(fig.speeds, (std::vector<int>{9}));
-    EXPECT_EQ(u.nextStep.tileX, 12);
-    EXPECT_EQ(u.nextStep.tileY, 11);
+    EXPECT_EQ(u.nextStep.x, 12);
+    EXPECT_EQ(u.nextStep.y, 11);
 
     EXPECT_FALSE(fig.finish());  // the running step ends: the waiting one plays
     EXPECT_EQ(fig.moves.back(), (std::pair{12, 11}));
     EXPECT_EQ(fig.speeds.back(), 5);
-    EXPECT_TRUE(u.nextStep.empty());
+    EXPECT_TRUE(u.nextStep.kind == kStepEmpty);
 
     EXPECT_TRUE(fig.finish());  // nothing waits: the unit stands with empty slots
-    EXPECT_TRUE(u.pendingStep.empty());
+    EXPECT_TRUE(u.pendingStep.kind == kStepEmpty);
     EXPECT_EQ(u.stepRunning, 0);
     move(u, 13, 11, 9);  // and the next step plays at once
     EXPECT_EQ(fig.moves.back(), (std::pair{13, 11}));
@@ -77,7 +77,7 @@ TEST_F(NetStepTest, StepsFromOtherMachinesForAnotherSideOrAMissingUnitAreDropped
     move(1, u.id, 11, 10, 9);  // the unit's id under a side that is not its own
     move(2, u.id + 1, 11, 10, 9);
     EXPECT_TRUE(body(u).moves.empty());
-    EXPECT_TRUE(u.pendingStep.empty());
+    EXPECT_TRUE(u.pendingStep.kind == kStepEmpty);
 }
 
 TEST_F(NetStepTest, OneByteTilesResolveNearTheUnit) {
@@ -127,21 +127,21 @@ TEST_F(NetStepTest, AttackStepPlacesTheFigureOnceAndOnlyWhereTheUnitIsRemote) {
     EXPECT_TRUE(body(own).attacks.empty());
     EXPECT_EQ(own.pendingStep.direction, 4);
     EXPECT_EQ(own.current.targetId, u.id);
-    EXPECT_TRUE(own.nextStep.empty());
+    EXPECT_TRUE(own.nextStep.kind == kStepEmpty);
 }
 
 TEST(NetStepRecord, ThirtyBytesWithTheMoveFieldsInPlace) {
     PendingNetStep step;
     step.kind = kStepMove;
-    step.tileX = 300;
-    step.tileY = -2;
-    step.speed = 17;
+    step.x = 300;
+    step.y = -2;
+    step.value18 = 17;
     step.critKind = 9;
     step.targetY = 1234;
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     writeNetStep(out, step);
-    ASSERT_EQ(bytes.size(), PendingNetStep::kSize);
+    ASSERT_EQ(bytes.size(), kNetStepSize);
     const auto at16 = [&](size_t offset) { return static_cast<int16_t>(bytes[offset] | bytes[offset + 1] << 8); };
     EXPECT_EQ(bytes[0], kStepMove);
     EXPECT_EQ(at16(14), 300);
@@ -150,13 +150,8 @@ TEST(NetStepRecord, ThirtyBytesWithTheMoveFieldsInPlace) {
     EXPECT_EQ(bytes[24], 9);
     EXPECT_EQ(at16(28), 1234);
 
-    PendingNetStep back;
     platform::ByteReader in(bytes.data(), bytes.size());
-    ASSERT_TRUE(readNetStep(in, back));
-    EXPECT_EQ(back.tileX, 300);
-    EXPECT_EQ(back.targetY, 1234);
-    platform::ByteReader shortIn(bytes.data(), 29);
-    EXPECT_FALSE(readNetStep(shortIn, back));
+    EXPECT_EQ(readNetStep(in), step);
 }
 
 TEST(NetStepRecord, StampsCompareBySignedDifference) {
