@@ -181,6 +181,15 @@ CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sen
     return CommandVerdict::Accepted;
 }
 
+bool senderActsForSide(int32_t sender, int32_t side) {
+    const NetSession* session = activeSession();
+    if (!session) return false;
+    const int32_t host = session->hostPlayerId();
+    if (host != 0 && sender == host) return true;
+    const int32_t controller = sideControllerId(*session, side);
+    return controller != 0 && sender == controller;
+}
+
 void executeCommand(const uint8_t* message, uint32_t length, int32_t sender) {
     if (checkCommand(message, length, sender) != CommandVerdict::Accepted) return;
     // The player name runs at once, even while commands are held.

@@ -36,4 +36,8 @@ CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sen
 
 void executeCommand(const uint8_t* message, uint32_t length, int32_t sender);
 
+// Whether a command's sender may act for a side: the machine that controls it (its owner's, the
+// host's for the neutral and computer sides) or the host relaying. False without a session.
+bool senderActsForSide(int32_t sender, int32_t side);
+
 }  // namespace net

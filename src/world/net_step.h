@@ -65,3 +65,17 @@ inline PendingNetStep readNetStep(platform::ByteReader& in) {
 }
 
 }  // namespace world
+
+namespace world {
+
+// A tile coordinate that travelled as its low byte, made whole again: the coordinate nearest
+// `near` whose low byte it is (exact within 128 tiles of `near`).
+int resolveByteTile(int lowByte, int near);
+
+// Whether a time stamp (a sender's 32-bit millisecond clock) is newer than the stored one. The
+// clock wraps, so stamps are compared by their signed difference; a stored 0 means no stamp yet.
+inline bool stampIsNewer(uint32_t stamp, uint32_t stored) {
+    return stored == 0 || static_cast<int32_t>(stamp - stored) > 0;
+}
+
+}  // namespace world

@@ -121,6 +121,9 @@ public:
     // Strikes.
     bool engage(GameObject* target) override;
     bool hit(GameObject* target, int damage, int critKind, int value) override;
+    // The strike of the current step when the figure's attack reaches its blow: kind 2 a normal
+    // shot, 7 a special shot.
+    void shoot(int kind) override;
 
     // Mana.
     bool hasMana(int n) const;
@@ -192,6 +195,8 @@ public:
     bool orderTrade(GameObject* target, int placement);
     bool runOrders();
     bool stepOrders(int figureState);
+    // Network steps: slot 0 the step playing, 1 the step waiting behind it.
+    void setNetStep(int slot, const PendingNetStep& step);
     bool isOrderDone(const Order& order);
     bool startOrder();
     bool continueOrder();
@@ -321,6 +326,10 @@ public:
     int32_t profileEffectEnd = 0;
     // When the timed state switched on by `setRage` ends (game time).
     int32_t rageEnd = 0;
+    // Whether the unit's current network step is playing.
+    uint8_t stepRunning = 0;
+    // Whether the unit converts enemy buildings (the type's ability).
+    uint8_t converting = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
@@ -352,6 +361,7 @@ private:
     void endWaitAndStep();
     void abandonAction(bool quiet);
     bool placeOrder(const Order& order, int placement, bool urgent, bool sameMoveRule);
+    bool playNextNetStep();
 
     UnitFigure* body_ = nullptr;
 };

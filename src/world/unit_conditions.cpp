@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "rules/type_code.h"
 #include "world/figures/figure.h"
+#include "world/net_step.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
@@ -134,7 +135,7 @@ std::optional<ConditionState> unpackConditionState(const uint8_t* payload, size_
 }
 
 void applyConditionState(Unit& unit, const ConditionRecord& record, uint32_t stamp) {
-    if (unit.conditionStamp == 0 || static_cast<int32_t>(stamp - unit.conditionStamp) > 0) {
+    if (stampIsNewer(stamp, unit.conditionStamp)) {
         unit.conditionStamp = stamp;
         const bool panicked = unit.stats.condition & kConditionPanic;
         unit.auraTimer = record.auraTimer;

@@ -67,6 +67,7 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     std::fill(std::begin(conditionBlock), std::end(conditionBlock), uint8_t{0});
     for (int32_t& partner : partnerIds) partner = 0;
     carriedCount = embarked = 0;
+    stepRunning = 0;
     autoTargetSide = 255;
     autoTargetId = -1;
     homeX = homeY = -1;

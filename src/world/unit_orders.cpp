@@ -341,7 +341,7 @@ bool Unit::runOrders() {
 }
 
 bool Unit::stepOrders(int figureState) {
-    if (!unitServices().controlsUnit(*this)) return true;  // remote units replay their network steps
+    if (!unitServices().controlsUnit(*this)) return playNextNetStep();
     if (orders.empty()) {
         if (!isDead()) lifeState = kLifeIdle;
         return true;

@@ -24,6 +24,7 @@
 #include "world/target_search.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
+#include "world/unit_shooting.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -90,8 +91,12 @@ void UnitServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint
     session->sendCommand(net::kDestinationHost, code, payload, length, net::executeCommand, true, 0, 0, false, true);
 }
 
+bool UnitServices::senderControlsSide(int32_t sender, int side) { return net::senderActsForSide(sender, side); }
+
 void UnitServices::notifyPanel(const Unit&) {}
-bool UnitServices::conversionParams(const Unit&, int&, int&) { return false; }
+bool UnitServices::conversionParams(const Unit& unit, int& seconds, int& radius) {
+    return unitConversionParams(unit, seconds, radius);
+}
 int UnitServices::findConvertibleBuildings(int, int, int, int, int32_t*, int) { return 0; }
 void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
     world::convertBuildingsAround(side, x, y, radius, 0);

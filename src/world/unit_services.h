@@ -84,6 +84,8 @@ public:
 
     // A game command to all players, executed locally too.
     virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);
+    // Whether the sender of a received command may act for the side.
+    virtual bool senderControlsSide(int32_t sender, int side);
     // A request to the host alone (guaranteed, executed locally too).
     virtual void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length);
     // The control panel is told that the unit changed.

@@ -84,6 +84,22 @@ TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
     }
 }
 
+// A side's own machine and the host may act for it; another guest may not, and nothing may act
+// for a side outside 0-6.
+TEST_F(ExecutorTest, WhoActsForASide) {
+    joinThreePlayerSession(session, link, kGuestId);
+    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    net::computerSideFlags()[4] = 1;
+    struct Case {
+        int32_t sender, side;
+        bool acts;
+    } cases[] = {
+        {kOtherGuestId, 2, true}, {kHostId, 2, true},       {kGuestId, 2, false}, {kGuestId, 1, true},
+        {kOtherGuestId, 4, false}, {kHostId, 4, true},     {kOtherGuestId, 6, false}, {kOtherGuestId, 7, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(net::senderActsForSide(c.sender, c.side), c.acts) << c.sender << " " << c.side;
+}
+
 TEST_F(ExecutorTest, HandlersCannotTakeOverTheExecutorsOwnCodes) {
     for (uint16_t code : {1, 5, 8, 10, 291, 3014, 515, 1000}) {
         EXPECT_FALSE(net::registerCommandHandler(code, &logHandler<0>)) << code;
