@@ -50,8 +50,11 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     lifeState = kLifeIdle;
     current = Order{};
     path = nullptr;
-    attackTarget = engageTarget = nullptr;
+    attackTarget = engageTarget = blowTarget = nullptr;
     damagePending = newHitPoints = 0;
+    hpStamp = 0;
+    recentlyHit = 0;
+    manaOnKillAt = 0;
     critKind = critValue = strikePending = 0;
     lifeRegenAt = manaRegenAt = conversionStart = conversionEnd = poisonEnd = diseaseEnd = lifetimeEnd = 0;
     conversionActive = castState = castStarting = poisoned = diseased = returned = spellHeld = garrisoned = 0;
@@ -443,7 +446,8 @@ bool Unit::canBeDiseased() const {
 bool Unit::hit(GameObject* target, int damage, int, int) {
     if (!target) return false;
     UnitServices& services = unitServices();
-    newHitPoints = static_cast<int16_t>(target->hitPoints() - damage);
+    setPendingBlow(target);
+    setPendingHitPoints(static_cast<int16_t>(target->hitPoints() - damage));
     if (target->kind == kUnit) {
         Unit& victim = static_cast<Unit&>(*target);
         const int kindByte = stats.specialAttack >> 8;
@@ -457,7 +461,7 @@ bool Unit::hit(GameObject* target, int damage, int, int) {
             if (conditionTakes(services, victim, kSpecialDisease, g)) victim.setDiseased(true);
         }
     }
-    target->setHitPoints(newHitPoints);
+    applyPendingBlow();
     return true;
 }
 

@@ -106,6 +106,34 @@ public:
     virtual bool attacksEnded(const GameObject& building);
     virtual bool heroHealsOnCreatures(int side);
     virtual int flightLevel();
+
+    // Damage, healing and death. The sender's millisecond clock that stamps hit-point commands;
+    // the game's blood option; the local invulnerability flag; a particle burst on the unit's
+    // figure; a computer side's grudge; a unit's reaction to an attacker (its behaviour profile
+    // and its own answer); whether a tile lies inside the view (optionally without its left edge)
+    // and an announcement with its minimap flash.
+    virtual uint32_t stampClock();
+    virtual bool bloodOn();
+    virtual bool localInvulnerable();
+    virtual void particleBurst(const Unit& unit, int particles, int colour);
+    virtual void noteDamageFromSide(int attackerSide, int victimSide, int damage);
+    virtual void reactToAttack(Unit& unit, GameObject* attacker);
+    virtual bool tileInView(int x, int y, bool leftEdgeCounts);
+    virtual void announce(int event, int x, int y);
+    // The signed change of hit points shown over the unit (game text 1181, style 1, 1000 ms).
+    virtual void showHitPointChange(const Unit& unit, int change);
+    // What a death changes outside the unit: its side's statistics, army limit and haste counter;
+    // the kill credit with quests and statistics; the side's hero-died byte; the local hero's
+    // panels and its archive entry; the id slot resent to every machine; the score and timers.
+    virtual void countUnitLost(int side);
+    virtual void refreshArmyLimit(int side);
+    virtual void changeHasteCounter(int side, int delta);
+    virtual void creditKill(Unit& victim, GameObject* killer, int killerSide);
+    virtual void markHeroDied(int side);
+    virtual void closeHeroPanels();
+    virtual void eraseLocalHero();
+    virtual void sendIdSlotState(int32_t id);
+    virtual void sendTimerState();
 };
 
 // The path search tables the default services plan with (the game's; none until it is made).
