@@ -55,13 +55,7 @@ protected:
         resetGameServicesForTest();
         UnitTest::TearDown();
     }
-    Unit& at(int x, int y, int16_t side, int hp = 100) {
-        UnitStats stats;
-        stats.hitPoints = stats.maxHitPoints = static_cast<int16_t>(hp);
-        Unit& u = placeUnit(striker("AFOO"), x, y, side, stats);
-        u.markFootprint(0);
-        return u;
-    }
+    Unit& at(int x, int y, int16_t side, int hp = 100) { return placeWithHitPoints(x, y, side, hp); }
     DamageServices damage;
 };
 
