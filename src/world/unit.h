@@ -134,6 +134,8 @@ public:
     void setPendingBlow(GameObject* target);
     void setPendingHitPoints(int16_t value) { newHitPoints = value; }
     void applyPendingBlow();
+    // The critical effect of a blow that brought the target to `landed` hit points.
+    void sendCriticals(Unit& target, int crit, int value, int landed);
     int16_t maxHitPoints(int mode) const override;
     bool alliedWith(int side) const override;
     bool isDead() const { return lifeState == kLifeDead; }

@@ -443,7 +443,7 @@ bool Unit::canBeDiseased() const {
     return !diseased && !diseaseImmune && !poisoned;
 }
 
-bool Unit::hit(GameObject* target, int damage, int, int) {
+bool Unit::hit(GameObject* target, int damage, int crit, int value) {
     if (!target) return false;
     UnitServices& services = unitServices();
     setPendingBlow(target);
@@ -461,7 +461,11 @@ bool Unit::hit(GameObject* target, int damage, int, int) {
             if (conditionTakes(services, victim, kSpecialDisease, g)) victim.setDiseased(true);
         }
     }
+    Unit* victim = target->kind == kUnit ? static_cast<Unit*>(target) : nullptr;
+    const int16_t landed = newHitPoints;
+    if (victim && crit == 4) services.sendCriticalEffect(527, *victim, value, *this);
     applyPendingBlow();
+    if (victim) sendCriticals(*victim, crit, value, landed);
     return true;
 }
 

@@ -166,6 +166,23 @@ void Unit::applyPendingBlow() {
     target->setHitPoints(newHitPoints, this, 1);
 }
 
+void Unit::sendCriticals(Unit& target, int crit, int value, int landed) {
+    UnitServices& services = unitServices();
+    uint16_t code = 0;
+    switch (crit) {
+        case 1: code = 516; break;
+        case 3: code = landed <= 0 ? 526 : target.stats.hitPoints > 0 ? 542 : 0; break;
+        case 5: code = landed <= 0 ? 532 : 0; break;
+        case 6: code = 542; break;
+        case 8: code = 545; break;
+        case 9: code = 543; break;
+        case 11: code = 544; break;
+        case 10: services.showPiercingCritical(target); break;
+        default: break;
+    }
+    if (code) services.sendCriticalEffect(code, target, value, *this);
+}
+
 void Unit::unitDies(GameObject* killer, int killerSide) {
     // A unit dies once, however many commands bring it to 0.
     if (lifeState == kLifeDead) return;

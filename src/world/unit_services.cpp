@@ -81,6 +81,8 @@ void UnitServices::reactToAttack(Unit&, GameObject*) {}
 bool UnitServices::tileInView(int, int, bool) { return true; }
 void UnitServices::announce(int, int, int) {}
 void UnitServices::showHitPointChange(const Unit&, int) {}
+void UnitServices::sendCriticalEffect(uint16_t, Unit&, int, Unit&) {}
+void UnitServices::showPiercingCritical(Unit&) {}
 void UnitServices::countUnitLost(int) {}
 void UnitServices::refreshArmyLimit(int) {}
 void UnitServices::changeHasteCounter(int, int) {}

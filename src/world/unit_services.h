@@ -120,6 +120,11 @@ public:
     virtual void reactToAttack(Unit& unit, GameObject* attacker);
     virtual bool tileInView(int x, int y, bool leftEdgeCounts);
     virtual void announce(int event, int x, int y);
+    // A critical effect of a blow travels to every machine as its own command (516, 526, 527,
+    // 532, 542, 543, 544, 545), with the payload of the unit conditions; a piercing critical is
+    // shown on this machine only.
+    virtual void sendCriticalEffect(uint16_t code, Unit& target, int value, Unit& attacker);
+    virtual void showPiercingCritical(Unit& target);
     // The signed change of hit points shown over the unit (game text 1181, style 1, 1000 ms).
     virtual void showHitPointChange(const Unit& unit, int change);
     // What a death changes outside the unit: its side's statistics, army limit and haste counter;

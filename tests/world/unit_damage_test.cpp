@@ -20,6 +20,8 @@ public:
     void sendIdSlotState(int32_t id) override { slots.push_back(id); }
     void sendTimerState() override { ++timerStates; }
     void markHeroDied(int side) override { heroDied.push_back(side); }
+    void sendCriticalEffect(uint16_t code, Unit&, int value, Unit&) override { criticals.push_back({code, value}); }
+    void showPiercingCritical(Unit&) override { criticals.push_back({10, 0}); }
 
     // The payloads sent with a code, in order.
     std::vector<std::vector<uint8_t>> payloads(uint16_t code) const {
@@ -36,6 +38,7 @@ public:
     std::vector<std::pair<int, int>> bursts;
     std::vector<int> announced, lost, heroDied;
     std::vector<int32_t> slots;
+    std::vector<std::pair<int, int>> criticals;
 };
 
 int16_t s16At(const std::vector<uint8_t>& p, size_t at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); }
@@ -94,6 +97,35 @@ TEST_F(UnitDamageTest, BlowSendsItsResultAndBloodOnlyForRealDamage) {
         if (c.bursts) {
             EXPECT_EQ(damage.bursts[0], std::make_pair(c.damage / 8 + 8, 64));
         }
+    }
+}
+
+TEST_F(UnitDamageTest, CriticalsOfABlowFollowItsResult) {
+    using Sent = std::vector<std::pair<int, int>>;
+    struct Case {
+        int crit, damage;
+        bool savedLife;
+        Sent sent;
+    } cases[] = {
+        {1, 10, false, {{516, 7}}},
+        {3, 150, false, {{526, 7}}},
+        {3, 10, false, {{542, 7}}},
+        {3, 150, true, {{526, 7}}},   // the life saved, yet the blow was lethal
+        {5, 150, false, {{532, 7}}},
+        {5, 10, false, {}},
+        {4, 10, false, {{527, 7}}},
+        {9, 10, false, {{543, 7}}},
+        {10, 10, false, {{10, 0}}},
+        {2, 10, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crit);
+        Unit& attacker = at(2, 2, 1);
+        Unit& victim = at(3, 2, 0);
+        if (c.savedLife) damage.effects[{&victim, 62}] = 1;
+        damage.criticals.clear();
+        attacker.hit(&victim, c.damage, c.crit, 7);
+        EXPECT_EQ(damage.criticals, c.sent);
     }
 }
 
