@@ -40,6 +40,8 @@ constexpr int kAnnounceEnemyHeroDied = 6;
 constexpr int kAnnounceAllyHeroDied = 25;
 
 constexpr int32_t kManaOnKillPauseMs = 1000;
+constexpr int kCreatureSpawnChance = 19;
+constexpr int32_t kSpawnEffectMs = 120000;
 constexpr int kEatenHealing = 20;
 
 struct Offset {
@@ -189,6 +191,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
     UnitServices& services = unitServices();
     const bool creature = isCreature();
     const bool fallenHeroEffect = services.strongestEffect(*this, kFallenHeroEffect) > 0;
+    const bool controlled = services.controlsUnit(*this);
     Unit* killerUnit = killer && killer->kind == kUnit ? static_cast<Unit*>(killer) : nullptr;
 
     if (stats.name[0] && side == services.localSide()) services.recordRetinueFall(*this);
@@ -201,6 +204,22 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
         else if (codeIs(*this, "ABEX")) services.changeHasteCounter(side, -1);
         else if (codeIs(*this, "AASX") || codeIs(*this, "AIGX") || codeIs(*this, "EMF8") || codeIs(*this, "AGSP"))
             deathExplosion(stats.damage, false, true);
+    }
+
+    const int x = tileX(), y = tileY();
+    if (figure && controlled) {
+        if (codeIs(*this, "AWKX")) services.spawnUnitsAt(makeTypeCode("AWJX"), 2, side, x, y, 0, 0);
+        else if (codeIs(*this, "AKOX")) services.spawnUnitsAt(makeTypeCode("AKKX"), 6, side, x, y, makeTypeCode("EZ08"), 0);
+    }
+    const bool enemyKiller = killerUnit && killer->side != side && !services.allied(side, killer->side);
+    if (controlled && enemyKiller && (!creature || services.localRoll(1, 100) <= kCreatureSpawnChance) &&
+        isCode(killerUnit, "AVIX"))
+        services.spawnUnitsAt(makeTypeCode("ACSO"), 1, kNeutralSide, x, y, makeTypeCode("ESSP"), kSpawnEffectMs);
+    if (isSummoned()) {
+        const char third = figure ? rules::typeCodeLetter(figure->code, 2) : 0;
+        const bool light = third == 'A' || third == 'F' || third == 'G' || third == 'K' || third == 'U' || third == 'V';
+        services.playSoundAt(light ? "STEZ23.wav" : "STEZ47.wav", x, y);
+        services.playSoundAt("STEZ27.wav", x, y);
     }
 
     if (selected) deselect();

@@ -83,6 +83,8 @@ void UnitServices::announce(int, int, int) {}
 void UnitServices::showHitPointChange(const Unit&, int) {}
 void UnitServices::sendCriticalEffect(uint16_t, Unit&, int, Unit&) {}
 void UnitServices::showPiercingCritical(Unit&) {}
+void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::TypeCode, int32_t) {}
+void UnitServices::playSoundAt(const char*, int, int) {}
 void UnitServices::countUnitLost(int) {}
 void UnitServices::refreshArmyLimit(int) {}
 void UnitServices::changeHasteCounter(int, int) {}

@@ -125,6 +125,11 @@ public:
     // shown on this machine only.
     virtual void sendCriticalEffect(uint16_t code, Unit& target, int value, Unit& attacker);
     virtual void showPiercingCritical(Unit& target);
+    // New units of a type for a side at a tile, with an effect for a time (0: none), created on
+    // every machine (250); a sound played at a tile.
+    virtual void spawnUnitsAt(rules::TypeCode code, int count, int side, int x, int y, rules::TypeCode effect,
+                              int32_t effectMs);
+    virtual void playSoundAt(const char* name, int x, int y);
     // The signed change of hit points shown over the unit (game text 1181, style 1, 1000 ms).
     virtual void showHitPointChange(const Unit& unit, int change);
     // What a death changes outside the unit: its side's statistics, army limit and haste counter;

@@ -1,4 +1,6 @@
 // Damage, healing and death of units: what the host sends, what every machine does with it.
+#include <string>
+
 #include "rules/combat_rule.h"
 #include "unit_test_support.h"
 #include "world/game_services.h"
@@ -20,6 +22,11 @@ public:
     void sendIdSlotState(int32_t id) override { slots.push_back(id); }
     void sendTimerState() override { ++timerStates; }
     void markHeroDied(int side) override { heroDied.push_back(side); }
+    bool controlsUnit(const Unit&) override { return controls; }
+    void spawnUnitsAt(rules::TypeCode code, int count, int side, int, int, rules::TypeCode, int32_t) override {
+        spawned.push_back({static_cast<int>(code), count, side});
+    }
+    void playSoundAt(const char* name, int, int) override { sounds.push_back(name); }
     void sendCriticalEffect(uint16_t code, Unit&, int value, Unit&) override { criticals.push_back({code, value}); }
     void showPiercingCritical(Unit&) override { criticals.push_back({10, 0}); }
 
@@ -39,6 +46,9 @@ public:
     std::vector<int> announced, lost, heroDied;
     std::vector<int32_t> slots;
     std::vector<std::pair<int, int>> criticals;
+    bool controls = true;
+    std::vector<std::array<int, 3>> spawned;
+    std::vector<std::string> sounds;
 };
 
 int16_t s16At(const std::vector<uint8_t>& p, size_t at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); }
@@ -294,6 +304,50 @@ TEST_F(UnitDamageTest, FallenHeroIsToldToEveryMachine) {
     EXPECT_EQ(u32At(sent[0], 2), 6u);
     EXPECT_EQ(u32At(sent[0], 6), 7u);
     EXPECT_EQ(damage.announced, std::vector<int>{4});
+}
+
+TEST_F(UnitDamageTest, DeathsThatLeaveSomethingBehind) {
+    const int keeper = static_cast<int>(rules::makeTypeCode("ACSO"));
+    struct Case {
+        const char *victim, *killer;
+        int16_t killerSide;
+        int roll;
+        bool controls;
+        std::vector<std::array<int, 3>> spawned;
+    } cases[] = {
+        {"AFOO", "AVIX", 1, 90, true, {{keeper, 1, 6}}},
+        {"ACCA", "AVIX", 1, 19, true, {{keeper, 1, 6}}},
+        {"ACCA", "AVIX", 1, 20, true, {}},   // a creature victim mostly leaves nothing
+        {"AFOO", "AVIX", 0, 1, true, {}},    // killed by its own side
+        {"AFOO", "AVIX", 1, 1, false, {}},   // another machine decides
+        {"AFOO", "AFOX", 1, 1, true, {}},
+        {"AWKX", "AFOX", 1, 1, true, {{static_cast<int>(rules::makeTypeCode("AWJX")), 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.victim) + " " + std::to_string(c.roll));
+        Unit& killer = placeUnit(striker(c.killer), 2, 2, c.killerSide);
+        Unit& victim = placeUnit(striker(c.victim), 3, 2, 0);
+        damage.dice = c.roll;
+        damage.controls = c.controls;
+        damage.spawned.clear();
+        victim.stats.hitPoints = 0;
+        victim.unitDies(&killer, killer.side);
+        EXPECT_EQ(damage.spawned, c.spawned);
+    }
+}
+
+TEST_F(UnitDamageTest, SummonedDeathSounds) {
+    struct Case {
+        const char* code;
+        const char* first;
+    } cases[] = {{"AFAX", "STEZ23.wav"}, {"AAVX", "STEZ23.wav"}, {"AFOO", "STEZ47.wav"}};
+    for (const Case& c : cases) {
+        Unit& u = placeUnit(striker(c.code), 3, 3, 0);
+        u.summoned = 1;
+        damage.sounds.clear();
+        u.unitDies(nullptr, -1);
+        EXPECT_EQ(damage.sounds, (std::vector<std::string>{c.first, "STEZ27.wav"})) << c.code;
+    }
 }
 
 }  // namespace
