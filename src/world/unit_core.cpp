@@ -415,7 +415,14 @@ void Unit::income(int32_t* yield, int32_t*, bool, int, const uint8_t*) {
 
 bool Unit::engage(GameObject* target) {
     if (!target || (target->kind != kUnit && target->kind != kBuilding)) return false;
-    if (!isHost()) return true;
+    if (!isHost()) {
+        // The host decides the blow; this machine shows its blood.
+        if (damagePending > 0 && target->kind == kUnit && unitServices().bloodOn()) {
+            Unit& victim = static_cast<Unit&>(*target);
+            if (!victim.isCreature()) victim.bloodBurst(damagePending);
+        }
+        return true;
+    }
     engageTarget = target;
     return hit(target, damagePending, critKind, critValue);
 }

@@ -43,6 +43,8 @@ constexpr int32_t kManaOnKillPauseMs = 1000;
 constexpr int kCreatureSpawnChance = 19;
 constexpr int32_t kSpawnEffectMs = 120000;
 constexpr int kEatenHealing = 20;
+constexpr int kEatenParticles = 12;
+constexpr int kKeeperMana = 25;
 
 struct Offset {
     int8_t dx, dy;
@@ -259,9 +261,13 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
     if (killerUnit) {
         if (isCode(killerUnit, "ASGC")) {
             ++killerUnit->carriedCount;
-        } else if (creature && (killerUnit->kindFlags >> 7 & 1u) && isHost() &&
-                   (killerUnit->stats.hitPoints < killerUnit->stats.maxHitPoints || killerUnit->poisoned ||
-                    killerUnit->diseased)) {
+        } else if (creature && (killerUnit->kindFlags >> 7 & 1u)) {
+            services.playSoundAt("Eating.wav", tileX(), tileY());
+            services.particleBurst(*this, kEatenParticles, bloodColour(*this));
+        }
+        if (creature && (killerUnit->kindFlags >> 7 & 1u) && isHost() &&
+            (killerUnit->stats.hitPoints < killerUnit->stats.maxHitPoints || killerUnit->poisoned ||
+             killerUnit->diseased)) {
             std::vector<uint8_t> payload;
             platform::ByteWriter out(payload);
             out.i16(static_cast<int16_t>(killerUnit->id));
@@ -269,6 +275,14 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
             out.i16(static_cast<int16_t>(std::min<int>(killerUnit->stats.maxHitPoints, killerUnit->stats.hitPoints + kEatenHealing)));
             out.u32(services.stampClock());
             send(services, kRestoreCode, payload, true);
+        }
+        if (codeIs(*this, "ACSO") && (isCode(killerUnit, "AADE") || isCode(killerUnit, "AVGX") || isCode(killerUnit, "AVHX"))) {
+            if (killerUnit->isHero()) {
+                const int have = services.heroMana(killerUnit->side);
+                killerUnit->setMana(std::min(have + kKeeperMana, services.heroMaxMana(killerUnit->side)));
+            } else {
+                killerUnit->setMana(killerUnit->mana + kKeeperMana);
+            }
         }
     }
 

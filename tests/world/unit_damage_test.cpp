@@ -350,4 +350,48 @@ TEST_F(UnitDamageTest, SummonedDeathSounds) {
     }
 }
 
+TEST_F(UnitDamageTest, KillersThatFeedOnTheirVictims) {
+    Unit& eater = placeUnit(striker("AWOX"), 2, 2, 1);
+    eater.kindFlags = 1u << 7;
+    eater.stats.hitPoints = 90;
+    Unit& sheep = placeUnit(striker("ACCA"), 3, 2, 6);
+    sheep.stats.hitPoints = 0;
+    sheep.unitDies(&eater, 1);
+    EXPECT_EQ(damage.sounds, std::vector<std::string>{"Eating.wav"});
+    const auto restore = damage.payloads(508);
+    ASSERT_EQ(restore.size(), 1u);
+    ASSERT_EQ(restore[0].size(), 12u);
+    EXPECT_EQ(s16At(restore[0], 0), eater.id);
+    EXPECT_EQ(u32At(restore[0], 2), 1u);
+    EXPECT_EQ(s16At(restore[0], 6), 100);  // 90 + 20, capped
+    EXPECT_EQ(u32At(restore[0], 8), damage.stamp);
+
+    Unit& druid = placeUnit(striker("AADE"), 4, 4, 1);
+    druid.mana = 3;
+    Unit& keeper = placeUnit(striker("ACSO"), 5, 4, 6);
+    keeper.stats.hitPoints = 0;
+    keeper.unitDies(&druid, 1);
+    EXPECT_EQ(druid.mana, 28);
+}
+
+TEST_F(UnitDamageTest, GuestShowsTheBloodOfABlowItPlays) {
+    setHostForTest(false);
+    struct Case {
+        const char* victim;
+        int pending;
+        bool blood;
+        size_t bursts;
+    } cases[] = {{"AFOO", 16, true, 1}, {"AFOO", 0, true, 0}, {"ACCA", 16, true, 0}, {"AFOO", 16, false, 0}};
+    for (const Case& c : cases) {
+        Unit& attacker = placeUnit(striker("AFOX"), 2, 2, 1);
+        Unit& victim = placeUnit(striker(c.victim), 3, 2, 0);
+        attacker.damagePending = static_cast<int16_t>(c.pending);
+        damage.blood = c.blood;
+        damage.bursts.clear();
+        attacker.engage(&victim);
+        EXPECT_EQ(damage.bursts.size(), c.bursts) << c.victim << " " << c.pending;
+        EXPECT_EQ(victim.hitPoints(), 100);
+    }
+}
+
 }  // namespace
