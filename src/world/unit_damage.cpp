@@ -77,7 +77,7 @@ void sendHitPoints(UnitServices& services, const Unit& unit, const GameObject* a
     out.u8(static_cast<uint8_t>(from.side));
     out.i16(static_cast<int16_t>(from.id));
     out.i16(unit.stats.hitPoints);
-    out.i16(static_cast<int16_t>(damage));
+    out.i16(static_cast<int16_t>(std::min(damage, 32767)));  // an overkill never wraps negative
     out.u32(services.stampClock());
     out.u8(0);  // only a building reads the no-damage byte
     send(services, kHitPointsCode, payload, false);

@@ -81,6 +81,7 @@ TEST_F(UnitDamageTest, BlowSendsItsResultAndBloodOnlyForRealDamage) {
         {0, 100, 0, 0},      // a blow for nothing still reports, without blood
         {16, 84, 16, 1},     // 16 / 8 + 8 particles
         {150, 0, 150, 1},    // the value stops at 0; the damage is the whole blow
+        {32768, 0, 32767, 1},  // an overkill stays positive on the wire
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.damage);
