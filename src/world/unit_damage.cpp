@@ -41,6 +41,7 @@ constexpr int kAnnounceAllyHeroDied = 25;
 
 constexpr int32_t kManaOnKillPauseMs = 1000;
 constexpr int kCreatureSpawnChance = 19;
+constexpr int kChangeAction = 26;
 constexpr int32_t kSpawnEffectMs = 120000;
 constexpr int kEatenHealing = 20;
 constexpr int kEatenParticles = 12;
@@ -217,6 +218,10 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
     if (controlled && enemyKiller && (!creature || services.localRoll(1, 100) <= kCreatureSpawnChance) &&
         isCode(killerUnit, "AVIX"))
         services.spawnUnitsAt(makeTypeCode("ACSO"), 1, kNeutralSide, x, y, makeTypeCode("ESSP"), kSpawnEffectMs);
+    if (enemyKiller && isCode(killerUnit, "AKLX") && services.controlsUnit(*killerUnit)) {
+        clearUnitFootprint();
+        services.requestTileEffect(makeTypeCode("ECHE"), kChangeAction, makeTypeCode("BMEG"), x, y);
+    }
     if (isSummoned()) {
         const char third = figure ? rules::typeCodeLetter(figure->code, 2) : 0;
         const bool light = third == 'A' || third == 'F' || third == 'G' || third == 'K' || third == 'U' || third == 'V';

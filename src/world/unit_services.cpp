@@ -85,6 +85,7 @@ void UnitServices::sendCriticalEffect(uint16_t, Unit&, int, Unit&) {}
 void UnitServices::showPiercingCritical(Unit&) {}
 void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::TypeCode, int32_t) {}
 void UnitServices::playSoundAt(const char*, int, int) {}
+void UnitServices::requestTileEffect(rules::TypeCode, int, rules::TypeCode, int, int) {}
 void UnitServices::countUnitLost(int) {}
 void UnitServices::refreshArmyLimit(int) {}
 void UnitServices::changeHasteCounter(int, int) {}

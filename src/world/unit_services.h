@@ -130,6 +130,8 @@ public:
     virtual void spawnUnitsAt(rules::TypeCode code, int count, int side, int x, int y, rules::TypeCode effect,
                               int32_t effectMs);
     virtual void playSoundAt(const char* name, int x, int y);
+    // An effect with its action and type asked of the host at a tile (503).
+    virtual void requestTileEffect(rules::TypeCode effect, int action, rules::TypeCode code, int x, int y);
     // The signed change of hit points shown over the unit (game text 1181, style 1, 1000 ms).
     virtual void showHitPointChange(const Unit& unit, int change);
     // What a death changes outside the unit: its side's statistics, army limit and haste counter;

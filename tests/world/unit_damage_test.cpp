@@ -27,6 +27,9 @@ public:
         spawned.push_back({static_cast<int>(code), count, side});
     }
     void playSoundAt(const char* name, int, int) override { sounds.push_back(name); }
+    void requestTileEffect(rules::TypeCode effect, int action, rules::TypeCode code, int x, int y) override {
+        tileEffects.push_back({static_cast<int>(effect), action, static_cast<int>(code), x, y});
+    }
     void sendCriticalEffect(uint16_t code, Unit&, int value, Unit&) override { criticals.push_back({code, value}); }
     void showPiercingCritical(Unit&) override { criticals.push_back({10, 0}); }
 
@@ -49,6 +52,7 @@ public:
     bool controls = true;
     std::vector<std::array<int, 3>> spawned;
     std::vector<std::string> sounds;
+    std::vector<std::array<int, 5>> tileEffects;
 };
 
 int16_t s16At(const std::vector<uint8_t>& p, size_t at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); }
@@ -334,6 +338,20 @@ TEST_F(UnitDamageTest, DeathsThatLeaveSomethingBehind) {
         victim.stats.hitPoints = 0;
         victim.unitDies(&killer, killer.side);
         EXPECT_EQ(damage.spawned, c.spawned);
+    }
+}
+
+TEST_F(UnitDamageTest, PetrifyingKillerAsksTheHostForAStatue) {
+    const std::array<int, 5> statue = {static_cast<int>(rules::makeTypeCode("ECHE")), 26,
+                                       static_cast<int>(rules::makeTypeCode("BMEG")), 3, 2};
+    for (int16_t killerSide : {1, 0}) {
+        Unit& killer = placeUnit(striker("AKLX"), 2, 2, killerSide);
+        Unit& victim = placeUnit(striker("AFOO"), 3, 2, 0);
+        damage.tileEffects.clear();
+        victim.stats.hitPoints = 0;
+        victim.unitDies(&killer, killerSide);
+        const std::vector<std::array<int, 5>> expected = killerSide == 1 ? std::vector{statue} : std::vector<std::array<int, 5>>{};
+        EXPECT_EQ(damage.tileEffects, expected);
     }
 }
 
