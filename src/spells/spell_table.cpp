@@ -5,5 +5,6 @@ namespace spells {
 
 int spellCount() { return 0; }
 const char* spellName(int) { return ""; }
+int spellBaseManaCost(int) { return 0; }
 
 }  // namespace spells

@@ -9,5 +9,7 @@ namespace spells {
 int spellCount();
 // The spell's name; the empty text for a number outside 0 to spellCount() - 1.
 const char* spellName(int number);
+// The spell's base mana cost; 0 for a number outside the table.
+int spellBaseManaCost(int number);
 
 }  // namespace spells

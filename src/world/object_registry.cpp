@@ -46,6 +46,7 @@ void ObjectRegistry::fillDistances() {
 
 void ObjectRegistry::initObjectRegistry() {
     selection_ = nullptr;
+    resumeAfterLoad.clear();
     for (int s = 0; s < kSideCount; ++s) {
         sideHeads_[s] = sideTails_[s] = nullptr;
         nextId_[s] = static_cast<int16_t>(firstIdOf(s));

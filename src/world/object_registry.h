@@ -5,6 +5,7 @@
 // order per side and never reused within a game.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
@@ -118,6 +119,8 @@ public:
     // Each side's hero unit and its id: set when the hero is created, cleared when it leaves.
     Unit* sideHero[kSideCount] = {};
     int32_t sideHeroId[kSideCount] = {-1, -1, -1, -1, -1, -1, -1};
+    // Ids of the loaded units whose orders resume after loading.
+    std::vector<int32_t> resumeAfterLoad;
     // The side's hero when it exists and has hit points above 0; null otherwise.
     Unit* livingHero(int side) const;
 

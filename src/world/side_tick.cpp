@@ -373,6 +373,19 @@ void stepAllAfterLoad(ObjectRegistry& registry) {
             if (!unit.orders.empty()) unit.stepOrders(unit.unitFigure() ? unit.unitFigure()->figureState() : kFigureStand);
         }
     }
+    registry.resumeAfterLoad.clear();
+}
+
+void clearNetStamps(ObjectRegistry& registry) {
+    SideServices& services = sideServices();
+    for (int s = 0; s < kSideCount; ++s) {
+        if (!services.sideInGame(s)) continue;
+        for (GameObject* o = registry.sideList(s); o; o = o->sideNext) {
+            if (o->kind != kUnit) continue;
+            Unit& unit = static_cast<Unit&>(*o);
+            unit.hpStamp = unit.stepStamp = unit.conditionStamp = 0;
+        }
+    }
 }
 
 }  // namespace world

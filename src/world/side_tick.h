@@ -144,5 +144,7 @@ int listLocalHeroes(const ObjectRegistry& registry, std::vector<LocalHeroEntry>&
 
 // After loading: order targets bound by id and queued orders stepped.
 void stepAllAfterLoad(ObjectRegistry& registry);
+// When the host changes: the network stamps of every unit of the sides in the game start over.
+void clearNetStamps(ObjectRegistry& registry);
 
 }  // namespace world

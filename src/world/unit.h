@@ -21,6 +21,7 @@
 #include <string_view>
 
 #include "world/game_object.h"
+#include "world/net_step.h"
 #include "world/path_mover.h"
 #include "world/record_list.h"
 #include "world/unit_stats.h"
@@ -332,10 +333,19 @@ public:
     int32_t carriedIds[8] = {};
     uint8_t carriedCount = 0;
     uint8_t embarked = 0;
-    // The sender's clock of the last hit-point value accepted from a command (0: none), the
-    // recently-hit byte, the target of the pending blow, and the time of the last mana gained by a
-    // kill.
-    uint32_t hpStamp = 0;
+    // The fear effect on the behaviour profile: whether it runs, its level 0-2 and value, the
+    // profile it replaced, its step period, next step and end (game time).
+    uint8_t profileEffectActive = 0;
+    uint8_t profileEffectLevel = 0;
+    uint8_t profileEffectValue = 0;
+    int16_t savedProfile = 0;
+    int32_t profileEffectPeriod = 0;
+    int32_t profileEffectNextStep = 0;
+    int32_t profileEffectEnd = 0;
+    // When the timed state switched on by `setRage` ends (game time).
+    int32_t rageEnd = 0;
+    // The recently-hit byte, the target of the pending blow, and the time of the last mana gained
+    // by a kill.
     uint8_t recentlyHit = 0;
     GameObject* blowTarget = nullptr;
     int32_t manaOnKillAt = 0;
@@ -343,6 +353,17 @@ public:
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
     void requestTimedStateOnAttack();
+
+    // Saved record: "SDAA", the timed effects, the order queue (unit_record.h).
+    bool save(platform::ByteWriter& out) const override;
+    // The step playing and the one behind it, on machines that do not control the unit.
+    PendingNetStep pendingStep;
+    PendingNetStep nextStep;
+    // Sender's clock of the last hit-point value, step and condition state taken from the network;
+    // 0 is none yet (as after loading), when the next one is taken whatever its stamp.
+    uint32_t hpStamp = 0;
+    uint32_t stepStamp = 0;
+    uint32_t conditionStamp = 0;
 
 private:
     // Order engine helpers.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 namespace world {
 
@@ -30,5 +31,34 @@ int conditionTimer(int kind, int answer);
 // The unit takes a hostile condition of kind 1-4: its status bit, the end of its inspiration and
 // the countdown; kind 2 (panic) also drops its orders. The figure shows the change.
 void setHostileCondition(Unit& unit, int kind, int answer);
+
+// The unit's class against a condition 1-6 (1-4 the hostile auras, 5 poison, 6 disease): bit 0
+// immune, bit 1 resists better, bit 2 worse, bit 3 without resistance, bits 4 and 5 a threefold
+// or twofold duration. 0 for any other condition.
+int conditionResistance(const Unit& unit, int condition);
+// A condition from the effect engine: mask 1, 2, 4 or 8 for conditions 1-4. False (nothing
+// changes) when the unit is immune; any other mask does nothing and answers true.
+bool applyCondition(Unit& unit, int mask);
+// The fear value (byte 1 of the condition block) is stored and the condition state sent.
+void setFearValue(Unit& unit, int value);
+
+// The condition values a state command carries.
+struct ConditionRecord {
+    uint8_t block[16] = {};
+    uint8_t auraTimer = 0;
+    uint16_t auraStatus = 0;
+};
+struct ConditionState {
+    int32_t id = 0;
+    int32_t side = 0;
+    ConditionRecord record;
+    uint32_t stamp = 0;
+};
+// Reads a state command's payload; nullopt unless it is exactly 30 bytes.
+std::optional<ConditionState> unpackConditionState(const uint8_t* payload, size_t length);
+// Takes a received condition state unless the unit already holds a stamp that is not earlier
+// (stamps compare as wrapping milliseconds). A unit this machine controls that newly panics
+// drops its orders. The figure is refreshed in every case.
+void applyConditionState(Unit& unit, const ConditionRecord& record, uint32_t stamp);
 
 }  // namespace world

@@ -15,6 +15,7 @@
 #include "world/unit_conditions.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
+#include "world/unit_setup_extras.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -52,7 +53,6 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     path = nullptr;
     attackTarget = engageTarget = blowTarget = nullptr;
     damagePending = newHitPoints = 0;
-    hpStamp = 0;
     recentlyHit = 0;
     manaOnKillAt = 0;
     critKind = critValue = strikePending = 0;
@@ -61,7 +61,11 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     visited = traded = concealed = inspired = merged = 0;
     diseaseSeverity = diseaseCounter = mana = maxMana = 0;
     auraTimer = inspireLevel = 0;
+    pendingStep = nextStep = PendingNetStep{};
+    hpStamp = stepStamp = conditionStamp = 0;
     inspireTimer = 0;
+    profileEffectActive = profileEffectLevel = profileEffectValue = 0;
+    profileEffectPeriod = profileEffectNextStep = profileEffectEnd = rageEnd = 0;
     std::fill(std::begin(conditionBlock), std::end(conditionBlock), uint8_t{0});
     for (int32_t& partner : partnerIds) partner = 0;
     carriedCount = embarked = 0;
@@ -92,7 +96,6 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
                                  "ASFM", "ASWM", "ASFP", "ASWP", "AADR", "AADU", "AADW"}))
         stats.fromTable = 0;
     if (stats.level > kMaxUnitLevel) stats.level = kMaxUnitLevel;
-    importance = isHero() ? 10000 : 0;
     poisonImmune = unitServices().conditionResistance(*this, kSpecialPoison) & 1;
     diseaseImmune = unitServices().conditionResistance(*this, kSpecialDisease) & 1;
     const rules::ArmyType* type = armyType();
@@ -100,6 +103,7 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     else if (frontend::gameMode() == frontend::kTutorial && side != unitServices().localSide()) profile = 1;
     else profile = type ? type->profile : 0;
     attachFigure(body_);
+    unitSetupExtras(*this);
     if (id >= 0) setMoverOf(*this, this);
 }
 

@@ -24,6 +24,7 @@
 #include "world/path_finder.h"
 #include "world/target_search.h"
 #include "world/unit.h"
+#include "world/unit_conditions.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -68,7 +69,7 @@ bool UnitServices::anySideHolds(rules::TypeCode code) {
 int UnitServices::heroMana(int side) { return rules::sideHeroRecord(side).mana; }
 int UnitServices::heroMaxMana(int side) { return rules::sideHeroRecord(side).maxMana; }
 void UnitServices::setHeroMana(int side, int mana) { rules::sideHeroRecord(side).mana = static_cast<int16_t>(mana); }
-int UnitServices::conditionResistance(const Unit&, int) { return 0; }
+int UnitServices::conditionResistance(const Unit& unit, int kind) { return world::conditionResistance(unit, kind); }
 void UnitServices::expireTimedEffects(Unit&, int32_t) {}
 void UnitServices::removeTimedEffects(Unit&) {}
 void UnitServices::recordRetinueFall(Unit&) {}
@@ -120,6 +121,15 @@ void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
     world::convertBuildingsAround(side, x, y, radius, 0);
 }
 void UnitServices::showMessage(int) {}
+void UnitServices::addTimedEffect(Unit&, int, int, int32_t) {}
+void UnitServices::setUnitProfile(Unit& unit, int profile) { unit.profile = static_cast<int16_t>(profile); }
+void UnitServices::showUnitEffect(Unit&, const char*, bool) {}
+void UnitServices::removeUnitEffect(Unit&, const char*) {}
+void UnitServices::unitGroundLight(Unit&, int) {}
+void UnitServices::unitSound(Unit&, const char*) {}
+void UnitServices::setHeroMaxMana(int side, int maxMana) {
+    rules::sideHeroRecord(side).maxMana = static_cast<int16_t>(maxMana);
+}
 
 PathFinder* UnitServices::planPath(Unit& unit, int fromX, int fromY, int toX, int toY, GameObject* target) {
     PathContext* context = unitPathContext();

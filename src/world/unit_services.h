@@ -69,6 +69,18 @@ public:
     virtual void convertBuildingsAround(int side, int x, int y, int radius);
     // A game text in the local player's message line.
     virtual void showMessage(int textNumber);
+    // A timed effect of a bonus kind and strength on the unit, ending at a game time.
+    virtual void addTimedEffect(Unit& unit, int kind, int strength, int32_t end);
+    // The unit's behaviour profile changes.
+    virtual void setUnitProfile(Unit& unit, int profile);
+    // Marks on the unit's figure: an effect played at the unit, or attached to the figure until it
+    // is removed; a ground light of a radius in tiles; a sound at the unit's tile when it lies in
+    // the view.
+    virtual void showUnitEffect(Unit& unit, const char* effect, bool attach);
+    virtual void removeUnitEffect(Unit& unit, const char* effect);
+    virtual void unitGroundLight(Unit& unit, int radius);
+    virtual void unitSound(Unit& unit, const char* file);
+    virtual void setHeroMaxMana(int side, int maxMana);
 
     // A game command to all players, executed locally too.
     virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);

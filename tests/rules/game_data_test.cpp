@@ -35,10 +35,10 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(loadGameData());
     EXPECT_EQ(frontend::loadingProgressShown(), (std::vector<int>{30, 40, 50, 60, 70, 80, 90}));
 
-    // Two races of three units and the three creatures; the heroes after them.
-    EXPECT_EQ(armyCount(), 9);
+    // Two races of three units and the five creatures; the heroes after them.
+    EXPECT_EQ(armyCount(), 11);
     EXPECT_EQ(heroCount(), 2);
-    EXPECT_EQ(typeTables().armyCount, 9);
+    EXPECT_EQ(typeTables().armyCount, 11);
     EXPECT_EQ(buildingCount(), 16);
     EXPECT_EQ(typeTables().featureCount, 3);
     EXPECT_EQ(featureEntryCount(), 5);  // heading, three features, blank
@@ -49,6 +49,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(unitTypeIndex(makeTypeCode("ADHX")), -1);
     EXPECT_EQ(unitTypeIndex(makeTypeCode("ANBR")), 7);
     EXPECT_EQ(findUnitType(makeTypeCode("ANWR"))->specialAttack, 1 << 8 | 12);  // a hostile aura of kind 1
+    EXPECT_EQ(findUnitType(makeTypeCode("ANSP"))->specialAttack, 5 << 8 | 8);   // a poisoning bite
     EXPECT_EQ(findUnitType(makeTypeCode("AHAR"))->baseStats[kHitPoints], 80);
     EXPECT_EQ(armyMissileFor(makeTypeCode("AHAR"), 0), makeTypeCode("EMA0"));
     EXPECT_EQ(armyManaMax(makeTypeCode("AHHX")), 50);
@@ -106,7 +107,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(tooltipLine(makeTypeCode("BHBA"), tooltip, sizeof tooltip));
     EXPECT_STREQ(tooltip, "Barracks  ");
     ASSERT_TRUE(loadDisplayNames());
-    EXPECT_STREQ(unitTypeDisplayName(9), "Lord");
+    EXPECT_STREQ(unitTypeDisplayName(11), "Lord");
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     view::terrainTiles().clear();
     EXPECT_EQ(loadTerrainPacks(true), 2);

@@ -543,3 +543,17 @@ TEST_F(SideTickTest, NeutralCreaturesWanderByTheirRolls) {
 }
 
 }  // namespace
+
+// A change of host: the stamps of the old host's clock are forgotten by the units of the sides
+// in the game; a side out of the game is left alone.
+TEST_F(SideTickTest, ClearNetStampsForgetsTheUnitsStampsOfSidesInTheGame) {
+    const rules::ArmyType& type = striker("AFOO");
+    Unit& playing = placeUnit(type, 2, 2, 1);
+    Unit& gone = placeUnit(type, 4, 4, 2);
+    for (Unit* u : {&playing, &gone}) u->hpStamp = u->stepStamp = u->conditionStamp = 77;
+    side.outOfGame[2] = true;
+    world::clearNetStamps(registry());
+    EXPECT_EQ(playing.hpStamp + playing.stepStamp + playing.conditionStamp, 0u);
+    EXPECT_EQ(gone.hpStamp, 77u);
+    EXPECT_EQ(gone.conditionStamp, 77u);
+}

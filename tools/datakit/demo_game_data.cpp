@@ -45,7 +45,9 @@ const DemoRace kRaces[] = {
 
 const DemoUnit kCreatures[] = {{"ANWF", "Wolf", '-', 50, 5, 0, 1, false},
                                {"ANBR", "Bear", '-', 150, 12, 0, 2, false},
-                               {"ANWR", "Wraith", '-', 90, 6, 0, 1, false, 1 << 8 | 12}};  // weakens enemies near it
+                               {"ANWR", "Wraith", '-', 90, 6, 0, 1, false, 1 << 8 | 12},  // weakens enemies near it
+                               {"ANSP", "Spider", '-', 60, 4, 0, 1, false, 5 << 8 | 8},   // its bite poisons
+                               {"ATSX", "Spirit Wolf", '-', 70, 6, 0, 1, false}};        // summoned
 
 std::string racesOf(char letter) {
     std::string races(20, '-');

@@ -20,6 +20,8 @@
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
 #include "world/record_list.h"
+#include "world/save_chunk.h"
+#include "world/unit_record.h"
 #include "world/world_state.h"
 
 #include <cstdio>
@@ -483,6 +485,37 @@ void worldSeeds(const std::string& root, bool& ok) {
     SeedFolder chunks(root, "world_chunks_fuzz", ok);
     chunks.add("id_table", ids);
     chunks.add("order_queue", orders);
+
+    // A unit's record with one timed effect and the queue behind it, and a bare payload with
+    // both steps filled (the target checks it against a 64 x 64 map).
+    world::UnitRecord record;
+    record.id = 2003;
+    record.resumeOrders = 1;
+    record.mana = 25;
+    record.rememberedTargetId = 4001;
+    record.rememberedTargetSide = 2;
+    Bytes unit;
+    platform::ByteWriter unitWriter(unit);
+    world::writeChunkHead(unitWriter, world::chunkTag("SDAA"), world::kUnitRecordSize);
+    world::writeUnitRecordPayload(unitWriter, record);
+    world::writeChunkHead(unitWriter, world::chunkTag("SSPC"), 16);
+    unitWriter.u32(7);
+    unitWriter.u32(1500);
+    queue.writeRecordListChunk(unitWriter);
+    chunks.add("unit_record", unit);
+    record.steps[0].kind = world::kStepAct;
+    record.steps[0].x = 10;
+    record.steps[0].y = 12;
+    record.steps[0].targetX = 12;
+    record.steps[0].targetY = 12;
+    record.steps[0].direction = 2;
+    record.steps[1].kind = world::kStepMove;
+    record.steps[1].x = 11;
+    record.steps[1].y = 12;
+    Bytes payload;
+    platform::ByteWriter payloadWriter(payload);
+    world::writeUnitRecordPayload(payloadWriter, record);
+    chunks.add("unit_payload", payload);
 }
 
 }  // namespace

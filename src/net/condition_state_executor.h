@@ -1,0 +1,11 @@
+#pragma once
+// Command 518: a unit's condition state, sent by the host to every machine. The code table
+// accepts it only from the host; the host already holds the state it sent and ignores its own.
+#include <cstdint>
+
+namespace net {
+
+void executeConditionState(const uint8_t* payload, uint32_t length, int32_t sender);
+void registerConditionStateExecutor();
+
+}  // namespace net

@@ -1,0 +1,25 @@
+#pragma once
+// Lasting marks that critical hits and spells leave on a unit: fear on its behaviour profile,
+// slowing, stun, mana and experience drain and an armour penalty. Each critical effect arrives as its own game command and is carried out on every machine.
+namespace world {
+
+class Unit;
+
+// Fear of a level 0-2: behaviour profile 4 for 15 s, 60 s or 180 s. Nothing for a unit without
+// hit points, one already under fear of the same or a higher level, or a level outside 0-2; a
+// raised level keeps the profile saved by the first and shows no new visual.
+void startProfileEffect(Unit& unit, int level);
+// Slowed for 8 s (timed effect of bonus kind 48, strength 6).
+void iceEffect(Unit& unit);
+// Stunned for a number of seconds (timed effect of bonus kind 70, strength 10).
+void stunEffect(Unit& unit, int seconds);
+// Mana lost, not below 0 (a hero's is its side's hero record's).
+void manaDrain(Unit& unit, int amount);
+// Experience lost, not below 0: an ordinary unit's own, the local player's hero's in the current
+// hero record;
+// heroes of other players keep theirs.
+void experienceDrain(Unit& unit, int amount);
+// The armour penalty grows by the amount.
+void armourPenalty(Unit& unit, int amount);
+
+}  // namespace world

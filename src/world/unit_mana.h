@@ -1,0 +1,16 @@
+#pragma once
+// A unit's mana as spells see it: what a spell costs the unit after its reductions, and mana
+// given to it. A hero's mana lives in its side's hero record, another unit's in the unit.
+namespace world {
+
+class Unit;
+
+// A base cost reduced by a percentage; reductions stop at 75 %.
+int reducedManaCost(int baseCost, int reductionPercent);
+// The spell's base cost less the unit's reduction (timed effect 36, and for a hero its side's
+// bonus sum 36).
+int spellManaCost(const Unit& unit, int spell);
+// Mana (and with `alsoMaximum` the maximum too) changes by the amount.
+void addMana(Unit& unit, int amount, bool alsoMaximum);
+
+}  // namespace world
