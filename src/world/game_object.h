@@ -57,6 +57,10 @@ public:
     virtual void income(int32_t* /*yield*/, int32_t* /*limits*/, bool /*apply*/, int /*multiplier*/,
                         const uint8_t* /*fullFlags*/) {}
     virtual void setHitPoints(int16_t /*hp*/) {}
+    // Hit points set by a blow or an effect, with the attacker (null: none) and the flag the
+    // hit-point command carries; the kinds that report their hit points to every machine
+    // override it, the others only store the value.
+    virtual void setHitPoints(int16_t hp, GameObject* /*attacker*/, int /*flag*/) { setHitPoints(hp); }
     virtual int16_t hitPoints() const { return 0; }
     virtual bool probe(int /*x*/) { return true; }
     // The options of a list kind the object offers (build_options.h); with `send` they are also

@@ -318,7 +318,15 @@ void ObjectRegistry::removeObject(GameObject& object) {
         if (hero == &object) hero = nullptr;
     for (int s = 0; s < kSideCount; ++s) {
         for (GameObject* o = sideHeads_[s]; o; o = o->sideNext) {
-            if (o->kind == kUnit) static_cast<Unit*>(o)->orders.dropRecordTarget(&object);
+            if (o->kind == kUnit) {
+                // Nothing keeps pointing at the object: its slot may be reused by another.
+                Unit& unit = *static_cast<Unit*>(o);
+                unit.orders.dropRecordTarget(&object);
+                if (unit.attackTarget == &object) unit.attackTarget = nullptr;
+                if (unit.engageTarget == &object) unit.engageTarget = nullptr;
+                if (unit.current.target == &object) unit.current.target = nullptr;
+                if (unit.blowTarget == &object) unit.blowTarget = nullptr;
+            }
             else if (o->kind == kBuilding) static_cast<Building*>(o)->production.dropRecordTarget(&object);
         }
     }

@@ -114,6 +114,29 @@ public:
     // Hit points.
     int16_t hitPoints() const override { return stats.hitPoints; }
     void setHitPoints(int16_t hp) override { stats.hitPoints = hp < 0 ? int16_t{0} : hp; }
+    // A blow or an effect sets the hit points on the host: the value is stored and sent to every
+    // machine (312); a life saved by a kind-62 effect is reported (504).
+    void setHitPoints(int16_t hp, GameObject* attacker, int flag) override;
+    // Every machine reacts to a hit-point change the host sent; at 0 the unit dies.
+    void takeDamage(GameObject* attacker, int damage);
+    // Sends the healed value (at most the maximum) to every machine (506); nothing at full health.
+    void healUnit(int amount);
+    // Sets the hit points directly (at most the maximum) and shows the change over the unit.
+    void setHitPointsShown(int value);
+    // Death, once per unit: killer null for none, killerSide -1 for none.
+    void unitDies(GameObject* killer, int killerSide);
+    // A hero's (or a unit carrying the fallen-hero effect's) fall, told to every machine (408).
+    void heroFallen();
+    // Fire damage to the two rings of tiles around the unit, on the host.
+    void deathExplosion(int damage, bool noVisual, bool hitOwnSide);
+    // The hit particles alone, for machines that play a blow the host decided.
+    void bloodBurst(int damage);
+    // The blow the unit lands next: its target, the target's hit points after it, and its landing.
+    void setPendingBlow(GameObject* target);
+    void setPendingHitPoints(int16_t value) { newHitPoints = value; }
+    void applyPendingBlow();
+    // The critical effect of a blow that brought the target to `landed` hit points.
+    void sendCriticals(Unit& target, int crit, int value, int landed);
     int16_t maxHitPoints(int mode) const override;
     bool alliedWith(int side) const override;
     bool isDead() const { return lifeState == kLifeDead; }
@@ -330,6 +353,11 @@ public:
     uint8_t stepRunning = 0;
     // Whether the unit converts enemy buildings (the type's ability).
     uint8_t converting = 0;
+    // The recently-hit byte, the target of the pending blow, and the time of the last mana gained
+    // by a kill.
+    uint8_t recentlyHit = 0;
+    GameObject* blowTarget = nullptr;
+    int32_t manaOnKillAt = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".

@@ -51,8 +51,10 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     lifeState = kLifeIdle;
     current = Order{};
     path = nullptr;
-    attackTarget = engageTarget = nullptr;
+    attackTarget = engageTarget = blowTarget = nullptr;
     damagePending = newHitPoints = 0;
+    recentlyHit = 0;
+    manaOnKillAt = 0;
     critKind = critValue = strikePending = 0;
     lifeRegenAt = manaRegenAt = conversionStart = conversionEnd = poisonEnd = diseaseEnd = lifetimeEnd = 0;
     conversionActive = castState = castStarting = poisoned = diseased = returned = spellHeld = garrisoned = 0;
@@ -418,7 +420,14 @@ void Unit::income(int32_t* yield, int32_t*, bool, int, const uint8_t*) {
 
 bool Unit::engage(GameObject* target) {
     if (!target || (target->kind != kUnit && target->kind != kBuilding)) return false;
-    if (!isHost()) return true;
+    if (!isHost()) {
+        // The host decides the blow; this machine shows its blood.
+        if (damagePending > 0 && target->kind == kUnit && unitServices().bloodOn()) {
+            Unit& victim = static_cast<Unit&>(*target);
+            if (!victim.isCreature()) victim.bloodBurst(damagePending);
+        }
+        return true;
+    }
     engageTarget = target;
     return hit(target, damagePending, critKind, critValue);
 }
@@ -446,10 +455,11 @@ bool Unit::canBeDiseased() const {
     return !diseased && !diseaseImmune && !poisoned;
 }
 
-bool Unit::hit(GameObject* target, int damage, int, int) {
+bool Unit::hit(GameObject* target, int damage, int crit, int value) {
     if (!target) return false;
     UnitServices& services = unitServices();
-    newHitPoints = static_cast<int16_t>(target->hitPoints() - damage);
+    setPendingBlow(target);
+    setPendingHitPoints(static_cast<int16_t>(target->hitPoints() - damage));
     if (target->kind == kUnit) {
         Unit& victim = static_cast<Unit&>(*target);
         const int kindByte = stats.specialAttack >> 8;
@@ -463,7 +473,11 @@ bool Unit::hit(GameObject* target, int damage, int, int) {
             if (conditionTakes(services, victim, kSpecialDisease, g)) victim.setDiseased(true);
         }
     }
-    target->setHitPoints(newHitPoints);
+    Unit* victim = target->kind == kUnit ? static_cast<Unit*>(target) : nullptr;
+    const int16_t landed = newHitPoints;
+    if (victim && crit == 4) services.sendCriticalEffect(527, *victim, value, *this);
+    applyPendingBlow();
+    if (victim) sendCriticals(*victim, crit, value, landed);
     return true;
 }
 

@@ -48,6 +48,8 @@ public:
     virtual void startCastAction() = 0;
     virtual void startSpecialAction(int direction) = 0;
     virtual void resetAnimation() = 0;
+    // The unit died: its death sound and death act.
+    virtual void startDeathAction() {}
 
     // The figure's step counter, advanced by one for each attack step it sends.
     virtual uint8_t advanceCounter() { return 0; }

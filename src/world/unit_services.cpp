@@ -11,6 +11,7 @@
 #include "frontend/game_setup.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
+#include "platform/clock.h"
 #include "rules/bonus_sums.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
@@ -73,6 +74,29 @@ int UnitServices::conditionResistance(const Unit& unit, int kind) { return world
 void UnitServices::expireTimedEffects(Unit&, int32_t) {}
 void UnitServices::removeTimedEffects(Unit&) {}
 void UnitServices::recordRetinueFall(Unit&) {}
+uint32_t UnitServices::stampClock() { return platform::timeGetTime(); }
+bool UnitServices::bloodOn() { return false; }
+bool UnitServices::localInvulnerable() { return false; }
+void UnitServices::particleBurst(const Unit&, int, int) {}
+void UnitServices::noteDamageFromSide(int, int, int) {}
+void UnitServices::reactToAttack(Unit&, GameObject*) {}
+bool UnitServices::tileInView(int, int, bool) { return true; }
+void UnitServices::announce(int, int, int) {}
+void UnitServices::showHitPointChange(const Unit&, int) {}
+void UnitServices::sendCriticalEffect(uint16_t, Unit&, int, Unit&) {}
+void UnitServices::showPiercingCritical(Unit&) {}
+void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::TypeCode, int32_t) {}
+void UnitServices::playSoundAt(const char*, int, int) {}
+void UnitServices::requestTileEffect(rules::TypeCode, int, rules::TypeCode, int, int) {}
+void UnitServices::countUnitLost(int) {}
+void UnitServices::refreshArmyLimit(int) {}
+void UnitServices::changeHasteCounter(int, int) {}
+void UnitServices::creditKill(Unit&, GameObject*, int) {}
+void UnitServices::markHeroDied(int) {}
+void UnitServices::closeHeroPanels() {}
+void UnitServices::eraseLocalHero() {}
+void UnitServices::sendIdSlotState(int32_t) {}
+void UnitServices::sendTimerState() {}
 int UnitServices::heroClass(int side) { return rules::sideHeroRecord(side).heroClass; }
 bool UnitServices::messageWindowOpen() { return false; }
 bool UnitServices::manaOption() { return true; }

@@ -120,6 +120,46 @@ public:
     virtual bool attacksEnded(const GameObject& building);
     virtual bool heroHealsOnCreatures(int side);
     virtual int flightLevel();
+
+    // Damage, healing and death. The sender's millisecond clock that stamps hit-point commands;
+    // the game's blood option; the local invulnerability flag; a particle burst on the unit's
+    // figure; a computer side's grudge; a unit's reaction to an attacker (its behaviour profile
+    // and its own answer); whether a tile lies inside the view (optionally without its left edge)
+    // and an announcement with its minimap flash.
+    virtual uint32_t stampClock();
+    virtual bool bloodOn();
+    virtual bool localInvulnerable();
+    virtual void particleBurst(const Unit& unit, int particles, int colour);
+    virtual void noteDamageFromSide(int attackerSide, int victimSide, int damage);
+    virtual void reactToAttack(Unit& unit, GameObject* attacker);
+    virtual bool tileInView(int x, int y, bool leftEdgeCounts);
+    virtual void announce(int event, int x, int y);
+    // A critical effect of a blow travels to every machine as its own command (516, 526, 527,
+    // 532, 542, 543, 544, 545), with the payload of the unit conditions; a piercing critical is
+    // shown on this machine only.
+    virtual void sendCriticalEffect(uint16_t code, Unit& target, int value, Unit& attacker);
+    virtual void showPiercingCritical(Unit& target);
+    // New units of a type for a side at a tile, with an effect for a time (0: none), created on
+    // every machine (250); a sound played at a tile.
+    virtual void spawnUnitsAt(rules::TypeCode code, int count, int side, int x, int y, rules::TypeCode effect,
+                              int32_t effectMs);
+    virtual void playSoundAt(const char* name, int x, int y);
+    // An effect with its action and type asked of the host at a tile (503).
+    virtual void requestTileEffect(rules::TypeCode effect, int action, rules::TypeCode code, int x, int y);
+    // The signed change of hit points shown over the unit (game text 1181, style 1, 1000 ms).
+    virtual void showHitPointChange(const Unit& unit, int change);
+    // What a death changes outside the unit: its side's statistics, army limit and haste counter;
+    // the kill credit with quests and statistics; the side's hero-died byte; the local hero's
+    // panels and its archive entry; the id slot resent to every machine; the score and timers.
+    virtual void countUnitLost(int side);
+    virtual void refreshArmyLimit(int side);
+    virtual void changeHasteCounter(int side, int delta);
+    virtual void creditKill(Unit& victim, GameObject* killer, int killerSide);
+    virtual void markHeroDied(int side);
+    virtual void closeHeroPanels();
+    virtual void eraseLocalHero();
+    virtual void sendIdSlotState(int32_t id);
+    virtual void sendTimerState();
 };
 
 // The path search tables the default services plan with (the game's; none until it is made).

@@ -164,6 +164,14 @@ protected:
         figures_.push_back(std::make_unique<FakeUnitFigure>(*u));
         return *u;
     }
+    // A plain striker with the given hit points (at full health), marked in the grid.
+    world::Unit& placeWithHitPoints(int x, int y, int16_t side, int hp = 100) {
+        world::UnitStats stats;
+        stats.hitPoints = stats.maxHitPoints = static_cast<int16_t>(hp);
+        world::Unit& u = placeUnit(striker("AFOO"), x, y, side, stats);
+        u.markFootprint(0);
+        return u;
+    }
     FakeUnitFigure& body(world::Unit& u) { return *static_cast<FakeUnitFigure*>(u.unitFigure()); }
     // A unit type row that strikes both layers.
     const rules::ArmyType& striker(const char* code, int size = 1, int moveLayer = 0) {

@@ -1,0 +1,108 @@
+// The hit-point commands of units.
+#include "net/hit_point_commands.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "net/command_executor.h"
+#include "platform/byte_io.h"
+#include "world/game_services.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+namespace net {
+namespace {
+
+constexpr int kHealBits = 12;
+constexpr int kHealSpan = 1 << kHealBits;
+
+world::Unit* findUnit(int32_t id, int side) {
+    world::ObjectRegistry* registry = world::objectRegistry();
+    world::GameObject* object = registry ? registry->findObject(id, side) : nullptr;
+    return object && object->kind == world::kUnit ? static_cast<world::Unit*>(object) : nullptr;
+}
+
+// A stamped value is taken when it is newer than the unit's last one.
+void takeStamped(world::Unit& unit, int16_t hitPoints, uint32_t stamp) {
+    if (!world::stampIsNewer(stamp, unit.hpStamp)) return;
+    unit.hpStamp = stamp;
+    unit.stats.hitPoints = hitPoints;
+    world::unitServices().notifyPanel(unit);
+}
+
+}  // namespace
+
+int16_t unpackHealedHitPoints(uint16_t bits, int current, int maximum) {
+    const int low = bits & (kHealSpan - 1);
+    if (low > maximum) return static_cast<int16_t>(std::max(0, maximum));
+    // The candidates low + k * 4096 inside 0..maximum; the one nearest the current value.
+    int best = low;
+    for (int candidate = low + kHealSpan; candidate <= maximum; candidate += kHealSpan) {
+        if (std::abs(candidate - current) < std::abs(best - current)) best = candidate;
+    }
+    return static_cast<int16_t>(best);
+}
+
+void applyHitPoints(const uint8_t* payload, uint32_t length, int32_t) {
+    platform::ByteReader in(payload, length);
+    const int16_t targetId = in.i16();
+    const uint8_t targetSide = in.u8();
+    const uint8_t attackerSide = in.u8();
+    const int16_t attackerId = in.i16();
+    const int16_t hitPoints = in.i16();
+    const int16_t damage = in.i16();
+    const uint32_t stamp = in.u32();
+    world::ObjectRegistry* registry = world::objectRegistry();
+    if (!registry) return;
+    world::GameObject* attacker = registry->findObject(attackerId, attackerSide);
+    world::GameObject* target = registry->findObject(targetId, targetSide);
+    if (!attacker || !target || target->lifeState == world::kLifeDead) return;
+    // Buildings answer their own hit-point changes.
+    if (target->kind != world::kUnit) return;
+    world::Unit& unit = static_cast<world::Unit&>(*target);
+    // The unit's own id and side stand for "no attacker".
+    if (attacker == target) attacker = nullptr;
+    if (world::isHost()) {
+        unit.takeDamage(attacker, damage);
+    } else if (world::stampIsNewer(stamp, unit.hpStamp)) {
+        unit.stats.hitPoints = hitPoints;
+        unit.takeDamage(attacker, damage);
+        unit.hpStamp = stamp;
+    }
+}
+
+void applyUnitHitPointsStamped(const uint8_t* payload, uint32_t length, int32_t) {
+    platform::ByteReader in(payload, length);
+    const int16_t id = in.i16();
+    const uint16_t packed = in.u16();
+    const uint32_t stamp = in.u32();
+    const int side = (packed & 0x8) ? static_cast<int>(packed & 0xF) - 16 : static_cast<int>(packed & 0xF);
+    world::Unit* unit = findUnit(id, side);
+    if (!unit) return;
+    takeStamped(*unit, unpackHealedHitPoints(static_cast<uint16_t>(packed >> 4), unit->stats.hitPoints,
+                                             unit->stats.maxHitPoints),
+                stamp);
+}
+
+void applyUnitRestore(const uint8_t* payload, uint32_t length, int32_t) {
+    platform::ByteReader in(payload, length);
+    const int16_t id = in.i16();
+    const int32_t side = in.i32();
+    const int16_t hitPoints = in.i16();
+    const uint32_t stamp = in.u32();
+    world::Unit* unit = findUnit(id, side);
+    if (!unit) return;
+    takeStamped(*unit, hitPoints, stamp);
+    unit->setPoisoned(false);
+    unit->setDiseased(false);
+}
+
+void registerHitPointCommands() {
+    registerCommandHandler(312, &applyHitPoints);
+    registerCommandHandler(506, &applyUnitHitPointsStamped);
+    registerCommandHandler(508, &applyUnitRestore);
+}
+
+}  // namespace net
