@@ -237,7 +237,7 @@ void ExperienceServices::showText(Unit& unit, const char* text, int style, int m
     if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) army->showUnitText(text, style, ms);
 }
 
-void ExperienceServices::healUnit(Unit&, int) {}
+void ExperienceServices::healUnit(Unit& unit, int amount) { unit.healUnit(amount); }
 void ExperienceServices::countUnitStatistic(int, int) {}
 
 void ExperienceServices::countSideRecordEvent(int side, int event) {

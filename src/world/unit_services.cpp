@@ -19,9 +19,11 @@
 #include "rules/side_hero_record.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_services.h"
+#include "world/experience.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
+#include "world/side_tick.h"
 #include "world/target_search.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
@@ -89,9 +91,13 @@ void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::Type
 void UnitServices::playSoundAt(const char*, int, int) {}
 void UnitServices::requestTileEffect(rules::TypeCode, int, rules::TypeCode, int, int) {}
 void UnitServices::countUnitLost(int) {}
-void UnitServices::refreshArmyLimit(int) {}
+void UnitServices::refreshArmyLimit(int side) {
+    if (WorldState* world = currentWorld()) world::refreshArmyLimit(world->registry(), side);
+}
 void UnitServices::changeHasteCounter(int, int) {}
-void UnitServices::creditKill(Unit&, GameObject*, int) {}
+void UnitServices::creditKill(Unit& victim, GameObject* killer, int) {
+    if (killer && killer->kind == kUnit) awardKillExperience(static_cast<Unit&>(*killer), victim);
+}
 void UnitServices::markHeroDied(int) {}
 void UnitServices::closeHeroPanels() {}
 void UnitServices::eraseLocalHero() {}

@@ -210,6 +210,7 @@ TEST_F(UnitDamageTest, UnitDiesOnceAndLeavesTheRegistry) {
     victim.unitDies(nullptr, -1);      // a petrification arriving afterwards
     EXPECT_TRUE(victim.isDead());
     EXPECT_EQ(damage.lost, std::vector<int>{0});
+    EXPECT_EQ(attacker.stats.experience, 1);  // the kill is credited once, to the striker
     EXPECT_EQ(damage.slots, std::vector<int32_t>{id});
     EXPECT_EQ(registry().findObject(id), nullptr);
     EXPECT_EQ(grid().cellAt(3, 2, 0)->object, nullptr);
