@@ -142,7 +142,7 @@ bool Display::openMainWindow(const DisplayOpenParams& params) {
         return false;
     }
     window_ = platform::createWindowBackend();
-    platform::WindowSpec windowSetup;
+    platform::WindowSetup windowSetup;
     windowSetup.className = params.windowClass;
     windowSetup.title = params.title;
     windowSetup.width = width_ > 0 ? width_ : 800;

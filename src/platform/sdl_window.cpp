@@ -236,7 +236,7 @@ class SdlWindowImpl final : public WindowBackend {
 public:
     ~SdlWindowImpl() override { destroyWindow(); }
 
-    WindowHandle createWindow(const WindowSpec& setup) override {
+    WindowHandle createWindow(const WindowSetup& setup) override {
         destroyWindow();
         // Full screen is a borderless window over the whole desktop from the start, so it is the
         // same with a window manager and without one (which would leave a window where it was

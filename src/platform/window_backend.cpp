@@ -2,7 +2,7 @@
 
 namespace platform {
 
-WindowHandle HeadlessWindow::createWindow(const WindowSpec& setup) {
+WindowHandle HeadlessWindow::createWindow(const WindowSetup& setup) {
     destroyWindow();
     messageQueue().registerWindow(&tag_, setup.procedure);
     created_ = true;

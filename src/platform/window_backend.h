@@ -10,7 +10,7 @@
 
 namespace platform {
 
-struct WindowSpec {
+struct WindowSetup {
     const char* className = nullptr;
     const char* title = nullptr;
     int width = 0;
@@ -23,7 +23,7 @@ class WindowBackend {
 public:
     virtual ~WindowBackend() = default;
     // Creates the window and registers it with the message queue; null on failure.
-    virtual WindowHandle createWindow(const WindowSpec& setup) = 0;
+    virtual WindowHandle createWindow(const WindowSetup& setup) = 0;
     virtual void destroyWindow() = 0;
     // The device whose primary surface the window shows (null detaches it).
     virtual void attachDevice(DisplayDevice* device) = 0;
@@ -39,7 +39,7 @@ public:
 class HeadlessWindow final : public WindowBackend {
 public:
     ~HeadlessWindow() override { destroyWindow(); }
-    WindowHandle createWindow(const WindowSpec& setup) override;
+    WindowHandle createWindow(const WindowSetup& setup) override;
     void destroyWindow() override;
     void attachDevice(DisplayDevice*) override {}
     void frameReady() override { ++frames_; }

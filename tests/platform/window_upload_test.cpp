@@ -67,12 +67,12 @@ TEST(RealWindow, ShowsChangedRectanglesAndGammaInBothFormats) {
     ASSERT_TRUE(windowSystem.started());
     std::unique_ptr<WindowBackend> window = createWindowBackend();
     ASSERT_TRUE(window->isReal());
-    WindowSpec spec;
-    spec.className = spec.title = "Upload";
-    spec.width = 800;
-    spec.height = 600;
-    spec.procedure = ignoreMessages;
-    ASSERT_NE(window->createWindow(spec), nullptr);
+    WindowSetup setup;
+    setup.className = setup.title = "Upload";
+    setup.width = 800;
+    setup.height = 600;
+    setup.procedure = ignoreMessages;
+    ASSERT_NE(window->createWindow(setup), nullptr);
 
     struct FormatCase {
         PixelFormat format;
