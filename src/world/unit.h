@@ -358,6 +358,13 @@ public:
     uint8_t recentlyHit = 0;
     GameObject* blowTarget = nullptr;
     int32_t manaOnKillAt = 0;
+    // Whether `unitDies` has run for the unit (it runs once, however it is reached).
+    uint8_t died = 0;
+    // The value of the magic bonus state and of the hidden state.
+    int32_t magicValue = 0;
+    int32_t hiddenValue = 0;
+    // While not 0, the game time at which the hero's spell casting rests no more.
+    int32_t castCooldownEnd = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".

@@ -13,7 +13,9 @@
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
+#include "world/unit_critical_effects.h"
 #include "world/unit_figure.h"
+#include "world/unit_mana.h"
 #include "world/unit_services.h"
 #include "world/unit_setup_extras.h"
 #include "world/world_state.h"
@@ -55,6 +57,10 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     damagePending = newHitPoints = 0;
     recentlyHit = 0;
     manaOnKillAt = 0;
+    died = 0;
+    magicValue = hiddenValue = castCooldownEnd = 0;
+    timedStateOn = magicActive = magicBonus = shieldActive = shieldBonus = 0;
+    armourPenalty = 0;
     critKind = critValue = strikePending = 0;
     lifeRegenAt = manaRegenAt = conversionStart = conversionEnd = poisonEnd = diseaseEnd = lifetimeEnd = 0;
     conversionActive = castState = castStarting = poisoned = diseased = returned = spellHeld = garrisoned = 0;
@@ -103,6 +109,8 @@ void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
     if (isHero()) profile = 2;
     else if (frontend::gameMode() == frontend::kTutorial && side != unitServices().localSide()) profile = 1;
     else profile = type ? type->profile : 0;
+    // The type's converting mark is copied into ordinary units at creation.
+    converting = !isHero() && code ? rules::armyUnitFlag2(code) : 0;
     attachFigure(body_);
     unitSetupExtras(*this);
     if (id >= 0) setMoverOf(*this, this);
@@ -404,6 +412,7 @@ bool Unit::tick(int32_t now) {
         unitServices().notifyPanel(*this);
     }
     unitServices().expireTimedEffects(*this, now);
+    endTimedStates(*this, now);
     manaRegenStep(now);
     lifeRegenStep(now);
     return true;
@@ -420,6 +429,7 @@ void Unit::income(int32_t* yield, int32_t*, bool, int, const uint8_t*) {
 
 bool Unit::engage(GameObject* target) {
     if (!target || (target->kind != kUnit && target->kind != kBuilding)) return false;
+    if (isHero()) castItemSpells(*this);
     if (!isHost()) {
         // The host decides the blow; this machine shows its blood.
         if (damagePending > 0 && target->kind == kUnit && unitServices().bloodOn()) {
@@ -514,6 +524,7 @@ int Unit::combatValue(int mode) const {
     d -= diseaseSeverity;
     d += unitServices().strongestEffect(*this, 1);
     if (isHero()) d += unitServices().bonusSum(side, 1);
+    if (timedStateOn) d += 4;  // raging
     if ((stats.condition & kConditionNoAttack) && d > start) d = start;  // a hostile aura of kind 4 holds it down
     if (unitServices().strongestEffect(*this, 70) > 0 || d <= 0) return 1;
     return d;

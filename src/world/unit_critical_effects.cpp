@@ -3,9 +3,16 @@
 
 #include <algorithm>
 
+#include "platform/clock.h"
 #include "rules/hero_record.h"
+#include "rules/type_code.h"
+#include "world/figures/figure.h"
+#include "world/game_services.h"
+#include "world/object_registry.h"
 #include "world/unit.h"
+#include "world/unit_figure.h"
 #include "world/unit_services.h"
+#include "world/world_state.h"
 
 namespace world {
 
@@ -18,6 +25,37 @@ constexpr int kSlowStrength = 6;
 constexpr int32_t kSlowMs = 8000;
 constexpr int kStunKind = 70;
 constexpr int kStunStrength = 10;
+constexpr int kWoundAction = 19;
+constexpr int32_t kRageMs = 120000;
+constexpr int kRageCost = 10;
+constexpr int kRageResource = 0;
+constexpr uint32_t kTurnSoundGapMs = 1000;
+constexpr int kCrystalParticles = 24;
+constexpr int kCrystalColour = 2;
+
+void redraw(Unit& unit) {
+    if (UnitFigure* body = unit.unitFigure()) body->refreshFigure();
+}
+
+// The end of a unit turned to stone or crystal: its sound (at most once a second), out of play,
+// and death at the attacker's hands.
+void turnAndDie(Unit& unit, int attackerSide, int32_t attackerId, const char* sound, uint32_t& lastSound,
+                bool& soundPlayed) {
+    UnitServices& services = unitServices();
+    const int local = services.localSide();
+    if (unit.side == local || attackerSide == local) {
+        const uint32_t now = platform::timeGetTime();
+        if (!soundPlayed || now - lastSound >= kTurnSoundGapMs) {
+            soundPlayed = true;
+            lastSound = now;
+            services.playSoundAt(sound, unit.tileX(), unit.tileY());
+        }
+    }
+    GameObject* attacker = unit.world().registry().findObject(attackerId, attackerSide);
+    unit.killObject(false);
+    unit.unitDies(attacker, attacker ? attacker->side : -1);
+}
+
 
 }  // namespace
 
@@ -92,6 +130,74 @@ void armourPenalty(Unit& unit, int amount) {
     services.showMessage(902);
     unit.armourPenalty = static_cast<int16_t>(unit.armourPenalty + amount);
     services.showUnitEffect(unit, "EZ15", false);
+}
+
+void woundEffect(Unit& unit, int strength) {
+    UnitServices& services = unitServices();
+    services.showMessage(1174);
+    if (isHost()) services.requestUnitEffect(unit, rules::makeTypeCode("EZ62"), kWoundAction, strength);
+}
+
+void petrify(Unit& unit, int attackerSide, int32_t attackerId) {
+    static uint32_t lastSound = 0;
+    static bool soundPlayed = false;
+    if (unit.died) return;
+    unitServices().showUnitEffect(unit, "EZ42", false);
+    turnAndDie(unit, attackerSide, attackerId, "Petrify.wav", lastSound, soundPlayed);
+}
+
+void crystallize(Unit& unit, int attackerSide, int32_t attackerId) {
+    static uint32_t lastSound = 0;
+    static bool soundPlayed = false;
+    if (unit.died) return;
+    unitServices().particleBurst(unit, kCrystalParticles, kCrystalColour);
+    turnAndDie(unit, attackerSide, attackerId, "Crystallize.wav", lastSound, soundPlayed);
+}
+
+bool setRage(Unit& unit, bool on) {
+    if (!unit.timedStateAble) return false;
+    UnitServices& services = unitServices();
+    if (!on) {
+        if (unit.timedStateOn) services.removeUnitEffect(unit, "EZ38");
+        unit.timedStateOn = 0;
+        unit.rageEnd = 0;
+        return true;
+    }
+    if (unit.timedStateOn) return true;
+    if (!services.isComputerSide(unit.side)) {
+        if (services.resourceStock(unit.side, kRageResource) < kRageCost) return false;
+        services.spendResource(unit.side, kRageResource, kRageCost);
+    }
+    services.showUnitEffect(unit, "EZ38", true);
+    unit.timedStateOn = 1;
+    unit.rageEnd = services.now() + kRageMs;
+    return true;
+}
+
+void setMagicBonus(Unit& unit, int32_t value, uint8_t second, uint8_t third, uint8_t fourth) {
+    unit.magicActive = value != 0 ? 1 : 0;
+    unit.magicValue = value;
+    unit.magicBonus = second;
+    unit.shieldActive = third;
+    unit.shieldBonus = fourth;
+    redraw(unit);
+}
+
+void setHidden(Unit& unit, bool flag, int32_t value) {
+    unit.concealed = flag ? 1 : 0;
+    unit.hiddenValue = value;
+    redraw(unit);
+}
+
+void endTimedStates(Unit& unit, int32_t now) {
+    UnitServices& services = unitServices();
+    if (unit.profileEffectActive && now - unit.profileEffectEnd >= 0) {
+        unit.profileEffectActive = 0;
+        unit.profileEffectLevel = 0;
+        services.setUnitProfile(unit, unit.savedProfile);
+        services.removeUnitEffect(unit, "EF04");
+    }
+    if (unit.timedStateOn && now - unit.rageEnd >= 0) setRage(unit, false);
 }
 
 }  // namespace world

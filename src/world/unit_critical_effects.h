@@ -1,6 +1,8 @@
 #pragma once
 // Lasting marks that critical hits and spells leave on a unit: fear on its behaviour profile,
 // slowing, stun, mana and experience drain and an armour penalty. Each critical effect arrives as its own game command and is carried out on every machine.
+#include <cstdint>
+
 namespace world {
 
 class Unit;
@@ -21,5 +23,21 @@ void manaDrain(Unit& unit, int amount);
 void experienceDrain(Unit& unit, int amount);
 // The armour penalty grows by the amount.
 void armourPenalty(Unit& unit, int amount);
+// A wound: on the host the effect "EZ62" (action 19) of the strength is asked for the unit.
+void woundEffect(Unit& unit, int strength);
+// The unit turns to stone or crystal: it is taken out of play and dies with the attacker (found
+// by side and id) as its killer. Nothing for a unit that has died already.
+void petrify(Unit& unit, int attackerSide, int32_t attackerId);
+void crystallize(Unit& unit, int attackerSide, int32_t attackerId);
+
+// Rage, for a unit that can rage: switched on for 120 s (a human side pays 10 of its first
+// resource and needs them), switched off at once. False when it cannot be switched on.
+bool setRage(Unit& unit, bool on);
+// The magic bonus state (active while the value is not 0) and the hidden state; the figure is
+// redrawn.
+void setMagicBonus(Unit& unit, int32_t value, uint8_t second, uint8_t third, uint8_t fourth);
+void setHidden(Unit& unit, bool flag, int32_t value);
+// The fear effect and rage end once the game time reaches their ends (the per-second tick).
+void endTimedStates(Unit& unit, int32_t now);
 
 }  // namespace world

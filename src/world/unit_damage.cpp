@@ -8,6 +8,7 @@
 #include "platform/byte_io.h"
 #include "rules/combat_rule.h"
 #include "rules/type_code.h"
+#include "world/experience.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
@@ -46,6 +47,7 @@ constexpr int32_t kSpawnEffectMs = 120000;
 constexpr int kEatenHealing = 20;
 constexpr int kEatenParticles = 12;
 constexpr int kKeeperMana = 25;
+constexpr int kKeeperExperience = 20;
 
 struct Offset {
     int8_t dx, dy;
@@ -189,8 +191,10 @@ void Unit::sendCriticals(Unit& target, int crit, int value, int landed) {
 }
 
 void Unit::unitDies(GameObject* killer, int killerSide) {
-    // A unit dies once, however many commands bring it to 0.
-    if (lifeState == kLifeDead) return;
+    // A unit dies once, however many commands bring it to 0 (a unit turned to stone was taken out
+    // of play just before).
+    if (died) return;
+    died = 1;
     UnitServices& services = unitServices();
     const bool creature = isCreature();
     const bool fallenHeroEffect = services.strongestEffect(*this, kFallenHeroEffect) > 0;
@@ -261,6 +265,10 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
         }
     }
 
+    if (profileEffectActive) services.removeUnitEffect(*this, "EF04");
+    profileEffectActive = 0;
+    if (timedStateOn) services.removeUnitEffect(*this, "EZ38");
+    timedStateOn = 0;
     services.removeTimedEffects(*this);
 
     if (killerUnit) {
@@ -281,7 +289,9 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
             out.u32(services.stampClock());
             send(services, kRestoreCode, payload, true);
         }
-        if (codeIs(*this, "ACSO") && (isCode(killerUnit, "AADE") || isCode(killerUnit, "AVGX") || isCode(killerUnit, "AVHX"))) {
+        if (codeIs(*this, "ACSO") && isCode(killerUnit, "AVJX")) {
+            gainExperience(*killerUnit, kKeeperExperience);
+        } else if (codeIs(*this, "ACSO") && (isCode(killerUnit, "AADE") || isCode(killerUnit, "AVGX") || isCode(killerUnit, "AVHX"))) {
             if (killerUnit->isHero()) {
                 const int have = services.heroMana(killerUnit->side);
                 killerUnit->setMana(std::min(have + kKeeperMana, services.heroMaxMana(killerUnit->side)));

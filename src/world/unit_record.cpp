@@ -209,6 +209,19 @@ void pairFields(Record& r, U& u, Copy copy) {
     copy(r.state144[1], u.manaRegenAt);
     copy(r.state144[2], u.diseaseEnd);
     copy(r.state144[3], u.castValue);
+    copy(r.lastManaOnKill, u.manaOnKillAt);
+    copy(r.converting, u.converting);
+    copy(r.profileEffectActive, u.profileEffectActive);
+    copy(r.profileEffectLevel, u.profileEffectLevel);
+    copy(r.profileEffectValue, u.profileEffectValue);
+    copy(r.profileEffectSavedProfile, u.savedProfile);
+    copy(r.profileEffectNextStep, u.profileEffectNextStep);
+    copy(r.profileEffectPeriod, u.profileEffectPeriod);
+    copy(r.profileEffectEnd, u.profileEffectEnd);
+    copy(r.magicValue, u.magicValue);
+    copy(r.hiddenState, u.hiddenValue);
+    copy(r.rageEnd, u.rageEnd);
+    copy(r.unitValue, u.importance);
     copy(r.magicActive, u.magicActive);
     copy(r.magicBytes[0], u.magicBonus);
     copy(r.magicBytes[1], u.shieldActive);
@@ -273,6 +286,7 @@ void loadUnitRecord(Unit& u, const UnitRecord& r) {
     // condition values after loading are taken whatever their stamps.
     u.hpStamp = u.stepStamp = u.conditionStamp = 0;
     u.carriedCount = r.state320 > 8 ? uint8_t{8} : r.state320;
+    u.died = u.lifeState == kLifeDead ? 1 : 0;
     ObjectRegistry& registry = u.world().registry();
     if (r.selected) registry.addToSelection(u);
     else registry.removeFromSelection(u);

@@ -8,6 +8,7 @@
 #include "core/program_heap.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
@@ -15,6 +16,7 @@
 #include "rules/bonus_sums.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
+#include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "world/figures/figure.h"
@@ -103,6 +105,18 @@ void UnitServices::closeHeroPanels() {}
 void UnitServices::eraseLocalHero() {}
 void UnitServices::sendIdSlotState(int32_t) {}
 void UnitServices::sendTimerState() {}
+void UnitServices::requestUnitEffect(Unit&, rules::TypeCode, int, int) {}
+bool UnitServices::castSpell(Unit&, int, int) { return false; }
+int UnitServices::resourceStock(int side, int resource) {
+    if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;
+    return frontend::playerResources(side)[resource];
+}
+void UnitServices::spendResource(int side, int resource, int amount) {
+    if (resource < 0 || resource >= rules::kResources) return;
+    int16_t amounts[rules::kResources] = {};
+    amounts[resource] = static_cast<int16_t>(amount);
+    rules::spendResources(side, amounts);
+}
 int UnitServices::heroClass(int side) { return rules::sideHeroRecord(side).heroClass; }
 bool UnitServices::messageWindowOpen() { return false; }
 bool UnitServices::manaOption() { return true; }

@@ -160,6 +160,14 @@ public:
     virtual void eraseLocalHero();
     virtual void sendIdSlotState(int32_t id);
     virtual void sendTimerState();
+    // An effect with its action and strength asked of the host for the unit (503).
+    virtual void requestUnitEffect(Unit& unit, rules::TypeCode effect, int action, int strength);
+    // A spell of a level cast by the unit at its remembered spell target without paying mana;
+    // true when it was cast.
+    virtual bool castSpell(Unit& caster, int spell, int level);
+    // A side's stock of one of its four resources, and a payment from it.
+    virtual int resourceStock(int side, int resource);
+    virtual void spendResource(int side, int resource, int amount);
 };
 
 // The path search tables the default services plan with (the game's; none until it is made).
