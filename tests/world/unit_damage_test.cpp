@@ -392,6 +392,14 @@ TEST_F(UnitDamageTest, KillersThatFeedOnTheirVictims) {
     keeper.stats.hitPoints = 0;
     keeper.unitDies(&druid, 1);
     EXPECT_EQ(druid.mana, 28);
+    // The keeper of another kind gains experience instead of mana.
+    Unit& warden = placeUnit(striker("AVJX"), 6, 6, 1);
+    warden.mana = 3;
+    Unit& second = placeUnit(striker("ACSO"), 7, 6, 6);
+    second.stats.hitPoints = 0;
+    second.unitDies(&warden, 1);
+    EXPECT_EQ(warden.mana, 3);
+    EXPECT_EQ(warden.stats.experience, 20);
 }
 
 TEST_F(UnitDamageTest, GuestShowsTheBloodOfABlowItPlays) {

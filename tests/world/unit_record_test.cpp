@@ -273,4 +273,51 @@ TEST_F(UnitRecordUnitTest, TimedEffectChunksAreSkippedByTheirSize) {
     }
 }
 
+// The converting mark, the fear and rage states, the magic, hidden and unit values and the last
+// mana gained by a kill travel in their own slots and come back into the unit.
+TEST_F(UnitRecordUnitTest, ConvertingFearAndRageStateSurviveSaveAndLoad) {
+    Unit& u = fresh();
+    u.converting = 1;
+    u.profileEffectActive = 1;
+    u.profileEffectLevel = 2;
+    u.profileEffectValue = 1;
+    u.savedProfile = 3;
+    u.profileEffectNextStep = 0x01020304;
+    u.profileEffectPeriod = 1000;
+    u.profileEffectEnd = 0x0A0B0C0D;
+    u.rageEnd = 0x11121314;
+    u.magicValue = 0x21222324;
+    u.hiddenValue = 0x31323334;
+    u.manaOnKillAt = 0x41424344;
+    u.importance = 648;
+    const Bytes b = saved(u);
+    const size_t p = 8;
+    const struct {
+        size_t offset;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {84, {0x44, 0x43, 0x42, 0x41}}, {122, {1, 1, 2}},  {126, {1, 0, 3, 0}}, {132, {4, 3, 2, 1}},
+        {136, {0xE8, 0x03, 0, 0}},      {140, {0x0D, 0x0C, 0x0B, 0x0A}},        {164, {0x24, 0x23, 0x22, 0x21}},
+        {176, {0x34, 0x33, 0x32, 0x31}}, {184, {0x14, 0x13, 0x12, 0x11}},       {198, {0x88, 0x02}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        EXPECT_EQ(Bytes(b.begin() + static_cast<long>(p + c.offset), b.begin() + static_cast<long>(p + c.offset + c.bytes.size())),
+                  c.bytes);
+    }
+    Unit& back = fresh();
+    ASSERT_TRUE(load(back, b));
+    EXPECT_EQ(saved(back), b);
+    EXPECT_EQ(back.converting, 1);
+    EXPECT_EQ(back.savedProfile, 3);
+    EXPECT_EQ(back.rageEnd, 0x11121314);
+    EXPECT_FALSE(back.died);
+    // A unit saved dead does not die a second time after loading.
+    Bytes dead = b;
+    put16(dead, p + 6, kLifeDead);
+    Unit& gone = fresh();
+    ASSERT_TRUE(load(gone, dead));
+    EXPECT_TRUE(gone.died);
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 // players.
 #include <gtest/gtest.h>
 
+#include "datakit/cfg_table_writer.h"
+#include "platform/files.h"
+#include "rules/army_config.h"
+#include "support/temp_folder.h"
 #include "unit_test_support.h"
 #include "world/unit_setup_extras.h"
 
@@ -38,6 +42,43 @@ TEST_F(UnitSetupExtrasTest, RageAbilityAndImportanceFollowKindCodeAndStatistics)
         EXPECT_EQ(u.timedStateAble != 0, c.canRage) << c.code << " " << c.kindFlags;
         EXPECT_EQ(u.importance, c.importance) << c.code << " " << c.conversionSeconds;
     }
+}
+
+// The army table's converting mark is copied into ordinary units when they are created.
+TEST_F(UnitSetupExtrasTest, ConvertingMarkComesFromTheArmyTableForOrdinaryUnits) {
+    testsupport::TempFolder folder;
+    datakit::ArmyCfgRow converter;
+    converter.code = "AFCV";
+    converter.races = "H";
+    converter.name = "Converter";
+    converter.mark2 = true;
+    datakit::ArmyCfgRow plain = converter;
+    plain.code = "AFOO";
+    plain.mark2 = false;
+    const std::string path = folder.write(
+        "Army.cfg", datakit::cfgFileContent({{"[ARMIES]", {datakit::armyCfgRow(converter), datakit::armyCfgRow(plain)}},
+                                             {"[HEROES]", {}},
+                                             {"[HEADINGS]", {}},
+                                             {"[LIST]", {}}}));
+    auto file = platform::Stream::open(path, "r");
+    ASSERT_TRUE(rules::readArmyTable(file.get()));
+    openMap(16, 16);
+    struct Case {
+        const char* code;
+        bool hero;
+        bool converting;
+    } cases[] = {{"AFCV", false, true}, {"AFOO", false, false}, {"AFCV", true, false}};
+    int x = 1;
+    for (const Case& c : cases) {
+        UnitStats stats;
+        stats.hero = c.hero ? 1 : 0;
+        Unit& u = placeUnit(armyType(c.code, 1, 0), x++, 2, 0, stats);
+        EXPECT_EQ(u.converting != 0, c.converting) << c.code << " " << c.hero;
+        u.converting = 1;
+        u.initStats(stats, 0, 0);  // a unit taken again from the pool starts afresh
+        EXPECT_EQ(u.converting != 0, c.converting) << c.code << " " << c.hero;
+    }
+    rules::freeArmyTables();
 }
 
 }  // namespace

@@ -1,0 +1,307 @@
+// Critical effects that end or change a unit: stone and crystal, wounds, rage, the magic bonus
+// and hidden states, the end of fear and rage, and the spells of a hero's worn items.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "datakit/items_writer.h"
+#include "frontend/game_setup.h"
+#include "platform/clock.h"
+#include "rules/item_table.h"
+#include "rules/side_hero_record.h"
+#include "support/temp_folder.h"
+#include "unit_test_support.h"
+#include "world/game_services.h"
+#include "world/object_registry.h"
+#include "world/unit_critical_effects.h"
+#include "world/unit_mana.h"
+
+using namespace world;
+
+namespace {
+
+class CriticalServices : public testsupport::FakeUnitServices {
+public:
+    bool isComputerSide(int side) override { return side == computerSide; }
+    void showUnitEffect(Unit&, const char* effect, bool attach) override {
+        shown.push_back(std::string(effect) + (attach ? "+" : ""));
+    }
+    void removeUnitEffect(Unit&, const char* effect) override { removed.push_back(effect); }
+    void playSoundAt(const char* name, int, int) override { sounds.push_back(name); }
+    void particleBurst(const Unit&, int, int) override { ++bursts; }
+    void countUnitLost(int side) override { lost.push_back(side); }
+    void creditKill(Unit&, GameObject* killer, int killerSide) override { credits.push_back({killer, killerSide}); }
+    void requestUnitEffect(Unit&, rules::TypeCode effect, int action, int strength) override {
+        unitEffects.push_back({static_cast<int>(effect), action, strength});
+    }
+    bool castSpell(Unit&, int spell, int level) override {
+        spells.push_back({spell, level});
+        return true;
+    }
+    int resourceStock(int side, int resource) override { return resource == 0 && side == 0 ? stock : 0; }
+    void spendResource(int side, int resource, int amount) override { paid.push_back({side, resource, amount}); }
+
+    int computerSide = -1;
+    int stock = 0;
+    int bursts = 0;
+    std::vector<std::string> shown, removed, sounds;
+    std::vector<int> lost;
+    std::vector<std::pair<GameObject*, int>> credits;
+    std::vector<std::array<int, 3>> unitEffects, paid;
+    std::vector<std::pair<int, int>> spells;
+};
+
+class CriticalEffectsTest : public testsupport::UnitTest {
+protected:
+    void SetUp() override {
+        UnitTest::SetUp();
+        setUnitServices(&fx);
+        platform::setClock(&clock_);
+        openMap(24, 24);
+    }
+    void TearDown() override {
+        platform::setClock(nullptr);
+        resetGameServicesForTest();
+        UnitTest::TearDown();
+    }
+    Unit& soldier(int16_t side = 0, const char* code = "AFOO", bool hero = false) {
+        UnitStats stats;
+        stats.hero = hero ? 1 : 0;
+        stats.combat = 7;
+        Unit& u = placeUnit(striker(code), 2 + placed_ % 20, 2 + placed_ / 20, side, stats);
+        ++placed_;
+        u.markFootprint(0);
+        return u;
+    }
+
+    CriticalServices fx;
+    platform::ManualClock clock_{50000};
+    int placed_ = 0;
+};
+
+TEST_F(CriticalEffectsTest, StoneAndCrystalEndTheUnitOnceWithItsAttackerAsKiller) {
+    using Turn = void (*)(Unit&, int, int32_t);
+    struct Case {
+        Turn turn;
+        int16_t victimSide, attackerSide;
+        const char* effect;  // shown on the unit, or null for the crystal's particles
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {petrify, 0, 1, "EZ42", {"Petrify.wav"}},
+        {crystallize, 2, 0, nullptr, {"Crystallize.wav"}},
+        {petrify, 2, 1, "EZ42", {}},  // neither side is the local player's: no sound
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sounds.empty() ? "silent" : c.sounds[0]);
+        clock_.advance(2000);
+        fx.shown.clear();
+        fx.sounds.clear();
+        fx.lost.clear();
+        fx.credits.clear();
+        fx.bursts = 0;
+        Unit& attacker = soldier(c.attackerSide);
+        Unit& victim = soldier(c.victimSide);
+        const int32_t id = victim.id;
+        c.turn(victim, attacker.side, attacker.id);
+        EXPECT_TRUE(victim.isDead());
+        EXPECT_EQ(fx.lost, std::vector<int>{c.victimSide});
+        ASSERT_EQ(fx.credits.size(), 1u);
+        EXPECT_EQ(fx.credits[0].first, &attacker);
+        EXPECT_EQ(fx.credits[0].second, attacker.side);
+        EXPECT_EQ(fx.sounds, c.sounds);
+        EXPECT_EQ(fx.shown, c.effect ? std::vector<std::string>{c.effect} : std::vector<std::string>{});
+        EXPECT_EQ(fx.bursts, c.effect ? 0 : 1);
+        EXPECT_EQ(registry().findObject(id, c.victimSide), nullptr);
+        // A second command for the same unit, and a hit-point death after it, add nothing.
+        c.turn(victim, attacker.side, attacker.id);
+        victim.unitDies(&attacker, attacker.side);
+        EXPECT_EQ(fx.lost.size(), 1u);
+        EXPECT_EQ(fx.credits.size(), 1u);
+    }
+}
+
+// A blow's 312 can bring the unit to 0 before the command that petrifies it arrives.
+TEST_F(CriticalEffectsTest, PetrifyAfterADeathByHitPointsAddsNothing) {
+    Unit& attacker = soldier(1);
+    Unit& victim = soldier(0);
+    victim.setHitPoints(0, &attacker, 1);
+    victim.takeDamage(&attacker, 100);
+    ASSERT_TRUE(victim.isDead());
+    petrify(victim, attacker.side, attacker.id);
+    crystallize(victim, attacker.side, attacker.id);
+    EXPECT_EQ(fx.lost, std::vector<int>{0});
+    EXPECT_EQ(fx.credits.size(), 1u);
+    EXPECT_TRUE(fx.shown.empty());
+    EXPECT_TRUE(fx.sounds.empty());
+    // A petrification whose attacker has gone still kills, without a killer.
+    Unit& other = soldier(0);
+    petrify(other, 1, 13999);
+    EXPECT_TRUE(other.isDead());
+    EXPECT_EQ(fx.credits.back(), (std::pair<GameObject*, int>{nullptr, -1}));
+}
+
+TEST_F(CriticalEffectsTest, WoundAsksTheHostForItsEffect) {
+    Unit& u = soldier();
+    woundEffect(u, 7);
+    EXPECT_EQ(fx.messages, std::vector<int>{1174});
+    EXPECT_EQ(fx.unitEffects, (std::vector<std::array<int, 3>>{{static_cast<int>(rules::makeTypeCode("EZ62")), 19, 7}}));
+    setHostForTest(false);
+    woundEffect(u, 7);
+    EXPECT_EQ(fx.messages.size(), 2u);
+    EXPECT_EQ(fx.unitEffects.size(), 1u);
+}
+
+TEST_F(CriticalEffectsTest, RageCostsAHumanSideTenAndLastsTwoMinutes) {
+    struct Case {
+        const char* what;
+        bool able, computer;
+        int stock;
+        bool switched;
+        size_t payments;
+    } cases[] = {
+        {"cannot rage", false, false, 50, false, 0},
+        {"nine is not enough", true, false, 9, false, 0},
+        {"human side pays", true, false, 10, true, 1},
+        {"computer side rages for nothing", true, true, 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.paid.clear();
+        fx.shown.clear();
+        fx.stock = c.stock;
+        fx.computerSide = c.computer ? 0 : -1;
+        Unit& u = soldier(0);
+        u.timedStateAble = c.able ? 1 : 0;
+        const int calm = u.combatValue(1);
+        EXPECT_EQ(setRage(u, true), c.switched);
+        EXPECT_EQ(u.timedStateOn != 0, c.switched);
+        EXPECT_EQ(fx.paid.size(), c.payments);
+        if (!c.switched) continue;
+        if (c.payments) {
+            EXPECT_EQ(fx.paid[0], (std::array<int, 3>{0, 0, 10}));
+        }
+        EXPECT_EQ(fx.shown, std::vector<std::string>{"EZ38+"});
+        EXPECT_EQ(u.rageEnd, fx.time + 120000);
+        EXPECT_EQ(u.combatValue(1), calm + 4);
+        EXPECT_TRUE(setRage(u, true));  // already raging: no second payment
+        EXPECT_EQ(fx.paid.size(), c.payments);
+        fx.removed.clear();
+        endTimedStates(u, u.rageEnd - 1);
+        EXPECT_TRUE(u.timedStateOn);
+        endTimedStates(u, u.rageEnd);
+        EXPECT_FALSE(u.timedStateOn);
+        EXPECT_EQ(fx.removed, std::vector<std::string>{"EZ38"});
+    }
+}
+
+TEST_F(CriticalEffectsTest, FearEndsWithItsProfileBackAndDeathEndsBothStates) {
+    Unit& u = soldier();
+    u.profile = 3;
+    startProfileEffect(u, 1);
+    ASSERT_EQ(u.profile, 4);
+    endTimedStates(u, u.profileEffectEnd - 1);
+    EXPECT_EQ(u.profile, 4);
+    endTimedStates(u, u.profileEffectEnd);
+    EXPECT_EQ(u.profile, 3);
+    EXPECT_FALSE(u.profileEffectActive);
+    EXPECT_EQ(fx.removed, std::vector<std::string>{"EF04"});
+    startProfileEffect(u, 0);  // a new fear after the end
+    EXPECT_EQ(u.savedProfile, 3);
+
+    fx.removed.clear();
+    fx.stock = 10;
+    u.timedStateAble = 1;
+    setRage(u, true);
+    u.unitDies(nullptr, -1);
+    EXPECT_EQ(fx.removed, (std::vector<std::string>{"EF04", "EZ38"}));
+    EXPECT_FALSE(u.timedStateOn);
+    EXPECT_FALSE(u.profileEffectActive);
+}
+
+TEST_F(CriticalEffectsTest, MagicBonusAndHiddenStatesAreStored) {
+    Unit& u = soldier();
+    const int resistance = u.resistanceValue(1);
+    setMagicBonus(u, 30, 4, 1, 2);
+    EXPECT_EQ(u.magicValue, 30);
+    EXPECT_EQ(u.resistanceValue(1), resistance + 4);
+    setMagicBonus(u, 0, 4, 0, 0);
+    EXPECT_EQ(u.resistanceValue(1), resistance);
+    setHidden(u, true, 9000);
+    EXPECT_TRUE(u.concealed);
+    EXPECT_EQ(u.hiddenValue, 9000);
+    u.setHitPoints(90, nullptr, 1);  // a blow reveals it
+    EXPECT_FALSE(u.concealed);
+}
+
+class ItemSpellsTest : public CriticalEffectsTest {
+protected:
+    void SetUp() override {
+        CriticalEffectsTest::SetUp();
+        // Item 1 casts spell 12 at level 3 with chance 40; item 2 casts 20 at level 1 with 60.
+        datakit::ItemSpec staff{"Staff", "", 0, 0, 1, 0, "minor", {{0, "combat", 2, 0, 0, ""}, {1, "cast spell", 12, 3, 40, ""}}};
+        datakit::ItemSpec ring{"Ring", "", 0, 1, 1, 0, "minor", {{0, "cast spell", 20, 1, 60, ""}}};
+        folder_.write("Items.xml", datakit::itemsXml({staff, ring}, {}));
+        rules::itemTable().readItemsFile((folder_ / "Items.xml").c_str());
+        savedRecord_ = rules::sideHeroRecord(0);
+    }
+    void TearDown() override {
+        rules::itemTable().clearItemTable();
+        rules::sideHeroRecord(0) = savedRecord_;
+        registry().sideHero[0] = registry().sideHero[1] = nullptr;
+        frontend::gameOptions().itemPowersOff = 0;
+        CriticalEffectsTest::TearDown();
+    }
+    Unit& hero(int16_t side) {
+        Unit& h = soldier(side, "AHER", true);
+        registry().sideHero[side] = &h;
+        rules::sideHeroRecord(side).equipment[0].setItemIndex(1);
+        rules::sideHeroRecord(side).equipment[6].setItemIndex(2);
+        rules::sideHeroRecord(side).equipment[7].setItemIndex(2);  // in the pack: not worn
+        return h;
+    }
+
+    testsupport::TempFolder folder_;
+    rules::SideHeroRecord savedRecord_;
+};
+
+TEST_F(ItemSpellsTest, WornItemsCastTheirSpellsByChance) {
+    Unit& h = hero(0);
+    struct Case {
+        const char* what;
+        int dice;
+        int32_t cooldown;
+        bool powersOff;
+        std::vector<std::pair<int, int>> spells;
+    } cases[] = {
+        {"below both chances", 30, 0, false, {{12, 3}, {20, 1}}},
+        {"below the ring's only", 50, 0, false, {{20, 1}}},
+        {"equal to the chance is not below", 60, 0, false, {}},
+        {"casting rests", 1, 70000, false, {}},
+        {"item powers off", 1, 0, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.spells.clear();
+        fx.dice = c.dice;
+        h.castCooldownEnd = c.cooldown;
+        frontend::gameOptions().itemPowersOff = c.powersOff ? 1 : 0;
+        EXPECT_EQ(castItemSpells(h), !c.spells.empty());
+        EXPECT_EQ(fx.spells, c.spells);
+    }
+    // The strike of the hero casts them; another player's hero and an ordinary unit cast nothing.
+    h.castCooldownEnd = 0;
+    frontend::gameOptions().itemPowersOff = 0;
+    fx.dice = 1;
+    fx.spells.clear();
+    Unit& target = soldier(1);
+    h.engage(&target);
+    EXPECT_EQ(fx.spells.size(), 2u);
+    fx.spells.clear();
+    EXPECT_FALSE(castItemSpells(hero(1)));
+    EXPECT_FALSE(castItemSpells(soldier(0)));
+    EXPECT_TRUE(fx.spells.empty());
+}
+
+}  // namespace
