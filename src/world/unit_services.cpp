@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "rules/bonus_sums.h"
 #include "rules/hero_skills.h"
+#include "rules/quests.h"
 #include "rules/research.h"
 #include "rules/resources.h"
 #include "rules/rule_services.h"
@@ -97,8 +98,18 @@ void UnitServices::refreshArmyLimit(int side) {
     if (WorldState* world = currentWorld()) world::refreshArmyLimit(world->registry(), side);
 }
 void UnitServices::changeHasteCounter(int, int) {}
-void UnitServices::creditKill(Unit& victim, GameObject* killer, int) {
+void UnitServices::creditKill(Unit& victim, GameObject* killer, int killerSide) {
     if (killer && killer->kind == kUnit) awardKillExperience(static_cast<Unit&>(*killer), victim);
+    if (killer) {
+        if (!victim.isCreature())
+            rules::countQuestProgress(rules::kQuestUnitKilled, killer->side, victim.side,
+                                      victim.figure ? victim.figure->code : 0, victim.isHero());
+    } else if (killerSide >= 0 && killerSide < kNeutralSide && killerSide != victim.side) {
+        // A kill without a killer object (a spell's or a trigger's) counts for the side alone.
+        ExperienceServices& statistics = experienceServices();
+        statistics.countUnitStatistic(killerSide, 2);
+        if (victim.isHero()) statistics.countSideRecordEvent(killerSide, 7);
+    }
 }
 void UnitServices::markHeroDied(int) {}
 void UnitServices::closeHeroPanels() {}

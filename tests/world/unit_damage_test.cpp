@@ -2,6 +2,8 @@
 #include <string>
 
 #include "rules/combat_rule.h"
+#include "rules/quests.h"
+#include "rules/side_hero_record.h"
 #include "unit_test_support.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
@@ -420,6 +422,38 @@ TEST_F(UnitDamageTest, GuestShowsTheBloodOfABlowItPlays) {
         EXPECT_EQ(damage.bursts.size(), c.bursts) << c.victim << " " << c.pending;
         EXPECT_EQ(victim.hitPoints(), 100);
     }
+}
+
+// A kill counts for the killer's quest unless the victim is a creature; a kill without a killer
+// object counts for the killing side's record.
+TEST_F(UnitDamageTest, KillsCountForQuestsAndTheKillingSide) {
+    rules::clearQuestRecords();
+    rules::QuestRecord& quest = rules::questRecord(1);
+    quest.active = 1;
+    quest.offer.kind = rules::kQuestKillUnits;
+    Unit& attacker = at(2, 2, 1);
+    struct Case {
+        const char* victim;
+        bool byAttacker;
+        int progress;
+    } cases[] = {{"AFOO", true, 1}, {"ACCA", true, 1}, {"AFOO", false, 1}};
+    int x = 4;
+    for (const Case& c : cases) {
+        Unit& victim = placeUnit(striker(c.victim), x++, 5, 0);
+        victim.stats.hitPoints = 0;
+        victim.unitDies(c.byAttacker ? &attacker : nullptr, 1);
+        EXPECT_EQ(quest.progress, c.progress) << c.victim << " " << c.byAttacker;
+    }
+    UnitStats heroStats;
+    heroStats.hero = 1;
+    heroStats.hitPoints = heroStats.maxHitPoints = 100;
+    const uint8_t before = rules::sideHeroRecord(1).eventCounters[7];
+    Unit& hero = placeUnit(striker("AHER"), 9, 9, 0, heroStats);
+    hero.stats.hitPoints = 0;
+    hero.unitDies(nullptr, 1);
+    EXPECT_EQ(rules::sideHeroRecord(1).eventCounters[7], before + 1);
+    rules::sideHeroRecord(1).eventCounters[7] = before;
+    rules::clearQuestRecords();
 }
 
 }  // namespace
