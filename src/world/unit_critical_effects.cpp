@@ -23,6 +23,7 @@ constexpr int32_t kFearStepMs = 1000;
 constexpr int kSlowKind = 48;
 constexpr int kSlowStrength = 6;
 constexpr int32_t kSlowMs = 8000;
+constexpr int kSlowTint = 7;
 constexpr int kStunKind = 70;
 constexpr int kStunStrength = 10;
 constexpr int kWoundAction = 19;
@@ -89,7 +90,10 @@ void startProfileEffect(Unit& unit, int level) {
 void iceEffect(Unit& unit) {
     if (unit.stats.hitPoints <= 0) return;
     UnitServices& services = unitServices();
-    services.addTimedEffect(unit, kSlowKind, kSlowStrength, services.now() + kSlowMs);
+    const int32_t end = services.now() + kSlowMs;
+    const int32_t earlier = services.timedEffectEnd(unit, kSlowKind);
+    services.addTimedEffect(unit, kSlowKind, kSlowStrength, end);
+    if (earlier <= end) services.tintUnit(unit, kSlowTint, end);
     services.showUnitEffect(unit, "EZ64", false);
     services.showMessage(1176);
     services.unitSound(unit, "IceCrit.wav");

@@ -20,6 +20,7 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
+#include "world/figures/army_figure.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_services.h"
 #include "world/experience.h"
@@ -121,6 +122,14 @@ bool UnitServices::castSpell(Unit&, int, int) { return false; }
 int UnitServices::resourceStock(int side, int resource) {
     if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;
     return frontend::playerResources(side)[resource];
+}
+int32_t UnitServices::timedEffectEnd(const Unit&, int) { return 0; }
+void UnitServices::tintUnit(Unit& unit, int palette, int32_t end) {
+    if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) {
+        army->flashPalette = static_cast<int16_t>(palette);
+        army->flashEnd = end;
+        army->invalidate();
+    }
 }
 void UnitServices::spendResource(int side, int resource, int amount) {
     if (resource < 0 || resource >= rules::kResources) return;

@@ -168,6 +168,10 @@ public:
     // A side's stock of one of its four resources, and a payment from it.
     virtual int resourceStock(int side, int resource);
     virtual void spendResource(int side, int resource, int amount);
+    // The latest end (game time) of the timed effects of a bonus kind on the unit; 0 when none.
+    virtual int32_t timedEffectEnd(const Unit& unit, int kind);
+    // The unit's figure is drawn with a flash palette until a game time.
+    virtual void tintUnit(Unit& unit, int palette, int32_t end);
 };
 
 // The path search tables the default services plan with (the game's; none until it is made).

@@ -42,9 +42,16 @@ public:
     }
     int resourceStock(int side, int resource) override { return resource == 0 && side == 0 ? stock : 0; }
     void spendResource(int side, int resource, int amount) override { paid.push_back({side, resource, amount}); }
+    int32_t timedEffectEnd(const Unit&, int kind) override { return kind == 48 ? slowEnd : 0; }
+    void addTimedEffect(Unit&, int kind, int, int32_t end) override {
+        if (kind == 48) slowEnd = std::max(slowEnd, end);
+    }
+    void tintUnit(Unit&, int palette, int32_t end) override { tints.push_back({palette, end}); }
 
     int computerSide = -1;
     int stock = 0;
+    int32_t slowEnd = 0;
+    std::vector<std::pair<int, int32_t>> tints;
     int bursts = 0;
     std::vector<std::string> shown, removed, sounds;
     std::vector<int> lost;
@@ -233,6 +240,20 @@ TEST_F(CriticalEffectsTest, MagicBonusAndHiddenStatesAreStored) {
     EXPECT_EQ(u.hiddenValue, 9000);
     u.setHitPoints(90, nullptr, 1);  // a blow reveals it
     EXPECT_FALSE(u.concealed);
+}
+
+// The slow of an ice hit tints the figure until it ends, unless a slow already running lasts
+// longer.
+TEST_F(CriticalEffectsTest, SecondIceHitKeepsTheLongerTint) {
+    Unit& u = soldier();
+    iceEffect(u);
+    EXPECT_EQ(fx.tints, (std::vector<std::pair<int, int32_t>>{{7, fx.time + 8000}}));
+    fx.time += 3000;  // a second hit lengthens the slow: a new tint to its end
+    iceEffect(u);
+    EXPECT_EQ(fx.tints.back(), (std::pair<int, int32_t>{7, fx.time + 8000}));
+    fx.slowEnd = fx.time + 20000;  // a longer slow from a spell runs: its tint stays
+    iceEffect(u);
+    EXPECT_EQ(fx.tints.size(), 2u);
 }
 
 class ItemSpellsTest : public CriticalEffectsTest {
