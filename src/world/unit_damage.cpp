@@ -3,9 +3,11 @@
 // machine reacts to the value it accepts, and at 0 the unit dies.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/byte_io.h"
+#include "platform/clock.h"
 #include "rules/combat_rule.h"
 #include "rules/type_code.h"
 #include "world/experience.h"
@@ -55,6 +57,24 @@ struct Offset {
 constexpr std::array<Offset, 8> kFirstRing = {{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
 constexpr std::array<Offset, 12> kSecondRing = {
     {{-1, -2}, {0, -2}, {1, -2}, {2, -1}, {2, 0}, {2, 1}, {1, 2}, {0, 2}, {-1, 2}, {-2, 1}, {-2, 0}, {-2, -1}}};
+
+constexpr uint32_t kHerdingSoundGapMs = 1000;
+constexpr int kCowReach = 20;
+
+struct SoundGap {
+    uint32_t last = 0;
+    bool played = false;
+};
+SoundGap goblinSound, sheepSound;
+
+// A herding sound at a tile, at most once a second of real time.
+void playHerdingSound(UnitServices& services, const char* name, SoundGap& gap, int x, int y) {
+    const uint32_t now = platform::timeGetTime();
+    if (gap.played && now - gap.last < kHerdingSoundGapMs) return;
+    gap.played = true;
+    gap.last = now;
+    services.playSoundAt(name, x, y);
+}
 
 void send(UnitServices& services, uint16_t code, const std::vector<uint8_t>& payload, bool guaranteed) {
     services.sendCommand(code, payload.data(), static_cast<uint32_t>(payload.size()), guaranteed);
@@ -273,6 +293,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
 
     if (killerUnit) {
         if (isCode(killerUnit, "ASGC")) {
+            playHerdingSound(services, "GettingGoblin.wav", goblinSound, x, y);
             ++killerUnit->carriedCount;
         } else if (creature && (killerUnit->kindFlags >> 7 & 1u)) {
             services.playSoundAt("Eating.wav", tileX(), tileY());
@@ -298,6 +319,18 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
             } else {
                 killerUnit->setMana(killerUnit->mana + kKeeperMana);
             }
+        }
+    }
+
+    // Creatures their herders collect: sheep, and cows that count twice near their herder.
+    if (killerUnit && creature &&
+        ((codeIs(*this, "ACSH") && (isCode(killerUnit, "AOMX") || isCode(killerUnit, "AJRX"))) ||
+         (codeIs(*this, "ACCO") && isCode(killerUnit, "ASCA")))) {
+        playHerdingSound(services, "GettingSheep.wav", sheepSound, x, y);
+        ++killerUnit->carriedCount;
+        if (codeIs(*this, "ACCO") && std::max(std::abs(killerUnit->tileX() - x), std::abs(killerUnit->tileY() - y)) <= kCowReach) {
+            services.playSoundAt("GettingCow.wav", x, y);
+            ++killerUnit->carriedCount;
         }
     }
 

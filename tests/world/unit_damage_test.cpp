@@ -1,6 +1,7 @@
 // Damage, healing and death of units: what the host sends, what every machine does with it.
 #include <string>
 
+#include "platform/clock.h"
 #include "rules/combat_rule.h"
 #include "rules/quests.h"
 #include "rules/side_hero_record.h"
@@ -454,6 +455,49 @@ TEST_F(UnitDamageTest, KillsCountForQuestsAndTheKillingSide) {
     EXPECT_EQ(rules::sideHeroRecord(1).eventCounters[7], before + 1);
     rules::sideHeroRecord(1).eventCounters[7] = before;
     rules::clearQuestRecords();
+}
+
+// Herders collect what they kill: each collection plays its sound and raises the carried count;
+// a cow near its herder counts twice.
+TEST_F(UnitDamageTest, HerdersCollectTheirCreatures) {
+    platform::ManualClock clock(1000);
+    platform::setClock(&clock);
+    struct Case {
+        const char* killer;
+        const char* victim;
+        int killerX;
+        std::vector<std::string> sounds;
+        int carried;
+    } cases[] = {
+        {"ASGC", "AOSX", 2, {"GettingGoblin.wav"}, 1},
+        {"AOMX", "ACSH", 2, {"GettingSheep.wav"}, 1},
+        {"ASCA", "ACCO", 2, {"GettingSheep.wav", "GettingCow.wav"}, 2},
+        {"ASCA", "ACCO", 24, {"GettingSheep.wav"}, 1},  // 21 tiles away
+        {"ASCA", "ACSH", 2, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.killer) + " " + c.victim + " " + std::to_string(c.killerX));
+        clock.advance(2000);
+        damage.sounds.clear();
+        Unit& herder = placeUnit(striker(c.killer), 2, 2, 1);
+        herder.figure->tileX = static_cast<int16_t>(c.killerX);
+        Unit& victim = placeUnit(striker(c.victim), 3, 2, 0);
+        victim.stats.hitPoints = 0;
+        victim.unitDies(&herder, 1);
+        EXPECT_EQ(damage.sounds, c.sounds);
+        EXPECT_EQ(herder.carriedCount, c.carried);
+    }
+    // Within a second the sheep sound plays once, but each creature counts.
+    Unit& herder = placeUnit(striker("AOMX"), 2, 2, 1);
+    damage.sounds.clear();
+    for (int i = 0; i < 2; ++i) {
+        Unit& sheep = placeUnit(striker("ACSH"), 3 + i, 3, 0);
+        sheep.stats.hitPoints = 0;
+        sheep.unitDies(&herder, 1);
+    }
+    EXPECT_EQ(damage.sounds, std::vector<std::string>{"GettingSheep.wav"});
+    EXPECT_EQ(herder.carriedCount, 2);
+    platform::setClock(nullptr);
 }
 
 }  // namespace
