@@ -23,6 +23,7 @@
 #include "world/figures/army_figure.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_services.h"
+#include "world/critical_commands.h"
 #include "world/experience.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
@@ -89,7 +90,10 @@ void UnitServices::reactToAttack(Unit&, GameObject*) {}
 bool UnitServices::tileInView(int, int, bool) { return true; }
 void UnitServices::announce(int, int, int) {}
 void UnitServices::showHitPointChange(const Unit&, int) {}
-void UnitServices::sendCriticalEffect(uint16_t, Unit&, int, Unit&) {}
+void UnitServices::sendCriticalEffect(uint16_t code, Unit& target, int value, Unit& attacker) {
+    const std::vector<uint8_t> payload = packCriticalEffect(code, target, value, attacker);
+    if (!payload.empty()) sendCommand(code, payload.data(), static_cast<uint32_t>(payload.size()), true);
+}
 void UnitServices::showPiercingCritical(Unit&) {}
 void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::TypeCode, int32_t) {}
 void UnitServices::playSoundAt(const char*, int, int) {}

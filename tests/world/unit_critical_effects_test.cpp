@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "datakit/items_writer.h"
+#include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "platform/clock.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
 #include "support/temp_folder.h"
 #include "unit_test_support.h"
+#include "world/critical_commands.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/unit_critical_effects.h"
@@ -254,6 +256,79 @@ TEST_F(CriticalEffectsTest, SecondIceHitKeepsTheLongerTint) {
     fx.slowEnd = fx.time + 20000;  // a longer slow from a spell runs: its tint stays
     iceEffect(u);
     EXPECT_EQ(fx.tints.size(), 2u);
+}
+
+// Each critical effect of a blow travels in its command and is carried out from it.
+TEST_F(CriticalEffectsTest, CriticalCommandsCarryTheirEffectToTheUnit) {
+    struct Case {
+        uint16_t code;
+        int value;
+        size_t length;
+        bool (*check)(const Unit&, const CriticalServices&);
+    } cases[] = {
+        {516, 1, 195, [](const Unit& u, const CriticalServices&) { return u.profileEffectActive && u.profileEffectLevel == 1; }},
+        {526, 0, 200, [](const Unit& u, const CriticalServices& s) { return u.isDead() && s.shown.back() == "EZ42"; }},
+        {532, 0, 200, [](const Unit& u, const CriticalServices& s) { return u.isDead() && s.bursts == 1; }},
+        {542, 0, 7, [](const Unit&, const CriticalServices& s) { return s.slowEnd != 0; }},
+        {543, 5, 7, [](const Unit& u, const CriticalServices&) { return u.mana == 15; }},
+        {544, 9, 15, [](const Unit&, const CriticalServices& s) { return s.unitEffects.size() == 1 && s.unitEffects[0][2] == 9; }},
+        {545, 3, 7, [](const Unit&, const CriticalServices& s) { return s.messages.back() == 1175; }},
+        {547, 4, 7, [](const Unit& u, const CriticalServices&) { return u.stats.experience == 6; }},
+        {548, 3, 7, [](const Unit& u, const CriticalServices&) { return u.armourPenalty == 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        fx = CriticalServices{};
+        Unit& attacker = soldier(1);
+        Unit& target = soldier(2);
+        target.mana = 20;
+        target.stats.experience = 10;
+        fx.sendCriticalEffect(c.code, target, c.value, attacker);
+        ASSERT_EQ(fx.sent.size(), 1u);
+        EXPECT_EQ(fx.sent[0].first, c.code);
+        const std::vector<uint8_t> payload = fx.sent[0].second;
+        EXPECT_EQ(payload.size(), c.length);
+        // A unit of another side with the same id is not the one named.
+        std::vector<uint8_t> elsewhere = payload;
+        if (c.code == 544) elsewhere[0] = 3;
+        else if (c.length == 7) elsewhere[2] = 3;
+        else elsewhere[66] = 3;
+        applyCriticalCommand(c.code, elsewhere.data(), static_cast<uint32_t>(elsewhere.size()));
+        applyCriticalCommand(c.code, payload.data(), static_cast<uint32_t>(payload.size()));
+        EXPECT_TRUE(c.check(target, fx));
+    }
+}
+
+TEST_F(CriticalEffectsTest, GroupCommandsActOnEachUnitFoundAndPayTheReward) {
+    Unit& killer = soldier(1);
+    Unit& first = soldier(0);
+    Unit& second = soldier(2);
+    Unit& gone = soldier(2);
+    const Unit* group[3] = {&first, &gone, &second};
+    gone.unitDies(nullptr, -1);  // no longer in the registry: passed over
+    const int16_t before = frontend::playerResources(1)[3];
+    const std::vector<uint8_t> tail = {1, 0, static_cast<uint8_t>(killer.id), static_cast<uint8_t>(killer.id >> 8), 25, 0};
+    const std::vector<uint8_t> petrifyAll = packUnitGroup(group, 3, tail);
+    ASSERT_EQ(petrifyAll.size(), 200u);
+    applyCriticalCommand(526, petrifyAll.data(), 200);
+    EXPECT_TRUE(first.isDead());
+    EXPECT_TRUE(second.isDead());
+    EXPECT_EQ(fx.lost.size(), 3u);  // the two petrified and the one that died before
+    EXPECT_EQ(frontend::playerResources(1)[3], before + 25);
+    frontend::playerResources(1)[3] = before;
+
+    // Rage for a group: a unit that cannot rage is passed over; a computer side pays nothing.
+    fx.computerSide = 3;
+    Unit& able = soldier(3);
+    able.timedStateAble = 1;
+    Unit& unable = soldier(3);
+    const Unit* ragers[2] = {&able, &unable};
+    const std::vector<uint8_t> rage = packUnitGroup(ragers, 2, {});
+    ASSERT_EQ(rage.size(), 194u);
+    applyCriticalCommand(514, rage.data(), 194);
+    EXPECT_TRUE(able.timedStateOn);
+    EXPECT_FALSE(unable.timedStateOn);
+    EXPECT_TRUE(fx.paid.empty());
 }
 
 class ItemSpellsTest : public CriticalEffectsTest {

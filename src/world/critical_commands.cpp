@@ -1,0 +1,190 @@
+// Critical effect and ability commands of units: their payloads and what every machine does.
+#include "world/critical_commands.h"
+
+#include <algorithm>
+
+#include "core/game_text.h"
+#include "net/command_executor.h"
+#include "platform/byte_io.h"
+#include "rules/resources.h"
+#include "world/experience.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_critical_effects.h"
+#include "world/world_state.h"
+
+namespace world {
+
+namespace {
+
+constexpr uint16_t kRageCode = 514;
+constexpr uint16_t kFearCode = 516;
+constexpr uint16_t kPetrifyCode = 526;
+constexpr uint16_t kCrystallizeCode = 532;
+constexpr uint16_t kSlowCode = 542;
+constexpr uint16_t kManaDrainCode = 543;
+constexpr uint16_t kWoundCode = 544;
+constexpr uint16_t kStunCode = 545;
+constexpr uint16_t kExperienceDrainCode = 547;
+constexpr uint16_t kArmourPenaltyCode = 548;
+
+constexpr size_t kGroupListsBytes = 2 + kCriticalGroupMax * 2 + kCriticalGroupMax * 4;  // 194
+
+Unit* findUnit(int32_t id, int side) {
+    ObjectRegistry* registry = objectRegistry();
+    GameObject* object = registry ? registry->findObject(id, side) : nullptr;
+    if (!object || object->kind != kUnit || object->side != side) return nullptr;
+    return static_cast<Unit*>(object);
+}
+
+// The units a group command names, in order; the reader stands after the lists.
+std::vector<Unit*> readGroup(platform::ByteReader& in) {
+    const int count = std::clamp<int>(in.i16(), 0, kCriticalGroupMax);
+    int16_t ids[kCriticalGroupMax];
+    for (int16_t& id : ids) id = in.i16();
+    std::vector<Unit*> units;
+    for (int i = 0; i < kCriticalGroupMax; ++i) {
+        const int32_t side = in.i32();
+        if (i >= count || side < 0 || side > kNeutralSide) continue;
+        if (Unit* unit = findUnit(ids[i], side)) units.push_back(unit);
+    }
+    return units;
+}
+
+// A stone or crystal group: each unit dies with the killer; the reward goes to the killer's side
+// as one of its resources, and a killer unit shows its text.
+void turnGroup(platform::ByteReader& in, bool stone) {
+    const std::vector<Unit*> units = readGroup(in);
+    const int16_t killerSide = in.i16();
+    const int16_t killerId = in.i16();
+    const int16_t reward = in.i16();
+    if (!in.ok()) return;
+    for (Unit* unit : units) {
+        if (stone) petrify(*unit, killerSide, killerId);
+        else crystallize(*unit, killerSide, killerId);
+    }
+    if (reward != 0 && killerSide >= 0 && killerSide <= kNeutralSide) {
+        int16_t amounts[rules::kResources] = {};
+        amounts[stone ? 3 : 2] = reward;
+        rules::addResources(killerSide, amounts);
+    }
+    if (Unit* killer = findUnit(killerId, killerSide))
+        experienceServices().showText(*killer, core::gameText(stone ? 1207 : 1208), 4, 1000);
+}
+
+}  // namespace
+
+std::vector<uint8_t> packUnitGroup(const Unit* const* units, int count, const std::vector<uint8_t>& tail) {
+    count = std::clamp(count, 0, kCriticalGroupMax);
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i16(static_cast<int16_t>(count));
+    for (int i = 0; i < kCriticalGroupMax; ++i) out.i16(static_cast<int16_t>(i < count ? units[i]->id : 0));
+    for (int i = 0; i < kCriticalGroupMax; ++i) out.i32(i < count ? units[i]->side : 0);
+    out.bytes(tail.data(), tail.size());
+    return payload;
+}
+
+std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, const Unit& attacker) {
+    const Unit* group[1] = {&target};
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    switch (code) {
+        case kFearCode: return packUnitGroup(group, 1, {static_cast<uint8_t>(value)});
+        case kPetrifyCode:
+        case kCrystallizeCode: {
+            std::vector<uint8_t> tail;
+            platform::ByteWriter t(tail);
+            t.i16(attacker.side);
+            t.i16(static_cast<int16_t>(attacker.id));
+            t.i16(0);
+            return packUnitGroup(group, 1, tail);
+        }
+        case kWoundCode:
+            out.i32(target.side);
+            out.i16(static_cast<int16_t>(target.id));
+            out.i16(attacker.side);
+            out.u16(0);
+            out.i32(attacker.id);
+            out.u8(static_cast<uint8_t>(value));
+            return payload;
+        case kSlowCode:
+        case kManaDrainCode:
+        case kStunCode:
+        case kExperienceDrainCode:
+        case kArmourPenaltyCode:
+            out.i16(static_cast<int16_t>(target.id));
+            out.i32(target.side);
+            out.u8(static_cast<uint8_t>(value));
+            return payload;
+        default: return {};
+    }
+}
+
+void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
+    if (!payload || !objectRegistry()) return;
+    platform::ByteReader in(payload, length);
+    switch (code) {
+        case kRageCode:
+        case kFearCode: {
+            const std::vector<Unit*> units = readGroup(in);
+            const int level = code == kFearCode ? in.u8() : 0;
+            if (!in.ok() && code == kFearCode) return;
+            for (Unit* unit : units) {
+                if (code == kRageCode) setRage(*unit, true);
+                else startProfileEffect(*unit, level);
+            }
+            return;
+        }
+        case kPetrifyCode:
+        case kCrystallizeCode: turnGroup(in, code == kPetrifyCode); return;
+        case kWoundCode: {
+            const int32_t side = in.i32();
+            const int16_t id = in.i16();
+            in.skip(8);
+            const uint8_t value = in.u8();
+            if (!in.ok()) return;
+            if (Unit* unit = findUnit(id, side)) woundEffect(*unit, value);
+            return;
+        }
+        default: break;
+    }
+    const int16_t id = in.i16();
+    const int32_t side = in.i32();
+    const uint8_t value = in.u8();
+    if (!in.ok()) return;
+    Unit* unit = findUnit(id, side);
+    if (!unit) return;
+    switch (code) {
+        case kSlowCode: iceEffect(*unit); break;
+        case kManaDrainCode: manaDrain(*unit, value); break;
+        case kStunCode: stunEffect(*unit, value); break;
+        case kExperienceDrainCode: experienceDrain(*unit, value); break;
+        case kArmourPenaltyCode: armourPenalty(*unit, value); break;
+        default: break;
+    }
+}
+
+namespace {
+
+template <uint16_t Code>
+void onCritical(const uint8_t* payload, uint32_t length, int32_t) {
+    applyCriticalCommand(Code, payload, length);
+}
+
+}  // namespace
+
+void registerCriticalCommandHandlers() {
+    net::registerCommandHandler(kRageCode, &onCritical<kRageCode>);
+    net::registerCommandHandler(kFearCode, &onCritical<kFearCode>);
+    net::registerCommandHandler(kPetrifyCode, &onCritical<kPetrifyCode>);
+    net::registerCommandHandler(kCrystallizeCode, &onCritical<kCrystallizeCode>);
+    net::registerCommandHandler(kSlowCode, &onCritical<kSlowCode>);
+    net::registerCommandHandler(kManaDrainCode, &onCritical<kManaDrainCode>);
+    net::registerCommandHandler(kWoundCode, &onCritical<kWoundCode>);
+    net::registerCommandHandler(kStunCode, &onCritical<kStunCode>);
+    net::registerCommandHandler(kExperienceDrainCode, &onCritical<kExperienceDrainCode>);
+    net::registerCommandHandler(kArmourPenaltyCode, &onCritical<kArmourPenaltyCode>);
+}
+
+}  // namespace world
