@@ -168,6 +168,68 @@ TEST_F(TwoMachines, TheGuestsStepsWaitOnTheHostAndTheNewestWaitingOneWins) {
     EXPECT_EQ(shown.speeds, (std::vector<int>{9, 7}));
 }
 
+TEST_F(TwoMachines, CommandsFromAMachineThatMayNotSendThemChangeNoWorld) {
+    // Raw payloads the guest sends to everyone (and runs itself), each about the host's unit.
+    const auto stepPayload = [] {
+        const auto p = world::packMoveStep(0, 9, kHostUnit, 4, 4);
+        return std::vector<uint8_t>(p.begin(), p.end());
+    };
+    const auto attackPayload = [] {
+        world::AttackStep step;
+        step.attackerId = kHostUnit;
+        step.attackerSide = 0;
+        step.targetId = kGuestUnit;
+        step.targetSide = 1;
+        step.attackerX = step.attackerY = 3;
+        step.damage = 50;
+        const auto p = world::packAttackStep(step);
+        return std::vector<uint8_t>(p.begin(), p.end());
+    };
+    const auto hitPointsPayload = [] {
+        std::vector<uint8_t> p;
+        platform::ByteWriter out(p);
+        out.i16(kHostUnit);
+        out.u8(0);
+        out.u8(1);
+        out.i16(kGuestUnit);
+        out.i16(1);   // new hit points
+        out.i16(99);  // damage
+        out.u32(0x4000'0000u);
+        out.u8(0);
+        return p;
+    };
+    const auto conditionPayload = [&] {
+        const auto p = world::packConditionState(unit(guest, kHostUnit), 0x4000'0000u);
+        std::vector<uint8_t> bytes(p.begin(), p.end());
+        bytes[6 + 8] = 1;  // the block's poisoned byte
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        uint16_t code;
+        std::vector<uint8_t> payload;
+    } cases[] = {
+        {"a step of another machine's unit", 310, stepPayload()},
+        {"an attack of another machine's unit", 311, attackPayload()},
+        {"a blow's result from a guest", 312, hitPointsPayload()},
+        {"a condition state from a guest", 518, conditionPayload()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = machines.worldDigest(host);
+        machines.asMachine(guest, [&] {
+            services(guest).sendCommand(c.code, c.payload.data(), static_cast<uint32_t>(c.payload.size()), true);
+        });
+        EXPECT_EQ(machines.pumpAll(), 1);
+        for (WorldMachine* m : {&host, &guest}) {
+            EXPECT_EQ(machines.worldDigest(*m), before) << m->name;
+            EXPECT_EQ(unit(*m, kHostUnit).pendingStep, world::PendingNetStep{}) << m->name;
+            EXPECT_TRUE(figure(*m, kHostUnit).moves.empty()) << m->name;
+            EXPECT_TRUE(figure(*m, kHostUnit).attacks.empty()) << m->name;
+        }
+    }
+}
+
 TEST_F(TwoMachines, AReloadedUnitTakesTheFirstHitPointsAndConditionsWhateverTheirStamps) {
     // The guest took values stamped late in the saved game's session.
     Unit& saved = unit(guest, kGuestUnit);
