@@ -70,6 +70,7 @@ private:
 struct WorldMachines::Outside {
     world::WorldState* world = nullptr;
     world::UnitServices* services = nullptr;
+    world::PathContext* pathContext = nullptr;
     bool host = true;
     net::NetSession* session = nullptr;
     net::NetSession* programSession = nullptr;
@@ -145,6 +146,7 @@ void WorldMachines::enter(WorldMachine& machine) {
     Outside& out = *outside_;
     out.world = world::currentWorld();
     out.services = &world::unitServices();
+    out.pathContext = world::unitPathContext();
     out.host = world::isHost();
     out.session = net::activeSession();
     out.programSession = core::appGlobals().session;
@@ -152,6 +154,7 @@ void WorldMachines::enter(WorldMachine& machine) {
     out.localIndex = frontend::playerSideTable().localIndex;
     world::setCurrentWorld(&machine.world);
     world::setUnitServices(machine.services.get());
+    world::setUnitPathContext(machine.pathContext);
     world::setHostForTest(machine.host);
     net::setActiveSession(&machine.session);
     core::appGlobals().session = &machine.session;
@@ -168,6 +171,7 @@ void WorldMachines::leave(WorldMachine& machine) {
     std::swap(core::machineDice(), machine.machineDice);
     world::setCurrentWorld(out.world);
     world::setUnitServices(out.services);
+    world::setUnitPathContext(out.pathContext);
     world::setHostForTest(out.host);
     net::setActiveSession(out.session);
     core::appGlobals().session = out.programSession;
@@ -256,7 +260,7 @@ uint64_t WorldMachines::worldDigest(WorldMachine& machine) {
     asMachine(machine, [&] {
         for (const world::Unit* u : units) {
             for (int64_t value : {int64_t{u->id}, int64_t{u->side}, int64_t{u->tileX()}, int64_t{u->tileY()},
-                                  int64_t{u->stats.hitPoints}, int64_t{u->stats.maxHitPoints}, int64_t{u->lifeState},
+                                  int64_t{u->stats.hitPoints}, int64_t{u->stats.maxHitPoints}, int64_t{u->isDead()},
                                   int64_t{u->stats.level}, int64_t{u->stats.experience}, int64_t{u->stats.condition},
                                   int64_t{u->auraTimer}, int64_t{u->poisoned}, int64_t{u->diseased}})
                 mix(value);

@@ -3,8 +3,8 @@
 // (pool, registry, grid), unit services, shared and private dice, local side, host flag and
 // network session; the sessions are joined over an in-memory link that hands every packet to
 // the addressed machines' inboxes. `asMachine` installs one machine's state in every process-wide
-// slot the game reads (current world, unit services, host flag, the program's and the active
-// session, local player, dice) for the length of a call; `pumpAll` delivers until every inbox is
+// slot the game reads (current world and path tables, unit services, host flag, the program's
+// and the active session, local player, dice) for the length of a call; `pumpAll` delivers until every inbox is
 // empty; `worldDigest` hashes what every machine must agree on, so tests compare machines.
 //
 // Machine 0 is the host (player id 100, side 0); machine i has player id 100 * (i + 1) and plays
@@ -25,6 +25,7 @@
 #include "world/world_state.h"
 
 namespace world {
+class PathContext;
 class Unit;
 struct UnitStats;
 }  // namespace world
@@ -72,6 +73,7 @@ struct WorldMachine {
     int16_t side = 0;
     int slot = 0;
     world::WorldState world;
+    world::PathContext* pathContext = nullptr;  // the path search tables units plan with (the test's)
     std::unique_ptr<MachineServices> services;
     net::NetSession session;
     core::DiceGenerator sharedDice;   // this machine's copy of the game dice
@@ -115,7 +117,9 @@ public:
     void spawnEverywhere(int32_t id, int16_t side, int x, int y, const world::UnitStats& stats,
                          uint32_t typeCode = 0);
     // A hash of every unit in the machine's world: id, side, tile, hit points and maximum,
-    // life state, level and experience, conditions (status, countdown, block, poison, disease).
+    // whether it is dead, level and experience, conditions (status, countdown, block, poison,
+    // disease). The action state of the life state is left out: only the machine that controls
+    // a unit runs its orders.
     uint64_t worldDigest(WorldMachine& machine);
     // Whether every machine has the host's digest.
     bool digestsAgree();

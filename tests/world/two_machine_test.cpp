@@ -111,6 +111,20 @@ TEST_F(TwoMachines, AStaleBlowChangesNothingOnTheGuest) {
     EXPECT_TRUE(machines.digestsAgree());
 }
 
+TEST_F(TwoMachines, BlowsAndHealsWithinOneMillisecondAllReachTheGuestInOrder) {
+    // Two attackers strike in the same frame; the second blow is lethal.
+    blow(20);
+    blow(30);
+    machines.asMachine(host, [&] { unit(host, kGuestUnit).healUnit(5); });
+    machines.pumpAll();
+    EXPECT_EQ(unit(guest, kGuestUnit).stats.hitPoints, 55);
+    blow(200);
+    machines.pumpAll();
+    EXPECT_EQ(guest.findUnit(kGuestUnit), nullptr) << "the lethal blow was dropped";
+    EXPECT_EQ(host.findUnit(kGuestUnit), nullptr);
+    EXPECT_TRUE(machines.digestsAgree());
+}
+
 TEST_F(TwoMachines, ALethalBlowOnALifeSavingEffectRestoresTheMaximumEverywhere) {
     services(host).effects[{kGuestUnit, kSavedLifeEffect}] = 1;
     blow(500);
