@@ -26,6 +26,7 @@
 #include "gfx/font_system.h"
 #include "gfx/sprite_set.h"
 #include "net/net_session.h"
+#include "net/world_command_handlers.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
@@ -400,6 +401,7 @@ int runPhaseTwo() {
     separator();
     logPrintf(log, "Initializing Comms System");
     globals.session = net::constructNetSession(nullptr);
+    net::registerWorldCommandHandlers();
     if (core::switches().multiplayerLog) {
         logPrintf(log, "Comms System logging is active");
         std::string name;

@@ -49,6 +49,15 @@ bool senderAllowed(const CommandSpec& entry, const uint8_t* payload, int32_t sen
     const int32_t host = session->hostPlayerId();
     if (host != 0 && sender == host) return true;
     if (entry.rule == SenderRule::HostOnly) return false;
+    if (entry.actor == ActorField::SideList) {
+        // Every side the command names must be the sender's to act for.
+        int32_t sides[kMaxListedSides];
+        const int count = listedSides(entry, payload, sides);
+        for (int i = 0; i < count; ++i) {
+            if (sideControllerId(*session, sides[i]) != sender) return false;
+        }
+        return true;
+    }
     const int32_t actor = actorOf(entry, payload);
     int32_t controller = 0;
     switch (entry.actor) {
@@ -63,6 +72,7 @@ bool senderAllowed(const CommandSpec& entry, const uint8_t* payload, int32_t sen
         case ActorField::PlayerIdLong:
             controller = actor;
             break;
+        case ActorField::SideList:
         case ActorField::None:
             break;
     }

@@ -43,6 +43,7 @@ constexpr ActorField SideB = ActorField::SideByte;
 constexpr ActorField SideW = ActorField::SideWord;
 constexpr ActorField SlotW = ActorField::PlayerWord;
 constexpr ActorField SlotL = ActorField::PlayerLong;
+constexpr ActorField Sides = ActorField::SideList;
 
 // Sorted by code. Scenario triggers run on the host alone, so their actions (450-464, 601, 602)
 // come only from the host; the setup room's answers to joining guests likewise.
@@ -116,7 +117,7 @@ constexpr std::array kTable = {
     ctl(512, 2, SlotW, 0, G, NL),
     host(513, 1, G),
     any(514, 194, G),
-    any(516, 195, G, G | U | O),
+    ctl(516, 195, Sides, 66, G, G | U | O),
     any(517, 8, G),
     host(518, 30, G),
     any(519, 6, NS),
@@ -126,23 +127,23 @@ constexpr std::array kTable = {
     any(523, 13, G),
     any(524, 6, G),
     any(525, 4, G),
-    any(526, 200, G),
-    any(527, 14, P),
+    host(526, 200, G),
+    host(527, 14, P),
     any(528, 7, NS),
     any(529, 4, NS),
     ctl(530, 9, SideB, 0, P),
     ctl(531, 17, SideB, 0, V),
-    any(532, 200, G),
+    host(532, 200, G),
     host(533, 81, NL),
     ctl(540, 2, SideW, 0, G, G | U),
     any(541, 2, G),
-    any(542, 7, G),
-    any(543, 7, G),
-    any(544, 15, G),
-    any(545, 7, G),
-    any(546, 4, G),
-    any(547, 7, G),
-    any(548, 7, G),
+    host(542, 7, G),
+    host(543, 7, G),
+    host(544, 15, G),
+    host(545, 7, G),
+    host(546, 4, G),
+    host(547, 7, G),
+    host(548, 7, G),
     any(598, 12, G),
     ctl(599, 24, SideW, 20, G),
     any(600, 8, G),
@@ -257,10 +258,20 @@ int32_t actorOf(const CommandSpec& entry, const uint8_t* payload) {
         case ActorField::PlayerLong:
         case ActorField::PlayerIdLong:
             return field.i32();
+        case ActorField::SideList:
         case ActorField::None:
             break;
     }
     return kNoSide;
+}
+
+int listedSides(const CommandSpec& entry, const uint8_t* payload, int32_t* sides) {
+    if (entry.actor != ActorField::SideList) return 0;
+    const int count = std::clamp<int>(platform::ByteReader(payload, 2).i16(), 0, kMaxListedSides);
+    const uint32_t room = entry.length - std::min<uint32_t>(entry.actorOffset, entry.length);
+    platform::ByteReader field(payload + entry.actorOffset, room);
+    for (int i = 0; i < count; ++i) sides[i] = field.i32();
+    return field.ok() ? count : 0;
 }
 
 int commandTableSize() { return static_cast<int>(kTable.size()); }

@@ -22,7 +22,10 @@ enum class ActorField : uint8_t {
     PlayerWord,    // 16-bit player index (session slot) 0-7
     PlayerLong,    // signed 32-bit player index (session slot) 0-7
     PlayerIdLong,  // signed 32-bit player id of the sender itself
+    SideList,      // a signed 16-bit count (at most 32) at 0 and that many signed 32-bit sides at the offset
 };
+
+constexpr int kMaxListedSides = 32;
 
 // How the senders of a code send it (flags of sendCommand); a code may have two ways.
 enum SendMode : uint8_t {
@@ -56,8 +59,10 @@ std::optional<CommandSpec> findCommandSpec(uint16_t code);
 bool payloadLengthMatches(const CommandSpec& entry, uint32_t payloadLength);
 
 // The side or player index the payload names (the payload has the entry's length); kNoSide for
-// entries without an actor field.
+// entries without an actor field and for lists.
 int32_t actorOf(const CommandSpec& entry, const uint8_t* payload);
+// The sides a SideList entry's payload names, in order (at most kMaxListedSides).
+int listedSides(const CommandSpec& entry, const uint8_t* payload, int32_t* sides);
 
 // Every code of the table, in ascending order, by its index 0 to commandTableSize() - 1.
 constexpr int kMaxTableCodes = 256;

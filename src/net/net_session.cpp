@@ -49,6 +49,7 @@ NetSession::~NetSession() {
 }
 
 NetSession* activeSession() { return active; }
+void setActiveSession(NetSession* session) { active = session; }
 
 void NetSession::installCallbacks() {
     transport_.setReceiveCallback(

@@ -168,6 +168,8 @@ private:
 
 // The session whose players the executor consults: the latest constructed one, until destroyed.
 NetSession* activeSession();
+// Makes a session the active one (null for none); tests that run several machines switch it.
+void setActiveSession(NetSession* session);
 
 NetSession* constructNetSession(const void* applicationGuid);  // on the program heap
 void destroyNetSession(NetSession* session);

@@ -181,7 +181,7 @@ void computeAttackResult(const Combatant& a, const Combatant& t, AttackResult& r
     int armourLeft = std::max(0, armour - skills.piercing);
     const int piercePercent = std::min(50, pierceBase + 5 * skills.piercing);
 
-    int roll = services.roll(1, 100);
+    int roll = services.localRoll(1, 100);  // decided on one machine; the result travels in the step
     if (forcedRoll(a, t)) roll = 10;
 
     HitClass hit;

@@ -26,6 +26,9 @@ int RuleServices::campaignBonus(int, int, int) { return 0; }
 int RuleServices::roll(int count, int sides) {
     return core::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
+int RuleServices::localRoll(int count, int sides) {
+    return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
+}
 bool RuleServices::isTutorial() { return frontend::gameMode() == frontend::kTutorial; }
 bool RuleServices::controlsPlayer(int player) {
     return player == frontend::localPlayer() || isComputerPlayer(player);

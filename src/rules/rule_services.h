@@ -26,6 +26,9 @@ public:
     virtual int campaignBonus(int player, int kind, int parameter);
     // One die roll: count dice of `sides` sides.
     virtual int roll(int count, int sides);
+    // The same from this machine's own generator, for a decision one machine makes alone whose
+    // result travels to the others in a game command.
+    virtual int localRoll(int count, int sides);
     virtual bool isTutorial();
     // Whether this machine controls the player's objects.
     virtual bool controlsPlayer(int player);

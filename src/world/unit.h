@@ -380,6 +380,8 @@ public:
     uint32_t hpStamp = 0;
     uint32_t stepStamp = 0;
     uint32_t conditionStamp = 0;
+    // The stamp of the last hit-point value this machine sent for the unit.
+    uint32_t hpStampSent = 0;
 
 private:
     // Order engine helpers.

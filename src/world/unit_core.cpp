@@ -446,7 +446,8 @@ namespace {
 
 // A condition roll against the target's resistance, changed by its answer for the condition.
 bool conditionTakes(UnitServices& services, const Unit& target, int kind, int strength) {
-    return services.roll(1, 100) <= conditionChance(target, services.conditionResistance(target, kind), strength);
+    // The host alone rolls; the result travels in the condition state.
+    return services.localRoll(1, 100) <= conditionChance(target, services.conditionResistance(target, kind), strength);
 }
 
 }  // namespace
@@ -474,14 +475,23 @@ bool Unit::hit(GameObject* target, int damage, int crit, int value) {
         Unit& victim = static_cast<Unit&>(*target);
         const int kindByte = stats.specialAttack >> 8;
         const int strength = stats.specialAttack & 0xFF;
+        bool taken = false;
         if ((kindByte == kSpecialPoison || services.strongestEffect(*this, 125) > 0) && victim.canBePoisoned()) {
             const int g = kindByte == kSpecialPoison ? strength : 10;
-            if (conditionTakes(services, victim, kSpecialPoison, g)) victim.setPoisoned(true);
+            if (conditionTakes(services, victim, kSpecialPoison, g)) {
+                victim.setPoisoned(true);
+                taken = true;
+            }
         }
         if ((kindByte == kSpecialDisease || diseased) && victim.canBeDiseased()) {
             const int g = kindByte == kSpecialDisease ? strength : 5;
-            if (conditionTakes(services, victim, kSpecialDisease, g)) victim.setDiseased(true);
+            if (conditionTakes(services, victim, kSpecialDisease, g)) {
+                victim.setDiseased(true);
+                taken = true;
+            }
         }
+        // The other machines learn of the poison or disease from the condition state.
+        if (taken) sendConditionState(victim);
     }
     Unit* victim = target->kind == kUnit ? static_cast<Unit*>(target) : nullptr;
     const int16_t landed = newHitPoints;

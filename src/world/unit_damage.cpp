@@ -91,7 +91,16 @@ int bloodColour(const Unit& unit) {
     return kind == 1 ? 64 : kind == 2 ? 4 : 2;
 }
 
-void sendHitPoints(UnitServices& services, const Unit& unit, const GameObject* attacker, int damage) {
+// The stamp of a hit-point value sent for the unit: the sender's clock, or one past the unit's
+// last stamp when the clock has not moved on since, so that every machine takes each of two
+// values sent within one millisecond, in order.
+uint32_t nextHitPointStamp(UnitServices& services, Unit& unit) {
+    const uint32_t clock = services.stampClock();
+    unit.hpStampSent = stampIsNewer(clock, unit.hpStampSent) ? clock : unit.hpStampSent + 1;
+    return unit.hpStampSent;
+}
+
+void sendHitPoints(UnitServices& services, Unit& unit, const GameObject* attacker, int damage) {
     const GameObject& from = attacker ? *attacker : unit;
     std::vector<uint8_t> payload;
     platform::ByteWriter out(payload);
@@ -101,7 +110,7 @@ void sendHitPoints(UnitServices& services, const Unit& unit, const GameObject* a
     out.i16(static_cast<int16_t>(from.id));
     out.i16(unit.stats.hitPoints);
     out.i16(static_cast<int16_t>(std::min(damage, 32767)));  // an overkill never wraps negative
-    out.u32(services.stampClock());
+    out.u32(nextHitPointStamp(services, unit));
     out.u8(0);  // only a building reads the no-damage byte
     send(services, kHitPointsCode, payload, false);
 }
@@ -169,7 +178,7 @@ void Unit::healUnit(int amount) {
     platform::ByteWriter out(payload);
     out.i16(static_cast<int16_t>(id));
     out.u16(static_cast<uint16_t>((value << 4) | (side & 0xF)));
-    out.u32(services.stampClock());
+    out.u32(nextHitPointStamp(services, *this));
     send(services, kHealCode, payload, false);
 }
 
@@ -307,7 +316,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
             out.i16(static_cast<int16_t>(killerUnit->id));
             out.i32(killerUnit->side);
             out.i16(static_cast<int16_t>(std::min<int>(killerUnit->stats.maxHitPoints, killerUnit->stats.hitPoints + kEatenHealing)));
-            out.u32(services.stampClock());
+            out.u32(nextHitPointStamp(services, *killerUnit));
             send(services, kRestoreCode, payload, true);
         }
         if (codeIs(*this, "ACSO") && isCode(killerUnit, "AVJX")) {

@@ -637,7 +637,7 @@ bool Unit::executeUnitAction() {
         step.damageKind = record[1];
         step.range = record[2];
         step.counter = body_ ? body_->advanceCounter() : 0;
-        step.roll = services.roll(1, 100);
+        step.roll = services.localRoll(1, 100);  // this machine's alone; the step carries it
         step.attackerX = tileX();
         step.attackerY = tileY();
         step.targetX = tx;

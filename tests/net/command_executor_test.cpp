@@ -71,6 +71,44 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
     }
 }
 
+TEST_F(ExecutorTest, HitPointsAndWorldEffectsComeFromTheHostAndProfileEffectsFromTheUnitsMachine) {
+    joinThreePlayerSession(session, link, kGuestId);
+    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    for (uint16_t code : {312, 504, 506, 508, 518, 526, 527, 532, 542, 543, 544, 545, 546, 547, 548}) {
+        const Bytes message = command(code, zeros(net::findCommandSpec(code)->length));
+        EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), kGuestId),
+                  CommandVerdict::SenderRefused) << code;
+        EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), kHostId),
+                  CommandVerdict::Accepted) << code;
+    }
+    // 516: a count at 0, then the units' sides as 32-bit values at 66.
+    const auto profileEffect = [](std::vector<int32_t> sides, int16_t count) {
+        Bytes payload = zeros(195);
+        put16(payload, 0, count);
+        for (size_t i = 0; i < sides.size(); ++i) put32(payload, 66 + 4 * i, sides[i]);
+        return command(516, payload);
+    };
+    struct Case {
+        const char* what;
+        Bytes message;
+        int32_t sender;
+        CommandVerdict verdict;
+    };
+    const Case cases[] = {
+        {"its own units", profileEffect({1, 1}, 2), kGuestId, CommandVerdict::Accepted},
+        {"another player's unit among its own", profileEffect({1, 2}, 2), kGuestId, CommandVerdict::SenderRefused},
+        {"a neutral unit", profileEffect({6}, 1), kGuestId, CommandVerdict::SenderRefused},
+        {"a side beyond the table", profileEffect({9}, 1), kGuestId, CommandVerdict::SenderRefused},
+        {"sides past the count are not read", profileEffect({1, 2}, 1), kGuestId, CommandVerdict::Accepted},
+        {"a count beyond 32 reads 32", profileEffect({1, 1}, 500), kGuestId, CommandVerdict::SenderRefused},
+        {"any unit from the host", profileEffect({1, 2, 6}, 3), kHostId, CommandVerdict::Accepted},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(net::checkCommand(c.message.data(), static_cast<uint32_t>(c.message.size()), c.sender), c.verdict)
+            << c.what;
+    }
+}
+
 TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
     joinThreePlayerSession(session, link, kGuestId);
     frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};

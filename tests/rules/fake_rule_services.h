@@ -35,6 +35,7 @@ public:
         dice.pop_front();
         return value;
     }
+    int localRoll(int count, int sides) override { return roll(count, sides); }
     bool isTutorial() override { return tutorial; }
     bool controlsPlayer(int player) override { return !remote.count(player); }
     bool isMultiplayer() override { return multiplayer; }

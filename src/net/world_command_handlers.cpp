@@ -1,0 +1,16 @@
+// Every world command handler, installed in the command executor.
+#include "net/world_command_handlers.h"
+
+#include "net/condition_state_executor.h"
+#include "net/hit_point_commands.h"
+#include "world/unit_net_steps.h"
+
+namespace net {
+
+void registerWorldCommandHandlers() {
+    world::registerUnitStepHandlers();
+    registerHitPointCommands();
+    registerConditionStateExecutor();
+}
+
+}  // namespace net

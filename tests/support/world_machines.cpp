@@ -1,0 +1,280 @@
+// Machines of one network game in one process.
+#include "support/world_machines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "net/command_executor.h"
+#include "net/game_command.h"
+#include "net/net_transport.h"
+#include "net/world_command_handlers.h"
+#include "platform/byte_io.h"
+#include "world/figures/figure.h"
+#include "world/game_services.h"
+#include "world/object_pool.h"
+#include "world/unit.h"
+
+namespace testsupport {
+
+int32_t MachineServices::now() { return gameTime_ ? *gameTime_ : UnitServices::now(); }
+
+void MachineServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
+    sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
+    UnitServices::sendCommand(code, payload, length, guaranteed);
+}
+
+void MachineServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) {
+    sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
+    UnitServices::sendCommandToHost(code, payload, length);
+}
+
+std::vector<std::vector<uint8_t>> MachineServices::sentPayloads(uint16_t code) const {
+    std::vector<std::vector<uint8_t>> out;
+    for (const SentCommand& command : sent)
+        if (command.code == code) out.push_back(command.payload);
+    return out;
+}
+
+world::Unit* WorldMachine::findUnit(int32_t id) const {
+    world::GameObject* object = const_cast<world::WorldState&>(world).registry().findObject(id);
+    return object && object->kind == world::kUnit ? static_cast<world::Unit*>(object) : nullptr;
+}
+
+// The in-memory link of one machine: what it sends lands in the addressed machines' inboxes;
+// its work step hands its own inbox to the transport.
+class WorldMachines::Link final : public net::PeerLink {
+public:
+    Link(WorldMachines& owner, WorldMachine& machine) : owner_(owner), machine_(machine) {}
+    void sendTo(int32_t playerId, const uint8_t* bytes, uint32_t length, uint32_t) override {
+        owner_.deliverPacket(machine_, playerId, bytes, length);
+    }
+    void doWork(const net::ReceiveCallback& receive) override {
+        while (!machine_.inbox.empty()) {
+            const WirePacket packet = std::move(machine_.inbox.front());
+            machine_.inbox.pop_front();
+            receive(packet.bytes.data(), static_cast<uint32_t>(packet.bytes.size()), packet.sender);
+        }
+    }
+
+private:
+    WorldMachines& owner_;
+    WorldMachine& machine_;
+};
+
+// What the process held before a machine was installed.
+struct WorldMachines::Outside {
+    world::WorldState* world = nullptr;
+    world::UnitServices* services = nullptr;
+    world::PathContext* pathContext = nullptr;
+    bool host = true;
+    net::NetSession* session = nullptr;
+    net::NetSession* programSession = nullptr;
+    int16_t localPlayer = 0;
+    int32_t localIndex = 0;
+    // Before the machines were made.
+    int16_t gameMode = 0;
+    frontend::PlayerSideTable sides;
+};
+
+WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineServices>()> makeServices)
+    : outside_(std::make_unique<Outside>()) {
+    count = std::clamp(count, 2, 8);
+    platform::setClock(&clock_);
+    outside_->gameMode = frontend::gameMode();
+    outside_->sides = frontend::playerSideTable();
+    frontend::gameMode() = frontend::kMultiplayer;
+    std::array<int32_t, 8> ids{};
+    for (int i = 0; i < count; ++i) {
+        auto machine = std::make_unique<WorldMachine>();
+        machine->slot = i;
+        machine->host = i == 0;
+        machine->playerId = 100 * (i + 1);
+        machine->side = static_cast<int16_t>(i);
+        machine->name = machine->host ? "host" : "guest" + std::to_string(i);
+        machine->services = makeServices ? makeServices() : std::make_unique<MachineServices>();
+        machine->services->gameTime_ = &gameTime_;
+        // Every machine starts the game with the same shared dice; their own generators differ.
+        machine->sharedDice.setDiceState(0x1234567u, 0x89ABCDEu);
+        machine->machineDice.setDiceState(0x5151u * static_cast<uint32_t>(i + 1), 0x7777u + static_cast<uint32_t>(i));
+        ids[static_cast<size_t>(i)] = machine->playerId;
+        frontend::playerSideTable().sides[static_cast<size_t>(i)] = machine->side;
+        links_.push_back(std::make_unique<Link>(*this, *machine));
+        machines_.push_back(std::move(machine));
+    }
+    std::vector<uint8_t> list;
+    platform::ByteWriter writer(list);
+    for (int32_t id : ids) writer.i32(id);
+    writer.i16(static_cast<int16_t>(count));
+    for (int i = 0; i < count; ++i) {
+        WorldMachine& machine = *machines_[static_cast<size_t>(i)];
+        machine.session.initNetSession(nullptr, false);
+        net::NetTransport& transport = machine.session.getTransport();
+        transport.setPeerLink(links_[static_cast<size_t>(i)].get());
+        transport.setProviderKind(net::kProviderTcpIp);
+        for (const auto& other : machines_) {
+            net::NetPlayer player;
+            player.id = other->playerId;
+            const int index = transport.addPlayerToTable(player);
+            if (other->host) transport.setHostPlayerIndex(index);
+            if (other.get() == &machine) transport.setLocalPlayerIndex(index);
+        }
+        transport.setHost(machine.host);
+        machine.session.applyPlayerList(list.data(), static_cast<uint32_t>(list.size()));
+    }
+    net::setActiveSession(nullptr);
+    net::clearCommandHandlers();
+    net::registerWorldCommandHandlers();
+}
+
+WorldMachines::~WorldMachines() {
+    if (current_) leave(*current_);
+    net::clearCommandHandlers();
+    net::currentExecutor() = nullptr;
+    machines_.clear();
+    net::setActiveSession(nullptr);
+    frontend::gameMode() = outside_->gameMode;
+    frontend::playerSideTable() = outside_->sides;
+    platform::setClock(nullptr);
+}
+
+void WorldMachines::enter(WorldMachine& machine) {
+    Outside& out = *outside_;
+    out.world = world::currentWorld();
+    out.services = &world::unitServices();
+    out.pathContext = world::unitPathContext();
+    out.host = world::isHost();
+    out.session = net::activeSession();
+    out.programSession = core::appGlobals().session;
+    out.localPlayer = frontend::localPlayer();
+    out.localIndex = frontend::playerSideTable().localIndex;
+    world::setCurrentWorld(&machine.world);
+    world::setUnitServices(machine.services.get());
+    world::setUnitPathContext(machine.pathContext);
+    world::setHostForTest(machine.host);
+    net::setActiveSession(&machine.session);
+    core::appGlobals().session = &machine.session;
+    frontend::localPlayer() = machine.side;
+    frontend::playerSideTable().localIndex = machine.slot;
+    std::swap(core::dice(), machine.sharedDice);
+    std::swap(core::machineDice(), machine.machineDice);
+    current_ = &machine;
+}
+
+void WorldMachines::leave(WorldMachine& machine) {
+    const Outside& out = *outside_;
+    std::swap(core::dice(), machine.sharedDice);
+    std::swap(core::machineDice(), machine.machineDice);
+    world::setCurrentWorld(out.world);
+    world::setUnitServices(out.services);
+    world::setUnitPathContext(out.pathContext);
+    world::setHostForTest(out.host);
+    net::setActiveSession(out.session);
+    core::appGlobals().session = out.programSession;
+    frontend::localPlayer() = out.localPlayer;
+    frontend::playerSideTable().localIndex = out.localIndex;
+    current_ = nullptr;
+}
+
+void WorldMachines::asMachine(WorldMachine& machine, const std::function<void()>& f) {
+    if (current_ == &machine) {
+        f();
+        return;
+    }
+    WorldMachine* before = current_;
+    if (before) leave(*before);
+    enter(machine);
+    f();
+    leave(machine);
+    if (before) enter(*before);
+}
+
+void WorldMachines::deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length) {
+    for (auto& machine : machines_) {
+        if (machine.get() == &from) continue;
+        if (destination != net::kAllPlayersId && destination != machine->playerId) continue;
+        machine->inbox.push_back({from.playerId, std::vector<uint8_t>(bytes, bytes + length)});
+    }
+}
+
+void WorldMachines::pump(WorldMachine& machine) {
+    asMachine(machine, [&] { machine.session.pumpSession(&net::executeCommand, 0); });
+}
+
+int WorldMachines::pumpAll() {
+    int delivered = 0;
+    for (int round = 0; round < 1000; ++round) {
+        bool waiting = false;
+        for (auto& machine : machines_) {
+            if (machine->inbox.empty()) continue;
+            waiting = true;
+            delivered += static_cast<int>(machine->inbox.size());
+            pump(*machine);
+        }
+        if (!waiting) break;
+    }
+    return delivered;
+}
+
+void WorldMachines::advance(int32_t ms) {
+    gameTime_ += ms;
+    clock_.advance(static_cast<uint32_t>(ms));
+}
+
+void WorldMachines::spawnEverywhere(int32_t id, int16_t side, int x, int y, const world::UnitStats& stats,
+                                    uint32_t typeCode) {
+    for (auto& machine : machines_) {
+        asMachine(*machine, [&] {
+            world::ObjectPool* pool = machine->world.objectPool();
+            world::Unit* unit = pool ? pool->spawnUnit(side, pool->spawnArmyFigure(), id) : nullptr;
+            if (!unit) return;
+            unit->figure->owner = unit;
+            unit->figure->code = typeCode;
+            unit->figure->tileX = static_cast<int16_t>(x);
+            unit->figure->tileY = static_cast<int16_t>(y);
+            world::UnitStats full = stats;
+            if (full.maxHitPoints == 0) full.maxHitPoints = full.hitPoints = 100;
+            unit->initStats(full, 0, 0);
+            unit->joinSideList();
+        });
+    }
+}
+
+uint64_t WorldMachines::worldDigest(WorldMachine& machine) {
+    std::vector<const world::Unit*> units;
+    for (int side = 0; side < world::kSideCount; ++side)
+        for (world::GameObject* o = machine.registry().sideList(side); o; o = o->sideNext)
+            if (o->kind == world::kUnit) units.push_back(static_cast<const world::Unit*>(o));
+    std::sort(units.begin(), units.end(), [](const world::Unit* a, const world::Unit* b) { return a->id < b->id; });
+    uint64_t hash = 0xcbf29ce484222325ull;
+    const auto mix = [&hash](int64_t value) {
+        for (int i = 0; i < 8; ++i) {
+            hash ^= static_cast<uint8_t>(value >> (8 * i));
+            hash *= 0x100000001b3ull;
+        }
+    };
+    asMachine(machine, [&] {
+        for (const world::Unit* u : units) {
+            for (int64_t value : {int64_t{u->id}, int64_t{u->side}, int64_t{u->tileX()}, int64_t{u->tileY()},
+                                  int64_t{u->stats.hitPoints}, int64_t{u->stats.maxHitPoints}, int64_t{u->isDead()},
+                                  int64_t{u->stats.level}, int64_t{u->stats.experience}, int64_t{u->stats.condition},
+                                  int64_t{u->auraTimer}, int64_t{u->poisoned}, int64_t{u->diseased}})
+                mix(value);
+            for (uint8_t byte : u->conditionBlock) mix(byte);
+        }
+    });
+    return hash;
+}
+
+bool WorldMachines::digestsAgree() {
+    const uint64_t first = worldDigest(host());
+    for (auto& machine : machines_)
+        if (worldDigest(*machine) != first) return false;
+    return true;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,142 @@
+#pragma once
+// Several machines of one network game in one test process. Each machine has its own world
+// (pool, registry, grid), unit services, shared and private dice, local side, host flag and
+// network session; the sessions are joined over an in-memory link that hands every packet to
+// the addressed machines' inboxes. `asMachine` installs one machine's state in every process-wide
+// slot the game reads (current world and path tables, unit services, host flag, the program's
+// and the active session, local player, dice) for the length of a call; `pumpAll` delivers until every inbox is
+// empty; `worldDigest` hashes what every machine must agree on, so tests compare machines.
+//
+// Machine 0 is the host (player id 100, side 0); machine i has player id 100 * (i + 1) and plays
+// side i. Every machine has the world command handlers installed.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/dice.h"
+#include "net/net_session.h"
+#include "net/transport.h"
+#include "platform/clock.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+namespace world {
+class PathContext;
+class Unit;
+struct UnitStats;
+}  // namespace world
+
+namespace testsupport {
+
+class WorldMachines;
+
+// A packet waiting in a machine's inbox: the sender's player id and the bytes.
+struct WirePacket {
+    int32_t sender;
+    std::vector<uint8_t> bytes;
+};
+
+// A command a machine's unit services sent (before the network saw it).
+struct SentCommand {
+    uint16_t code;
+    std::vector<uint8_t> payload;
+};
+
+// The real unit services of the program, with the game clock of the machines and a log of the
+// commands sent. Tests derive from it to answer more (timed effects, blood...).
+class MachineServices : public world::UnitServices {
+public:
+    int32_t now() override;
+    void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) override;
+    void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) override;
+    bool bloodOn() override { return blood; }
+
+    std::vector<std::vector<uint8_t>> sentPayloads(uint16_t code) const;
+    int sentCount(uint16_t code) const { return static_cast<int>(sentPayloads(code).size()); }
+
+    std::vector<SentCommand> sent;
+    bool blood = true;
+
+private:
+    friend class WorldMachines;
+    const int32_t* gameTime_ = nullptr;
+};
+
+struct WorldMachine {
+    std::string name;
+    bool host = false;
+    int32_t playerId = 0;
+    int16_t side = 0;
+    int slot = 0;
+    world::WorldState world;
+    world::PathContext* pathContext = nullptr;  // the path search tables units plan with (the test's)
+    std::unique_ptr<MachineServices> services;
+    net::NetSession session;
+    core::DiceGenerator sharedDice;   // this machine's copy of the game dice
+    core::DiceGenerator machineDice;  // this machine's own generator
+    std::deque<WirePacket> inbox;
+
+    world::ObjectRegistry& registry() { return world.registry(); }
+    world::Unit* findUnit(int32_t id) const;
+};
+
+class WorldMachines {
+public:
+    // `count` machines (2-8); services made by `makeServices` (the plain ones when empty).
+    explicit WorldMachines(int count = 2, std::function<std::unique_ptr<MachineServices>()> makeServices = {});
+    ~WorldMachines();
+    WorldMachines(const WorldMachines&) = delete;
+    WorldMachines& operator=(const WorldMachines&) = delete;
+
+    int size() const { return static_cast<int>(machines_.size()); }
+    WorldMachine& operator[](int index) { return *machines_[static_cast<size_t>(index)]; }
+    WorldMachine& host() { return *machines_.front(); }
+    WorldMachine& guest(int index = 1) { return *machines_[static_cast<size_t>(index)]; }
+    template <typename Services = MachineServices>
+    Services& services(WorldMachine& machine) {
+        return static_cast<Services&>(*machine.services);
+    }
+
+    // Runs f with the machine's state installed (nested calls for the same machine just run f).
+    void asMachine(WorldMachine& machine, const std::function<void()>& f);
+    // Pumps every machine until no packet is left to deliver; answers the packets delivered.
+    int pumpAll();
+    // Pumps one machine once (delivering its inbox).
+    void pump(WorldMachine& machine);
+
+    // Game time and the real-time clock (hit-point stamps) move on together.
+    void advance(int32_t ms);
+    int32_t gameTime() const { return gameTime_; }
+
+    // The same unit (id, side, figure on a tile, statistics at full hit points unless set) in
+    // every machine's world, in its side's list.
+    void spawnEverywhere(int32_t id, int16_t side, int x, int y, const world::UnitStats& stats,
+                         uint32_t typeCode = 0);
+    // A hash of every unit in the machine's world: id, side, tile, hit points and maximum,
+    // whether it is dead, level and experience, conditions (status, countdown, block, poison,
+    // disease). The action state of the life state is left out: only the machine that controls
+    // a unit runs its orders.
+    uint64_t worldDigest(WorldMachine& machine);
+    // Whether every machine has the host's digest.
+    bool digestsAgree();
+
+private:
+    void enter(WorldMachine& machine);
+    void leave(WorldMachine& machine);
+    void deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length);
+
+    class Link;
+    struct Outside;
+    std::vector<std::unique_ptr<WorldMachine>> machines_;
+    std::vector<std::unique_ptr<Link>> links_;
+    std::unique_ptr<Outside> outside_;
+    WorldMachine* current_ = nullptr;
+    platform::ManualClock clock_{5000};
+    int32_t gameTime_ = 1000;
+};
+
+}  // namespace testsupport
