@@ -3,6 +3,7 @@
 
 #include "net/condition_state_executor.h"
 #include "net/hit_point_commands.h"
+#include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 
 namespace net {
@@ -11,6 +12,7 @@ void registerWorldCommandHandlers() {
     world::registerUnitStepHandlers();
     registerHitPointCommands();
     registerConditionStateExecutor();
+    world::registerCriticalCommandHandlers();
 }
 
 }  // namespace net
