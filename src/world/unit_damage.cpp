@@ -291,6 +291,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
             const int top = killerUnit->isHero() ? services.heroMaxMana(killerUnit->side) : killerUnit->maxMana;
             const int have = killerUnit->isHero() ? services.heroMana(killerUnit->side) : killerUnit->mana;
             killerUnit->setMana(have + std::min(gain, top - have));
+            services.showUnitEffect(*killerUnit, "EMLE", false);
         }
     }
 

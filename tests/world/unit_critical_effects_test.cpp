@@ -331,6 +331,26 @@ TEST_F(CriticalEffectsTest, GroupCommandsActOnEachUnitFoundAndPayTheReward) {
     EXPECT_TRUE(fx.paid.empty());
 }
 
+// A killer that regains mana by its kills: at most up to its maximum, and not again within a
+// second.
+TEST_F(CriticalEffectsTest, ManaOnKillUpToTheMaximumOncePerSecond) {
+    Unit& killer = soldier(1, "AHGB");  // regains 5 a kill
+    killer.maxMana = 12;
+    killer.mana = 4;
+    struct Step {
+        int32_t after;  // ms since the step before
+        int mana;
+    } steps[] = {{2000, 9}, {500, 9}, {1001, 12}, {2000, 12}};
+    for (const Step& s : steps) {
+        fx.time += s.after;
+        Unit& victim = soldier(0);
+        victim.stats.hitPoints = 0;
+        victim.unitDies(&killer, 1);
+        EXPECT_EQ(killer.mana, s.mana) << s.after;
+    }
+    EXPECT_EQ(std::count(fx.shown.begin(), fx.shown.end(), "EMLE"), 3);
+}
+
 class ItemSpellsTest : public CriticalEffectsTest {
 protected:
     void SetUp() override {

@@ -389,20 +389,21 @@ TEST_F(UnitDamageTest, KillersThatFeedOnTheirVictims) {
     EXPECT_EQ(s16At(restore[0], 6), 100);  // 90 + 20, capped
     EXPECT_EQ(u32At(restore[0], 8), damage.stamp);
 
-    Unit& druid = placeUnit(striker("AADE"), 4, 4, 1);
-    druid.mana = 3;
-    Unit& keeper = placeUnit(striker("ACSO"), 5, 4, 6);
-    keeper.stats.hitPoints = 0;
-    keeper.unitDies(&druid, 1);
-    EXPECT_EQ(druid.mana, 28);
-    // The keeper of another kind gains experience instead of mana.
-    Unit& warden = placeUnit(striker("AVJX"), 6, 6, 1);
-    warden.mana = 3;
-    Unit& second = placeUnit(striker("ACSO"), 7, 6, 6);
-    second.stats.hitPoints = 0;
-    second.unitDies(&warden, 1);
-    EXPECT_EQ(warden.mana, 3);
-    EXPECT_EQ(warden.stats.experience, 20);
+    // Keepers of the "ACSO" gain mana from it; one kind gains experience instead.
+    struct Keeper {
+        const char* code;
+        int mana, experience;
+    } keepers[] = {{"AADE", 28, 0}, {"AVJX", 3, 20}};
+    int y = 4;
+    for (const Keeper& k : keepers) {
+        Unit& keeper = placeUnit(striker(k.code), 4, y, 1);
+        keeper.mana = 3;
+        Unit& kept = placeUnit(striker("ACSO"), 5, y++, 6);
+        kept.stats.hitPoints = 0;
+        kept.unitDies(&keeper, 1);
+        EXPECT_EQ(keeper.mana, k.mana) << k.code;
+        EXPECT_EQ(keeper.stats.experience, k.experience) << k.code;
+    }
 }
 
 TEST_F(UnitDamageTest, GuestShowsTheBloodOfABlowItPlays) {
