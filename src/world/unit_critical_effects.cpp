@@ -54,7 +54,9 @@ void turnAndDie(Unit& unit, int attackerSide, int32_t attackerId, const char* so
     }
     GameObject* attacker = unit.world().registry().findObject(attackerId, attackerSide);
     unit.killObject(false);
-    unit.unitDies(attacker, attacker ? attacker->side : -1);
+    // A killer that has left the world still names the killing side.
+    const int killerSide = attacker ? attacker->side : attackerSide >= 0 && attackerSide <= kNeutralSide ? attackerSide : -1;
+    unit.unitDies(attacker, killerSide);
 }
 
 

@@ -144,10 +144,13 @@ TEST_F(CriticalEffectsTest, PetrifyAfterADeathByHitPointsAddsNothing) {
     EXPECT_EQ(fx.credits.size(), 1u);
     EXPECT_TRUE(fx.shown.empty());
     EXPECT_TRUE(fx.sounds.empty());
-    // A petrification whose attacker has gone still kills, without a killer.
+    // A petrification whose attacker has gone still kills, credited to the attacker's side.
     Unit& other = soldier(0);
     petrify(other, 1, 13999);
     EXPECT_TRUE(other.isDead());
+    EXPECT_EQ(fx.credits.back(), (std::pair<GameObject*, int>{nullptr, 1}));
+    Unit& third = soldier(0);
+    crystallize(third, 9, 13999);  // no such side
     EXPECT_EQ(fx.credits.back(), (std::pair<GameObject*, int>{nullptr, -1}));
 }
 
