@@ -25,9 +25,11 @@
 #include "world/world_state.h"
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace datakit {
@@ -401,6 +403,151 @@ void peerSeeds(const std::string& root, const std::vector<std::pair<std::string,
                                     pump, pump}));
 }
 
+// The world commands of the command target, naming its fixture units: ids 0-2 of side 0, 3-4 of
+// side 1, 5 of side 2, 6-7 neutral (see fuzz/command_fuzz.cpp).
+Bytes worldCommand(uint16_t code, const std::function<void(platform::ByteWriter&)>& write) {
+    Bytes payload;
+    platform::ByteWriter out(payload);
+    write(out);
+    return command(code, payload);
+}
+
+// A group of critical effect targets: the count, 32 ids, 32 sides.
+void unitGroup(platform::ByteWriter& out, std::initializer_list<std::pair<int16_t, int32_t>> units) {
+    constexpr int kGroupMax = 32;
+    out.i16(static_cast<int16_t>(units.size()));
+    for (int i = 0; i < kGroupMax; ++i) out.i16(i < static_cast<int>(units.size()) ? units.begin()[i].first : 0);
+    for (int i = 0; i < kGroupMax; ++i) out.i32(i < static_cast<int>(units.size()) ? units.begin()[i].second : 0);
+}
+
+Bytes moveStep(int side, int speed, int16_t id, int x, int y) {
+    return worldCommand(310, [&](platform::ByteWriter& out) {
+        out.u8(static_cast<uint8_t>(side | speed << 3));
+        out.i16(id);
+        out.u8(static_cast<uint8_t>(x));
+        out.u8(static_cast<uint8_t>(y));
+    });
+}
+
+// An attack step: attacker, target, damage and the tiles of both; a melee blow facing east.
+Bytes attackStep(uint32_t attacker, uint32_t attackerSide, uint32_t target, uint32_t targetSide, uint32_t damage,
+                 uint32_t ax, uint32_t ay, uint32_t tx, uint32_t ty, uint32_t effectKind = 0, uint32_t effectValue = 0) {
+    return worldCommand(311, [&](platform::ByteWriter& out) {
+        out.u32(attacker | target << 14 | attackerSide << 28);
+        out.u32(damage | 1u << 10 | 50u << 18 | 10u << 25);
+        out.u32(ax | ay << 8 | tx << 16 | ty << 24);
+        out.u32(effectKind | effectValue << 5 | 2u << 22 | targetSide << 25);
+    });
+}
+
+Bytes hitPoints(int16_t target, int targetSide, int16_t attacker, int attackerSide, int16_t left, int16_t damage,
+                uint32_t stamp) {
+    return worldCommand(312, [&](platform::ByteWriter& out) {
+        out.i16(target);
+        out.u8(static_cast<uint8_t>(targetSide));
+        out.u8(static_cast<uint8_t>(attackerSide));
+        out.i16(attacker);
+        out.i16(left);
+        out.i16(damage);
+        out.u32(stamp);
+        out.u8(0);
+    });
+}
+
+Bytes unitTarget(uint16_t code, int16_t id, int32_t side, uint8_t value) {
+    return worldCommand(code, [&](platform::ByteWriter& out) {
+        out.i16(id);
+        out.i32(side);
+        out.u8(value);
+    });
+}
+
+void worldCommandSeeds(SeedFolder& commands) {
+    // Bit 0 of the set-up byte: the host receives; 2 launched, 4 the world runs, 8 multiplayer.
+    constexpr uint8_t kGuestGame = 2 | 4 | 8, kHostGame = 1 | 2 | 4 | 8;
+    constexpr uint8_t kHost = 0, kGuest = 1, kSecondGuest = 2;
+    auto seed = [](uint8_t setup, std::initializer_list<std::pair<uint8_t, Bytes>> messages) {
+        Bytes out{setup};
+        for (const auto& [sender, message] : messages) out = joined({out, framed(0, sender, message, false)});
+        return out;
+    };
+    const Bytes condition = worldCommand(518, [](platform::ByteWriter& out) {
+        out.u16(3);
+        out.i32(1);
+        const uint8_t block[16] = {2, 40, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+        out.bytes(block, sizeof block);
+        out.u8(30);
+        out.u8(0);
+        out.u16(2);
+        out.u32(9000);
+    });
+    // A fight as the guest sees it: steps of both sides, the host's blows, healing and the
+    // condition state.
+    commands.add("world_guest", seed(kGuestGame, {
+        {kHost, moveStep(0, 5, 1, 4, 3)},
+        {kHost, attackStep(0, 0, 3, 1, 12, 2, 2, 9, 9)},
+        {kGuest, moveStep(1, 5, 3, 8, 8)},
+        {kHost, hitPoints(3, 1, 0, 0, 108, 12, 6000)},
+        {kHost, hitPoints(2, 0, 4, 1, 0, 30, 6100)},
+        {kHost, worldCommand(506, [](platform::ByteWriter& out) {
+             out.i16(4);
+             out.u16(static_cast<uint16_t>(60 << 4 | 1));
+             out.u32(6200);
+         })},
+        {kHost, worldCommand(508, [](platform::ByteWriter& out) {
+             out.i16(1);
+             out.i32(0);
+             out.i16(80);
+             out.u32(6300);
+         })},
+        {kHost, condition},
+    }));
+    // The host receives the guests' steps and the commands only it may send, from a guest.
+    commands.add("world_host", seed(kHostGame, {
+        {kGuest, attackStep(3, 1, 0, 0, 20, 9, 9, 2, 2, 3, 4)},
+        {kSecondGuest, moveStep(2, 3, 5, 12, 4)},
+        {kGuest, moveStep(0, 5, 0, 3, 3)},
+        {kGuest, hitPoints(0, 0, 3, 1, 1, 99, 7000)},
+        {kGuest, condition},
+        {kHost, hitPoints(1, 0, 3, 1, 10, 30, 7100)},
+        {kHost, hitPoints(6, 6, 6, 6, 0, 50, 7200)},
+    }));
+    // The critical effects, each on a unit of another side.
+    commands.add("world_critical", seed(kGuestGame, {
+        {kHost, worldCommand(514, [](platform::ByteWriter& out) { unitGroup(out, {{3, 1}, {4, 1}}); })},
+        {kHost, worldCommand(516, [](platform::ByteWriter& out) {
+             unitGroup(out, {{5, 2}});
+             out.u8(3);
+         })},
+        {kHost, unitTarget(542, 3, 1, 10)},
+        {kHost, unitTarget(543, 7, 6, 20)},
+        {kHost, worldCommand(544, [](platform::ByteWriter& out) {
+             out.i32(1);
+             out.i16(4);
+             out.i16(0);
+             out.u16(0);
+             out.i32(0);
+             out.u8(15);
+         })},
+        {kHost, unitTarget(545, 5, 2, 4)},
+        {kHost, unitTarget(547, 7, 6, 50)},
+        {kHost, unitTarget(548, 3, 1, 2)},
+        {kHost, worldCommand(526, [](platform::ByteWriter& out) {
+             unitGroup(out, {{4, 1}, {6, 6}});
+             out.i16(0);
+             out.i16(0);
+             out.i16(25);
+         })},
+        {kHost, worldCommand(532, [](platform::ByteWriter& out) {
+             unitGroup(out, {{3, 1}});
+             out.i16(0);
+             out.i16(1);
+             out.i16(10);
+         })},
+        {kGuest, unitTarget(545, 0, 0, 4)},
+    }));
+}
+
 void networkSeeds(const std::string& root, bool& ok) {
     // Commands: each message of the table with a payload of its length, from the host and a guest.
     SeedFolder commands(root, "command_fuzz", ok);
@@ -419,6 +566,7 @@ void networkSeeds(const std::string& root, bool& ok) {
     }
     commands.add("recording", joined({{6}, framed(0, 0xFF, {}, false), framed(0, 0, playerList({100, 200, 300}), false),
                                       framed(0, 0xFF, {}, false)}));
+    worldCommandSeeds(commands);
 
     SeedFolder session(root, "net_session_fuzz", ok);
     const auto block = net::buildPeerDataBlock("Alda", "Brun");
