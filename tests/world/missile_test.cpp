@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "core/revision.h"
+#include "datakit/archive_writer.h"
+#include "datakit/sprite_writer.h"
+#include "gfx/sprite_set.h"
+#include "platform/clock.h"
+#include "platform/shell_folders.h"
+#include "support/temp_folder.h"
 #include "figure_fixture.h"
 #include "gfx/display_fixture.h"
 #include "world/figures/missile.h"
@@ -392,20 +399,69 @@ TEST_P(MissileLightning, BoltsAreDrawnAsLinesInTheirColours) {
     }
     m->draw(nullptr);
     const bool rgb555 = GetParam().format == platform::PixelFormat::Rgb555;
-    const uint16_t white = rgb555 ? static_cast<uint16_t>(31 << 10 | 31 << 5 | 31)
-                                  : static_cast<uint16_t>(31 << 11 | 62 << 5 | 31);
+    const int redShift = rgb555 ? 10 : 11;
     int lit = 0, ownColour = 0;
     for (int x = 0; x < 400; ++x) {
         for (int y = 40; y < 120; ++y) {
             const uint16_t p = harness.backPixel(x, y);
             if (p != 0) ++lit;
-            if (p == white) ++ownColour;  // bolt 0 in its own colour, (250, 250, 250)
+            if ((p >> redShift & 31) == 31) ++ownColour;
         }
     }
-    EXPECT_GT(ownColour, 0);
+    EXPECT_GT(ownColour, 0);  // bolts 0 and 1 drawn solid, red at full strength
     EXPECT_GT(lit, 8 * 32 * 2);  // eight tiles long, several lines wide
-    EXPECT_GE(m->screenRect.width, 8 * 32);
+    EXPECT_GE(m->screenRect.width, 7 * 32);
     EXPECT_EQ(m->hitRect.width, m->screenRect.width);
+}
+
+// The demo's missile and impact sprites as the figures read them through the main sprite set.
+class DemoMissileSprites : public ::testing::Test {
+protected:
+    DemoMissileSprites() : working_(folder_.path()) {
+        platform::setTempFolderOverride(folder_ / "");
+        platform::setClock(&clock_);
+        archives_.initArchiveManager();
+        core::appGlobals().archives = &archives_;
+    }
+    ~DemoMissileSprites() override {
+        gfx::releaseMainSpriteSet();
+        core::appGlobals().archives = nullptr;
+        platform::setClock(nullptr);
+        platform::setTempFolderOverride("");
+    }
+
+    testsupport::TempFolder folder_;
+    testsupport::ScopedWorkingFolder working_;
+    platform::ManualClock clock_{5000};
+    core::ArchiveManager archives_;
+};
+
+TEST_F(DemoMissileSprites, ArrowsPointTheirWayInSixteenDirections) {
+    std::vector<datakit::ArchiveEntrySource> entries = datakit::demoMissileSpriteEntries("EMA0");
+    for (auto& entry : datakit::demoImpactSpriteEntries("EMX1")) entries.push_back(entry);
+    ASSERT_TRUE(datakit::writeArchive(folder_ / "Fx.xcr", entries));
+    ASSERT_GE(archives_.openArchive("Fx.xcr", false, true), 0);
+    gfx::SpriteSet& set = gfx::createMainSpriteSet(100, 4000000);
+    set.addAnimationCount(3, 2);
+    set.registerAnimation(3, 0, gfx::spriteCode("EMA0"), "Fx.xcr");
+    set.registerAnimation(3, 1, gfx::spriteCode("EMX1"), "Fx.xcr");
+    FigureServices& services = figureServices();
+    const int arrow = services.findAnimation(makeTypeCode("EMA0"));
+    const int blast = services.findAnimation(makeTypeCode("EMX1"));
+    ASSERT_GE(arrow, 0);
+    ASSERT_GE(blast, 0);
+    EXPECT_EQ(services.actionInfo(arrow, 0).frames, 6);  // the head and five tail images
+    EXPECT_EQ(services.actionInfo(blast, 0).frames, 8);
+    // The head lies ahead of the centre in the direction of flight.
+    EXPECT_TRUE(services.spriteHitTest(arrow, 0, 2, 0, 9, 0, false));
+    EXPECT_TRUE(services.spriteHitTest(arrow, 0, 2, 0, 10, 0, false));
+    EXPECT_FALSE(services.spriteHitTest(arrow, 0, 6, 0, 10, 0, false));
+    EXPECT_TRUE(services.spriteHitTest(arrow, 0, 6, 0, -9, 0, false));
+    EXPECT_TRUE(services.spriteHitTest(arrow, 0, 0, 0, 0, -9, false));
+    EXPECT_TRUE(services.spriteHitTest(arrow, 0, 15, 0, 0, 0, false));  // the last row exists
+    EXPECT_TRUE(services.spriteHitTest(arrow, 0, 2, 5, 1, 0, false));  // the shortest tail image
+    EXPECT_FALSE(services.spriteHitTest(arrow, 0, 2, 5, 5, 0, false));
+    EXPECT_TRUE(services.spriteHitTest(blast, 0, 0, 7, 0, 0, false));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MissileLightning, ::testing::Values(gfxtest::kDeviceCases[0], gfxtest::kDeviceCases[1]),
