@@ -14,6 +14,7 @@
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "platform/shell_folders.h"
+#include "sprite_archive_fixture.h"
 #include "support/temp_folder.h"
 #include "figure_fixture.h"
 #include "gfx/display_fixture.h"
@@ -415,26 +416,7 @@ TEST_P(MissileLightning, BoltsAreDrawnAsLinesInTheirColours) {
 }
 
 // The demo's missile and impact sprites as the figures read them through the main sprite set.
-class DemoMissileSprites : public ::testing::Test {
-protected:
-    DemoMissileSprites() : working_(folder_.path()) {
-        platform::setTempFolderOverride(folder_ / "");
-        platform::setClock(&clock_);
-        archives_.initArchiveManager();
-        core::appGlobals().archives = &archives_;
-    }
-    ~DemoMissileSprites() override {
-        gfx::releaseMainSpriteSet();
-        core::appGlobals().archives = nullptr;
-        platform::setClock(nullptr);
-        platform::setTempFolderOverride("");
-    }
-
-    testsupport::TempFolder folder_;
-    testsupport::ScopedWorkingFolder working_;
-    platform::ManualClock clock_{5000};
-    core::ArchiveManager archives_;
-};
+using DemoMissileSprites = testsupport::SpriteArchiveTest;
 
 TEST_F(DemoMissileSprites, ArrowsPointTheirWayInSixteenDirections) {
     std::vector<datakit::ArchiveEntrySource> entries = datakit::demoMissileSpriteEntries("EMA0");
