@@ -9,6 +9,7 @@
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "platform/shell_folders.h"
+#include "sprite_archive_fixture.h"
 #include "support/temp_folder.h"
 #include "world/figures/figure.h"
 
@@ -16,26 +17,7 @@ using namespace world;
 
 namespace {
 
-class FigureSprites : public ::testing::Test {
-protected:
-    FigureSprites() : working_(folder_.path()) {
-        platform::setTempFolderOverride(folder_ / "");
-        platform::setClock(&clock_);
-        archives_.initArchiveManager();
-        core::appGlobals().archives = &archives_;
-    }
-    ~FigureSprites() override {
-        gfx::releaseMainSpriteSet();
-        core::appGlobals().archives = nullptr;
-        platform::setClock(nullptr);
-        platform::setTempFolderOverride("");
-    }
-
-    testsupport::TempFolder folder_;
-    testsupport::ScopedWorkingFolder working_;
-    platform::ManualClock clock_{5000};
-    core::ArchiveManager archives_;
-};
+using FigureSprites = testsupport::SpriteArchiveTest;
 
 TEST_F(FigureSprites, ArmyFigureReadsTheDemoUnitsHeader) {
     ASSERT_TRUE(datakit::writeArchive(folder_ / "Spr.xcr", datakit::demoUnitSpriteEntries("AHSW", 1, false)));

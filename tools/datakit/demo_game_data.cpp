@@ -1,10 +1,13 @@
 #include "datakit/demo_game_data.h"
+#include "datakit/sprite_writer.h"
 
 #include "datakit/cfg_table_writer.h"
 #include "datakit/pack_writer.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace datakit {
 
@@ -341,9 +344,20 @@ bool writeDemoGameData(const std::string& installFolder) {
     big.edge = "1,1,1,1,1,1,1,1,1,1,1,1";
     ok = ok && writeText(root + "Assets/Terrain/Grassland.en", terrainPackXml({group, subgroup, tile, big}));
 
-    ok = ok && writeEmptyArchive(root + "Assets/Effects/Effects1.xcr");
+    // The missiles demo archers and towers shoot, and the sparks and blasts of their impacts.
+    std::vector<ArchiveEntrySource> effectEntries;
+    for (const char* code : {"EMA0", "EMS0"}) {
+        std::vector<ArchiveEntrySource> files = demoMissileSpriteEntries(code);
+        std::move(files.begin(), files.end(), std::back_inserter(effectEntries));
+    }
+    for (const char* code : {"EMX0", "EMX1"}) {
+        std::vector<ArchiveEntrySource> files = demoImpactSpriteEntries(code);
+        std::move(files.begin(), files.end(), std::back_inserter(effectEntries));
+    }
+    ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
     ok = ok && writeText(root + "Assets/Effects/Effects1.en",
-                         effectPackXml({{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"}, {"Effect", "EDB0"}}));
+                         effectPackXml({{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"}, {"Effect", "EDB0"},
+                                        {"Effect", "EMX0"}, {"Effect", "EMX1"}}));
 
     ok = ok && writeText(root + "English/Help.cfg", helpCfg());
     ok = ok && writeText(root + "English/Names35.cfg", namesCfg());

@@ -19,6 +19,7 @@
 #include "platform/peer_packets.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "world/net_step.h"
 #include "world/record_list.h"
 #include "world/save_chunk.h"
 #include "world/unit_record.h"
@@ -664,6 +665,46 @@ void worldSeeds(const std::string& root, bool& ok) {
     platform::ByteWriter payloadWriter(payload);
     world::writeUnitRecordPayload(payloadWriter, record);
     chunks.add("unit_payload", payload);
+
+    // Attack steps for the missile target (see fuzz/missile_fuzz.cpp): the 30-byte step, then the
+    // code byte, the choice bits and the game clock.
+    SeedFolder missiles(root, "missile_fuzz", ok);
+    struct MissileSeed {
+        const char* name;
+        int16_t range, roll, x, y, targetX, targetY, direction;
+        uint8_t code, choice;
+    };
+    const MissileSeed missileSeeds[] = {
+        {"arrow_at_unit", 8, 30, 4, 10, 14, 10, 2, 0, 0x01},
+        {"miss_at_walking_flier", 8, 120, 4, 10, 14, 12, 3, 1, 0x31},
+        {"max_range_at_tile", 12, 0, 4, 4, 7, 5, 2, 2, 0x00},
+        {"lightning_from_tile", 0, 0, 2, 2, 30, 20, 0, 14, 0x06},
+        {"breath", 0, 0, 10, 10, 12, 8, 1, 17, 0x01},
+        {"trail_splash", 0, 0, 1, 1, 38, 28, 5, 7, 0x09},
+    };
+    for (const MissileSeed& m : missileSeeds) {
+        world::PendingNetStep step;
+        step.kind = world::kStepAct;
+        step.damage = 40;
+        step.damageKind = 3;
+        step.range = m.range;
+        step.roll = m.roll;
+        step.targetSide = 1;
+        step.x = m.x;
+        step.y = m.y;
+        step.value18 = 12;
+        step.value20 = 4;
+        step.direction = m.direction;
+        step.targetX = m.targetX;
+        step.targetY = m.targetY;
+        Bytes seed;
+        platform::ByteWriter writer(seed);
+        world::writeNetStep(writer, step);
+        writer.u8(m.code);
+        writer.u8(m.choice);
+        writer.u32(5000);
+        missiles.add(m.name, seed);
+    }
 }
 
 }  // namespace

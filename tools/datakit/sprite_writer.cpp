@@ -325,6 +325,84 @@ std::vector<ArchiveEntrySource> demoUnitSpriteEntries(const std::string& code, i
     return entries;
 }
 
+namespace {
+
+constexpr int kMissileCell = 24;
+constexpr int kMissileFrames = 6;  // the head and five tail images
+constexpr int kMissileDirections = 16;
+
+// The screen angle of missile direction d (0 north, clockwise; 8 + k halfway after k).
+double missileAngle(int d) { return (d < 8 ? d * 45.0 : (d - 8) * 45.0 + 22.5) * 3.14159265358979 / 180.0; }
+
+std::vector<ArchiveEntrySource> spriteFiles(const std::string& code, const gfx::AniActionRecord& record,
+                                            int width, int height, const std::vector<uint8_t>& pixels) {
+    static const std::vector<uint16_t> palettes = lightingPalettes(baseColours());
+    gfx::AniHeader header;
+    header.actions[0] = record;
+    ArchiveEntrySource ani{code + ".ANI", aniHeaderBytes(header)};
+    ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(width, height, pixels, false, palettes)};
+    ani.verify = picture.verify = false;
+    return {std::move(ani), std::move(picture)};
+}
+
+gfx::AniActionRecord effectRecord(int frames, int size) {
+    gfx::AniActionRecord r;
+    r.present = 1;
+    r.frameCount = static_cast<uint8_t>(frames);
+    r.hotSpotX = r.hotSpotY = static_cast<int16_t>(size / 2);
+    r.frameWidth = r.frameHeight = static_cast<int16_t>(size);
+    return r;
+}
+
+}  // namespace
+
+std::vector<ArchiveEntrySource> demoMissileSpriteEntries(const std::string& code) {
+    const bool stone = code == "EMS0";
+    const int width = kMissileFrames * kMissileCell, height = kMissileDirections * kMissileCell;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), kClear);
+    const double c = kMissileCell / 2.0;
+    for (int d = 0; d < kMissileDirections; ++d) {
+        // Rounded, so that a straight flight draws along one pixel row or column.
+        const double ax = std::round(std::sin(missileAngle(d)) * 1000) / 1000;
+        const double ay = -std::round(std::cos(missileAngle(d)) * 1000) / 1000;
+        for (int frame = 0; frame < kMissileFrames; ++frame) {
+            const Cell cell{pixels, width, frame * kMissileCell, d * kMissileCell, kMissileCell};
+            if (frame == 0 && stone) {
+                cell.ellipse(c, c, 4, 4, [](double dx, double dy) { return dx + dy < 0 ? cube(3, 3, 3) : cube(2, 2, 2); });
+            } else if (frame == 0) {
+                cell.line(c - ax * 9, c - ay * 9, c + ax * 8, c + ay * 8, cube(3, 2, 1));  // the shaft
+                cell.line(c + ax * 8, c + ay * 8, c + ax * 10, c + ay * 10, cube(4, 4, 4));  // the head
+                cell.line(c - ax * 9 - ay * 2, c - ay * 9 + ax * 2, c - ax * 7, c - ay * 7, cube(5, 5, 5));
+                cell.line(c - ax * 9 + ay * 2, c - ay * 9 - ax * 2, c - ax * 7, c - ay * 7, cube(5, 5, 5));
+            } else {
+                // Tail images: a streak that shortens and darkens with age.
+                const double length = 7.0 - frame;
+                const uint8_t grey = static_cast<uint8_t>(kGreyFirst + std::max(0, 7 - frame));
+                cell.line(c - ax * length, c - ay * length, c + ax * length, c + ay * length, grey);
+            }
+        }
+    }
+    return spriteFiles(code, effectRecord(kMissileFrames, kMissileCell), width, height, pixels);
+}
+
+std::vector<ArchiveEntrySource> demoImpactSpriteEntries(const std::string& code) {
+    const bool blast = code == "EMX1";
+    const int frames = blast ? 8 : 6, size = blast ? 48 : 24;
+    const int width = frames * size;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(size), kClear);
+    for (int frame = 0; frame < frames; ++frame) {
+        const Cell cell{pixels, width, frame * size, 0, size};
+        const double grow = static_cast<double>(frame + 1) / frames;
+        const double r = size * 0.45 * grow;
+        const int heat = std::max(0, 5 - frame * 5 / frames);
+        cell.ellipse(size / 2.0, size / 2.0, r, r * 0.8, [heat](double dx, double dy) {
+            const double d = dx * dx + dy * dy;
+            return d < 0.3 ? cube(5, 5, std::min(heat, 3)) : cube(5, std::max(heat - 1, 0), 0);
+        });
+    }
+    return spriteFiles(code, effectRecord(frames, size), width, size, pixels);
+}
+
 bool writeDemoSprites(const std::string& installFolder) {
     // The demo's units by side archive (the codes of the demo game data's Army.cfg), with their
     // size class and whether they are creatures.

@@ -33,6 +33,13 @@ bool addArchiveEntries(const std::string& path, const std::vector<ArchiveEntrySo
 // store their stand picture as an 8-bit bitmap, every other picture is an "RS" file.
 std::vector<ArchiveEntrySource> demoUnitSpriteEntries(const std::string& code, int sizeClass, bool creature);
 
+// The files of a demo missile ("EMA0" an arrow, "EMS0" a stone): "<code>.ANI" and action 0 with
+// sixteen rows of directions (0-7 the compass points clockwise from north, 8 + k between k and
+// k + 1) of six frames: the head, then five fading tail images.
+std::vector<ArchiveEntrySource> demoMissileSpriteEntries(const std::string& code);
+// The files of a demo impact effect ("EMX0" a spark, "EMX1" a blast): one row of frames.
+std::vector<ArchiveEntrySource> demoImpactSpriteEntries(const std::string& code);
+
 // Adds the demo units' sprites to the side archives of a demo installation
 // ("Assets\Sides\Humans.xcr", "Dwarves.xcr", "Neutral.xcr", written beforehand).
 bool writeDemoSprites(const std::string& installFolder);
