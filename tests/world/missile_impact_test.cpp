@@ -322,6 +322,59 @@ TEST_F(MissileImpactTest, ScatterLandingHurtsItsSquare) {
     EXPECT_EQ(sounds.sounds.front(), "STEZ47.wav");
 }
 
+// A lightning bolt strikes the object at its last step whatever the alliances; a crystallizing
+// bolt reports the kill before the hit points, a draining one its drain after them.
+TEST_F(MissileImpactTest, LightningStrikesTheEndOfItsBolt) {
+    struct Case {
+        const char* what;
+        uint8_t crit;
+        int strength;
+        int hitPoints;
+        std::vector<uint16_t> sent;
+    } cases[] = {
+        {"crystallizing, lethal", 5, 300, 0, {532, 312}},
+        {"draining", 9, 10, 190, {312, 543}},
+        {"crystallizing, not lethal", 5, 10, 190, {312}},
+    };
+    Unit& mage = standing(5, 10, 0);
+    setAllianceForTest(0, 1, true);
+    setAllianceForTest(1, 0, true);
+    int y = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit& target = standing(12, y);
+        Missile& m = missile("EMM2", &mage, 0x2021, c.strength, rules::kMagic);
+        pathAlong(m, 6, 12, y);
+        m.critKind = c.crit;
+        m.critValue = 3;
+        sounds.sent.clear();
+        lightningStrike(m);
+        EXPECT_EQ(target.hitPoints(), c.hitPoints);
+        std::vector<uint16_t> sent;
+        for (const auto& command : sounds.sent)
+            if (command.first != 518) sent.push_back(command.first);
+        EXPECT_EQ(sent, c.sent);
+        y += 2;
+    }
+    EXPECT_EQ(figures.countPointEffects("EMX0"), 3);
+}
+
+// The missile of a shooter that has died strikes nothing, though its impact still sounds; one
+// launched at a tile strikes without a shooter.
+TEST_F(MissileImpactTest, OnlyMissilesOfTheLivingOrLaunchedAtATileStrike) {
+    Unit& archer = standing(5, 10, 0);
+    Unit& target = standing(12, 10);
+    archer.lifeState = kLifeDead;
+    Missile& late = missile("EMA0", &archer, 0, 30, rules::kMagic);
+    missileHit(late, target, true, false, false);
+    EXPECT_EQ(target.hitPoints(), 200);
+    EXPECT_EQ(figures.worldSounds.size(), 1u);
+    Missile& atTile = missile("EMA0", nullptr, 0, 30, rules::kMagic);
+    atTile.atTile = 1;
+    missileHit(atTile, target, false, false, false);
+    EXPECT_EQ(target.hitPoints(), 170);
+}
+
 // The impact sound by the missile's code and the target's kind; in the earlier revision "EMI0"
 // makes none.
 TEST_F(MissileImpactTest, ImpactSounds) {
