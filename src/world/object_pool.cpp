@@ -49,7 +49,33 @@ ArmyFigure* ObjectPool::spawnArmyFigure() { return spawnFigure(armyFigures); }
 BuildingFigure* ObjectPool::spawnBuildingFigure() { return spawnFigure(buildingFigures); }
 FeatureFigure* ObjectPool::spawnFeatureFigure() { return spawnFigure(featureFigures); }
 ItemFigure* ObjectPool::spawnItemFigure() { return spawnFigure(itemFigures); }
-Missile* ObjectPool::spawnMissile() { return spawnFigure(missiles); }
+template <typename Init>
+Missile* ObjectPool::spawnMissileWith(Init init) {
+    Missile* missile = missiles.take([] { return core::newObject<Missile>(); });
+    if (!missile) return nullptr;
+    if (!init(*missile)) {
+        missile->release();
+        missiles.give(missile);
+        return nullptr;
+    }
+    return missile;
+}
+
+Missile* ObjectPool::spawnMissile(rules::TypeCode spriteCode, Figure* source, Figure* target, int maxRange,
+                                  rules::TypeCode missileCode, int32_t serial, bool atTile, int tileX, int tileY) {
+    return spawnMissileWith([&](Missile& missile) {
+        return missile.initAtFigure(spriteCode, source, target, maxRange, missileCode, serial, atTile, tileX, tileY);
+    });
+}
+
+Missile* ObjectPool::spawnMissileAtTile(rules::TypeCode spriteCode, Figure* source, int targetX, int targetY,
+                                        int maxRange, rules::TypeCode missileCode, int32_t serial, bool atTile,
+                                        int tileX, int tileY, int side) {
+    return spawnMissileWith([&](Missile& missile) {
+        return missile.initAtTile(spriteCode, source, targetX, targetY, maxRange, missileCode, serial, atTile, tileX,
+                                  tileY, side);
+    });
+}
 AnimatedEffect* ObjectPool::spawnAnimatedEffect() { return spawnFigure(animatedEffects); }
 EditorSprite* ObjectPool::spawnEditorSprite() { return spawnFigure(editorSprites); }
 

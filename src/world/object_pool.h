@@ -78,7 +78,13 @@ public:
     BuildingFigure* spawnBuildingFigure();
     FeatureFigure* spawnFeatureFigure();
     ItemFigure* spawnItemFigure();
-    Missile* spawnMissile();
+    // A missile from a figure at a figure (`Missile::initAtFigure`), and one at a tile
+    // (`Missile::initAtTile`); null when the pool is full or the missile cannot fly.
+    Missile* spawnMissile(rules::TypeCode spriteCode, Figure* source, Figure* target, int maxRange,
+                          rules::TypeCode missileCode, int32_t serial, bool atTile, int tileX, int tileY);
+    Missile* spawnMissileAtTile(rules::TypeCode spriteCode, Figure* source, int targetX, int targetY, int maxRange,
+                                rules::TypeCode missileCode, int32_t serial, bool atTile, int tileX, int tileY,
+                                int side);
     AnimatedEffect* spawnAnimatedEffect();
     EditorSprite* spawnEditorSprite();
     // Effects, thinned or refused by the effect settings and the render load level.
@@ -112,6 +118,8 @@ private:
     T* spawnObject(SlotPool<T>& pool, Init init);
     template <typename T>
     T* spawnFigure(SlotPool<T>& pool);
+    template <typename Init>
+    Missile* spawnMissileWith(Init init);
 
     WorldState& world_;
 };

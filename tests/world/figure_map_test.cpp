@@ -95,17 +95,16 @@ TEST_F(FigureMapTest, AFinishedFigureIsDeletedAtOnceAndNoOtherIsSkippedOrTickedT
     EXPECT_EQ(b->ticks, 1);
 }
 
-TEST_F(FigureMapTest, ForgettingAShooterClearsItsMissilesSourceAndTarget) {
+TEST_F(FigureMapTest, ForgettingAShooterClearsItsMissilesSource) {
     CountingEffect* shooter = effect(100, 100);
-    Missile* missile = pool().spawnMissile();
+    Missile* missile = pool().spawnMissileAtTile(rules::makeTypeCode("EMA0"), nullptr, 4, 4, 0, 0, -1, true, 1, 1, -1);
+    ASSERT_NE(missile, nullptr);
     missile->placeAt(150, 100, nullptr);
     missile->source = shooter;
-    missile->target = shooter;
     CountingEffect* parent = effect(200, 100);
     parent->addChildFigure(shooter);
     map.forgetFigure(shooter);
     EXPECT_EQ(missile->source, nullptr);
-    EXPECT_EQ(missile->target, nullptr);
     EXPECT_EQ(parent->firstChild, nullptr);  // an animated effect leaves every child list
 }
 

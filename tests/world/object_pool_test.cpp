@@ -124,7 +124,7 @@ TEST_F(ObjectPoolTest, EmittersAndTileMarkersFollowLoadAndLighting) {
 }
 
 TEST_F(ObjectPoolTest, ReleaseByTypeFreesTheFigurePoolOfItsType) {
-    Missile* missile = pool().spawnMissile();
+    Missile* missile = pool().spawnMissileAtTile(rules::makeTypeCode("EMA0"), nullptr, 4, 4, 0, 0, -1, true, 1, 1, -1);
     AnimatedEffect* effect = pool().spawnAnimatedEffect();
     ASSERT_NE(missile, nullptr);
     ASSERT_NE(effect, nullptr);

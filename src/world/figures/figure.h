@@ -6,6 +6,7 @@
 
 #include "world/figures/army_figure.h"
 #include "world/figures/figure_base.h"
+#include "world/figures/missile.h"
 
 namespace world {
 
@@ -22,14 +23,6 @@ using EditorSprite = FigureOfType<kEditorSprite>;
 using AnimatedEffect = FigureOfType<kAnimatedEffect>;
 using TileMarker = FigureOfType<kTileMarker>;
 using EffectEmitter = FigureOfType<kEffectEmitter>;
-
-// A missile in flight: the figure that shot it and the figure it flies at.
-class Missile : public Figure {
-public:
-    Missile() : Figure(kMissile) {}
-    Figure* source = nullptr;
-    Figure* target = nullptr;
-};
 
 // The arguments of a particle burst's typed initialisation; x and y are world pixels.
 struct BurstArgs {

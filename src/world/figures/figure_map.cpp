@@ -87,15 +87,18 @@ int FigureMap::releaseAllFigures() {
 }
 
 void FigureMap::forgetFigure(Figure* figure) {
-    if (!figure) return;
+    // Nothing keeps a missile: it is nobody's shooter, target or child.
+    if (!figure || figure->type == kMissile) return;
     const bool childKind = figure->type == kAnimatedEffect || figure->type == kTileMarker;
+    const GameObject* owner = figure->owner;
     for (int row = 0; row < rowCount_; ++row) {
         for (Figure* f = rowHead_[row]; f; f = f->rowNext) {
             if (f->type == kMissile) {
                 Missile* missile = static_cast<Missile*>(f);
-                if (missile->target == figure) missile->target = nullptr;
-                // A shooter's slot is reused after it leaves; its missiles must not keep it.
+                // A shooter's or a struck object's slot is reused after it leaves; its missiles
+                // must not keep it.
                 if (missile->source == figure) missile->source = nullptr;
+                if (owner && missile->lastHit == owner) missile->lastHit = nullptr;
             }
             if (childKind) f->removeChildFigure(figure);
         }
@@ -117,8 +120,19 @@ void FigureMap::insertFigureInRow(Figure* figure) {
     if (figure->inRow) removeFigureFromRow(figure);
     figure->tileY = static_cast<int16_t>(std::clamp<int>(figure->tileY, 0, rowCount_ - 1));
     const int row = figure->tileY;
-    Figure* at = rowHead_[row];
-    while (at && at->tileX < figure->tileX) at = at->rowNext;
+    // After every figure of a smaller column and before the others; the walk starts from the
+    // nearer end of the row (figures that move along it, as missiles do, insert often).
+    Figure* at = nullptr;
+    const Figure* head = rowHead_[row];
+    const Figure* tail = rowTail_[row];
+    if (head && tail && tail->tileX - figure->tileX < figure->tileX - head->tileX) {
+        Figure* before = rowTail_[row];
+        while (before && before->tileX >= figure->tileX) before = before->rowPrev;
+        at = before ? before->rowNext : rowHead_[row];
+    } else {
+        at = rowHead_[row];
+        while (at && at->tileX < figure->tileX) at = at->rowNext;
+    }
     figure->rowNext = at;
     figure->rowPrev = at ? at->rowPrev : rowTail_[row];
     if (figure->rowPrev) figure->rowPrev->rowNext = figure;

@@ -105,6 +105,37 @@ int FigureServices::footprintDecalKind(int which) const {
     return which >= 0 && which < 8 ? gfx::groundDecals().kindIndexes().tracks[which] : -1;
 }
 
+void FigureServices::setDrawColour(int red, int green, int blue) {
+    if (gfx::Display* display = core::appGlobals().display) display->setDrawColour(red, green, blue);
+}
+
+namespace {
+
+// Runs a line draw on the display with the clip box in force.
+template <typename Draw>
+void withClippedDisplay(const FigureRect& clip, Draw draw) {
+    gfx::Display* display = core::appGlobals().display;
+    if (!display) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    display->getClipBox(x, y, width, height);
+    display->setClipBox(clip.x, clip.y, clip.width, clip.height);
+    draw(*display);
+    display->setClipBox(x, y, width, height);
+}
+
+}  // namespace
+
+void FigureServices::drawLine(int x0, int y0, int x1, int y1) {
+    withClippedDisplay(clip_, [&](gfx::Display& display) { display.drawLine(0, x0, y0, x1, y1); });
+}
+
+void FigureServices::drawBlendedLine(int x0, int y0, int x1, int y1) {
+    withClippedDisplay(clip_, [&](gfx::Display& display) { display.drawBlendedLine(0, x0, y0, x1, y1); });
+}
+
+void FigureServices::missileTrail(const rules::ParticleParams& /*trail*/, int /*pixelX*/, int /*pixelY*/,
+                                  int /*tileX*/, int /*tileY*/) {}
+
 namespace {
 FigureServices defaultServices;
 FigureServices* installed = nullptr;

@@ -9,6 +9,7 @@
 // services and record the calls.
 #include <cstdint>
 
+#include "rules/effect_params.h"
 #include "rules/type_code.h"
 
 namespace world {
@@ -96,6 +97,20 @@ public:
     // Interim: the animated effects are not built yet; an effect attached to an object (a
     // casting unit's "EZ56") is asked for here and shows nothing by default.
     virtual void spawnEffectOnObject(GameObject* /*object*/, rules::TypeCode /*effect*/, bool /*attach*/) {}
+    // Interim: an effect at a world pixel (tile given too), drawn mirrored when asked; nothing
+    // is shown by default.
+    virtual void spawnEffectAtPoint(rules::TypeCode /*effect*/, int /*tileX*/, int /*tileY*/, int /*pixelX*/,
+                                    int /*pixelY*/, bool /*mirrored*/) {}
+    // Interim: a ground light at a tile (colour, brightness, duration class); none by default.
+    virtual void spawnGroundLight(int /*tileX*/, int /*tileY*/, int /*colour*/, int /*brightness*/,
+                                  int /*duration*/) {}
+    // Interim: a missile's trail puff near the view: a particle burst with the trail's values at
+    // the missile's pixel, and a ground light when the trail asks for one (its first byte set,
+    // the colour in its second).
+    virtual void missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY);
+    // Interim: the hit chance of a building's shot at a figure (null for a tile); every shot
+    // hits until buildings keep their own.
+    virtual int buildingHitChance(const GameObject& /*building*/, const Figure* /*target*/) const { return 100; }
 
     // --- the local player's resources, sounds and the item window ---
     virtual void addResources(int player, const int16_t amounts[4]);
@@ -138,6 +153,11 @@ public:
     virtual void unlockBackBuffer();
     virtual bool isRgb555() const;
     virtual void setClipBox(const FigureRect& box) { clip_ = box; }
+    // Lines in view pixels, clipped to the clip box, in the colour last set; the blended line is
+    // half transparent.
+    virtual void setDrawColour(int red, int green, int blue);
+    virtual void drawLine(int x0, int y0, int x1, int y1);
+    virtual void drawBlendedLine(int x0, int y0, int x1, int y1);
     virtual FigureRect clipBox() const { return clip_; }
 
     // --- game commands: to all players, run on this machine too ---
