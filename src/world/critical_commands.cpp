@@ -86,6 +86,11 @@ std::vector<uint8_t> packUnitGroup(const Unit* const* units, int count, const st
 }
 
 std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, const Unit& attacker) {
+    return packCriticalEffect(code, target, value, attacker.side, attacker.id);
+}
+
+std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, int attackerSide,
+                                        int32_t attackerId) {
     const Unit* group[1] = {&target};
     std::vector<uint8_t> payload;
     platform::ByteWriter out(payload);
@@ -95,17 +100,17 @@ std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int v
         case kCrystallizeCode: {
             std::vector<uint8_t> tail;
             platform::ByteWriter t(tail);
-            t.i16(attacker.side);
-            t.i16(static_cast<int16_t>(attacker.id));
+            t.i16(static_cast<int16_t>(attackerSide));
+            t.i16(static_cast<int16_t>(attackerId));
             t.i16(0);
             return packUnitGroup(group, 1, tail);
         }
         case kWoundCode:
             out.i32(target.side);
             out.i16(static_cast<int16_t>(target.id));
-            out.i16(attacker.side);
+            out.i16(static_cast<int16_t>(attackerSide));
             out.u16(0);
-            out.i32(attacker.id);
+            out.i32(attackerId);
             out.u8(static_cast<uint8_t>(value));
             return payload;
         case kSlowCode:

@@ -20,6 +20,9 @@ constexpr int kCriticalGroupMax = 32;
 // The payload of a critical effect of `attacker`'s blow on `target` (codes 516, 526, 532,
 // 542-545, 547, 548); empty for any other code.
 std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, const Unit& attacker);
+// The same with the attacker named by side and id (a building, or side 6 and id -1 for none).
+std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, int attackerSide,
+                                        int32_t attackerId);
 // A group command (514, 516, 526, 532) for the units; `tail` follows the lists at byte 194.
 std::vector<uint8_t> packUnitGroup(const Unit* const* units, int count, const std::vector<uint8_t>& tail);
 

@@ -9,11 +9,13 @@
 #include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "rules/combat_rule.h"
+#include "rules/effect_params.h"
 #include "rules/type_code.h"
 #include "world/experience.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
+#include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
@@ -57,6 +59,32 @@ struct Offset {
 constexpr std::array<Offset, 8> kFirstRing = {{{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}}};
 constexpr std::array<Offset, 12> kSecondRing = {
     {{-1, -2}, {0, -2}, {1, -2}, {2, -1}, {2, 0}, {2, 1}, {1, 2}, {0, 2}, {-1, 2}, {-2, 1}, {-2, 0}, {-2, -1}}};
+
+// Where the effect missiles of a dying summoned unit land, from its tile, with each missile's
+// maximum range.
+struct ScatterPoint {
+    int8_t dx, dy, range;
+};
+constexpr std::array<ScatterPoint, 10> kScatterPattern = {
+    {{-5, 5, 0}, {-3, -11, 1}, {7, 4, 0}, {1, -4, 1}, {-6, 12, 2}, {11, -8, 1}, {1, -12, 0}, {-11, -4, 0}, {2, 8, 1}, {4, -3, 2}}};
+
+// The effect missiles of a dying summoned unit, launched at the points of the pattern on the map.
+void scatterEffectMissiles(Unit& unit, bool magic, int x, int y) {
+    ObjectPool* pool = unit.world().objectPool();
+    if (!pool) return;
+    const rules::TypeCode code = makeTypeCode(magic ? "EMTM" : "EMTF");
+    rules::TypeCode sprite = 0, impact = 0;
+    bool trail = false;
+    rules::ParticleParams params;
+    rules::missileDisplayParams(code, sprite, trail, params, impact);
+    const MovementGrid& grid = unit.world().grid();
+    for (const ScatterPoint& p : kScatterPattern) {
+        if (!grid.inside(x + p.dx, y + p.dy)) continue;
+        if (Missile* missile = pool->spawnMissileAtTile(sprite, nullptr, x + p.dx, y + p.dy, p.range, code, -1, true, x,
+                                                         y, unit.side))
+            missile->startFlight();
+    }
+}
 
 constexpr uint32_t kHerdingSoundGapMs = 1000;
 constexpr int kCowReach = 20;
@@ -260,6 +288,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
         const bool light = third == 'A' || third == 'F' || third == 'G' || third == 'K' || third == 'U' || third == 'V';
         services.playSoundAt(light ? "STEZ23.wav" : "STEZ47.wav", x, y);
         services.playSoundAt("STEZ27.wav", x, y);
+        scatterEffectMissiles(*this, light, x, y);
     }
 
     if (selected) deselect();

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 
+#include "rules/combat_rule.h"
+#include "rules/effect_params.h"
 #include "rules/research.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "rules/special_skills.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
+#include "world/object_pool.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
@@ -41,6 +44,57 @@ bool herdsInMelee(rules::TypeCode shooter, rules::TypeCode target) {
     if (oneOf(shooter, {"AMIX", "AMMX", "AMNX"})) return oneOf(target, {"ACSH", "ACCO", "ACGO"});
     if (oneOf(shooter, {"AADE", "AVGX", "AVHX", "AVJX"})) return target == makeTypeCode("ACSO");
     return false;
+}
+
+// The creature a herder throws when it carries one, or 0.
+rules::TypeCode thrownCreature(rules::TypeCode herder) {
+    if (oneOf(herder, {"AOMX", "AJRX"})) return makeTypeCode("ACSH");
+    if (herder == makeTypeCode("ASGC")) return makeTypeCode("AOSX");
+    if (herder == makeTypeCode("ASCA")) return makeTypeCode("ACCO");
+    return 0;
+}
+
+// The missile of a shot: from the unit's figure to the target's, or to the step's target tile
+// when no target object is left. Every machine flies it; the host alone rolls its critical
+// effect, since only the host's strikes send one.
+void shootMissile(Unit& unit, const PendingNetStep& step, GameObject* target) {
+    ObjectPool* pool = unit.world().objectPool();
+    if (!pool || !unit.figure) return;
+    const rules::TypeCode code = codeOf(unit);
+    int damage = step.damage;
+    rules::TypeCode missileCode = rules::missileCodeFor(step.damageKind, code, unit.side);
+    if (const rules::TypeCode creature = thrownCreature(code);
+        creature && unit.carriedCount > 0 && step.damageKind == rules::kCrushing) {
+        missileCode = creature;
+        --unit.carriedCount;
+        if (code == makeTypeCode("ASCA")) damage *= 3;
+    }
+    rules::TypeCode sprite = 0, impact = 0;
+    bool trail = false;
+    rules::ParticleParams params;
+    rules::missileDisplayParams(missileCode, sprite, trail, params, impact);
+
+    Figure* aim = target ? target->figure : nullptr;
+    Missile* missile =
+        aim ? pool->spawnMissile(sprite, unit.figure, aim, step.range, missileCode, -1, false, 0, 0)
+            : pool->spawnMissileAtTile(sprite, unit.figure, step.targetX, step.targetY, step.range, missileCode, -1,
+                                       false, 0, 0, -1);
+    if (!missile) return;
+    if (trail) {
+        missile->hasTrail = 1;
+        missile->trail = params;
+    }
+    missile->setMissileStrength(step.damageKind, damage);
+    if (isHost()) {
+        // A rolled critical takes the place of the one the missile's code carries.
+        const CriticalEffect crit = missileCriticalEffect(code, step.damageKind, damage,
+                                                          [] { return unitServices().localRoll(1, 100); });
+        if (crit.kind) {
+            missile->critKind = crit.kind;
+            missile->critValue = crit.value;
+        }
+    }
+    missile->startFlight();
 }
 
 }  // namespace
@@ -84,7 +138,10 @@ void Unit::shoot(int shotKind) {
         engage(target);
         return;
     }
-    if (step.range >= 1) return;  // a missile shot
+    if (step.range >= 1) {
+        shootMissile(*this, step, target);
+        return;
+    }
 
     if (body_) body_->requestSound(kSoundAttack, 1);
     engage(target);

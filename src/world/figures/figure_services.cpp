@@ -101,6 +101,8 @@ int FigureServices::bloodDecalKind(int which) const {
     return which == 0 || which == 1 ? gfx::groundDecals().kindIndexes().blood[which] : -1;
 }
 
+int FigureServices::scorchDecalKind() const { return gfx::groundDecals().kindIndexes().breath; }
+
 int FigureServices::footprintDecalKind(int which) const {
     return which >= 0 && which < 8 ? gfx::groundDecals().kindIndexes().tracks[which] : -1;
 }

@@ -91,6 +91,8 @@ public:
     virtual void addDecal(int kind, int x, int y, Figure* owner);
     // The registered decal kinds (-1 when not registered): blood 0-1, footprints 0-7.
     virtual int bloodDecalKind(int which) const;
+    // The scorch mark a breath leaves ("EDFS" row 8); -1 when not registered.
+    virtual int scorchDecalKind() const;
     virtual int footprintDecalKind(int which) const;
 
     // --- world effects ---
@@ -118,6 +120,11 @@ public:
     // figure (on/off, event code; -1 cancels the pending one) plays nothing by default.
     virtual void requestObjectSound(Figure* /*figure*/, int /*on*/, int /*event*/) {}
     virtual void playSoundFile(const char* fileName, int volume);
+    // Interim: the world sounds of the sound bank are not played yet. Sound n of the world-sound
+    // category at a tile (panned by its column, by its distance from the view); a building's sound
+    // of a category (its lightning is sound 5 of category 7).
+    virtual void playWorldSound(int /*sound*/, int /*tileX*/, int /*tileY*/) {}
+    virtual void playBuildingSound(const Figure& /*building*/, int /*category*/, int /*sound*/) {}
     // Interim: the interface's popups are not built yet. The kind of the open popup (-1 none),
     // closing it, the item window (popup kind 4) for an item, and the command card's rebuild.
     virtual int openPopupKind() const { return -1; }
