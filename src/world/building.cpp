@@ -283,14 +283,17 @@ int16_t Building::maxHitPoints(int mode) const {
     }
 }
 
-void Building::setBuildingHitPoints(int16_t hp, GameObject* attacker, int flag) {
+void Building::setBuildingHitPoints(int16_t hp, GameObject* attacker, int) {
     BuildingServices& services = buildingServices();
     if (code() == code4("BMFL") && services.gameType() == 12) return;
     services.lairAttacked(id);
     services.shopAttacked(id, attacker ? attacker->side : kNeutralSide);
+    // The command's no-damage byte is set only for a change forced on a building already
+    // without hit points, so that the host's damage step does not count the blow twice.
+    uint8_t noDamage = 0;
     if (stats.hp <= 0) {
         if (!(services.isHost() && services.multiplayer())) return;
-        flag = 1;
+        noDamage = 1;
     }
     const int damage = std::max(0, stats.hp - hp);
     stats.hp = hp;
@@ -305,7 +308,7 @@ void Building::setBuildingHitPoints(int16_t hp, GameObject* attacker, int flag) 
     out.i16(stats.hp);
     out.i16(clamp16(damage));
     out.u32(services.stampClock());
-    out.u8(static_cast<uint8_t>(flag));
+    out.u8(noDamage);
     services.sendCommand(kCmdHitPoints, payload.data(), static_cast<uint32_t>(payload.size()), false);
     if (attacker && services.isComputerSide(attacker->side)) services.noteDamageFromSide(attacker->side, side, damage);
 }
@@ -812,6 +815,7 @@ void Building::disabledTick(int32_t now) {
         disabled = 0;
         stats.hp = stats.maxHp;
         damageStages = 0;
+        constructionStage = 0;
         disabledUntil = 0;
         if (look_) look_->refreshLook();
         return;
