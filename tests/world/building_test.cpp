@@ -270,6 +270,32 @@ TEST_F(BuildingTest, MaximumHitPointsByModeAndCustomStatistics) {
     EXPECT_EQ(b.maxHitPoints(2), 0);
 }
 
+TEST_F(BuildingTest, AnUpgradeLooksItsNewCodeUpAndANameCarriesTheLevel) {
+    datakit::BuildingCfgRow barracks = cfgRow("BHBA"), fort = cfgRow("BHB2");
+    barracks.name = "Barracks";
+    fort.name = "Fort";
+    fort.level = '2';
+    loadBuildingRows({barracks, fort});
+    type("BHBA", 3, 3, 200);
+    type("BHB2", 3, 3, 300);
+    Building& b = placed("BHBA", 10, 10);
+    EXPECT_EQ(b.buildingName(), "Barracks");
+    EXPECT_FALSE(b.upgradeBuilding(makeTypeCode("BHB9")));
+    EXPECT_EQ(b.stats.typeRow, 0);
+    EXPECT_EQ(b.stats.hp, 200);
+    ASSERT_TRUE(b.upgradeBuilding(makeTypeCode("BHB2")));
+    EXPECT_EQ(b.stats.typeRow, 1);
+    EXPECT_EQ(b.stats.upgradeCount, 2);
+    EXPECT_EQ(b.stats.hp, 300);
+    EXPECT_EQ(b.stats.maxHp, 300);
+    EXPECT_EQ(look.shown.back(), "code");
+    b.figure->code = makeTypeCode("BHB2");  // the figure takes the code
+    EXPECT_EQ(b.buildingName(), "Fort - 2");
+    b.stats.customStats = 1;
+    std::strcpy(b.stats.customName, "Old Watch");
+    EXPECT_EQ(b.buildingName(), "Old Watch");
+}
+
 // ---- removal
 
 TEST_F(BuildingTest, ARemovedUnitLeavesTheGarrisonAndTheBuilderSlot) {
