@@ -172,8 +172,8 @@ TEST_F(BuildingGarrisonTest, ArmourByModeDifficultyAndGarrison) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        buildings.computer[3] = c.computer;
-        if (!c.computer) buildings.computer.erase(3);
+        if (c.computer) buildings.computer.insert(3);
+        else buildings.computer.erase(3);
         buildings.difficulties[3] = c.difficulty;
         Building& t = tower(3, 5, 10);
         EXPECT_EQ(t.buildingArmour(0), c.mode0);
@@ -190,7 +190,7 @@ TEST_F(BuildingGarrisonTest, ArmourByModeDifficultyAndGarrison) {
     EXPECT_EQ(t.buildingArmour(0), 10);
     EXPECT_EQ(t.buildingArmour(1), 25);
     EXPECT_EQ(t.buildingArmour(2), 15);
-    buildings.computer[0] = true;
+    buildings.computer.insert(0);
     EXPECT_EQ(t.buildingArmour(2), 17);
     buildings.computer.erase(0);
 }
@@ -306,12 +306,12 @@ TEST_F(BuildingGarrisonTest, TheTickFiresAtTheHeldTargetByTheShotInterval) {
     enemy.figure->tileY = 12;
     t.setTowerTarget(enemy.id, 1);
     t.towerTick(10000);
-    EXPECT_EQ(buildings.count(kCmdAttackStep), 1);
+    EXPECT_EQ(buildings.codesSent(kCmdAttackStep), 1);
     EXPECT_EQ(t.nextShot, 11400);
     t.towerTick(11000);
-    EXPECT_EQ(buildings.count(kCmdAttackStep), 1);
+    EXPECT_EQ(buildings.codesSent(kCmdAttackStep), 1);
     t.towerTick(11400);
-    EXPECT_EQ(buildings.count(kCmdAttackStep), 2);
+    EXPECT_EQ(buildings.codesSent(kCmdAttackStep), 2);
     EXPECT_EQ(t.nextShot, 12800);
 
     const auto shot = buildings.payloads(kCmdAttackStep).back();
@@ -331,7 +331,7 @@ TEST_F(BuildingGarrisonTest, TheTickFiresAtTheHeldTargetByTheShotInterval) {
     // An ordered target beyond the range ends the attack without a shot.
     enemy.figure->tileX = 30;
     t.fireAtTarget(1, enemy.id);
-    EXPECT_EQ(buildings.count(kCmdAttackStep), 2);
+    EXPECT_EQ(buildings.codesSent(kCmdAttackStep), 2);
     EXPECT_FALSE(t.hasTarget);
 }
 

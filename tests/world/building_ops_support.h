@@ -1,7 +1,7 @@
 #pragma once
-// Buildings for tests of their services: building services whose clock, resources, research,
-// army room and answers the test sets and that record what the building sends, shows and says;
-// a Building.cfg with a tower, a barracks, a rally-point-only building, a keep and a mine; and
+// Buildings for tests of their services (production, garrisons and towers, resource buildings):
+// the building fixture's services answering also what those ask; a Building.cfg with a tower, a
+// barracks that takes only a rally point, keeps and a mine; units from the unit fixture; and
 // buildings placed on an open map with their statistics.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "rules/building_config.h"
 #include "support/temp_folder.h"
+#include "building_fixture.h"
 #include "unit_test_support.h"
 #include "world/building.h"
 #include "world/building_services.h"
@@ -23,34 +24,14 @@
 
 namespace testsupport {
 
-class FakeBuildingServices : public world::BuildingServices {
+// The building services of the fixture, answering also what production, garrisons and towers
+// ask: army room, the hero in play, requirements, the production options, sounds at a real-time
+// clock the test moves, the tower's target search and its launches.
+class OpsServices : public FakeBuildingServices {
 public:
-    int32_t now() override { return time; }
-    int localRoll(int, int) override { return dice; }
     uint32_t stampClock() override { return realTime; }
-    bool isHost() override { return true; }
-    int localSide() override { return 0; }
     bool controlsSide(int side) override { return side == 0; }
-    bool isComputerSide(int side) override { return computer.count(side) > 0; }
-    int difficulty(int side) override { return difficulties.count(side) ? difficulties[side] : 0; }
-    int race(int side) override { return races.count(side) ? races[side] : 0; }
-    bool tutorial() override { return false; }
-
-    void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool) override {
-        sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
-    }
-    void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) override {
-        sendCommand(code, payload, length, true);
-    }
-    int resource(int side, int r) override { return stock[side][r]; }
-    void addResources(int side, const int16_t amounts[4]) override {
-        for (int r = 0; r < 4; ++r) stock[side][r] += amounts[r];
-    }
-    void spendResources(int side, const int16_t amounts[4]) override {
-        for (int r = 0; r < 4; ++r) stock[side][r] -= amounts[r];
-    }
-    bool holdsResearch(int side, rules::TypeCode code) override { return research.count({side, code}) > 0; }
-    bool heroAlive(int) override { return heroEffect > 0; }
+    bool heroAlive(int side) override { return heroEffect > 0 || FakeBuildingServices::heroAlive(side); }
     int heroEffectStrength(int, int kind) override { return kind == 130 ? heroEffect : 0; }
     bool hasArmyRoom(int, int size) override { return armyRoom >= size; }
     void reserveArmy(int, int size) override { armyRoom -= size; }
@@ -58,18 +39,12 @@ public:
     bool typeAvailable(int, rules::TypeCode code) override { return unavailable.count(code) == 0; }
     int newUnitExperience(int) override { return 0; }
     void productionOptions(const world::Building&, int, world::ProductionOption* out) override {
-        for (int i = 0; i < world::kProductionSlots; ++i) out[i] = i < static_cast<int>(options.size()) ? options[i] : world::ProductionOption{};
+        for (int i = 0; i < world::kProductionSlots; ++i)
+            out[i] = i < static_cast<int>(options.size()) ? options[static_cast<size_t>(i)] : world::ProductionOption{};
     }
-
     void notifyPanel(int kind, int side, int32_t id) override { panel.push_back({kind, side, id}); }
-    void announce(int event, int, int) override { announced.push_back(event); }
     void flashMinimapAt(int, int, bool) override { ++flashes; }
     void playSoundFile(const char* name, int, int) override { sounds.push_back(name); }
-    bool findFreeTileNear(int x, int y, int& outX, int& outY) override {
-        outX = x;
-        outY = y;
-        return true;
-    }
     world::GameObject* findTowerTarget(world::Building&, int x0, int y0, int x1, int y1) override {
         searched = {x0, y0, x1, y1};
         return towerTarget;
@@ -83,23 +58,14 @@ public:
             if (c.first == code) out.push_back(c.second);
         return out;
     }
-    int count(uint16_t code) const { return static_cast<int>(payloads(code).size()); }
 
-    int32_t time = 1000;
     uint32_t realTime = 5000;
-    int dice = 42;
     int heroEffect = 0;
     int armyRoom = 100;
     bool heroPlaying = false;
-    std::map<int, bool> computer;
-    std::map<int, int> difficulties, races;
-    std::map<int, std::array<int, 4>> stock;
-    std::set<std::pair<int, rules::TypeCode>> research;
     std::set<rules::TypeCode> unavailable;
     std::vector<world::ProductionOption> options;
-    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sent;
     std::vector<std::array<int, 3>> panel;
-    std::vector<int> announced;
     std::vector<std::string> sounds;
     int flashes = 0;
     world::GameObject* towerTarget = nullptr;
@@ -150,6 +116,7 @@ protected:
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
         for (int s = 0; s < 7; ++s) buildings.stock[s] = {};
+        buildings.dice = 42;
     }
     void TearDown() override {
         rules::freeBuildingTables();
@@ -181,7 +148,7 @@ protected:
         return u;
     }
 
-    FakeBuildingServices buildings;
+    OpsServices buildings;
     TempFolder folder_;
 };
 

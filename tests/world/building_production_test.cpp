@@ -99,16 +99,26 @@ TEST_F(BuildingProductionTest, CancelQueuedStartsTheNextAndRemovesEntriesWithout
     Building& b = barracks();
     buildings.stock[0] = {200, 100, 0, 0};
     ASSERT_TRUE(b.startProduction(code("AKNX")));
-    for (const char* c : {"XXXX", "AKMX", "AKNX", "AKMX"}) ASSERT_TRUE(queueBuildingProduction(*world_, 0, b.id, code(c)));
+    for (const char* c : {"EFOO", "AKMX", "AKNX", "AKMX"}) ASSERT_TRUE(queueBuildingProduction(*world_, 0, b.id, code(c)));
     b.cancelQueued(3);
-    EXPECT_EQ(queued(b), (std::vector<rules::TypeCode>{code("XXXX"), code("AKMX"), code("AKMX")}));
+    EXPECT_EQ(queued(b), (std::vector<rules::TypeCode>{code("EFOO"), code("AKMX"), code("AKMX")}));
     EXPECT_EQ(stock(0), (Four{150, 100, 0, 0}));
-    // Index 0: the running one is paid back, "XXXX" starts (doing nothing) and is consumed, then
-    // "AKMX" starts.
+    // Index 0: the running one is paid back; "EFOO" starts (doing nothing), which counts as a
+    // start: it is consumed and the pump stops there.
+    b.cancelQueued(0);
+    EXPECT_EQ(b.stats.production, 0u);
+    EXPECT_EQ(queued(b), (std::vector<rules::TypeCode>{code("AKMX"), code("AKMX")}));
+    EXPECT_EQ(stock(0), (Four{200, 100, 0, 0}));
     b.cancelQueued(0);
     EXPECT_EQ(b.stats.production, code("AKMX"));
     EXPECT_EQ(queued(b), (std::vector<rules::TypeCode>{code("AKMX")}));
     EXPECT_EQ(stock(0), (Four{140, 90, 0, 0}));
+    // A code no longer offered is dropped by the pump of cancelQueued(0), which goes on.
+    buildings.options[1].enabled = 0;
+    ASSERT_TRUE(queueBuildingProduction(*world_, 0, b.id, code("AKNX")));
+    b.cancelQueued(0);
+    EXPECT_EQ(b.stats.production, code("AKNX"));
+    EXPECT_TRUE(queued(b).empty());
 }
 
 TEST_F(BuildingProductionTest, ACodeNotOfferedFailsWithoutChangeAndOtherLettersDoNothing) {
@@ -141,7 +151,7 @@ TEST_F(BuildingProductionTest, ComputerResearchTimeFollowsItsDifficulty) {
     buildings.options[0].seconds = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.computer) buildings.computer[2] = true;
+        if (c.computer) buildings.computer.insert(2);
         else buildings.computer.erase(2);
         buildings.difficulties[2] = c.difficulty;
         buildings.stock[2] = {1000, 1000, 1000, 1000};
@@ -153,7 +163,7 @@ TEST_F(BuildingProductionTest, ComputerResearchTimeFollowsItsDifficulty) {
 
 // A computer side pays without the check, even into debt.
 TEST_F(BuildingProductionTest, AComputerSideSkipsTheCostCheck) {
-    buildings.computer[1] = true;
+    buildings.computer.insert(1);
     Building& b = barracks(1);
     ASSERT_TRUE(b.startProduction(code("AKMX")));
     EXPECT_EQ(stock(1), (Four{-60, -10, 0, 0}));
@@ -182,7 +192,7 @@ TEST_F(BuildingProductionTest, FinishedResearchAndUpgradeAreSentToEveryMachine) 
     platform::ByteReader up(upgrade[0].data(), upgrade[0].size());
     up.skip(8);
     EXPECT_EQ(up.u32(), code("BHB1"));
-    EXPECT_EQ(buildings.announced, (std::vector<int>{7}));
+    EXPECT_EQ(buildings.announcements, (std::vector<int>{7}));
 }
 
 TEST_F(BuildingProductionTest, AFullArmyHoldsTheUnitAndIsAnnouncedOnce) {
@@ -194,8 +204,8 @@ TEST_F(BuildingProductionTest, AFullArmyHoldsTheUnitAndIsAnnouncedOnce) {
     ASSERT_TRUE(b.startProduction(code("AKNX")));
     for (int32_t t : {11000, 12000, 13000}) b.productionTick(t);
     EXPECT_EQ(b.stats.production, code("AKNX"));
-    EXPECT_EQ(buildings.count(kCmdCreateUnit), 0);
-    EXPECT_EQ(buildings.announced, (std::vector<int>{2}));
+    EXPECT_EQ(buildings.codesSent(kCmdCreateUnit), 0);
+    EXPECT_EQ(buildings.announcements, (std::vector<int>{2}));
     buildings.armyRoom = 2;
     b.productionTick(14000);
     EXPECT_EQ(requestedUnit(), code("AKNX"));
@@ -237,7 +247,7 @@ TEST_F(BuildingProductionTest, HeroesAreNotMadeWhileTheHeroPlays) {
     buildings.heroPlaying = true;
     ASSERT_TRUE(b.startProduction(code("ATKX")));
     b.productionTick(7000);
-    EXPECT_EQ(buildings.count(kCmdCreateUnit), 0);
+    EXPECT_EQ(buildings.codesSent(kCmdCreateUnit), 0);
     EXPECT_EQ(b.stats.production, 0u);
 }
 

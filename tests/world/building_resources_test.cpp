@@ -63,9 +63,9 @@ TEST_F(BuildingResourcesTest, MineYieldsItsRateAndWorkersAndSpendsItsStock) {
 }
 
 TEST_F(BuildingResourcesTest, AnEmptyVeinTricklesAndTheMineIsExhaustedOnce) {
-    Building& b = mine({3, 0, 0, 10}, {5, 0, 0, 4}, 0);
+    Building& b = mine({3, 0, 0, 8}, {5, 0, 0, 4}, 0);
     EXPECT_EQ(periodOf(b, true), (Four{5, 0, 0, 4}));
-    EXPECT_EQ(four(b.stats.resourceLeft), (Four{0, 0, 0, 6}));
+    EXPECT_EQ(four(b.stats.resourceLeft), (Four{0, 0, 0, 4}));
     EXPECT_EQ(four(b.stats.resourceRate), (Four{1, 0, 0, 4}));
     EXPECT_FALSE(b.exhausted);
     const size_t told = buildings.panel.size();
