@@ -7,6 +7,8 @@
 #include "core/revision.h"
 #include "world/building_records.h"
 #include "world/object_registry.h"
+#include "world/sector_graph.h"
+#include "world/unit_services.h"
 #include "world/unit.h"
 
 namespace {
@@ -329,6 +331,18 @@ TEST_F(BuildingTest, TheFootprintMarksFreeCellsAndClearsThemAgain) {
     EXPECT_EQ(grid().cellAt(9, 11, 0)->object, nullptr);
     b.clearFootprint();
     EXPECT_EQ(grid().cellAt(9, 10, 0)->object, nullptr);
+}
+
+TEST_F(BuildingTest, TheFootprintRebuildsTheSectorsOfTheInstalledPathContext) {
+    type("BHWL", 1, 12, 100);
+    world::setUnitPathContext(&context());
+    Building& wall = placed("BHWL", 16, 4);
+    wall.markFootprint(0);
+    const world::SectorRegion* region = grid().cellRegion(16, 10, 1);
+    world::setUnitPathContext(nullptr);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->isBuildingRegion());
+    EXPECT_EQ(region->building, &wall);
 }
 
 // ---- saved records
