@@ -5,6 +5,8 @@
 
 #include "building_fixture.h"
 #include "core/revision.h"
+#include "net/hit_point_commands.h"
+#include "world/game_services.h"
 #include "world/building_records.h"
 #include "world/object_registry.h"
 #include "world/sector_graph.h"
@@ -135,6 +137,43 @@ TEST_F(BuildingTest, DamageStagesAreShownOnlyForThresholdsPassedInTheBlow) {
     b.healBuilding(700);  // 900: every stage goes
     EXPECT_EQ(look.shown, (std::vector<std::string>{"no flame 2", "no flame 1"}));
     EXPECT_EQ(b.stats.hp, 900);
+}
+
+// The hit-point command as a building's set-hit-points sends it.
+std::vector<uint8_t> hitPointCommand(const Building& b, const world::GameObject& from, int hp, int damage,
+                                     uint32_t stamp, uint8_t noDamage) {
+    std::vector<uint8_t> p;
+    platform::ByteWriter out(p);
+    out.i16(static_cast<int16_t>(b.id));
+    out.u8(static_cast<uint8_t>(b.side));
+    out.u8(static_cast<uint8_t>(from.side));
+    out.i16(static_cast<int16_t>(from.id));
+    out.i16(static_cast<int16_t>(hp));
+    out.i16(static_cast<int16_t>(damage));
+    out.u32(stamp);
+    out.u8(noDamage);
+    return p;
+}
+
+TEST_F(BuildingTest, TheHitPointCommandRunsTheDamageStepOnTheHostAndTakesNewerValuesOnGuests) {
+    type("BHBA", 3, 3, 1000);
+    Building& b = placed("BHBA", 10, 10, 1);
+    Unit* attacker = unit(0);
+    auto run = [](const std::vector<uint8_t>& p) { net::applyHitPoints(p.data(), static_cast<uint32_t>(p.size()), 0); };
+    b.stats.hp = 400;
+    run(hitPointCommand(b, *attacker, 400, 300, 5, 1));  // the no-damage byte: no stage passed
+    EXPECT_TRUE(look.shown.empty());
+    run(hitPointCommand(b, *attacker, 400, 300, 6, 0));
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"flame 1"}));
+
+    world::setHostForTest(false);
+    look.shown.clear();
+    run(hitPointCommand(b, *attacker, 200, 200, 10, 0));
+    EXPECT_EQ(b.stats.hp, 200);
+    EXPECT_EQ(b.hpStamp, 10);
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"flame 2"}));
+    run(hitPointCommand(b, *attacker, 350, 0, 9, 0));  // an older value arriving late
+    EXPECT_EQ(b.stats.hp, 200);
 }
 
 TEST_F(BuildingTest, RepairAddsItsAmountOverItsTimeAndEndsAtTheMaximum) {
