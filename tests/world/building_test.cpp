@@ -176,6 +176,23 @@ TEST_F(BuildingTest, TheHitPointCommandRunsTheDamageStepOnTheHostAndTakesNewerVa
     EXPECT_EQ(b.stats.hp, 200);
 }
 
+TEST_F(BuildingTest, DamageOutOfViewIsAnnouncedAsNewUnlessNearTheLastAlert) {
+    type("BHBA", 3, 3, 1000);
+    Building& near = placed("BHBA", 10, 10);
+    Building& alsoNear = placed("BHBA", 25, 12);
+    Building& far = placed("BHBA", 30, 36);
+    Unit* attacker = unit(1);
+    svc.inView = false;
+    for (Building* b : {&near, &alsoNear, &far}) {
+        b->stats.hp = 900;
+        b->damageBuilding(attacker, 5);
+    }
+    near.damageBuilding(attacker, 1);  // below 2: nothing
+    svc.inView = true;
+    near.damageBuilding(attacker, 5);
+    EXPECT_EQ(svc.announcements, (std::vector<int>{28, 0, 28}));
+}
+
 TEST_F(BuildingTest, RepairAddsItsAmountOverItsTimeAndEndsAtTheMaximum) {
     type("BHBA", 3, 3, 1000);
     Building& b = placed("BHBA", 10, 10);
