@@ -3,6 +3,8 @@
 #include "world/building_services.h"
 #include "world/building_shots.h"
 
+#include <cstdlib>
+
 #include "frontend/game_setup.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
@@ -116,7 +118,15 @@ void BuildingServices::notifyPanel(int, int, int32_t) {}
 void BuildingServices::setPanelValues() {}
 void BuildingServices::showMessage(int textNumber, char) { unitServices().showMessage(textNumber); }
 void BuildingServices::announce(int event, int x, int y) { unitServices().announce(event, x, y); }
-void BuildingServices::flashMinimapAt(int, int, bool) {}
+void BuildingServices::flashMinimapAt(int x, int y, bool record) {
+    if (!record) return;
+    alerted_ = true;
+    alertX_ = x;
+    alertY_ = y;
+}
+bool BuildingServices::nearLastAlert(int x, int y) {
+    return alerted_ && std::abs(x - alertX_) < 20 && std::abs(y - alertY_) < 20;
+}
 bool BuildingServices::tileInView(int, int, int) { return true; }
 void BuildingServices::closeInventoryPopup() {}
 

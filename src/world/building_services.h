@@ -105,7 +105,10 @@ public:
     virtual void setPanelValues();
     virtual void showMessage(int textNumber, char kind);
     virtual void announce(int event, int x, int y);
+    // The minimap flashes at a tile; with `record` the tile becomes the last alert position (the
+    // jump-to-event key's), which `nearLastAlert` compares with (within 20 tiles on both axes).
     virtual void flashMinimapAt(int x, int y, bool record);
+    virtual bool nearLastAlert(int x, int y);
     // Whether a tile lies inside the view widened by `margin` tiles on each side.
     virtual bool tileInView(int x, int y, int margin);
     virtual void closeInventoryPopup();
@@ -137,6 +140,11 @@ public:
     // side's bonus record (none: the game setup keeps no bonus records yet).
     virtual void productionOptions(const Building& building, int side, ProductionOption* options);
     virtual int newUnitExperience(int side);
+
+private:
+    bool alerted_ = false;
+    int alertX_ = 0;
+    int alertY_ = 0;
 };
 
 BuildingServices& buildingServices();
