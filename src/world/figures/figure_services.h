@@ -91,11 +91,17 @@ public:
     // The registered decal kinds (-1 when not registered): blood 0-1, footprints 0-7.
     virtual int bloodDecalKind(int which) const;
     virtual int footprintDecalKind(int which) const;
+    // The foundation marks "EDBA", "EDBD", "EDBI" (0-2); the ground marks of a figure go with it.
+    virtual int foundationDecalKind(int which) const;
+    virtual void removeDecalsOfOwner(Figure* owner);
 
     // --- world effects ---
     // Interim: the animated effects are not built yet; an effect attached to an object (a
     // casting unit's "EZ56") is asked for here and shows nothing by default.
     virtual void spawnEffectOnObject(GameObject* /*object*/, rules::TypeCode /*effect*/, bool /*attach*/) {}
+    // An animated effect on a tile with a sound (a building's rubble); by default made from the
+    // object pool and placed at the tile.
+    virtual void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile);
 
     // --- the local player's resources, sounds and the item window ---
     virtual void addResources(int player, const int16_t amounts[4]);
