@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "building_fixture.h"
+#include "building_figure_fixture.h"
 #include "core/revision.h"
 #include "world/building_conversion.h"
 #include "world/building_services.h"
@@ -82,7 +82,9 @@ protected:
         BuildingFigureFixture::SetUp();
         setBuildingServices(&bs);
         resetConversionSoundForTest();
-        for (const char* code : {"BKH0", "BKD0", "BHBA", "BRDG", "BTDW", "BMFL", "BNOD"}) buildingRow(code, 3, 3);
+        const std::vector<std::string> codes = {"BKH0", "BKD0", "BHBA", "BRDG", "BTDW", "BMFL", "BNOD"};
+        for (const std::string& code : codes) buildingRow(code.c_str(), 3, 3);
+        ASSERT_TRUE(rows.loadConfig(codes, {"BKD0", "BMFL"}));
     }
     void TearDown() override {
         setBuildingServices(nullptr);
@@ -147,11 +149,12 @@ TEST_F(BuildingConversionTest, SearchTakesEnemiesAndNeutralsInRangeOfTheFootprin
     setAllianceForTest(2, 0, true);
     Building* keep = placeBuilding("BKH0", 0, 10, 10);
     Building* enemy = placeBuilding("BKD0", 1, 20, 10);
-    Building* neutral = placeBuilding("BRDG", kNeutralSide, 10, 20);
+    Building* neutral = placeBuilding("BRDG", kNeutralSide, 10, 18);
     Building* ally = placeBuilding("BTDW", 2, 4, 10);
     Building* own = placeBuilding("BTDW", 0, 14, 14);
     Building* far = placeBuilding("BKD0", 1, 10, 31);
-    // Radius 9: the enemy's footprint reaches one tile toward the keep (x 19).
+    // Radius 9: the enemy's footprint reaches one tile toward the keep (x 19), the neutral's
+    // three rows up (y 15).
     int32_t ids[8] = {};
     const int count = map.findConvertibleBuildings(10, 10, 9, 0, ids, 8, false);
     std::vector<int32_t> found(ids, ids + count);
@@ -165,7 +168,7 @@ TEST_F(BuildingConversionTest, SearchTakesEnemiesAndNeutralsInRangeOfTheFootprin
 
 TEST_F(BuildingConversionTest, NoTargetStartsNothingAndTellsOnlyTheLocalPlayer) {
     Building* mine = placeBuilding("BKH0", 0, 5, 5);
-    Building* theirs = placeBuilding("BKD0", 1, 25, 25);
+    Building* theirs = placeBuilding("BKD0", 1, 30, 30);
     EXPECT_FALSE(mine->startConversion());
     EXPECT_FALSE(theirs->startConversion());
     ASSERT_EQ(bs.messages.size(), 1u);

@@ -2,7 +2,7 @@
 // remembered buildings and the health bar.
 #include <gtest/gtest.h>
 
-#include "building_fixture.h"
+#include "building_figure_fixture.h"
 #include "core/settings.h"
 #include "world/figures/figure.h"
 
@@ -63,7 +63,7 @@ TEST_F(BuildingFigureTest, FlamesFollowTheCodeValueAndNeverBurnOnTheGranary) {
         EXPECT_EQ(f.flame(i)->code, rules::makeTypeCode(kFlames[(value + static_cast<uint32_t>(i)) % 3]));
     }
     // Asking again keeps the same flame.
-    AnimatedEffect* first = f.flame(0);
+    Figure* first = f.flame(0);
     f.startBuildingFlame(0);
     EXPECT_EQ(f.flame(0), first);
     ASSERT_EQ(services.soundRequests.size(), 1u);

@@ -7,13 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "net/game_command.h"
-#include "platform/byte_io.h"
-#include "rules/type_records.h"
+#include "datakit/building_command_writer.h"
+#include "building_rows.h"
 #include "support/world_machines.h"
 #include "world/building.h"
 #include "world/building_services.h"
-#include "world/figures/figure_base.h"
+#include "world/figures/figure_services.h"
 
 namespace {
 
@@ -43,20 +42,20 @@ public:
     bool tileInView(int, int, int) override { return false; }
 };
 
+// A map of 64 x 64 tiles for the figure map's searches.
+class MapServices : public world::FigureServices {
+public:
+    int mapWidth() const override { return 64; }
+    int mapHeight() const override { return 64; }
+};
+
 class TwoMachineBuildings : public ::testing::Test {
 protected:
     TwoMachineBuildings() {
-        rules::TypeTables& tables = rules::typeTables();
-        saved_.assign(tables.buildings, tables.buildings + rules::kBuildingTypeRows);
-        savedCount_ = tables.buildingCount;
-        tables.buildingCount = 0;
-        for (const char* code : {"BKH0", "BKD0", "BHBA"}) {
-            rules::BuildingType& row = tables.buildings[tables.buildingCount++];
-            row = rules::BuildingType{};
-            row.code = rules::makeTypeCode(code);
-            row.footprint.width = row.footprint.height = 3;
-        }
+        for (const char* code : {"BKH0", "BKD0", "BHBA"}) rows_.add(code, 3, 3);
+        EXPECT_TRUE(rows_.loadConfig({"BKH0", "BKD0", "BHBA"}, {"BKH0"}));
         world::setBuildingServices(&farView_);
+        world::setFigureServices(&map_);
         world::BuildingStats stats;
         stats.maxHp = stats.hp = 500;
         machines.spawnBuildingEverywhere(kHostKeep, 0, rules::makeTypeCode("BKH0"), 10, 10, stats);
@@ -68,9 +67,7 @@ protected:
     }
     ~TwoMachineBuildings() override {
         world::setBuildingServices(nullptr);
-        rules::TypeTables& tables = rules::typeTables();
-        std::copy(saved_.begin(), saved_.end(), tables.buildings);
-        tables.buildingCount = savedCount_;
+        world::setFigureServices(nullptr);
     }
     AlertServices& services(WorldMachine& machine) { return machines.services<AlertServices>(machine); }
     Building& building(WorldMachine& machine, int32_t id) { return *machine.findBuilding(id); }
@@ -79,25 +76,25 @@ protected:
         return onHost == building(guest, id).side ? onHost : -1;
     }
     // A 260 sent by a machine: the new side and the building ids.
-    void sendConvert(WorldMachine& from, int side, std::vector<int32_t> ids, uint8_t reason = 0) {
-        std::vector<uint8_t> payload;
-        platform::ByteWriter out(payload);
-        out.u8(static_cast<uint8_t>(side));
-        out.u8(static_cast<uint8_t>(ids.size()));
-        out.u8(reason);
-        for (size_t i = 0; i < 8; ++i) out.u16(static_cast<uint16_t>(i < ids.size() ? ids[i] : 0));
-        machines.asMachine(from, [&] { services(from).sendCommand(world::kCmdConvertAround, payload.data(), 19, true); });
+    void sendConvert(WorldMachine& from, int side, const std::vector<int32_t>& ids, uint8_t reason = 0) {
+        send(from, world::kCmdConvertAround, datakit::convertBuildingsPayload(side, ids, reason));
+    }
+    void send(WorldMachine& from, uint16_t code, const std::vector<uint8_t>& payload) {
+        machines.asMachine(from, [&] {
+            services(from).sendCommand(code, payload.data(), static_cast<uint32_t>(payload.size()), true);
+        });
         machines.pumpAll();
     }
 
+private:
+    testsupport::BuildingRows rows_;
+    FarViewServices farView_;
+    MapServices map_;
+
+protected:
     WorldMachines machines{2, [] { return std::make_unique<AlertServices>(); }};
     WorldMachine& host = machines.host();
     WorldMachine& guest = machines.guest();
-
-private:
-    FarViewServices farView_;
-    std::vector<rules::BuildingType> saved_;
-    uint16_t savedCount_ = 0;
 };
 
 TEST_F(TwoMachineBuildings, AConversionWarnsOnceAndTheHostGivesTheKeepToTheConverter) {
@@ -144,35 +141,19 @@ TEST_F(TwoMachineBuildings, AnUnconvertibleBuildingOrAForeignSideChangesNothing)
     EXPECT_EQ(services(host).sentCount(world::kCmdSideChange), 0);
 
     // The guest's own change of side is refused too: only the host sends 323.
-    std::vector<uint8_t> payload;
-    platform::ByteWriter out(payload);
-    out.i32(kHostKeep);
-    out.i16(1);
-    out.u32(0);
-    machines.asMachine(guest, [&] { services(guest).sendCommand(world::kCmdSideChange, payload.data(), 10, true); });
-    machines.pumpAll();
+    send(guest, world::kCmdSideChange, datakit::sideChangePayload(kHostKeep, 1));
     EXPECT_EQ(sideOnBoth(kHostKeep), 0);
     EXPECT_TRUE(machines.digestsAgree());
 }
 
 TEST_F(TwoMachineBuildings, TheHostsCompletionFinishesTheConstructionOnBoth) {
-    std::vector<uint8_t> payload;
-    platform::ByteWriter out(payload);
-    out.i32(kSite);
-    out.i32(0);
-    out.i16(480);
-    out.u32(0);
-    // From the guest it is dropped everywhere else.
-    machines.asMachine(guest, [&] {
-        services(guest).sendCommand(world::kCmdConstructionComplete, payload.data(), 14, true);
-    });
-    machines.pumpAll();
+    const std::vector<uint8_t> payload = datakit::constructionCompletePayload(kSite, 0, 480);
+    // From the guest it is dropped everywhere.
+    send(guest, world::kCmdConstructionComplete, payload);
     EXPECT_EQ(building(host, kSite).underConstruction, 1);
+    EXPECT_EQ(building(guest, kSite).underConstruction, 1);
 
-    machines.asMachine(host, [&] {
-        services(host).sendCommand(world::kCmdConstructionComplete, payload.data(), 14, true);
-    });
-    machines.pumpAll();
+    send(host, world::kCmdConstructionComplete, payload);
     for (int m = 0; m < machines.size(); ++m) {
         EXPECT_EQ(building(machines[m], kSite).underConstruction, 0);
         EXPECT_EQ(building(machines[m], kSite).stats.hp, 480);

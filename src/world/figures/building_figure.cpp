@@ -8,6 +8,7 @@
 #include "rules/effect_params.h"
 #include "rules/type_records.h"
 #include "world/building.h"
+#include "world/building_records.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/health_marker.h"
@@ -24,7 +25,7 @@ constexpr int kSoundExplosion = 9;
 constexpr int kShadeDark = 6;
 constexpr int kSpriteEffectFade = 11;
 
-rules::TypeCode code(const char* text) { return rules::makeTypeCode(text); }
+rules::TypeCode codeOf(const char* text) { return rules::makeTypeCode(text); }
 
 // Word 12 of an action record is the building's frame interval; 0 means 100 ms.
 int frameInterval(int animation, int action) {
@@ -32,7 +33,7 @@ int frameInterval(int animation, int action) {
     return interval == 0 ? 100 : interval;
 }
 
-bool noFlamesOrSmoke(rules::TypeCode c) { return c == code("BAGR"); }
+bool noFlamesOrSmoke(rules::TypeCode c) { return c == codeOf("BAGR"); }
 
 }  // namespace
 
@@ -74,7 +75,7 @@ void BuildingFigure::init(rules::TypeCode newCode, int newState, int newDirectio
     sightShape = 4;
     const FigureServices& services = figureServices();
     everSeen = !services.playMode() || !(services.fogOfWar() || services.hiddenMap()) ? 1 : 0;
-    for (AnimatedEffect*& f : flames_) f = nullptr;
+    for (Figure*& f : flames_) f = nullptr;
     collapsing = 0;
     collapse = {};
     centreTileX = centreTileY = 0;
@@ -82,7 +83,7 @@ void BuildingFigure::init(rules::TypeCode newCode, int newState, int newDirectio
     rubbleCode = 0;
     if (const rules::BuildingType* t = buildingType()) {
         static constexpr const char* kRubble[3] = {"EDB0", "EDB1", "EDB2"};
-        if (t->figureValue150 >= 1 && t->figureValue150 <= 3) rubbleCode = code(kRubble[t->figureValue150 - 1]);
+        if (t->figureValue150 >= 1 && t->figureValue150 <= 3) rubbleCode = codeOf(kRubble[t->figureValue150 - 1]);
     }
     setUpLoop(core::gameTime());
     setUpAmbientEffect();
@@ -225,7 +226,7 @@ void BuildingFigure::startDeath() {
         services.requestObjectSound(this, 1, kSoundExplosion);
     if (ObjectPool* pool = objectPool()) {
         if (AnimatedEffect* blast = pool->spawnAnimatedEffect()) {
-            blast->init(code("EX01"), 0, 0, 0, -1);
+            blast->init(codeOf("EX01"), 0, 0, 0, -1);
             blast->placeAt(pixelX - hotSpotX, pixelY - hotSpotY, nullptr);
             if (blast->inRow) blast->moveFigureTo(blast->tileX, tileY + 1);
         }
@@ -246,13 +247,94 @@ void BuildingFigure::startDeath() {
     }
 }
 
+bool BuildingFigure::save(platform::ByteWriter& out) const {
+    const Building* b = building();
+    BuildingFigureRecord record;
+    record.code = code;
+    record.ownerSide = owner ? owner->side : kNeutralSide;
+    record.pixelX = pixelX;
+    record.pixelY = pixelY;
+    record.frame = frame;
+    record.direction = direction;
+    record.state = state;
+    record.sightRadius = sightRadius;
+    record.sightByte = sightByte;
+    record.sightValues[0] = sightValues[0];
+    record.sightValues[1] = sightValues[1];
+    record.sightShape = sightShape;
+    if (b) record.stats = b->stats;
+    record.animated = animated;
+    record.frameCount = frameCount;
+    record.nextFrame = nextFrame;
+    record.collapsing = collapsing;
+    record.centreTileX = centreTileX;
+    record.centreTileY = centreTileY;
+    record.collapseLevel = collapse.level;
+    record.collapseRunning = collapse.running;
+    record.collapseStep = collapse.step;
+    record.overlayFrame = collapse.overlayFrame;
+    record.buildingFrame = collapse.buildingFrame;
+    record.overlayAnimation = collapse.overlayAnimation;
+    record.buildingAction = collapse.buildingAction;
+    record.collapseByte = collapse.extra;
+    record.serial = serial;
+    record.hiddenWithParent = hiddenWithParent;
+    record.everSeen = everSeen;
+    record.flashPalette = flashPalette;
+    record.flashEnd = flashEnd;
+    record.counter = counter;
+    writeBuildingFigureRecord(out, record);
+    for (int i = 0; i < 3 && flames_[i]; ++i) writeFlameRecord(out, {i, flames_[i]->code, flames_[i]->serial});
+    return b ? b->save(out) : true;
+}
+
+void BuildingFigure::writeScenarioRecord(platform::ByteWriter& out) const {
+    ScenarioBuildingRecord record;
+    record.code = code;
+    record.state = state;
+    record.direction = direction;
+    record.frame = frame;
+    record.pixelX = pixelX;
+    record.pixelY = pixelY;
+    if (const Building* b = building()) record.stats = b->stats;
+    writeScenarioBuildingRecord(out, record);
+}
+
+void BuildingFigure::restoreBuildingFigure(const BuildingFigureRecord& saved) {
+    direction = saved.direction & 7;
+    state = saved.state;
+    sightRadius = saved.sightRadius;
+    sightByte = saved.sightByte;
+    sightValues[0] = saved.sightValues[0];
+    sightValues[1] = saved.sightValues[1];
+    sightShape = saved.sightShape;
+    animated = saved.animated ? 1 : 0;
+    frameCount = std::max<int16_t>(saved.frameCount, 1);
+    nextFrame = saved.nextFrame;
+    collapsing = saved.collapsing ? 1 : 0;
+    centreTileX = saved.centreTileX;
+    centreTileY = saved.centreTileY;
+    collapse.level = saved.collapseLevel;
+    collapse.running = saved.collapseRunning ? 1 : 0;
+    collapse.step = saved.collapseStep;
+    collapse.overlayFrame = saved.overlayFrame;
+    collapse.buildingFrame = saved.buildingFrame;
+    collapse.overlayAnimation = saved.overlayAnimation;
+    collapse.buildingAction = saved.buildingAction;
+    collapse.extra = saved.collapseByte;
+    hiddenWithParent = saved.hiddenWithParent;
+    everSeen = saved.everSeen;
+    // A frame past the loop's end starts it again.
+    if (frame >= frameCount) frame = 0;
+}
+
 void BuildingFigure::startBuildingSmoke(int i) {
     const rules::BuildingType* t = buildingType();
     ObjectPool* pool = objectPool();
     if (!t || !pool || i < 0 || i > 2 || noFlamesOrSmoke(code) || !tileNearView(4)) return;
     AnimatedEffect* smoke = pool->spawnAnimatedEffect();
     if (!smoke) return;
-    smoke->init(code("EX02"), 0, 0, 0, -1);
+    smoke->init(codeOf("EX02"), 0, 0, 0, -1);
     smoke->placeAt(pixelX + t->flamePoints[i].x, pixelY + t->flamePoints[i].y, nullptr);
     if (smoke->inRow) smoke->moveFigureTo(smoke->tileX, tileY + t->footprint.height + 2);
 }
@@ -284,7 +366,7 @@ void BuildingFigure::startBuildingFlame(int i) {
     static constexpr const char* kFlames[3] = {"EF01", "EF02", "EF03"};
     AnimatedEffect* flame = pool->spawnAnimatedEffect();
     if (!flame) return;
-    flame->init(code(kFlames[(codeValue(code) + static_cast<uint32_t>(i)) % 3]), 0, 0, 0, -1);
+    flame->init(codeOf(kFlames[(codeValue(code) + static_cast<uint32_t>(i)) % 3]), 0, 0, 0, -1);
     if (i == 0) figureServices().requestObjectSound(this, 1, kSoundFire);
     flame->placeAt(pixelX + t->flamePoints[i].x, pixelY + t->flamePoints[i].y, nullptr);
     if (flame->inRow) flame->moveFigureTo(flame->tileX, tileY + t->footprint.height - 1);
@@ -294,7 +376,7 @@ void BuildingFigure::startBuildingFlame(int i) {
 void BuildingFigure::removeBuildingFlame(int i) {
     if (i < 0 || i > 2 || !flames_[i]) return;
     if (i == 0) figureServices().requestObjectSound(this, 0, kSoundFireStop);
-    AnimatedEffect* flame = flames_[i];
+    Figure* flame = flames_[i];
     flames_[i] = nullptr;
     flame->removeFromMap();
     if (ObjectPool* pool = objectPool()) pool->releaseByType(flame);

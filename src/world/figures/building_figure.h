@@ -19,8 +19,8 @@ struct BuildingType;
 
 namespace world {
 
-class AnimatedEffect;
 class Building;
+struct BuildingFigureRecord;
 
 // Figure states of a building.
 constexpr int kBuildingStand = 0;
@@ -56,6 +56,14 @@ public:
     int offsetYForDirection(int direction) const override;
     bool hitTest(int x, int y) const override;
     void startDeath() override;
+    // "SDSB", a "SBFR" for each flame from the first while they are present, then the building's
+    // own chunks.
+    bool save(platform::ByteWriter& out) const override;
+    // "BLDH": the building of a scenario.
+    void writeScenarioRecord(platform::ByteWriter& out) const override;
+    // Writes back what a saved game's "SDSB" holds of the figure (the loader made the figure
+    // and its building from the record beforehand).
+    void restoreBuildingFigure(const BuildingFigureRecord& saved);
 
     // The building's code changes (upgrade or conversion); the owner's type is switched first.
     void changeBuildingCode(rules::TypeCode newCode);
@@ -85,7 +93,8 @@ public:
     void startBuildingFlame(int i);
     void removeBuildingFlame(int i);
     void removeBuildingFlames();
-    AnimatedEffect* flame(int i) const { return i >= 0 && i < 3 ? flames_[i] : nullptr; }
+    // The animated effect of flame i, or null.
+    Figure* flame(int i) const { return i >= 0 && i < 3 ? flames_[i] : nullptr; }
     void startBuildingSmoke(int i);
     // Starts the wobbling collapse with these values.
     void startBuildingWobble(int overlayAnimation, int overlayFrame, int buildingAction, int buildingFrame, int level,
@@ -123,7 +132,7 @@ private:
     // The collapse bookkeeping of one draw; true while the collapse animation runs.
     void advanceCollapse();
 
-    AnimatedEffect* flames_[3] = {};
+    Figure* flames_[3] = {};  // animated effects
 };
 
 // The code value of a four-letter code: its letters as a little-endian 32-bit number.

@@ -4,9 +4,7 @@
 // statistics, and the sprite actions its figure reads.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <vector>
-
+#include "building_rows.h"
 #include "figure_fixture.h"
 #include "rules/type_records.h"
 #include "world/building.h"
@@ -16,33 +14,14 @@ namespace testsupport {
 
 class BuildingFigureFixture : public FigureTest {
 protected:
-    void SetUp() override {
-        FigureTest::SetUp();
-        const rules::TypeTables& tables = rules::typeTables();
-        saved_.assign(tables.buildings, tables.buildings + rules::kBuildingTypeRows);
-        savedCount_ = tables.buildingCount;
-        rules::typeTables().buildingCount = 0;
-    }
-    void TearDown() override {
-        FigureTest::TearDown();
-        rules::TypeTables& tables = rules::typeTables();
-        std::copy(saved_.begin(), saved_.end(), tables.buildings);
-        tables.buildingCount = savedCount_;
-    }
-
     // A type row of w x h solid cells with its animation (stand with `standFrames`, ruin and
     // working actions, 200 ms frames).
     rules::BuildingType& buildingRow(const char* code, int w, int h, int standFrames = 1) {
-        rules::TypeTables& tables = rules::typeTables();
-        rules::BuildingType& row = tables.buildings[tables.buildingCount++];
-        row = rules::BuildingType{};
-        row.code = rules::makeTypeCode(code);
-        row.footprint.width = static_cast<uint8_t>(w);
-        row.footprint.height = static_cast<uint8_t>(h);
+        rules::BuildingType& row = rows.add(code, w, h);
         row.flamePoints[0] = {-10, -20};
         row.flamePoints[1] = {10, -30};
         row.flamePoints[2] = {20, -10};
-        const int animation = 40 + tables.buildingCount;
+        const int animation = 40 + rules::typeTables().buildingCount;
         const world::FigureActionInfo stand{standFrames, {-48, -80, 96, 100}, 200, 3, 48, 80};
         const world::FigureActionInfo other{1, {-48, -80, 96, 100}, 0, 3, 48, 80};
         services.addAnimation(code, animation, {{0, stand}, {3, other}, {5, other}});
@@ -66,9 +45,7 @@ protected:
     }
     static world::BuildingFigure& figureOf(world::Building* b) { return *static_cast<world::BuildingFigure*>(b->figure); }
 
-private:
-    std::vector<rules::BuildingType> saved_;
-    uint16_t savedCount_ = 0;
+    BuildingRows rows;
 };
 
 }  // namespace testsupport
