@@ -6,6 +6,7 @@
 
 #include "net/command_executor.h"
 #include "platform/byte_io.h"
+#include "world/building.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -54,12 +55,25 @@ void applyHitPoints(const uint8_t* payload, uint32_t length, int32_t) {
     const int16_t hitPoints = in.i16();
     const int16_t damage = in.i16();
     const uint32_t stamp = in.u32();
+    const uint8_t noDamage = in.u8();
     world::ObjectRegistry* registry = world::objectRegistry();
     if (!registry) return;
     world::GameObject* attacker = registry->findObject(attackerId, attackerSide);
     world::GameObject* target = registry->findObject(targetId, targetSide);
     if (!attacker || !target || target->lifeState == world::kLifeDead) return;
-    // Buildings answer their own hit-point changes.
+    if (target->kind == world::kBuilding) {
+        world::Building& building = static_cast<world::Building&>(*target);
+        if (attacker == target) attacker = nullptr;
+        if (world::isHost()) {
+            building.damageBuilding(attacker, noDamage ? 0 : damage);
+        } else if (world::stampIsNewer(stamp, static_cast<uint32_t>(building.hpStamp))) {
+            const int taken = building.stats.hp > 0 ? damage : 0;
+            building.stats.hp = hitPoints;
+            building.damageBuilding(attacker, taken);
+            building.setBuildingHpStamp(static_cast<int32_t>(stamp));
+        }
+        return;
+    }
     if (target->kind != world::kUnit) return;
     world::Unit& unit = static_cast<world::Unit&>(*target);
     // The unit's own id and side stand for "no attacker".

@@ -34,8 +34,8 @@ constexpr int kAttackResultSize = 20;
 void writeAttackResult(platform::ByteWriter& out, const AttackResult& result);
 bool readAttackResult(platform::ByteReader& in, AttackResult& result);
 
-// One combatant at the moment of the blow, as its object reports it (values with modifiers).
-// Interim: until the world's units and buildings are built, the caller fills this from them.
+// One combatant at the moment of the blow, as its object reports it (values with modifiers);
+// units and buildings fill it (`fillCombatant`).
 struct Combatant {
     bool building = false;
     bool hero = false;

@@ -98,9 +98,8 @@ void clearQuestRecords();
 // The count of quests done of each side.
 int16_t& questsDone(int player);
 
-// The quest part of a site building.
-// Interim: until the building object is built, the site is this record, which the building
-// will hold.
+// The quest part of a site building: the building holds it and fills in its code, id, side and
+// tile before each call.
 struct QuestSite {
     TypeCode code = 0;
     int32_t id = 0;

@@ -1,6 +1,7 @@
 #include "world/game_object.h"
 
 #include "core/program_heap.h"
+#include "rules/combat_rule.h"
 #include "world/object_registry.h"
 #include "world/world_state.h"
 
@@ -38,6 +39,8 @@ void GameObject::attackRecord(int16_t* out, int) const {
     out[1] = 0;
     out[2] = 0;
 }
+
+void GameObject::defenceTable(rules::DefenceTable& table, int) const { table = rules::DefenceTable{}; }
 
 void GameObject::leaveSide() {
     if (selected) deselect();

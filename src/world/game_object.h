@@ -7,6 +7,10 @@
 
 #include "platform/byte_io.h"
 
+namespace rules {
+struct DefenceTable;
+}
+
 namespace world {
 
 class Figure;
@@ -69,6 +73,8 @@ public:
     // Three 16-bit values each.
     virtual void armourRecord(int16_t* out, int /*x*/) const;
     virtual void attackRecord(int16_t* out, int /*x*/) const;
+    // The defence table the combat rule reads; all zeros by default.
+    virtual void defenceTable(rules::DefenceTable& table, int mode) const;
     // Deselects the object, takes it out of its side's list and gives it to the neutral side.
     virtual void leaveSide();
     virtual bool alliedWith(int /*side*/) const { return false; }

@@ -327,7 +327,7 @@ void ObjectRegistry::removeObject(GameObject& object) {
                 if (unit.current.target == &object) unit.current.target = nullptr;
                 if (unit.blowTarget == &object) unit.blowTarget = nullptr;
             }
-            else if (o->kind == kBuilding) static_cast<Building*>(o)->production.dropRecordTarget(&object);
+            else if (o->kind == kBuilding) static_cast<Building*>(o)->forgetObject(object);
         }
     }
 }

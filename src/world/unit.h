@@ -177,7 +177,7 @@ public:
     int spellPower() const;
     void attackRecord(int16_t* out, int mode) const override;
     void armourRecord(int16_t* out, int mode) const override;
-    void defenceTable(rules::DefenceTable& table, int mode) const;
+    void defenceTable(rules::DefenceTable& table, int mode) const override;
     int resistanceValue(int mode) const;
     int deathblowChance() const;
     int experienceAbsorb() const;

@@ -390,7 +390,7 @@ void Unit::deathExplosion(int damage, bool noVisual, bool hitOwnSide) {
                     continue;
                 struck[struckCount++] = object;
                 rules::DefenceTable table{};
-                if (object->kind == kUnit) static_cast<Unit*>(object)->defenceTable(table, 1);
+                object->defenceTable(table, 1);
                 const int16_t hurt = rules::damageAfterArmor(static_cast<int16_t>(ringDamage), 2, rules::kFire, table);
                 object->setHitPoints(static_cast<int16_t>(object->hitPoints() - hurt), this, 1);
                 killed |= object->hitPoints() <= 0;

@@ -277,7 +277,7 @@ bool requestBuildingService(Unit& unit, int side, int32_t id) {
     if (!building || !building->underConstruction || building->builder) return false;
     ConstructionState state;
     state.buildingId = building->id;
-    state.hitPoints = building->hp;
+    state.hitPoints = building->stats.hp;
     state.frame = building->figure ? static_cast<int16_t>(building->figure->frame) : 0;
     state.total = building->constructionEnd - building->constructionStart;
     state.remaining = static_cast<int32_t>(static_cast<int64_t>(state.total) * (100 - building->constructionPercent) / 100);

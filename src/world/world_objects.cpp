@@ -43,19 +43,9 @@ bool Unit::init(int16_t newSide, Figure* newFigure, int32_t newId) {
 bool Building::init(int16_t newSide, Figure* newFigure, int32_t newId) {
     if (!resetRegistered(*this, newSide, newFigure, newId)) return false;
     kind = kBuilding;
-    production.clearRecordList();
-    hp = 0;
-    garrisonCount = 0;
-    std::fill(std::begin(garrison), std::end(garrison), int16_t{0});
-    underConstruction = 0;
-    constructionPercent = 0;
-    constructionStage = 0;
-    builder = nullptr;
-    constructionStart = constructionEnd = 0;
+    resetBuilding();
     return true;
 }
-
-void Building::release() { production.clearRecordList(); }
 
 bool Feature::init(int16_t newSide, Figure* newFigure) {
     reset(newSide, newFigure, -1);

@@ -104,12 +104,12 @@ TEST_F(ObjectRegistryTest, DeletingAnObjectReturnsBothHalvesAndDropsOrderTargets
     attack.targetId = victim->id;
     attack.target = victim;
     attacker->orders.appendRecord(attack);
-    workshop->production.appendRecord(attack);
+    workshop->productionQueue.appendRecord(attack);
 
     registry().deleteObjectByLogic(*victim);
     EXPECT_EQ(attacker->orders.head()->order.target, nullptr);
     EXPECT_EQ(attacker->orders.head()->order.targetId, 2000);
-    EXPECT_EQ(workshop->production.head()->order.target, nullptr);
+    EXPECT_EQ(workshop->productionQueue.head()->order.target, nullptr);
     EXPECT_EQ(registry().sideCount(1), 1u);
     EXPECT_EQ(pool().units.used(), 1);
     EXPECT_EQ(pool().armyFigures.used(), 1);

@@ -429,7 +429,7 @@ TEST_F(OrderHelperTest, RequestBytes) {
 
     Building& construction = site("BHBA", 5, 5, 1, 1, 0, 0x0456);
     construction.underConstruction = 1;
-    construction.hp = 77;
+    construction.stats.hp = 77;
     construction.figure->frame = 3;
     construction.constructionStart = 1000;
     construction.constructionEnd = 61000;

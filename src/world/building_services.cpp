@@ -1,0 +1,135 @@
+// Interim default building services: what the program offers today, through the unit services
+// where both ask the same (clock, dice, commands), the rules and the game setup.
+#include "world/building_services.h"
+
+#include "frontend/game_setup.h"
+#include "rules/hero_skills.h"
+#include "rules/research.h"
+#include "rules/resources.h"
+#include "rules/rule_services.h"
+#include "rules/type_requirements.h"
+#include "world/building.h"
+#include "world/experience.h"
+#include "world/game_services.h"
+#include "world/object_registry.h"
+#include "world/side_tick.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+namespace world {
+
+namespace {
+
+BuildingServices defaultServices;
+BuildingServices* installed = nullptr;
+
+}  // namespace
+
+BuildingServices& buildingServices() { return installed ? *installed : defaultServices; }
+void setBuildingServices(BuildingServices* services) { installed = services; }
+
+int32_t BuildingServices::now() { return unitServices().now(); }
+int BuildingServices::roll(int count, int sides) { return unitServices().roll(count, sides); }
+int BuildingServices::localRoll(int count, int sides) { return unitServices().localRoll(count, sides); }
+uint32_t BuildingServices::stampClock() { return unitServices().stampClock(); }
+bool BuildingServices::isHost() { return world::isHost(); }
+bool BuildingServices::multiplayer() { return false; }
+int BuildingServices::localSide() { return unitServices().localSide(); }
+bool BuildingServices::controlsSide(int side) { return rules::ruleServices().controlsPlayer(side); }
+bool BuildingServices::isComputerSide(int side) { return unitServices().isComputerSide(side); }
+int BuildingServices::difficulty(int side) { return frontend::playerHeader(side).difficulty; }
+int BuildingServices::race(int side) { return frontend::playerHeader(side).race; }
+int BuildingServices::gameMode() { return unitServices().gameMode(); }
+bool BuildingServices::tutorial() { return false; }
+int BuildingServices::gameType() { return unitServices().gameType(); }
+bool BuildingServices::loadingSave() { return isLoadingSave(); }
+bool BuildingServices::allied(int side, int otherSide) { return unitServices().allied(side, otherSide); }
+
+void BuildingServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
+    unitServices().sendCommand(code, payload, length, guaranteed);
+}
+void BuildingServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) {
+    unitServices().sendCommandToHost(code, payload, length);
+}
+
+bool BuildingServices::bloodOn() { return unitServices().bloodOn(); }
+bool BuildingServices::effectsOn() { return false; }
+bool BuildingServices::ambientAnimationOn() { return false; }
+
+int BuildingServices::resource(int side, int r) { return unitServices().resourceStock(side, r); }
+void BuildingServices::addResources(int side, const int16_t amounts[4]) { rules::addResources(side, amounts); }
+void BuildingServices::spendResources(int side, const int16_t amounts[4]) { rules::spendResources(side, amounts); }
+bool BuildingServices::holdsResearch(int side, rules::TypeCode code) { return rules::hasUpgrade(side, code) != 0; }
+bool BuildingServices::heroAlive(int side) { return currentLivingHero(side) != nullptr; }
+int BuildingServices::heroSkillTotal(int side, int skill) { return rules::heroSkillTotal(side, skill, 1, true); }
+int BuildingServices::heroEffectStrength(int side, int kind) {
+    const int strength = rules::ruleServices().heroEffectStrength(side, kind);
+    return strength < 0 ? 0 : strength;
+}
+void BuildingServices::gainExperience(GameObject& unit, int amount) {
+    if (unit.kind == kUnit) world::gainExperience(static_cast<Unit&>(unit), amount);
+}
+void BuildingServices::gainHeroExperience(int side, int amount, const GameObject* except) {
+    Unit* hero = currentLivingHero(side);
+    if (hero && hero != except) world::gainExperience(*hero, amount);
+}
+void BuildingServices::refreshArmyLimit(int side) { unitServices().refreshArmyLimit(side); }
+int BuildingServices::armyRoom(int) { return 0; }
+bool BuildingServices::hasArmyRoom(int, int) { return false; }
+void BuildingServices::reserveArmy(int, int) {}
+bool BuildingServices::heroInPlay(int side) { return currentLivingHero(side) != nullptr; }
+bool BuildingServices::typeAvailable(int side, rules::TypeCode code) { return rules::isTypeAvailable(side, code); }
+void BuildingServices::enableType(int side, rules::TypeCode code) { rules::enableTypeForPlayer(side, code); }
+void BuildingServices::disableType(int side, rules::TypeCode code) { rules::disableTypeForPlayer(side, code); }
+
+void BuildingServices::countBuildingStatistic(int, int, int, int, bool) {}
+void BuildingServices::countQuestProgress(int, int, const Building&) {}
+void BuildingServices::noteDamageFromSide(int attackerSide, int victimSide, int damage) {
+    unitServices().noteDamageFromSide(attackerSide, victimSide, damage);
+}
+void BuildingServices::decrementSpecialCount(rules::TypeCode) {}
+
+void BuildingServices::lairAttacked(int32_t) {}
+void BuildingServices::lairDestroyed(int32_t) {}
+void BuildingServices::shopAttacked(int32_t, int) {}
+void BuildingServices::shopClosed(int32_t) {}
+
+void BuildingServices::markIdGone(int32_t, int32_t) {}
+
+void BuildingServices::notifyPanel(int, int, int32_t) {}
+void BuildingServices::setPanelValues() {}
+void BuildingServices::showMessage(int textNumber, char) { unitServices().showMessage(textNumber); }
+void BuildingServices::announce(int event, int x, int y) { unitServices().announce(event, x, y); }
+void BuildingServices::flashMinimapAt(int, int, bool) {}
+bool BuildingServices::tileInView(int, int, int) { return true; }
+void BuildingServices::closeInventoryPopup() {}
+
+void BuildingServices::playBankSound(int, int) {}
+void BuildingServices::playSoundFile(const char* name, int x, int y) { unitServices().playSoundAt(name, x, y); }
+void BuildingServices::objectSound(const GameObject&, int, int) {}
+void BuildingServices::particleBurst(const Building&, int, int, int, int) {}
+void BuildingServices::spawnEffect(rules::TypeCode, int, int) {}
+void BuildingServices::removalEffect(Building&) {}
+void BuildingServices::requestUnits(int side, rules::TypeCode code, int count, int x, int y, rules::TypeCode effect) {
+    unitServices().spawnUnitsAt(code, count, side, x, y, effect, 0);
+}
+
+void BuildingServices::addMarkerGroup(const Building&, const int32_t*, const int16_t*, int, int, int, int) {}
+
+bool BuildingServices::findFreeTileNear(int x, int y, int& outX, int& outY) {
+    outX = x;
+    outY = y;
+    return true;
+}
+int BuildingServices::findConvertibleBuildings(int side, int x, int y, int radius, int32_t* ids, int max) {
+    return unitServices().findConvertibleBuildings(side, x, y, radius, ids, max);
+}
+void BuildingServices::convertBuildingsAround(int side, int x, int y, int radius) {
+    unitServices().convertBuildingsAround(side, x, y, radius);
+}
+GameObject* BuildingServices::findTowerTarget(Building&, int, int, int, int) { return nullptr; }
+void BuildingServices::dropDistantReferences(GameObject&) {}
+void BuildingServices::launchMissile(Building&, GameObject&) {}
+
+}  // namespace world
