@@ -360,8 +360,11 @@ void Building::damageBuilding(GameObject* attacker, int damage) {
         return;
     }
     if (side == services.localSide() && attacker && attacker->side != side && damage >= 2 && figure &&
-        !services.tileInView(figure->tileX, figure->tileY, 10))
-        services.announce(0, figure->tileX, figure->tileY);
+        !services.tileInView(figure->tileX, figure->tileY, 10)) {
+        const int x = figure->tileX, y = figure->tileY;
+        services.announce(services.nearLastAlert(x, y) ? 0 : 28, x, y);
+        services.flashMinimapAt(x, y, true);
+    }
 }
 
 void Building::healBuilding(int amount) {

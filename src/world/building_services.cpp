@@ -1,6 +1,9 @@
 // Interim default building services: what the program offers today, through the unit services
 // where both ask the same (clock, dice, commands), the rules and the game setup.
 #include "world/building_services.h"
+#include "world/building_shots.h"
+
+#include <cstdlib>
 
 #include "frontend/game_setup.h"
 #include "rules/hero_skills.h"
@@ -10,9 +13,12 @@
 #include "rules/type_requirements.h"
 #include "world/building.h"
 #include "world/experience.h"
+#include "world/free_tile.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
+#include "world/path_finder.h"
 #include "world/side_tick.h"
+#include "world/target_search.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
@@ -75,9 +81,20 @@ void BuildingServices::gainHeroExperience(int side, int amount, const GameObject
     if (hero && hero != except) world::gainExperience(*hero, amount);
 }
 void BuildingServices::refreshArmyLimit(int side) { unitServices().refreshArmyLimit(side); }
-int BuildingServices::armyRoom(int) { return 0; }
-bool BuildingServices::hasArmyRoom(int, int) { return false; }
-void BuildingServices::reserveArmy(int, int) {}
+int BuildingServices::armyRoom(int side) {
+    WorldState* world = currentWorld();
+    if (!world || !ObjectRegistry::validSide(side)) return 0;
+    return world->registry().armyLimit[side] - world->registry().armySize[side];
+}
+bool BuildingServices::hasArmyRoom(int side, int size) {
+    WorldState* world = currentWorld();
+    if (!world || !ObjectRegistry::validSide(side)) return false;
+    const ObjectRegistry& registry = world->registry();
+    return registry.armySize[side] + size <= registry.armyLimit[side] && world::hasArmyRoom(registry, side, size);
+}
+void BuildingServices::reserveArmy(int, int size) {
+    if (WorldState* world = currentWorld()) world::reserveArmy(world->registry(), size);
+}
 bool BuildingServices::heroInPlay(int side) { return currentLivingHero(side) != nullptr; }
 bool BuildingServices::typeAvailable(int side, rules::TypeCode code) { return rules::isTypeAvailable(side, code); }
 void BuildingServices::enableType(int side, rules::TypeCode code) { rules::enableTypeForPlayer(side, code); }
@@ -101,7 +118,15 @@ void BuildingServices::notifyPanel(int, int, int32_t) {}
 void BuildingServices::setPanelValues() {}
 void BuildingServices::showMessage(int textNumber, char) { unitServices().showMessage(textNumber); }
 void BuildingServices::announce(int event, int x, int y) { unitServices().announce(event, x, y); }
-void BuildingServices::flashMinimapAt(int, int, bool) {}
+void BuildingServices::flashMinimapAt(int x, int y, bool record) {
+    if (!record) return;
+    alerted_ = true;
+    alertX_ = x;
+    alertY_ = y;
+}
+bool BuildingServices::nearLastAlert(int x, int y) {
+    return alerted_ && std::abs(x - alertX_) < 20 && std::abs(y - alertY_) < 20;
+}
 bool BuildingServices::tileInView(int, int, int) { return true; }
 void BuildingServices::closeInventoryPopup() {}
 
@@ -120,6 +145,16 @@ void BuildingServices::addMarkerGroup(const Building&, const int32_t*, const int
 bool BuildingServices::findFreeTileNear(int x, int y, int& outX, int& outY) {
     outX = x;
     outY = y;
+    WorldState* world = currentWorld();
+    if (!world) return false;
+    FreeTileQuery query;
+    query.x = x;
+    query.y = y;
+    PathContext* context = unitPathContext();
+    const PackedTile tile = world::findFreeTileNear(world->grid(), context ? &context->sectors : nullptr, query);
+    if (tile == kNoTile) return false;
+    outX = packedTileX(tile);
+    outY = packedTileY(tile);
     return true;
 }
 int BuildingServices::findConvertibleBuildings(int side, int x, int y, int radius, int32_t* ids, int max) {
@@ -128,8 +163,15 @@ int BuildingServices::findConvertibleBuildings(int side, int x, int y, int radiu
 void BuildingServices::convertBuildingsAround(int side, int x, int y, int radius) {
     unitServices().convertBuildingsAround(side, x, y, radius);
 }
-GameObject* BuildingServices::findTowerTarget(Building&, int, int, int, int) { return nullptr; }
-void BuildingServices::dropDistantReferences(GameObject&) {}
+GameObject* BuildingServices::findTowerTarget(Building& building, int x0, int y0, int x1, int y1) {
+    return findTarget(building.side, x0, x1, y0, y1, building, &building.targetScan, 255);
+}
+void BuildingServices::dropDistantReferences(GameObject& object) { object.world().grid().dropDistantReferences(object); }
+// Interim: the missile figure is not in the world yet; a tower's shot launches nothing.
 void BuildingServices::launchMissile(Building&, GameObject&) {}
+void BuildingServices::productionOptions(const Building& building, int side, ProductionOption* options) {
+    makeProductionOptions(building, side, options);
+}
+int BuildingServices::newUnitExperience(int) { return 0; }
 
 }  // namespace world

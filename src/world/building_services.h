@@ -15,6 +15,7 @@ namespace world {
 
 class Building;
 class GameObject;
+struct ProductionOption;
 
 // Game commands a building sends.
 enum BuildingCommand : uint16_t {
@@ -104,7 +105,10 @@ public:
     virtual void setPanelValues();
     virtual void showMessage(int textNumber, char kind);
     virtual void announce(int event, int x, int y);
+    // The minimap flashes at a tile; with `record` the tile becomes the last alert position (the
+    // jump-to-event key's), which `nearLastAlert` compares with (within 20 tiles on both axes).
     virtual void flashMinimapAt(int x, int y, bool record);
+    virtual bool nearLastAlert(int x, int y);
     // Whether a tile lies inside the view widened by `margin` tiles on each side.
     virtual bool tileInView(int x, int y, int margin);
     virtual void closeInventoryPopup();
@@ -130,6 +134,17 @@ public:
     virtual GameObject* findTowerTarget(Building& building, int x0, int y0, int x1, int y1);
     virtual void dropDistantReferences(GameObject& object);
     virtual void launchMissile(Building& building, GameObject& target);
+
+    // Production: the nine options of the building's production row for a side (the command
+    // card's; the default prices the row from the game data), and the new-unit experience of the
+    // side's bonus record (none: the game setup keeps no bonus records yet).
+    virtual void productionOptions(const Building& building, int side, ProductionOption* options);
+    virtual int newUnitExperience(int side);
+
+private:
+    bool alerted_ = false;
+    int alertX_ = 0;
+    int alertY_ = 0;
 };
 
 BuildingServices& buildingServices();

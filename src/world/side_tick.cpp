@@ -169,6 +169,10 @@ void tickSides(ObjectRegistry& registry, int32_t now) {
 
 // ---- behaviour passes
 
+void SideServices::pickBuildingTarget(Building& building) {
+    if (building.buildingCanAttack()) building.pickTowerTarget();
+}
+
 void runSideBehaviours(ObjectRegistry& registry, int side) {
     SideServices& services = sideServices();
     if (!services.hasProfileSet()) return;

@@ -66,8 +66,8 @@ public:
     // Behaviour profiles: whether a profile set exists, and a unit applying its profile.
     virtual bool hasProfileSet();
     virtual void applyUnitProfile(int32_t /*unitId*/) {}
-    // A building picks a target. Default: buildings pick none.
-    virtual void pickBuildingTarget(Building& /*building*/) {}
+    // A building picks a target: a building that can shoot picks its tower target.
+    virtual void pickBuildingTarget(Building& building);
     // The army places a building gives its side. Default: none.
     virtual int buildingArmyPlaces(const GameObject& /*building*/) { return 0; }
     // The player record's per-player value added twice to a computer side's limit. Default: 0.

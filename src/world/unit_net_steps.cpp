@@ -3,6 +3,8 @@
 
 #include "net/command_executor.h"
 #include "platform/byte_io.h"
+#include "world/building.h"
+#include "world/building_shots.h"
 #include "world/figures/figure.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
@@ -187,6 +189,13 @@ void applyMoveStep(WorldState& world, const uint8_t* payload, uint32_t length, i
 void applyAttackStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender) {
     if (length < 16) return;
     const AttackStep c = unpackAttackStep(payload);
+    // A building's shot: every machine launches the missile.
+    GameObject* shooter = world.registry().findObject(c.attackerId, c.attackerSide);
+    if (shooter && shooter->kind == kBuilding) {
+        if (shooter->side == c.attackerSide && unitServices().senderControlsSide(sender, c.attackerSide))
+            applyTowerShot(world, static_cast<Building&>(*shooter), c);
+        return;
+    }
     Unit* unit = steppingUnit(world, c.attackerId, c.attackerSide, sender);
     if (!unit) return;
     const GameObject* target = world.registry().findObject(c.targetId, c.targetSide);

@@ -20,6 +20,7 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
+#include "world/building.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
@@ -224,7 +225,9 @@ int UnitServices::gameType() { return frontend::gameOptions().gameType; }
 bool UnitServices::allied(int side, int otherSide) { return sidesAllied(side, otherSide); }
 bool UnitServices::fogOfWarOn() { return figureServices().fogOfWar(); }
 bool UnitServices::visibleToLocalPlayer(int x, int y) { return figureServices().isCellVisible(x, y); }
-GameObject* UnitServices::heldTowerTarget(const GameObject&) { return nullptr; }
+GameObject* UnitServices::heldTowerTarget(const GameObject& building) {
+    return building.kind == kBuilding ? static_cast<const Building&>(building).heldTowerTarget() : nullptr;
+}
 bool UnitServices::attacksEnded(const GameObject&) { return false; }
 bool UnitServices::heroHealsOnCreatures(int) { return false; }
 int UnitServices::flightLevel() { return 2; }

@@ -108,8 +108,8 @@ public:
     // game mode and the game options' type, the alliance table, the local player's fog and
     // sight, a tower's held target, the mark that ends the local player's attacks on a building,
     // whether the side's hero record makes its hero heal on creatures, and the flight level.
-    // Until the building object and the game options carry them, no tower holds a target, no
-    // building carries the mark, no hero heals on creatures and the flight level is 2 (flight on).
+    // A tower's held target is the building's own; until the game options carry them, no building
+    // carries the mark, no hero heals on creatures and the flight level is 2 (flight on).
     virtual bool gameRunning();
     virtual int gameMode();
     virtual int gameType();

@@ -5,8 +5,12 @@
 
 #include "building_fixture.h"
 #include "core/revision.h"
+#include "net/hit_point_commands.h"
+#include "world/game_services.h"
 #include "world/building_records.h"
 #include "world/object_registry.h"
+#include "world/sector_graph.h"
+#include "world/unit_services.h"
 #include "world/unit.h"
 
 namespace {
@@ -133,6 +137,60 @@ TEST_F(BuildingTest, DamageStagesAreShownOnlyForThresholdsPassedInTheBlow) {
     b.healBuilding(700);  // 900: every stage goes
     EXPECT_EQ(look.shown, (std::vector<std::string>{"no flame 2", "no flame 1"}));
     EXPECT_EQ(b.stats.hp, 900);
+}
+
+// The hit-point command as a building's set-hit-points sends it.
+std::vector<uint8_t> hitPointCommand(const Building& b, const world::GameObject& from, int hp, int damage,
+                                     uint32_t stamp, uint8_t noDamage) {
+    std::vector<uint8_t> p;
+    platform::ByteWriter out(p);
+    out.i16(static_cast<int16_t>(b.id));
+    out.u8(static_cast<uint8_t>(b.side));
+    out.u8(static_cast<uint8_t>(from.side));
+    out.i16(static_cast<int16_t>(from.id));
+    out.i16(static_cast<int16_t>(hp));
+    out.i16(static_cast<int16_t>(damage));
+    out.u32(stamp);
+    out.u8(noDamage);
+    return p;
+}
+
+TEST_F(BuildingTest, TheHitPointCommandRunsTheDamageStepOnTheHostAndTakesNewerValuesOnGuests) {
+    type("BHBA", 3, 3, 1000);
+    Building& b = placed("BHBA", 10, 10, 1);
+    Unit* attacker = unit(0);
+    auto run = [](const std::vector<uint8_t>& p) { net::applyHitPoints(p.data(), static_cast<uint32_t>(p.size()), 0); };
+    b.stats.hp = 400;
+    run(hitPointCommand(b, *attacker, 400, 300, 5, 1));  // the no-damage byte: no stage passed
+    EXPECT_TRUE(look.shown.empty());
+    run(hitPointCommand(b, *attacker, 400, 300, 6, 0));
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"flame 1"}));
+
+    world::setHostForTest(false);
+    look.shown.clear();
+    run(hitPointCommand(b, *attacker, 200, 200, 10, 0));
+    EXPECT_EQ(b.stats.hp, 200);
+    EXPECT_EQ(b.hpStamp, 10);
+    EXPECT_EQ(look.shown, (std::vector<std::string>{"flame 2"}));
+    run(hitPointCommand(b, *attacker, 350, 0, 9, 0));  // an older value arriving late
+    EXPECT_EQ(b.stats.hp, 200);
+}
+
+TEST_F(BuildingTest, DamageOutOfViewIsAnnouncedAsNewUnlessNearTheLastAlert) {
+    type("BHBA", 3, 3, 1000);
+    Building& near = placed("BHBA", 10, 10);
+    Building& alsoNear = placed("BHBA", 25, 12);
+    Building& far = placed("BHBA", 30, 36);
+    Unit* attacker = unit(1);
+    svc.inView = false;
+    for (Building* b : {&near, &alsoNear, &far}) {
+        b->stats.hp = 900;
+        b->damageBuilding(attacker, 5);
+    }
+    near.damageBuilding(attacker, 1);  // below 2: nothing
+    svc.inView = true;
+    near.damageBuilding(attacker, 5);
+    EXPECT_EQ(svc.announcements, (std::vector<int>{28, 0, 28}));
 }
 
 TEST_F(BuildingTest, RepairAddsItsAmountOverItsTimeAndEndsAtTheMaximum) {
@@ -270,6 +328,32 @@ TEST_F(BuildingTest, MaximumHitPointsByModeAndCustomStatistics) {
     EXPECT_EQ(b.maxHitPoints(2), 0);
 }
 
+TEST_F(BuildingTest, AnUpgradeLooksItsNewCodeUpAndANameCarriesTheLevel) {
+    datakit::BuildingCfgRow barracks = cfgRow("BHBA"), fort = cfgRow("BHB2");
+    barracks.name = "Barracks";
+    fort.name = "Fort";
+    fort.level = '2';
+    loadBuildingRows({barracks, fort});
+    type("BHBA", 3, 3, 200);
+    type("BHB2", 3, 3, 300);
+    Building& b = placed("BHBA", 10, 10);
+    EXPECT_EQ(b.buildingName(), "Barracks");
+    EXPECT_FALSE(b.upgradeBuilding(makeTypeCode("BHB9")));
+    EXPECT_EQ(b.stats.typeRow, 0);
+    EXPECT_EQ(b.stats.hp, 200);
+    ASSERT_TRUE(b.upgradeBuilding(makeTypeCode("BHB2")));
+    EXPECT_EQ(b.stats.typeRow, 1);
+    EXPECT_EQ(b.stats.upgradeCount, 2);
+    EXPECT_EQ(b.stats.hp, 300);
+    EXPECT_EQ(b.stats.maxHp, 300);
+    EXPECT_EQ(look.shown.back(), "code");
+    b.figure->code = makeTypeCode("BHB2");  // the figure takes the code
+    EXPECT_EQ(b.buildingName(), "Fort - 2");
+    b.stats.customStats = 1;
+    std::strcpy(b.stats.customName, "Old Watch");
+    EXPECT_EQ(b.buildingName(), "Old Watch");
+}
+
 // ---- removal
 
 TEST_F(BuildingTest, ARemovedUnitLeavesTheGarrisonAndTheBuilderSlot) {
@@ -303,6 +387,18 @@ TEST_F(BuildingTest, TheFootprintMarksFreeCellsAndClearsThemAgain) {
     EXPECT_EQ(grid().cellAt(9, 11, 0)->object, nullptr);
     b.clearFootprint();
     EXPECT_EQ(grid().cellAt(9, 10, 0)->object, nullptr);
+}
+
+TEST_F(BuildingTest, TheFootprintRebuildsTheSectorsOfTheInstalledPathContext) {
+    type("BHWL", 1, 12, 100);
+    world::setUnitPathContext(&context());
+    Building& wall = placed("BHWL", 16, 4);
+    wall.markFootprint(0);
+    const world::SectorRegion* region = grid().cellRegion(16, 10, 1);
+    world::setUnitPathContext(nullptr);
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->isBuildingRegion());
+    EXPECT_EQ(region->building, &wall);
 }
 
 // ---- saved records

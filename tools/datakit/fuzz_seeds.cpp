@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "datakit/archive_writer.h"
 #include "datakit/building_command_writer.h"
+#include "datakit/building_record_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/demo_game_data.h"
@@ -545,6 +546,16 @@ void buildingCommandSeeds(const std::string& root, bool& ok) {
 
 }  // namespace
 
+// Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
+// flame, 2 a scenario building.
+void buildingSeeds(const std::string& root, bool& ok) {
+    SeedFolder files(root, "building_records_fuzz", ok);
+    const world::BuildingStats stats = demoBuildingStats(0, 1, 400);
+    files.add("saved_building", joined({{0}, savedBuildingBytes(2005, 1, {2010, 2011})}));
+    files.add("building_figure", joined({{1}, buildingFigureBytes("BHBA", 1, stats)}));
+    files.add("scenario_building", joined({{2}, scenarioBuildingBytes("BHBA", 12, 9, stats)}));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -562,6 +573,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     registrySeeds(folder, ok);
     networkSeeds(folder, ok);
     worldSeeds(folder, ok);
+    buildingSeeds(folder, ok);
     dataFileSeeds(folder, ok);
     buildingCommandSeeds(folder, ok);
     platform::removeFolderTree(demo);
