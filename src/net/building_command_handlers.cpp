@@ -98,9 +98,12 @@ void applyConversionWarning(const uint8_t* payload, uint32_t length, int32_t sen
         world::GameObject* target = world::objectRegistry()->findObject(ids[i]);
         if (!target || target->side != local) continue;
         // However many of the local player's buildings are targets, one warning.
-        // The announcer picks the nearby or the distant alert by its last alert position and
-        // flashes the minimap.
-        if (!services.tileInView(x, y, 0)) services.announce(0, x, y);
+        // Near the last alert it is the same alert again (0), else a new one (28); the minimap
+        // flashes and the position becomes the last alert's.
+        if (!services.tileInView(x, y, 0)) {
+            services.announce(services.nearLastAlert(x, y) ? 0 : 28, x, y);
+            services.flashMinimapAt(x, y, true);
+        }
         break;
     }
 }

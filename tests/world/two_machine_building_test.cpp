@@ -104,6 +104,7 @@ TEST_F(TwoMachineBuildings, AConversionWarnsOnceAndTheHostGivesTheKeepToTheConve
     machines.pumpAll();
     // The host's player owns the targets: one warning at the converting keep, whatever the count.
     ASSERT_EQ(services(host).alerts.size(), 1u);
+    EXPECT_EQ(services(host).alerts[0].event, 28);  // no alert before
     EXPECT_EQ(services(host).alerts[0].x, 10);
     EXPECT_EQ(services(host).alerts[0].y, 25);
     EXPECT_TRUE(services(guest).alerts.empty());
