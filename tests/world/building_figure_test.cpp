@@ -184,3 +184,25 @@ TEST_F(BuildingFigureTest, HealthBarLevelAndNoBarWithoutMaximum) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BuildingFigureTest, ADestroyedBarracksLeavesRubbleAndLeavesTheWorld) {
+    buildingRow("BHBA", 3, 3).figureValue150 = 1;
+    core::preferences().ambientAnimation = 0;
+    Building* b = placeBuilding("BHBA", 1, 5, 5, 30, 100);
+    b->joinSideList();
+    const int before = pool().buildings.used();
+    // The host's damage step after a blow of 30 brought it to 0.
+    b->stats.hp = 0;
+    b->damageBuilding(nullptr, 30);
+    EXPECT_EQ(b->lifeState, kLifeDead);
+    EXPECT_EQ(figureOf(b).collapsing, 1);
+    map.updateFigures();
+    ASSERT_EQ(services.tileEffects.size(), 1u);
+    EXPECT_EQ(services.tileEffects[0].code, rules::makeTypeCode("EDB0"));
+    EXPECT_EQ(pool().buildings.used(), before - 1);
+    EXPECT_EQ(registry().sideList(1), nullptr);
+}
+
+}  // namespace
