@@ -126,12 +126,17 @@ void Building::resetBuilding() {
     lair = 0;
     damageStages = 0;
     look_ = nullptr;
+    findTypeIndex();
+}
+
+void Building::findTypeIndex() {
+    typeIndex = 0;
     const rules::TypeTables& tables = rules::typeTables();
     const rules::TypeCode own = code();
     for (int i = 0; i < tables.buildingCount; ++i)
         if (tables.buildings[i].code == own) {
             typeIndex = static_cast<int16_t>(i);
-            break;
+            return;
         }
 }
 
@@ -139,6 +144,7 @@ void Building::initStats(const BuildingStats& newStats) {
     stats = newStats;
     stats.customName[kCustomNameSize - 1] = 0;
     lifeState = kLifeSetUp;
+    findTypeIndex();
     const rules::TypeCode own = code();
     const rules::BuildingRecord* row = record();
     questSite = row ? row->questSite : 0;

@@ -268,6 +268,8 @@ public:
     uint8_t damageStages = 0;
 
 private:
+    // `typeIndex` from the figure's code.
+    void findTypeIndex();
     void showDamageStage(int stage);
     void removeDamageStagesBelow(int hp);
     void destroyGarrisonAndRubble(GameObject* attacker, bool quiet);

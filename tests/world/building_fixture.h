@@ -173,7 +173,6 @@ protected:
         b->figure->code = rules::makeTypeCode(code);
         b->figure->tileX = static_cast<int16_t>(x);
         b->figure->tileY = static_cast<int16_t>(y);
-        b->resetBuilding();
         world::BuildingStats stats;
         EXPECT_TRUE(world::initBuildingStats(side, b->figure->code, stats));
         b->initStats(stats);
