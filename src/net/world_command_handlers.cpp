@@ -1,6 +1,7 @@
 // Every world command handler, installed in the command executor.
 #include "net/world_command_handlers.h"
 
+#include "net/building_command_handlers.h"
 #include "net/condition_state_executor.h"
 #include "net/hit_point_commands.h"
 #include "world/critical_commands.h"
@@ -13,6 +14,7 @@ void registerWorldCommandHandlers() {
     registerHitPointCommands();
     registerConditionStateExecutor();
     world::registerCriticalCommandHandlers();
+    registerBuildingCommandHandlers();
 }
 
 }  // namespace net

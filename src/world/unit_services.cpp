@@ -23,6 +23,7 @@
 #include "world/building.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
 #include "world/critical_commands.h"
 #include "world/experience.h"
@@ -166,7 +167,10 @@ void UnitServices::notifyPanel(const Unit&) {}
 bool UnitServices::conversionParams(const Unit& unit, int& seconds, int& radius) {
     return unitConversionParams(unit, seconds, radius);
 }
-int UnitServices::findConvertibleBuildings(int, int, int, int, int32_t*, int) { return 0; }
+int UnitServices::findConvertibleBuildings(int side, int x, int y, int radius, int32_t* ids, int max) {
+    const FigureMap* map = figureMap();
+    return map ? map->findConvertibleBuildings(x, y, radius, side, ids, max, false) : 0;
+}
 void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
     world::convertBuildingsAround(side, x, y, radius, 0);
 }

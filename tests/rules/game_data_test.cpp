@@ -39,7 +39,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(armyCount(), 11);
     EXPECT_EQ(heroCount(), 2);
     EXPECT_EQ(typeTables().armyCount, 11);
-    EXPECT_EQ(buildingCount(), 16);
+    EXPECT_EQ(buildingCount(), 24);  // twelve buildings a race
     EXPECT_EQ(typeTables().featureCount, 3);
     EXPECT_EQ(featureEntryCount(), 5);  // heading, three features, blank
 

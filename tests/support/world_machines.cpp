@@ -14,6 +14,7 @@
 #include "net/net_transport.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
+#include "world/building.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
 #include "world/object_pool.h"
@@ -38,6 +39,11 @@ std::vector<std::vector<uint8_t>> MachineServices::sentPayloads(uint16_t code) c
     for (const SentCommand& command : sent)
         if (command.code == code) out.push_back(command.payload);
     return out;
+}
+
+world::Building* WorldMachine::findBuilding(int32_t id) const {
+    world::GameObject* object = const_cast<world::WorldState&>(world).registry().findObject(id);
+    return object && object->kind == world::kBuilding ? static_cast<world::Building*>(object) : nullptr;
 }
 
 world::Unit* WorldMachine::findUnit(int32_t id) const {
@@ -76,6 +82,7 @@ struct WorldMachines::Outside {
     net::NetSession* programSession = nullptr;
     int16_t localPlayer = 0;
     int32_t localIndex = 0;
+    world::FigureMap* figureMap = nullptr;
     // Before the machines were made.
     int16_t gameMode = 0;
     frontend::PlayerSideTable sides;
@@ -96,6 +103,7 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
         machine->playerId = 100 * (i + 1);
         machine->side = static_cast<int16_t>(i);
         machine->name = machine->host ? "host" : "guest" + std::to_string(i);
+        machine->figures.initFigureMap(64);
         machine->services = makeServices ? makeServices() : std::make_unique<MachineServices>();
         machine->services->gameTime_ = &gameTime_;
         // Every machine starts the game with the same shared dice; their own generators differ.
@@ -152,6 +160,8 @@ void WorldMachines::enter(WorldMachine& machine) {
     out.programSession = core::appGlobals().session;
     out.localPlayer = frontend::localPlayer();
     out.localIndex = frontend::playerSideTable().localIndex;
+    out.figureMap = world::figureMap();
+    world::setFigureMap(&machine.figures);
     world::setCurrentWorld(&machine.world);
     world::setUnitServices(machine.services.get());
     world::setUnitPathContext(machine.pathContext);
@@ -177,6 +187,7 @@ void WorldMachines::leave(WorldMachine& machine) {
     core::appGlobals().session = out.programSession;
     frontend::localPlayer() = out.localPlayer;
     frontend::playerSideTable().localIndex = out.localIndex;
+    world::setFigureMap(out.figureMap);
     current_ = nullptr;
 }
 
@@ -244,6 +255,27 @@ void WorldMachines::spawnEverywhere(int32_t id, int16_t side, int x, int y, cons
     }
 }
 
+void WorldMachines::spawnBuildingEverywhere(int32_t id, int16_t side, uint32_t code, int x, int y,
+                                            const world::BuildingStats& stats) {
+    for (auto& machine : machines_) {
+        asMachine(*machine, [&] {
+            world::ObjectPool* pool = machine->world.objectPool();
+            world::Building* building = pool ? pool->spawnBuilding(side, pool->spawnBuildingFigure(), id) : nullptr;
+            if (!building) return;
+            world::Figure* figure = building->figure;
+            figure->init(code, 0, 0, 0, -1);
+            figure->owner = building;
+            figure->tileX = static_cast<int16_t>(x);
+            figure->tileY = static_cast<int16_t>(y);
+            machine->figures.insertFigureInRow(figure);
+            world::BuildingStats own = stats;
+            own.player = side;
+            building->initStats(own);
+            if (!building->inSideList) building->joinSideList();
+        });
+    }
+}
+
 uint64_t WorldMachines::worldDigest(WorldMachine& machine) {
     std::vector<const world::Unit*> units;
     for (int side = 0; side < world::kSideCount; ++side)
@@ -266,6 +298,14 @@ uint64_t WorldMachines::worldDigest(WorldMachine& machine) {
                 mix(value);
             for (uint8_t byte : u->conditionBlock) mix(byte);
         }
+        for (int side = 0; side < world::kSideCount; ++side)
+            for (world::GameObject* o = machine.registry().sideList(side); o; o = o->sideNext) {
+                if (o->kind != world::kBuilding) continue;
+                const auto* b = static_cast<const world::Building*>(o);
+                for (int64_t value : {int64_t{b->id}, int64_t{b->side}, int64_t{b->stats.player}, int64_t{b->stats.hp},
+                                      int64_t{b->underConstruction}, int64_t{b->garrisonCount}, int64_t{b->isDead()}})
+                    mix(value);
+            }
     });
     return hash;
 }

@@ -21,10 +21,13 @@
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"
+#include "world/building_stats.h"
+#include "world/figures/figure_map.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
 namespace world {
+class Building;
 class PathContext;
 class Unit;
 struct UnitStats;
@@ -73,6 +76,7 @@ struct WorldMachine {
     int16_t side = 0;
     int slot = 0;
     world::WorldState world;
+    world::FigureMap figures;  // this machine's figure map, installed with its world
     world::PathContext* pathContext = nullptr;  // the path search tables units plan with (the test's)
     std::unique_ptr<MachineServices> services;
     net::NetSession session;
@@ -82,6 +86,7 @@ struct WorldMachine {
 
     world::ObjectRegistry& registry() { return world.registry(); }
     world::Unit* findUnit(int32_t id) const;
+    world::Building* findBuilding(int32_t id) const;
 };
 
 class WorldMachines {
@@ -116,10 +121,15 @@ public:
     // every machine's world, in its side's list.
     void spawnEverywhere(int32_t id, int16_t side, int x, int y, const world::UnitStats& stats,
                          uint32_t typeCode = 0);
+    // The same building (id, side, code, statistics) in every machine's world, its figure on a
+    // tile of the machine's figure map, in its side's list.
+    void spawnBuildingEverywhere(int32_t id, int16_t side, uint32_t code, int x, int y,
+                                 const world::BuildingStats& stats);
     // A hash of every unit in the machine's world: id, side, tile, hit points and maximum,
     // whether it is dead, level and experience, conditions (status, countdown, block, poison,
-    // disease). The action state of the life state is left out: only the machine that controls
-    // a unit runs its orders.
+    // disease); and of every building: id, side, player, hit points, construction, garrison and
+    // whether it is dead. The action state of the life state is left out: only the machine that
+    // controls a unit runs its orders.
     uint64_t worldDigest(WorldMachine& machine);
     // Whether every machine has the host's digest.
     bool digestsAgree();

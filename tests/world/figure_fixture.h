@@ -48,6 +48,11 @@ public:
     void addDecal(int kind, int x, int y, world::Figure*) override { decals.push_back({kind, x, y}); }
     int bloodDecalKind(int which) const override { return 20 + which; }
     int footprintDecalKind(int which) const override { return 30 + which; }
+    int foundationDecalKind(int which) const override { return 40 + which; }
+    void removeDecalsOfOwner(world::Figure* owner) override { decalOwnersCleared.push_back(owner); }
+    void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile) override {
+        tileEffects.push_back({x, y, effect, soundFile ? soundFile : ""});
+    }
     int localSide() const override { return local; }
     int findAnimation(rules::TypeCode code) const override {
         const auto it = animations.find(code);
@@ -159,6 +164,13 @@ public:
     std::vector<std::pair<int, int>> reveals;
     int fogRefreshes = 0;
     std::vector<Decal> decals;
+    std::vector<world::Figure*> decalOwnersCleared;
+    struct TileEffect {
+        int x, y;
+        rules::TypeCode code;
+        std::string sound;
+    };
+    std::vector<TileEffect> tileEffects;
     std::vector<world::SpriteDrawCall> sprites;
     std::vector<Blit> blits;
     std::vector<std::array<int, 7>> fills;

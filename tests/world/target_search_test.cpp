@@ -203,7 +203,8 @@ TEST_F(TargetSearchTest, WhoCountsAsACandidate) {
         {"enemy building never seen under fog",
          [this] {
              search.fog = true;
-             standingBuilding("BBAR", 8, 5, 2, 2, 1);
+             // A building figure made without fog counts as seen; this one never was.
+             standingBuilding("BBAR", 8, 5, 2, 2, 1).figure->everSeen = 0;
              return nullptr;
          },
          0},

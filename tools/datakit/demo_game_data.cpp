@@ -1,8 +1,9 @@
 #include "datakit/demo_game_data.h"
-#include "datakit/sprite_writer.h"
 
+#include "datakit/building_sprite_writer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/pack_writer.h"
+#include "datakit/sprite_writer.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -99,6 +100,13 @@ rules::BuildingType buildingType(const std::string& name, int hitPoints, int wid
         type.missile = rules::makeTypeCode(missile);
         type.attackValues = {10, 0, 7};
     }
+    // Damage flames over the roof, and a chimney puff for the keeps; the rubble a destroyed
+    // building leaves (kind 1-3 of the 16-bit the figure reads).
+    type.flamePoints[0] = {-20, -30};
+    type.flamePoints[1] = {12, -42};
+    type.flamePoints[2] = {26, -18};
+    if (width >= 4) type.emitPoints[0] = {10, -60};
+    type.figureValue150 = static_cast<int16_t>(width >= 4 ? 2 : 1);
     return type;
 }
 
@@ -121,7 +129,13 @@ std::vector<DemoBuilding> buildingsOf(const DemoRace& race) {
             {code(p, "TW"), "Tower", '-', '-', 500, "EMA0"},
             // Keeps by their level digit ('K' second): they set the side's keep level.
             {std::string("BK") + p + "1", "Watch Keep", '-', '-', 1400, nullptr},
-            {std::string("BK") + p + "3", "High Keep", '-', '-', 2200, nullptr}};
+            {std::string("BK") + p + "3", "High Keep", '-', '-', 2200, nullptr},
+            // The second letter gives the role: keeps ('K'), a resource building ('R') and a
+            // tower ('T') can be converted by a keep.
+            {std::string("BK") + p + "0", "Border Keep", '-', '-', 1000, nullptr},
+            {std::string("BK") + p + "2", "March Keep", '-', '-', 1800, nullptr},
+            {std::string("BR") + p + "G", "Gold Works", '-', 'G', 700, nullptr},
+            {std::string("BT") + p + "W", "Border Tower", '-', '-', 450, "EMA0"}};
 }
 
 std::string armyCfg() {
@@ -311,6 +325,8 @@ bool writeDemoGameData(const std::string& installFolder) {
             const bool keep = b.code[1] == 'K' || b.code[2] == 'K';
             entries.push_back(entry(b.code + ".BUI", buildingTypeBytes(buildingType(b.name, b.hitPoints, keep ? 4 : 3, keep ? 4 : 3, b.missile))));
             items.push_back({"Building", b.name, b.code});
+            for (ArchiveEntrySource& sprite : demoBuildingSpriteEntries(b.code, keep ? 4 : 3, keep ? 4 : 3, keep))
+                entries.push_back(std::move(sprite));
         }
         ok = ok && writeArchive(root + "Assets/Sides/" + race.side + ".xcr", entries);
         ok = ok && writeText(root + "Assets/Sides/" + race.side + ".en", sidePackXml(race.title, items));
@@ -344,7 +360,8 @@ bool writeDemoGameData(const std::string& installFolder) {
     big.edge = "1,1,1,1,1,1,1,1,1,1,1,1";
     ok = ok && writeText(root + "Assets/Terrain/Grassland.en", terrainPackXml({group, subgroup, tile, big}));
 
-    // The missiles demo archers and towers shoot, and the sparks and blasts of their impacts.
+    // The missiles demo archers and towers shoot, the sparks and blasts of their impacts, and the
+    // effects of buildings (flames, collapse, rubble, conversion, foundations), with sprites.
     std::vector<ArchiveEntrySource> effectEntries;
     for (const char* code : {"EMA0", "EMS0"}) {
         std::vector<ArchiveEntrySource> files = demoMissileSpriteEntries(code);
@@ -354,10 +371,14 @@ bool writeDemoGameData(const std::string& installFolder) {
         std::vector<ArchiveEntrySource> files = demoImpactSpriteEntries(code);
         std::move(files.begin(), files.end(), std::back_inserter(effectEntries));
     }
+    std::vector<std::pair<std::string, std::string>> effects = {{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"},
+                                                                {"Effect", "EDB0"},   {"Effect", "EMX0"}, {"Effect", "EMX1"}};
+    for (const std::string& effect : demoBuildingEffectCodes()) {
+        if (effect != "EDB0") effects.push_back({"Effect", effect});
+        for (ArchiveEntrySource& sprite : demoBuildingEffectEntries(effect)) effectEntries.push_back(std::move(sprite));
+    }
     ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
-    ok = ok && writeText(root + "Assets/Effects/Effects1.en",
-                         effectPackXml({{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"}, {"Effect", "EDB0"},
-                                        {"Effect", "EMX0"}, {"Effect", "EMX1"}}));
+    ok = ok && writeText(root + "Assets/Effects/Effects1.en", effectPackXml(effects));
 
     ok = ok && writeText(root + "English/Help.cfg", helpCfg());
     ok = ok && writeText(root + "English/Names35.cfg", namesCfg());

@@ -16,6 +16,7 @@ namespace datakit {
 
 std::map<int, std::string> demoGameTexts() {
     return {
+        {79, "No building in range can be converted."},
         {351, "Morvanth Valdrekon III"},
         {352, "The archive %s could not be opened. Please reinstall the game."},
         {353, "The sound system could not be started."},

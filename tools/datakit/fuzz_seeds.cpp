@@ -3,6 +3,7 @@
 #include "core/archive_manager.h"
 #include "core/settings.h"
 #include "datakit/archive_writer.h"
+#include "datakit/building_command_writer.h"
 #include "datakit/building_record_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
@@ -708,6 +709,30 @@ void worldSeeds(const std::string& root, bool& ok) {
     }
 }
 
+// The building commands: a conversion, a change of side, a warning and a completion, each from
+// the host and from a guest (21 bytes a command: selector, sender, 19 payload bytes).
+void buildingCommandSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "building_commands_fuzz", ok);
+    const auto framed = [](uint8_t selector, uint8_t sender, Bytes payload) {
+        payload.resize(19, 0);
+        Bytes out = {selector, sender};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    const std::vector<Bytes> commands = {framed(0, 1, convertBuildingsPayload(0, {1, 2000, 4})),
+                                         framed(0, 0, convertBuildingsPayload(1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 1)),
+                                         framed(1, 1, sideChangePayload(2000, 0, 1234)),
+                                         framed(1, 1, sideChangePayload(4, 9)),
+                                         framed(2, 0, conversionWarningPayload(0)),
+                                         framed(3, 1, constructionCompletePayload(6000, 6, 290)),
+                                         framed(3, 1, constructionCompletePayload(6000, 6, -5))};
+    for (uint8_t host : {0, 1}) {
+        Bytes seed = {host};
+        for (const Bytes& c : commands) seed.insert(seed.end(), c.begin(), c.end());
+        seeds.add(host ? "as_host" : "as_guest", seed);
+    }
+}
+
 }  // namespace
 
 // Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
@@ -739,6 +764,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     worldSeeds(folder, ok);
     buildingSeeds(folder, ok);
     dataFileSeeds(folder, ok);
+    buildingCommandSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

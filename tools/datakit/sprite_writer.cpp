@@ -189,6 +189,15 @@ struct Cell {
     }
 };
 
+}  // namespace
+
+std::vector<uint16_t> demoLightingPalettes() {
+    static const std::vector<uint16_t> palettes = lightingPalettes(baseColours());
+    return palettes;
+}
+
+namespace {
+
 enum DemoAction { kStand = 0, kWalk = 1, kAttack = 2, kDie = 3, kIdle = 4 };
 constexpr int kDemoActions = 5;
 constexpr int kFrameCounts[kDemoActions] = {2, 8, 6, 7, 4};

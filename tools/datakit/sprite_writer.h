@@ -23,6 +23,10 @@ std::vector<uint8_t> rleRunData(int width, int height, const std::vector<uint8_t
 std::vector<uint8_t> rleFrameFileBytes(int width, int height, const std::vector<uint8_t>& pixels, bool shadows,
                                        const std::vector<uint16_t>& palettes);
 
+// The demo sprites' eight lighting palettes (8 * 256 colours in 5-6-5): a 6x6x6 colour cube at
+// indexes 0-215, greys at 216-223 and the team colour ramp at 224-238.
+std::vector<uint16_t> demoLightingPalettes();
+
 // Adds entries to an existing archive file (rewritten in place); false when it cannot be read or
 // written.
 bool addArchiveEntries(const std::string& path, const std::vector<ArchiveEntrySource>& entries);

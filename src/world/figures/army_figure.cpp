@@ -15,6 +15,7 @@
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/floating_text.h"
+#include "world/figures/health_marker.h"
 #include "world/game_object.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
@@ -38,13 +39,6 @@ constexpr int kWalkJitter[42] = {0, 1, 1, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1,
 constexpr int kFootprintClasses[20] = {1, 1, 1, 0, 0, 0, 1, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr const char* kDeathEffects[3] = {"EDTH", "EDT1", "EDT2"};
 
-// The health marker boxes by size class.
-constexpr int kMarkerSxOwn[7] = {0, 0, 0, 0, 0, 422, 722};
-constexpr int kMarkerSxOther[7] = {218, 218, 218, 218, 218, 422, 722};
-constexpr int kMarkerSyOwn[7] = {0, 33, 82, 155, 260, 0, 0};
-constexpr int kMarkerSyOther[7] = {0, 33, 82, 155, 260, 228, 301};
-constexpr int kMarkerW[7] = {44, 65, 97, 141, 197, 300, 396};
-constexpr int kMarkerH[7] = {33, 49, 73, 105, 147, 228, 301};
 constexpr int kLevelShiftX[9] = {0, 0, 66, 132, 198, 264, 264, 264, 330};
 constexpr int kLevelShiftY[9] = {0, 408, 408, 408, 408, 408, 408, 408, 408};
 

@@ -1,10 +1,11 @@
 #pragma once
-// The figure family: the figure base and every figure class. The army figure has its own
-// header; the classes of buildings, features, items, effects and the editor carry only what the
-// object pool, the figure map and the logic objects use of them so far.
+// The figure family: the figure base and every figure class. The army and building figures
+// have their own headers; the classes of features, items, effects and the editor carry only
+// what the object pool, the figure map and the logic objects use of them so far.
 #include <cstdint>
 
 #include "world/figures/army_figure.h"
+#include "world/figures/building_figure.h"
 #include "world/figures/figure_base.h"
 #include "world/figures/missile.h"
 
@@ -17,7 +18,6 @@ public:
 };
 
 using FeatureFigure = FigureOfType<kFeatureFigure>;
-using BuildingFigure = FigureOfType<kBuildingFigure>;
 using ItemFigure = FigureOfType<kItemFigure>;
 using EditorSprite = FigureOfType<kEditorSprite>;
 using AnimatedEffect = FigureOfType<kAnimatedEffect>;

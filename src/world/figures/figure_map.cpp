@@ -8,6 +8,7 @@
 #include "core/program_heap.h"
 #include "core/revision.h"
 #include "world/aura_pass.h"
+#include "world/building.h"
 #include "world/figures/figure.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
@@ -602,6 +603,35 @@ Figure* FigureMap::nearestFigureWithCode(rules::TypeCode code, int x, int y, int
         }
     }
     return best;
+}
+
+int FigureMap::findConvertibleBuildings(int x, int y, int radius, int side, int32_t* ids, int max,
+                                        bool onlyProducers) const {
+    if (!ids || max <= 0 || radius < 0) return 0;
+    const int width = figureServices().mapWidth();
+    const int top = std::max(y - radius - 16, 0), bottom = std::min(y + radius, rowCount_ - 1);
+    const int left = std::max(x - radius - 8, 0), right = std::min(x + radius + 8, width - 1);
+    const long reach = static_cast<long>(radius) * radius;
+    int found = 0;
+    for (int row = bottom; row >= top && found < max; --row) {
+        for (Figure* f = rowHead_[row]; f && found < max; f = f->rowNext) {
+            if (f->type != kBuildingFigure || !f->owner || f->owner->kind != kBuilding) continue;
+            if (f->tileX < left || f->tileX > right) continue;
+            const Building& building = *static_cast<const Building*>(f->owner);
+            // Allies are never converted, whoever converts; the neutral side always may be.
+            const int owner = building.side;
+            if (owner == side || (owner != kNeutralSide && sidesAllied(side, owner))) continue;
+            if (!building.canBeConverted() || (onlyProducers && !building.producesResources())) continue;
+            const BuildingFigure& figure = *static_cast<const BuildingFigure*>(f);
+            const int halfWidth = figure.footprintWidth() / 2, height = figure.footprintHeight();
+            const int nx = x > f->tileX ? std::min(x, f->tileX + halfWidth) : std::max(x, f->tileX - halfWidth);
+            const int ny = y > f->tileY ? std::min(y, f->tileY + height) : std::max(y, f->tileY - height);
+            const long dx = nx - x, dy = ny - y;
+            if (dx * dx + dy * dy > reach) continue;
+            ids[found++] = building.id;
+        }
+    }
+    return found;
 }
 
 int FigureMap::nearestArmyFiguresOfSide(int side, Figure** out, int count, int fromX, int fromY, int toX, int toY,

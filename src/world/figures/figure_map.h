@@ -86,6 +86,10 @@ public:
     int figuresAtScreenPoint(int x, int y, uint32_t flags, Figure** out, int max) const;
     int figuresInRect(int x, int y, int width, int height, uint32_t flags, Figure** out, int max) const;
     Figure* nearestFigureWithCode(rules::TypeCode code, int x, int y, int radius) const;
+    // Up to max building figures whose building may be converted by `side`: enemies of the side
+    // and neutral buildings, within the radius of (x, y) measured to the nearest point of the
+    // footprint; with onlyProducers only resource producers. Their ids go to `ids`.
+    int findConvertibleBuildings(int x, int y, int radius, int side, int32_t* ids, int max, bool onlyProducers) const;
     // Up to count (1-256) living army figures of a side in a tile rectangle, not inside, with the
     // code (-1 any), nearest first by Manhattan distance to (x, y). A value with bit 15 set
     // stands for the view centre (from), the map's last tile (to) or 0 (x, y).

@@ -11,6 +11,8 @@
 #include "net/net_session.h"
 #include "rules/resources.h"
 #include "view/game_view.h"
+#include "world/figures/figure.h"
+#include "world/object_pool.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -137,6 +139,21 @@ void FigureServices::drawBlendedLine(int x0, int y0, int x1, int y1) {
 
 void FigureServices::missileTrail(const rules::ParticleParams& /*trail*/, int /*pixelX*/, int /*pixelY*/,
                                   int /*tileX*/, int /*tileY*/) {}
+
+int FigureServices::foundationDecalKind(int which) const {
+    return which >= 0 && which < 3 ? gfx::groundDecals().kindIndexes().permanent[which] : -1;
+}
+
+void FigureServices::removeDecalsOfOwner(Figure* owner) { gfx::groundDecals().removeDecalsOfOwner(owner); }
+
+void FigureServices::spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile) {
+    ObjectPool* pool = objectPool();
+    AnimatedEffect* spawned = pool ? pool->spawnAnimatedEffect() : nullptr;
+    if (!spawned) return;
+    spawned->init(effect, 0, 0, 0, -1);
+    spawned->placeFigureAtTile(x, y, nullptr);
+    if (soundFile) playSoundFile(soundFile, 100);
+}
 
 namespace {
 FigureServices defaultServices;

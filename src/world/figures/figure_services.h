@@ -94,6 +94,9 @@ public:
     // The scorch mark a breath leaves ("EDFS" row 8); -1 when not registered.
     virtual int scorchDecalKind() const;
     virtual int footprintDecalKind(int which) const;
+    // The foundation marks "EDBA", "EDBD", "EDBI" (0-2); the ground marks of a figure go with it.
+    virtual int foundationDecalKind(int which) const;
+    virtual void removeDecalsOfOwner(Figure* owner);
 
     // --- world effects ---
     // Interim: the animated effects are not built yet; an effect attached to an object (a
@@ -113,6 +116,9 @@ public:
     // Interim: the hit chance of a building's shot at a figure (null for a tile); every shot
     // hits until buildings keep their own.
     virtual int buildingHitChance(const GameObject& /*building*/, const Figure* /*target*/) const { return 100; }
+    // An animated effect on a tile with a sound (a building's rubble); by default made from the
+    // object pool and placed at the tile.
+    virtual void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile);
 
     // --- the local player's resources, sounds and the item window ---
     virtual void addResources(int player, const int16_t amounts[4]);

@@ -1,0 +1,44 @@
+#include "datakit/building_command_writer.h"
+
+#include "platform/byte_io.h"
+
+namespace datakit {
+
+std::vector<uint8_t> convertBuildingsPayload(int side, const std::vector<int32_t>& ids, uint8_t reason) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    const size_t count = ids.size() < 8 ? ids.size() : 8;
+    out.u8(static_cast<uint8_t>(side));
+    out.u8(static_cast<uint8_t>(count));
+    out.u8(reason);
+    for (size_t i = 0; i < 8; ++i) out.u16(static_cast<uint16_t>(i < count ? ids[i] : 0));
+    return payload;
+}
+
+std::vector<uint8_t> sideChangePayload(int32_t id, int side, uint32_t stamp) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i32(id);
+    out.i16(static_cast<int16_t>(side));
+    out.u32(stamp);
+    return payload;
+}
+
+std::vector<uint8_t> conversionWarningPayload(int32_t id) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i16(static_cast<int16_t>(id));
+    return payload;
+}
+
+std::vector<uint8_t> constructionCompletePayload(int32_t id, int side, int hitPoints, uint32_t stamp) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i32(id);
+    out.i32(side);
+    out.i16(static_cast<int16_t>(hitPoints));
+    out.u32(stamp);
+    return payload;
+}
+
+}  // namespace datakit
