@@ -36,7 +36,7 @@ public:
 class StruckBuilding : public Building {
 public:
     using Building::Building;
-    void setHitPoints(int16_t value, GameObject*, int) override { hp = value; }
+    void setHitPoints(int16_t value, GameObject*, int) override { stats.hp = value; }
 };
 
 class MissileImpactTest : public testsupport::UnitTest {
@@ -76,7 +76,7 @@ protected:
         StruckBuilding& b = *buildings.back();
         b.kind = kBuilding;
         b.side = side;
-        b.hp = 200;
+        b.stats.hp = 200;
         b.figure = pool().spawnBuildingFigure();
         b.figure->owner = &b;
         b.figure->tileX = static_cast<int16_t>(x);
