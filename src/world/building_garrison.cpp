@@ -13,6 +13,8 @@
 #include "world/building_services.h"
 #include "world/building_shots.h"
 #include "world/figures/figure_base.h"
+#include "world/figures/missile.h"
+#include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_commands.h"
@@ -31,7 +33,10 @@ constexpr int8_t kHitChances[26] = {10, 20, 25, 30, 35, 40, 45, 50, 55, 60, 65, 
 constexpr int8_t kDifficultyArmour[8] = {0, -2, 0, 1, 2, 3, 5, 6};
 
 // The first launch slot: strength, attack kind, range, roll, target id and side, target tile.
+constexpr int kSlotStrength = 0;
 constexpr int kSlotKind = 1;
+constexpr int kSlotRange = 2;
+constexpr int kSlotTile = 6;
 
 constexpr uint32_t kArcherFlag = 1u << 18;
 constexpr uint32_t kEliteFlag = 1u << 15;
@@ -373,7 +378,27 @@ void Building::launchMissile(GameObject& target) {
         stopTowerAttack();
         return;
     }
-    buildingServices().launchMissile(*this, target);
+    ObjectPool* pool = world().objectPool();
+    if (!pool || !figure) return;
+    const LaunchSlot& slot = launchSlots[0];
+    const rules::TypeCode missileCode = towerMissileCode(*this);
+    rules::TypeCode sprite = 0, impact = 0;
+    bool trail = false;
+    rules::ParticleParams params;
+    rules::missileDisplayParams(missileCode, sprite, trail, params, impact);
+    // At the target's figure; a target without one is aimed at the tile the shot stored.
+    const int32_t range = slot.values[kSlotRange];
+    Missile* missile =
+        target.figure ? pool->spawnMissile(sprite, figure, target.figure, range, missileCode, -1, false, 0, 0)
+                      : pool->spawnMissileAtTile(sprite, figure, slot.values[kSlotTile] & 0xFFFF,
+                                                 slot.values[kSlotTile] >> 16, range, missileCode, -1, false, 0, 0, -1);
+    if (!missile) return;
+    if (trail) {
+        missile->hasTrail = 1;
+        missile->trail = params;
+    }
+    missile->setMissileStrength(slot.values[kSlotKind], slot.values[kSlotStrength]);
+    missile->startFlight();
 }
 
 int Building::hitChance(const GameObject& target) const {

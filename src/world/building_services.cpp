@@ -167,8 +167,6 @@ GameObject* BuildingServices::findTowerTarget(Building& building, int x0, int y0
     return findTarget(building.side, x0, x1, y0, y1, building, &building.targetScan, 255);
 }
 void BuildingServices::dropDistantReferences(GameObject& object) { object.world().grid().dropDistantReferences(object); }
-// Interim: the missile figure is not in the world yet; a tower's shot launches nothing.
-void BuildingServices::launchMissile(Building&, GameObject&) {}
 void BuildingServices::productionOptions(const Building& building, int side, ProductionOption* options) {
     makeProductionOptions(building, side, options);
 }

@@ -133,7 +133,6 @@ public:
     virtual void convertBuildingsAround(int side, int x, int y, int radius);
     virtual GameObject* findTowerTarget(Building& building, int x0, int y0, int x1, int y1);
     virtual void dropDistantReferences(GameObject& object);
-    virtual void launchMissile(Building& building, GameObject& target);
 
     // Production: the nine options of the building's production row for a side (the command
     // card's; the default prices the row from the game data), and the new-unit experience of the

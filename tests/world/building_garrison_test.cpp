@@ -346,14 +346,14 @@ TEST_F(BuildingGarrisonTest, AShotReceivedLaunchesAtLivingTargetsOnly) {
     step.damageKind = 2;
     step.counter = 7;
     applyTowerShot(*world_, t, step);
-    ASSERT_EQ(buildings.launchedAt.size(), 1u);
-    EXPECT_EQ(buildings.launchedAt[0], &enemy);
+    ASSERT_EQ(pool().missiles.used(), 1);
+    EXPECT_EQ(pool().missiles.slot(0)->source, t.figure);
     EXPECT_EQ(t.launchSlots[0].values[0], 30);
     EXPECT_EQ(t.launchSlots[0].value, 7);
     enemy.stats.hitPoints = 0;
     t.setTowerTarget(enemy.id, 1);
     applyTowerShot(*world_, t, step);
-    EXPECT_EQ(buildings.launchedAt.size(), 1u);
+    EXPECT_EQ(pool().missiles.used(), 1);
     EXPECT_FALSE(t.hasTarget);
 }
 

@@ -26,7 +26,7 @@ namespace testsupport {
 
 // The building services of the fixture, answering also what production, garrisons and towers
 // ask: army room, the hero in play, requirements, the production options, sounds at a real-time
-// clock the test moves, the tower's target search and its launches.
+// clock the test moves, and the tower's target search.
 class OpsServices : public FakeBuildingServices {
 public:
     uint32_t stampClock() override { return realTime; }
@@ -50,7 +50,6 @@ public:
         return towerTarget;
     }
     void dropDistantReferences(world::GameObject&) override { ++dropped; }
-    void launchMissile(world::Building&, world::GameObject& target) override { launchedAt.push_back(&target); }
 
     std::vector<std::vector<uint8_t>> payloads(uint16_t code) const {
         std::vector<std::vector<uint8_t>> out;
@@ -71,7 +70,6 @@ public:
     world::GameObject* towerTarget = nullptr;
     std::array<int, 4> searched{};
     int dropped = 0;
-    std::vector<world::GameObject*> launchedAt;
 };
 
 inline world::ProductionOption offered(const char* code, std::array<int16_t, 4> cost, int32_t seconds) {
