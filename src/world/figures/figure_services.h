@@ -113,9 +113,6 @@ public:
     // the missile's pixel, and a ground light when the trail asks for one (its first byte set,
     // the colour in its second).
     virtual void missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY);
-    // Interim: the hit chance of a building's shot at a figure (null for a tile); every shot
-    // hits until buildings keep their own.
-    virtual int buildingHitChance(const GameObject& /*building*/, const Figure* /*target*/) const { return 100; }
     // An animated effect on a tile with a sound (a building's rubble); by default made from the
     // object pool and placed at the tile.
     virtual void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile);

@@ -7,6 +7,7 @@
 
 #include "core/game_clock.h"
 #include "core/revision.h"
+#include "world/building.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
@@ -310,7 +311,8 @@ void Missile::applyMiss(const Figure* target, bool atTileForm) {
         chance = unitHitChance(shooter, *from, target, targetTileX, targetTileY);
         roll = shooter.pendingStep.roll;
     } else if (from->owner->kind == kBuilding) {
-        chance = figureServices().buildingHitChance(*from->owner, target);
+        const Building& tower = *static_cast<const Building*>(from->owner);
+        chance = target && target->owner ? tower.hitChance(*target->owner) : hitChanceOfArmour(tower.buildingArmour(1));
         roll = unitServices().roll(1, 100);
     } else {
         return;
