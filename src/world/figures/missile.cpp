@@ -226,6 +226,21 @@ bool Missile::initAtFigure(rules::TypeCode spriteCode, Figure* sourceFigure, Fig
     targetTileY = target->tileY;
     targetPixelX = target->pixelX - target->hotSpotX;
     targetPixelY = target->pixelY - target->hotSpotY;
+    setLaunchPoint(sourceFigure, tileX0, tileY0);
+    flags |= isFlyingUnit(target) ? kMissileAirTarget : kMissileGroundTarget;
+    const int dx = targetTileX - sourceTileX, dy = targetTileY - sourceTileY;
+    flightDistance = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(dx * dx + dy * dy)))));
+    applyLead(*target);
+    applyMiss(target, false);
+    applyMaxRange();
+    finishSetup();
+    return true;
+}
+
+// The launch tile and pixel: the shooter's launch point facing its way (or the target for a
+// figure that does not turn), else the middle of the given start tile.
+void Missile::setLaunchPoint(const Figure* sourceFigure, int tileX0, int tileY0) {
+    const FigureServices& services = figureServices();
     if (sourceFigure) {
         sourceTileX = sourceFigure->tileX;
         sourceTileY = sourceFigure->tileY;
@@ -242,14 +257,6 @@ bool Missile::initAtFigure(rules::TypeCode spriteCode, Figure* sourceFigure, Fig
         launchPixelX = sourceTileX * kTileWidth + kTileWidth / 2;
         launchPixelY = sourceTileY * kTileHeight + kTileHeight / 2;
     }
-    flags |= isFlyingUnit(target) ? kMissileAirTarget : kMissileGroundTarget;
-    const int dx = targetTileX - sourceTileX, dy = targetTileY - sourceTileY;
-    flightDistance = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(dx * dx + dy * dy)))));
-    applyLead(*target);
-    applyMiss(target, false);
-    applyMaxRange();
-    finishSetup();
-    return true;
 }
 
 bool Missile::initAtTile(rules::TypeCode spriteCode, Figure* sourceFigure, int targetX, int targetY, int range,
@@ -263,22 +270,7 @@ bool Missile::initAtTile(rules::TypeCode spriteCode, Figure* sourceFigure, int t
     targetTileY = static_cast<int16_t>(clampTo(targetY, services.mapHeight()));
     targetPixelX = targetTileX * kTileWidth + kTileWidth / 2;
     targetPixelY = targetTileY * kTileHeight + kTileHeight / 2;
-    if (sourceFigure) {
-        sourceTileX = sourceFigure->tileX;
-        sourceTileY = sourceFigure->tileY;
-        const int d = sourceFigure->type == kArmyFigure
-                          ? sourceFigure->direction
-                          : directionOfVector(sourceTileX, sourceTileY, targetTileX, targetTileY) % 8;
-        int x = 0, y = 0;
-        sourceFigure->launchPoint(d, x, y);
-        launchPixelX = x;
-        launchPixelY = y;
-    } else {
-        sourceTileX = static_cast<int16_t>(clampTo(tileX0, services.mapWidth()));
-        sourceTileY = static_cast<int16_t>(clampTo(tileY0, services.mapHeight()));
-        launchPixelX = sourceTileX * kTileWidth + kTileWidth / 2;
-        launchPixelY = sourceTileY * kTileHeight + kTileHeight / 2;
-    }
+    setLaunchPoint(sourceFigure, tileX0, tileY0);
     flags |= kMissileGroundTarget;
     const int dx = targetTileX - sourceTileX, dy = targetTileY - sourceTileY;
     flightDistance = std::max(1, static_cast<int>(std::lround(std::sqrt(static_cast<double>(dx * dx + dy * dy)))));

@@ -215,6 +215,7 @@ private:
     void initCommon(rules::TypeCode spriteCode, Figure* sourceFigure, int range, rules::TypeCode ownCode,
                     int32_t newSerial, bool launchedAtTile);
     void applyLead(const Figure& target);
+    void setLaunchPoint(const Figure* sourceFigure, int tileX0, int tileY0);
     void applyMiss(const Figure* target, bool atTileForm);
     void applyMaxRange();
     void clampTargetTile();
