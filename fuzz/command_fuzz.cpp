@@ -125,6 +125,7 @@ public:
             testsupport::WorldMachine& machine = machines_[m];
             machines_.asMachine(machine, [&] {
                 machine.world.destroyObjectPool();
+                machine.figures.initFigureMap(64);  // its rows held the figures just freed
                 machine.world.startNewGame();
             });
             machine.sharedDice.setDiceState(0x1234567u, 0x89ABCDEu);
