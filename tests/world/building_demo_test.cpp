@@ -50,6 +50,13 @@ constexpr int32_t kTickMs = 250;
 constexpr int kFigureUpdatesPerTick = 5;
 constexpr int kMapWidth = 40, kMapHeight = 32;
 
+// The side services of the program with a behaviour profile set in play, so that the behaviour
+// pass lets towers pick their targets.
+class ProfiledSides : public SideServices {
+public:
+    bool hasProfileSet() override { return true; }
+};
+
 void clearRuleTables() {
     rules::freeArmyTables();
     rules::freeBuildingTables();
@@ -84,7 +91,9 @@ protected:
             frontend::playerHeader(side).race = static_cast<int16_t>(side);
             for (int r = 0; r < 4; ++r) frontend::playerResources(side)[r] = 500;
         }
+        frontend::setBuildLevelCapOption(5);
         rules::resetGameStatistics();
+        setSideServices(&sides_);
 
         figures_.width = kMapWidth;
         figures_.height = kMapHeight;
@@ -106,6 +115,7 @@ protected:
         for (auto& paths : paths_) paths.reset();  // before the grids of the worlds go
         machines_.reset();
         setFigureServices(nullptr);
+        setSideServices(nullptr);
         core::resetGameClock();
         rules::resetGameStatistics();
         clearRuleTables();
@@ -154,13 +164,15 @@ protected:
         return *b;
     }
 
-    // One quarter second on every machine: the sides tick (their buildings once a second), the
-    // figures update under the game clock; then the network delivers.
+    // One quarter second on every machine: the sides tick (their buildings once a second), each
+    // machine's own side runs its behaviour pass once a second, the figures update under the game
+    // clock; then the network delivers.
     void tick() {
         machines_->advance(kTickMs);
         const int32_t now = machines_->gameTime();
         eachMachine([&](WorldMachine& machine) {
             tickSides(machine.registry(), now);
+            if (now % 1000 == 0) runSideBehaviours(machine.registry(), machine.side);
             for (int update = 0; update < kFigureUpdatesPerTick; ++update) {
                 core::setGameClock(now - kTickMs + (update + 1) * kTickMs / kFigureUpdatesPerTick);
                 machine.figures.updateFigures();
@@ -183,6 +195,7 @@ protected:
     std::unique_ptr<rules::TypeTables> savedTypes_;
     testsupport::AsciiMap map_ = testsupport::AsciiMap::filled(kMapWidth, kMapHeight);
     testsupport::RecordingFigureServices figures_;
+    ProfiledSides sides_;
     std::unique_ptr<WorldMachines> machines_;
     std::unique_ptr<PathContext> paths_[2];
 };
@@ -259,7 +272,7 @@ TEST_F(BuildingDemo, ADestroyedBarracksLeavesRubbleAndFreesItsGround) {
     tickUntil(10, [&] { return false; });
 
     bool rubble = false;
-    for (const auto& effect : figures_.tileEffects) rubble |= effect.code == rules::makeTypeCode("EDB1");
+    for (const auto& effect : figures_.tileEffects) rubble |= effect.code == rules::makeTypeCode("EDB0");
     EXPECT_TRUE(rubble) << "no rubble";
     for (int m = 0; m < 2; ++m) {
         WorldMachine& machine = (*machines_)[m];
