@@ -146,7 +146,11 @@ protected:
         eachMachine([&](WorldMachine& machine) {
             Building* b = machine.findBuilding(id);
             ASSERT_NE(b, nullptr) << code;
-            b->attachLook(static_cast<BuildingFigure*>(b->figure));
+            // The figure stands where the building does; the tower aims from its centre tile.
+            auto* figure = static_cast<BuildingFigure*>(b->figure);
+            figure->centreTileX = figure->tileX;
+            figure->centreTileY = static_cast<int16_t>(figure->tileY + (figure->footprintHeight() - 1) / 2);
+            b->attachLook(figure);
             b->markFootprint(0);
         });
     }
@@ -157,6 +161,7 @@ protected:
         UnitStats stats;
         machines_->asMachine(host(), [&] { initUnitStats(side, typeCode, stats); });
         machines_->spawnEverywhere(id, side, x, y, stats, typeCode);
+        eachMachine([&](WorldMachine& machine) { machine.findUnit(id)->markFootprint(0); });
     }
     Building& hostBuilding(int32_t id) {
         Building* b = host().findBuilding(id);
