@@ -5,7 +5,9 @@
 // destroyed barracks leaves rubble and frees its ground.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ascii_map.h"
@@ -17,6 +19,7 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/sprite_set.h"
+#include "platform/byte_io.h"
 #include "platform/shell_folders.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
@@ -219,6 +222,13 @@ TEST_F(BuildingDemo, AKeepTrainsItsRacesWorker) {
     ASSERT_TRUE(tickUntil(120, [&] { return hostSent().sentCount(kCmdCreateUnit) > 0; })) << "no unit request";
     EXPECT_EQ(keep.stats.production, 0u);
     EXPECT_EQ(hostSent().sentCount(kCmdCreateUnit), 1);
+    EXPECT_EQ(machines_->services(machines_->guest()).sentCount(kCmdCreateUnit), 0) << "only the keep's own machine asks";
+    // The request names the side and the worker: id, side, code first.
+    const std::vector<uint8_t> payload = hostSent().sentPayloads(kCmdCreateUnit).front();
+    platform::ByteReader request(payload);
+    request.i32();
+    EXPECT_EQ(request.i32(), 0);
+    EXPECT_EQ(request.u32(), worker);
     tick();
     EXPECT_EQ(hostSent().sentCount(kCmdCreateUnit), 1) << "one worker, asked for once";
 }
@@ -247,12 +257,11 @@ TEST_F(BuildingDemo, AGoldWorksPaysItsSide) {
     });
     const int16_t before = frontend::playerResources(0)[0];
     const int16_t otherBefore = frontend::playerResources(1)[0];
-    machines_->asMachine(host(), [&] {
-        for (int i = 0; i < 40; ++i) {
-            tick();
-            rules::resourceIncomeTick(machines_->gameTime());
-        }
-    });
+    // The income period runs on the host's game tick, beside the sides' tick.
+    for (int i = 0; i < 40; ++i) {
+        tick();
+        machines_->asMachine(host(), [&] { rules::resourceIncomeTick(machines_->gameTime()); });
+    }
     EXPECT_GT(frontend::playerResources(0)[0], before);
     EXPECT_LT(hostBuilding(1).stats.resourceLeft[0], 2000);
     EXPECT_EQ(frontend::playerResources(1)[0], otherBefore);
