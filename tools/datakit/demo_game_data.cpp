@@ -99,6 +99,7 @@ rules::BuildingType buildingType(const std::string& name, int hitPoints, int wid
     if (missile) {
         type.missile = rules::makeTypeCode(missile);
         type.attackValues = {10, 0, 7};
+        type.targetValue152 = 3;  // a tower takes targets on the ground and in the air
     }
     // Damage flames over the roof, and a chimney puff for the keeps; the rubble a destroyed
     // building leaves (kind 1-3 of the 16-bit the figure reads).
