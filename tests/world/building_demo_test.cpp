@@ -15,6 +15,7 @@
 #include "core/archive_manager.h"
 #include "core/game_clock.h"
 #include "datakit/demo_set.h"
+#include "demo_set_fixture.h"
 #include "figure_fixture.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
@@ -60,35 +61,12 @@ public:
     bool hasProfileSet() override { return true; }
 };
 
-void clearRuleTables() {
-    rules::freeArmyTables();
-    rules::freeBuildingTables();
-    rules::freeDisplayNames();
-    rules::freeHelpTexts();
-    gfx::mainSpriteSet().freeSpriteSet();
-    frontend::resetGameRulesState();
-}
-
 class BuildingDemo : public ::testing::Test {
 protected:
     void SetUp() override {
         resetGameServicesForTest();
         view::setRenderLoadLevel(0);
-        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(folder_.path());
-        folder_.makeFolder("tmp");
-        platform::setTempFolderOverride(folder_ / "tmp");
-        archives_ = std::make_unique<core::ArchiveManager>();
-        archives_->initArchiveManager();
-        core::appGlobals().archives = archives_.get();
-        savedTypes_ = std::make_unique<rules::TypeTables>(rules::typeTables());
-        clearRuleTables();
-        ASSERT_TRUE(datakit::writeDemoSet(folder_.path()));
-        gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, 64 << 20);
-        for (const char* archive : {"Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr", "Assets\\Sides\\Neutral.xcr"})
-            ASSERT_GE(archives_->openArchive(archive, false, true), 0) << archive;
-        frontend::playerRace(0) = 0;
-        frontend::playerRace(1) = 1;
-        ASSERT_TRUE(rules::loadGameData());
+        ASSERT_TRUE(demo_.load());
         for (int side : {0, 1}) {
             frontend::playerHeader(side).active = 1;
             frontend::playerHeader(side).race = static_cast<int16_t>(side);
@@ -121,13 +99,7 @@ protected:
         setSideServices(nullptr);
         core::resetGameClock();
         rules::resetGameStatistics();
-        clearRuleTables();
-        rules::typeTables() = *savedTypes_;
-        frontend::resetGameSetup();
-        core::appGlobals().archives = nullptr;
-        archives_.reset();
-        platform::setTempFolderOverride("");
-        working_.reset();
+        demo_.unload();
         resetGameServicesForTest();
     }
 
@@ -197,10 +169,7 @@ protected:
         return done();
     }
 
-    testsupport::TempFolder folder_;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
-    std::unique_ptr<core::ArchiveManager> archives_;
-    std::unique_ptr<rules::TypeTables> savedTypes_;
+    testsupport::DemoSetGame demo_;
     testsupport::AsciiMap map_ = testsupport::AsciiMap::filled(kMapWidth, kMapHeight);
     testsupport::RecordingFigureServices figures_;
     ProfiledSides sides_;

@@ -15,6 +15,7 @@
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "datakit/demo_set.h"
+#include "demo_set_fixture.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/sprite_set.h"
@@ -45,15 +46,6 @@ using Tile = std::pair<int, int>;
 constexpr int32_t kTickMs = 250;
 constexpr int kFigureUpdatesPerSecond = 40;
 
-void clearRuleTables() {
-    rules::freeArmyTables();
-    rules::freeBuildingTables();
-    rules::freeDisplayNames();
-    rules::freeHelpTexts();
-    gfx::mainSpriteSet().freeSpriteSet();
-    frontend::resetGameRulesState();
-}
-
 const char* orderName(int type) {
     static const char* const names[] = {"none",  "wait",  "hold",   "patrol", "move",    "build",   "strike",
                                         "conv",  "res",   "cast",   "merge",  "visit",   "conv2",   "service",
@@ -82,31 +74,12 @@ class Skirmish : public UnitTest {
 protected:
     void SetUp() override {
         UnitTest::SetUp();
-        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(folder_.path());
-        folder_.makeFolder("tmp");
-        platform::setTempFolderOverride(folder_ / "tmp");
-        archives_ = std::make_unique<core::ArchiveManager>();
-        archives_->initArchiveManager();
-        core::appGlobals().archives = archives_.get();
-        clearRuleTables();
-        ASSERT_TRUE(datakit::writeDemoSet(folder_.path()));
-        gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, 64 << 20);
-        for (const char* archive : {"Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr", "Assets\\Sides\\Neutral.xcr"})
-            ASSERT_GE(archives_->openArchive(archive, false, true), 0) << archive;
-        frontend::playerRace(0) = 0;
-        frontend::playerRace(1) = 1;
-        ASSERT_TRUE(rules::loadGameData());
-        for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
+        ASSERT_TRUE(demo_.load());
         openMap(48, 32);
     }
     void TearDown() override {
         stepping_.clear();
-        clearRuleTables();
-        frontend::resetGameSetup();
-        core::appGlobals().archives = nullptr;
-        archives_.reset();
-        platform::setTempFolderOverride("");
-        working_.reset();
+        demo_.unload();
         UnitTest::TearDown();
     }
 
@@ -173,9 +146,7 @@ protected:
         std::printf("-- %s\ntick  row     id  side tile     order    target  hp       aura    blows\n", text);
     }
 
-    testsupport::TempFolder folder_;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
-    std::unique_ptr<core::ArchiveManager> archives_;
+    testsupport::DemoSetGame demo_;
     std::vector<std::unique_ptr<SteppingFigure>> stepping_;
     std::map<const Unit*, std::string> names_;
     std::map<const Unit*, std::array<int, 5>> logged_;

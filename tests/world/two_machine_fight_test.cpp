@@ -16,6 +16,7 @@
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "datakit/demo_set.h"
+#include "demo_set_fixture.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/sprite_set.h"
@@ -47,15 +48,6 @@ constexpr int kFigureUpdatesPerTick = 10;
 constexpr int kMapWidth = 32, kMapHeight = 24;
 
 int16_t s16At(const std::vector<uint8_t>& p, size_t at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); }
-
-void clearRuleTables() {
-    rules::freeArmyTables();
-    rules::freeBuildingTables();
-    rules::freeDisplayNames();
-    rules::freeHelpTexts();
-    gfx::mainSpriteSet().freeSpriteSet();
-    frontend::resetGameRulesState();
-}
 
 // The figure double of the fight: it carries the unit's footprint to each new tile, as the army
 // figure does, and lands the strike (the unit's shot) when an attack sequence ends.
@@ -89,22 +81,7 @@ protected:
     void SetUp() override {
         resetGameServicesForTest();
         view::setRenderLoadLevel(0);
-        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(folder_.path());
-        folder_.makeFolder("tmp");
-        platform::setTempFolderOverride(folder_ / "tmp");
-        archives_ = std::make_unique<core::ArchiveManager>();
-        archives_->initArchiveManager();
-        core::appGlobals().archives = archives_.get();
-        savedTypes_ = std::make_unique<rules::TypeTables>(rules::typeTables());
-        clearRuleTables();
-        ASSERT_TRUE(datakit::writeDemoSet(folder_.path()));
-        gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, 64 << 20);
-        for (const char* archive : {"Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr", "Assets\\Sides\\Neutral.xcr"})
-            ASSERT_GE(archives_->openArchive(archive, false, true), 0) << archive;
-        frontend::playerRace(0) = 0;
-        frontend::playerRace(1) = 1;
-        ASSERT_TRUE(rules::loadGameData());
-        for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
+        ASSERT_TRUE(demo_.load());
 
         machines_ = std::make_unique<WorldMachines>(2);
         for (int m = 0; m < 2; ++m) {
@@ -122,13 +99,7 @@ protected:
             field.paths.reset();  // before the grids of the worlds go
         }
         machines_.reset();
-        clearRuleTables();
-        rules::typeTables() = *savedTypes_;
-        frontend::resetGameSetup();
-        core::appGlobals().archives = nullptr;
-        archives_.reset();
-        platform::setTempFolderOverride("");
-        working_.reset();
+        demo_.unload();
         resetGameServicesForTest();
     }
 
@@ -217,10 +188,7 @@ protected:
         return false;
     }
 
-    testsupport::TempFolder folder_;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
-    std::unique_ptr<core::ArchiveManager> archives_;
-    std::unique_ptr<rules::TypeTables> savedTypes_;
+    testsupport::DemoSetGame demo_;
     std::unique_ptr<WorldMachines> machines_;
     Battlefield fields_[2];
     std::map<int32_t, std::string> names_;
