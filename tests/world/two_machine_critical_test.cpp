@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/world_machines.h"
+#include "two_unit_machines.h"
 #include "unit_test_support.h"
 #include "world/unit.h"
 
@@ -17,8 +18,8 @@ using testsupport::WorldMachine;
 using testsupport::WorldMachines;
 using world::Unit;
 
-constexpr int32_t kHostUnit = 10;     // side 0, the host's
-constexpr int32_t kGuestUnit = 2010;  // side 1, the guest's
+using testsupport::kGuestUnit;
+using testsupport::kHostUnit;
 
 class DeathCounting : public MachineServices {
 public:
@@ -28,17 +29,7 @@ public:
 
 class TwoMachineCriticals : public ::testing::Test {
 protected:
-    TwoMachineCriticals() {
-        world::UnitStats stats;
-        stats.hitPoints = stats.maxHitPoints = 100;
-        stats.damage = 5;
-        stats.speed = 10;
-        machines.spawnEverywhere(kHostUnit, 0, 3, 3, stats);
-        machines.spawnEverywhere(kGuestUnit, 1, 4, 3, stats);
-        for (int m = 0; m < machines.size(); ++m)
-            for (int32_t id : {kHostUnit, kGuestUnit})
-                figures.push_back(std::make_unique<FakeUnitFigure>(*machines[m].findUnit(id)));
-    }
+    TwoMachineCriticals() : figures(testsupport::spawnTwoUnits(machines)) {}
     DeathCounting& services(WorldMachine& machine) { return machines.services<DeathCounting>(machine); }
 
     WorldMachines machines{2, [] { return std::make_unique<DeathCounting>(); }};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/world_machines.h"
+#include "two_unit_machines.h"
 #include "unit_test_support.h"
 #include "world/unit.h"
 #include "world/unit_commands.h"
@@ -23,8 +24,8 @@ using testsupport::WorldMachine;
 using testsupport::WorldMachines;
 using world::Unit;
 
-constexpr int32_t kHostUnit = 10;     // side 0, the host's
-constexpr int32_t kGuestUnit = 2010;  // side 1, the guest's
+using testsupport::kGuestUnit;
+using testsupport::kHostUnit;
 constexpr int kSavedLifeEffect = 62;
 
 // The machine's services, with the blood bursts counted and timed effects a test sets.
@@ -41,17 +42,7 @@ public:
 
 class TwoMachines : public ::testing::Test {
 protected:
-    TwoMachines() {
-        world::UnitStats stats;
-        stats.hitPoints = stats.maxHitPoints = 100;
-        stats.damage = 5;
-        stats.speed = 10;
-        machines.spawnEverywhere(kHostUnit, 0, 3, 3, stats);
-        machines.spawnEverywhere(kGuestUnit, 1, 4, 3, stats);
-        for (int m = 0; m < machines.size(); ++m)
-            for (int32_t id : {kHostUnit, kGuestUnit})
-                figures.push_back(std::make_unique<FakeUnitFigure>(unit(machines[m], id)));
-    }
+    TwoMachines() : figures(testsupport::spawnTwoUnits(machines)) {}
     Unit& unit(WorldMachine& machine, int32_t id) { return *machine.findUnit(id); }
     CountingServices& services(WorldMachine& machine) { return machines.services<CountingServices>(machine); }
     FakeUnitFigure& figure(WorldMachine& machine, int32_t id) {
