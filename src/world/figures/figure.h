@@ -1,59 +1,11 @@
 #pragma once
-// The figure family: the figure base and every figure class. The army and building figures
-// have their own headers; the classes of features, items, effects and the editor carry only
-// what the object pool, the figure map and the logic objects use of them so far.
-#include <cstdint>
-
+// The figure family: the figure base and every figure class, each in its own header.
+#include "world/figures/animated_effect.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/building_figure.h"
+#include "world/figures/effect_emitter.h"
+#include "world/figures/feature_figure.h"
 #include "world/figures/figure_base.h"
 #include "world/figures/missile.h"
-
-namespace world {
-
-template <uint8_t Type>
-class FigureOfType : public Figure {
-public:
-    FigureOfType() : Figure(Type) {}
-};
-
-using FeatureFigure = FigureOfType<kFeatureFigure>;
-using ItemFigure = FigureOfType<kItemFigure>;
-using EditorSprite = FigureOfType<kEditorSprite>;
-using AnimatedEffect = FigureOfType<kAnimatedEffect>;
-using TileMarker = FigureOfType<kTileMarker>;
-using EffectEmitter = FigureOfType<kEffectEmitter>;
-
-// The arguments of a particle burst's typed initialisation; x and y are world pixels.
-struct BurstArgs {
-    int x = 0;
-    int y = 0;
-    int count = 0;
-    int colourFlags = 0;
-    int motion = 0;
-    int spread = 0;
-    int spriteDirection = -1;  // -1: pixel particles
-    int pathSet = 0;
-    int frameMode = 0;
-    int fadeMode = 0;
-    int repeats = 0;
-    int sizeIndex = 0;
-    int32_t serial = -1;
-};
-
-// A burst of particles: the two values its pool throttles and the arguments it was made with.
-class ParticleBurst : public Figure {
-public:
-    ParticleBurst() : Figure(kParticleBurst) {}
-    // Keeps the arguments and takes the pixel position; the particles themselves are not built yet.
-    void initTyped(const BurstArgs& values) {
-        args = values;
-        pixelX = static_cast<int16_t>(values.x);
-        pixelY = static_cast<int16_t>(values.y);
-    }
-    int32_t particleCount = 0;
-    int32_t repeats = 0;  // how often finished particles are emitted again
-    BurstArgs args;
-};
-
-}  // namespace world
+#include "world/figures/particle_burst.h"
+#include "world/figures/tile_marker.h"

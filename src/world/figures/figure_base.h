@@ -184,4 +184,11 @@ void resetFigureCountersForTest();
 int32_t& figureCreationCounter();
 void resetFigureDustCursors();
 
+// A figure class that adds nothing to the base yet.
+template <uint8_t Type>
+class FigureOfType : public Figure {
+public:
+    FigureOfType() : Figure(Type) {}
+};
+
 }  // namespace world

@@ -5,6 +5,7 @@
 #include "core/game_clock.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
+#include "gfx/pixel_effects.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
@@ -69,10 +70,17 @@ bool FigureServices::spriteHitTest(int animation, int action, int direction, int
 
 void FigureServices::drawSprite(const SpriteDrawCall& call) {
     if (call.animation < 0) return;
+    if (call.translucency > 0) gfx::setSpriteAlphaOffset(static_cast<int16_t>(call.translucency));
+    if (call.glowLevel >= 0) {
+        gfx::setSpriteGlowFade(static_cast<int16_t>(call.glowLevel));
+        gfx::setSpriteGlowChannels(call.glowChannels[0], call.glowChannels[1], call.glowChannels[2]);
+    }
     gfx::drawSprite(gfx::mainSpriteSet(), static_cast<int16_t>(call.animation), static_cast<int16_t>(call.action),
                     static_cast<int16_t>(call.colourSide), static_cast<int16_t>(call.direction),
                     static_cast<int16_t>(call.frame), call.x, call.y, 0, call.clip.x, call.clip.y, call.clip.width,
                     call.clip.height, call.mode, call.mode2, static_cast<int16_t>(call.palette));
+    if (call.translucency > 0) gfx::clearSpriteAlphaOffset();
+    if (call.glowLevel >= 0) gfx::setSpriteGlowChannels(1, 1, 1);
 }
 
 uint16_t* FigureServices::lockBackBuffer(int& pitchBytes, int& width, int& height) {

@@ -57,6 +57,11 @@ struct SpriteDrawCall {
     int mode = -1;
     int mode2 = -1;
     int colourSide = 0;
+    // The drawer's translucency for this one draw (0: none), and its glow level and channels
+    // (red, green, blue; nonzero = on) for this draw when the level is 0 or more.
+    int translucency = 0;
+    int glowLevel = -1;
+    uint8_t glowChannels[3] = {1, 1, 1};
 };
 
 class FigureServices {
