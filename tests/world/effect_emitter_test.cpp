@@ -376,4 +376,28 @@ TEST_F(EffectEmitterTest, EmittersLeaveTheSharedDiceAlone) {
     }
 }
 
+// A release rolls this machine's dice in the order red, green, blue, x, y, vx, vy.
+TEST_F(EffectEmitterTest, AReleaseRollsTintsThenPositionThenVelocity) {
+    view::ParticleDef def = smoke();
+    def.releaseCount = 1;
+    def.red = def.green = def.blue = 50;
+    def.emitterX = 4;
+    def.emitterVarX = def.emitterVarY = 8;
+    def.velocityVarX = 3;
+    def.velocityVarY = 300;
+    core::machineDice().setDiceState(0x9e3779b9, 0x7f4a7c15);
+    EffectEmitter* emitter = make(def);
+    ASSERT_NE(emitter, nullptr);
+    core::DiceGenerator same;
+    same.setDiceState(0x9e3779b9, 0x7f4a7c15);
+    const EmitterParticle* p = emitter->particle(0);
+    EXPECT_EQ(p->tintRed, same.rollDice(1, 100, 0) <= 50 ? 1 : 0);
+    EXPECT_EQ(p->tintGreen, same.rollDice(1, 100, 0) <= 50 ? 1 : 0);
+    EXPECT_EQ(p->tintBlue, same.rollDice(1, 100, 0) <= 50 ? 1 : 0);
+    EXPECT_EQ(p->x, 4 + same.rollDice(1, 17, -9));
+    EXPECT_EQ(p->y, same.rollDice(1, 17, -9));
+    EXPECT_EQ(p->vx, same.rollDice(1, 7, -4));
+    EXPECT_EQ(p->vy, same.rollDice(1, 601, -301));
+}
+
 }  // namespace
