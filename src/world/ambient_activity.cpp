@@ -162,7 +162,8 @@ void AmbientActivityList::spawn(ObjectRegistry& registry, ActivityNode& node, in
     node.lastSpawn = now;
     node.nextSpawn = now + r.intervalMin + dieSeconds(services, r.intervalMax - r.intervalMin);
     node.defenceReadyAt = now + r.cooldown;
-    const ActivityVariant& v = r.variants[services.localRoll(1, r.variantCount) - 1];
+    const int variant = std::clamp(services.localRoll(1, r.variantCount) - 1, 0, r.variantCount - 1);
+    const ActivityVariant& v = r.variants[variant];
     int m = periodic ? 1 : v.count1;
     int n = periodic ? 1 : v.count2;
     grownSpawnCounts(now, v.count1, v.count2, m, n);

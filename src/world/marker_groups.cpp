@@ -100,6 +100,11 @@ void MarkerGroups::writeMarkerGroups(platform::ByteWriter& out) const {
     const MarkerLayout layout = markerLayout();
     writeChunkHead(out, kMarkerTag, static_cast<uint32_t>(kChunkHeadSize + kMarkerGroupCount * layout.groupSize));
     for (const MarkerGroup& g : groups_) {
+        // A free group holds nothing worth keeping: it is written as zeros.
+        if (!g.used) {
+            out.zeros(layout.groupSize);
+            continue;
+        }
         out.u8(g.used);
         out.u8(0);
         out.i16(g.count);
