@@ -9,6 +9,7 @@
 #include "world/marker_groups.h"
 #include "world/side_tick.h"
 #include "world/world_state.h"
+#include "unit_test_support.h"
 #include "world_lists_fixture.h"
 
 namespace {
@@ -176,6 +177,39 @@ TEST(MarkerGroupsChunk, EarlierRevisionLayout) {
     platform::ByteReader in(bytes.data(), bytes.size());
     ASSERT_TRUE(loaded.readMarkerGroups(in));
     EXPECT_EQ(written(loaded), bytes);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+// A unit of the local player marks what it converts; the group goes when its order ends, and
+// another player's unit keeps no group here.
+TEST_F(UnitTest, UnitConversionHoldsAMarkerGroupUntilItsOrderEnds) {
+    openMap(20, 20);
+    Unit& local = placeUnit(striker("ACNV"), 6, 7, 0);
+    Unit& other = placeUnit(striker("ACNV"), 12, 7, 2);
+    services.conversionSeconds = 5;
+    services.convertible = 2;
+    services.time = 10000;
+    ASSERT_TRUE(other.startUnitConversion(0));
+    EXPECT_EQ(world_->markerGroups().usedCount(), 0);
+    ASSERT_TRUE(local.startUnitConversion(0));
+    ASSERT_EQ(world_->markerGroups().usedCount(), 1);
+    const MarkerGroup& group = world_->markerGroups().group(0);
+    EXPECT_EQ(group.ownerId, local.id);
+    EXPECT_EQ(group.count, 2);
+    EXPECT_EQ(group.targetIds[1], 101);
+    EXPECT_EQ(group.x, 6);
+    EXPECT_EQ(group.y, 7);
+    world_->markerGroups().checkMarkerGroups(registry());  // still converting
+    EXPECT_EQ(world_->markerGroups().usedCount(), 1);
+    services.time = 15000;
+    EXPECT_TRUE(body(local).finish());
+    EXPECT_EQ(world_->markerGroups().usedCount(), 0);
 }
 
 }  // namespace
