@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/revision.h"
 #include "datakit/world_list_writer.h"
 #include "platform/files.h"
 #include "world/ambient_activity.h"
@@ -47,6 +48,21 @@ TEST(AmbientActivityCounts, GrowWithTheGameTime) {
         grownSpawnCounts(c.now, c.c1, c.c2, m, n);
         EXPECT_EQ(m, c.m) << c.now;
         EXPECT_EQ(n, c.n) << c.now;
+    }
+}
+
+TEST(AmbientActivityRecords, LairCodesByRevision) {
+    struct Case {
+        const char* code;
+        int current, earlier;
+    };
+    const Case cases[] = {{"BLBM", 0, 0}, {"BSAL", 5, 5}, {"BLFM", 6, -1}, {"BLWH", 8, -1}, {"BKH0", -1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(activityIndexOf(rules::makeTypeCode(c.code)), c.current) << c.code;
+        core::setRevision(core::RevisionId::Earlier);
+        const int earlier = activityIndexOf(rules::makeTypeCode(c.code));
+        core::setRevision(core::RevisionId::Current);
+        EXPECT_EQ(earlier, c.earlier) << c.code;
     }
 }
 
