@@ -10,6 +10,7 @@
 #include "world/merchant_stock.h"
 #include "world/unit.h"
 #include "world/world_state.h"
+#include "unit_test_support.h"
 #include "world_lists_fixture.h"
 
 namespace {
@@ -232,6 +233,35 @@ TEST_F(MerchantStock, BadRecords) {
         EXPECT_EQ(loaded.stockItem(12001, 0), c.item0) << c.what;
         EXPECT_EQ(loaded.stockItem(12001, 1), c.item1) << c.what;
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace world;
+using testsupport::UnitTest;
+
+// A unit sent to trade opens the shop's window when it gets there.
+TEST_F(UnitTest, ATraderReachingAShopOpensItsWindow) {
+    openMap(20, 20);
+    testsupport::ScriptedDiceServices shopServices;
+    setBuildingServices(&shopServices);
+    Unit& u = placeUnit(striker("AFOO"), 3, 3);
+    Building* shop = building(kNeutralSide, 12000);
+    ASSERT_NE(shop, nullptr);
+    shop->figure->tileX = 7;
+    shop->figure->tileY = 3;
+    datakit::StockNodeSpec node;
+    node.buildingId = shop->id;
+    const auto bytes = datakit::stockChunkBytes(1, 4000, {node});
+    platform::ByteReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(world_->merchantStock().readStockList(in));
+    ASSERT_TRUE(u.orderTrade(shop, kPlaceReplace));
+    for (int step = 0; step < 10 && !u.traded; ++step) body(u).finish();
+    EXPECT_TRUE(u.traded);
+    EXPECT_EQ(shopServices.shopWindows, std::vector<int32_t>{12000});
+    setBuildingServices(nullptr);
 }
 
 }  // namespace
