@@ -10,6 +10,7 @@
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
 #include "world/unit.h"
+#include "world/world_state.h"
 
 namespace world {
 
@@ -92,6 +93,11 @@ bool MarkerGroups::isMarkedCode(const ObjectRegistry& registry, rules::TypeCode 
         }
     }
     return false;
+}
+
+bool isMarkedCode(rules::TypeCode code) {
+    WorldState* world = currentWorld();
+    return world && world->markerGroups().isMarkedCode(world->registry(), code);
 }
 
 // ---- "SGCL"

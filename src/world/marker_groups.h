@@ -67,4 +67,8 @@ private:
     MarkerGroup groups_[kMarkerGroupCount];
 };
 
+// The scenario triggers' question on the current world: is a building of the code being
+// converted by the local player (false without a world).
+bool isMarkedCode(rules::TypeCode code);
+
 }  // namespace world

@@ -80,6 +80,7 @@ TEST_F(MarkerGroupsTest, ConversionCancelledByDamageIsReleasedByTheNextCheck) {
     EXPECT_EQ(groups().group(0).count, 2);
     EXPECT_EQ(a.conversionMark, 1);
     EXPECT_TRUE(groups().isMarkedCode(registry(), rules::makeTypeCode("BLGL")));
+    EXPECT_TRUE(isMarkedCode(rules::makeTypeCode("BLGL")));  // as the triggers ask
 
     dice.time = 6000;
     sideServices().tickMarkerGroups(6000);  // still converting: kept
