@@ -96,7 +96,7 @@ int activityIndexOf(rules::TypeCode code) {
 int spawnExperienceBase(int level) { return kLevelExperience[std::clamp(level, 0, 20)]; }
 
 void grownSpawnCounts(int32_t now, int c1, int c2, int& m, int& n) {
-    // Below eight minutes only the first count sets both; the second then takes over for n.
+    // Below six minutes the first count sets both; from then on the second count sets n.
     if (now < 120000) {
         m = std::max(m, c1 / 6), n = std::max(n, c1 / 6);
     } else if (now < 240000) {
