@@ -3,8 +3,10 @@
 #include "world/building_services.h"
 #include "world/building_shots.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
@@ -15,6 +17,7 @@
 #include "world/experience.h"
 #include "world/free_tile.h"
 #include "world/game_services.h"
+#include "world/marker_groups.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
 #include "world/side_tick.h"
@@ -51,6 +54,7 @@ bool BuildingServices::tutorial() { return false; }
 int BuildingServices::gameType() { return unitServices().gameType(); }
 bool BuildingServices::loadingSave() { return isLoadingSave(); }
 bool BuildingServices::allied(int side, int otherSide) { return unitServices().allied(side, otherSide); }
+bool BuildingServices::playMode() { return frontend::isPlayMode(); }
 
 void BuildingServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
     unitServices().sendCommand(code, payload, length, guaranteed);
@@ -107,10 +111,22 @@ void BuildingServices::noteDamageFromSide(int attackerSide, int victimSide, int 
 }
 void BuildingServices::decrementSpecialCount(rules::TypeCode) {}
 
-void BuildingServices::lairAttacked(int32_t) {}
-void BuildingServices::lairDestroyed(int32_t) {}
-void BuildingServices::shopAttacked(int32_t, int) {}
-void BuildingServices::shopClosed(int32_t) {}
+void BuildingServices::lairAttacked(int32_t id) {
+    if (WorldState* world = currentWorld()) world->ambientActivity().lairAttacked(world->registry(), id, *this);
+}
+void BuildingServices::lairDestroyed(int32_t id) {
+    if (WorldState* world = currentWorld()) world->ambientActivity().lairDestroyed(id, *this);
+}
+void BuildingServices::shopAttacked(int32_t id, int attackerSide) {
+    if (WorldState* world = currentWorld()) world->merchantStock().shopAttacked(id, attackerSide);
+}
+void BuildingServices::shopClosed(int32_t id) {
+    if (WorldState* world = currentWorld()) world->merchantStock().shopClosed(id);
+}
+int BuildingServices::openPopupKind() { return -1; }
+void BuildingServices::closePopup() {}
+void BuildingServices::openShopWindow(Unit&, Building&) {}
+void BuildingServices::rebuildCommandCard() {}
 
 void BuildingServices::markIdGone(int32_t, int32_t) {}
 
@@ -140,7 +156,21 @@ void BuildingServices::requestUnits(int side, rules::TypeCode code, int count, i
     unitServices().spawnUnitsAt(code, count, side, x, y, effect, 0);
 }
 
-void BuildingServices::addMarkerGroup(const Building&, const int32_t*, const int16_t*, int, int, int, int) {}
+void BuildingServices::addMarkerGroup(const Building& owner, const int32_t* ids, const int16_t* sides, int count, int x,
+                                      int y, int radius) {
+    MarkerGroup group;
+    group.count = static_cast<int16_t>(std::clamp(count, 0, kMarkerTargets));
+    for (int i = 0; i < group.count; ++i) {
+        group.targetIds[i] = ids[i];
+        group.targetSides[i] = sides[i];
+    }
+    group.ownerId = owner.id;
+    group.ownerSide = owner.side;
+    group.x = static_cast<int16_t>(x);
+    group.y = static_cast<int16_t>(y);
+    group.radius = static_cast<int16_t>(radius);
+    owner.world().markerGroups().addMarkerGroup(group);
+}
 
 bool BuildingServices::findFreeTileNear(int x, int y, int& outX, int& outY) {
     outX = x;

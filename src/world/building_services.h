@@ -6,7 +6,8 @@
 //
 // Interim: the default answers a local one-player game on the host: the game clock and dice of
 // the unit services, commands executed at once where a handler exists here, and no announcer,
-// minimap, panel, statistics, quests, lairs, shops or effects.
+// minimap, panel, statistics, quests, shop window or effects. Lairs, shops and conversion marker
+// groups go to the current world's lists.
 #include <cstdint>
 
 #include "rules/type_code.h"
@@ -15,6 +16,7 @@ namespace world {
 
 class Building;
 class GameObject;
+class Unit;
 struct ProductionOption;
 
 // Game commands a building sends.
@@ -56,6 +58,7 @@ public:
     virtual int gameType();
     virtual bool loadingSave();
     virtual bool allied(int side, int otherSide);
+    virtual bool playMode();                         // a game is played (not the editor)
 
     // Game commands: to all players (executed locally too), or to the host alone.
     virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);
@@ -91,11 +94,17 @@ public:
     virtual void noteDamageFromSide(int attackerSide, int victimSide, int damage);
     virtual void decrementSpecialCount(rules::TypeCode code);   // "BPSP" buildings of the game
 
-    // Lairs and shops.
+    // Lairs and shops: the current world's activity and stock lists.
     virtual void lairAttacked(int32_t id);
     virtual void lairDestroyed(int32_t id);
     virtual void shopAttacked(int32_t id, int attackerSide);
     virtual void shopClosed(int32_t id);
+    // The shop window (popup kind 20) and the popup that is open (-1: none). Default: no
+    // interface, so no popup is ever open and the window does not open.
+    virtual int openPopupKind();
+    virtual void closePopup();
+    virtual void openShopWindow(Unit& unit, Building& shop);
+    virtual void rebuildCommandCard();
 
     // The registry's id slots.
     virtual void markIdGone(int32_t id, int32_t now);
@@ -123,7 +132,7 @@ public:
     // Units of a code asked of the host for a side at a tile, with an effect placed there (250).
     virtual void requestUnits(int side, rules::TypeCode code, int count, int x, int y, rules::TypeCode effect);
 
-    // Conversion marker groups of the local player.
+    // Conversion marker groups of the local player (the owner's world keeps them).
     virtual void addMarkerGroup(const Building& owner, const int32_t* ids, const int16_t* sides, int count,
                                 int x, int y, int radius);
 

@@ -61,6 +61,12 @@ void ObjectRegistry::initObjectRegistry() {
     for (auto& lists : auraSources) lists[0] = lists[1] = nullptr;
     auraPassCalls = 0;
     fillDistances();
+    clearWorldLists();
+}
+
+void ObjectRegistry::clearWorldLists() {
+    world_.ambientActivity().clearActivityList();
+    world_.merchantStock().clearStockList();
 }
 
 // ---- aura sources
@@ -207,6 +213,7 @@ void ObjectRegistry::clearObjectRegistry() {
         sideHero[s] = nullptr;
     }
     selection_ = nullptr;
+    clearWorldLists();
 }
 
 bool ObjectRegistry::hasBuildingOfCode(int side, rules::TypeCode code) const {

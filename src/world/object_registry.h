@@ -84,7 +84,8 @@ public:
     void removeFromSideList(GameObject& object);
     GameObject* sideList(int side) const { return validSide(side) ? sideHeads_[side] : nullptr; }
     size_t sideCount(int side) const;
-    // Unlinks every object of the seven lists and returns it to the pool.
+    // Unlinks every object of the seven lists and returns it to the pool; the activity and stock
+    // lists are cleared with them.
     void clearObjectRegistry();
     bool hasBuildingOfCode(int side, rules::TypeCode code) const;
     void remarkAllObjects();
@@ -135,6 +136,8 @@ public:
 
 private:
     void fillDistances();
+    // The lairs' activity list and the shops' stock list start over with the registry.
+    void clearWorldLists();
 
     WorldState& world_;
     GameObject* selection_ = nullptr;

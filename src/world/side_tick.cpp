@@ -21,6 +21,7 @@
 #include "rules/rule_services.h"
 #include "rules/type_records.h"
 #include "world/building.h"
+#include "world/building_services.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
@@ -165,6 +166,22 @@ void tickSides(ObjectRegistry& registry, int32_t now) {
     services.expireTimedSpellValue(now);
     services.tickBuildingActivity(now);
     services.tickMerchantStocks(now);
+}
+
+// ---- the world's lists
+
+void SideServices::tickMarkerGroups(int32_t) {
+    if (WorldState* world = currentWorld()) world->markerGroups().checkMarkerGroups(world->registry());
+}
+
+void SideServices::tickBuildingActivity(int32_t now) {
+    if (WorldState* world = currentWorld())
+        world->ambientActivity().runAmbientActivity(world->registry(), now, buildingServices());
+}
+
+void SideServices::tickMerchantStocks(int32_t now) {
+    if (WorldState* world = currentWorld())
+        world->merchantStock().runMerchantStock(world->registry(), now, buildingServices());
 }
 
 // ---- behaviour passes

@@ -52,14 +52,14 @@ public:
     virtual bool isComputerSide(int side);
     // The side takes part (active and not left the game).
     virtual bool sideInGame(int side);
-    // The local side's marker groups tick. Default: no marker groups.
-    virtual void tickMarkerGroups(int32_t /*now*/) {}
+    // The local side's marker groups tick: groups whose owner stopped converting are released.
+    virtual void tickMarkerGroups(int32_t now);
     // The timed global value of the spell effects ends when its time has passed. Default: no
     // such value is ever set.
     virtual void expireTimedSpellValue(int32_t /*now*/) {}
-    // The building activity list and the merchant stock list tick. Default: both empty.
-    virtual void tickBuildingActivity(int32_t /*now*/) {}
-    virtual void tickMerchantStocks(int32_t /*now*/) {}
+    // The building activity list (host, play mode) and the merchant stock list tick.
+    virtual void tickBuildingActivity(int32_t now);
+    virtual void tickMerchantStocks(int32_t now);
     // The local side's army counters are redrawn. Default: no control panel.
     virtual void redrawArmyCounters() {}
 

@@ -7,6 +7,8 @@
 #include "core/revision.h"
 #include "rules/combat_rule.h"
 #include "rules/type_records.h"
+#include "world/building.h"
+#include "world/building_services.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/game_services.h"
@@ -705,6 +707,11 @@ bool Unit::executeUnitAction() {
     case kOrderVisit:
     case kOrderTrade:
         (current.type == kOrderVisit ? visited : traded) = 1;
+        if (current.type == kOrderTrade) {
+            GameObject* shop = world().registry().findObject(current.targetId, current.targetSide);
+            if (shop && shop->kind == kBuilding)
+                world().merchantStock().openShop(*this, *static_cast<Building*>(shop), buildingServices());
+        }
         if (!orders.empty()) {
             finishOrder(orders.head()->order);
             orders.popFrontRecord();
@@ -743,6 +750,7 @@ void Unit::finishOrder(Order& order) {
     case kOrderVisit:
     case kOrderTrade: attackTarget = nullptr; break;
     case kOrderConvert: {
+        world().markerGroups().releaseMarkerGroups(world().registry(), id, side);
         const bool done = unitServices().now() >= conversionEnd;
         if (done) {
             unitServices().convertBuildingsAround(side, tileX(), tileY(), order.fromX);

@@ -1,9 +1,15 @@
 // Orders that other parts of the game create for a unit: conversion of the buildings around
 // it, spell casts, quest site visits and trade with a merchant.
+#include <algorithm>
+
+#include "world/building.h"
 #include "world/figures/figure.h"
+#include "world/marker_groups.h"
+#include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
+#include "world/world_state.h"
 
 namespace world {
 
@@ -11,6 +17,26 @@ namespace {
 
 constexpr int kNoBuildingsText = 65;
 constexpr int kMaxConverted = 8;
+
+// The local player's unit marks the buildings it converts and keeps them in a marker group, so
+// that the marks come off when its conversion ends.
+void markConversionTargets(Unit& unit, const int32_t* ids, int count, int radius) {
+    ObjectRegistry& registry = unit.world().registry();
+    MarkerGroup group;
+    group.count = static_cast<int16_t>(count);
+    for (int i = 0; i < count; ++i) {
+        GameObject* target = registry.findObject(ids[i]);
+        group.targetIds[i] = ids[i];
+        group.targetSides[i] = target ? target->side : kNeutralSide;
+        if (target && target->kind == kBuilding) static_cast<Building*>(target)->setConversionMark(1);
+    }
+    group.ownerId = unit.id;
+    group.ownerSide = unit.side;
+    group.x = static_cast<int16_t>(unit.tileX());
+    group.y = static_cast<int16_t>(unit.tileY());
+    group.radius = static_cast<int16_t>(radius);
+    unit.world().markerGroups().addMarkerGroup(group);
+}
 
 }  // namespace
 
@@ -33,10 +59,13 @@ bool Unit::startUnitConversion(int mode) {
     if (mode == 0 && inside) return false;
     if (headConverts) return mode == 0;
     int32_t ids[kMaxConverted];
-    if (services.findConvertibleBuildings(side, tileX(), tileY(), radius, ids, kMaxConverted) <= 0) {
+    const int found = std::min(services.findConvertibleBuildings(side, tileX(), tileY(), radius, ids, kMaxConverted),
+                               kMaxConverted);
+    if (found <= 0) {
         if (side == services.localSide()) services.showMessage(kNoBuildingsText);
         return false;
     }
+    if (side == services.localSide()) markConversionTargets(*this, ids, found, radius);
     const int32_t now = services.now();
     Order order;
     order.type = kOrderConvert;

@@ -21,6 +21,7 @@ ObjectPool* WorldState::objectPool() {
 void WorldState::startNewGame() {
     if (pool_) registry_.clearObjectRegistry();
     registry_.initObjectRegistry();
+    markers_.clearMarkerGroups();
     localId_ = kIdCount;
 }
 

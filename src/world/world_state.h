@@ -4,6 +4,9 @@
 // the accessors below; tests build as many worlds as they need.
 #include <cstdint>
 
+#include "world/ambient_activity.h"
+#include "world/marker_groups.h"
+#include "world/merchant_stock.h"
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 
@@ -25,15 +28,24 @@ public:
     ObjectPool* poolIfMade() const { return pool_; }
     ObjectRegistry& registry() { return registry_; }
     MovementGrid& grid() { return grid_; }
+    // The lairs' activity, the shops' stock and the conversion marker groups of this game.
+    AmbientActivityList& ambientActivity() { return ambient_; }
+    MerchantStockList& merchantStock() { return merchant_; }
+    MarkerGroups& markerGroups() { return markers_; }
 
     // The next id of an object that is never registered (14000 upward in a new game).
     int32_t takeLocalId() { return localId_++; }
-    // A new game: every object back to the pool, the registry and the local ids reset.
+    // A new game: every object back to the pool, the registry, its lists, the marker groups and
+    // the local ids reset.
     void startNewGame();
     // Releases every object and destroys the pool.
     void destroyObjectPool();
 
 private:
+    // The lists come first: the registry clears them from its constructor on.
+    AmbientActivityList ambient_;
+    MerchantStockList merchant_;
+    MarkerGroups markers_;
     ObjectRegistry registry_;
     MovementGrid grid_;
     ObjectPool* pool_ = nullptr;

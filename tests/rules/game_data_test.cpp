@@ -39,7 +39,10 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(armyCount(), 11);
     EXPECT_EQ(heroCount(), 2);
     EXPECT_EQ(typeTables().armyCount, 11);
-    EXPECT_EQ(buildingCount(), 24);  // twelve buildings a race
+    EXPECT_EQ(buildingCount(), 26);  // twelve buildings a race, and the neutral lair and trading post
+    EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);
+    EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BMSH"))), 1);
+    EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BLBM"))), 0);
     EXPECT_EQ(typeTables().featureCount, 3);
     EXPECT_EQ(featureEntryCount(), 5);  // heading, three features, blank
 

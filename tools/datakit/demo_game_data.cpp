@@ -2,6 +2,7 @@
 
 #include "datakit/building_sprite_writer.h"
 #include "datakit/cfg_table_writer.h"
+#include "datakit/demo_neutral_buildings.h"
 #include "datakit/pack_writer.h"
 #include "datakit/sprite_writer.h"
 #include "platform/files.h"
@@ -215,6 +216,7 @@ std::string buildingCfg() {
         dependencies.push_back(dependencyCfgRow(r, code(race.prefix, "TW"), {code(race.prefix, "BA")}, 1));
         dependencies.push_back(dependencyCfgRow(r, race.units[2].code, {code(race.prefix, "BA")}, 1));
     }
+    for (const BuildingCfgRow& row : demoNeutralBuildingRows()) rows.push_back(buildingCfgRow(row));
     RuleCfgRow rule;
     rule.code = "AHFM";
     rule.race = 'H';
@@ -338,6 +340,7 @@ bool writeDemoGameData(const std::string& installFolder) {
         creatures.push_back(entry(std::string(creature.code) + ".ARM", armyTypeBytes(armyType(creature))));
         creatureItems.push_back({"Army", creature.name, creature.code});
     }
+    addDemoNeutralBuildings(creatures, creatureItems);
     ok = ok && writeArchive(root + "Assets/Sides/Neutral.xcr", creatures);
     ok = ok && writeText(root + "Assets/Sides/Neutral.en", sidePackXml("Wilds", creatureItems));
 

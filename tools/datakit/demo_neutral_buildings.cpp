@@ -1,0 +1,52 @@
+#include "datakit/demo_neutral_buildings.h"
+
+#include <cstring>
+
+#include "datakit/building_sprite_writer.h"
+#include "rules/type_records.h"
+
+namespace datakit {
+
+const std::vector<DemoNeutralBuilding>& demoNeutralBuildings() {
+    static const std::vector<DemoNeutralBuilding> buildings = {
+        {"BLBM", "Bone Mound", 3, 900, true, false},
+        {"BMSH", "Trading Post", 3, 700, false, true},
+    };
+    return buildings;
+}
+
+std::vector<BuildingCfgRow> demoNeutralBuildingRows() {
+    std::vector<BuildingCfgRow> rows;
+    for (const DemoNeutralBuilding& b : demoNeutralBuildings()) {
+        BuildingCfgRow row;
+        row.code = b.code;
+        row.races = std::string(20, '-');
+        row.flag142 = b.lair ? 'X' : '-';
+        row.shop = b.shop ? 'X' : '-';
+        row.name = b.name;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void addDemoNeutralBuildings(std::vector<ArchiveEntrySource>& entries, std::vector<PackItem>& items) {
+    for (const DemoNeutralBuilding& b : demoNeutralBuildings()) {
+        rules::BuildingType type;
+        std::strncpy(type.name, b.name, sizeof type.name - 1);
+        type.buildTime = 60;
+        type.baseStats[rules::kHitPoints] = static_cast<int16_t>(b.hitPoints);
+        type.baseStats[rules::kSightClass] = 6;
+        type.footprint = solidFootprint(b.size, b.size);
+        type.footprint2 = type.footprint;
+        type.figureValue150 = 1;
+        ArchiveEntrySource source;
+        source.name = std::string(b.code) + ".BUI";
+        source.data = buildingTypeBytes(type);
+        entries.push_back(std::move(source));
+        items.push_back({"Building", b.name, b.code});
+        for (ArchiveEntrySource& sprite : demoBuildingSpriteEntries(b.code, b.size, b.size, false))
+            entries.push_back(std::move(sprite));
+    }
+}
+
+}  // namespace datakit
