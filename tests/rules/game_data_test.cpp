@@ -40,8 +40,8 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(heroCount(), 2);
     EXPECT_EQ(typeTables().armyCount, 11);
     EXPECT_EQ(buildingCount(), 24);  // twelve buildings a race
-    EXPECT_EQ(typeTables().featureCount, 3);
-    EXPECT_EQ(featureEntryCount(), 5);  // heading, three features, blank
+    EXPECT_EQ(typeTables().featureCount, 4);
+    EXPECT_EQ(featureEntryCount(), 6);  // heading, four features, blank
 
     const ArmyType* hero = findUnitType(makeTypeCode("ADHX"));
     ASSERT_NE(hero, nullptr);
