@@ -13,6 +13,8 @@
 #include "world/feature_records.h"
 #include "world/figures/figure_map.h"
 #include "world/movement_grid.h"
+#include "world/path_finder.h"
+#include "world/unit_services.h"
 
 namespace {
 
@@ -74,6 +76,21 @@ TEST_F(FeatureTest, FootprintMarksOnlyItsOwnCellsInsideTheMap) {
         EXPECT_EQ(marked, c.expected);
         rules::typeTables().featureCount = 0;
     }
+}
+
+// The sector graph learns of the cells a feature takes: they leave their regions.
+TEST_F(FeatureTest, PlacingAFeatureRebuildsTheSectorsUnderIt) {
+    PathContext paths(grid());
+    paths.rebuildPathGrid();
+    ASSERT_TRUE(paths.sectors.built());
+    setUnitPathContext(&paths);
+    ASSERT_NE(grid().cellRegion(9, 9, 1), nullptr);
+    featureRow("FRB1", 2, 2);
+    ASSERT_NE(featureAt("FRB1", 9, 9), nullptr);  // cells (9, 9) to (10, 10)
+    EXPECT_EQ(grid().cellRegion(9, 9, 1), nullptr);
+    EXPECT_EQ(grid().cellRegion(10, 10, 1), nullptr);
+    EXPECT_NE(grid().cellRegion(11, 9, 1), nullptr);
+    setUnitPathContext(nullptr);
 }
 
 TEST_F(FeatureTest, ACellThatHoldsAnObjectKeepsIt) {
