@@ -41,8 +41,8 @@ Feature* ObjectPool::spawnFeature(int16_t side, Figure* figure) {
     return spawnObject(features, [&](Feature& feature) { return feature.init(side, figure); });
 }
 
-Item* ObjectPool::spawnItem(Figure* figure, int32_t id) {
-    return spawnObject(items, [&](Item& item) { return item.init(figure, id); });
+Item* ObjectPool::spawnItem(const MapItemRecord& record, Figure* figure, int32_t id) {
+    return spawnObject(items, [&](Item& item) { return item.init(record, figure, id); });
 }
 
 ArmyFigure* ObjectPool::spawnArmyFigure() { return spawnFigure(armyFigures); }

@@ -73,7 +73,9 @@ public:
     Unit* spawnUnit(int16_t side, Figure* figure, int32_t id);
     Building* spawnBuilding(int16_t side, Figure* figure, int32_t id);
     Feature* spawnFeature(int16_t side, Figure* figure);
-    Item* spawnItem(Figure* figure, int32_t id);
+    Item* spawnItem(const MapItemRecord& record, Figure* figure, int32_t id);
+    // A single item with an empty record (count 1).
+    Item* spawnItem(Figure* figure, int32_t id) { return spawnItem(MapItemRecord{}, figure, id); }
     ArmyFigure* spawnArmyFigure();
     BuildingFigure* spawnBuildingFigure();
     FeatureFigure* spawnFeatureFigure();

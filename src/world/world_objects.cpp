@@ -4,6 +4,7 @@
 
 #include "world/building.h"
 #include "world/feature.h"
+#include "world/figures/figure_base.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -50,11 +51,15 @@ bool Building::init(int16_t newSide, Figure* newFigure, int32_t newId) {
 bool Feature::init(int16_t newSide, Figure* newFigure) {
     reset(newSide, newFigure, -1);
     kind = kFeature;
+    const rules::TypeCode code = newFigure ? newFigure->code : 0;
+    featureRow = static_cast<int16_t>(featureTypeRow(code));
+    featureClass = featureClassOfCode(code);
     return true;
 }
 
-bool Item::init(Figure* newFigure, int32_t newId) {
+bool Item::init(const MapItemRecord& newRecord, Figure* newFigure, int32_t newId) {
     reset(kNeutralSide, newFigure, newId);
+    record = newRecord;
     kind = kItem;
     return true;
 }

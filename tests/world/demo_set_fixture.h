@@ -1,8 +1,9 @@
 #pragma once
 // The demo data set written into a temporary folder that serves as the installation (working)
-// folder, the humans', dwarves' and neutrals' archives open and the game data loaded with side 0
-// playing the humans and side 1 the dwarves, both active. A test holds one, calls `load` from
-// SetUp and `unload` from TearDown, which also puts back the type tables it found.
+// folder, the humans', dwarves' and neutrals' archives, the feature pack and the effects open
+// and the game data loaded with side 0 playing the humans and side 1 the dwarves, both active.
+// A test holds one, calls `load` from SetUp and `unload` from TearDown, which also puts back the
+// type tables it found.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,7 +38,8 @@ public:
         clearRuleTables();
         if (!datakit::writeDemoSet(folder_.path())) return ::testing::AssertionFailure() << "the demo set was not written";
         gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, 64 << 20);
-        for (const char* archive : {"Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr", "Assets\\Sides\\Neutral.xcr"})
+        for (const char* archive : {"Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr", "Assets\\Sides\\Neutral.xcr",
+                                    "Assets\\Features\\Nature.xcr", "Assets\\Effects\\Effects1.xcr"})
             if (archives_->openArchive(archive, false, true) < 0) return ::testing::AssertionFailure() << archive;
         frontend::playerRace(0) = 0;
         frontend::playerRace(1) = 1;

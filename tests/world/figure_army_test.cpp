@@ -537,7 +537,7 @@ protected:
         Item* item = pool().spawnItem(pool().spawnItemFigure(), id);
         EXPECT_NE(item, nullptr);
         if (!item) return nullptr;
-        item->itemKind = static_cast<int16_t>(kind);
+        item->record.slots[0].values[1] = static_cast<uint32_t>(kind);
         grid().cellAt(x, y, 0)->groundItem = item;
         return item;
     }
@@ -578,19 +578,19 @@ TEST_F(ItemPickUpTest, AnUnusableItemEndsTheScanOfItsRow) {
     itemAt(7, 5, 14);                        // two tiles away
     EXPECT_FALSE(hero->pickUpNearbyItem());
     Item* taken = itemAt(4, 4, 14);
-    taken->taken = 1;
+    taken->record.emptied = 1;
     itemAt(6, 4, 15);  // after the taken item in the same row
     Item* usedUp = itemAt(4, 5, 16);
-    usedUp->count = 0;
+    usedUp->record.count = 0;
     itemAt(5, 5, 17);  // after the used-up item in the same row
     Item* reserved = itemAt(4, 6, 14);
-    reserved->reserved = 1;
+    reserved->record.value = 1;
     EXPECT_FALSE(hero->pickUpNearbyItem());
     EXPECT_TRUE(services.resourceGrants.empty());
 
     itemAt(6, 6, 16);  // the middle row is passed by, the last row still ends at the reserved item
     EXPECT_FALSE(hero->pickUpNearbyItem());
-    reserved->reserved = 0;
+    reserved->record.value = 0;
     ASSERT_TRUE(hero->pickUpNearbyItem());  // now the first usable item: (4, 6), kind 14
     ASSERT_EQ(services.resourceGrants.size(), 1u);
     EXPECT_EQ(services.resourceGrants[0][1], 500);

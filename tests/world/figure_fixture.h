@@ -36,6 +36,7 @@ public:
     }
     int terrainKind(int, int) const override { return terrain; }
     void addDirtyRect(int, int, int, int) override { ++dirtyRects; }
+    bool playMode() const override { return play; }
     bool fogOfWar() const override { return fog; }
     bool hiddenMap() const override { return hidden; }
     bool isCellVisible(int x, int y) const override { return !invisibleTiles.count({x, y}); }
@@ -151,6 +152,7 @@ public:
     int width = 32;
     int height = 32;
     int terrain = 0;
+    bool play = true;
     bool fog = false;
     bool hidden = false;
     int local = 0;

@@ -3,6 +3,7 @@
 #include "datakit/building_sprite_writer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/demo_neutral_buildings.h"
+#include "datakit/feature_sprite_writer.h"
 #include "datakit/pack_writer.h"
 #include "datakit/sprite_writer.h"
 #include "platform/files.h"
@@ -344,7 +345,9 @@ bool writeDemoGameData(const std::string& installFolder) {
     ok = ok && writeArchive(root + "Assets/Sides/Neutral.xcr", creatures);
     ok = ok && writeText(root + "Assets/Sides/Neutral.en", sidePackXml("Wilds", creatureItems));
 
-    const std::vector<FeatureItem> features = {{"Oak", "FTR1", 120, 0, 1}, {"Pine", "FTR2", 120, 0, 1}, {"Boulder", "FRK1", 0, 0, 2}};
+    // Two swaying trees that rest 2 s after each sway, a rock and a blocker the editor shows and play hides.
+    const std::vector<FeatureItem> features = {
+        {"Oak", "FTR1", 120, 2000, 1}, {"Pine", "FTR2", 120, 2000, 1}, {"Boulder", "FRK1", 0, 0, 2}, {"Blocker", "FIB1", 0, 0, 0}};
     std::vector<ArchiveEntrySource> featureEntries;
     for (const FeatureItem& f : features) {
         rules::FeatureType type;
@@ -352,6 +355,7 @@ bool writeDemoGameData(const std::string& installFolder) {
         std::strncpy(type.name, f.name.c_str(), sizeof type.name - 1);
         type.footprint = solidFootprint(1, 1);
         featureEntries.push_back(entry(f.id + ".FEA", featureTypeBytes(type)));
+        for (ArchiveEntrySource& sprite : demoFeatureSpriteEntries(f.id)) featureEntries.push_back(std::move(sprite));
     }
     ok = ok && writeArchive(root + "Assets/Features/Nature.xcr", featureEntries);
     ok = ok && writeText(root + "Assets/Features/Nature.en", featurePackXml("Nature", features));
@@ -376,7 +380,9 @@ bool writeDemoGameData(const std::string& installFolder) {
         std::move(files.begin(), files.end(), std::back_inserter(effectEntries));
     }
     std::vector<std::pair<std::string, std::string>> effects = {{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"},
-                                                                {"Effect", "EDB0"},   {"Effect", "EMX0"}, {"Effect", "EMX1"}};
+                                                                {"Effect", "EDB0"},   {"Effect", "EMX0"}, {"Effect", "EMX1"},
+                                                                {"Effect", "ERNX"}};
+    for (ArchiveEntrySource& sprite : demoItemSpriteEntries()) effectEntries.push_back(std::move(sprite));
     for (const std::string& effect : demoBuildingEffectCodes()) {
         if (effect != "EDB0") effects.push_back({"Effect", effect});
         for (ArchiveEntrySource& sprite : demoBuildingEffectEntries(effect)) effectEntries.push_back(std::move(sprite));

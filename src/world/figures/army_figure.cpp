@@ -390,7 +390,7 @@ bool ArmyFigure::pickUpNearbyItem() {
             const GridCell* cell = grid->cellAt(x, y, 0);
             Item* item = cell ? cell->groundItem : nullptr;
             if (!item) continue;
-            if (item->taken || item->reserved || item->count == 0) break;  // the rest of the row is left
+            if (item->taken() || item->reserved() || item->count() == 0) break;  // the rest of the row is left
             return takeItem(*item);
         }
     }
@@ -399,10 +399,10 @@ bool ArmyFigure::pickUpNearbyItem() {
 
 bool ArmyFigure::takeItem(Item& item) {
     FigureServices& services = figureServices();
-    if (item.itemKind >= 14 && item.itemKind <= 17) {
+    if (item.instantPowerUp()) {
         static constexpr int kPowerUpResource[4] = {0, 1, 3, 2};
         int16_t amounts[rules::kResources] = {};
-        amounts[kPowerUpResource[item.itemKind - 14]] = 500;
+        amounts[kPowerUpResource[item.itemKind() - 14]] = 500;
         services.addResources(services.localSide(), amounts);
         services.playSoundFile("goodselect.wav", core::preferences().overallVolume);
         std::vector<uint8_t> payload;

@@ -1,0 +1,157 @@
+// Procedural sprites of the demo features and map items.
+#include "datakit/feature_sprite_writer.h"
+
+#include "datakit/sprite_writer.h"
+#include "gfx/sprite_frames.h"
+#include "gfx/sprite_set.h"
+
+#include <cmath>
+#include <functional>
+
+namespace datakit {
+
+namespace {
+
+constexpr uint8_t kClear = gfx::kRunMarker;
+constexpr uint8_t kShadow = gfx::kShadowMarker;
+
+uint8_t cube(int r, int g, int b) { return static_cast<uint8_t>(r * 36 + g * 6 + b); }
+
+using Plot = std::function<void(int, int, uint8_t)>;
+
+// An action's sheet: frames side by side, `rows` direction rows that all look alike.
+struct Sheet {
+    int cell, height, frames, rows;
+    std::vector<uint8_t> pixels;
+
+    Sheet(int w, int h, int n, int r)
+        : cell(w), height(h), frames(n), rows(r),
+          pixels(static_cast<size_t>(w * n) * static_cast<size_t>(h * r), kClear) {}
+
+    void draw(const std::function<void(const Plot&, int)>& paint) {
+        for (int frame = 0; frame < frames; ++frame) {
+            const Plot plot = [&](int x, int y, uint8_t value) {
+                if (x < 0 || y < 0 || x >= cell || y >= height) return;
+                for (int row = 0; row < rows; ++row)
+                    pixels[static_cast<size_t>(row * height + y) * static_cast<size_t>(cell * frames) +
+                           static_cast<size_t>(frame * cell + x)] = value;
+            };
+            paint(plot, frame);
+        }
+    }
+
+    ArchiveEntrySource entry(const std::string& code, int action) const {
+        ArchiveEntrySource e;
+        e.name = code + gfx::actionSuffix(action) + ".RLE";
+        e.data = rleFrameFileBytes(cell * frames, height * rows, pixels, true, demoLightingPalettes());
+        e.verify = false;
+        return e;
+    }
+
+    gfx::AniActionRecord record(int hotX, int hotY) const {
+        gfx::AniActionRecord r;
+        r.present = 1;
+        r.frameCount = static_cast<uint8_t>(frames);
+        r.defaultMode1 = 1;
+        r.hotSpotX = static_cast<int16_t>(hotX);
+        r.hotSpotY = static_cast<int16_t>(hotY);
+        r.frameWidth = static_cast<int16_t>(cell);
+        r.frameHeight = static_cast<int16_t>(height);
+        return r;
+    }
+};
+
+void disc(const Plot& plot, double cx, double cy, double rx, double ry, uint8_t value) {
+    for (int y = static_cast<int>(cy - ry); y <= static_cast<int>(cy + ry); ++y)
+        for (int x = static_cast<int>(cx - rx); x <= static_cast<int>(cx + rx); ++x) {
+            const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0) plot(x, y, value);
+        }
+}
+
+void box(const Plot& plot, int x0, int y0, int x1, int y1, uint8_t value) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) plot(x, y, value);
+}
+
+ArchiveEntrySource headerEntry(const std::string& code, const gfx::AniHeader& header) {
+    ArchiveEntrySource e;
+    e.name = code + ".ANI";
+    e.data = aniHeaderBytes(header);
+    e.verify = false;
+    return e;
+}
+
+}  // namespace
+
+std::vector<ArchiveEntrySource> demoFeatureSpriteEntries(const std::string& code) {
+    const bool tree = code.size() > 1 && code[1] == 'T';
+    const bool pine = tree && code.back() == '2';
+    Sheet sheet(48, tree ? 72 : 40, tree ? 4 : 1, 1);
+    sheet.draw([&](const Plot& plot, int frame) {
+        const int foot = sheet.height - 12;
+        disc(plot, 26, foot, 16, 6, kShadow);
+        if (!tree) {
+            disc(plot, 24, foot - 10, 16, 12, cube(2, 2, 2));
+            disc(plot, 20, foot - 14, 8, 6, cube(3, 3, 3));
+            return;
+        }
+        box(plot, 21, foot - 26, 27, foot, cube(2, 1, 0));
+        // The crown leans with the wind: 0, 1, 2, 1 pixels.
+        const int lean = frame == 2 ? 2 : frame % 2;
+        if (pine) {
+            for (int level = 0; level < 3; ++level) {
+                const int top = 6 + level * 14, bottom = top + 22;
+                for (int y = top; y < bottom; ++y) {
+                    const int half = (y - top) * (8 + level * 3) / 22;
+                    box(plot, 24 + lean - half, y, 24 + lean + half + 1, y + 1, cube(0, 2 + level % 2, 1));
+                }
+            }
+        } else {
+            disc(plot, 24 + lean, 26, 18, 20, cube(1, 3, 0));
+            disc(plot, 18 + lean, 20, 8, 7, cube(2, 4, 1));
+        }
+    });
+    gfx::AniHeader header;
+    header.actions[0] = sheet.record(24, sheet.height - 12);
+    return {headerEntry(code, header), sheet.entry(code, 0)};
+}
+
+std::vector<ArchiveEntrySource> demoItemSpriteEntries() {
+    gfx::AniHeader items;
+    Sheet lying(24, 24, 4, 8);
+    lying.draw([](const Plot& plot, int frame) {
+        disc(plot, 13, 19, 9, 3, kShadow);
+        switch (frame) {
+        case 0:  // a sack
+            disc(plot, 12, 13, 8, 7, cube(3, 2, 1));
+            box(plot, 10, 4, 14, 7, cube(2, 1, 0));
+            break;
+        case 1:  // a chest
+        case 3:  // a glowing chest
+            box(plot, 3, 8, 21, 19, cube(2, 1, 0));
+            box(plot, 3, 12, 21, 13, cube(4, 4, 1));
+            if (frame == 3) disc(plot, 12, 6, 6, 4, cube(5, 5, 2));
+            break;
+        default:  // a bundle
+            box(plot, 4, 10, 20, 18, cube(1, 2, 3));
+            box(plot, 11, 10, 13, 18, cube(4, 3, 2));
+            break;
+        }
+    });
+    Sheet empty(24, 24, 1, 8);
+    empty.draw([](const Plot& plot, int) { disc(plot, 12, 16, 9, 4, cube(2, 1, 1)); });
+    items.actions[0] = lying.record(12, 16);
+    items.actions[1] = empty.record(12, 16);
+
+    gfx::AniHeader counts;
+    Sheet dots(24, 8, 5, 1);
+    dots.draw([](const Plot& plot, int frame) {
+        for (int i = 0; i < frame; ++i) disc(plot, 3 + i * 5, 4, 2, 2, cube(5, 5, 5));
+    });
+    counts.actions[0] = dots.record(0, 0);
+    return {headerEntry("IMAP", items), lying.entry("IMAP", 0), empty.entry("IMAP", 1), headerEntry("ERNX", counts),
+            dots.entry("ERNX", 0)};
+}
+
+}  // namespace datakit

@@ -1,0 +1,20 @@
+#pragma once
+// The procedural sprites of the demo's features and map items.
+#include "datakit/archive_writer.h"
+
+#include <string>
+#include <vector>
+
+namespace datakit {
+
+// "<code>.ANI" and the stand picture (action 0, one row) of a demo feature: codes whose second
+// letter is 'T' are trees swaying over four frames, any other code a one-frame rock. The hot
+// spot is the centre of the feature's tile.
+std::vector<ArchiveEntrySource> demoFeatureSpriteEntries(const std::string& code);
+
+// The map item sprites: "IMAP" (a sack, a chest, a bundle and a glowing chest as frames 0-3 of
+// action 0, and an open, empty sack as action 1; eight direction rows each) and "ERNX" (the
+// editor's pile count: frames 0-4 show that many dots).
+std::vector<ArchiveEntrySource> demoItemSpriteEntries();
+
+}  // namespace datakit
