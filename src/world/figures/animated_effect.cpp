@@ -7,6 +7,7 @@
 #include "core/game_clock.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/particle_burst.h"
+#include "world/figures/view_clip.h"
 #include "world/object_pool.h"
 #include "world/save_chunk.h"
 #include "world/world_state.h"
@@ -211,7 +212,7 @@ void AnimatedEffect::draw(const FigureRect* clip) {
     call.palette = fullBright ? 0 : flashPalette;
     call.x = pixelX - view.x;
     call.y = pixelY - view.y;
-    call.clip = clip ? *clip : FigureRect{0, 0, view.width, view.height};
+    call.clip = clipWithinView(clip, view);
     services.drawSprite(call);
 }
 
