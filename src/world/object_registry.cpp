@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/game_services.h"
 #include "world/movement_grid.h"
 #include "world/object_pool.h"
@@ -340,6 +341,9 @@ void ObjectRegistry::removeObject(GameObject& object) {
 }
 
 void ObjectRegistry::deleteObjectPair(GameObject* object, Figure* figure) {
+    // Out of the map through its remove operation, which lets its child effects go: a looping
+    // child then ends with its cycle instead of staying where its parent was.
+    if (figure && figureMap()) figure->removeFromMap();
     if (object) {
         removeObject(*object);
         object->leaveSide();

@@ -76,7 +76,7 @@ TEST_F(FigureBaseTest, ChildrenFollowTheirParentByTheSameDeltas) {
     // Leaving the map orphans the children.
     parent->addChildFigure(child);
     parent->removeFromMap();
-    EXPECT_EQ(child->orphaned, 1);
+    EXPECT_EQ(static_cast<AnimatedEffect*>(child)->playOnce, 1);
     EXPECT_EQ(parent->firstChild, nullptr);
     EXPECT_FALSE(parent->inRow);
 }

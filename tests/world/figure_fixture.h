@@ -90,6 +90,9 @@ public:
     void spawnEffectOnObject(world::GameObject* object, rules::TypeCode effect, bool attach) override {
         effects.push_back({object, effect, attach});
     }
+    void spawnGroundLight(int x, int y, int colour, int brightness, int duration) override {
+        lights.push_back({x, y, colour, brightness, duration});
+    }
     void addResources(int player, const int16_t amounts[4]) override {
         resourceGrants.push_back({player, amounts[0], amounts[1], amounts[2], amounts[3]});
     }
@@ -179,6 +182,7 @@ public:
     std::vector<Text> texts;
     std::vector<Command> commands;
     std::vector<Effect> effects;
+    std::vector<std::array<int, 5>> lights;  // tile x, y and the three light values
     std::vector<uint16_t> guaranteedCommands;
     struct SoundRequest {
         world::Figure* figure;

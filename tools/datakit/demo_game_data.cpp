@@ -4,6 +4,7 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/feature_sprite_writer.h"
+#include "datakit/effect_sprite_writer.h"
 #include "datakit/pack_writer.h"
 #include "datakit/sprite_writer.h"
 #include "platform/files.h"
@@ -386,6 +387,10 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& effect : demoBuildingEffectCodes()) {
         if (effect != "EDB0") effects.push_back({"Effect", effect});
         for (ArchiveEntrySource& sprite : demoBuildingEffectEntries(effect)) effectEntries.push_back(std::move(sprite));
+    }
+    for (const std::string& effect : demoEffectSpriteCodes()) {
+        effects.push_back({"Effect", effect});
+        for (ArchiveEntrySource& sprite : demoEffectSpriteEntries(effect)) effectEntries.push_back(std::move(sprite));
     }
     ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
     ok = ok && writeText(root + "Assets/Effects/Effects1.en", effectPackXml(effects));

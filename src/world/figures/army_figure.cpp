@@ -68,6 +68,7 @@ void resetFigureCountersForTest() {
     startFrameCursor = 0;
     deathEffectCursor = 0;
     resetFloatingTextStacking();
+    resetSmokeStagger();
 }
 
 void ArmyFigureUnit::writeStats(platform::ByteWriter& out) const { out.zeros(kUnitStatsSize); }
@@ -1091,7 +1092,8 @@ bool ArmyFigure::save(platform::ByteWriter& out) const {
     out.i32(flashEnd);
     out.i16(value16);
     out.zeros(2);
-    return out.size() == start + kArmyFigureChunkSize - kChunkHeadSize;
+    if (out.size() != start + kArmyFigureChunkSize - kChunkHeadSize) return false;
+    return writeChildEffectChunks(*this, out);
 }
 
 void ArmyFigure::writeScenarioRecord(platform::ByteWriter& out) const {

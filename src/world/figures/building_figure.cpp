@@ -226,7 +226,7 @@ void BuildingFigure::startDeath() {
         services.requestObjectSound(this, 1, kSoundExplosion);
     if (ObjectPool* pool = objectPool()) {
         if (AnimatedEffect* blast = pool->spawnAnimatedEffect()) {
-            blast->init(codeOf("EX01"), 0, 0, 0, -1);
+            blast->initTyped(codeOf("EX01"), 0, 0, 0, 1, -1);
             blast->placeAt(pixelX - hotSpotX, pixelY - hotSpotY, nullptr);
             if (blast->inRow) blast->moveFigureTo(blast->tileX, tileY + 1);
         }
@@ -284,6 +284,7 @@ bool BuildingFigure::save(platform::ByteWriter& out) const {
     record.flashEnd = flashEnd;
     record.counter = counter;
     writeBuildingFigureRecord(out, record);
+    if (!writeChildEffectChunks(*this, out)) return false;
     for (int i = 0; i < 3 && flames_[i]; ++i) writeFlameRecord(out, {i, flames_[i]->code, flames_[i]->serial});
     return b ? b->save(out) : true;
 }
@@ -334,7 +335,7 @@ void BuildingFigure::startBuildingSmoke(int i) {
     if (!t || !pool || i < 0 || i > 2 || noFlamesOrSmoke(code) || !tileNearView(4)) return;
     AnimatedEffect* smoke = pool->spawnAnimatedEffect();
     if (!smoke) return;
-    smoke->init(codeOf("EX02"), 0, 0, 0, -1);
+    smoke->initTyped(codeOf("EX02"), 0, 0, 0, 1, -1);
     smoke->placeAt(pixelX + t->flamePoints[i].x, pixelY + t->flamePoints[i].y, nullptr);
     if (smoke->inRow) smoke->moveFigureTo(smoke->tileX, tileY + t->footprint.height + 2);
 }
@@ -366,7 +367,7 @@ void BuildingFigure::startBuildingFlame(int i) {
     static constexpr const char* kFlames[3] = {"EF01", "EF02", "EF03"};
     AnimatedEffect* flame = pool->spawnAnimatedEffect();
     if (!flame) return;
-    flame->init(codeOf(kFlames[(codeValue(code) + static_cast<uint32_t>(i)) % 3]), 0, 0, 0, -1);
+    flame->initTyped(codeOf(kFlames[(codeValue(code) + static_cast<uint32_t>(i)) % 3]), 0, 0, 0, 0, -1);
     if (i == 0) figureServices().requestObjectSound(this, 1, kSoundFire);
     flame->placeAt(pixelX + t->flamePoints[i].x, pixelY + t->flamePoints[i].y, nullptr);
     if (flame->inRow) flame->moveFigureTo(flame->tileX, tileY + t->footprint.height - 1);

@@ -54,7 +54,6 @@ void Figure::init(rules::TypeCode newCode, int newState, int newDirection, int n
     hotSpotX = hotSpotY = 0;
     hotSpotThird = 0;
     firstChild = nextSibling = nullptr;
-    orphaned = 0;
     ringCode = 0;
     ringAnimation = 0;
     ringKind = 0;
@@ -87,8 +86,8 @@ void Figure::removeFromMap() {
     if (map) map->removeFigureFromRow(this);
     for (Figure* child = firstChild; child;) {
         Figure* next = child->nextSibling;
-        child->orphaned = 1;
         child->nextSibling = nullptr;
+        child->orphan();
         child = next;
     }
     firstChild = nullptr;

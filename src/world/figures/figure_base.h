@@ -80,6 +80,8 @@ public:
     virtual int offsetYForDirection(int /*direction*/) const { return 0; }
     virtual bool hitTest(int x, int y) const;
     virtual bool save(platform::ByteWriter& /*out*/) const { return true; }
+    // The figure's parent left the map and let it go (child effects end on their own).
+    virtual void orphan() {}
     virtual void launchPoint(int /*direction*/, int& x, int& y) const {
         x = pixelX;
         y = pixelY;
@@ -156,7 +158,6 @@ public:
     int32_t hotSpotThird = 0;
     Figure* firstChild = nullptr;
     Figure* nextSibling = nullptr;
-    uint8_t orphaned = 0;  // a child whose parent left the map ends on its own
     // Ring marker.
     rules::TypeCode ringCode = 0;
     int16_t ringAnimation = 0;

@@ -215,7 +215,7 @@ void FigureMap::finishFigure(Figure* figure) {
         ObjectPool* pool = objectPool();
         if (effectCode && pool) {
             if (AnimatedEffect* effect = pool->spawnAnimatedEffect()) {
-                effect->init(effectCode, 0, 0, 0, -1);
+                effect->initTyped(effectCode, 0, 0, 0, 1, -1);
                 effect->placeAt(figure->pixelX, figure->pixelY, nullptr);
                 if (effect->inRow) effect->moveFigureTo(effect->tileX, std::max(figure->tileY - 2, 0));
             }

@@ -13,6 +13,7 @@
 #include "rules/resources.h"
 #include "view/game_view.h"
 #include "world/figures/figure.h"
+#include "world/game_object.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
 
@@ -155,12 +156,20 @@ int FigureServices::foundationDecalKind(int which) const {
 void FigureServices::removeDecalsOfOwner(Figure* owner) { gfx::groundDecals().removeDecalsOfOwner(owner); }
 
 void FigureServices::spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile) {
-    ObjectPool* pool = objectPool();
-    AnimatedEffect* spawned = pool ? pool->spawnAnimatedEffect() : nullptr;
-    if (!spawned) return;
-    spawned->init(effect, 0, 0, 0, -1);
-    spawned->placeFigureAtTile(x, y, nullptr);
+    if (!spawnDisplayedEffect(effect, 1, x * kTileWidth + kTileWidth / 2, y * kTileHeight + kTileHeight / 2)) return;
     if (soundFile) playSoundFile(soundFile, 100);
+}
+
+void FigureServices::spawnEffectOnObject(GameObject* object, rules::TypeCode effect, bool attach) {
+    Figure* figure = object ? object->figure : nullptr;
+    if (!figure) return;
+    AnimatedEffect* spawned = spawnDisplayedEffect(effect, 1, figure->pixelX, figure->pixelY);
+    if (spawned && attach) figure->addChildFigure(spawned);
+}
+
+void FigureServices::spawnEffectAtPoint(rules::TypeCode effect, int /*tileX*/, int /*tileY*/, int pixelX, int pixelY,
+                                        bool /*mirrored*/) {
+    spawnDisplayedEffect(effect, 1, pixelX, pixelY);
 }
 
 namespace {

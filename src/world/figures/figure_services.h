@@ -5,8 +5,8 @@
 // Interim: until the map view and the fog are built, the figures reach them through this
 // interface. The default answers: no game view (placement does nothing), no fog; animations,
 // sprite draws and ground marks go to the main sprite set, the sprite drawing and the ground
-// decals; commands are sent through the active session and run here. Tests install their own
-// services and record the calls.
+// decals; animated effects come from the object pool; commands are sent through the active
+// session and run here. Tests install their own services and record the calls.
 #include <cstdint>
 
 #include "rules/effect_params.h"
@@ -104,13 +104,13 @@ public:
     virtual void removeDecalsOfOwner(Figure* owner);
 
     // --- world effects ---
-    // Interim: the animated effects are not built yet; an effect attached to an object (a
-    // casting unit's "EZ56") is asked for here and shows nothing by default.
-    virtual void spawnEffectOnObject(GameObject* /*object*/, rules::TypeCode /*effect*/, bool /*attach*/) {}
-    // Interim: an effect at a world pixel (tile given too), drawn mirrored when asked; nothing
-    // is shown by default.
-    virtual void spawnEffectAtPoint(rules::TypeCode /*effect*/, int /*tileX*/, int /*tileY*/, int /*pixelX*/,
-                                    int /*pixelY*/, bool /*mirrored*/) {}
+    // An effect that plays once at an object's figure (a casting unit's "EZ56"), attached to the
+    // figure as a child when asked so that it follows it; nothing when the object has no figure.
+    virtual void spawnEffectOnObject(GameObject* object, rules::TypeCode effect, bool attach);
+    // An effect that plays once at a world pixel (its tile given too). The sprite drawing has no
+    // mirrored draw yet, so a mirrored effect is drawn as it stands.
+    virtual void spawnEffectAtPoint(rules::TypeCode effect, int tileX, int tileY, int pixelX, int pixelY,
+                                    bool mirrored);
     // Interim: a ground light at a tile (colour, brightness, duration class); none by default.
     virtual void spawnGroundLight(int /*tileX*/, int /*tileY*/, int /*colour*/, int /*brightness*/,
                                   int /*duration*/) {}
@@ -118,8 +118,8 @@ public:
     // the missile's pixel, and a ground light when the trail asks for one (its first byte set,
     // the colour in its second).
     virtual void missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY);
-    // An animated effect on a tile with a sound (a building's rubble); by default made from the
-    // object pool and placed at the tile.
+    // An animated effect that plays once on a tile, with a sound (a building's rubble); by
+    // default made from the object pool and placed at the tile's centre.
     virtual void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile);
 
     // --- the local player's resources, sounds and the item window ---
