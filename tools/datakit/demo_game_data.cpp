@@ -3,6 +3,7 @@
 #include "datakit/building_sprite_writer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/pack_writer.h"
+#include "datakit/particle_sprite_writer.h"
 #include "datakit/sprite_writer.h"
 #include "platform/files.h"
 
@@ -377,6 +378,10 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& effect : demoBuildingEffectCodes()) {
         if (effect != "EDB0") effects.push_back({"Effect", effect});
         for (ArchiveEntrySource& sprite : demoBuildingEffectEntries(effect)) effectEntries.push_back(std::move(sprite));
+    }
+    for (const std::string& code : demoParticleSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : demoParticleSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
     ok = ok && writeText(root + "Assets/Effects/Effects1.en", effectPackXml(effects));

@@ -104,6 +104,7 @@ void ParticleBurst::initTyped(const BurstArgs& values) {
     const int wanted = particleCount >= 0 ? particleCount : values.count;
     const int wantedRepeats = repeats >= 0 ? repeats : values.repeats;
     Figure::init(rules::makeTypeCode("PART"), 0, 0, 0, values.serial);
+    args = values;
     FigureServices& services = figureServices();
     stepLimit = kParticlePathSteps;
     nextTick = core::gameTime() + 50;

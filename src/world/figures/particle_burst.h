@@ -85,6 +85,7 @@ public:
     int16_t pathGroup = 0;
     int16_t phase[kBurstParticles] = {};
     BurstParticle particles[kBurstParticles];
+    BurstArgs args;  // the arguments as the caller gave them
 
 private:
     void drawPixels(const FigureRect& box, const FigureRect& view);

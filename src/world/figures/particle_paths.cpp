@@ -112,7 +112,6 @@ void buildParticlePath(int start, int end, int length, int period, int direction
 void initParticlePaths() { initParticlePaths(core::machineDice()); }
 
 void initParticlePaths(core::DiceGenerator& dice) {
-    std::vector<ParticlePathEntry>& entries = table();
     for (int set = 0; set < kParticlePathSets; ++set) {
         const int speed = set + 1;
         const int arc = 3 + 2 * set;
@@ -138,19 +137,21 @@ void initParticlePaths(core::DiceGenerator& dice) {
                 }
                 const bool anyDirection = group == 0 || group == 1 || group == 4;
                 const int direction = anyDirection ? dice.rollDice(1, 24, -12) : dice.rollDice(1, 11, -6);
-                ParticlePathEntry* out = &entries[(static_cast<size_t>(set) * kParticlePathsPerSet + path) *
-                                                  kParticlePathSteps];
-                buildParticlePath(start, end, length, period, direction, speed, out, group == 7, dice);
+                buildParticlePath(start, end, length, period, direction, speed, particlePath(set, path), group == 7,
+                                  dice);
             }
         }
     }
 }
 
+ParticlePathEntry* particlePath(int set, int path) {
+    if (set < 0 || set >= kParticlePathSets || path < 0 || path >= kParticlePathsPerSet) return nullptr;
+    return &table()[(static_cast<size_t>(set) * kParticlePathsPerSet + path) * kParticlePathSteps];
+}
+
 const ParticlePathEntry& particlePathEntry(int set, int path, int step) {
-    if (set < 0 || set >= kParticlePathSets || path < 0 || path >= kParticlePathsPerSet || step < 0 ||
-        step >= kParticlePathSteps)
-        return kEndEntry;
-    return table()[(static_cast<size_t>(set) * kParticlePathsPerSet + path) * kParticlePathSteps + step];
+    const ParticlePathEntry* entries = particlePath(set, path);
+    return entries && step >= 0 && step < kParticlePathSteps ? entries[step] : kEndEntry;
 }
 
 int particlePathGroup(int motion, int spread) {

@@ -49,6 +49,9 @@ void initParticlePaths(core::DiceGenerator& dice);
 // path out of range reads as the end marker too.
 const ParticlePathEntry& particlePathEntry(int set, int path, int step);
 
+// The 42 entries of a path of a set, to read or to build into; null out of range.
+ParticlePathEntry* particlePath(int set, int path);
+
 // The first path of the group that a burst's (motion, spread) pair selects: spread 4 and 8 are
 // tested last; a pair that matches no group takes group 0.
 int particlePathGroup(int motion, int spread);
