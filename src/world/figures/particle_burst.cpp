@@ -212,34 +212,43 @@ void ParticleBurst::drawPixels(const FigureRect& box, const FigureRect& view) {
     int pitch = 0, width = 0, height = 0;
     uint16_t* pixels = services.lockBackBuffer(pitch, width, height);
     if (!pixels) return;
-    const bool rgb555 = services.isRgb555();
-    const int stride = pitch / 2;
     // Points more than kClipInset pixels inside the clip on every side, and inside the buffer.
-    const int left = box.x + kClipInset, top = box.y + kClipInset;
-    const int right = std::min(box.x + box.width - 1 - kClipInset, width);
-    const int bottom = std::min(box.y + box.height - 1 - kClipInset, height);
+    PixelWindow window;
+    window.left = box.x + kClipInset;
+    window.top = box.y + kClipInset;
+    window.right = std::min(box.x + box.width - 1 - kClipInset, width);
+    window.bottom = std::min(box.y + box.height - 1 - kClipInset, height);
+    window.originX = pixelX - view.x;
+    window.originY = pixelY - view.y;
+    window.pixels = pixels;
+    window.stride = static_cast<size_t>(pitch / 2);
+    if (services.isRgb555()) drawPixelsIn<true>(window);
+    else drawPixelsIn<false>(window);
+    services.unlockBackBuffer();
+}
+
+template <bool Rgb555>
+void ParticleBurst::drawPixelsIn(const PixelWindow& window) {
     for (int i = 0; i < count; ++i) {
         BurstParticle& particle = particles[i];
         if (particle.done || step[i] <= 0) continue;
+        const ParticlePathEntry* path = particlePath(pathSet, particle.path);
         for (int j = 0; j < 5 && step[i] - j > 0; ++j) {
-            const ParticlePathEntry& entry = particlePathEntry(pathSet, particle.path, step[i] - j);
-            if (entry.x == kParticlePathEnd) {
+            const int k = step[i] - j;
+            // A step past the path's last entry is past its end.
+            if (!path || k >= kParticlePathSteps || path[k].x == kParticlePathEnd) {
                 if (j == 4) particle.done = 1;
                 continue;
             }
-            const int x = pixelX + entry.x - view.x, y = pixelY + entry.y - view.y;
-            if (x <= left || x >= right || y <= top || y >= bottom) continue;
-            uint16_t& pixel = pixels[static_cast<size_t>(y) * stride + x];
-            if (j == 0) {
-                pixel = particle.colour;
-                continue;
-            }
-            const int w = kTrailWeights[j];
-            pixel = rgb555 ? static_cast<uint16_t>(gfx::blendColourOf<true>(pixel, particle.colour, w) | 0x8000)
-                           : gfx::blendColourOf<false>(pixel, particle.colour, w);
+            const int x = window.originX + path[k].x, y = window.originY + path[k].y;
+            if (x <= window.left || x >= window.right || y <= window.top || y >= window.bottom) continue;
+            uint16_t& pixel = window.pixels[static_cast<size_t>(y) * window.stride + x];
+            if (j == 0) pixel = particle.colour;
+            else if constexpr (Rgb555)
+                pixel = static_cast<uint16_t>(gfx::blendColourOf<true>(pixel, particle.colour, kTrailWeights[j]) | 0x8000);
+            else pixel = gfx::blendColourOf<false>(pixel, particle.colour, kTrailWeights[j]);
         }
     }
-    services.unlockBackBuffer();
 }
 
 void ParticleBurst::drawSprites(const FigureRect& box, const FigureRect& view) {

@@ -88,7 +88,17 @@ public:
     BurstArgs args;  // the arguments as the caller gave them
 
 private:
+    // Where the pixel points of a draw go: the bounds a point must lie strictly inside, the
+    // burst's origin in view pixels and the locked buffer.
+    struct PixelWindow {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        int originX = 0, originY = 0;
+        uint16_t* pixels = nullptr;
+        size_t stride = 0;
+    };
     void drawPixels(const FigureRect& box, const FigureRect& view);
+    template <bool Rgb555>
+    void drawPixelsIn(const PixelWindow& window);
     void drawSprites(const FigureRect& box, const FigureRect& view);
 };
 
