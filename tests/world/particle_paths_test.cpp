@@ -146,3 +146,17 @@ TEST(ParticlePaths, EveryPathOfTheTableStaysInsideItsSquareAndStaysEnded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParticlePaths, BuildingTheTableLeavesTheSharedGameDiceAlone) {
+    core::dice().setDiceState(0xABCDEF01u, 0x12345678u);
+    initParticlePaths();
+    EXPECT_EQ(core::dice().getDiceWord0(), 0xABCDEF01u);
+    EXPECT_EQ(core::dice().getDiceWord1(), 0x12345678u);
+    int moved = 0;
+    for (int path = 0; path < kParticlePathsPerSet; ++path) moved += particlePathEntry(0, path, 41).x != 0;
+    EXPECT_GT(moved, 0) << "the table was built";
+}
+
+}  // namespace
