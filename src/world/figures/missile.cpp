@@ -10,6 +10,7 @@
 #include "world/building.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/view_clip.h"
 #include "world/figures/figure_services.h"
 #include "world/game_object.h"
 #include "world/unit.h"
@@ -614,13 +615,7 @@ void Missile::draw(const FigureRect* clip) {
     if (isDummy || breath) return;
     FigureServices& services = figureServices();
     const FigureRect view = services.viewPixels();
-    FigureRect box{0, 0, view.width, view.height};
-    if (clip) {
-        const int left = std::max(clip->x, 0), top = std::max(clip->y, 0);
-        const int right = std::min(clip->x + clip->width, view.width);
-        const int bottom = std::min(clip->y + clip->height, view.height);
-        box = {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
-    }
+    const FigureRect box = clipWithinView(clip, view);
     everSeen = 1;
     const int sx = screenRect.x - view.x, sy = screenRect.y - view.y;
     if (sx > box.x + box.width || sx + screenRect.width < box.x || sy > box.y + box.height ||
