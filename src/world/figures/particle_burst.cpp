@@ -5,6 +5,7 @@
 #include "core/game_clock.h"
 #include "gfx/pixel_effects.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/view_clip.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
 
@@ -85,14 +86,6 @@ rules::TypeCode burstSpriteCode(int colourFlags) {
 }
 
 int& particlePathCursor() { return pathCursor; }
-
-FigureRect effectClipBox(const FigureRect* clip, const FigureRect& view) {
-    if (!clip) return {0, 0, view.width, view.height};
-    const int left = std::max(clip->x, 0), top = std::max(clip->y, 0);
-    const int right = std::min(clip->x + clip->width, view.width);
-    const int bottom = std::min(clip->y + clip->height, view.height);
-    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
-}
 
 void ParticleBurst::init(rules::TypeCode newCode, int newState, int newDirection, int newFrame, int32_t newSerial) {
     particleCount = -1;
@@ -202,7 +195,7 @@ int ParticleBurst::depth() {
 void ParticleBurst::draw(const FigureRect* clip) {
     everSeen = 1;
     const FigureRect view = figureServices().viewPixels();
-    const FigureRect box = effectClipBox(clip, view);
+    const FigureRect box = clipWithinView(clip, view);
     if (spriteDirection == -1) drawPixels(box, view);
     else drawSprites(box, view);
 }

@@ -43,10 +43,6 @@ struct BurstParticle {
 uint16_t burstColour(int flag, bool rgb555);
 rules::TypeCode burstSpriteCode(int colourFlags);
 
-// The clip rectangle of an effect's draw in view pixels: the given one clamped to the view's size,
-// or the whole view.
-FigureRect effectClipBox(const FigureRect* clip, const FigureRect& view);
-
 // The shared path cursor: each new or restarted particle takes the next path of its group.
 int& particlePathCursor();
 

@@ -1,7 +1,9 @@
 #include "world/figures/tile_marker.h"
 
+#include <initializer_list>
+
 #include "core/game_clock.h"
-#include "world/figures/particle_burst.h"
+#include "world/figures/view_clip.h"
 
 namespace world {
 
@@ -72,7 +74,7 @@ void TileMarker::draw(const FigureRect* clip) {
     if (hiddenWithParent) return;
     FigureServices& services = figureServices();
     const FigureRect view = services.viewPixels();
-    const FigureRect box = effectClipBox(clip, view);
+    const FigureRect box = clipWithinView(clip, view);
     const int sx = screenRect.x - view.x, sy = screenRect.y - view.y;
     if (sx >= box.x + box.width || sx + screenRect.width <= box.x || sy >= box.y + box.height ||
         sy + screenRect.height <= box.y)
