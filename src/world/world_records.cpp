@@ -13,6 +13,4 @@ void freeWorldRecords() {
 
 void freeObjectPool() { freeWorldState(); }
 
-void initParticlePaths() {}
-
 }  // namespace world

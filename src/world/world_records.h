@@ -1,7 +1,7 @@
 #pragma once
-// The per-game world records and world tables as start-up and shut-down handle them.
-//
-// Interim (particle paths only): the particle path table is empty until it is built.
+// The per-game world records and world tables as start-up and shut-down handle them; the
+// particle path table that start-up builds is in particle_paths.h.
+#include "world/figures/particle_paths.h"
 
 namespace world {
 
@@ -9,6 +9,5 @@ namespace world {
 void freeWorldRecords();
 // Destroys the current world with its object pool.
 void freeObjectPool();
-void initParticlePaths();
 
 }  // namespace world

@@ -6,6 +6,7 @@
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/effect_sprite_writer.h"
 #include "datakit/pack_writer.h"
+#include "datakit/particle_sprite_writer.h"
 #include "datakit/sprite_writer.h"
 #include "platform/files.h"
 
@@ -391,6 +392,10 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& effect : demoEffectSpriteCodes()) {
         effects.push_back({"Effect", effect});
         for (ArchiveEntrySource& sprite : demoEffectSpriteEntries(effect)) effectEntries.push_back(std::move(sprite));
+    }
+    for (const std::string& code : demoParticleSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : demoParticleSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
     ok = ok && writeText(root + "Assets/Effects/Effects1.en", effectPackXml(effects));

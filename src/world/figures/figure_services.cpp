@@ -1,8 +1,11 @@
 #include "world/figures/figure_services.h"
 
+#include <algorithm>
+
 #include "audio/sound_engine.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
+#include "core/settings.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/pixel_effects.h"
@@ -14,6 +17,7 @@
 #include "view/game_view.h"
 #include "world/figures/figure.h"
 #include "world/game_object.h"
+#include "world/figures/figure_map.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
 
@@ -146,8 +150,39 @@ void FigureServices::drawBlendedLine(int x0, int y0, int x1, int y1) {
     withClippedDisplay(clip_, [&](gfx::Display& display) { display.drawBlendedLine(0, x0, y0, x1, y1); });
 }
 
-void FigureServices::missileTrail(const rules::ParticleParams& /*trail*/, int /*pixelX*/, int /*pixelY*/,
-                                  int /*tileX*/, int /*tileY*/) {}
+void FigureServices::spawnGroundLight(int tileX, int tileY, int colour, int brightness, int duration) {
+    const int setting = core::preferences().lightingEffects;
+    if (setting == 0) return;
+    if (setting == 1) {
+        if (brightness == 0 && duration == 0) return;
+        brightness = std::max(brightness - 1, 0);
+        duration = std::max(duration - 2, 0);
+    } else if (setting == 2) {
+        brightness = std::max(brightness - 1, 0);
+        duration = std::max(duration - 1, 0);
+    }
+    // A marker that cannot be placed would never be ticked, and so never leave its pool slot.
+    if (!viewExists() || !figureMap()) return;
+    const FigureRect view = viewTiles();
+    if (tileX < view.x - 4 || tileX >= view.x + view.width + 4 || tileY < view.y - 4 ||
+        tileY >= view.y + view.height + 4)
+        return;
+    ObjectPool* pool = objectPool();
+    TileMarker* marker = pool ? pool->spawnTileMarker() : nullptr;
+    if (!marker) return;
+    marker->initTyped(colour, brightness, duration, -1);
+    marker->placeFigureAtTile(tileX, tileY, nullptr);
+    marker->moveFigureTo(tileX, tileY + 2);
+}
+
+void FigureServices::missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY) {
+    const int dx = trail.values[13], dy = trail.values[14];
+    if (trail.values[0] > 0) {
+        ParticleBurst* burst = spawnParticleBurst(burstArgsFromParams(trail, pixelX, pixelY));
+        if (burst && (dx != 0 || dy != 0)) burst->moveFigureTo(tileX + dx, tileY + dy);
+    }
+    if (trail.bytes[0]) spawnGroundLight(tileX + dx, tileY + dy, trail.bytes[1], trail.bytes[2], trail.bytes[3]);
+}
 
 int FigureServices::foundationDecalKind(int which) const {
     return which >= 0 && which < 3 ? gfx::groundDecals().kindIndexes().permanent[which] : -1;

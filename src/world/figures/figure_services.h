@@ -111,12 +111,15 @@ public:
     // mirrored draw yet, so a mirrored effect is drawn as it stands.
     virtual void spawnEffectAtPoint(rules::TypeCode effect, int tileX, int tileY, int pixelX, int pixelY,
                                     bool mirrored);
-    // Interim: a ground light at a tile (colour, brightness, duration class); none by default.
-    virtual void spawnGroundLight(int /*tileX*/, int /*tileY*/, int /*colour*/, int /*brightness*/,
-                                  int /*duration*/) {}
-    // Interim: a missile's trail puff near the view: a particle burst with the trail's values at
-    // the missile's pixel, and a ground light when the trail asks for one (its first byte set,
-    // the colour in its second).
+    // A ground light at a tile (colour, brightness and duration kinds): a tile marker from the
+    // pool while the lighting effects are on and the tile lies within 4 tiles of the view, dimmer
+    // and shorter at the reduced settings 1 and 2; placed at the tile's centre and sorted two rows
+    // further down, so that it lies under what stands on its tile.
+    virtual void spawnGroundLight(int tileX, int tileY, int colour, int brightness, int duration);
+    // A missile's trail puff near the view: a particle burst with the trail's values at the
+    // missile's pixel plus the trail's pixel offset, sorted into the row of the missile's tile plus
+    // the trail's tile offset, and a ground light there when the trail asks for one (its first
+    // byte set, the light's three kinds in the next three).
     virtual void missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY);
     // An animated effect that plays once on a tile, with a sound (a building's rubble); by
     // default made from the object pool and placed at the tile's centre.
