@@ -92,6 +92,7 @@ public:
     }
     void spawnGroundLight(int x, int y, int colour, int brightness, int duration) override {
         lights.push_back({x, y, colour, brightness, duration});
+        if (makeLights) FigureServices::spawnGroundLight(x, y, colour, brightness, duration);
     }
     void addResources(int player, const int16_t amounts[4]) override {
         resourceGrants.push_back({player, amounts[0], amounts[1], amounts[2], amounts[3]});
@@ -183,6 +184,7 @@ public:
     std::vector<Command> commands;
     std::vector<Effect> effects;
     std::vector<std::array<int, 5>> lights;  // tile x, y and the three light values
+    bool makeLights = false;                  // ground lights also make their tile markers
     std::vector<uint16_t> guaranteedCommands;
     struct SoundRequest {
         world::Figure* figure;

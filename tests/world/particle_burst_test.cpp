@@ -22,6 +22,7 @@ protected:
         saved_ = core::preferences();
         core::preferences().particleEffectLevel = 3;
         core::preferences().lightingEffects = 3;
+        services.makeLights = true;
         core::DiceGenerator dice;
         dice.setDiceState(11, 22);
         initParticlePaths(dice);
