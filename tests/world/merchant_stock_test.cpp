@@ -5,8 +5,11 @@
 
 #include "datakit/items_writer.h"
 #include "datakit/world_list_writer.h"
+#include "core/dice.h"
 #include "rules/item_table.h"
+#include "view/particle_defs.h"
 #include "world/building.h"
+#include "world/figures/effect_emitter.h"
 #include "world/merchant_stock.h"
 #include "world/unit.h"
 #include "world/world_state.h"
@@ -235,6 +238,64 @@ TEST_F(MerchantStock, BadRecords) {
     }
 }
 
+
+// A view over the whole of a small map, for an emitter that releases its particles.
+class WholeMapView : public FigureServices {
+public:
+    bool viewExists() const override { return true; }
+    FigureRect viewTiles() const override { return {0, 0, 40, 40}; }
+    FigureRect viewPixels() const override { return {0, 0, 40 * kTileWidth, 40 * kTileHeight}; }
+};
+
+// Stock rolls on the shared dice; what one machine's view shows rolls its own.
+class SharedDiceShops : public testsupport::ScriptedDiceServices {
+public:
+    int roll(int count, int sides) override { return core::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0); }
+};
+
+// Two machines from one dice state stock their shops alike, though only one of them has a
+// particle emitter in its view releasing particles before and while the shops are stocked.
+TEST_F(MerchantStock, AnEmitterInOneMachinesViewLeavesTheStockAlike) {
+    const std::vector<Building*> stocked = shops(5);
+    view::ParticleDef def;
+    def.maxParticles = 40;
+    def.releaseCount = 4;
+    def.releaseInterval = 25;
+    def.particleLife = 5000;
+    def.red = def.green = def.blue = 50;
+    def.emitterVarX = def.emitterVarY = 8;
+    def.velocityVarX = def.velocityVarY = 2;
+    SharedDiceShops shared;
+    WholeMapView view;
+    std::vector<std::vector<int>> stocks;
+    for (const bool withEmitter : {false, true}) {
+        SCOPED_TRACE(withEmitter);
+        list().clearStockList();
+        core::dice().setDiceState(0x51ed270b, 0x2545f491);
+        const uint32_t machineWord = core::machineDice().getDiceWord0();
+        setFigureServices(&view);
+        EffectEmitter emitter;
+        if (withEmitter) {
+            emitter.init();
+            emitter.initTyped(100, 100, def, -1);
+        }
+        std::vector<int> stock;
+        for (int32_t now = 25; now <= 2000; now += 25) {
+            if (withEmitter) emitter.tick(now);
+            list().runMerchantStock(registry(), now, shared);
+        }
+        setFigureServices(nullptr);
+        EXPECT_EQ(core::machineDice().getDiceWord0() != machineWord, withEmitter);
+        ASSERT_TRUE(list().built());
+        for (const Building* shop : stocked) {
+            stock.push_back(list().stockItem(shop->id, 0));
+            stock.push_back(list().stockItem(shop->id, 1));
+            for (int side = 0; side < 7; ++side) stock.push_back(list().priceFactorFor(shop->id, side));
+        }
+        stocks.push_back(stock);
+    }
+    EXPECT_EQ(stocks[0], stocks[1]);
+}
 }  // namespace
 
 namespace {

@@ -9,10 +9,14 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_set.h"
+#include "datakit/effect_chunk_writer.h"
+#include "datakit/emitter_record_writer.h"
+#include "datakit/feature_record_writer.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/sprite_writer.h"
+#include "datakit/world_list_writer.h"
 #include "net/command_table.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
@@ -21,6 +25,7 @@
 #include "platform/peer_packets.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "world/figures/animated_effect.h"
 #include "world/net_step.h"
 #include "world/record_list.h"
 #include "world/save_chunk.h"
@@ -733,6 +738,32 @@ void buildingCommandSeeds(const std::string& root, bool& ok) {
     }
 }
 
+// Each record of features, items, effects and the world's lists behind its selector byte.
+void effectRecordSeeds(const std::string& root, bool& ok) {
+    SeedFolder files(root, "effect_records_fuzz", ok);
+    const world::MapItemRecord item = demoMapItem(7, 9, {3, 5});
+    files.add("saved_feature", joined({{0}, savedFeatureBytes("FTR1", 4, 6, 2)}));
+    files.add("saved_item", joined({{1}, savedItemBytes(item, 0)}));
+    files.add("scenario_feature", joined({{2}, scenarioFeatureBytes("FTR1", 4, 6)}));
+    files.add("scenario_item", joined({{3}, scenarioItemBytes(item, 0)}));
+    const Bytes children = demoChildEffectChunks(320, 240);
+    files.add("child_effect", joined({{4}, children}));
+    if (children.size() > world::kChildEffectChunkSize)
+        files.add("child_emitter", joined({{5}, Bytes(children.begin() + world::kChildEffectChunkSize, children.end())}));
+    files.add("saved_emitter", joined({{6}, scenarioEmitterBytes("Smoke", 100, 200)}));
+    files.add("scenario_emitter", joined({{7}, scenarioEmitterBytes("Smoke", 100, 200)}));
+    files.add("activity", joined({{8}, activityChunkBytes(1, 4000, {{1, 6001, 0, 2000, 2000, 152000, 12, 9}})}));
+    StockNodeSpec shop;
+    shop.buildingId = 6002;
+    shop.items[0] = 3;
+    files.add("stock", joined({{9}, stockChunkBytes(1, 4000, {shop})}));
+    MarkerGroupSpec group;
+    group.targetIds[0] = 2005;
+    group.targetSides[0] = 1;
+    group.ownerId = 10;
+    files.add("markers", joined({{10}, markerChunkBytes({group})}));
+}
+
 }  // namespace
 
 // Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
@@ -763,6 +794,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     networkSeeds(folder, ok);
     worldSeeds(folder, ok);
     buildingSeeds(folder, ok);
+    effectRecordSeeds(folder, ok);
     dataFileSeeds(folder, ok);
     buildingCommandSeeds(folder, ok);
     platform::removeFolderTree(demo);
