@@ -1,14 +1,14 @@
 #include "datakit/world_list_writer.h"
 
 #include "platform/byte_io.h"
+#include "world/save_chunk.h"
 
 namespace datakit {
 
 namespace {
 
 void head(platform::ByteWriter& out, const char (&tag)[5], uint32_t size) {
-    for (int i = 0; i < 4; ++i) out.u8(static_cast<uint8_t>(tag[i]));
-    out.u32(size);
+    world::writeChunkHead(out, world::chunkTag(tag), size);
 }
 
 void listHead(platform::ByteWriter& out, uint8_t built, int32_t nextRun, uint16_t count) {
