@@ -249,7 +249,7 @@ public:
 
 // The figure services and the figure map installed for one test.
 struct FigureStage {
-    FigureStage() {
+    FigureStage() : savedPreferences(core::preferences()) {
         world::resetFigureCountersForTest();
         world::setFigureServices(&services);
         world::setFigureMap(&map);
@@ -263,10 +263,13 @@ struct FigureStage {
         world::setFigureMap(nullptr);
         world::setFigureServices(nullptr);
         core::resetGameClock();
+        core::preferences() = savedPreferences;
     }
     FigureStage(const FigureStage&) = delete;
     FigureStage& operator=(const FigureStage&) = delete;
 
+    // The preferences a test changes go back to what they were for the next test of the process.
+    core::Preferences savedPreferences;
     RecordingFigureServices services;
     world::FigureMap map;
 };
