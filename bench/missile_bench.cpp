@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -22,6 +21,8 @@
 #include "world/object_pool.h"
 #include "world/unit.h"
 #include "world/world_state.h"
+
+#include "frame_ratio.h"
 
 namespace {
 
@@ -124,23 +125,7 @@ struct PlainFlights {
 void missilesInFlight(benchmark::State& state) {
     Battle battle;
     PlainFlights plain;
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0, referenceSeconds = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) battle.frame();
-        const auto middle = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) plain.frame();
-        const auto end = Clock::now();
-        oursSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        frames += kFramesPerBatch;
-    }
-    const double f = static_cast<double>(frames);
-    state.counters["us_per_frame"] = oursSeconds / f * 1e6;
-    state.counters["ref_ns_per_frame"] = referenceSeconds / f * 1e9;
-    state.counters["ratio"] = referenceSeconds > 0 ? oursSeconds / referenceSeconds : 0;
+    timeFramesAgainstReference(state, battle, plain, kFramesPerBatch, "ref_ns_per_frame", 1e9);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -26,6 +25,8 @@
 #include "world/figures/figure_map.h"
 #include "world/figures/particle_burst.h"
 #include "world/figures/particle_paths.h"
+
+#include "frame_ratio.h"
 
 namespace {
 
@@ -177,23 +178,7 @@ struct PlainPixels {
 void particleEffects(benchmark::State& state) {
     ParticleScene scene;
     PlainPixels plain;
-    using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0, referenceSeconds = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) scene.frame();
-        const auto middle = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) plain.frame();
-        const auto end = Clock::now();
-        oursSeconds += std::chrono::duration<double>(middle - start).count();
-        referenceSeconds += std::chrono::duration<double>(end - middle).count();
-        frames += kFramesPerBatch;
-    }
-    const double f = static_cast<double>(frames);
-    state.counters["us_per_frame"] = oursSeconds / f * 1e6;
-    state.counters["ref_us_per_frame"] = referenceSeconds / f * 1e6;
-    state.counters["ratio"] = referenceSeconds > 0 ? oursSeconds / referenceSeconds : 0;
+    timeFramesAgainstReference(state, scene, plain, kFramesPerBatch, "ref_us_per_frame", 1e6);
 }
 
 }  // namespace
