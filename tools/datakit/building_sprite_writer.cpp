@@ -66,17 +66,6 @@ void fillEllipse(const Put& put, double cx, double cy, double rx, double ry, uin
         }
 }
 
-gfx::AniActionRecord record(int frames, int width, int height, int hotX, int hotY) {
-    gfx::AniActionRecord r;
-    r.present = 1;
-    r.frameCount = static_cast<uint8_t>(frames);
-    r.defaultMode1 = 1;
-    r.hotSpotX = static_cast<int16_t>(hotX);
-    r.hotSpotY = static_cast<int16_t>(hotY);
-    r.frameWidth = static_cast<int16_t>(width);
-    r.frameHeight = static_cast<int16_t>(height);
-    return r;
-}
 
 ArchiveEntrySource pictureEntry(const std::string& code, int action, const Picture& picture) {
     ArchiveEntrySource entry;
@@ -187,6 +176,18 @@ const std::vector<EffectShape>& effectShapes() {
 
 }  // namespace
 
+gfx::AniActionRecord demoActionRecord(int frames, int width, int height, int hotX, int hotY) {
+    gfx::AniActionRecord r;
+    r.present = 1;
+    r.frameCount = static_cast<uint8_t>(frames);
+    r.defaultMode1 = 1;
+    r.hotSpotX = static_cast<int16_t>(hotX);
+    r.hotSpotY = static_cast<int16_t>(hotY);
+    r.frameWidth = static_cast<int16_t>(width);
+    r.frameHeight = static_cast<int16_t>(height);
+    return r;
+}
+
 std::vector<ArchiveEntrySource> demoBuildingSpriteEntries(const std::string& code, int width, int height, bool chimney) {
     const int w = width * 32 + 32, h = height * 24;
     const int cellHeight = kRoofHeight + h;
@@ -198,7 +199,7 @@ std::vector<ArchiveEntrySource> demoBuildingSpriteEntries(const std::string& cod
         picture.paint([&](const Put& put, int frame) { drawBuilding(put, w, h, action, frame, chimney); });
         gfx::AniActionRecord& r = header.actions[action];
         // The hot spot is the centre of the footprint's first row at the figure's column.
-        r = record(frames, w, cellHeight, 32 + (width - 1) / 2 * 32, kRoofHeight + 12);
+        r = demoActionRecord(frames, w, cellHeight, 32 + (width - 1) / 2 * 32, kRoofHeight + 12);
         r.sizeClass = static_cast<int16_t>(std::clamp(width, 2, 4));
         r.markerX = static_cast<int16_t>(w / 2);
         r.markerY = static_cast<int16_t>(kRoofHeight);
@@ -215,7 +216,7 @@ std::vector<ArchiveEntrySource> demoBuildingEffectEntries(const std::string& cod
         Picture picture(shape.width, shape.height, shape.frames);
         picture.paint(shape.draw);
         gfx::AniHeader header;
-        header.actions[0] = record(shape.frames, shape.width, shape.height, shape.width / 2, shape.height / 2);
+        header.actions[0] = demoActionRecord(shape.frames, shape.width, shape.height, shape.width / 2, shape.height / 2);
         return {headerEntry(code, header), pictureEntry(code, 0, picture)};
     }
     return {};

@@ -3,6 +3,7 @@
 // flames, the collapse's explosion and smoke, rubble, the conversion glow and the foundation
 // marks.
 #include "datakit/archive_writer.h"
+#include "gfx/sprite_set.h"
 
 #include <string>
 #include <vector>
@@ -21,5 +22,7 @@ std::vector<ArchiveEntrySource> demoBuildingEffectEntries(const std::string& cod
 
 // The effect codes above.
 const std::vector<std::string>& demoBuildingEffectCodes();
+// An action of the demo sprites: frames of width x height around the hot spot, shadows drawn.
+gfx::AniActionRecord demoActionRecord(int frames, int width, int height, int hotX, int hotY);
 
 }  // namespace datakit

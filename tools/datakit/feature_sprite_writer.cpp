@@ -1,6 +1,7 @@
 // Procedural sprites of the demo features and map items.
 #include "datakit/feature_sprite_writer.h"
 
+#include "datakit/building_sprite_writer.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
@@ -49,15 +50,7 @@ struct Sheet {
     }
 
     gfx::AniActionRecord record(int hotX, int hotY) const {
-        gfx::AniActionRecord r;
-        r.present = 1;
-        r.frameCount = static_cast<uint8_t>(frames);
-        r.defaultMode1 = 1;
-        r.hotSpotX = static_cast<int16_t>(hotX);
-        r.hotSpotY = static_cast<int16_t>(hotY);
-        r.frameWidth = static_cast<int16_t>(cell);
-        r.frameHeight = static_cast<int16_t>(height);
-        return r;
+        return demoActionRecord(frames, cell, height, hotX, hotY);
     }
 };
 
