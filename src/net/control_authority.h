@@ -1,18 +1,79 @@
 #pragma once
-// Which machine acts for which side.
+// Which machine acts for which object, and whether an object id is in the same state here as on
+// the host.
 //
-// Interim: until control authority and id synchronisation are built, only the computer-side
-// flags are kept here; nothing but tests sets them.
+// Every machine runs every game command as it arrives. The machine that controls an object runs
+// its orders and decides its combat; the others play what it sends. Before a handler touches an
+// object it asks `checkUnitSync`; an id a guest has never seen starts a repair through the host
+// (320 asks, 322 declares an id dead, 254 and 275 send a unit or building again).
+//
+// The answers are per game: the state lives with the active network session (one process may run
+// several machines of one game, each with its own session); without a session the process's own
+// state is a local one-player game, this machine the host.
 #include <array>
 #include <cstdint>
+
+namespace world {
+class GameObject;
+}
 
 namespace net {
 
 constexpr int kSideCount = 7;  // sides 0-5 are players, 6 is the neutral side
 constexpr int kNeutralSide = 6;
 
-// One byte per side, set on every machine when the side is played by a computer player (whose
-// machine is the host).
+// Codes of the id repair.
+constexpr uint16_t kIdQueryCode = 320;
+constexpr uint16_t kIdSlotStateCode = 322;
+constexpr uint16_t kUnitResentCode = 254;
+constexpr uint16_t kBuildingResentCode = 275;
+
+// The per-game answers: the side this machine plays and the sides computer players play.
+struct ControlState {
+    int16_t localSide = 0;
+    std::array<uint8_t, kSideCount> computerSideFlags{};
+    bool host = true;  // used without a session only
+};
+// The state of the active session's game, or the process's own without a session.
+ControlState& controlState();
+
+// One test for every side number that arrives from a file or a peer: 0-6.
+inline bool validSide(int32_t side) { return side >= 0 && side < kSideCount; }
+
+int32_t localSide();
+// One byte per side, set on every machine when the side is played by a computer player.
 std::array<uint8_t, kSideCount>& computerSideFlags();
+// The host of the network session, and this machine in a local game.
+bool isHost();
+// False while the scenario editor holds the world.
+bool isPlayMode();
+
+// Whether this machine acts for the side's objects: its own side, the neutral and the computer
+// sides on the host, everything in the editor.
+bool controlsPlayer(int32_t side);
+bool controlsUnit(const world::GameObject& object);
+
+// Whether a handler may act on the id; false starts the repair (see above). The second argument
+// is not used.
+bool checkUnitSync(int32_t id, int32_t unused = -1);
+
+void sendIdQuery(int32_t id, uint8_t kind);        // 320
+void sendIdSlotState(int32_t id, int32_t killerId);  // 322
+
+// Handlers.
+void answerIdQuery(const uint8_t* payload, uint32_t length, int32_t sender);        // 320
+void applyIdSlotState(const uint8_t* payload, uint32_t length, int32_t sender);     // 322
+void queueUnitResync(const uint8_t* payload, uint32_t length, int32_t sender);      // 254
+void queueBuildingResync(const uint8_t* payload, uint32_t length, int32_t sender);  // 275
+void registerControlAuthorityHandlers();
+
+// Holds the object id mutex (net_session.h) across one id allocation and its resend.
+class IdMutexLock {
+public:
+    IdMutexLock();
+    ~IdMutexLock();
+    IdMutexLock(const IdMutexLock&) = delete;
+    IdMutexLock& operator=(const IdMutexLock&) = delete;
+};
 
 }  // namespace net

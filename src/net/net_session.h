@@ -21,6 +21,7 @@
 #include <string>
 
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
 #include "net/ping_service.h"
@@ -138,6 +139,8 @@ public:
     void onSessionEvent(int kind, const char* name, uint32_t nameLength, int32_t playerId);
 
     int pumps() const { return pumps_; }
+    // This machine's part in the game the session plays (control_authority.h).
+    ControlState& controlState() { return control_; }
 
 private:
     void installCallbacks();
@@ -164,6 +167,7 @@ private:
     uint32_t lobbyHandle_ = 0;
     bool lobbyConnected_ = false;
     std::optional<LobbyConnectionSettings> lobbySettings_;
+    ControlState control_;
 };
 
 // The session whose players the executor consults: the latest constructed one, until destroyed.

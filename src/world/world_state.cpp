@@ -22,6 +22,7 @@ void WorldState::startNewGame() {
     if (pool_) registry_.clearObjectRegistry();
     registry_.initObjectRegistry();
     markers_.clearMarkerGroups();
+    pending_.clear();
     localId_ = kIdCount;
 }
 

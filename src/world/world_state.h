@@ -9,6 +9,7 @@
 #include "world/merchant_stock.h"
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
+#include "world/pending_creations.h"
 
 namespace world {
 
@@ -32,6 +33,7 @@ public:
     AmbientActivityList& ambientActivity() { return ambient_; }
     MerchantStockList& merchantStock() { return merchant_; }
     MarkerGroups& markerGroups() { return markers_; }
+    PendingCreations& pendingCreations() { return pending_; }
 
     // The next id of an object that is never registered (14000 upward in a new game).
     int32_t takeLocalId() { return localId_++; }
@@ -46,6 +48,7 @@ private:
     AmbientActivityList ambient_;
     MerchantStockList merchant_;
     MarkerGroups markers_;
+    PendingCreations pending_;
     ObjectRegistry registry_;
     MovementGrid grid_;
     ObjectPool* pool_ = nullptr;
