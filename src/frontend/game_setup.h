@@ -1,6 +1,7 @@
 #pragma once
 // Interim: until the game setup room and the session state are built, these hold the values that
-// set-up would fill: all zero, no computer players, the local player 0.
+// set-up would fill: all zero. The computer slots and the local player are the control
+// authority's (net/control_authority.h): no computer players and the local player 0 until set.
 //
 // The game setup values the rules read: game options, the setup room's player entries, the
 // player headers of the running game.
@@ -31,6 +32,8 @@ GameOptions& setupRoomGameOptions();
 // Per side 0-6; a side outside gives a scratch entry.
 SetupPlayerEntry& setupPlayerEntry(int side);
 PlayerHeader& playerHeader(int side);
+// The active game's computer-side flags and local side (one store with the control authority);
+// sides outside 0-6 are never computer slots.
 bool isComputerSlot(int side);
 void setComputerSlot(int side, bool computer);
 int16_t& localPlayer();

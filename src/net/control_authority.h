@@ -12,6 +12,7 @@
 // state is a local one-player game, this machine the host.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace world {
 class GameObject;
@@ -36,6 +37,8 @@ struct ControlState {
 };
 // The state of the active session's game, or the process's own without a session.
 ControlState& controlState();
+// The process's own state, whatever session is active (a local game without a session).
+ControlState& ownControlState();
 
 // One test for every side number that arrives from a file or a peer: 0-6.
 inline bool validSide(int32_t side) { return side >= 0 && side < kSideCount; }
@@ -43,7 +46,8 @@ inline bool validSide(int32_t side) { return side >= 0 && side < kSideCount; }
 int32_t localSide();
 // One byte per side, set on every machine when the side is played by a computer player.
 std::array<uint8_t, kSideCount>& computerSideFlags();
-// The host of the network session, and this machine in a local game.
+// The host of the network session, and this machine in a local game (no session, or a session
+// that holds no players).
 bool isHost();
 // False while the scenario editor holds the world.
 bool isPlayMode();
@@ -57,8 +61,35 @@ bool controlsUnit(const world::GameObject& object);
 // is not used.
 bool checkUnitSync(int32_t id, int32_t unused = -1);
 
-void sendIdQuery(int32_t id, uint8_t kind);        // 320
+// Both send nothing for an id outside 0-13999; 322 carries this machine's `vacantIdTime` of the
+// id (the death time of a dead id, -1 for a free or alive one).
+void sendIdQuery(int32_t id, uint8_t kind);          // 320
 void sendIdSlotState(int32_t id, int32_t killerId);  // 322
+
+// The payloads of 320 (5 bytes) and 322 (10 bytes).
+constexpr uint32_t kIdQueryBytes = 5;
+constexpr uint32_t kIdSlotStateBytes = 10;
+constexpr uint8_t kAskUnknownId = 1;  // the asker has no entry in use for the id
+constexpr uint8_t kAskOwnerSide = 0;  // the asker wants the owner side
+struct IdQuery {
+    int32_t id = -1;
+    uint8_t kind = kAskUnknownId;
+};
+struct IdSlotState {
+    int32_t id = -1;
+    int32_t deathTime = -1;  // -1: the id is free or alive at the sender
+    int16_t killerId = -1;   // -1: none
+};
+std::vector<uint8_t> packIdQuery(const IdQuery& query);
+std::vector<uint8_t> packIdSlotState(const IdSlotState& state);
+// False for a payload of another length.
+bool unpackIdQuery(const uint8_t* payload, uint32_t length, IdQuery& query);
+bool unpackIdSlotState(const uint8_t* payload, uint32_t length, IdSlotState& state);
+// The 322 payload this machine sends for an id: its `vacantIdTime` and the killer; empty for an
+// id outside 0-13999 or without a world.
+std::vector<uint8_t> idSlotStatePayload(int32_t id, int32_t killerId);
+// Whether a creation for the id waits in the current world's pending lists.
+bool idPending(int32_t id);
 
 // Handlers.
 void answerIdQuery(const uint8_t* payload, uint32_t length, int32_t sender);        // 320
@@ -74,6 +105,9 @@ public:
     ~IdMutexLock();
     IdMutexLock(const IdMutexLock&) = delete;
     IdMutexLock& operator=(const IdMutexLock&) = delete;
+
+private:
+    bool held_;  // false when the mutex was never created
 };
 
 }  // namespace net

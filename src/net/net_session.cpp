@@ -408,4 +408,14 @@ void releaseObjectIdMutex() {
 
 bool objectIdMutexCreated() { return objectIdMutex != nullptr; }
 
+bool lockObjectIdMutex() {
+    if (!objectIdMutex) return false;
+    objectIdMutex->lock();
+    return true;
+}
+
+void unlockObjectIdMutex() {
+    if (objectIdMutex) objectIdMutex->unlock();
+}
+
 }  // namespace net

@@ -181,5 +181,8 @@ void destroyNetSession(NetSession* session);
 void createObjectIdMutex();
 void releaseObjectIdMutex();
 bool objectIdMutexCreated();
+// Takes the object id mutex (false, taking nothing, when it was never created); gives it back.
+bool lockObjectIdMutex();
+void unlockObjectIdMutex();
 
 }  // namespace net

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "net/control_authority.h"
 #include "platform/clock.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
@@ -20,7 +21,9 @@ int RuleServices::heroHitPoints(int player) {
 }
 int RuleServices::heroEffectStrength(int, int) { return -1; }
 int RuleServices::heroDiscount(int) { return 0; }
-bool RuleServices::isComputerPlayer(int player) { return frontend::isComputerSlot(player); }
+bool RuleServices::isComputerPlayer(int player) {
+    return net::validSide(player) && net::computerSideFlags()[static_cast<size_t>(player)] != 0;
+}
 bool RuleServices::noItemsOption() { return core::advancedOptions().noItems != 0; }
 int RuleServices::campaignBonus(int, int, int) { return 0; }
 int RuleServices::roll(int count, int sides) {
@@ -30,9 +33,7 @@ int RuleServices::localRoll(int count, int sides) {
     return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
 bool RuleServices::isTutorial() { return frontend::gameMode() == frontend::kTutorial; }
-bool RuleServices::controlsPlayer(int player) {
-    return player == frontend::localPlayer() || isComputerPlayer(player);
-}
+bool RuleServices::controlsPlayer(int player) { return net::controlsPlayer(player); }
 bool RuleServices::isMultiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
 void RuleServices::sendCommand(int, const std::vector<uint8_t>&) {}
 void RuleServices::announce(int) {}

@@ -30,7 +30,7 @@ public:
     // result travels to the others in a game command.
     virtual int localRoll(int count, int sides);
     virtual bool isTutorial();
-    // Whether this machine controls the player's objects.
+    // Whether this machine controls the player's objects (the control authority's answer).
     virtual bool controlsPlayer(int player);
     virtual bool isMultiplayer();
     // A game command sent to all players (executed by the command layer).

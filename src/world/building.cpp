@@ -700,12 +700,7 @@ void Building::destroyGarrisonAndRubble(GameObject* attacker, bool quiet) {
     if (services.isHost()) {
         const int32_t now = services.now();
         services.markIdGone(id, now);
-        std::vector<uint8_t> payload;
-        platform::ByteWriter out(payload);
-        out.i32(id);
-        out.i32(now);
-        out.i16(static_cast<int16_t>(attacker ? attacker->id : -1));
-        services.sendCommand(kCmdIdSlotState, payload.data(), static_cast<uint32_t>(payload.size()), true);
+        services.sendIdSlotState(id, attacker ? attacker->id : -1);
     }
 }
 

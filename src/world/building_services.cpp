@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "net/control_authority.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
 #include "rules/resources.h"
@@ -42,10 +44,10 @@ int32_t BuildingServices::now() { return unitServices().now(); }
 int BuildingServices::roll(int count, int sides) { return unitServices().roll(count, sides); }
 int BuildingServices::localRoll(int count, int sides) { return unitServices().localRoll(count, sides); }
 uint32_t BuildingServices::stampClock() { return unitServices().stampClock(); }
-bool BuildingServices::isHost() { return world::isHost(); }
+bool BuildingServices::isHost() { return net::isHost(); }
 bool BuildingServices::multiplayer() { return false; }
-int BuildingServices::localSide() { return unitServices().localSide(); }
-bool BuildingServices::controlsSide(int side) { return rules::ruleServices().controlsPlayer(side); }
+int BuildingServices::localSide() { return net::localSide(); }
+bool BuildingServices::controlsSide(int side) { return net::controlsPlayer(side); }
 bool BuildingServices::isComputerSide(int side) { return unitServices().isComputerSide(side); }
 int BuildingServices::difficulty(int side) { return frontend::playerHeader(side).difficulty; }
 int BuildingServices::race(int side) { return frontend::playerHeader(side).race; }
@@ -128,7 +130,13 @@ void BuildingServices::closePopup() {}
 void BuildingServices::openShopWindow(Unit&, Building&) {}
 void BuildingServices::rebuildCommandCard() {}
 
-void BuildingServices::markIdGone(int32_t, int32_t) {}
+void BuildingServices::markIdGone(int32_t id, int32_t now) {
+    if (ObjectRegistry* registry = objectRegistry()) registry->markIdGone(id, now);
+}
+void BuildingServices::sendIdSlotState(int32_t id, int32_t killerId) {
+    const std::vector<uint8_t> payload = net::idSlotStatePayload(id, killerId);
+    if (!payload.empty()) sendCommand(kCmdIdSlotState, payload.data(), static_cast<uint32_t>(payload.size()), true);
+}
 
 void BuildingServices::notifyPanel(int, int, int32_t) {}
 void BuildingServices::setPanelValues() {}

@@ -106,8 +106,10 @@ public:
     virtual void openShopWindow(Unit& unit, Building& shop);
     virtual void rebuildCommandCard();
 
-    // The registry's id slots.
+    // The registry's id slots: the id of a destroyed building is dead from a game time on, and
+    // every machine is told so (322, with the killer's id or -1).
     virtual void markIdGone(int32_t id, int32_t now);
+    virtual void sendIdSlotState(int32_t id, int32_t killerId);
 
     // The screens: control panel, selection panel values, messages, announcer, minimap, view.
     virtual void notifyPanel(int kind, int side, int32_t id);

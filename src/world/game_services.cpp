@@ -1,12 +1,13 @@
 // Interim answers of the neighbouring subsystems.
 #include "world/game_services.h"
 
+#include "net/control_authority.h"
+
 namespace world {
 
 namespace {
 
 struct InterimServices {
-    bool host = true;
     bool loading = false;
     bool allied[7][7] = {};
     int triggerEvaluations = 0;
@@ -26,7 +27,7 @@ bool validSide(int side) { return side >= 0 && side < 7; }
 
 }  // namespace
 
-bool isHost() { return services().host; }
+bool isHost() { return net::isHost(); }
 bool isLoadingSave() { return services().loading; }
 
 bool sidesAllied(int a, int b) { return validSide(a) && validSide(b) && services().allied[a][b]; }
@@ -36,13 +37,14 @@ void evaluateTriggerConditions(int, int zone, Figure*) {
     services().lastZone = zone;
 }
 
-void setHostForTest(bool host) { services().host = host; }
+void setHostForTest(bool host) { net::ownControlState().host = host; }
 void setLoadingSaveForTest(bool loading) { services().loading = loading; }
 void setAllianceForTest(int a, int b, bool allied) {
     if (validSide(a) && validSide(b)) services().allied[a][b] = allied;
 }
 void resetGameServicesForTest() {
     services() = InterimServices{};
+    net::ownControlState().host = true;
     for (int i = 0; i < 7; ++i) services().allied[i][i] = true;
 }
 int triggerEvaluationsForTest() { return services().triggerEvaluations; }

@@ -1,8 +1,10 @@
 #pragma once
 // What the world asks of the game commands, the game setup and the scenario scripting.
 //
-// Interim: until those subsystems are built, the game is a local one-player game (this machine
-// is the host), no saved game is being loaded, every side is allied only with itself (the
+// Whether this machine is the host comes from the control authority (net/control_authority.h):
+// the active session's host, or without a session the process's own local game.
+//
+// Interim: until those subsystems are built, no saved game is being loaded, every side is allied only with itself (the
 // neutral side with none but itself) and no trigger zone has conditions. Tests change these
 // answers through the setters.
 #include <cstdint>
@@ -18,6 +20,7 @@ bool sidesAllied(int a, int b);
 // Runs the trigger conditions of a zone for a figure of a side.
 void evaluateTriggerConditions(int side, int zone, Figure* figure);
 
+// Sets the host answer of a local game without a session.
 void setHostForTest(bool host);
 void setLoadingSaveForTest(bool loading);
 void setAllianceForTest(int a, int b, bool allied);

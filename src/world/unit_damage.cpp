@@ -376,7 +376,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
     clearUnitFootprint();
     const int32_t slot = id;
     world().registry().removeObject(*this);
-    if (isHost()) services.sendIdSlotState(slot);
+    if (isHost()) services.sendIdSlotState(slot, killer ? killer->id : -1);
 
     if (fallenHeroEffect) heroFallen();
 }

@@ -11,6 +11,7 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "rules/bonus_sums.h"
@@ -56,9 +57,11 @@ int UnitServices::roll(int count, int sides) {
 int UnitServices::localRoll(int count, int sides) {
     return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
-bool UnitServices::controlsUnit(const Unit& unit) { return rules::ruleServices().controlsPlayer(unit.side); }
-bool UnitServices::isComputerSide(int side) { return frontend::isComputerSlot(side); }
-int UnitServices::localSide() { return frontend::localPlayer(); }
+bool UnitServices::controlsUnit(const Unit& unit) { return net::controlsUnit(unit); }
+bool UnitServices::isComputerSide(int side) {
+    return net::validSide(side) && net::computerSideFlags()[static_cast<size_t>(side)] != 0;
+}
+int UnitServices::localSide() { return net::localSide(); }
 int UnitServices::strongestEffect(const GameObject&, int) { return 0; }
 int UnitServices::bonusSum(int side, int kind) { return rules::bonusSum(side, kind); }
 int UnitServices::heroAttributeBonus(int side, int kind) { return rules::sideAttributeBonus(side, kind, 1); }
@@ -121,7 +124,7 @@ void UnitServices::creditKill(Unit& victim, GameObject* killer, int killerSide) 
 void UnitServices::markHeroDied(int) {}
 void UnitServices::closeHeroPanels() {}
 void UnitServices::eraseLocalHero() {}
-void UnitServices::sendIdSlotState(int32_t) {}
+void UnitServices::sendIdSlotState(int32_t id, int32_t killerId) { net::sendIdSlotState(id, killerId); }
 void UnitServices::sendTimerState() {}
 void UnitServices::requestUnitEffect(Unit&, rules::TypeCode, int, int) {}
 bool UnitServices::castSpell(Unit&, int, int) { return false; }

@@ -150,7 +150,8 @@ public:
     virtual void showHitPointChange(const Unit& unit, int change);
     // What a death changes outside the unit: its side's statistics, army limit and haste counter;
     // the kill credit with quests and statistics; the side's hero-died byte; the local hero's
-    // panels and its archive entry; the id slot resent to every machine; the score and timers.
+    // panels and its archive entry; the id's death told to every machine (322, with the killer's
+    // id or -1); the score and timers.
     virtual void countUnitLost(int side);
     virtual void refreshArmyLimit(int side);
     virtual void changeHasteCounter(int side, int delta);
@@ -158,7 +159,7 @@ public:
     virtual void markHeroDied(int side);
     virtual void closeHeroPanels();
     virtual void eraseLocalHero();
-    virtual void sendIdSlotState(int32_t id);
+    virtual void sendIdSlotState(int32_t id, int32_t killerId);
     virtual void sendTimerState();
     // An effect with its action and strength asked of the host for the unit (503).
     virtual void requestUnitEffect(Unit& unit, rules::TypeCode effect, int action, int strength);

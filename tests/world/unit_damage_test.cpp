@@ -22,7 +22,7 @@ public:
     void announce(int event, int, int) override { announced.push_back(event); }
     bool allied(int a, int b) override { return a == b; }
     void countUnitLost(int side) override { lost.push_back(side); }
-    void sendIdSlotState(int32_t id) override { slots.push_back(id); }
+    void sendIdSlotState(int32_t id, int32_t killer) override { slots.push_back({id, killer}); }
     void sendTimerState() override { ++timerStates; }
     void markHeroDied(int side) override { heroDied.push_back(side); }
     bool controlsUnit(const Unit&) override { return controls; }
@@ -50,7 +50,7 @@ public:
     int timerStates = 0;
     std::vector<std::pair<int, int>> bursts;
     std::vector<int> announced, lost, heroDied;
-    std::vector<int32_t> slots;
+    std::vector<std::pair<int32_t, int32_t>> slots;  // id, killer
     std::vector<std::pair<int, int>> criticals;
     bool controls = true;
     std::vector<std::array<int, 3>> spawned;
@@ -214,7 +214,8 @@ TEST_F(UnitDamageTest, UnitDiesOnceAndLeavesTheRegistry) {
     EXPECT_TRUE(victim.isDead());
     EXPECT_EQ(damage.lost, std::vector<int>{0});
     EXPECT_EQ(attacker.stats.experience, 1);  // the kill is credited once, to the striker
-    EXPECT_EQ(damage.slots, std::vector<int32_t>{id});
+    // The death is told once, with the striker as the killer.
+    EXPECT_EQ(damage.slots, (std::vector<std::pair<int32_t, int32_t>>{{id, attacker.id}}));
     EXPECT_EQ(registry().findObject(id), nullptr);
     EXPECT_EQ(grid().cellAt(3, 2, 0)->object, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "datakit/emitter_record_writer.h"
 #include "datakit/feature_record_writer.h"
 #include "datakit/game_text_writer.h"
+#include "datakit/id_repair_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/sprite_writer.h"
@@ -556,6 +557,36 @@ void worldCommandSeeds(SeedFolder& commands) {
     }));
 }
 
+// The id repair: a guest's questions to the host (a living unit, a dead id, ids outside the
+// table, an owner side), and the host's answers and death notices as a guest receives them, with
+// a death notice and a resend from a guest among them.
+void idRepairSeeds(SeedFolder& commands) {
+    constexpr uint8_t kGuestGame = 2 | 4 | 8, kHostGame = 1 | 2 | 4 | 8;
+    constexpr uint8_t kHost = 0, kGuest = 1;
+    const auto seed = [](uint8_t setup, std::initializer_list<std::pair<uint8_t, Bytes>> messages) {
+        Bytes out{setup};
+        for (const auto& [sender, message] : messages) out = joined({out, framed(0, sender, message, false)});
+        return out;
+    };
+    commands.add("id_repair_host", seed(kHostGame, {
+        {kGuest, command(320, idQueryPayload(3, 1))},
+        {kGuest, command(320, idQueryPayload(2000, 1))},
+        {kGuest, command(320, idQueryPayload(5, 0))},
+        {kGuest, command(320, idQueryPayload(-1, 1))},
+        {kGuest, command(320, idQueryPayload(14000, 0))},
+        {kGuest, command(322, idSlotStatePayload(4, 100))},
+    }));
+    commands.add("id_repair_guest", seed(kGuestGame, {
+        {kHost, command(322, idSlotStatePayload(3, 5000, 0))},
+        {kHost, command(322, idSlotStatePayload(3, 5100))},
+        {kHost, command(254, unitResentPayload(3, 1, "AHFX", 300, 228, 90, 4000))},
+        {kHost, command(254, unitResentPayload(9, 0, "AHFX", 48, 36, 50, 4000))},
+        {kHost, command(275, buildingResentPayload(12020, 6, "BHBA", 400, 348, 300, 4000))},
+        {kHost, command(322, idSlotStatePayload(13999, 1, 7))},
+        {kGuest, command(254, unitResentPayload(10, 0, "AHFX", 48, 36, 50, 4000))},
+    }));
+}
+
 void networkSeeds(const std::string& root, bool& ok) {
     // Commands: each message of the table with a payload of its length, from the host and a guest.
     SeedFolder commands(root, "command_fuzz", ok);
@@ -575,6 +606,7 @@ void networkSeeds(const std::string& root, bool& ok) {
     commands.add("recording", joined({{6}, framed(0, 0xFF, {}, false), framed(0, 0, playerList({100, 200, 300}), false),
                                       framed(0, 0xFF, {}, false)}));
     worldCommandSeeds(commands);
+    idRepairSeeds(commands);
 
     SeedFolder session(root, "net_session_fuzz", ok);
     const auto block = net::buildPeerDataBlock("Alda", "Brun");

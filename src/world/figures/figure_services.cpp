@@ -12,6 +12,7 @@
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "net/net_session.h"
 #include "rules/resources.h"
 #include "view/game_view.h"
@@ -22,6 +23,8 @@
 #include "world/world_state.h"
 
 namespace world {
+
+int FigureServices::localSide() const { return net::localSide(); }
 
 bool FigureServices::viewExists() const { return view::gameView() != nullptr; }
 

@@ -144,7 +144,8 @@ public:
     virtual void rebuildCommandCard() {}
 
     // --- sides ---
-    virtual int localSide() const { return 0; }
+    // The control authority's local side.
+    virtual int localSide() const;
     virtual int sideSightBonus(int /*side*/) const { return 0; }
     // The local player's hero sees hidden units (bonus kind 67).
     virtual bool localHeroSeesHidden() const { return false; }
