@@ -34,7 +34,8 @@ bool decidedByExecutor(uint16_t code) {
 // neutral side, computer sides and sides no player holds.
 int32_t sideControllerId(const NetSession& session, int32_t side) {
     if (side < 0 || side >= kSideCount) return 0;
-    if (side == kNeutralSide || computerSideFlags()[static_cast<size_t>(side)]) return session.hostPlayerId();
+    if (side == kNeutralSide || session.controlState().computerSideFlags[static_cast<size_t>(side)])
+        return session.hostPlayerId();
     const frontend::PlayerSideTable& table = frontend::playerSideTable();
     for (int index = 0; index < session.sessionPlayerCount() && index < frontend::kMaxSessionPlayers; ++index) {
         if (table.sides[static_cast<size_t>(index)] == side) return session.playerIdBySlot(index);

@@ -141,6 +141,7 @@ public:
     int pumps() const { return pumps_; }
     // This machine's part in the game the session plays (control_authority.h).
     ControlState& controlState() { return control_; }
+    const ControlState& controlState() const { return control_; }
 
 private:
     void installCallbacks();
