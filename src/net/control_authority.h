@@ -57,8 +57,10 @@ bool isPlayMode();
 bool controlsPlayer(int32_t side);
 bool controlsUnit(const world::GameObject& object);
 
-// Whether a handler may act on the id; false starts the repair (see above). The second argument
-// is not used.
+// Whether a handler may act on the id: true only when it is alive here. Otherwise the repair
+// starts: the host declares a dead id dead (322), and a free id it has handed out unless its
+// creation waits in the pending lists; a guest asks about an id it has no entry for (320) unless
+// its creation waits. Ids outside 0-13999 start nothing. The second argument is not used.
 bool checkUnitSync(int32_t id, int32_t unused = -1);
 
 // Both send nothing for an id outside 0-13999; 322 carries this machine's `vacantIdTime` of the
@@ -91,7 +93,10 @@ std::vector<uint8_t> idSlotStatePayload(int32_t id, int32_t killerId);
 // Whether a creation for the id waits in the current world's pending lists.
 bool idPending(int32_t id);
 
-// Handlers.
+// Handlers. 320: only the host answers (a resend of an object registered at least 2 s ago, its
+// owner side as 323, or 322 for an id it may declare dead). 322, 254 and 275 are the host's: a
+// death notice kills the object here and marks its id dead for good; a resend joins the pending
+// creations unless its id is in use here (alive, or dead: ids never come back) or already waits.
 void answerIdQuery(const uint8_t* payload, uint32_t length, int32_t sender);        // 320
 void applyIdSlotState(const uint8_t* payload, uint32_t length, int32_t sender);     // 322
 void queueUnitResync(const uint8_t* payload, uint32_t length, int32_t sender);      // 254
