@@ -12,6 +12,7 @@
 #include "world/ascii_map.h"
 #include "world/demo_set_fixture.h"
 #include "core/settings.h"
+#include "datakit/creation_command_writer.h"
 #include "datakit/demo_codes.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
@@ -196,6 +197,41 @@ TEST(CreationRecords, BulkRecordsPutTheStatsFieldsAtTheirPayloadOffsets) {
     net::CreateBuildingCommand buildingBack;
     ASSERT_TRUE(net::unpackCreateBuilding(b.data(), static_cast<uint32_t>(b.size()), buildingBack));
     EXPECT_EQ(bytesOf(net::packCreateBuilding(buildingBack)), b);
+}
+
+TEST(CreationRecords, TheDataWritersPayloadsAreTheGamesOwn) {
+    world::SpawnUnitRequest unit;
+    unit.id = 2010;
+    unit.side = 1;
+    unit.code = makeTypeCode("ADFM");
+    unit.x = 4;
+    unit.y = 300;
+    unit.experience = 30;
+    std::strcpy(unit.name, "Brannoc");
+    EXPECT_EQ(datakit::spawnUnitPayload(2010, 1, "ADFM", 4, 300, "Brannoc", 30), bytesOf(world::packSpawnUnit(unit)));
+
+    const int16_t costs[4] = {100, -1, 50, 7};
+    net::StartConstructionCommand site;
+    site.id = 21;
+    site.code = makeTypeCode("BHBA");
+    site.costs = {100, -1, 50, 7};
+    site.buildTime = 60000;
+    site.side = 5;
+    site.builderId = 10001;
+    site.x = 10;
+    site.y = 255;
+    EXPECT_EQ(datakit::startConstructionPayload(21, "BHBA", costs, 60000, 5, 10001, 10, 255),
+              bytesOf(net::packStartConstruction(site)));
+
+    net::SpawnBuildingCommand building;
+    building.id = 12011;
+    building.side = 6;
+    building.code = makeTypeCode("BPSP");
+    building.x = 12;
+    building.y = 3;
+    building.effect = makeTypeCode("EZ40");
+    building.lifetime = 5000;
+    EXPECT_EQ(datakit::spawnBuildingPayload(12011, 6, "BPSP", 12, 3, "EZ40", 5000), bytesOf(net::packSpawnBuilding(building)));
 }
 
 // ---- towers, walls and levels
