@@ -35,6 +35,7 @@
 #include "world/placement.h"
 #include "world/side_tick.h"
 #include "world/unit.h"
+#include "world/unit_conditions.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -54,6 +55,7 @@ constexpr int kBuildingAnimation = 5;  // the figure state of a construction sit
 constexpr int kMaxFigureState = 7;
 constexpr int kMaxFigureDirection = 7;
 constexpr int kMaxFigureFrame = 255;
+constexpr int kMaxUnitLevel = 20;
 
 std::string codeText(TypeCode code) {
     char text[5] = {};
@@ -275,6 +277,24 @@ void strengthenTower(world::BuildingStats& s, bool tough, int heroLevel) {
         s.hp = static_cast<int16_t>(s.hp + 10 * heroLevel);
         s.attackValues[0] = static_cast<int16_t>(s.attackValues[0] + heroLevel / 4);
     }
+}
+
+// The special rule of a spawned unit: the player heroes that carry the mark (timed effect kind
+// 126) are counted; unless none does, or exactly one does and it is of the new unit's side, the
+// new unit is poisoned. Every machine decides alike; the host tells the condition to all.
+constexpr int kMarkEffectKind = 126;
+
+void poisonUnlessItsSideAloneHoldsTheMark(world::WorldState& world, world::Unit& unit) {
+    int marked = 0, markedSide = -1;
+    for (int side = 0; side < kPlayerSides; ++side) {
+        world::Unit* hero = world.registry().livingHero(side);
+        if (!hero || world::unitServices().strongestEffect(*hero, kMarkEffectKind) <= 0) continue;
+        ++marked;
+        markedSide = side;
+    }
+    if (marked == 0 || (marked == 1 && markedSide == unit.side)) return;
+    unit.setPoisoned(true);
+    if (isHost()) world::sendConditionState(unit);
 }
 
 // ---- the host's request round
@@ -605,6 +625,8 @@ bool createUnitFromCommand(const world::PendingCreation& copy) {
     world::WorldState* world = worldIfPooled();
     if (!world || !unpackCreateUnit(copy.payload.data(), static_cast<uint32_t>(copy.payload.size()), c)) return false;
     if (!validSide(c.side) || !world::ObjectRegistry::validId(c.id)) return false;
+    // The copy may be a resend of the id repair: its type and level must fit the tables too.
+    if (!rules::findUnitType(c.code) || c.stats.level < 0 || c.stats.level > kMaxUnitLevel) return false;
     const world::PackedTile cell = freeCellFor(c.code, c.x / world::kTileWidth, c.y / world::kTileHeight);
     if (cell == world::kNoTile) return false;
     world::ObjectPool& pool = *world->objectPool();
@@ -719,9 +741,19 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (r.lifetime > 0) unit->lifetimeEnd = services.now() + r.lifetime;
     world::refreshArmyLimit(world->registry(), r.side);
     if (r.profile >= 0) services.setUnitProfile(*unit, r.profile);
-    if (r.moveX >= 0 && r.moveY >= 0 && controlsPlayer(r.side) && tileOnMap(r.moveX, r.moveY))
-        unit->orderMoveTo(r.moveX, r.moveY, -1, 1, false, world::kPlaceReplace);
+    if (r.moveX >= 0 && r.moveY >= 0 && controlsPlayer(r.side) && tileOnMap(r.moveX, r.moveY)) {
+        // A carrier sent onto its own side's resource building with room goes to work it.
+        const world::GridCell* target = world->grid().cellAt(r.moveX, r.moveY, 0);
+        world::GameObject* there = target ? target->object : nullptr;
+        const auto* site = there && there->kind == world::kBuilding ? static_cast<world::Building*>(there) : nullptr;
+        if (site && site->side == unit->side && site->producesResources() && site->garrisonCount < world::kWorkerLimit &&
+            unit->carrierKind() != 0)
+            world::orderCarrierToTarget(*unit, {static_cast<int16_t>(site->side), site->id, world::kModeReplace});
+        else
+            unit->orderMoveTo(r.moveX, r.moveY, -1, 1, false, world::kPlaceReplace);
+    }
     countSpecialCodes(r.code, r.side);
+    if (r.skillRule == 1) poisonUnlessItsSideAloneHoldsTheMark(*world, *unit);
 }
 
 // ---- 270
@@ -804,6 +836,9 @@ void applySpawnBuilding(const uint8_t* payload, uint32_t length, int32_t sender)
         world::buildingServices().countBuildingStatistic(stats.typeRow, kBuildingBuiltStatistic, c.side, -1, false);
     building->stats.hp = building->stats.maxHp;
     if (c.lifetime > 0) building->expiresAt = world::unitServices().now() + c.lifetime;
+    // The effect is only shown; a machine without a view shows nothing.
+    world::FigureServices& figures = world::figureServices();
+    if (c.effect && figures.viewExists()) figures.spawnEffectAtTile(c.x, c.y, c.effect, nullptr);
     countSpecialBuilding(c.code);
 }
 

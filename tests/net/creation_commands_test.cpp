@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,6 +285,15 @@ public:
     void countUnitStatistic(int side, int) override { creationLog.push_back("U" + std::to_string(side)); }
 };
 
+// Unit services that answer which units carry the timed effect of kind 126.
+class MarkServices : public testsupport::MachineServices {
+public:
+    int strongestEffect(const world::GameObject& object, int kind) override {
+        return kind == 126 && marked.count(object.id) ? 1 : 0;
+    }
+    std::set<int32_t> marked;
+};
+
 class CreationGame : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -295,7 +305,7 @@ protected:
         frontend::playerHeader(1).race = 1;
         world::setBuildingServices(&buildings_);
         world::setExperienceServices(&experience_);
-        machines_ = std::make_unique<WorldMachines>(2);
+        machines_ = std::make_unique<WorldMachines>(2, [] { return std::make_unique<MarkServices>(); });
         for (int m = 0; m < 2; ++m) {
             WorldMachine& machine = (*machines_)[m];
             ASSERT_TRUE(machine.world.grid().createMovementGrid(&maps_[m], kMapWidth, kMapHeight));
@@ -470,6 +480,37 @@ TEST_F(CreationGame, SpawnUnitTakesItsNameAndSummonMark) {
         ASSERT_NE(summoned, nullptr);
         EXPECT_EQ(summoned->stats.name[0], 0);
         EXPECT_TRUE(summoned->isSummoned());
+    });
+}
+
+TEST_F(CreationGame, ASpawnUnderTheSpecialRuleIsPoisonedUnlessOnlyItsSidesHeroBearsTheMark) {
+    as(host(), [&] {
+        world::ObjectRegistry& registry = host().world.registry();
+        // A living hero for sides 0 and 1.
+        for (int side : {0, 1}) {
+            const auto payload = spawnPayload(side * 2000 + 1, side, side == 0 ? "AHFM" : "ADFM", 2 + 10 * side, 2);
+            deliver(&net::applySpawnUnit, payload, 100);
+            registry.sideHero[side] = host().findUnit(side * 2000 + 1);
+            ASSERT_NE(registry.sideHero[side], nullptr);
+        }
+        struct Case {
+            std::set<int32_t> marked;
+            bool poisoned;
+        };
+        const Case cases[] = {{{}, false}, {{1}, false}, {{2001}, true}, {{1, 2001}, true}};
+        int32_t id = 50;
+        for (const Case& c : cases) {
+            machines().services<MarkServices>(host()).marked = c.marked;
+            world::SpawnUnitRequest r;
+            r.id = ++id;
+            r.side = 0;
+            r.code = makeTypeCode("AHFM");
+            r.x = r.y = 20;
+            r.skillRule = 1;
+            deliver(&net::applySpawnUnit, bytesOf(world::packSpawnUnit(r)), 100);
+            ASSERT_NE(host().findUnit(id), nullptr);
+            EXPECT_EQ(host().findUnit(id)->poisoned != 0, c.poisoned) << c.marked.size();
+        }
     });
 }
 
