@@ -21,6 +21,7 @@
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
 #include "platform/byte_io.h"
+#include "rules/rule_services.h"
 #include "rules/type_records.h"
 #include "support/world_machines.h"
 #include "world/building.h"
@@ -772,6 +773,36 @@ TEST_F(CreationGame, StartConstructionRaisesASiteAndChargesItsSide) {
         deliver(&net::applyStartConstruction, bytesOf(net::packStartConstruction(build)), 100);
         EXPECT_EQ(host().findBuilding(41), nullptr);
     });
+}
+
+TEST_F(CreationGame, ASummonAsksTheHostForAUnitAtTheBuildingsExit) {
+    net::SpawnBuildingCommand barracks;
+    barracks.id = 2030;
+    barracks.side = 1;
+    barracks.code = makeTypeCode("BDBA");
+    barracks.x = 10;
+    barracks.y = 10;
+    for (int m = 0; m < 2; ++m)
+        as(machines()[m], [&] { deliver(&net::applySpawnBuilding, bytesOf(net::packSpawnBuilding(barracks)), 100); });
+    as(guest(), [&] {
+        world::Building* building = guest().findBuilding(2030);
+        ASSERT_NE(building, nullptr);
+        int x = 0, y = 0;
+        building->exitTile(x, y);
+        rules::ruleServices().summonUnit(1, makeTypeCode("ADFM"), 2030);
+        const auto asked = sent(guest()).sentPayloads(net::kSpawnUnitCode);
+        ASSERT_EQ(asked.size(), 1u);
+        world::SpawnUnitRequest request;
+        ASSERT_TRUE(net::unpackSpawnUnit(asked[0].data(), static_cast<uint32_t>(asked[0].size()), request));
+        EXPECT_EQ(request.id, -1);
+        EXPECT_EQ(request.side, 1);
+        EXPECT_EQ(request.code, makeTypeCode("ADFM"));
+        EXPECT_EQ(request.x, x);
+        EXPECT_EQ(request.y, y);
+    });
+    // The host hands out the id and every machine has the unit.
+    machines().pumpAll();
+    for (int m = 0; m < 2; ++m) EXPECT_EQ(machines()[m].registry().sideCount(1), 2u) << machines()[m].name;
 }
 
 TEST_F(CreationGame, BuildingBlocksThatDoNotFitTheTablesCreateNothing) {
