@@ -4,6 +4,7 @@
 #include "net/building_command_handlers.h"
 #include "net/condition_state_executor.h"
 #include "net/control_authority.h"
+#include "net/creation_commands.h"
 #include "net/hit_point_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
@@ -17,6 +18,7 @@ void registerWorldCommandHandlers() {
     world::registerCriticalCommandHandlers();
     registerBuildingCommandHandlers();
     registerControlAuthorityHandlers();
+    registerCreationCommandHandlers();
 }
 
 }  // namespace net

@@ -7,9 +7,12 @@
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
+#include "world/building.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
 #include "world/unit.h"
+#include "world/unit_order_helpers.h"
+#include "world/unit_services.h"
 #include "world/world_state.h"
 
 namespace rules {
@@ -41,7 +44,20 @@ void RuleServices::showText(int) {}
 void RuleServices::requestCriticalSound(int32_t) {}
 void RuleServices::rebuildSideHero(int) {}
 void RuleServices::researchObjectEffect(int, uint32_t) {}
-void RuleServices::summonUnit(int, uint32_t, int32_t) {}
+void RuleServices::summonUnit(int player, uint32_t code, int32_t buildingId) {
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    world::GameObject* object = registry ? registry->findObject(buildingId) : nullptr;
+    if (!object || object->kind != world::kBuilding || !world::ObjectRegistry::validSide(player)) return;
+    int x = 0, y = 0;
+    static_cast<world::Building*>(object)->exitTile(x, y);
+    world::SpawnUnitRequest request;
+    request.side = player;
+    request.code = code;
+    request.x = static_cast<int16_t>(x);
+    request.y = static_cast<int16_t>(y);
+    const auto payload = world::packSpawnUnit(request);
+    world::unitServices().sendCommandToHost(world::kSpawnUnitCode, payload.data(), static_cast<uint32_t>(payload.size()));
+}
 int RuleServices::chooseOfferedUnit(int) { return -1; }
 void RuleServices::schoolBonusMessage(int, int, int) {}
 bool RuleServices::gameRunning() { return true; }

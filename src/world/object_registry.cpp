@@ -215,6 +215,8 @@ void ObjectRegistry::clearObjectRegistry() {
     }
     selection_ = nullptr;
     clearWorldLists();
+    // Creations still waiting belong to the game that ends.
+    world_.pendingCreations().clear();
 }
 
 bool ObjectRegistry::hasBuildingOfCode(int side, rules::TypeCode code) const {

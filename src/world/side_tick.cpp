@@ -11,7 +11,9 @@
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
+#include "net/creation_commands.h"
 #include "net/net_session.h"
 #include "platform/byte_io.h"
 #include "rules/hero_record.h"
@@ -169,6 +171,10 @@ void tickSides(ObjectRegistry& registry, int32_t now) {
 }
 
 // ---- the world's lists
+
+void SideServices::runPendingCreations() {
+    if (frontend::worldRunning()) net::runPendingCreations();
+}
 
 void SideServices::tickMarkerGroups(int32_t) {
     if (WorldState* world = currentWorld()) world->markerGroups().checkMarkerGroups(world->registry());

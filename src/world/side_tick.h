@@ -46,8 +46,8 @@ class SideServices {
 public:
     virtual ~SideServices() = default;
 
-    // Creations that had to wait for an id run first. Default: none ever waits.
-    virtual void runPendingCreations() {}
+    // The creations that wait in the world's pending lists run first, once the world runs.
+    virtual void runPendingCreations();
     virtual int localSide();
     virtual bool isComputerSide(int side);
     // The side takes part (active and not left the game).

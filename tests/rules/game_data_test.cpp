@@ -35,11 +35,13 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(loadGameData());
     EXPECT_EQ(frontend::loadingProgressShown(), (std::vector<int>{30, 40, 50, 60, 70, 80, 90}));
 
-    // Two races of three units and the five creatures; the heroes after them.
-    EXPECT_EQ(armyCount(), 11);
+    // Two races of three units, the five creatures and the humans' wagon; the heroes after them.
+    EXPECT_EQ(armyCount(), 12);
     EXPECT_EQ(heroCount(), 2);
-    EXPECT_EQ(typeTables().armyCount, 11);
-    EXPECT_EQ(buildingCount(), 26);  // twelve buildings a race, and the neutral lair and trading post
+    EXPECT_EQ(typeTables().armyCount, 12);
+    // Twelve buildings a race, the neutral lair and trading post, the two race towers, three
+    // walls and the guard house.
+    EXPECT_EQ(buildingCount(), 32);
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);
     EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BMSH"))), 1);
     EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BLBM"))), 0);
@@ -110,7 +112,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(tooltipLine(makeTypeCode("BHBA"), tooltip, sizeof tooltip));
     EXPECT_STREQ(tooltip, "Barracks  ");
     ASSERT_TRUE(loadDisplayNames());
-    EXPECT_STREQ(unitTypeDisplayName(11), "Lord");
+    EXPECT_STREQ(unitTypeDisplayName(12), "Lord");
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     view::terrainTiles().clear();
     EXPECT_EQ(loadTerrainPacks(true), 2);

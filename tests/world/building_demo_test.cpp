@@ -188,10 +188,19 @@ TEST_F(BuildingDemo, AKeepTrainsItsRacesWorker) {
     const int16_t goldAfter = frontend::playerResources(0)[0];
     EXPECT_LT(goldAfter, 500) << "the worker is paid for at the start";
 
-    ASSERT_TRUE(tickUntil(120, [&] { return hostSent().sentCount(kCmdCreateUnit) > 0; })) << "no unit request";
+    // The requests (id -1) the keep's machine sends; the host answers each with the id.
+    const auto requests = [&](WorldMachine& machine) {
+        int count = 0;
+        for (const std::vector<uint8_t>& p : machines_->services(machine).sentPayloads(kCmdCreateUnit)) {
+            platform::ByteReader in(p);
+            if (in.i32() == -1) ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(tickUntil(120, [&] { return requests(host()) > 0; })) << "no unit request";
     EXPECT_EQ(keep.stats.production, 0u);
-    EXPECT_EQ(hostSent().sentCount(kCmdCreateUnit), 1);
-    EXPECT_EQ(machines_->services(machines_->guest()).sentCount(kCmdCreateUnit), 0) << "only the keep's own machine asks";
+    EXPECT_EQ(requests(host()), 1);
+    EXPECT_EQ(requests(machines_->guest()), 0) << "only the keep's own machine asks";
     // The request names the side and the worker: id, side, code first.
     const std::vector<uint8_t> payload = hostSent().sentPayloads(kCmdCreateUnit).front();
     platform::ByteReader request(payload);
@@ -199,7 +208,14 @@ TEST_F(BuildingDemo, AKeepTrainsItsRacesWorker) {
     EXPECT_EQ(request.i32(), 0);
     EXPECT_EQ(request.u32(), worker);
     tick();
-    EXPECT_EQ(hostSent().sentCount(kCmdCreateUnit), 1) << "one worker, asked for once";
+    EXPECT_EQ(requests(host()), 1) << "one worker, asked for once";
+    // The host's answer made the worker on both machines.
+    eachMachine([&](WorldMachine& machine) {
+        int workers = 0;
+        for (world::GameObject* o = machine.registry().sideList(0); o; o = o->sideNext)
+            if (o->kind == world::kUnit && o->figure && o->figure->code == worker) ++workers;
+        EXPECT_EQ(workers, 1) << machine.name;
+    });
 }
 
 TEST_F(BuildingDemo, AMannedTowerShootsAnEnemyInRange) {

@@ -2,6 +2,7 @@
 
 #include "datakit/building_sprite_writer.h"
 #include "datakit/cfg_table_writer.h"
+#include "datakit/demo_codes.h"
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/effect_sprite_writer.h"
@@ -28,6 +29,7 @@ struct DemoUnit {
     int size;
     bool worker;
     int specialAttack = 0;  // a hostile aura: kind 1-4 in the high byte, strength in the low
+    int carries = 0;        // size units it carries (a transport)
 };
 
 struct DemoRace {
@@ -57,6 +59,9 @@ const DemoUnit kCreatures[] = {{"ANWF", "Wolf", '-', 50, 5, 0, 1, false},
                                {"ANSP", "Spider", '-', 60, 4, 0, 1, false, 5 << 8 | 8},   // its bite poisons
                                {"ATSX", "Spirit Wolf", '-', 70, 6, 0, 1, false}};        // summoned
 
+// Race units after the creatures in the army table: the humans' transport.
+const DemoUnit kTransports[] = {{kDemoTransportCode, "Wagon", '-', 200, 0, 0, 2, false, 0, 8}};
+
 std::string racesOf(char letter) {
     std::string races(20, '-');
     races[letter == 'H' ? 0 : 1] = letter;
@@ -82,9 +87,9 @@ rules::ArmyType armyType(const DemoUnit& unit) {
     type.size = static_cast<int16_t>(unit.size);
     type.specialAttack = static_cast<int16_t>(unit.specialAttack);
     type.aiRole = static_cast<int16_t>(unit.range > 0 ? 3 : 1);  // reach: shooters both layers, the rest the ground
-    if (unit.worker) {
+    if (unit.worker || unit.carries) {
         type.innate[0].kind = 50;
-        type.innate[0].strength = 10;
+        type.innate[0].strength = static_cast<int16_t>(unit.worker ? 10 : unit.carries);
     }
     type.timing[0] = 100;
     return type;
@@ -143,6 +148,30 @@ std::vector<DemoBuilding> buildingsOf(const DemoRace& race) {
             {std::string("BT") + p + "W", "Border Tower", '-', '-', 450, "EMA0"}};
 }
 
+// Buildings after the neutral rows: the race towers and walls that the create-building command
+// swaps in by the side's race, and a garrison building. `races`: the race letters that build it.
+struct DemoExtraBuilding {
+    const char* code;
+    const char* name;
+    const char* races;
+    int hitPoints;
+    const char* missile;
+    char garrison;
+};
+
+const DemoExtraBuilding kExtraBuildings[] = {{kDemoTowerCodes[0], "Wall Tower", "H", 500, "EMA0", '2'},
+                                             {kDemoTowerCodes[1], "Wall Tower", "D", 500, "EMA0", '2'},
+                                             {kDemoWallCodes[0], "Wall", "HD", 300, nullptr, '-'},
+                                             {kDemoWallCodes[1], "Wall Corner", "HD", 300, nullptr, '-'},
+                                             {kDemoWallCodes[2], "Wall Gate", "HD", 400, nullptr, '-'},
+                                             {kDemoGarrisonCode, "Guard House", "H", 700, nullptr, '4'}};
+
+std::string racesOfLetters(const char* letters) {
+    std::string races(20, '-');
+    for (const char* l = letters; *l; ++l) races[*l == 'H' ? 0 : 1] = *l;
+    return races;
+}
+
 std::string armyCfg() {
     std::vector<std::string> armies, heroes, list = {"HEADING 0"};
     for (const DemoRace& race : kRaces) {
@@ -173,6 +202,15 @@ std::string armyCfg() {
         row.name = creature.name;
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + creature.code);
+    }
+    for (const DemoUnit& transport : kTransports) {
+        ArmyCfgRow row;
+        row.code = transport.code;
+        row.flags = "--H-----";
+        row.races = racesOf('H');
+        row.name = transport.name;
+        armies.push_back(armyCfgRow(row));
+        list.push_back(std::string(" ") + transport.code);
     }
     return cfgFileContent({{"[ARMIES]", armies},
                            {"[HEROES]", heroes},
@@ -220,6 +258,19 @@ std::string buildingCfg() {
         dependencies.push_back(dependencyCfgRow(r, race.units[2].code, {code(race.prefix, "BA")}, 1));
     }
     for (const BuildingCfgRow& row : demoNeutralBuildingRows()) rows.push_back(buildingCfgRow(row));
+    for (const DemoExtraBuilding& b : kExtraBuildings) {
+        BuildingCfgRow row;
+        row.code = b.code;
+        row.races = racesOfLetters(b.races);
+        if (b.missile) {
+            row.attackKind = 'P';
+            row.missile = b.missile;
+        }
+        row.garrison = b.garrison;
+        row.name = b.name;
+        rows.push_back(buildingCfgRow(row));
+        list.push_back(std::string(" ") + b.code);
+    }
     RuleCfgRow rule;
     rule.code = "AHFM";
     rule.race = 'H';
@@ -254,6 +305,11 @@ std::string helpCfg() {
             lines.push_back({"[" + b.code + "_Lin1]", b.name + " of the " + race.title});
         }
     }
+    for (const DemoExtraBuilding& b : kExtraBuildings) {
+        lines.push_back({std::string("[") + b.code + "_Name]", b.name});
+        lines.push_back({std::string("[") + b.code + "_Lin1]", b.name});
+    }
+    for (const DemoUnit& unit : kTransports) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     return "// Help texts\r\n" + keyedFileContent(lines);
 }
 
@@ -278,6 +334,10 @@ std::string namesCfg() {
     for (const DemoUnit& creature : kCreatures) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
         lines.push_back({key, creature.name});
+    }
+    for (const DemoUnit& transport : kTransports) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, transport.name});
     }
     lines.push_back({"[ARMY_HEAD000]", "Soldiers"});
     lines.push_back({"[ARMY_HEAD001]", "Creatures"});
@@ -333,6 +393,20 @@ bool writeDemoGameData(const std::string& installFolder) {
             items.push_back({"Building", b.name, b.code});
             for (ArchiveEntrySource& sprite : demoBuildingSpriteEntries(b.code, keep ? 4 : 3, keep ? 4 : 3, keep))
                 entries.push_back(std::move(sprite));
+        }
+        // The extra buildings go into the archive of the first race that builds them.
+        for (const DemoExtraBuilding& b : kExtraBuildings) {
+            if (b.races[0] != race.letter) continue;
+            const int size = b.missile || b.garrison != '-' ? 3 : 2;
+            entries.push_back(entry(std::string(b.code) + ".BUI", buildingTypeBytes(buildingType(b.name, b.hitPoints, size, size, b.missile))));
+            items.push_back({"Building", b.name, b.code});
+            for (ArchiveEntrySource& sprite : demoBuildingSpriteEntries(b.code, size, size, false))
+                entries.push_back(std::move(sprite));
+        }
+        for (const DemoUnit& unit : kTransports) {
+            if (unit.code[1] != race.letter) continue;
+            entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
+            items.push_back({"Army", unit.name, unit.code});
         }
         ok = ok && writeArchive(root + "Assets/Sides/" + race.side + ".xcr", entries);
         ok = ok && writeText(root + "Assets/Sides/" + race.side + ".en", sidePackXml(race.title, items));

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "datakit/archive_writer.h"
 #include "datakit/building_command_writer.h"
+#include "datakit/creation_command_writer.h"
 #include "datakit/building_record_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
@@ -522,6 +523,20 @@ void worldCommandSeeds(SeedFolder& commands) {
         {kHost, hitPoints(6, 6, 6, 6, 0, 50, 7200)},
     }));
     // The critical effects, each on a unit of another side.
+    // Creations: requests (-1) from the guests and the host's resends with ids, a repeated id,
+    // an unterminated name, a construction by unit 1 and a spawned building.
+    const int16_t costs[4] = {100, 0, 50, 0};
+    commands.add("world_creations", seed(kHostGame, {
+        {kGuest, command(250, spawnUnitPayload(-1, 1, "ADFM", 4, 4))},
+        {kHost, command(250, spawnUnitPayload(2010, 1, "ADFM", 4, 4, "Brannoc"))},
+        {kHost, command(250, spawnUnitPayload(2010, 1, "ADFM", 4, 4))},
+        {kHost, command(250, spawnUnitPayload(12010, 6, "ANWF", 9, 9, std::string(24, 'N')))},
+        {kHost, command(250, spawnUnitPayload(20, 0, "AHFM", 2, 2, "_L@1R8055_", 30))},
+        {kGuest, command(270, startConstructionPayload(-1, "BHBA", costs, 60000, 0, 1, 10, 10))},
+        {kHost, command(270, startConstructionPayload(21, "BHBA", costs, 60000, 0, 1, 10, 10))},
+        {kSecondGuest, command(505, spawnBuildingPayload(-1, 2, "BPSP", 12, 3, "EZ40", 5000))},
+        {kHost, command(505, spawnBuildingPayload(12011, 6, "BPSP", 12, 3, "EZ40", 5000))},
+    }));
     commands.add("world_critical", seed(kGuestGame, {
         {kHost, worldCommand(514, [](platform::ByteWriter& out) { unitGroup(out, {{3, 1}, {4, 1}}); })},
         {kHost, worldCommand(516, [](platform::ByteWriter& out) {
