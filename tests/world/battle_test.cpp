@@ -1,0 +1,95 @@
+// The demo battle played by two machines of one process: over a clean link both worlds end alike;
+// over a link that loses and reorders packets, one seed plays the same battle every time, and
+// what travels guaranteed still agrees.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "battle_scripts.h"
+#include "demo_set_fixture.h"
+#include "support/world_machines.h"
+#include "view/map_queries.h"
+#include "world/game_services.h"
+#include "world/unit.h"
+#include "world/world_digest.h"
+
+namespace {
+
+using testsupport::InProcessBattle;
+using testsupport::WorldMachines;
+
+class BattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world::resetGameServicesForTest();
+        view::setRenderLoadLevel(0);
+        ASSERT_TRUE(demo_.load());
+    }
+    void TearDown() override {
+        demo_.unload();
+        world::resetGameServicesForTest();
+    }
+
+    // What one run of the battle ended with.
+    struct Outcome {
+        std::vector<uint64_t> digests;        // per machine, every part
+        std::vector<uint64_t> placeless;      // per machine, without tiles and vitals
+        std::vector<testsupport::LinkDelivery> log;
+        int hostAlive[2] = {};
+        int sentBlows = 0;
+    };
+    Outcome play(const testsupport::LinkFaults* faults) {
+        Outcome out;
+        WorldMachines machines(2);
+        if (faults) machines.setLinkFaults(*faults);
+        {
+            InProcessBattle battle(machines);
+            battle.run(testsupport::demoBattle(), testsupport::kBattleLengthMs);
+            for (int side : {0, 1}) out.hostAlive[side] = battle.field(0).aliveUnits(side);
+            for (int m = 0; m < machines.size(); ++m) {
+                out.digests.push_back(machines.worldDigest(machines[m]));
+                out.placeless.push_back(machines.worldDigest(machines[m], 0));
+            }
+        }
+        out.log = machines.deliveryLog();
+        out.sentBlows = machines.services(machines.host()).sentCount(312);
+        return out;
+    }
+
+    testsupport::DemoSetGame demo_;
+};
+
+TEST_F(BattleTest, BothMachinesEndTheBattleAlike) {
+    const Outcome outcome = play(nullptr);
+    std::printf("after %d s: side 0 has %d units, side 1 %d; the host sent %d blows\n",
+                testsupport::kBattleLengthMs / 1000, outcome.hostAlive[0], outcome.hostAlive[1], outcome.sentBlows);
+    EXPECT_GT(outcome.sentBlows, 0) << "nobody fought";
+    EXPECT_LT(outcome.hostAlive[0] + outcome.hostAlive[1], 6) << "nobody died";
+    EXPECT_EQ(outcome.digests[0], outcome.digests[1]);
+}
+
+TEST_F(BattleTest, ALossyLinkRepeatsBySeedAndKeepsTheGuaranteedStateAlike) {
+    const testsupport::LinkFaults faults{0x5eed, 10, true};
+    const Outcome first = play(&faults);
+    const Outcome again = play(&faults);
+    int dropped = 0, overtaking = 0;
+    for (const testsupport::LinkDelivery& d : first.log) {
+        EXPECT_FALSE(d.dropped && d.guaranteed);
+        dropped += d.dropped;
+        overtaking += !d.dropped && d.position < d.waiting;
+    }
+    std::printf("%zu packets, %d lost, %d overtook others\n", first.log.size(), dropped, overtaking);
+    EXPECT_GT(dropped, 0);
+    EXPECT_GT(overtaking, 0);
+    EXPECT_EQ(first.log, again.log);
+    EXPECT_EQ(first.digests, again.digests);
+    // The deaths, sides, buildings and levels travel guaranteed.
+    EXPECT_EQ(first.placeless[0], first.placeless[1]);
+
+    const testsupport::LinkFaults other{0x5eed + 1, 10, true};
+    EXPECT_NE(play(&other).log, first.log);
+}
+
+}  // namespace
