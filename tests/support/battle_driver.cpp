@@ -2,6 +2,7 @@
 #include "support/battle_driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "core/game_clock.h"
@@ -74,7 +75,6 @@ BattleWorld::BattleWorld(world::WorldState& world, world::FigureMap& figures, in
         paths_ = std::make_unique<world::PathContext>(world_.grid());
         paths_->rebuildPathGrid();
     }
-    world::startSideTicks(world_.registry(), core::gameTime());
 }
 
 BattleWorld::~BattleWorld() {
@@ -95,6 +95,28 @@ int BattleWorld::aliveUnits(int side) const {
     for (world::GameObject* o = world_.registry().sideList(side); o; o = o->sideNext)
         alive += o->kind == world::kUnit && !static_cast<world::Unit*>(o)->isDead() ? 1 : 0;
     return alive;
+}
+
+std::string BattleWorld::describe() const {
+    std::string out;
+    char line[160];
+    for (int side = 0; side < world::kSideCount; ++side)
+        for (world::GameObject* o = world_.registry().sideList(side); o; o = o->sideNext) {
+            const rules::TypeCode code = o->figure ? o->figure->code : 0;
+            const char text[5] = {static_cast<char>(code), static_cast<char>(code >> 8), static_cast<char>(code >> 16),
+                                  static_cast<char>(code >> 24), 0};
+            std::snprintf(line, sizeof line, "  %5d side %d %s at (%d, %d) hp %d", o->id, o->side, text,
+                          o->figure ? o->figure->tileX : -1, o->figure ? o->figure->tileY : -1, o->hitPoints());
+            out += line;
+            if (o->kind == world::kUnit) {
+                const auto& u = static_cast<const world::Unit&>(*o);
+                std::snprintf(line, sizeof line, " action %d orders %d%s", u.current.type,
+                              static_cast<int>(u.orders.count()), u.isDead() ? " dead" : "");
+                out += line;
+            }
+            out += "\n";
+        }
+    return out;
 }
 
 world::Unit* BattleWorld::placeUnit(int32_t id, int16_t side, const char* code, int x, int y, int32_t experience) {
@@ -155,8 +177,9 @@ void BattleWorld::behaviourPass() {
     world::runSideBehaviours(registry, services.localSide());
     if (services.isHost()) world::runSideBehaviours(registry, world::kNeutralSide);
     world::wanderCreatures(registry);
-    if (services.hasProfileSet()) return;
-    // Without behaviour profiles: idle units and towers this machine acts for pick targets.
+    // The units' behaviour profiles are not applied yet: idle units this machine acts for pick
+    // targets; so do its towers where no profile set picks them.
+    const bool towersPicked = services.hasProfileSet();
     std::vector<world::GameObject*> objects;
     for (int side = 0; side < world::kSideCount; ++side)
         for (world::GameObject* o = registry.sideList(side); o; o = o->sideNext) objects.push_back(o);
@@ -168,7 +191,8 @@ void BattleWorld::behaviourPass() {
                 world::acquireTarget(u, 0, width_ - 1, 0, height_ - 1, false, false);
         } else if (o->kind == world::kBuilding) {
             auto& building = static_cast<world::Building&>(*o);
-            if (!building.isDead() && building.buildingCanAttack() && world::buildingServices().controlsSide(o->side))
+            if (!towersPicked && !building.isDead() && building.buildingCanAttack() &&
+                world::buildingServices().controlsSide(o->side))
                 services.pickBuildingTarget(building);
         }
     }
@@ -177,6 +201,8 @@ void BattleWorld::behaviourPass() {
 void BattleWorld::frame(int32_t now) {
     core::gameClock().gameTime = now;
     world::ObjectRegistry& registry = world_.registry();
+    // The sides' ticks are staggered from the first frame on.
+    if (frames_ == 0) world::startSideTicks(registry, now);
     // Units that came into this world without a figure of the battle (created by a command) get one;
     // figures of units that left the world go.
     for (int side = 0; side < world::kSideCount; ++side)

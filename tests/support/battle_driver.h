@@ -9,8 +9,8 @@
 // runs: the per-side ticks (which start with the creations that waited for an id), and on every
 // tenth interface tick the behaviour pass. The behaviour pass runs the side behaviours of the
 // local side (and of the neutral side on the host) and the host's wandering creatures; as a
-// stand-in for the computer's behaviour profiles it also lets every idle unit and tower that this
-// machine acts for pick a target.
+// stand-in for the units' behaviour profiles (not applied yet) it also lets every idle unit this
+// machine acts for pick a target, and its towers when no profile set picks theirs.
 //
 // The units' figures are timed stand-ins: a step to the next tile lasts kWalkMs, an attack
 // kAttackMs (its blow lands when it ends), a cast or special act kActMs; the tile changes when
@@ -108,6 +108,8 @@ public:
     world::Unit* unit(int32_t id) const;
     // The units of a side that are alive.
     int aliveUnits(int side) const;
+    // One line per object: id, side, code, tile, hit points, and a unit's action and order count.
+    std::string describe() const;
 
 private:
     void behaviourPass();

@@ -46,7 +46,10 @@ protected:
         if (faults) machines.setLinkFaults(*faults);
         {
             InProcessBattle battle(machines);
-            battle.run(testsupport::demoBattle(), testsupport::kBattleLengthMs);
+            for (int32_t at = 10000; at <= testsupport::kBattleLengthMs; at += 10000) {
+                battle.run(testsupport::demoBattle(), at);
+                if (!faults) std::printf("at %d s on the host:\n%s", at / 1000, battle.field(0).describe().c_str());
+            }
             for (int side : {0, 1}) out.hostAlive[side] = battle.field(0).aliveUnits(side);
             for (int m = 0; m < machines.size(); ++m) {
                 out.digests.push_back(machines.worldDigest(machines[m]));

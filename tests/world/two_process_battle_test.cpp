@@ -24,6 +24,7 @@
 #include "demo_set_fixture.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "net/session_machines.h"
@@ -193,11 +194,16 @@ private:
 class TwoProcessBattle : public ::testing::Test {
 protected:
     void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name == "GuestHalf" && !std::getenv(kPortVariable))
+            GTEST_SKIP() << "started only by TwoProcessBattle.BothWorldsEndAlike";
         world::resetGameServicesForTest();
         view::setRenderLoadLevel(0);
         ASSERT_TRUE(demo_.load());
     }
-    void TearDown() override { demo_.unload(); }
+    void TearDown() override {
+        if (!IsSkipped()) demo_.unload();
+    }
 
     testsupport::DemoSetGame demo_;
 };
@@ -205,7 +211,6 @@ protected:
 // The guest half: runs only in the copy the host half starts.
 TEST_F(TwoProcessBattle, GuestHalf) {
     const char* port = std::getenv(kPortVariable);
-    if (!port) GTEST_SKIP() << "started only by TwoProcessBattle.BothWorldsEndAlike";
     ProcessMachine guest(1);
     const std::vector<uint8_t> settings = nettest::sessionSettings(3, "127.0.0.1");
     guest.session().getTransport().setSessionPort(static_cast<uint16_t>(std::atoi(port)));
