@@ -208,6 +208,13 @@ void WorldMachines::asMachine(WorldMachine& machine, const std::function<void()>
 void WorldMachines::deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length,
                                   uint32_t flags) {
     const bool guaranteed = (flags & net::kSendGuaranteed) != 0;
+    if (length >= net::kCommandHeadBytes) {
+        const auto drop = std::find(drops_.begin(), drops_.end(), std::make_pair(from.playerId, net::commandCode(bytes)));
+        if (drop != drops_.end()) {
+            drops_.erase(drop);
+            return;
+        }
+    }
     uint64_t bytesHash = 0xcbf29ce484222325ull;
     for (uint32_t i = 0; i < length; ++i) bytesHash = (bytesHash ^ bytes[i]) * 0x100000001b3ull;
     for (auto& machine : machines_) {

@@ -165,6 +165,9 @@ public:
     // Loss and reordering on the link from now on (see LinkFaults); `clearLinkFaults` ends them.
     void setLinkFaults(const LinkFaults& faults);
     void clearLinkFaults();
+    // The next packet that carries the command `code` alone (not in a batch) from the machine
+    // with player id `from` is lost, guaranteed or not: a creation that never arrived.
+    void dropNextCommand(int32_t from, uint16_t code) { drops_.push_back({from, code}); }
     // Every packet the link handled while the log was on (it is on while faults are set).
     const std::vector<LinkDelivery>& deliveryLog() const { return deliveries_; }
 
@@ -186,6 +189,7 @@ private:
     LinkFaults faults_;
     uint64_t faultState_ = 0;
     std::vector<LinkDelivery> deliveries_;
+    std::vector<std::pair<int32_t, uint16_t>> drops_;
 };
 
 }  // namespace testsupport

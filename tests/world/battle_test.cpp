@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "view/map_queries.h"
 #include "world/game_services.h"
 #include "world/unit.h"
+#include "world/unit_net_steps.h"
 #include "world/world_digest.h"
 
 namespace {
@@ -93,6 +95,37 @@ TEST_F(BattleTest, ALossyLinkRepeatsBySeedAndKeepsTheGuaranteedStateAlike) {
 
     const testsupport::LinkFaults other{0x5eed + 1, 10, true};
     EXPECT_NE(play(&other).log, first.log);
+}
+
+
+// A command the link loses on purpose: the host's first step of the march never reaches the
+// guest, which shows the soldier where it stood until the soldier's next step arrives.
+TEST_F(BattleTest, ALostStepLeavesTheGuestBehindUntilTheNextOne) {
+    WorldMachines machines(2);
+    InProcessBattle battle(machines);
+    const testsupport::BattleScript script = testsupport::demoBattle();
+    machines.dropNextCommand(machines.host().playerId, 310);
+    const auto& sent = machines.services(machines.host()).sent;
+    const auto stepsOf = [&](int32_t id) {
+        int steps = 0;
+        for (const testsupport::SentCommand& c : sent)
+            steps += c.code == 310 && world::unpackMoveStep(c.payload.data()).unitId == id;
+        return steps;
+    };
+    int32_t elapsed = 0;
+    while (machines.services(machines.host()).sentCount(310) == 0 && elapsed < 5000) battle.run(script, elapsed += 25);
+    ASSERT_GT(machines.services(machines.host()).sentCount(310), 0);
+    const int32_t id = world::unpackMoveStep(machines.services(machines.host()).sentPayloads(310)[0].data()).unitId;
+    const auto tileOf = [&](testsupport::WorldMachine& m) {
+        const world::Unit* u = m.findUnit(id);
+        return u ? std::make_pair(u->tileX(), u->tileY()) : std::make_pair(int16_t{-1}, int16_t{-1});
+    };
+    EXPECT_NE(tileOf(machines.host()), tileOf(machines.guest()));
+    EXPECT_NE(machines.worldDigest(machines.host(), world::kAgreedDigest),
+              machines.worldDigest(machines.guest(), world::kAgreedDigest));
+    EXPECT_EQ(machines.worldDigest(machines.host(), 0), machines.worldDigest(machines.guest(), 0));
+    while (stepsOf(id) < 2 && elapsed < 10000) battle.run(script, elapsed += 25);
+    EXPECT_EQ(tileOf(machines.host()), tileOf(machines.guest()));
 }
 
 }  // namespace
