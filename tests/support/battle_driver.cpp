@@ -83,6 +83,8 @@ BattleWorld::~BattleWorld() {
         if (world::Unit* u = unit(id)) u->attachFigure(nullptr);
     bodies_.clear();
     paths_.reset();  // before the grid it reads
+    // The grid reads this battlefield's map; a grid of the same size made later would keep it.
+    world_.grid().freeMovementGrid();
 }
 
 world::Unit* BattleWorld::unit(int32_t id) const {
