@@ -20,11 +20,11 @@
 // action state of a unit's orders (only the controlling machine runs them), tick times, the
 // registration times of ids, selections, and every per-machine dice.
 //
-// The parts can be chosen: `kDigestTiles` alone drops out where a machine that lost a step (a
-// move step is not guaranteed) still shows a unit; `kDigestVitals` adds hit points (units and
-// buildings), maximum hit points and the unit's condition state (status, countdown, block,
-// poison, disease, aura timer), for machines that share one clock, as the machines of one test
-// process do.
+// The parts can be chosen: without `kDigestTiles` the digest covers only what travels
+// guaranteed (a move step does not: a machine that lost one shows the unit where it stood until
+// the next arrives); `kDigestVitals` adds hit points (units and buildings), maximum hit points
+// and the unit's condition state (status, countdown, block, poison, disease, aura timer), for
+// machines that share one clock, as the machines of one test process do.
 #include <cstdint>
 
 namespace world {
