@@ -1,12 +1,14 @@
 // A guest's cost of following a fight: the stream of move steps, attack steps and hit points
-// (310-312) that the host sent during the demo battle, recorded once, then run through a guest's
+// (310-312) that the host sent during a battle of waves (the demo battle, and every 10 s four
+// more soldiers a side marching at each other), recorded once, then run through a guest's
 // executor (the table check, the id guard, the handlers and the world they change), against
 // reading the same payloads alone. Each frame replays the whole stream into the guest's world as
-// it stood when the battle began (rebuilt outside the timing).
+// it stood when the battle began, every wave in place (rebuilt outside the timing).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -29,11 +31,35 @@ struct Recorded {
     int32_t sender = 0;
 };
 
-// The demo battle between two machines of this process; what the host sent of 310-312.
+constexpr int kWaves = 20;
+constexpr int32_t kWaveMs = 10000;
+
+testsupport::BattleScript wavesBattle() {
+    testsupport::BattleScript script = testsupport::demoBattle();
+    for (int wave = 0; wave < kWaves; ++wave) {
+        const int32_t at = 2000 + wave * kWaveMs;
+        const int32_t hostIds = 100 + wave * 4, guestIds = 2100 + wave * 4;
+        script.push_back({at, testsupport::kEveryMachine, "a wave takes the field", [=](testsupport::BattleWorld& f) {
+                              for (int i = 0; i < 4; ++i) {
+                                  f.placeUnit(hostIds + i, 0, i % 2 ? "AHAR" : "AHFM", 2, 4 + 4 * i);
+                                  f.placeUnit(guestIds + i, 1, i % 2 ? "ADAR" : "ADFM", 29, 4 + 4 * i);
+                              }
+                          }});
+        script.push_back({at + 100, 0, "the host's wave marches", [=](testsupport::BattleWorld& f) {
+                              for (int i = 0; i < 4; ++i) f.orderMove(hostIds + i, 15, 4 + 4 * i);
+                          }});
+        script.push_back({at + 100, 1, "the guest's wave marches", [=](testsupport::BattleWorld& f) {
+                              for (int i = 0; i < 4; ++i) f.orderMove(guestIds + i, 16, 4 + 4 * i);
+                          }});
+    }
+    return script;
+}
+
+// The battle between two machines of this process; what the host sent of 310-312.
 Recorded recordFight(WorldMachines& machines) {
     {
         testsupport::InProcessBattle battle(machines);
-        battle.run(testsupport::demoBattle(), testsupport::kBattleLengthMs);
+        battle.run(wavesBattle(), 2000 + kWaves * kWaveMs + 20000);
     }
     Recorded out;
     out.sender = machines.host().playerId;
@@ -46,7 +72,7 @@ Recorded recordFight(WorldMachines& machines) {
     return out;
 }
 
-// The guest's world at the battle's start: the script's first step placed again.
+// The guest's world at the battle's start, with every wave already placed.
 class GuestReplay {
 public:
     GuestReplay(WorldMachines& machines, const Recorded& stream) : machines_(machines), stream_(stream) {}
@@ -62,8 +88,10 @@ public:
             field_ = std::make_unique<testsupport::BattleWorld>(guest.world, guest.figures, testsupport::kBattleWidth,
                                                                 testsupport::kBattleHeight);
             guest.pathContext = field_->paths();
+            // Every soldier of the battle, the later waves too, so that each command finds its unit;
+            // no machine's orders (slot -2 is nobody's).
             size_t next = 0;
-            testsupport::runDueSteps(testsupport::demoBattle(), next, guest.slot, 0, *field_);
+            testsupport::runDueSteps(wavesBattle(), next, -2, std::numeric_limits<int32_t>::max(), *field_);
         });
     }
     void frame() {
