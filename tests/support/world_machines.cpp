@@ -56,8 +56,8 @@ world::Unit* WorldMachine::findUnit(int32_t id) const {
 class WorldMachines::Link final : public net::PeerLink {
 public:
     Link(WorldMachines& owner, WorldMachine& machine) : owner_(owner), machine_(machine) {}
-    void sendTo(int32_t playerId, const uint8_t* bytes, uint32_t length, uint32_t) override {
-        owner_.deliverPacket(machine_, playerId, bytes, length);
+    void sendTo(int32_t playerId, const uint8_t* bytes, uint32_t length, uint32_t flags) override {
+        owner_.deliverPacket(machine_, playerId, bytes, length, flags);
     }
     void doWork(const net::ReceiveCallback& receive) override {
         while (!machine_.inbox.empty()) {
@@ -132,6 +132,7 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
             if (other.get() == &machine) transport.setLocalPlayerIndex(index);
         }
         transport.setHost(machine.host);
+        machine.session.controlState().localSide = machine.side;
         machine.session.applyPlayerList(list.data(), static_cast<uint32_t>(list.size()));
     }
     net::setActiveSession(nullptr);
@@ -204,13 +205,61 @@ void WorldMachines::asMachine(WorldMachine& machine, const std::function<void()>
     if (before) enter(*before);
 }
 
-void WorldMachines::deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length) {
+void WorldMachines::deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length,
+                                  uint32_t flags) {
+    const bool guaranteed = (flags & net::kSendGuaranteed) != 0;
+    if (length >= net::kCommandHeadBytes) {
+        const auto drop = std::find(drops_.begin(), drops_.end(), std::make_pair(from.playerId, net::commandCode(bytes)));
+        if (drop != drops_.end()) {
+            drops_.erase(drop);
+            return;
+        }
+    }
+    uint64_t bytesHash = 0xcbf29ce484222325ull;
+    for (uint32_t i = 0; i < length; ++i) bytesHash = (bytesHash ^ bytes[i]) * 0x100000001b3ull;
     for (auto& machine : machines_) {
         if (machine.get() == &from) continue;
         if (destination != net::kAllPlayersId && destination != machine->playerId) continue;
-        machine->inbox.push_back({from.playerId, std::vector<uint8_t>(bytes, bytes + length)});
+        std::deque<WirePacket>& inbox = machine->inbox;
+        LinkDelivery delivery{from.playerId, machine->playerId, length, guaranteed, false, inbox.size(), inbox.size(), bytesHash};
+        if (faulty_ && !guaranteed && static_cast<int>(nextFaultRoll() % 100) < faults_.lossPercent) {
+            delivery.dropped = true;
+            deliveries_.push_back(delivery);
+            continue;
+        }
+        if (faulty_ && faults_.reorder) {
+            // A guaranteed packet stays behind the last guaranteed packet of its sender.
+            size_t earliest = 0;
+            if (guaranteed)
+                for (size_t i = inbox.size(); i-- > 0;)
+                    if (inbox[i].guaranteed && inbox[i].sender == from.playerId) {
+                        earliest = i + 1;
+                        break;
+                    }
+            delivery.position = earliest + static_cast<size_t>(nextFaultRoll() % (inbox.size() - earliest + 1));
+        }
+        inbox.insert(inbox.begin() + static_cast<std::ptrdiff_t>(delivery.position),
+                     WirePacket{from.playerId, std::vector<uint8_t>(bytes, bytes + length), guaranteed});
+        if (faulty_) deliveries_.push_back(delivery);
     }
 }
+
+// splitmix64: the link's own sequence, so that a seed repeats exactly.
+uint64_t WorldMachines::nextFaultRoll() {
+    uint64_t z = (faultState_ += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+void WorldMachines::setLinkFaults(const LinkFaults& faults) {
+    faulty_ = true;
+    faults_ = faults;
+    faultState_ = faults.seed;
+    deliveries_.clear();
+}
+
+void WorldMachines::clearLinkFaults() { faulty_ = false; }
 
 void WorldMachines::pump(WorldMachine& machine) {
     asMachine(machine, [&] { machine.session.pumpSession(&net::executeCommand, 0); });
@@ -276,38 +325,10 @@ void WorldMachines::spawnBuildingEverywhere(int32_t id, int16_t side, uint32_t c
     }
 }
 
-uint64_t WorldMachines::worldDigest(WorldMachine& machine) {
-    std::vector<const world::Unit*> units;
-    for (int side = 0; side < world::kSideCount; ++side)
-        for (world::GameObject* o = machine.registry().sideList(side); o; o = o->sideNext)
-            if (o->kind == world::kUnit) units.push_back(static_cast<const world::Unit*>(o));
-    std::sort(units.begin(), units.end(), [](const world::Unit* a, const world::Unit* b) { return a->id < b->id; });
-    uint64_t hash = 0xcbf29ce484222325ull;
-    const auto mix = [&hash](int64_t value) {
-        for (int i = 0; i < 8; ++i) {
-            hash ^= static_cast<uint8_t>(value >> (8 * i));
-            hash *= 0x100000001b3ull;
-        }
-    };
-    asMachine(machine, [&] {
-        for (const world::Unit* u : units) {
-            for (int64_t value : {int64_t{u->id}, int64_t{u->side}, int64_t{u->tileX()}, int64_t{u->tileY()},
-                                  int64_t{u->stats.hitPoints}, int64_t{u->stats.maxHitPoints}, int64_t{u->isDead()},
-                                  int64_t{u->stats.level}, int64_t{u->stats.experience}, int64_t{u->stats.condition},
-                                  int64_t{u->auraTimer}, int64_t{u->poisoned}, int64_t{u->diseased}})
-                mix(value);
-            for (uint8_t byte : u->conditionBlock) mix(byte);
-        }
-        for (int side = 0; side < world::kSideCount; ++side)
-            for (world::GameObject* o = machine.registry().sideList(side); o; o = o->sideNext) {
-                if (o->kind != world::kBuilding) continue;
-                const auto* b = static_cast<const world::Building*>(o);
-                for (int64_t value : {int64_t{b->id}, int64_t{b->side}, int64_t{b->stats.player}, int64_t{b->stats.hp},
-                                      int64_t{b->underConstruction}, int64_t{b->garrisonCount}, int64_t{b->isDead()}})
-                    mix(value);
-            }
-    });
-    return hash;
+uint64_t WorldMachines::worldDigest(WorldMachine& machine, uint32_t parts) {
+    uint64_t digest = 0;
+    asMachine(machine, [&] { digest = world::worldDigest(machine.world, parts); });
+    return digest;
 }
 
 bool WorldMachines::digestsAgree() {

@@ -6,6 +6,7 @@
 // slot the game reads (current world and path tables, unit services, host flag, the program's
 // and the active session, local player, dice) for the length of a call; `pumpAll` delivers until every inbox is
 // empty; `worldDigest` hashes what every machine must agree on, so tests compare machines.
+// `setLinkFaults` makes the link lose and reorder packets from a seed, as a real network may.
 //
 // Machine 0 is the host (player id 100, side 0); machine i has player id 100 * (i + 1) and plays
 // side i. Every machine has the world command handlers installed.
@@ -24,6 +25,7 @@
 #include "world/building_stats.h"
 #include "world/figures/figure_map.h"
 #include "world/unit_services.h"
+#include "world/world_digest.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -37,10 +39,36 @@ namespace testsupport {
 
 class WorldMachines;
 
-// A packet waiting in a machine's inbox: the sender's player id and the bytes.
+// A packet waiting in a machine's inbox: the sender's player id, the bytes, and whether it was
+// sent guaranteed.
 struct WirePacket {
     int32_t sender;
     std::vector<uint8_t> bytes;
+    bool guaranteed = false;
+};
+
+// One packet the link handled: from whom to whom, how it was sent, what became of it (dropped, or
+// put into the receiver's inbox at a position) and a hash of its bytes.
+struct LinkDelivery {
+    int32_t from = 0;
+    int32_t to = 0;
+    uint32_t length = 0;
+    bool guaranteed = false;
+    bool dropped = false;
+    size_t position = 0;  // in the inbox, which held `waiting` packets before
+    size_t waiting = 0;
+    uint64_t bytesHash = 0;
+    bool operator==(const LinkDelivery&) const = default;
+};
+
+// Faults of the link. A packet sent without the guarantee is lost at `lossPercent` and may
+// overtake any packet waiting in the inbox; a guaranteed packet is never lost and may overtake
+// only packets of other senders (guaranteed packets arrive in order per sender, as the transport
+// promises). The choices come from `seed` alone.
+struct LinkFaults {
+    uint64_t seed = 1;
+    int lossPercent = 10;
+    bool reorder = true;
 };
 
 // A command a machine's unit services sent (before the network saw it).
@@ -116,6 +144,8 @@ public:
     // Game time and the real-time clock (hit-point stamps) move on together.
     void advance(int32_t ms);
     int32_t gameTime() const { return gameTime_; }
+    // Puts the game time back (a fresh game); the real-time clock goes on.
+    void setGameTime(int32_t ms) { gameTime_ = ms; }
 
     // The same unit (id, side, figure on a tile, statistics at full hit points unless set) in
     // every machine's world, in its side's list.
@@ -125,19 +155,27 @@ public:
     // tile of the machine's figure map, in its side's list.
     void spawnBuildingEverywhere(int32_t id, int16_t side, uint32_t code, int x, int y,
                                  const world::BuildingStats& stats);
-    // A hash of every unit in the machine's world: id, side, tile, hit points and maximum,
-    // whether it is dead, level and experience, conditions (status, countdown, block, poison,
-    // disease); and of every building: id, side, player, hit points, construction, garrison and
-    // whether it is dead. The action state of the life state is left out: only the machine that
-    // controls a unit runs its orders.
-    uint64_t worldDigest(WorldMachine& machine);
+    // The world digest of the machine's world (world/world_digest.h) with the given parts; by
+    // default all of them, hit points and conditions too: the machines of one process share one
+    // game clock, so their units regenerate alike.
+    uint64_t worldDigest(WorldMachine& machine, uint32_t parts = world::kFullDigest);
     // Whether every machine has the host's digest.
     bool digestsAgree();
+
+    // Loss and reordering on the link from now on (see LinkFaults); `clearLinkFaults` ends them.
+    void setLinkFaults(const LinkFaults& faults);
+    void clearLinkFaults();
+    // The next packet that carries the command `code` alone (not in a batch) from the machine
+    // with player id `from` is lost, guaranteed or not: a creation that never arrived.
+    void dropNextCommand(int32_t from, uint16_t code) { drops_.push_back({from, code}); }
+    // Every packet the link handled while the log was on (it is on while faults are set).
+    const std::vector<LinkDelivery>& deliveryLog() const { return deliveries_; }
 
 private:
     void enter(WorldMachine& machine);
     void leave(WorldMachine& machine);
-    void deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length);
+    void deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length, uint32_t flags);
+    uint64_t nextFaultRoll();
 
     class Link;
     struct Outside;
@@ -147,6 +185,11 @@ private:
     WorldMachine* current_ = nullptr;
     platform::ManualClock clock_{5000};
     int32_t gameTime_ = 1000;
+    bool faulty_ = false;
+    LinkFaults faults_;
+    uint64_t faultState_ = 0;
+    std::vector<LinkDelivery> deliveries_;
+    std::vector<std::pair<int32_t, uint16_t>> drops_;
 };
 
 }  // namespace testsupport

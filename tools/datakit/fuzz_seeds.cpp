@@ -20,6 +20,7 @@
 #include "datakit/sprite_writer.h"
 #include "datakit/world_list_writer.h"
 #include "net/command_table.h"
+#include "world/unit_commands.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
 #include "platform/byte_io.h"
@@ -811,6 +812,61 @@ void effectRecordSeeds(const std::string& root, bool& ok) {
     files.add("markers", joined({{10}, markerChunkBytes({group})}));
 }
 
+// Command streams into running worlds: a receiver byte, then commands of a sender byte (0 the
+// host, 1 and 2 the guests, 3 and 4 nobody), a code index, a shape byte (below 224: the exact
+// length; its low bits the frames run afterwards) and the payload. The units of the target's world
+// have ids 0-2 (side 0), 2000-2001 (side 1), 4000 (side 2) and 12000 (neutral).
+void worldCommandStreamSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "world_command_fuzz", ok);
+    const int tableSize = net::commandTableSize();
+    const auto indexOf = [&](uint16_t code) {
+        for (int i = 0; i < tableSize; ++i)
+            if (net::commandCodeAt(i) == code) return static_cast<uint8_t>(i);
+        return uint8_t{0};
+    };
+    const auto streamed = [](uint8_t sender, uint8_t index, uint8_t shape, const Bytes& payload) {
+        Bytes out = {sender, index, shape};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    // Every code with its exact length, the payload naming small ids, from each sender in turn.
+    for (uint8_t receiver : {0, 1}) {
+        Bytes seed{receiver};
+        for (int i = 0; i < tableSize; ++i) {
+            const auto entry = net::findCommandSpec(net::commandCodeAt(i));
+            if (!entry) continue;
+            Bytes payload(entry->length);
+            for (size_t b = 0; b < payload.size(); ++b) payload[b] = static_cast<uint8_t>(b % 4 == 0 ? i % 3 : 0);
+            seed = joined({seed, streamed(static_cast<uint8_t>((i + receiver) % 5), static_cast<uint8_t>(i), 1, payload)});
+        }
+        seeds.add("table_to_" + std::to_string(receiver), seed);
+    }
+    // A skirmish: steps of the host's and a guest's units, a blow, and a few wrong lengths.
+    const auto move = [](int side, int32_t id, int x, int y) {
+        const auto p = world::packMoveStep(side, 5, id, x, y);
+        return Bytes(p.begin(), p.end());
+    };
+    world::AttackStep blow;
+    blow.attackerId = 0;
+    blow.targetId = 2000;
+    blow.attackerSide = 0;
+    blow.targetSide = 1;
+    blow.damage = 12;
+    blow.range = 1;
+    blow.attackerX = 8;
+    blow.attackerY = 9;
+    blow.targetX = 9;
+    blow.targetY = 9;
+    const auto attack = world::packAttackStep(blow);
+    seeds.add("skirmish", joined({{1}, streamed(0, indexOf(310), 3, move(0, 0, 3, 3)),
+                                  streamed(1, indexOf(310), 3, move(1, 2000, 8, 9)),
+                                  streamed(0, indexOf(311), 3, Bytes(attack.begin(), attack.end())),
+                                  streamed(1, indexOf(311), 2, Bytes(attack.begin(), attack.end())),
+                                  streamed(3, indexOf(310), 1, move(0, 1, 4, 2)),
+                                  streamed(0, indexOf(310), 240, move(0, 2, 3, 4)),
+                                  streamed(2, indexOf(311), 230, Bytes(attack.begin(), attack.end()))}));
+}
+
 }  // namespace
 
 // Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
@@ -844,6 +900,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     effectRecordSeeds(folder, ok);
     dataFileSeeds(folder, ok);
     buildingCommandSeeds(folder, ok);
+    worldCommandStreamSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

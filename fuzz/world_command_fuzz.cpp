@@ -1,0 +1,221 @@
+// Fuzzes a running three-machine game with streams of game commands from any sender: the host,
+// the guests, and ids that are no player of the game. One machine receives each command; the
+// worlds run on frame by frame between commands (per-side ticks, figures, orders, towers) and the
+// network delivers what the machines send. After every input each machine's registry must hold
+// together: every alive id's object carries that id and is in the list of its side, the side lists
+// hold only objects in use, and the counts lie in their ranges.
+//
+// Input: byte 0 picks the receiving machine (modulo 3). Then commands, each:
+//   a sender byte (modulo 5: ids 100, 200, 300 of the machines, 7 and 12345 of nobody),
+//   a code byte (the index of a code of the table, modulo its size),
+//   a shape byte: below 224 the code's exact payload length, else a wrong one (the exact
+//     length plus (shape - 224) - 16, at least 0); its low two bits are the frames run afterwards,
+//   and the payload bytes (zeros where the input ends).
+//
+// The world: a 16 x 16 map with units of sides 0 (ids 0-2), 1 (2000-2001), 2 (4000) and the
+// neutral side (12000), a tower of side 0 (30), a building of side 1 (2030) and a neutral one
+// (12030).
+#include <algorithm>
+#include <array>
+#include <iterator>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "net/command_executor.h"
+#include "net/command_table.h"
+#include "net/game_command.h"
+#include "net/net_session.h"
+#include "platform/byte_io.h"
+#include "support/battle_driver.h"
+#include "support/world_machines.h"
+#include "world/building.h"
+#include "world/game_services.h"
+#include "world/object_pool.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_stats.h"
+
+namespace {
+
+constexpr int32_t kSenders[] = {100, 200, 300, 7, 12345};
+constexpr int kMachines = 3;
+constexpr int kMapSize = 16;
+constexpr int kMaxCommands = 64;
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+struct FixtureUnit {
+    int32_t id;
+    int16_t side;
+    int x, y;
+};
+constexpr FixtureUnit kUnits[] = {{0, 0, 2, 2},      {1, 0, 3, 2},      {2, 0, 2, 3},        {2000, 1, 9, 9},
+                                  {2001, 1, 10, 9}, {4000, 2, 13, 3}, {12000, 6, 6, 12}};
+struct FixtureBuilding {
+    int32_t id;
+    int16_t side;
+    const char* code;
+    int x, y;
+    int16_t attack;  // ranged strength: a tower
+};
+constexpr FixtureBuilding kBuildings[] = {
+    {30, 0, "BHTW", 5, 5, 10}, {2030, 1, "BDBA", 11, 11, 0}, {12030, 6, "BNMN", 13, 13, 0}};
+
+// Every machine's registry holds together (see the top of this file).
+void checkRegistry(testsupport::WorldMachine& machine) {
+    world::ObjectRegistry& registry = machine.registry();
+    world::ObjectPool* pool = machine.world.poolIfMade();
+    require(pool != nullptr);
+    const auto pooled = [&](const world::GameObject& o) {
+        if (o.kind == world::kUnit) return pool->units.slotInUse(o.poolSlot) && pool->units.slot(o.poolSlot) == &o;
+        if (o.kind == world::kBuilding)
+            return pool->buildings.slotInUse(o.poolSlot) && pool->buildings.slot(o.poolSlot) == &o;
+        return true;
+    };
+    size_t listed = 0;
+    for (int side = 0; side < world::kSideCount; ++side) {
+        size_t count = 0;
+        for (world::GameObject* o = registry.sideList(side); o; o = o->sideNext) {
+            require(pooled(*o));
+            require(o->inSideList && o->side == side);
+            require(++count <= static_cast<size_t>(world::kIdCount));
+        }
+        require(count == registry.sideCount(side));
+        listed += count;
+        require(registry.armySize[side] >= 0);
+        const int16_t next = registry.nextId(side);
+        require(next == -1 || (next >= side * world::kIdsPerSide && next <= (side + 1) * world::kIdsPerSide));
+    }
+    for (int32_t id = 0; id < world::kIdCount; ++id) {
+        world::GameObject* o = registry.findObject(id);
+        if (!o) continue;
+        require(pooled(*o));
+        require(o->id == id);
+        if (o->kind == world::kUnit) {
+            const auto& u = static_cast<const world::Unit&>(*o);
+            require(u.carriedCount <= 8);
+            if (u.isDead()) continue;
+        } else if (o->kind == world::kBuilding) {
+            const auto& b = static_cast<const world::Building&>(*o);
+            require(b.garrisonCount >= -1 && b.garrisonCount <= world::kGarrisonSlots);
+            if (b.isDead()) continue;
+        }
+        // An alive object is in the list of its side.
+        require(o->inSideList && world::ObjectRegistry::validSide(o->side));
+        bool found = false;
+        for (world::GameObject* s = registry.sideList(o->side); s && !found; s = s->sideNext) found = s == o;
+        require(found);
+    }
+    require(listed <= static_cast<size_t>(pool->units.capacity() + pool->buildings.capacity() + world::kIdCount));
+}
+
+class FuzzGame {
+public:
+    FuzzGame() {
+        platform::ByteWriter list(playerList_);
+        for (int slot = 0; slot < 8; ++slot) list.i32(slot < kMachines ? machines_[slot].playerId : 0);
+        list.i16(kMachines);
+    }
+
+    // A fresh game on every machine: the fixture's objects, same dice, nothing waiting.
+    void startInput() {
+        world::resetGameServicesForTest();
+        net::currentExecutor() = net::executeCommand;
+        machines_.setGameTime(1000);
+        for (int m = 0; m < kMachines; ++m) {
+            testsupport::WorldMachine& machine = machines_[m];
+            machines_.asMachine(machine, [&] {
+                machine.world.destroyObjectPool();
+                machine.figures.initFigureMap(64);
+                machine.world.startNewGame();
+                fields_[static_cast<size_t>(m)] =
+                    std::make_unique<testsupport::BattleWorld>(machine.world, machine.figures, kMapSize, kMapSize);
+                machine.pathContext = fields_[static_cast<size_t>(m)]->paths();
+            });
+            machine.sharedDice.setDiceState(0x1234567u, 0x89ABCDEu);
+            machine.machineDice.setDiceState(0x5151u * static_cast<uint32_t>(m + 1), 0x7777u);
+            machine.session.resetNetSession();
+            machine.session.applyPlayerList(playerList_.data(), static_cast<uint32_t>(playerList_.size()));
+            machine.services->sent.clear();
+            machine.inbox.clear();
+        }
+        for (const FixtureUnit& u : kUnits) {
+            world::UnitStats stats;
+            stats.maxHitPoints = stats.hitPoints = 80;
+            stats.combat = 8;
+            stats.speed = 5;
+            stats.damage = 12;
+            stats.armour = 2;
+            machines_.spawnEverywhere(u.id, u.side, u.x, u.y, stats, rules::makeTypeCode("AHFM"));
+        }
+        for (const FixtureBuilding& b : kBuildings) {
+            world::BuildingStats stats;
+            stats.hp = stats.maxHp = 400;
+            stats.attackValues[0] = b.attack;
+            stats.attackValues[2] = b.attack ? 6 : 0;
+            stats.fireRateClass = 5;
+            machines_.spawnBuildingEverywhere(b.id, b.side, rules::makeTypeCode(b.code), b.x, b.y, stats);
+        }
+    }
+    void endInput() {
+        for (int m = 0; m < kMachines; ++m) {
+            machines_.asMachine(machines_[m], [&] { fields_[static_cast<size_t>(m)].reset(); });
+            machines_[m].pathContext = nullptr;
+        }
+    }
+
+    // One 25 ms frame on every machine, then the network delivers.
+    void frame() {
+        machines_.advance(testsupport::kBattleFrameMs);
+        for (int m = 0; m < kMachines; ++m)
+            machines_.asMachine(machines_[m], [&] { fields_[static_cast<size_t>(m)]->frame(machines_.gameTime()); });
+        machines_.pumpAll();
+    }
+
+    testsupport::WorldMachines& machines() { return machines_; }
+
+private:
+    testsupport::WorldMachines machines_{kMachines};
+    std::array<std::unique_ptr<testsupport::BattleWorld>, kMachines> fields_;
+    std::vector<uint8_t> playerList_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzGame& game = *new FuzzGame;
+    if (size < 1) return 0;
+    game.startInput();
+    testsupport::WorldMachines& machines = game.machines();
+    testsupport::WorldMachine& receiver = machines[data[0] % kMachines];
+    const int tableSize = net::commandTableSize();
+    platform::ByteReader input(data + 1, size - 1);
+    for (int n = 0; n < kMaxCommands && input.remaining() >= 3; ++n) {
+        const int32_t sender = kSenders[input.u8() % std::size(kSenders)];
+        const uint16_t code = net::commandCodeAt(input.u8() % tableSize);
+        const uint8_t shape = input.u8();
+        const auto entry = net::findCommandSpec(code);
+        require(entry.has_value());
+        int length = entry->length;
+        if (shape >= 224) length = std::max(0, length + (shape - 224) - 16);
+        // An exactly sized copy, so that a read past the message is caught.
+        std::vector<uint8_t> message(net::kCommandHeadBytes + static_cast<size_t>(length), 0);
+        message[0] = static_cast<uint8_t>(code);
+        message[1] = static_cast<uint8_t>(code >> 8);
+        const size_t take = std::min<size_t>(static_cast<size_t>(length), input.remaining());
+        input.bytes(message.data() + net::kCommandHeadBytes, take);
+        machines.asMachine(receiver, [&] {
+            receiver.session.deliverMessage(message.data(), static_cast<uint32_t>(message.size()), sender);
+        });
+        machines.pumpAll();
+        for (int f = 0; f < (shape & 3); ++f) game.frame();
+    }
+    for (int m = 0; m < kMachines; ++m) checkRegistry(machines[m]);
+    game.endInput();
+    return 0;
+}
