@@ -4,6 +4,7 @@
 #include "net/building_command_handlers.h"
 #include "net/condition_state_executor.h"
 #include "net/hit_point_commands.h"
+#include "net/object_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 
@@ -15,6 +16,7 @@ void registerWorldCommandHandlers() {
     registerConditionStateExecutor();
     world::registerCriticalCommandHandlers();
     registerBuildingCommandHandlers();
+    registerObjectCommandHandlers();
 }
 
 }  // namespace net

@@ -108,13 +108,14 @@ TEST_F(NetStepTest, OneByteTilesResolveNearTheUnit) {
 
 TEST_F(NetStepTest, AttackStepPlacesTheFigureOnceAndOnlyWhereTheUnitIsRemote) {
     Unit& u = placeUnit(striker("AFOO"), 10, 10, 2);
+    const Unit& foe = placeUnit(striker("AFOO"), 14, 10, 1);
     testsupport::FakeUnitFigure& fig = body(u);
-    attack(u, 12, 10, 6);
+    attack(u, 12, 10, 6, foe.id);
     EXPECT_EQ(u.figure->tileX, 12);  // put on the attacker's tile first
     EXPECT_EQ(fig.attacks, (std::vector<int>{6}));
     EXPECT_EQ(u.pendingStep.kind, kStepAct);
     EXPECT_EQ(u.pendingStep.damage, 7);
-    attack(u, 12, 10, 2);  // waits behind the running blow
+    attack(u, 12, 10, 2, foe.id);  // waits behind the running blow
     EXPECT_EQ(fig.attacks.size(), 1u);
     EXPECT_EQ(u.nextStep.direction, 2);
 
