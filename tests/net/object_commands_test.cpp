@@ -364,7 +364,9 @@ TEST_F(ObjectCommands, TheHostAnswersARemovalRequest) {
         int removals = 0;
         for (const Bytes& p : sent) removals += (p[2] & world::kRemoveRequest) == 0;
         EXPECT_EQ(removals, c.removalsSent);
-        if (c.removalsSent) EXPECT_EQ(sent.back(), (Bytes{0xDA, 0x07, 0x11}));
+        if (c.removalsSent) {
+            EXPECT_EQ(sent.back(), (Bytes{0xDA, 0x07, 0x11}));
+        }
         for (int g : {1, 2}) EXPECT_EQ(game.services(game.guest(g)).sentCount(312), 0);
     }
 }
@@ -380,7 +382,7 @@ TEST_F(ObjectCommands, OnlyTheHostTurnsHandedBuildingsIntoChangesOfSide) {
 
     // A side leaves: byte 2 asks every machine to act, yet only the host answers, once per id.
     view.statistics.clear();
-    game.everywhere([&](WorldMachine& m) {
+    game.everywhere([&](WorldMachine&) {
         const Bytes p = datakit::convertBuildingsPayload(6, {kHostKeep, kGuestKeep}, 1);
         net::handBuildingsToSide(p.data(), static_cast<uint32_t>(p.size()), game.host().playerId);
     });
