@@ -131,6 +131,29 @@ TEST_F(NetStepTest, AttackStepPlacesTheFigureOnceAndOnlyWhereTheUnitIsRemote) {
     EXPECT_TRUE(own.nextStep.kind == kStepEmpty);
 }
 
+TEST_F(NetStepTest, AConversionStartsAtOnceOnTheControllerAndWaitsElsewhere) {
+    Unit& u = placeUnit(striker("AFOO"), 10, 10, 2);
+    testsupport::FakeUnitFigure& fig = body(u);
+    move(u, 11, 10, 9);
+    receiveConversionStep(u, 11, 10);  // behind the running move
+    EXPECT_EQ(u.nextStep.kind, kStepStop);
+    EXPECT_NE(fig.state, kFigureCast);
+    EXPECT_FALSE(fig.finish());  // the move ends: the conversion plays
+    EXPECT_EQ(fig.state, kFigureCast);
+    EXPECT_EQ(u.pendingStep.kind, kStepStop);
+    EXPECT_EQ(u.stepRunning, 1);
+
+    // The controlling machine runs no steps: its conversion starts at once, however often.
+    remote.controls = true;
+    Unit& own = placeUnit(striker("AFOO"), 20, 20, 2);
+    for (int i = 0; i < 2; ++i) {
+        body(own).state = kFigureStand;
+        receiveConversionStep(own, 20, 20);
+        EXPECT_EQ(body(own).state, kFigureCast);
+        EXPECT_EQ(own.stepRunning, 0);
+    }
+}
+
 TEST(NetStepRecord, ThirtyBytesWithTheMoveFieldsInPlace) {
     PendingNetStep step;
     step.kind = kStepMove;
