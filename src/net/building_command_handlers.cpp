@@ -97,7 +97,7 @@ void applyBuildingSide(const uint8_t* payload, uint32_t length, int32_t sender) 
 void applyConversionWarning(const uint8_t* payload, uint32_t length, int32_t sender) {
     platform::ByteReader in(payload, length);
     const int32_t id = in.i16();
-    if (!in.ok()) return;
+    if (!in.ok() || !checkUnitSync(id)) return;
     world::Building* building = findBuilding(id);
     if (!building || !building->figure) return;
     // Only the machine that runs the converting side warns of its conversion.
