@@ -344,18 +344,12 @@ void abandonSide(ObjectRegistry& registry, int side) {
         } else if (object.kind == kBuilding) {
             int16_t attack[3] = {};
             object.attackRecord(attack, 1);
-            std::vector<uint8_t> payload;
-            platform::ByteWriter out(payload);
             if (attack[0] > 0) {
                 // Bit 7 rides along unread.
                 const auto removal = packRemoveObject(entry.id, side, kRemoveRequest | kRemoveRecordDeath | 0x80);
                 services.sendCommand(kRemoveObjectCommand, removal.data(), kRemoveObjectLength, true);
             } else {
-                out.u8(static_cast<uint8_t>(kNeutralSide));
-                out.u8(1);
-                out.u8(1);
-                out.i16(static_cast<int16_t>(entry.id));
-                out.zeros(kHandBuildingsLength - 5);
+                const auto payload = packHandBuildings(kNeutralSide, &entry.id, 1, 1);
                 services.sendCommand(kHandBuildingsCommand, payload.data(), kHandBuildingsLength, false);
             }
         }

@@ -112,6 +112,9 @@ constexpr uint8_t kRemoveEverywhere = 0x10;   // the host turns the request into
 constexpr uint8_t kRemoveRequest = 0x20;      // for the host alone
 constexpr uint8_t kRemoveRecordDeath = 0x40;  // the removal records the retinue death
 std::array<uint8_t, 3> packRemoveObject(int32_t id, int side, uint8_t flags = 0);
+// 260: the new side, the number of ids (at most 8), 1 when every machine acts (a side leaves) or
+// 0, then eight 16-bit building ids (those past the count 0).
+std::array<uint8_t, 19> packHandBuildings(int side, const int32_t* ids, int count, uint8_t everyMachine);
 // 600: the object id and its killer's (-1 none), 32-bit each.
 constexpr uint16_t kObjectDestroyedCode = 600;
 std::array<uint8_t, 8> packObjectDestroyed(int32_t id, int32_t killerId);

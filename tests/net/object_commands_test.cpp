@@ -517,6 +517,12 @@ TEST(ObjectCommandBytes, RemovalsAndDestructions) {
     net::unpackRemoveObject(removal.data(), 2, ok);
     EXPECT_FALSE(ok);
 
+    // A side that leaves hands one building to the neutral side, every machine asked to act.
+    const int32_t keep = kGuestKeep;
+    const auto hand = world::packHandBuildings(6, &keep, 1, 1);
+    EXPECT_EQ(Bytes(hand.begin(), hand.end()), datakit::convertBuildingsPayload(6, {kGuestKeep}, 1));
+    EXPECT_EQ(Bytes(hand.begin(), hand.begin() + 5), (Bytes{6, 1, 1, 0xE4, 0x07}));
+
     const auto destroyed = world::packObjectDestroyed(4000, -1);
     EXPECT_EQ(Bytes(destroyed.begin(), destroyed.end()), (Bytes{0xA0, 0x0F, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(Bytes(destroyed.begin(), destroyed.end()), datakit::objectDestroyedPayload(4000, -1));
