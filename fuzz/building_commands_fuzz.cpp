@@ -1,8 +1,8 @@
-// Feeds arbitrary payloads to the handlers of the building commands a peer may send: 260 (the
-// buildings a conversion takes), 323 (a change of side), 541 (a conversion's warning) and 273
-// (a finished construction), on a world of a few buildings with their figures. After each
-// command every building must still be in exactly the side list of its side, with a side 0-6,
-// hit points within 0..maximum and a garrison count -1..4.
+// Feeds arbitrary payloads to the handlers of the building and removal commands a peer may send:
+// 260 (buildings handed to a side), 323 (a change of side), 541 (a conversion's warning), 507 (a
+// removal), 600 (a destruction) and 261 (a conversion start), on a world of a few buildings with
+// their figures. After each command every building must still be in exactly the side list of
+// its side, with a side 0-6, hit points within 0..maximum and a garrison count -1..4.
 //
 // Input: byte 0 makes this machine the host (bit 0); then commands of 21 bytes each: a code
 // selector, a sender (its low bit: the host's or a guest's player), and 19 payload bytes of
@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "net/building_command_handlers.h"
+#include "net/object_commands.h"
 #include "rules/type_records.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -81,8 +82,16 @@ void checkWorld(Stage& stage) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Removals and destructions take buildings out of play for good: a fresh stage once one has.
     static Stage* stage = new Stage();
     if (size < 1) return 0;
+    for (world::Building* b : stage->buildings) {
+        if (b->isDead() || stage->world.registry().findObject(b->id) != b) {
+            delete stage;
+            stage = new Stage();
+            break;
+        }
+    }
     world::setHostForTest((data[0] & 1) != 0);
     // Fresh sides and hit points for every input.
     for (int i = 0; i < kBuildings; ++i) {
@@ -93,16 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b->underConstruction = i == 2 ? 1 : 0;
         b->garrisonCount = 0;
     }
-    static const uint32_t kLengths[4] = {19, 10, 2, 14};
+    static const uint32_t kLengths[6] = {19, 10, 2, 3, 8, 4};
     for (size_t at = 1; at + 21 <= size; at += 21) {
-        const int which = data[at] % 4;
+        const int which = data[at] % 6;
         const int32_t sender = data[at + 1] & 1 ? 100 : 200;
         const uint8_t* payload = data + at + 2;
+        const uint32_t length = kLengths[which];
         switch (which) {
-            case 0: net::applyConvertBuildings(payload, kLengths[0], sender); break;
-            case 1: net::applySideChange(payload, kLengths[1], sender); break;
-            case 2: net::applyConversionWarning(payload, kLengths[2], sender); break;
-            default: net::applyConstructionComplete(payload, kLengths[3], sender); break;
+            case 0: net::handBuildingsToSide(payload, length, sender); break;
+            case 1: net::applyBuildingSide(payload, length, sender); break;
+            case 2: net::applyConversionWarning(payload, length, sender); break;
+            case 3: net::applyRemoveObject(payload, length, sender); break;
+            case 4: net::applyObjectDestroyed(payload, length, sender); break;
+            default: net::applyConversionStart(payload, length, sender); break;
         }
         checkWorld(*stage);
     }

@@ -1,10 +1,11 @@
-// The building commands of side changes and construction.
+// The building commands of side changes.
 #include "net/building_command_handlers.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "net/net_session.h"
 #include "platform/byte_io.h"
 #include "world/building.h"
@@ -19,7 +20,6 @@ namespace net {
 namespace {
 
 constexpr int kMaxConverted = 8;
-constexpr uint8_t kReasonSideLeft = 1;
 
 world::Building* findBuilding(int32_t id) {
     world::ObjectRegistry* registry = world::objectRegistry();
@@ -37,7 +37,7 @@ bool sentByHost(int32_t sender) {
 
 }  // namespace
 
-void sendSideChange(int32_t id, int side) {
+void sendBuildingSide(int32_t id, int side) {
     std::vector<uint8_t> payload;
     platform::ByteWriter out(payload);
     out.i32(id);
@@ -47,36 +47,49 @@ void sendSideChange(int32_t id, int side) {
                                           static_cast<uint32_t>(payload.size()), true);
 }
 
-void applyConvertBuildings(const uint8_t* payload, uint32_t length, int32_t sender) {
-    // Only the host decides which buildings change side; it answers with a 323 for each.
-    if (!world::isHost()) return;
+HandBuildingsCommand unpackHandBuildings(const uint8_t* payload, uint32_t length, bool& ok) {
     platform::ByteReader in(payload, length);
-    const int newSide = in.u8();
-    const int count = std::min<int>(in.u8(), kMaxConverted);
-    const uint8_t reason = in.u8();
-    int32_t ids[kMaxConverted] = {};
-    for (int32_t& id : ids) id = in.u16();
-    if (!in.ok() || !world::ObjectRegistry::validSide(newSide)) return;
-    // A side that leaves the game gives its buildings away only by the host's word.
-    if (reason == kReasonSideLeft && !sentByHost(sender)) return;
+    HandBuildingsCommand c;
+    c.newSide = in.u8();
+    c.count = in.u8();
+    c.everyMachine = in.u8();
+    for (int32_t& id : c.ids) id = in.i16();
+    ok = in.ok();
+    return c;
+}
+
+void handBuildingsToSide(const uint8_t* payload, uint32_t length, int32_t sender) {
+    // Only the host turns the command into changes of side, whatever byte 2 says: were every
+    // machine to answer, each change would arrive (and be counted) once per machine.
+    if (!world::isHost()) return;
+    bool ok = false;
+    const HandBuildingsCommand c = unpackHandBuildings(payload, length, ok);
+    if (!ok || !validSide(c.newSide) || c.count > kMaxConverted) return;
+    // A side that leaves the game gives its buildings away only by the host's word; a
+    // conversion's buildings are named by the converting side's machine, and the host takes only
+    // those that may still be converted, enemies of the new side and neutrals.
+    if (c.everyMachine && !sentByHost(sender)) return;
     world::BuildingServices& services = world::buildingServices();
-    for (int i = 0; i < count; ++i) {
-        world::Building* building = findBuilding(ids[i]);
-        if (!building || building->side == newSide || !building->canBeConverted()) continue;
-        // The peer names the buildings; the host takes only enemies of the new side and neutrals.
-        const bool enemy = building->side == world::kNeutralSide || !services.allied(newSide, building->side);
-        if (!enemy) continue;
-        sendSideChange(building->id, newSide);
+    for (int i = 0; i < c.count; ++i) {
+        if (!checkUnitSync(c.ids[i])) continue;
+        world::Building* building = findBuilding(c.ids[i]);
+        if (!building || building->side == c.newSide) continue;
+        if (!c.everyMachine) {
+            const bool enemy = building->side == world::kNeutralSide || !services.allied(c.newSide, building->side);
+            if (!enemy || !building->canBeConverted()) continue;
+        }
+        sendBuildingSide(building->id, c.newSide);
     }
 }
 
-void applySideChange(const uint8_t* payload, uint32_t length, int32_t) {
+void applyBuildingSide(const uint8_t* payload, uint32_t length, int32_t sender) {
     platform::ByteReader in(payload, length);
     const int32_t id = in.i32();
     const int newSide = in.i16();
-    in.u32();  // the sender's time stamp
-    if (!in.ok() || !world::ObjectRegistry::validSide(newSide)) return;
+    in.u32();  // the sender's time stamp, not used
+    if (!in.ok() || !validSide(newSide) || !sentByHost(sender) || !checkUnitSync(id)) return;
     world::Building* building = findBuilding(id);
+    // A change to the side the building already has would count it as captured again.
     if (!building || building->side == newSide) return;
     building->changeSide(newSide);
 }
@@ -84,7 +97,7 @@ void applySideChange(const uint8_t* payload, uint32_t length, int32_t) {
 void applyConversionWarning(const uint8_t* payload, uint32_t length, int32_t sender) {
     platform::ByteReader in(payload, length);
     const int32_t id = in.i16();
-    if (!in.ok()) return;
+    if (!in.ok() || !checkUnitSync(id)) return;
     world::Building* building = findBuilding(id);
     if (!building || !building->figure) return;
     // Only the machine that runs the converting side warns of its conversion.
@@ -108,24 +121,10 @@ void applyConversionWarning(const uint8_t* payload, uint32_t length, int32_t sen
     }
 }
 
-void applyConstructionComplete(const uint8_t* payload, uint32_t length, int32_t) {
-    platform::ByteReader in(payload, length);
-    const int32_t id = in.i32();
-    in.i32();  // the building's side
-    const int16_t hitPoints = in.i16();
-    in.u32();  // the sender's time stamp
-    if (!in.ok()) return;
-    world::Building* building = findBuilding(id);
-    if (!building || !building->underConstruction) return;
-    building->stats.hp = std::clamp<int16_t>(hitPoints, 0, std::max<int16_t>(building->stats.maxHp, 0));
-    building->completeConstruction();
-}
-
 void registerBuildingCommandHandlers() {
-    registerCommandHandler(world::kCmdConvertAround, &applyConvertBuildings);
-    registerCommandHandler(world::kCmdSideChange, &applySideChange);
+    registerCommandHandler(world::kCmdConvertAround, &handBuildingsToSide);
+    registerCommandHandler(world::kCmdSideChange, &applyBuildingSide);
     registerCommandHandler(world::kCmdConversionWarning, &applyConversionWarning);
-    registerCommandHandler(world::kCmdConstructionComplete, &applyConstructionComplete);
 }
 
 }  // namespace net

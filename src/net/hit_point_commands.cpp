@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "world/building.h"
 #include "world/game_services.h"
@@ -19,9 +20,18 @@ namespace {
 constexpr int kHealBits = 12;
 constexpr int kHealSpan = 1 << kHealBits;
 
-world::Unit* findUnit(int32_t id, int side) {
+// The object a command names by id and side: the id must be in step with the host's and the
+// object must still belong to the side.
+world::GameObject* findOnSide(int32_t id, int32_t side) {
     world::ObjectRegistry* registry = world::objectRegistry();
-    world::GameObject* object = registry ? registry->findObject(id, side) : nullptr;
+    if (!registry || !validSide(side)) return nullptr;
+    world::GameObject* object = registry->findObject(id, side);
+    return object && object->side == side ? object : nullptr;
+}
+
+world::Unit* findUnit(int32_t id, int32_t side) {
+    if (!checkUnitSync(id)) return nullptr;
+    world::GameObject* object = findOnSide(id, side);
     return object && object->kind == world::kUnit ? static_cast<world::Unit*>(object) : nullptr;
 }
 
@@ -56,10 +66,9 @@ void applyHitPoints(const uint8_t* payload, uint32_t length, int32_t) {
     const int16_t damage = in.i16();
     const uint32_t stamp = in.u32();
     const uint8_t noDamage = in.u8();
-    world::ObjectRegistry* registry = world::objectRegistry();
-    if (!registry) return;
-    world::GameObject* attacker = registry->findObject(attackerId, attackerSide);
-    world::GameObject* target = registry->findObject(targetId, targetSide);
+    if (!in.ok() || !checkUnitSync(attackerId) || !checkUnitSync(targetId)) return;
+    world::GameObject* attacker = findOnSide(attackerId, attackerSide);
+    world::GameObject* target = findOnSide(targetId, targetSide);
     if (!attacker || !target || target->lifeState == world::kLifeDead) return;
     if (target->kind == world::kBuilding) {
         world::Building& building = static_cast<world::Building&>(*target);
@@ -92,6 +101,7 @@ void applyUnitHitPointsStamped(const uint8_t* payload, uint32_t length, int32_t)
     const int16_t id = in.i16();
     const uint16_t packed = in.u16();
     const uint32_t stamp = in.u32();
+    if (!in.ok()) return;
     const int side = (packed & 0x8) ? static_cast<int>(packed & 0xF) - 16 : static_cast<int>(packed & 0xF);
     world::Unit* unit = findUnit(id, side);
     if (!unit) return;
@@ -106,6 +116,7 @@ void applyUnitRestore(const uint8_t* payload, uint32_t length, int32_t) {
     const int32_t side = in.i32();
     const int16_t hitPoints = in.i16();
     const uint32_t stamp = in.u32();
+    if (!in.ok()) return;
     world::Unit* unit = findUnit(id, side);
     if (!unit) return;
     takeStamped(*unit, hitPoints, stamp);

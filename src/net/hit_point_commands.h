@@ -1,7 +1,9 @@
 #pragma once
-// The handlers of the hit-point commands the host sends for units: 312 (a blow's result), 506
-// (healing) and 508 (healing that also cures poison and disease). The host applies every 312;
-// the other machines take only values stamped newer than the last one they accepted for the unit.
+// The handlers of the hit-point commands the host sends: 312 (a blow's result, for a unit or a
+// building), 506 (healing) and 508 (healing that also cures poison and disease). The host applies
+// every 312; the other machines take only values stamped newer than the last one they accepted
+// for the object. Every id must be in step with the host's (attacker first, then target) and
+// every object must still belong to the side the command names; otherwise nothing happens.
 #include <cstdint>
 
 namespace net {

@@ -6,6 +6,7 @@
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
 #include "net/hit_point_commands.h"
+#include "net/object_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 
@@ -19,6 +20,7 @@ void registerWorldCommandHandlers() {
     registerBuildingCommandHandlers();
     registerControlAuthorityHandlers();
     registerCreationCommandHandlers();
+    registerObjectCommandHandlers();
 }
 
 }  // namespace net

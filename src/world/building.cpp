@@ -19,6 +19,7 @@
 #include "world/path_finder.h"
 #include "world/sector_graph.h"
 #include "world/unit.h"
+#include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -754,10 +755,7 @@ void Building::turnNeutral(GameObject* attacker, int oldSide) {
         cancelProduction();
     }
     if (services.isHost()) {
-        std::vector<uint8_t> payload;
-        platform::ByteWriter out(payload);
-        out.i32(id);
-        out.i32(attacker ? attacker->id : -1);
+        const auto payload = packObjectDestroyed(id, attacker ? attacker->id : -1);
         services.sendCommand(kCmdBuildingDestroyed, payload.data(), static_cast<uint32_t>(payload.size()), true);
     }
 }

@@ -176,6 +176,8 @@ void Building::changeSide(int newSide) {
     if (targetOrdered) stopTowerAttack();
     builder = nullptr;
     repeatProduction = 0;
+    // A conversion's mark belongs to the side that targeted the building, not to its new owner.
+    conversionMark = 0;
     setRallyPoint(-1, -1);
     if (look()) look()->refreshLook();
 }

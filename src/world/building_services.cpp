@@ -151,6 +151,7 @@ void BuildingServices::flashMinimapAt(int x, int y, bool record) {
 bool BuildingServices::nearLastAlert(int x, int y) {
     return alerted_ && std::abs(x - alertX_) < 20 && std::abs(y - alertY_) < 20;
 }
+bool BuildingServices::homePosition(int, int&, int&) { return false; }
 bool BuildingServices::tileInView(int, int, int) { return true; }
 void BuildingServices::closeInventoryPopup() {}
 

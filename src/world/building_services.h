@@ -6,8 +6,8 @@
 //
 // Interim: the default answers a local one-player game on the host: the game clock and dice of
 // the unit services, commands executed at once where a handler exists here, and no announcer,
-// minimap, panel, statistics, quests, shop window or effects. Lairs, shops and conversion marker
-// groups go to the current world's lists.
+// minimap, panel, statistics, home position, quests, shop window or effects. Lairs, shops and
+// conversion marker groups go to the current world's lists.
 #include <cstdint>
 
 #include "rules/type_code.h"
@@ -120,6 +120,9 @@ public:
     // jump-to-event key's), which `nearLastAlert` compares with (within 20 tiles on both axes).
     virtual void flashMinimapAt(int x, int y, bool record);
     virtual bool nearLastAlert(int x, int y);
+    // The side's home tile: its start tile, later the tile of its highest-ranked main building.
+    // False while none is known (the game statistics keep it; none yet).
+    virtual bool homePosition(int side, int& x, int& y);
     // Whether a tile lies inside the view widened by `margin` tiles on each side.
     virtual bool tileInView(int x, int y, int margin);
     virtual void closeInventoryPopup();

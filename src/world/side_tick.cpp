@@ -29,6 +29,7 @@
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
+#include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
 #include "world/unit_stats.h"
 #include "world/world_state.h"
@@ -343,28 +344,18 @@ void abandonSide(ObjectRegistry& registry, int side) {
     for (const SideEntry& entry : sideObjects(registry, side)) {
         if (!stillOnSide(entry, side)) continue;
         GameObject& object = *entry.object;
-        const uint8_t sideBits = static_cast<uint8_t>(side & 0x0F);
         if (object.kind == kUnit) {
-            std::vector<uint8_t> payload;
-            platform::ByteWriter out(payload);
-            out.i16(static_cast<int16_t>(entry.id));
-            out.u8(sideBits);
+            const auto payload = packRemoveObject(entry.id, side);
             services.sendCommand(kRemoveObjectCommand, payload.data(), kRemoveObjectLength, false);
         } else if (object.kind == kBuilding) {
             int16_t attack[3] = {};
             object.attackRecord(attack, 1);
-            std::vector<uint8_t> payload;
-            platform::ByteWriter out(payload);
             if (attack[0] > 0) {
-                out.i16(static_cast<int16_t>(entry.id));
-                out.u8(static_cast<uint8_t>(sideBits | 0xE0));
-                services.sendCommand(kRemoveObjectCommand, payload.data(), kRemoveObjectLength, true);
+                // Bit 7 rides along unread.
+                const auto removal = packRemoveObject(entry.id, side, kRemoveRequest | kRemoveRecordDeath | 0x80);
+                services.sendCommand(kRemoveObjectCommand, removal.data(), kRemoveObjectLength, true);
             } else {
-                out.u8(static_cast<uint8_t>(kNeutralSide));
-                out.u8(1);
-                out.u8(1);
-                out.i16(static_cast<int16_t>(entry.id));
-                out.zeros(kHandBuildingsLength - 5);
+                const auto payload = packHandBuildings(kNeutralSide, &entry.id, 1, 1);
                 services.sendCommand(kHandBuildingsCommand, payload.data(), kHandBuildingsLength, false);
             }
         }

@@ -13,6 +13,7 @@
 #include "world/movement_grid.h"
 #include "world/path_class_table.h"
 #include "world/unit.h"
+#include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -262,12 +263,7 @@ void convertBuildingsAround(int side, int x, int y, int radius, int flag) {
     const int count = std::clamp(services.findConvertibleBuildings(side, x, y, radius, ids, kMaxConverted), 0,
                                  kMaxConverted);
     if (count == 0) return;
-    std::vector<uint8_t> payload;
-    platform::ByteWriter out(payload);
-    out.u8(static_cast<uint8_t>(side));
-    out.u8(static_cast<uint8_t>(count));
-    out.u8(static_cast<uint8_t>(flag));
-    for (int i = 0; i < kMaxConverted; ++i) out.u16(static_cast<uint16_t>(i < count ? ids[i] : 0));
+    const auto payload = packHandBuildings(side, ids, count, static_cast<uint8_t>(flag));
     services.sendCommand(kChangeSideCode, payload.data(), kChangeSideLength, true);
 }
 

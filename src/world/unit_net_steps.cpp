@@ -2,6 +2,7 @@
 #include "world/unit_net_steps.h"
 
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "world/building.h"
 #include "world/building_shots.h"
@@ -17,15 +18,10 @@ namespace {
 
 int bits(uint32_t word, int shift, int count) { return static_cast<int>(word >> shift & ((1u << count) - 1)); }
 
-// A whole tile coordinate from its low byte; tiles are never negative.
-int wholeTile(int lowByte, int near) {
-    const int tile = resolveByteTile(lowByte, near);
-    return tile < 0 ? tile + 256 : tile;
-}
-
-// The unit a step command names: it must exist, be a unit and still belong to the named side,
-// and the sender must act for that side.
+// The unit a step command names: its id must be in step with the host's, it must exist, be a
+// unit and still belong to the named side, and the sender must act for that side.
 Unit* steppingUnit(WorldState& world, int32_t id, int side, int32_t sender) {
+    if (!net::validSide(side) || !net::checkUnitSync(id)) return nullptr;
     GameObject* object = world.registry().findObject(id, side);
     if (!object || object->kind != kUnit || object->side != side) return nullptr;
     if (!unitServices().senderControlsSide(sender, side)) return nullptr;
@@ -76,6 +72,11 @@ void onAttackStep(const uint8_t* payload, uint32_t length, int32_t sender) {
 
 }  // namespace
 
+int nearestWholeTile(int lowByte, int near) {
+    const int tile = resolveByteTile(lowByte, near);
+    return tile < 0 ? tile + 256 : tile;
+}
+
 MoveStepCommand unpackMoveStep(const uint8_t* payload) {
     platform::ByteReader in(payload, 5);
     MoveStepCommand c;
@@ -123,16 +124,16 @@ PendingNetStep attackNetStep(const AttackStep& c, const Unit& attacker, const Ga
     s.targetSide = static_cast<int16_t>(c.targetSide);
     const int nearX = attacker.figure ? attacker.figure->tileX : 0;
     const int nearY = attacker.figure ? attacker.figure->tileY : 0;
-    s.x = static_cast<int16_t>(wholeTile(c.attackerX, nearX));
-    s.y = static_cast<int16_t>(wholeTile(c.attackerY, nearY));
+    s.x = static_cast<int16_t>(nearestWholeTile(c.attackerX, nearX));
+    s.y = static_cast<int16_t>(nearestWholeTile(c.attackerY, nearY));
     s.value18 = static_cast<int16_t>(c.attackSpeed);
     s.value20 = static_cast<int16_t>(c.counter);
     s.direction = static_cast<int16_t>(c.direction);
     s.critKind = static_cast<uint8_t>(c.effectKind);
     s.critValue = static_cast<uint8_t>(c.effectValue);
     const bool known = target && target->figure;
-    s.targetX = static_cast<int16_t>(wholeTile(c.targetX, known ? target->figure->tileX : s.x));
-    s.targetY = static_cast<int16_t>(wholeTile(c.targetY, known ? target->figure->tileY : s.y));
+    s.targetX = static_cast<int16_t>(nearestWholeTile(c.targetX, known ? target->figure->tileX : s.x));
+    s.targetY = static_cast<int16_t>(nearestWholeTile(c.targetY, known ? target->figure->tileY : s.y));
     return s;
 }
 
@@ -178,17 +179,34 @@ void receiveAttackStep(Unit& unit, const PendingNetStep& step) {
     playOrWait(unit, step);
 }
 
+void receiveConversionStep(Unit& unit, int tileX, int tileY) {
+    PendingNetStep step;
+    step.kind = kStepStop;
+    step.x = static_cast<int16_t>(tileX);
+    step.y = static_cast<int16_t>(tileY);
+    if (unitServices().controlsUnit(unit)) {
+        // Nothing plays steps on the controlling machine: the byte stays clear there and the
+        // conversion the order engine asked for starts at once.
+        unit.setNetStep(0, step);
+        if (UnitFigure* body = unit.unitFigure()) body->startCastAction();
+        return;
+    }
+    playOrWait(unit, step);
+}
+
 void applyMoveStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender) {
     if (length < 5) return;
     const MoveStepCommand c = unpackMoveStep(payload);
     Unit* unit = steppingUnit(world, c.unitId, c.side, sender);
     if (!unit || !unit->figure) return;
-    receiveMoveStep(*unit, wholeTile(c.tileX, unit->figure->tileX), wholeTile(c.tileY, unit->figure->tileY), c.speed);
+    receiveMoveStep(*unit, nearestWholeTile(c.tileX, unit->figure->tileX), nearestWholeTile(c.tileY, unit->figure->tileY), c.speed);
 }
 
 void applyAttackStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender) {
     if (length < 16) return;
     const AttackStep c = unpackAttackStep(payload);
+    if (!net::checkUnitSync(c.attackerId) || !net::checkUnitSync(c.targetId)) return;
+    if (!net::validSide(c.attackerSide) || !net::validSide(c.targetSide)) return;
     // A building's shot: every machine launches the missile.
     GameObject* shooter = world.registry().findObject(c.attackerId, c.attackerSide);
     if (shooter && shooter->kind == kBuilding) {

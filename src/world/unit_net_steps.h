@@ -29,12 +29,20 @@ AttackStep unpackAttackStep(const uint8_t* payload);
 // attacker's tile (the target tile near the target's when it is known).
 PendingNetStep attackNetStep(const AttackStep& command, const Unit& attacker, const GameObject* target);
 
-// A received step for a unit (tiles already whole).
+// A tile coordinate that travelled as its low byte: the tile nearest `near` with that low byte,
+// never negative.
+int nearestWholeTile(int lowByte, int near);
+
+// A received step for a unit (tiles already whole). The conversion step (261) starts the
+// figure's conversion at once on the controlling machine; elsewhere it plays or waits as the
+// other steps do.
 void receiveMoveStep(Unit& unit, int tileX, int tileY, int speed);
 void receiveAttackStep(Unit& unit, const PendingNetStep& step);
+void receiveConversionStep(Unit& unit, int tileX, int tileY);
 
-// The handlers of 310 and 311 on a world. Commands for a missing unit, naming a side that is not
-// the unit's, or sent by a machine that does not act for the unit's side are dropped.
+// The handlers of 310 and 311 on a world. Commands naming an id that is not in step with the
+// host's, a missing unit, a side that is not the unit's (or no side at all), or sent by a
+// machine that does not act for the unit's side are dropped.
 void applyMoveStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender);
 void applyAttackStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender);
 

@@ -494,8 +494,30 @@ std::array<uint8_t, 4> packUnitIntoBuilding(int32_t unitId, int32_t buildingId) 
             static_cast<uint8_t>(word >> 24)};
 }
 
-std::array<uint8_t, 3> packRemoveObject(int32_t id, int side) {
-    return {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>(side & 0x0F)};
+std::array<uint8_t, 3> packRemoveObject(int32_t id, int side, uint8_t flags) {
+    return {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8), static_cast<uint8_t>((side & 0x0F) | (flags & 0xF0))};
+}
+
+std::array<uint8_t, 19> packHandBuildings(int side, const int32_t* ids, int count, uint8_t everyMachine) {
+    count = std::clamp(count, 0, 8);
+    std::array<uint8_t, 19> out{};
+    out[0] = static_cast<uint8_t>(side);
+    out[1] = static_cast<uint8_t>(count);
+    out[2] = everyMachine;
+    for (int i = 0; i < count; ++i) {
+        out[static_cast<size_t>(3 + 2 * i)] = static_cast<uint8_t>(ids[i]);
+        out[static_cast<size_t>(4 + 2 * i)] = static_cast<uint8_t>(ids[i] >> 8);
+    }
+    return out;
+}
+
+std::array<uint8_t, 8> packObjectDestroyed(int32_t id, int32_t killerId) {
+    std::array<uint8_t, 8> out{};
+    for (int i = 0; i < 4; ++i) {
+        out[static_cast<size_t>(i)] = static_cast<uint8_t>(static_cast<uint32_t>(id) >> (8 * i));
+        out[static_cast<size_t>(4 + i)] = static_cast<uint8_t>(static_cast<uint32_t>(killerId) >> (8 * i));
+    }
+    return out;
 }
 
 std::array<uint8_t, 33> packUnloadRequest(int32_t carrierId, int carrierSide, const int32_t* ids, const int16_t* sides,

@@ -107,7 +107,17 @@ struct ConstructionState {
 std::array<uint8_t, 26> packConstructionState(const ConstructionState& state);
 // 276 and 522: bits 0-13 the unit id, 18-31 the building id.
 std::array<uint8_t, 4> packUnitIntoBuilding(int32_t unitId, int32_t buildingId);
-std::array<uint8_t, 3> packRemoveObject(int32_t id, int side);
+// 507: the object id, then a byte with the side in bits 0-3 and the flags above it.
+constexpr uint8_t kRemoveEverywhere = 0x10;   // the host turns the request into a removal on every machine
+constexpr uint8_t kRemoveRequest = 0x20;      // for the host alone
+constexpr uint8_t kRemoveRecordDeath = 0x40;  // the removal records the retinue death
+std::array<uint8_t, 3> packRemoveObject(int32_t id, int side, uint8_t flags = 0);
+// 260: the new side, the number of ids (at most 8), 1 when every machine acts (a side leaves) or
+// 0, then eight 16-bit building ids (those past the count 0).
+std::array<uint8_t, 19> packHandBuildings(int side, const int32_t* ids, int count, uint8_t everyMachine);
+// 600: the object id and its killer's (-1 none), 32-bit each.
+constexpr uint16_t kObjectDestroyedCode = 600;
+std::array<uint8_t, 8> packObjectDestroyed(int32_t id, int32_t killerId);
 std::array<uint8_t, 33> packUnloadRequest(int32_t carrierId, int carrierSide, const int32_t* ids, const int16_t* sides,
                                           int count, int landX, int landY);
 

@@ -164,7 +164,10 @@ void UnitServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint
     session->sendCommand(net::kDestinationHost, code, payload, length, net::executeCommand, true, 0, 0, false, true);
 }
 
-bool UnitServices::senderControlsSide(int32_t sender, int side) { return net::senderActsForSide(sender, side); }
+bool UnitServices::senderControlsSide(int32_t sender, int side) {
+    // Without a session every command is this machine's own.
+    return !net::activeSession() || net::senderActsForSide(sender, side);
+}
 
 void UnitServices::notifyPanel(const Unit&) {}
 bool UnitServices::conversionParams(const Unit& unit, int& seconds, int& radius) {

@@ -142,7 +142,8 @@ protected:
 
 TEST_F(HitPointSenderTest, OnlyTheHostSetsHitPoints) {
     nettest::joinThreePlayerSession(session, link, nettest::kGuestId);
-    for (auto [code, length] : {std::pair{312, 15}, {504, 3}, {506, 8}, {508, 12}}) {
+    // Also the commands that take a building from its side or an object out of play.
+    for (auto [code, length] : {std::pair{312, 15}, {504, 3}, {506, 8}, {508, 12}, {323, 10}, {600, 8}}) {
         const Bytes message = nettest::command(static_cast<uint16_t>(code), nettest::zeros(static_cast<size_t>(length)));
         EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), nettest::kOtherGuestId),
                   net::CommandVerdict::SenderRefused)

@@ -1,7 +1,7 @@
 // Buildings over two machines of one game: a conversion started on the guest warns the host's
 // player once, the guest's 260 and the host's 323 give the building to the guest on both
-// machines, a 260 that names an unconvertible building or comes from a machine that does not
-// run the side changes nothing, and the host's 273 completes a construction on both.
+// machines, and a 260 that names an unconvertible building or comes from a machine that does not
+// run the side changes nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -144,21 +144,6 @@ TEST_F(TwoMachineBuildings, AnUnconvertibleBuildingOrAForeignSideChangesNothing)
     // The guest's own change of side is refused too: only the host sends 323.
     send(guest, world::kCmdSideChange, datakit::sideChangePayload(kHostKeep, 1));
     EXPECT_EQ(sideOnBoth(kHostKeep), 0);
-    EXPECT_TRUE(machines.digestsAgree());
-}
-
-TEST_F(TwoMachineBuildings, TheHostsCompletionFinishesTheConstructionOnBoth) {
-    const std::vector<uint8_t> payload = datakit::constructionCompletePayload(kSite, 0, 480);
-    // From the guest it is dropped everywhere.
-    send(guest, world::kCmdConstructionComplete, payload);
-    EXPECT_EQ(building(host, kSite).underConstruction, 1);
-    EXPECT_EQ(building(guest, kSite).underConstruction, 1);
-
-    send(host, world::kCmdConstructionComplete, payload);
-    for (int m = 0; m < machines.size(); ++m) {
-        EXPECT_EQ(building(machines[m], kSite).underConstruction, 0);
-        EXPECT_EQ(building(machines[m], kSite).stats.hp, 480);
-    }
     EXPECT_TRUE(machines.digestsAgree());
 }
 

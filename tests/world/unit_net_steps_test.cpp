@@ -108,13 +108,14 @@ TEST_F(NetStepTest, OneByteTilesResolveNearTheUnit) {
 
 TEST_F(NetStepTest, AttackStepPlacesTheFigureOnceAndOnlyWhereTheUnitIsRemote) {
     Unit& u = placeUnit(striker("AFOO"), 10, 10, 2);
+    const Unit& foe = placeUnit(striker("AFOO"), 14, 10, 1);
     testsupport::FakeUnitFigure& fig = body(u);
-    attack(u, 12, 10, 6);
+    attack(u, 12, 10, 6, foe.id);
     EXPECT_EQ(u.figure->tileX, 12);  // put on the attacker's tile first
     EXPECT_EQ(fig.attacks, (std::vector<int>{6}));
     EXPECT_EQ(u.pendingStep.kind, kStepAct);
     EXPECT_EQ(u.pendingStep.damage, 7);
-    attack(u, 12, 10, 2);  // waits behind the running blow
+    attack(u, 12, 10, 2, foe.id);  // waits behind the running blow
     EXPECT_EQ(fig.attacks.size(), 1u);
     EXPECT_EQ(u.nextStep.direction, 2);
 
@@ -128,6 +129,29 @@ TEST_F(NetStepTest, AttackStepPlacesTheFigureOnceAndOnlyWhereTheUnitIsRemote) {
     EXPECT_EQ(own.pendingStep.direction, 4);
     EXPECT_EQ(own.current.targetId, u.id);
     EXPECT_TRUE(own.nextStep.kind == kStepEmpty);
+}
+
+TEST_F(NetStepTest, AConversionStartsAtOnceOnTheControllerAndWaitsElsewhere) {
+    Unit& u = placeUnit(striker("AFOO"), 10, 10, 2);
+    testsupport::FakeUnitFigure& fig = body(u);
+    move(u, 11, 10, 9);
+    receiveConversionStep(u, 11, 10);  // behind the running move
+    EXPECT_EQ(u.nextStep.kind, kStepStop);
+    EXPECT_NE(fig.state, kFigureCast);
+    EXPECT_FALSE(fig.finish());  // the move ends: the conversion plays
+    EXPECT_EQ(fig.state, kFigureCast);
+    EXPECT_EQ(u.pendingStep.kind, kStepStop);
+    EXPECT_EQ(u.stepRunning, 1);
+
+    // The controlling machine runs no steps: its conversion starts at once, however often.
+    remote.controls = true;
+    Unit& own = placeUnit(striker("AFOO"), 20, 20, 2);
+    for (int i = 0; i < 2; ++i) {
+        body(own).state = kFigureStand;
+        receiveConversionStep(own, 20, 20);
+        EXPECT_EQ(body(own).state, kFigureCast);
+        EXPECT_EQ(own.stepRunning, 0);
+    }
 }
 
 TEST(NetStepRecord, ThirtyBytesWithTheMoveFieldsInPlace) {

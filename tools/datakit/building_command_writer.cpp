@@ -41,4 +41,29 @@ std::vector<uint8_t> constructionCompletePayload(int32_t id, int side, int hitPo
     return payload;
 }
 
+std::vector<uint8_t> removeObjectPayload(int32_t id, int side, uint8_t flags) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i16(static_cast<int16_t>(id));
+    out.u8(static_cast<uint8_t>((side & 0x0F) | (flags & 0xF0)));
+    return payload;
+}
+
+std::vector<uint8_t> objectDestroyedPayload(int32_t id, int32_t killerId) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i32(id);
+    out.i32(killerId);
+    return payload;
+}
+
+std::vector<uint8_t> conversionStartPayload(int32_t id, int tileX, int tileY) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i16(static_cast<int16_t>(id));
+    out.u8(static_cast<uint8_t>(tileX));
+    out.u8(static_cast<uint8_t>(tileY));
+    return payload;
+}
+
 }  // namespace datakit

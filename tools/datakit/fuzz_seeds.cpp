@@ -762,8 +762,9 @@ void worldSeeds(const std::string& root, bool& ok) {
     }
 }
 
-// The building commands: a conversion, a change of side, a warning and a completion, each from
-// the host and from a guest (21 bytes a command: selector, sender, 19 payload bytes).
+// The building and removal commands: buildings handed over, a change of side, a warning, removals,
+// destructions and a conversion start, each from the host and from a guest (21 bytes a command:
+// selector, sender, 19 payload bytes).
 void buildingCommandSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "building_commands_fuzz", ok);
     const auto framed = [](uint8_t selector, uint8_t sender, Bytes payload) {
@@ -777,8 +778,11 @@ void buildingCommandSeeds(const std::string& root, bool& ok) {
                                          framed(1, 1, sideChangePayload(2000, 0, 1234)),
                                          framed(1, 1, sideChangePayload(4, 9)),
                                          framed(2, 0, conversionWarningPayload(0)),
-                                         framed(3, 1, constructionCompletePayload(6000, 6, 290)),
-                                         framed(3, 1, constructionCompletePayload(6000, 6, -5))};
+                                         framed(3, 1, removeObjectPayload(2000, 1, 0x20)),
+                                         framed(3, 0, removeObjectPayload(6000, 6, 0x70)),
+                                         framed(4, 1, objectDestroyedPayload(4, 2000)),
+                                         framed(4, 1, objectDestroyedPayload(1, -1)),
+                                         framed(5, 0, conversionStartPayload(0, 300, 7))};
     for (uint8_t host : {0, 1}) {
         Bytes seed = {host};
         for (const Bytes& c : commands) seed.insert(seed.end(), c.begin(), c.end());
