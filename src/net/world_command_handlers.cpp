@@ -2,6 +2,7 @@
 #include "net/world_command_handlers.h"
 
 #include "net/building_command_handlers.h"
+#include "net/building_life_commands.h"
 #include "net/condition_state_executor.h"
 #include "net/hit_point_commands.h"
 #include "world/critical_commands.h"
@@ -15,6 +16,7 @@ void registerWorldCommandHandlers() {
     registerConditionStateExecutor();
     world::registerCriticalCommandHandlers();
     registerBuildingCommandHandlers();
+    registerBuildingLifeCommands();
 }
 
 }  // namespace net

@@ -50,7 +50,7 @@ TEST_F(ConditionStateExecutorTest, GuestsTakeTheStateOfTheNamedUnitOnly) {
         probe.stats.condition = kConditionNoAttack;
         const auto bytes = packConditionState(probe, 9);
         setHostForTest(c.host);
-        net::executeConditionState(bytes.data(), static_cast<uint32_t>(c.length), 1);
+        net::applyUnitCondition(bytes.data(), static_cast<uint32_t>(c.length), 1);
         EXPECT_EQ(target.auraTimer == 77 && target.stats.condition == kConditionNoAttack, c.taken) << c.what;
     }
 }
