@@ -311,7 +311,7 @@ void hostUnloadTransport(const uint8_t* payload, uint32_t length, int32_t sender
     world::Unit* transport = findUnitOfSide(c.transportId, c.transportSide);
     if (!transport || !actsFor(sender, transport->side)) return;
     for (int i = 0; i < c.count; ++i) {
-        if (!validSide(c.unitSides[i])) continue;
+        if (!validSide(c.unitSides[i]) || !synced({c.unitIds[i]})) continue;
         world::Unit* unit = findUnitOfSide(c.unitIds[i], c.unitSides[i]);
         if (!unit) continue;
         UnloadUnitCommand out;
@@ -366,7 +366,7 @@ void hostEjectGarrison(const uint8_t* payload, uint32_t length, int32_t sender) 
         if (!building || !actsFor(sender, building->side)) return;
     }
     for (int i = 0; i < c.count; ++i) {
-        const world::Unit* unit = findUnit(c.unitIds[i]);
+        const world::Unit* unit = synced({c.unitIds[i]}) ? findUnit(c.unitIds[i]) : nullptr;
         if (!unit) continue;
         const world::GameObject& near = building ? static_cast<const world::GameObject&>(*building) : *unit;
         const int tx = wholeTile(c.x, tileXOf(near)), ty = wholeTile(c.y, tileYOf(near));
