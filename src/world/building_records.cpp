@@ -6,6 +6,7 @@
 #include "rules/quests.h"
 #include "world/building.h"
 #include "world/object_registry.h"
+#include "world/unit_order_helpers.h"
 
 namespace world {
 
@@ -188,8 +189,9 @@ bool checkBuildingRecord(const BuildingSaveRecord& r) {
     if (!validIdOrNone(r.id) || !validSide(r.side) || !validSide(r.ownerSide)) return false;
     if (r.lifeState != kLifeIdle && r.lifeState != kLifeBusy && r.lifeState != 6 && r.lifeState != kLifeDead)
         return false;
-    if (r.garrisonCount < -1 || r.garrisonCount > kGarrisonSlots) return false;
-    for (int i = 0; i < r.garrisonCount; ++i)
+    // A resource building keeps its worker count (up to 8) in the garrison count.
+    if (r.garrisonCount < -1 || r.garrisonCount > kWorkerLimit) return false;
+    for (int i = 0; i < std::min<int>(r.garrisonCount, kGarrisonSlots); ++i)
         if (!ObjectRegistry::validId(r.garrison[i])) return false;
     if (r.targetSide != 255 && !validSide(r.targetSide)) return false;
     if (!validIdOrNone(r.targetId)) return false;

@@ -13,6 +13,7 @@
 #include "net/building_life_commands.h"
 #include "net/building_life_records.h"
 #include "world/building.h"
+#include "world/building_records.h"
 #include "world/building_ops_support.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
@@ -364,6 +365,30 @@ TEST_F(BuildingLifeTest, TheHostMovesAUnitInOrOutAndCapsACarriedCount) {
         run(&net::applyUnitValueCap, datakit::carriedCapPayload(boat.id, count));
         EXPECT_EQ(boat.carriedCount, left) << count;
     }
+}
+
+TEST_F(BuildingLifeTest, EightWorkersInTheGarrisonCountStayInsideTheFourSlotsAndLoadAgain) {
+    Building& mine = place("BRGM", 10, 10);
+    for (int i = 0; i < 4; ++i) {
+        Unit& carrier = soldier("AABX", 0);
+        run(&net::applyCarrierEnters, datakit::unitIntoBuildingPayload(carrier.id, mine.id));
+    }
+    ASSERT_EQ(mine.garrisonCount, 8);
+    // A unit named in the first slot leaves; only the four slots move.
+    Unit& u = soldier("AFOO", 0);
+    mine.garrison[0] = static_cast<int16_t>(u.id);
+    mine.builderIdAfterLoad = 0x12345678;  // the field after the slots
+    mine.ungarrisonUnit(12, 12, u);
+    EXPECT_EQ(mine.garrisonCount, 7);
+    EXPECT_EQ(mine.builderIdAfterLoad, 0x12345678);
+    mine.sendEjectGarrison(5, 0);
+    EXPECT_EQ(loop.codesSent(net::kEjectRequestCode), 0);
+
+    world::BuildingSaveRecord record;
+    record.garrisonCount = 8;
+    EXPECT_TRUE(world::checkBuildingRecord(record));
+    record.garrisonCount = 9;
+    EXPECT_FALSE(world::checkBuildingRecord(record));
 }
 
 // ---- payloads
