@@ -185,12 +185,12 @@ bool readBuildingRecordPayload(platform::ByteReader& in, BuildingSaveRecord& rec
     return true;
 }
 
-bool checkBuildingRecord(const BuildingSaveRecord& r) {
+bool checkBuildingRecord(const BuildingSaveRecord& r, bool resourceBuilding) {
     if (!validIdOrNone(r.id) || !validSide(r.side) || !validSide(r.ownerSide)) return false;
     if (r.lifeState != kLifeIdle && r.lifeState != kLifeBusy && r.lifeState != 6 && r.lifeState != kLifeDead)
         return false;
     // A resource building keeps its worker count (up to 8) in the garrison count.
-    if (r.garrisonCount < -1 || r.garrisonCount > kWorkerLimit) return false;
+    if (r.garrisonCount < -1 || r.garrisonCount > (resourceBuilding ? kWorkerLimit : kGarrisonSlots)) return false;
     for (int i = 0; i < std::min<int>(r.garrisonCount, kGarrisonSlots); ++i)
         if (!ObjectRegistry::validId(r.garrison[i])) return false;
     if (r.targetSide != 255 && !validSide(r.targetSide)) return false;
@@ -332,7 +332,7 @@ bool readBuildingChunks(Building& building, platform::ByteReader& in) {
     SaveChunk head;
     if (!readChunkHead(in, head) || head.tag != kBuildingRecordTag || head.size != kBuildingRecordSize) return false;
     BuildingSaveRecord record;
-    if (!readBuildingRecordPayload(in, record) || !checkBuildingRecord(record)) return false;
+    if (!readBuildingRecordPayload(in, record) || !checkBuildingRecord(record, building.isResourceBuilding())) return false;
     std::unique_ptr<rules::QuestOffer> offer;
     if (record.offerActive) {
         offer = std::make_unique<rules::QuestOffer>();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "datakit/building_command_writer.h"
@@ -385,10 +386,11 @@ TEST_F(BuildingLifeTest, EightWorkersInTheGarrisonCountStayInsideTheFourSlotsAnd
     EXPECT_EQ(loop.codesSent(net::kEjectRequestCode), 0);
 
     world::BuildingSaveRecord record;
-    record.garrisonCount = 8;
-    EXPECT_TRUE(world::checkBuildingRecord(record));
-    record.garrisonCount = 9;
-    EXPECT_FALSE(world::checkBuildingRecord(record));
+    for (const auto& [count, resource, taken] :
+         std::vector<std::tuple<int, bool, bool>>{{8, true, true}, {9, true, false}, {5, false, false}, {4, false, true}}) {
+        record.garrisonCount = static_cast<int16_t>(count);
+        EXPECT_EQ(world::checkBuildingRecord(record, resource), taken) << count << " " << resource;
+    }
 }
 
 // ---- payloads
