@@ -8,6 +8,7 @@
 
 #include "rules/type_records.h"
 #include "world/building.h"
+#include "world/unit_order_helpers.h"
 #include "world/building_records.h"
 #include "world/figures/figure.h"
 #include "world/world_state.h"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static world::Building* building = new world::Building(*world);
         building->figure = figure;
         if (world::readBuildingChunks(*building, in)) {
-            if (building->garrisonCount < -1 || building->garrisonCount > world::kGarrisonSlots) __builtin_trap();
+            if (building->garrisonCount < -1 || building->garrisonCount > world::kWorkerLimit) __builtin_trap();
             std::vector<uint8_t> first;
             platform::ByteWriter out(first);
             building->save(out);

@@ -2,6 +2,7 @@
 #include "net/world_command_handlers.h"
 
 #include "net/building_command_handlers.h"
+#include "net/building_life_commands.h"
 #include "net/condition_state_executor.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
@@ -21,6 +22,7 @@ void registerWorldCommandHandlers() {
     registerControlAuthorityHandlers();
     registerCreationCommandHandlers();
     registerObjectCommandHandlers();
+    registerBuildingLifeCommands();
 }
 
 }  // namespace net

@@ -1,7 +1,8 @@
 #pragma once
 // The handlers of the game commands that act on the world's objects, installed together when a
-// game starts: the unit steps, the hit points, the condition state, the buildings' changes
-// of side and finished constructions, and the id repair.
+// game starts: the unit steps, the hit points, the condition state, the buildings' changes of
+// side, the id repair, creations, removals, and the buildings' life: upgrades, construction,
+// repairs, workers, transports and garrisons.
 namespace net {
 
 void registerWorldCommandHandlers();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/revision.h"
+#include "net/building_life_commands.h"
 #include "rules/building_config.h"
 #include "rules/type_records.h"
 #include "view/map_queries.h"
@@ -446,15 +447,8 @@ bool Building::constructionTick(int32_t now) {
         finishSoundPlayed = 1;
     }
     if (constructionPercent >= 100) {
-        if (services.isHost()) {
-            std::vector<uint8_t> payload;
-            platform::ByteWriter out(payload);
-            out.i32(id);
-            out.i32(side);
-            out.i16(stats.hp);
-            out.u32(services.stampClock());
-            services.sendCommand(kCmdConstructionComplete, payload.data(), static_cast<uint32_t>(payload.size()), true);
-        }
+        // The host's hit points complete the construction on every machine.
+        if (services.isHost()) net::sendConstructionHitPoints(id);
         if (services.tutorial()) world().registry().deselectAll();
         return false;
     }

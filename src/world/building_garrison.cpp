@@ -123,9 +123,11 @@ void Building::ungarrisonUnit(int x, int y, Unit& unit) {
     for (int i = 0; i < std::clamp<int>(garrisonCount, 0, kGarrisonSlots); ++i)
         if (garrison[i] == unit.id) at = i;
     if (at < 0) return;  // not one of ours: the count stays
-    std::copy(garrison + at + 1, garrison + garrisonCount, garrison + at);
+    // A resource building counts up to 8 workers in the same field: only four slots move.
+    const int held = std::min<int>(garrisonCount, kGarrisonSlots);
+    std::copy(garrison + at + 1, garrison + held, garrison + at);
+    garrison[held - 1] = 0;
     --garrisonCount;
-    garrison[garrisonCount] = 0;
     unit.garrisoned = 0;
     BuildingServices& services = buildingServices();
     int freeX = x, freeY = y;
@@ -144,18 +146,19 @@ void Building::ungarrisonUnit(int x, int y, Unit& unit) {
 }
 
 void Building::sendEjectGarrison(int index, int flag) {
-    if (garrisonCount <= 0 || index >= garrisonCount || !figure) return;
+    const int held = std::min<int>(garrisonCount, kGarrisonSlots);
+    if (held <= 0 || index >= held || !figure) return;
     BuildingServices& services = buildingServices();
     int x = figure->tileX, y = figure->tileY + 3;
     services.findFreeTileNear(figure->tileX, figure->tileY + 3, x, y);
-    const int count = index < 0 ? garrisonCount : 1;
+    const int count = index < 0 ? held : 1;
     std::vector<uint8_t> payload;
     platform::ByteWriter out(payload);
     out.u32((static_cast<uint32_t>(id) & 0x3FFFu) | (static_cast<uint32_t>(x) & 0xFFu) << 14 |
             (static_cast<uint32_t>(y) & 0xFFu) << 22 | (flag ? 1u << 30 : 0u));
     out.u8(static_cast<uint8_t>((side & 7) | (count & 7) << 3));
     for (int i = 0; i < kGarrisonSlots; ++i) {
-        const bool listed = index < 0 ? i < garrisonCount : i == 0;
+        const bool listed = index < 0 ? i < held : i == 0;
         out.i16(listed ? garrison[index < 0 ? i : index] : int16_t{-1});
     }
     services.sendCommand(kCmdEjectGarrison, payload.data(), kEjectGarrisonLength, true);

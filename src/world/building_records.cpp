@@ -6,6 +6,7 @@
 #include "rules/quests.h"
 #include "world/building.h"
 #include "world/object_registry.h"
+#include "world/unit_order_helpers.h"
 
 namespace world {
 
@@ -184,12 +185,13 @@ bool readBuildingRecordPayload(platform::ByteReader& in, BuildingSaveRecord& rec
     return true;
 }
 
-bool checkBuildingRecord(const BuildingSaveRecord& r) {
+bool checkBuildingRecord(const BuildingSaveRecord& r, bool resourceBuilding) {
     if (!validIdOrNone(r.id) || !validSide(r.side) || !validSide(r.ownerSide)) return false;
     if (r.lifeState != kLifeIdle && r.lifeState != kLifeBusy && r.lifeState != 6 && r.lifeState != kLifeDead)
         return false;
-    if (r.garrisonCount < -1 || r.garrisonCount > kGarrisonSlots) return false;
-    for (int i = 0; i < r.garrisonCount; ++i)
+    // A resource building keeps its worker count (up to 8) in the garrison count.
+    if (r.garrisonCount < -1 || r.garrisonCount > (resourceBuilding ? kWorkerLimit : kGarrisonSlots)) return false;
+    for (int i = 0; i < std::min<int>(r.garrisonCount, kGarrisonSlots); ++i)
         if (!ObjectRegistry::validId(r.garrison[i])) return false;
     if (r.targetSide != 255 && !validSide(r.targetSide)) return false;
     if (!validIdOrNone(r.targetId)) return false;
@@ -330,7 +332,7 @@ bool readBuildingChunks(Building& building, platform::ByteReader& in) {
     SaveChunk head;
     if (!readChunkHead(in, head) || head.tag != kBuildingRecordTag || head.size != kBuildingRecordSize) return false;
     BuildingSaveRecord record;
-    if (!readBuildingRecordPayload(in, record) || !checkBuildingRecord(record)) return false;
+    if (!readBuildingRecordPayload(in, record) || !checkBuildingRecord(record, building.isResourceBuilding())) return false;
     std::unique_ptr<rules::QuestOffer> offer;
     if (record.offerActive) {
         offer = std::make_unique<rules::QuestOffer>();

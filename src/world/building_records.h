@@ -96,9 +96,9 @@ void writeBuildingRecordPayload(platform::ByteWriter& out, const BuildingSaveRec
 // Reads the 248 payload bytes; false when they are not all there. Nothing is checked here.
 bool readBuildingRecordPayload(platform::ByteReader& in, BuildingSaveRecord& record);
 // What a loaded record must hold: an id -1..13999; sides 0-6; life state 3, 5, 6 or 8; a garrison
-// count -1..4 with an id 0..13999 in each used slot; a tower side 0-6 or 255; a construction
-// percent 0-100; a builder id -1..13999.
-bool checkBuildingRecord(const BuildingSaveRecord& record);
+// count -1..4 with an id 0..13999 in each used slot (a resource building's count is its worker
+// count, up to 8); a tower side 0-6 or 255; a construction percent 0-100; a builder id -1..13999.
+bool checkBuildingRecord(const BuildingSaveRecord& record, bool resourceBuilding = false);
 
 BuildingSaveRecord captureBuildingRecord(const Building& building);
 

@@ -50,9 +50,47 @@ TEST_F(ConditionStateExecutorTest, GuestsTakeTheStateOfTheNamedUnitOnly) {
         probe.stats.condition = kConditionNoAttack;
         const auto bytes = packConditionState(probe, 9);
         setHostForTest(c.host);
-        net::executeConditionState(bytes.data(), static_cast<uint32_t>(c.length), 1);
+        net::applyUnitCondition(bytes.data(), static_cast<uint32_t>(c.length), 1);
         EXPECT_EQ(target.auraTimer == 77 && target.stats.condition == kConditionNoAttack, c.taken) << c.what;
     }
+}
+
+TEST_F(ConditionStateExecutorTest, AGuestKeepsTheNewestStampAndTheRecordTravelsWhole) {
+    openMap(16, 16);
+    Unit& target = placeUnit(armyType("AFOO", 1, 0), 5, 5, 1);
+    setHostForTest(false);
+    const struct {
+        uint32_t stamp;
+        uint8_t timer;
+        uint8_t kept;
+    } steps[] = {{500, 10, 10}, {400, 20, 10}, {500, 30, 10}, {501, 40, 40}, {0x7FFFFFF0u, 50, 50}};
+    for (const auto& step : steps) {
+        Unit probe(*world_);
+        probe.id = target.id;
+        probe.side = 1;
+        probe.auraTimer = step.timer;
+        const auto bytes = packConditionState(probe, step.stamp);
+        net::applyUnitCondition(bytes.data(), static_cast<uint32_t>(bytes.size()), 1);
+        EXPECT_EQ(target.auraTimer, step.kept) << step.stamp;
+    }
+
+    // Every field at its limit comes back as it went.
+    Unit probe(*world_);
+    probe.id = 13999;
+    probe.side = 6;
+    probe.auraTimer = 255;
+    probe.stats.condition = 0xFFFF;
+    for (uint8_t& byte : probe.conditionBlock) byte = 0xFF;
+    const auto bytes = packConditionState(probe, 0xFFFFFFFFu);
+    const auto state = unpackConditionState(bytes.data(), bytes.size());
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->id, 13999);
+    EXPECT_EQ(state->side, 6);
+    EXPECT_EQ(state->stamp, 0xFFFFFFFFu);
+    EXPECT_EQ(state->record.auraTimer, 255);
+    EXPECT_EQ(state->record.auraStatus, 0xFFFF);
+    EXPECT_EQ(state->record.block[15], 0xFF);
+    EXPECT_EQ(bytes[23], 0);
 }
 
 }  // namespace

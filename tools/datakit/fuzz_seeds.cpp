@@ -4,10 +4,11 @@
 #include "core/settings.h"
 #include "datakit/archive_writer.h"
 #include "datakit/building_command_writer.h"
-#include "datakit/creation_command_writer.h"
+#include "datakit/building_life_command_writer.h"
 #include "datakit/building_record_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
+#include "datakit/creation_command_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_set.h"
 #include "datakit/effect_chunk_writer.h"
@@ -28,6 +29,7 @@
 #include "platform/peer_packets.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "rules/type_code.h"
 #include "world/figures/animated_effect.h"
 #include "world/net_step.h"
 #include "world/record_list.h"
@@ -790,6 +792,40 @@ void buildingCommandSeeds(const std::string& root, bool& ok) {
     }
 }
 
+// The building life, transport and garrison commands: each handler once or twice with the
+// world's objects (36 bytes a command: selector, 35 payload bytes).
+void buildingLifeSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "building_life_fuzz", ok);
+    const auto framed = [](uint8_t selector, Bytes payload) {
+        payload.resize(35, 0);
+        Bytes out = {selector};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    const std::vector<Bytes> commands = {
+        framed(0, upgradePayload(2, 0, rules::makeTypeCode("BKH3"))),
+        framed(1, constructionStatePayload(3, 150, 2, 5000, 9000, false, 5, 1)),
+        framed(1, constructionStatePayload(3, 150, 2, 0, 0, true, 5, 1)),
+        framed(2, constructionCompletePayload(3, 1, 290)),
+        framed(3, startRepairPayload(0, 0, 40, 2, 10, {5, 0, 0, 0})),
+        framed(4, unitIntoBuildingPayload(5, 1)),
+        framed(5, boardPayload(10, 1, 6, 0)),
+        framed(6, unloadRequestPayload(6, 0, {4, 9, 10}, {0, 1, 1}, 12, 12)),
+        framed(7, unloadUnitPayload(6, 0, 4, 0, 23, 15)),
+        framed(8, unitIntoBuildingPayload(11, 0)),
+        framed(9, ejectRequestPayload(0, 3, 7, false, 0, 2, {7, 8})),
+        framed(9, ejectRequestPayload(0, 3, 7, true, 0, 4, {7, 8, 4, 11})),
+        framed(10, leaveGarrisonPayload(0, 0, 7, 255, 255)),
+        framed(11, placeOutsidePayload(8, 0, 0)),
+        framed(12, unitInsidePayload(9, 5, 5, 1)),
+        framed(13, carriedCapPayload(6, 1))};
+    for (uint8_t host : {0, 1}) {
+        Bytes seed = {host};
+        for (const Bytes& c : commands) seed.insert(seed.end(), c.begin(), c.end());
+        seeds.add(host ? "as_host" : "as_guest", seed);
+    }
+}
+
 // Each record of features, items, effects and the world's lists behind its selector byte.
 void effectRecordSeeds(const std::string& root, bool& ok) {
     SeedFolder files(root, "effect_records_fuzz", ok);
@@ -905,6 +941,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     dataFileSeeds(folder, ok);
     buildingCommandSeeds(folder, ok);
     worldCommandStreamSeeds(folder, ok);
+    buildingLifeSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
