@@ -238,7 +238,7 @@ void answerIdQuery(const uint8_t* payload, uint32_t length, int32_t) {
     }
     world::GameObject& object = *entry.object;
     if (query.kind == kAskOwnerSide) {
-        if (object.kind == world::kUnit || object.kind == world::kBuilding) sendSideChange(object.id, object.side);
+        if (object.kind == world::kUnit || object.kind == world::kBuilding) sendBuildingSide(object.id, object.side);
         return;
     }
     // An object is sent again only once it has been registered for 2 s (the stamps wrap: their
