@@ -172,18 +172,16 @@ bool buildingFigureAt(int x, int y) {
     return false;
 }
 
-// A per-side counter the army rules read, and the game-wide count of "BPSP".
-int16_t sideArmyCounter[kSideCount] = {};
-int16_t specialBuildingCount = 0;
-
+// The per-side counter the army rules read (a unit's death takes its share back) and the
+// game's count of "BPSP" buildings (a destruction takes one back).
 void countSpecialCodes(TypeCode code, int side) {
     if (!validSide(side)) return;
-    if (code == makeTypeCode("AHEX")) sideArmyCounter[side] = static_cast<int16_t>(sideArmyCounter[side] + 2);
-    if (code == makeTypeCode("ABEX")) sideArmyCounter[side] = static_cast<int16_t>(sideArmyCounter[side] + 1);
+    if (code == makeTypeCode("AHEX")) world::unitServices().changeHasteCounter(side, 2);
+    if (code == makeTypeCode("ABEX")) world::unitServices().changeHasteCounter(side, 1);
 }
 
 void countSpecialBuilding(TypeCode code) {
-    if (code == makeTypeCode("BPSP")) ++specialBuildingCount;
+    if (code == makeTypeCode("BPSP")) world::buildingServices().incrementSpecialCount(code);
 }
 
 // ---- the unit stats block

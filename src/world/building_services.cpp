@@ -111,6 +111,7 @@ void BuildingServices::countQuestProgress(int, int, const Building&) {}
 void BuildingServices::noteDamageFromSide(int attackerSide, int victimSide, int damage) {
     unitServices().noteDamageFromSide(attackerSide, victimSide, damage);
 }
+void BuildingServices::incrementSpecialCount(rules::TypeCode) {}
 void BuildingServices::decrementSpecialCount(rules::TypeCode) {}
 
 void BuildingServices::lairAttacked(int32_t id) {

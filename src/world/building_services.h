@@ -92,7 +92,8 @@ public:
     virtual void countBuildingStatistic(int typeRow, int event, int side, int otherSide, bool producesResources);
     virtual void countQuestProgress(int event, int side, const Building& building);
     virtual void noteDamageFromSide(int attackerSide, int victimSide, int damage);
-    virtual void decrementSpecialCount(rules::TypeCode code);   // "BPSP" buildings of the game
+    virtual void incrementSpecialCount(rules::TypeCode code);   // "BPSP" buildings of the game
+    virtual void decrementSpecialCount(rules::TypeCode code);
 
     // Lairs and shops: the current world's activity and stock lists.
     virtual void lairAttacked(int32_t id);

@@ -43,7 +43,12 @@ void MovementGrid::constructMovementGrid() {
 }
 
 bool MovementGrid::createMovementGrid(const view::MapQueries* mapView, int newWidth, int newHeight) {
-    if (created && layers_[0] && width == newWidth && height == newHeight) return true;
+    if (created && layers_[0] && width == newWidth && height == newHeight) {
+        // The same map size keeps its cells, but reads the map it is given now: the last one may
+        // be gone.
+        if (mapView) view = mapView;
+        return true;
+    }
     if (!mapView || newWidth < 1 || newHeight < 1 || newWidth > kGridSizeLimit || newHeight > kGridSizeLimit)
         return false;
     // Layers of another map size are never reused: a smaller one would be overrun.

@@ -254,8 +254,10 @@ TEST_F(MovementGridTest, MapsLargerThanTwoHundredFiftySixTilesAndRemaking) {
     const AsciiMap small = AsciiMap::filled(20, 20);
     ASSERT_TRUE(other.grid().createMovementGrid(&small, 20, 20));
     other.grid().cellAt(5, 5, 0)->reserved = 1;
-    ASSERT_TRUE(other.grid().createMovementGrid(&small, 20, 20));
+    const AsciiMap sameSize = AsciiMap::filled(20, 20);
+    ASSERT_TRUE(other.grid().createMovementGrid(&sameSize, 20, 20));
     EXPECT_EQ(other.grid().cellAt(5, 5, 0)->reserved, 1);  // the same size: kept
+    EXPECT_EQ(other.grid().view, &sameSize);                 // but the map it reads is the new one
     ASSERT_TRUE(other.grid().createMovementGrid(&big, 300, 280));
     EXPECT_EQ(other.grid().stride, 300);
     other.grid().addBuildingCell(299, 279);
