@@ -147,4 +147,19 @@ TEST_F(TwoMachineBuildings, AnUnconvertibleBuildingOrAForeignSideChangesNothing)
     EXPECT_TRUE(machines.digestsAgree());
 }
 
+TEST_F(TwoMachineBuildings, TheHostsCompletionFinishesTheConstructionOnBoth) {
+    const std::vector<uint8_t> payload = datakit::constructionCompletePayload(kSite, 0, 480);
+    // From the guest it is dropped everywhere.
+    send(guest, world::kCmdConstructionComplete, payload);
+    EXPECT_EQ(building(host, kSite).underConstruction, 1);
+    EXPECT_EQ(building(guest, kSite).underConstruction, 1);
+
+    send(host, world::kCmdConstructionComplete, payload);
+    for (int m = 0; m < machines.size(); ++m) {
+        EXPECT_EQ(building(machines[m], kSite).underConstruction, 0);
+        EXPECT_EQ(building(machines[m], kSite).stats.hp, 480);
+    }
+    EXPECT_TRUE(machines.digestsAgree());
+}
+
 }  // namespace
