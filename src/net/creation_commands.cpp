@@ -445,6 +445,24 @@ int32_t levelThreshold(int level) {
 
 // ---- sending 253 and 271
 
+namespace {
+
+// The host takes the side's next id and sends the command to all; a guest asks the host with -1.
+template <typename Command, typename Packed>
+void sendCreation(uint16_t code, Command& c, Packed (*pack)(const Command&)) {
+    if (isHost()) {
+        c.id = validSide(c.side) ? reserveId(c.side) : -1;
+        if (c.id < 0) return;
+        resend(code, pack(c));
+    } else {
+        c.id = -1;
+        const Packed payload = pack(c);
+        sendToHost(code, payload.data(), static_cast<uint32_t>(payload.size()));
+    }
+}
+
+}  // namespace
+
 bool sendCreateUnit(CreateUnitRequest request) {
     CreateUnitCommand& c = request.command;
     c.experienceBonus = c.stats.hero ? request.experienceBonus : experienceBonusFor(c);
@@ -455,15 +473,7 @@ bool sendCreateUnit(CreateUnitRequest request) {
     } else if (const rules::ArmyType* type = rules::findUnitType(c.code)) {
         c.stats.specialAttack = static_cast<uint16_t>(type->specialAttack);
     }
-    if (isHost()) {
-        c.id = validSide(c.side) ? reserveId(c.side) : -1;
-        if (c.id < 0) return true;
-        resend(kCreateUnitCode, packCreateUnit(c));
-    } else {
-        c.id = -1;
-        const auto payload = packCreateUnit(c);
-        sendToHost(kCreateUnitCode, payload.data(), kCreateUnitBytes);
-    }
+    sendCreation(kCreateUnitCode, c, &packCreateUnit);
     return true;
 }
 
@@ -495,15 +505,7 @@ bool sendCreateBuilding(CreateBuildingRequest request) {
         c.figureValues[2] = 0;
     }
     if (!filled && !request.noFill) world::initBuildingStats(request.side, c.code, c.stats);
-    if (isHost()) {
-        c.id = validSide(c.side) ? reserveId(c.side) : -1;
-        if (c.id < 0) return true;
-        resend(kCreateBuildingCode, packCreateBuilding(c));
-    } else {
-        c.id = -1;
-        const auto payload = packCreateBuilding(c);
-        sendToHost(kCreateBuildingCode, payload.data(), kCreateBuildingBytes);
-    }
+    sendCreation(kCreateBuildingCode, c, &packCreateBuilding);
     return true;
 }
 
