@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_clock.h"
+#include "frontend/game_setup_state.h"
 #include "rules/type_records.h"
 #include "world/building.h"
 #include "world/building_services.h"
@@ -75,9 +76,12 @@ BattleWorld::BattleWorld(world::WorldState& world, world::FigureMap& figures, in
         paths_ = std::make_unique<world::PathContext>(world_.grid());
         paths_->rebuildPathGrid();
     }
+    // The world runs: what the creation commands queued is created at the sides' ticks.
+    frontend::worldRunning() = 1;
 }
 
 BattleWorld::~BattleWorld() {
+    frontend::worldRunning() = 0;
     // Units that outlive the battlefield lose their figures with it.
     for (auto& [id, body] : bodies_)
         if (world::Unit* u = unit(id)) u->attachFigure(nullptr);

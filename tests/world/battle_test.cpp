@@ -12,6 +12,9 @@
 #include "demo_set_fixture.h"
 #include "support/world_machines.h"
 #include "view/map_queries.h"
+#include "rules/type_code.h"
+#include "world/building.h"
+#include "world/figures/figure.h"
 #include "world/game_services.h"
 #include "world/unit.h"
 #include "world/unit_net_steps.h"
@@ -41,6 +44,10 @@ protected:
         std::vector<testsupport::LinkDelivery> log;
         int hostAlive[2] = {};
         int sentBlows = 0;
+        // per machine after 10 s: the keep's code is the upgraded one, the archer is in the guard
+        // house, and whether a unit of each side came through the creation command
+        std::vector<bool> keepUpgraded, archerGarrisoned;
+        std::vector<std::pair<bool, bool>> created;
     };
     Outcome play(const testsupport::LinkFaults* faults) {
         Outcome out;
@@ -50,6 +57,18 @@ protected:
             InProcessBattle battle(machines);
             for (int32_t at = 10000; at <= testsupport::kBattleLengthMs; at += 10000) {
                 battle.run(testsupport::demoBattle(), at);
+                if (at == 10000)
+                    for (int m = 0; m < machines.size(); ++m) {
+                        machines.asMachine(machines[m], [&] {
+                            const world::Building* keep = machines[m].findBuilding(testsupport::kKeepId);
+                            const uint32_t upgraded = rules::makeTypeCode(testsupport::kUpgradedKeepCode);
+                            out.keepUpgraded.push_back(keep && keep->figure && keep->figure->code == upgraded);
+                            const world::Unit* archer = machines[m].findUnit(testsupport::kGarrisonedArcherId);
+                            out.archerGarrisoned.push_back(archer && archer->inside);
+                            out.created.emplace_back(testsupport::createdUnitId(battle.field(m), 0, 10) >= 0,
+                                                     testsupport::createdUnitId(battle.field(m), 1, 2010) >= 0);
+                        });
+                    }
                 if (!faults) std::printf("at %d s on the host:\n%s", at / 1000, battle.field(0).describe().c_str());
             }
             for (int side : {0, 1}) out.hostAlive[side] = battle.field(0).aliveUnits(side);
@@ -73,6 +92,11 @@ TEST_F(BattleTest, BothMachinesEndTheBattleAlike) {
     EXPECT_GT(outcome.sentBlows, 0) << "nobody fought";
     EXPECT_LT(outcome.hostAlive[0] + outcome.hostAlive[1], 6) << "nobody died";
     EXPECT_EQ(outcome.digests[0], outcome.digests[1]);
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_TRUE(outcome.keepUpgraded[m]) << "machine " << m;
+        EXPECT_TRUE(outcome.archerGarrisoned[m]) << "machine " << m;
+        EXPECT_EQ(outcome.created[m], std::make_pair(true, true)) << "machine " << m;
+    }
 }
 
 TEST_F(BattleTest, ALossyLinkRepeatsBySeedAndKeepsTheGuaranteedStateAlike) {
@@ -126,6 +150,40 @@ TEST_F(BattleTest, ALostStepLeavesTheGuestBehindUntilTheNextOne) {
     EXPECT_EQ(machines.worldDigest(machines.host(), 0), machines.worldDigest(machines.guest(), 0));
     while (stepsOf(id) < 2 && elapsed < 10000) battle.run(script, elapsed += 25);
     EXPECT_EQ(tileOf(machines.host()), tileOf(machines.guest()));
+}
+
+// The host's creation of its footman never reaches the guest. The footman's first step names an
+// id the guest has never seen: the guest asks the host about it, the host sends the unit again,
+// and the guest creates it; the battle then ends alike on both machines.
+TEST_F(BattleTest, ALostCreationIsRepairedWhenALaterCommandNamesTheId) {
+    WorldMachines machines(2);
+    const testsupport::BattleScript script = testsupport::demoBattle();
+    testsupport::WorldMachine& host = machines.host();
+    testsupport::WorldMachine& guest = machines.guest();
+    machines.dropNextCommand(host.playerId, 253);
+    {
+        InProcessBattle battle(machines);
+        battle.run(script, testsupport::kCreatedMarchAt - 25);
+        int32_t id = -1;
+        machines.asMachine(host, [&] { id = testsupport::createdUnitId(battle.field(0), 0, 10); });
+        ASSERT_GE(id, 0) << "the host made no footman";
+        EXPECT_EQ(guest.findUnit(id), nullptr) << "the creation was not lost";
+
+        // The footman acts (its first step or blow names it) and the guest asks about the id.
+        int32_t elapsed = testsupport::kCreatedMarchAt - 25;
+        while (!guest.findUnit(id) && elapsed < 20000) battle.run(script, elapsed += 25);
+        std::printf("the guest created the footman after %d ms, having asked %d times\n", elapsed,
+                    machines.services(guest).sentCount(320));
+        EXPECT_NE(guest.findUnit(id), nullptr) << "the guest never created the footman";
+        EXPECT_GT(machines.services(guest).sentCount(320), 0) << "the guest never asked about the id";
+        EXPECT_GT(machines.services(host).sentCount(254), 0) << "the host never sent the unit again";
+        battle.run(script, testsupport::kBattleLengthMs);
+        // The guest's own request was answered although the host's creation was lost.
+        int32_t guestsOwn = -1;
+        machines.asMachine(host, [&] { guestsOwn = testsupport::createdUnitId(battle.field(0), 1, 2010); });
+        EXPECT_GE(guestsOwn, 0);
+    }
+    EXPECT_TRUE(machines.digestsAgree());
 }
 
 }  // namespace
