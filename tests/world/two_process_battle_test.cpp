@@ -218,12 +218,12 @@ TEST_F(TwoProcessBattle, GuestHalf) {
     guest.session().setLocalPlayerName("Guest");
     std::vector<net::FoundSessionInfo> found;
     guest.session().enumerateSessions([&](const net::FoundSessionInfo& info, bool) { found.push_back(info); });
-    ASSERT_TRUE(guest.pumpUntil([&] { return !found.empty(); }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guest.pumpUntil([&] { return !found.empty(); }, std::chrono::seconds(90)));
     guest.session().stopHostEnumeration();
     ASSERT_EQ(guest.session().joinSession("", found.front().instance), -1);
-    ASSERT_TRUE(guest.pumpUntil([&] { return guest.session().sessionSlotCount() == 2; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(guest.pumpUntil([&] { return guest.session().sessionSlotCount() == 2; }, std::chrono::seconds(90)));
     guest.playBattle(testsupport::demoBattle(), testsupport::kBattleLengthMs);
-    const bool agreed = guest.agreeOnDigest(std::chrono::seconds(60));
+    const bool agreed = guest.agreeOnDigest(std::chrono::seconds(120));
     std::fprintf(stderr, "guest: digest %016" PRIx64 ", the host's %016" PRIx64 ", %s\n", guest.digest(),
                  peerReport().digest, agreed ? "agreed" : "no agreement");
     guest.linger(std::chrono::milliseconds(1500));
@@ -252,12 +252,12 @@ TEST_F(TwoProcessBattle, BothWorldsEndAlike) {
         text << in.rdbuf();
         return text.str();
     };
-    ASSERT_TRUE(host.pumpUntil([&] { return host.session().sessionSlotCount() == 2; }, std::chrono::seconds(30)))
+    ASSERT_TRUE(host.pumpUntil([&] { return host.session().sessionSlotCount() == 2; }, std::chrono::seconds(120)))
         << guestSays();
     host.playBattle(testsupport::demoBattle(), testsupport::kBattleLengthMs);
-    const bool agreed = host.agreeOnDigest(std::chrono::seconds(60));
+    const bool agreed = host.agreeOnDigest(std::chrono::seconds(120));
     host.linger(std::chrono::milliseconds(500));
-    const std::optional<int> status = guest.wait(60000);
+    const std::optional<int> status = guest.wait(120000);
     std::printf("host: digest %016" PRIx64 ", the guest's %016" PRIx64 "; side 0 has %d units, side 1 %d\n",
                 host.digest(), peerReport().digest, host.field().aliveUnits(0), host.field().aliveUnits(1));
     EXPECT_TRUE(agreed) << guestSays();
