@@ -5,18 +5,12 @@
 #include <vector>
 
 #include "platform/byte_io.h"
+#include "platform/fixed_bytes.h"
 
 namespace net {
 namespace {
 
 constexpr uint32_t kIdMask = 0x3FFFu;
-
-template <size_t N>
-std::array<uint8_t, N> finish(const std::vector<uint8_t>& bytes) {
-    std::array<uint8_t, N> out{};
-    std::copy_n(bytes.begin(), std::min(N, bytes.size()), out.begin());
-    return out;
-}
 
 uint32_t field(uint32_t word, int shift, uint32_t mask) { return word >> shift & mask; }
 
@@ -31,7 +25,7 @@ std::array<uint8_t, 12> packUpgrade(const UpgradeCommand& c) {
     out.i32(c.buildingId);
     out.i32(c.side);
     out.u32(c.code);
-    return finish<12>(bytes);
+    return platform::fixedBytes<12>(bytes);
 }
 
 std::array<uint8_t, 14> packConstructionHitPoints(const ConstructionHitPointsCommand& c) {
@@ -41,7 +35,7 @@ std::array<uint8_t, 14> packConstructionHitPoints(const ConstructionHitPointsCom
     out.i32(c.side);
     out.i16(c.hitPoints);
     out.u32(c.stamp);
-    return finish<14>(bytes);
+    return platform::fixedBytes<14>(bytes);
 }
 
 std::array<uint8_t, 20> packStartRepair(const StartRepairCommand& c) {
@@ -53,7 +47,7 @@ std::array<uint8_t, 20> packStartRepair(const StartRepairCommand& c) {
     out.i16(c.value);
     out.i16(c.duration);
     for (int16_t cost : c.costs) out.i16(cost);
-    return finish<20>(bytes);
+    return platform::fixedBytes<20>(bytes);
 }
 
 std::array<uint8_t, 6> packBoard(const BoardCommand& c) {
@@ -63,7 +57,7 @@ std::array<uint8_t, 6> packBoard(const BoardCommand& c) {
     out.u8(c.unitSide);
     out.i16(c.transportId);
     out.u8(c.transportSide);
-    return finish<6>(bytes);
+    return platform::fixedBytes<6>(bytes);
 }
 
 std::array<uint8_t, 10> packUnloadUnit(const UnloadUnitCommand& c) {
@@ -75,7 +69,7 @@ std::array<uint8_t, 10> packUnloadUnit(const UnloadUnitCommand& c) {
     out.u8(c.unitSide);
     out.i16(c.x);
     out.i16(c.y);
-    return finish<10>(bytes);
+    return platform::fixedBytes<10>(bytes);
 }
 
 std::array<uint8_t, 13> packEjectRequest(const EjectRequest& c) {
@@ -85,7 +79,7 @@ std::array<uint8_t, 13> packEjectRequest(const EjectRequest& c) {
             (c.gone ? 1u << 30 : 0u));
     out.u8(static_cast<uint8_t>((c.side & 7u) | (c.count & 7u) << 3));
     for (int16_t id : c.unitIds) out.i16(id);
-    return finish<13>(bytes);
+    return platform::fixedBytes<13>(bytes);
 }
 
 std::array<uint8_t, 6> packLeaveGarrison(const LeaveGarrisonCommand& c) {
@@ -95,14 +89,14 @@ std::array<uint8_t, 6> packLeaveGarrison(const LeaveGarrisonCommand& c) {
             (static_cast<uint32_t>(c.unitId) & kIdMask) << 17);
     out.u8(c.x);
     out.u8(c.y);
-    return finish<6>(bytes);
+    return platform::fixedBytes<6>(bytes);
 }
 
 std::array<uint8_t, 4> packPlaceOutside(const PlaceOutsideCommand& c) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     out.u32((static_cast<uint32_t>(c.unitId) & kIdMask) | uint32_t{c.x} << 14 | uint32_t{c.y} << 22);
-    return finish<4>(bytes);
+    return platform::fixedBytes<4>(bytes);
 }
 
 std::array<uint8_t, 7> packUnitInside(const UnitInsideCommand& c) {
@@ -112,7 +106,7 @@ std::array<uint8_t, 7> packUnitInside(const UnitInsideCommand& c) {
     out.i16(c.x);
     out.i16(c.y);
     out.u8(c.comeOut);
-    return finish<7>(bytes);
+    return platform::fixedBytes<7>(bytes);
 }
 
 std::array<uint8_t, 4> packCarriedCap(const CarriedCapCommand& c) {
@@ -120,7 +114,7 @@ std::array<uint8_t, 4> packCarriedCap(const CarriedCapCommand& c) {
     platform::ByteWriter out(bytes);
     out.i16(c.transportId);
     out.i16(c.count);
-    return finish<4>(bytes);
+    return platform::fixedBytes<4>(bytes);
 }
 
 bool unpackUpgrade(const uint8_t* payload, uint32_t length, UpgradeCommand& c) {

@@ -16,6 +16,7 @@
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "platform/byte_io.h"
+#include "platform/fixed_bytes.h"
 #include "rules/hero_record.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
@@ -348,9 +349,7 @@ std::array<uint8_t, kStartConstructionBytes> packStartConstruction(const StartCo
     out.u8(c.x);
     out.u8(c.y);
     out.u8(0);
-    std::array<uint8_t, kStartConstructionBytes> result{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), result.size()), result.begin());
-    return result;
+    return platform::fixedBytes<kStartConstructionBytes>(bytes);
 }
 
 bool unpackStartConstruction(const uint8_t* payload, uint32_t length, StartConstructionCommand& command) {
@@ -383,9 +382,7 @@ std::array<uint8_t, kSpawnBuildingBytes> packSpawnBuilding(const SpawnBuildingCo
     for (int i = 0; i < 12; ++i) out.u8(0);
     out.u32(c.effect);
     out.i32(c.lifetime);
-    std::array<uint8_t, kSpawnBuildingBytes> result{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), result.size()), result.begin());
-    return result;
+    return platform::fixedBytes<kSpawnBuildingBytes>(bytes);
 }
 
 bool unpackSpawnBuilding(const uint8_t* payload, uint32_t length, SpawnBuildingCommand& command) {

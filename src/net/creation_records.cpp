@@ -5,16 +5,10 @@
 #include <vector>
 
 #include "platform/byte_io.h"
+#include "platform/fixed_bytes.h"
 
 namespace net {
 namespace {
-
-template <size_t N>
-std::array<uint8_t, N> toArray(const std::vector<uint8_t>& bytes) {
-    std::array<uint8_t, N> out{};
-    std::copy_n(bytes.begin(), std::min(N, bytes.size()), out.begin());
-    return out;
-}
 
 void writeUnit(platform::ByteWriter& out, const CreateUnitCommand& c) {
     out.i32(c.id);
@@ -50,14 +44,14 @@ std::array<uint8_t, kCreateUnitBytes> packCreateUnit(const CreateUnitCommand& co
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     writeUnit(out, command);
-    return toArray<kCreateUnitBytes>(bytes);
+    return platform::fixedBytes<kCreateUnitBytes>(bytes);
 }
 
 std::array<uint8_t, kCreateBuildingBytes> packCreateBuilding(const CreateBuildingCommand& command) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     writeBuilding(out, command);
-    return toArray<kCreateBuildingBytes>(bytes);
+    return platform::fixedBytes<kCreateBuildingBytes>(bytes);
 }
 
 bool unpackCreateUnit(const uint8_t* payload, uint32_t length, CreateUnitCommand& command) {
@@ -101,7 +95,7 @@ std::array<uint8_t, kUnitResentBytes> packUnitResent(CreateUnitCommand command, 
     writeUnit(out, command);
     out.u8(0);
     out.u32(stamp);
-    return toArray<kUnitResentBytes>(bytes);
+    return platform::fixedBytes<kUnitResentBytes>(bytes);
 }
 
 std::array<uint8_t, kBuildingResentBytes> packBuildingResent(const CreateBuildingCommand& command, uint32_t stamp) {
@@ -110,7 +104,7 @@ std::array<uint8_t, kBuildingResentBytes> packBuildingResent(const CreateBuildin
     writeBuilding(out, command);
     out.u8(0);
     out.u32(stamp);
-    return toArray<kBuildingResentBytes>(bytes);
+    return platform::fixedBytes<kBuildingResentBytes>(bytes);
 }
 
 uint32_t unitResentStamp(const uint8_t* payload, uint32_t length) {

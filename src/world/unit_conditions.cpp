@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/byte_io.h"
+#include "platform/fixed_bytes.h"
 #include "platform/clock.h"
 #include "rules/type_code.h"
 #include "world/figures/figure.h"
@@ -27,9 +28,7 @@ std::array<uint8_t, kConditionStateBytes> packConditionState(const Unit& unit, u
     out.u8(0);
     out.u16(unit.stats.condition);
     out.u32(stamp);
-    std::array<uint8_t, kConditionStateBytes> packed{};
-    std::copy_n(bytes.begin(), std::min(bytes.size(), packed.size()), packed.begin());
-    return packed;
+    return platform::fixedBytes<kConditionStateBytes>(bytes);
 }
 
 void sendConditionState(const Unit& unit) {

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "frontend/game_rules_state.h"
 #include "platform/byte_io.h"
+#include "platform/fixed_bytes.h"
 #include "platform/clock.h"
 #include "rules/building_config.h"
 #include "rules/costs.h"
@@ -33,13 +34,6 @@ namespace {
 constexpr int kBuildTiers = 3;              // the build option lists of the command card
 constexpr int kShortResourceMessage[4] = {20, 19, 17, 18};
 constexpr uint32_t kSoundGap = 1000;        // real ms between two plays of one sound
-
-template <size_t N>
-std::array<uint8_t, N> finish(const std::vector<uint8_t>& bytes) {
-    std::array<uint8_t, N> out{};
-    std::copy_n(bytes.begin(), std::min(N, bytes.size()), out.begin());
-    return out;
-}
 
 int chebyshev(int x0, int y0, int x1, int y1) { return std::max(std::abs(x1 - x0), std::abs(y1 - y0)); }
 
@@ -455,7 +449,7 @@ std::array<uint8_t, 60> packSpawnUnit(const SpawnUnitRequest& r) {
     out.u8(static_cast<uint8_t>(r.profile));
     out.i16(r.profileValue);
     out.u8(r.skillRule);
-    return finish<60>(bytes);
+    return platform::fixedBytes<60>(bytes);
 }
 
 std::array<uint8_t, 25> packStartConstruction(rules::TypeCode code, const int16_t costs[4], int32_t timeMs, int side,
@@ -470,7 +464,7 @@ std::array<uint8_t, 25> packStartConstruction(rules::TypeCode code, const int16_
     out.u8(static_cast<uint8_t>(x));
     out.u8(static_cast<uint8_t>(y));
     out.u8(0);
-    return finish<25>(bytes);
+    return platform::fixedBytes<25>(bytes);
 }
 
 std::array<uint8_t, 26> packConstructionState(const ConstructionState& s) {
@@ -485,7 +479,7 @@ std::array<uint8_t, 26> packConstructionState(const ConstructionState& s) {
     out.u32(0);
     out.i32(s.builderId);
     out.u8(s.stage);
-    return finish<26>(bytes);
+    return platform::fixedBytes<26>(bytes);
 }
 
 std::array<uint8_t, 4> packUnitIntoBuilding(int32_t unitId, int32_t buildingId) {
@@ -532,7 +526,7 @@ std::array<uint8_t, 33> packUnloadRequest(int32_t carrierId, int carrierSide, co
     for (int i = 0; i < kCarrierLoad; ++i) out.u8(i < count ? static_cast<uint8_t>(sides[i]) : uint8_t{0});
     out.i16(static_cast<int16_t>(landX));
     out.i16(static_cast<int16_t>(landY));
-    return finish<33>(bytes);
+    return platform::fixedBytes<33>(bytes);
 }
 
 }  // namespace world
