@@ -8,18 +8,18 @@
 namespace frontend {
 
 namespace {
-struct RulesState {
-    uint8_t options[64] = {};
-    int16_t resources[8][4] = {};
-    uint8_t barFlags[8] = {};
-    std::vector<int> progress;
-};
-RulesState& state() {
-    static RulesState values;
-    return values;
+GameRulesValues& state() { return gameRulesValues(); }
+std::vector<int>& progressShown() {
+    static std::vector<int> shown;
+    return shown;
 }
 int playerIndex(int player) { return player >= 0 && player <= 6 ? player : 7; }
 }  // namespace
+
+GameRulesValues& gameRulesValues() {
+    static GameRulesValues values;
+    return values;
+}
 
 uint8_t gameOptionByte(int offset) { return offset >= 0 && offset < 64 ? state().options[offset] : 0; }
 void setGameOptionByte(int offset, uint8_t value) {
@@ -43,11 +43,12 @@ int16_t& rulesLocalPlayer() { return localPlayer(); }
 
 uint8_t& playerBarFlagL(int player) { return state().barFlags[playerIndex(player)]; }
 
-void setLoadingProgress(int percent) { state().progress.push_back(percent); }
-std::vector<int>& loadingProgressShown() { return state().progress; }
+void setLoadingProgress(int percent) { progressShown().push_back(percent); }
+std::vector<int>& loadingProgressShown() { return progressShown(); }
 
 void resetGameRulesState() {
-    state() = RulesState{};
+    state() = GameRulesValues{};
+    progressShown().clear();
     resetGameSetup();
 }
 

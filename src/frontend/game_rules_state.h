@@ -29,6 +29,15 @@ uint8_t& playerBarFlagL(int player);
 void setLoadingProgress(int percent);
 std::vector<int>& loadingProgressShown();
 
+// Every value of this file (the loading screen's list aside), as one store: a test that runs
+// several machines in one process keeps one per machine and swaps it in.
+struct GameRulesValues {
+    uint8_t options[64] = {};
+    int16_t resources[8][4] = {};
+    uint8_t barFlags[8] = {};
+};
+GameRulesValues& gameRulesValues();
+
 void resetGameRulesState();
 
 }  // namespace frontend

@@ -64,6 +64,7 @@ bool senderAllowed(const CommandSpec& entry, const uint8_t* payload, int32_t sen
     switch (entry.actor) {
         case ActorField::SideByte:
         case ActorField::SideWord:
+        case ActorField::SideLong:
             controller = sideControllerId(*session, actor);
             break;
         case ActorField::PlayerWord:

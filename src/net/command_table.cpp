@@ -41,6 +41,7 @@ constexpr CommandSpec withOtherLength(CommandSpec entry, int16_t otherLength) {
 
 constexpr ActorField SideB = ActorField::SideByte;
 constexpr ActorField SideW = ActorField::SideWord;
+constexpr ActorField SideL = ActorField::SideLong;
 constexpr ActorField SlotW = ActorField::PlayerWord;
 constexpr ActorField SlotL = ActorField::PlayerLong;
 constexpr ActorField Sides = ActorField::SideList;
@@ -70,23 +71,23 @@ constexpr std::array kTable = {
     any(280, 28, P),
     any(290, 90, P),
     any(291, 6, P),
-    any(300, 345, G),
+    ctl(300, 345, SideW, 0, G),
     any(310, 5, P),
     any(311, 16, P),
     host(312, 15, P),
     any(320, 5, P),
     host(322, 10, G),
     host(323, 10, G),
-    any(400, 15, G),
+    host(400, 15, G),
     any(401, 32, G, G | U | O),
-    any(402, 19, G),
+    host(402, 19, G),
     any(403, 36, G),
     any(404, 11, G),
     any(405, 7, G),
     any(406, 5, G),
     any(407, 6, G),
     any(408, 10, G),
-    any(409, 2, G),
+    host(409, 2, G),
     host(450, 3, G),
     host(451, 10, P),
     host(452, 2, NS),
@@ -97,7 +98,7 @@ constexpr std::array kTable = {
     host(457, 1, G),
     host(458, 3, G),
     host(459, 45, G),
-    host(460, 8, G),
+    any(460, 8, G),  // also from a player's message window: checked by the handler
     host(461, 11, G),
     host(462, 14, G),
     host(463, 7, G),
@@ -113,12 +114,12 @@ constexpr std::array kTable = {
     host(508, 12, G),
     ctl(509, 10, SideW, 0, G),
     ctl(510, 10, SideW, 0, G, G | U | O),
-    any(511, 2, G),
+    host(511, 2, G),
     ctl(512, 2, SlotW, 0, G, NL),
     host(513, 1, G),
-    any(514, 194, G),
+    ctl(514, 194, Sides, 66, G),
     ctl(516, 195, Sides, 66, G, G | U | O),
-    any(517, 8, G),
+    ctl(517, 8, SideL, 2, G),
     host(518, 30, G),
     any(519, 6, NS),
     any(520, 33, G),
@@ -144,7 +145,7 @@ constexpr std::array kTable = {
     host(546, 4, G),
     host(547, 7, G),
     host(548, 7, G),
-    any(598, 12, G),
+    ctl(598, 12, SideW, 8, G),
     ctl(599, 24, SideW, 20, G),
     host(600, 8, G),
     host(601, 4, G),
@@ -255,6 +256,7 @@ int32_t actorOf(const CommandSpec& entry, const uint8_t* payload) {
             return field.i16();
         case ActorField::PlayerWord:
             return field.u16();
+        case ActorField::SideLong:
         case ActorField::PlayerLong:
         case ActorField::PlayerIdLong:
             return field.i32();

@@ -19,6 +19,7 @@ enum class ActorField : uint8_t {
     None,
     SideByte,      // unsigned 8-bit side 0-6
     SideWord,      // signed 16-bit side 0-6
+    SideLong,      // signed 32-bit side 0-6
     PlayerWord,    // 16-bit player index (session slot) 0-7
     PlayerLong,    // signed 32-bit player index (session slot) 0-7
     PlayerIdLong,  // signed 32-bit player id of the sender itself

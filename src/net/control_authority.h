@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "net/session_game_state.h"
+
 namespace world {
 class GameObject;
 }
@@ -34,6 +36,7 @@ struct ControlState {
     int16_t localSide = 0;
     std::array<uint8_t, kSideCount> computerSideFlags{};
     bool host = true;  // used without a session only
+    SessionGameState game;
 };
 // The state of the active session's game, or the process's own without a session.
 ControlState& controlState();

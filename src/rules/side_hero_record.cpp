@@ -32,8 +32,13 @@ int recordSkillValue(const HeroRecord& record, int code) { return scaledSkill(co
 
 }  // namespace
 
+SideHeroRecords& sideHeroRecords() {
+    static SideHeroRecords records;
+    return records;
+}
+
 SideHeroRecord& sideHeroRecord(int side) {
-    static SideHeroRecord records[8];
+    SideHeroRecords& records = sideHeroRecords();
     if (side < 0 || side > 6) {
         records[7] = SideHeroRecord{};
         return records[7];

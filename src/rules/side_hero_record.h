@@ -4,6 +4,7 @@
 #include "rules/equipment_slots.h"
 #include "rules/hero_record.h"
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,6 +51,10 @@ struct SideHeroRecord {
 
 // The record of a side 0-6; any other side gives a scratch record that nothing reads.
 SideHeroRecord& sideHeroRecord(int side);
+// All of them (index 7 is the scratch record): a test that runs several machines in one process
+// keeps one set per machine and swaps it in.
+using SideHeroRecords = std::array<SideHeroRecord, 8>;
+SideHeroRecords& sideHeroRecords();
 
 void encodeSideHeroRecord(const SideHeroRecord& record, std::vector<uint8_t>& out);
 // False when the bytes are fewer than kSize.

@@ -151,6 +151,25 @@ WorldMachines::~WorldMachines() {
     platform::setClock(nullptr);
 }
 
+namespace {
+// The process-wide game values a machine keeps for itself.
+void swapGameValues(WorldMachine& machine) {
+    std::swap(frontend::gameSetupValues(), machine.setup);
+    std::swap(frontend::gameRulesValues(), machine.rulesValues);
+    std::swap(rules::sideHeroRecords(), machine.heroes);
+}
+}  // namespace
+
+void WorldMachines::separateGameValues() {
+    if (separateValues_ || current_) return;
+    for (auto& machine : machines_) {
+        machine->setup = frontend::gameSetupValues();
+        machine->rulesValues = frontend::gameRulesValues();
+        machine->heroes = rules::sideHeroRecords();
+    }
+    separateValues_ = true;
+}
+
 void WorldMachines::enter(WorldMachine& machine) {
     Outside& out = *outside_;
     out.world = world::currentWorld();
@@ -173,11 +192,13 @@ void WorldMachines::enter(WorldMachine& machine) {
     frontend::playerSideTable().localIndex = machine.slot;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
+    if (separateValues_) swapGameValues(machine);
     current_ = &machine;
 }
 
 void WorldMachines::leave(WorldMachine& machine) {
     const Outside& out = *outside_;
+    if (separateValues_) swapGameValues(machine);
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     world::setCurrentWorld(out.world);

@@ -19,9 +19,12 @@
 #include <vector>
 
 #include "core/dice.h"
+#include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"
+#include "rules/side_hero_record.h"
 #include "world/building_stats.h"
 #include "world/figures/figure_map.h"
 #include "world/unit_services.h"
@@ -110,6 +113,10 @@ struct WorldMachine {
     net::NetSession session;
     core::DiceGenerator sharedDice;   // this machine's copy of the game dice
     core::DiceGenerator machineDice;  // this machine's own generator
+    // This machine's game set-up, stocks and side hero records (swapped in with the machine).
+    frontend::GameSetupValues setup;
+    frontend::GameRulesValues rulesValues;
+    rules::SideHeroRecords heroes;
     std::deque<WirePacket> inbox;
 
     world::ObjectRegistry& registry() { return world.registry(); }
@@ -133,6 +140,11 @@ public:
     Services& services(WorldMachine& machine) {
         return static_cast<Services&>(*machine.services);
     }
+
+    // From now on each machine keeps its own game set-up, stocks and side hero records (each
+    // starts from the process's current values), swapped in with the machine. Without this call
+    // the machines share the process's values, as tests that set them from outside expect.
+    void separateGameValues();
 
     // Runs f with the machine's state installed (nested calls for the same machine just run f).
     void asMachine(WorldMachine& machine, const std::function<void()>& f);
@@ -186,6 +198,7 @@ private:
     platform::ManualClock clock_{5000};
     int32_t gameTime_ = 1000;
     bool faulty_ = false;
+    bool separateValues_ = false;
     LinkFaults faults_;
     uint64_t faultState_ = 0;
     std::vector<LinkDelivery> deliveries_;
