@@ -1,6 +1,8 @@
 // The start handshake (first cut: the state only; the stages, dialog and abandon follow).
 #include "net/start_handshake.h"
 
+#include <cstddef>
+
 #include "net/control_authority.h"
 
 namespace net {
@@ -10,9 +12,9 @@ StartHandshakeState& startHandshake() { return controlState().game.handshake; }
 void resetStartHandshake() {
     StartHandshakeState& state = startHandshake();
     for (int slot = 0; slot < kHandshakeSlots; ++slot) {
-        state.ready[static_cast<size_t>(slot)] = 0;
-        state.loaded[static_cast<size_t>(slot)] = 0;
-        state.retinue[static_cast<size_t>(slot)] = 0;
+        state.ready[static_cast<std::size_t>(slot)] = 0;
+        state.loaded[static_cast<std::size_t>(slot)] = 0;
+        state.retinue[static_cast<std::size_t>(slot)] = 0;
     }
 }
 void openStartWaitDialog() {}
