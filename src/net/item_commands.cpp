@@ -152,6 +152,16 @@ int16_t takeUniqueNumber() {
     return book->uniqueCounter++;
 }
 
+// The host's next pile id of the neutral range that no pile has (piles a scenario placed keep
+// their own ids); -1 once the range is used up.
+int32_t freshPileId(world::WorldState& world) {
+    for (;;) {
+        const int32_t id = world.registry().nextFreeId(world::kNeutralSide);
+        if (!world::pileIdInRange(id)) return -1;
+        if (!findItemPile(id)) return id;
+    }
+}
+
 // ---- 403 and 404 carried out (checked)
 
 // The side a hero holder of a 403 names: the side at 33 for the start equipment, else the side
@@ -343,8 +353,8 @@ world::Item* createItemPile(const ItemPileCommand& c, int32_t sender) {
     if (c.pileId == -1) {
         // The host numbers the pile and tells everyone; the others wait for that.
         if (!isHost()) return nullptr;
-        const int32_t id = world->registry().nextFreeId(world::kNeutralSide);
-        if (!world::pileIdInRange(id)) return nullptr;
+        const int32_t id = freshPileId(*world);
+        if (id < 0) return nullptr;
         ItemPileCommand numbered = c;
         numbered.pileId = id;
         numbered.hostCreated = 0;
@@ -398,12 +408,14 @@ void queueOrCreateItemPile(const uint8_t* payload, uint32_t length, int32_t send
         book->keepPile(c.pileId, sender, payload, length);
         return;
     }
+    // The kept piles first, newest first, as long as there is room.
     for (const world::PendingPile& kept : book->takePiles()) {
         ItemPileCommand earlier;
-        if (unpackItemPile(kept.payload.data(), static_cast<uint32_t>(kept.payload.size()), earlier))
+        if (!unpackItemPile(kept.payload.data(), static_cast<uint32_t>(kept.payload.size()), earlier)) continue;
+        if (book->pileCount < world::kMaxItemPiles || (earlier.hostCreated && fromHost(kept.sender)))
             createItemPile(earlier, kept.sender);
     }
-    createItemPile(c, sender);
+    if (book->pileCount < world::kMaxItemPiles || hostMade) createItemPile(c, sender);
 }
 
 void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
@@ -615,7 +627,7 @@ void hostDropItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) 
     }
     if (next < items.size()) {
         // The rest into a new pile near the tile, made here and announced.
-        const int32_t id = world->registry().nextFreeId(world::kNeutralSide);
+        const int32_t id = freshPileId(*world);
         ItemPileCommand pile;
         newPileTile(c.x, c.y, pile.x, pile.y);
         pile.pileId = id;
