@@ -18,6 +18,7 @@
 #include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/command_table.h"
+#include "net/net_transport.h"
 #include "net/game_command.h"
 #include "net/play_services.h"
 #include "net/player_commands.h"
@@ -27,6 +28,7 @@
 #include "support/world_machines.h"
 #include "world/building.h"
 #include "world/unit.h"
+#include "world/side_tick.h"
 #include "world/unit_order_helpers.h"
 #include "world/world_state.h"
 
@@ -430,6 +432,200 @@ TEST_F(PlayerCommands, ADepartedPlayerNoLongerHoldsBackTheStart) {
     EXPECT_EQ(sentCount(machines.host(), net::kAllPlayersInCode), 0);
     machines.asMachine(machines.host(), [&] { net::markPlayerReady(2); });
     EXPECT_EQ(sentCount(machines.host(), net::kAllPlayersInCode), 1);
+}
+
+// ---- players leaving, the host changing
+
+class PlayerDepartures : public PlayerCommands {
+protected:
+    PlayerDepartures() { launch(); }
+
+    // The player leaves the session of each named machine. The machines of this process share
+    // one player table, so each starts from the table as it was before the departure.
+    void leave(int32_t playerId, std::initializer_list<int> on) {
+        const frontend::PlayerSideTable before = frontend::playerSideTable();
+        for (int m : on) {
+            frontend::playerSideTable() = before;
+            machines.asMachine(machines[m], [&] {
+                machines[m].session.onSessionEvent(net::kEventPlayerLeft, nullptr, 0, playerId);
+            });
+        }
+    }
+    // Machine m becomes the host on each named machine's transport.
+    void hostMoves(int newHost, std::initializer_list<int> on) {
+        for (int m : on) {
+            net::NetTransport& transport = machines[m].session.getTransport();
+            transport.setHostPlayerIndex(transport.slotOfPlayerId(machines[newHost].playerId));
+            transport.setHost(m == newHost);
+            machines[m].host = m == newHost;
+        }
+    }
+};
+
+TEST_F(PlayerDepartures, AGuestLeavingARunningGameLeavesAComputerSideOnEveryMachine) {
+    leave(kThirdId, {0, 1});
+    for (int m : {0, 1}) {
+        machines.asMachine(machines[m], [&] {
+            EXPECT_EQ(frontend::playerHeader(2).playerType, frontend::kComputerTakeOverType) << machines[m].name;
+            EXPECT_EQ(net::computerSideFlags()[2], 1) << machines[m].name;
+            EXPECT_EQ(machines[m].session.sessionSlotCount(), 2);
+        });
+    }
+    // Only the host runs the computer player; the host acts for the side from now on.
+    EXPECT_EQ(play.computerPlayers, (std::vector<std::pair<int, int>>{{0, 2}}));
+    EXPECT_TRUE(on<bool>(machines.host(), [] { return net::controlsPlayer(2); }));
+    EXPECT_FALSE(on<bool>(machines.guest(1), [] { return net::controlsPlayer(2); }));
+    // Each machine shows who left on the side's message line (kind 1, 4 time units).
+    EXPECT_EQ(play.lines, (std::vector<std::pair<int, int>>{{2, 104}, {2, 104}}));
+}
+
+TEST_F(PlayerDepartures, AnOutSideIsAbandonedByTheHostInsteadOfHandedOver) {
+    world::UnitStats stats;
+    machines.spawnEverywhere(4005, 2, 10, 10, stats);
+    for (int m : {0, 1}) machines.asMachine(machines[m], [] { frontend::sideGameState(2).out = 1; });
+    leave(kThirdId, {0, 1});
+    settle();
+    EXPECT_TRUE(play.computerPlayers.empty());
+    for (int m : {0, 1}) {
+        const world::Unit* unit = machines[m].findUnit(4005);
+        EXPECT_TRUE(!unit || unit->isDead()) << machines[m].name;
+    }
+}
+
+TEST_F(PlayerDepartures, TheHostLeavingBeforePlayAbandonsTheStart) {
+    struct Case {
+        const char* what;
+        uint8_t running, ending;
+        bool abandoned;
+    };
+    const Case cases[] = {{"world not running", 0, 0, true}, {"game ending", 1, 1, true}, {"in play", 1, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frontend::worldRunning() = c.running;
+        machines.asMachine(machines.guest(1), [&] {
+            net::setStartAbandoned(false);
+            frontend::gameStartProgress().gameEnding = c.ending;
+            frontend::playerHeader(0).playerType = 0;
+            net::onPlayerDeparted(0, "host");
+            EXPECT_EQ(net::startHandshake().startAbandoned != 0, c.abandoned);
+            EXPECT_EQ(frontend::playerHeader(0).playerType == frontend::kComputerTakeOverType, !c.abandoned);
+        });
+    }
+    // The executor's 8 from the host after the launch, before the world runs, does the same.
+    frontend::worldRunning() = 0;
+    machines.asMachine(machines.guest(1), [] { net::setStartAbandoned(false); });
+    deliver(machines.guest(1), net::kHostChangedCode, {}, kHostId);
+    EXPECT_EQ(on<int>(machines.guest(1), [] { return net::startHandshake().startAbandoned; }), 1);
+}
+
+TEST_F(PlayerDepartures, ANewHostInPlayClearsStampsEverywhereAndRebasesIdsWithinTheRanges) {
+    const world::UnitStats stats;
+    world::BuildingStats buildingStats;
+    buildingStats.hp = buildingStats.maxHp = 300;
+    // The old host's side has handed out ids up to 1995; side 1 up to 2003; side 3 left before.
+    machines.spawnEverywhere(1995, 0, 4, 4, stats);
+    machines.spawnEverywhere(2003, 1, 8, 8, stats);
+    machines.spawnEverywhere(4001, 2, 12, 12, stats);
+    machines.spawnEverywhere(6000, 3, 20, 20, stats);
+    machines.spawnBuildingEverywhere(6010, 3, rules::makeTypeCode("BHBA"), 24, 24, buildingStats);
+    machines.spawnBuildingEverywhere(2001, 1, rules::makeTypeCode("BHBA"), 30, 30, buildingStats);
+    for (int m = 0; m < machines.size(); ++m) {
+        for (int32_t id : {1995, 2003, 4001}) {
+            world::Unit* unit = machines[m].findUnit(id);
+            ASSERT_NE(unit, nullptr);
+            unit->hpStamp = unit->stepStamp = unit->conditionStamp = 777;
+        }
+        machines[m].findBuilding(2001)->hpStamp = machines[m].findBuilding(2001)->furtherStamp = 777;
+    }
+    hostMoves(1, {1, 2});
+    leave(kHostId, {1, 2});
+    machines.asMachine(machines.guest(1), [] { net::onBecameHost(); });
+    settle();
+
+    for (int m : {1, 2}) {
+        SCOPED_TRACE(machines[m].name);
+        for (int32_t id : {1995, 2003, 4001}) {
+            const world::Unit* unit = machines[m].findUnit(id);
+            EXPECT_EQ(unit->hpStamp + unit->stepStamp + unit->conditionStamp, 0u) << id;
+        }
+        EXPECT_EQ(machines[m].findBuilding(2001)->hpStamp + machines[m].findBuilding(2001)->furtherStamp, 0);
+        // The old host's side plays on as a computer side.
+        EXPECT_EQ(on<int>(machines[m], [] { return net::computerSideFlags()[0]; }), 1);
+    }
+    // The new host's ids: 10 past the highest in use, never past the side's range.
+    world::ObjectRegistry& registry = machines.guest(1).registry();
+    EXPECT_EQ(registry.nextId(1), 2013);
+    EXPECT_EQ(registry.nextId(0), 2000);
+    EXPECT_EQ(registry.nextFreeId(0), -1);
+    EXPECT_EQ(registry.nextId(4), 4 * world::kIdsPerSide + 10);
+    EXPECT_EQ(play.rebuilds, (std::vector<int>{1}));
+    EXPECT_EQ(play.computerPlayers, (std::vector<std::pair<int, int>>{{1, 0}}));
+    // The new host alone clears the side that had left: its units are removed through the host,
+    // its buildings go to the neutral side on every machine.
+    const auto removals = machines.services(machines.guest(1)).sentPayloads(world::kRemoveObjectCode);
+    ASSERT_FALSE(removals.empty());
+    const auto removal = world::packRemoveObject(6000, 3, world::kRemoveRequest);
+    EXPECT_EQ(removals[0], Bytes(removal.begin(), removal.end()));
+    EXPECT_EQ(sentCount(machines.guest(2), world::kHandBuildingsCommand), 0);
+    for (int m : {1, 2}) EXPECT_EQ(machines[m].findBuilding(6010)->side, 6) << machines[m].name;
+}
+
+// ---- mine amounts
+
+class MineAmounts : public PlayerCommands {
+protected:
+    MineAmounts() {
+        world::BuildingStats mine;
+        mine.hp = mine.maxHp = 300;
+        mine.resourceRate[0] = 5;
+        mine.resourceLeft[0] = 400;
+        for (int32_t id : {2030, 2031, 2032, 2033, 2034}) machines.spawnBuildingEverywhere(id, 1, code, 10, id - 2020, mine);
+        machines.spawnBuildingEverywhere(4030, 2, code, 30, 10, mine);
+        machines.spawnBuildingEverywhere(12030, 6, code, 40, 10, mine);
+    }
+    int16_t left(WorldMachine& machine, int32_t id) { return machine.findBuilding(id)->remainingResource(); }
+    const rules::TypeCode code = rules::makeTypeCode("BRGM");
+};
+
+TEST_F(MineAmounts, OnlyBuildingsOfTheCommandsSideOrTheHostsNeutralOnesAreSet) {
+    struct Case {
+        const char* what;
+        int receiver;
+        int32_t sender;
+        Bytes payload;
+        int32_t id;
+        int16_t expected;
+    };
+    const Case cases[] = {
+        {"a guest's own mine", 0, kGuestId, datakit::mineAmountsPayload(1, {2030, 4030}, {100, 100}), 2030, 100},
+        {"another side's mine in the same command", 0, kGuestId, datakit::mineAmountsPayload(1, {2030, 4030}, {100, 100}), 4030, 400},
+        {"a neutral mine from a guest", 2, kGuestId, datakit::mineAmountsPayload(1, {12030}, {50}), 12030, 400},
+        {"a neutral mine from the host", 2, kHostId, datakit::mineAmountsPayload(0, {12030}, {50}), 12030, 50},
+        {"a guest's mine from the host", 2, kHostId, datakit::mineAmountsPayload(0, {2031}, {50}), 2031, 400},
+        {"the side's own machine takes nothing", 1, kHostId, datakit::mineAmountsPayload(1, {2032}, {50}), 2032, 400},
+        {"side 7", 2, kHostId, datakit::mineAmountsPayload(7, {2033}, {50}), 2033, 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        deliver(machines[c.receiver], net::kMineAmountsCode, c.payload, c.sender);
+        EXPECT_EQ(left(machines[c.receiver], c.id), c.expected);
+    }
+}
+
+TEST_F(MineAmounts, TheControllerSendsItsMinesFourAtATimeInTurn) {
+    for (int round = 0; round < 3; ++round)
+        machines.asMachine(machines.guest(1), [] { net::sendMineAmounts(); });
+    const auto sent = machines.services(machines.guest(1)).sentPayloads(net::kMineAmountsCode);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], datakit::mineAmountsPayload(1, {2030, 2031, 2032, 2033}, {400, 400, 400, 400}));
+    EXPECT_EQ(sent[1], datakit::mineAmountsPayload(1, {2034}, {400}));
+    EXPECT_EQ(sent[2], datakit::mineAmountsPayload(1, {2030, 2031, 2032, 2033}, {400, 400, 400, 400}));
+    // The other machines take the amounts the controller sends.
+    machines.guest(1).findBuilding(2034)->setRemainingResource(77);
+    machines.asMachine(machines.guest(1), [] { net::sendMineAmounts(); });
+    settle();
+    EXPECT_EQ(left(machines.host(), 2034), 77);
+    EXPECT_EQ(left(machines.guest(2), 2034), 77);
 }
 
 }  // namespace
