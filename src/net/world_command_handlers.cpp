@@ -8,6 +8,7 @@
 #include "net/creation_commands.h"
 #include "net/hit_point_commands.h"
 #include "net/object_commands.h"
+#include "net/start_handshake.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 
@@ -23,6 +24,7 @@ void registerWorldCommandHandlers() {
     registerCreationCommandHandlers();
     registerObjectCommandHandlers();
     registerBuildingLifeCommands();
+    registerStartHandshakeHandlers();
 }
 
 }  // namespace net
