@@ -78,10 +78,16 @@ int humanSideOfSlot(int slot) {
     return side;
 }
 
-// A stage command names its sender's own slot; without a session every command is this machine's.
-bool senderIsSlot(int32_t sender, int slot) {
+// The slot whose flags a stage command sets: its sender's own slot (a number that names another
+// slot may come from before a departure moved the sender down). -1 for a sender of no slot 0-5,
+// and for a number outside 0-5; without a session every command is this machine's.
+int stageSlot(int32_t sender, int16_t number) {
+    if (!handshakeSlot(number)) return -1;
     const NetSession* session = activeSession();
-    return !session || (session->playerIdBySlot(slot) != 0 && session->playerIdBySlot(slot) == sender);
+    if (!session) return number;
+    for (int slot = 0; slot < kHandshakeSlots; ++slot)
+        if (sender != 0 && session->playerIdBySlot(slot) == sender) return slot;
+    return -1;
 }
 
 void sendStage(uint16_t code, const std::vector<uint8_t>& payload) {
@@ -224,9 +230,10 @@ bool isStartWaitDialogOpen() { return startHandshake().dialogOpen != 0; }
 
 void onPlayerLoaded(const uint8_t* payload, uint32_t length, int32_t sender) {
     const std::optional<PlayerStage> stage = unpackPlayerStage(payload, length);
-    if (!stage || !handshakeSlot(stage->player) || !senderIsSlot(sender, stage->player) || handshakeOver()) return;
-    startHandshake().loaded[index(stage->player)] = 1;
-    showTick(stage->player, true);
+    const int slot = stage ? stageSlot(sender, stage->player) : -1;
+    if (slot < 0 || handshakeOver()) return;
+    startHandshake().loaded[index(slot)] = 1;
+    showTick(slot, true);
     advanceToRetinueStage();
 }
 
@@ -245,11 +252,11 @@ void advanceToRetinueStage() {
 
 void onPlayerRetinue(const uint8_t* payload, uint32_t length, int32_t sender) {
     const std::optional<PlayerRetinue> retinue = unpackPlayerRetinue(payload, length);
-    if (!retinue || !handshakeSlot(retinue->player) || !senderIsSlot(sender, retinue->player) || handshakeOver())
-        return;
-    startHandshake().retinue[index(retinue->player)] = 1;
-    frontend::storePlayerRetinueFlags(retinue->player, retinue->flags.data());
-    frontend::storePlayerRetinueValues(retinue->player, retinue->values.data());
+    const int slot = retinue ? stageSlot(sender, retinue->player) : -1;
+    if (slot < 0 || handshakeOver()) return;
+    startHandshake().retinue[index(slot)] = 1;
+    frontend::storePlayerRetinueFlags(slot, retinue->flags.data());
+    frontend::storePlayerRetinueValues(slot, retinue->values.data());
     advanceToReadyStage();
 }
 
@@ -262,8 +269,9 @@ void advanceToReadyStage() {
 
 void onPlayerReady(const uint8_t* payload, uint32_t length, int32_t sender) {
     const std::optional<PlayerStage> stage = unpackPlayerStage(payload, length);
-    if (!stage || !handshakeSlot(stage->player) || !senderIsSlot(sender, stage->player) || handshakeOver()) return;
-    startHandshake().ready[index(stage->player)] = 1;
+    const int slot = stage ? stageSlot(sender, stage->player) : -1;
+    if (slot < 0 || handshakeOver()) return;
+    startHandshake().ready[index(slot)] = 1;
     startWhenAllReady();
 }
 
@@ -284,12 +292,19 @@ void startWhenAllReady() {
 void releaseHandshakeSlot(int slot) {
     if (!handshakeSlot(slot) || handshakeOver()) return;
     StartHandshakeState& state = startHandshake();
-    // The players behind the departed one have moved down a slot in the session: their flags
-    // move with them, and the last slot is left to nobody.
+    // The players behind the departed one have moved down a slot in the session: their flags and
+    // retinue rows move with them, and the last slot is left to nobody.
     for (std::array<uint8_t, kFlagSlots>* flags : {&state.loaded, &state.retinue, &state.ready}) {
         for (int s = slot; s + 1 < kHandshakeSlots; ++s) (*flags)[index(s)] = (*flags)[index(s + 1)];
         (*flags)[index(kHandshakeSlots - 1)] = 1;
     }
+    for (int s = slot; s + 1 < kHandshakeSlots; ++s) {
+        const frontend::RetinueRow next = frontend::playerRetinueRow(s + 1);
+        frontend::storePlayerRetinueFlags(s, next.flags);
+        frontend::storePlayerRetinueValues(s, next.values);
+    }
+    frontend::storePlayerRetinueFlags(kHandshakeSlots - 1, frontend::RetinueRow{}.flags);
+    frontend::storePlayerRetinueValues(kHandshakeSlots - 1, frontend::RetinueRow{}.values);
     if (state.dialogOpen)
         for (int s = slot; s < kHandshakeSlots; ++s) drawRow(interface(), s);
     advanceToRetinueStage();

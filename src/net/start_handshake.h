@@ -9,9 +9,10 @@
 //   5000, 5002 (4 bytes): 0 byte 1; 1 unused; 2 player number.
 //   5001 (44 bytes): as 5000, then 4: the 8 retinue entry bytes; 12: the 8 retinue entry values (s32).
 //
-// Each machine sends each stage once per game and starts play once; a stage command names its
-// sender's own slot (0-5), and once play has started or the game was abandoned stage commands
-// change nothing.
+// Each machine sends each stage once per game and starts play once. A stage command sets the
+// flags of its sender's own session slot (its number must lie in 0-5; it may still name the
+// sender's slot from before a departure moved the players behind it down). Once play has started
+// or the game was abandoned, stage commands change nothing.
 #include <array>
 #include <cstdint>
 #include <optional>
