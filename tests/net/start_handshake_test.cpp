@@ -24,6 +24,7 @@
 #include "frontend/game_setup_state.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
+#include "gfx/layers.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "net/game_command.h"
@@ -366,6 +367,233 @@ TEST_F(StartHandshake, APlayerWhoLeavesAfterLoadingBlocksNoStage) {
             }
         }
     }
+}
+
+// The demo data's graphics, interface and game texts on a display of a mode (1: 800 x 600,
+// 3: 1280 x 1024), installed as the program's display and interface. A manual clock installed
+// before (the machines') stays the program's.
+class DemoScreens {
+public:
+    explicit DemoScreens(int mode = 1) {
+        if (!previousClock->isReal()) platform::setClock(previousClock);
+        harness.folder.makeFolder("English");
+        const std::string root = harness.folder.path();
+        ok = datakit::writeDemoGraphics(root) && datakit::writeDemoInterface(root);
+        ok = ok && harness.archives.initArchiveManager() &&
+             harness.archives.openArchive((harness.folder / "Assets/Graphixs.xcr").c_str(), false, true) >= 0;
+        harness.display = std::make_unique<gfx::Display>();
+        const std::string catalogue = harness.folder / "Orm4Gfx35.xcg";
+        gfx::DisplayOpenParams params;
+        params.catalogue = catalogue.c_str();
+        params.mode = mode;
+        params.archives = &harness.archives;
+        params.cacheBudget = 18000000;
+        params.windowClass = "KTRClass";
+        params.title = "Start handshake test";
+        ok = ok && harness.display->openDisplay(params);
+        if (ok) harness.display->stopPresentThread();
+        manager.setLanguageFolder((root + "/English/").c_str());
+        ok = ok && manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), ui::onCustomDraw);
+        const std::string texts = datakit::gameTextFileContent(datakit::demoGameTexts());
+        ok = ok && core::parseGameText(texts.data(), texts.size());
+        core::appGlobals().display = harness.display.get();
+        core::appGlobals().interface = &manager;
+    }
+    ~DemoScreens() {
+        core::appGlobals().display = nullptr;
+        core::appGlobals().interface = nullptr;
+        manager.closeInterface();
+        core::freeGameText();
+    }
+    gfx::Display& display() { return *harness.display; }
+    // Runs f as a machine without this screen (another machine of the game).
+    void elsewhere(const std::function<void()>& f) {
+        core::appGlobals().display = nullptr;
+        core::appGlobals().interface = nullptr;
+        f();
+        core::appGlobals().display = harness.display.get();
+        core::appGlobals().interface = &manager;
+    }
+    // A picture control's offset into its graphic.
+    std::pair<int, int> pictureOffset(int screen, int control, int index) {
+        const ui::ControlInstance* c = manager.findControl(screen, control, index);
+        gfx::LayerContent content;
+        if (!c || !harness.display->getLayerContent(c->layer, content)) return {-1, -1};
+        return {content.value2, content.value3};
+    }
+    std::string label(int screen, int control, int index) {
+        const ui::ControlInstance* c = manager.findControl(screen, control, index);
+        return c ? c->text : "(none)";
+    }
+    bool graphicLoaded(int graphic) {
+        const gfx::GraphicSlot* slot = harness.display->graphicSlot(graphic);
+        return slot && slot->loaded;
+    }
+
+    platform::Clock* previousClock = &platform::clock();
+    gfxtest::DisplayHarness harness;
+    ui::InterfaceManager manager;
+    bool ok = false;
+};
+
+constexpr std::pair<int, int> kShown{0, 0};
+constexpr std::pair<int, int> kHidden{net::kHiddenPictureOffset, net::kHiddenPictureOffset};
+
+TEST_F(StartHandshake, TheDemoDataOpensTheWaitDialogAndTheNotice) {
+    DemoScreens screens;
+    ASSERT_TRUE(screens.ok);
+    ui::InterfaceManager& manager = screens.manager;
+    ASSERT_TRUE(manager.openScreen(net::kStartWaitScreen, 0, 0, net::kStartWaitDepth, net::onStartWaitDialogEvent));
+    for (int row = 0; row < 6; ++row) {
+        for (int control : {net::kStartWaitNameLabel, net::kStartWaitColourStrip, net::kStartWaitTick})
+            EXPECT_NE(manager.findControl(net::kStartWaitScreen, control, row), nullptr) << control << " " << row;
+    }
+    EXPECT_NE(manager.findControl(net::kStartWaitScreen, net::kStartWaitTitleLabel, 0), nullptr);
+    EXPECT_NE(manager.findControl(net::kStartWaitScreen, net::kStartWaitNoteLabel, 0), nullptr);
+    ASSERT_TRUE(manager.openScreen(net::kAbandonNoticeScreen, net::kAbandonNoticeX, net::kAbandonNoticeY,
+                                   net::kAbandonNoticeDepth, net::onAbandonNoticeEvent));
+    EXPECT_NE(manager.findControl(net::kAbandonNoticeScreen, net::kAbandonNoticeButton, 0), nullptr);
+    // The pictures the screens show, and the loading picture.
+    for (int graphic : {net::kStartWaitGraphic, net::kLoadingGraphic, datakit::kDemoTickGraphic}) {
+        EXPECT_TRUE(screens.display().loadGraphic(graphic)) << graphic;
+        int width = 0, height = 0;
+        EXPECT_TRUE(screens.display().graphicSize(graphic, width, height));
+        EXPECT_GT(width, 1) << graphic;
+    }
+    int width = 0, height = 0;
+    screens.display().graphicSize(net::kStartWaitGraphic, width, height);
+    EXPECT_EQ(width, 8 * net::kColourStripWidth);
+}
+
+TEST_F(StartHandshake, TheDialogShowsThePlayersAndTicksThoseLoadedBeforeItOpened) {
+    Game game({0, 3}, {1});
+    DemoScreens screens;
+    ASSERT_TRUE(screens.ok);
+    // The guest's 5000 arrives while the host still loads.
+    game.arrive(0, game.machines[1].playerId, net::kPlayerLoadedCode, datakit::playerStagePayload(1));
+    game.machines.pump(game.machines[0]);
+    EXPECT_EQ(game.sent(0, net::kPlayerRetinueCode), 0);
+    play.calls.clear();
+    game.open(0);
+    EXPECT_TRUE(screens.manager.isScreenOpen(net::kStartWaitScreen));
+    EXPECT_TRUE(screens.graphicLoaded(net::kStartWaitGraphic));
+    EXPECT_EQ(play.calls, (std::vector<std::string>{"task switching off"}));
+    EXPECT_EQ(screens.label(net::kStartWaitScreen, net::kStartWaitTitleLabel, 0), "Waiting for the other players");
+    const ui::ControlInstance* title = screens.manager.findControl(net::kStartWaitScreen, net::kStartWaitTitleLabel, 0);
+    EXPECT_EQ(title->value, 1);  // centred
+    struct Row {
+        const char* name;
+        std::pair<int, int> colour, tick;
+    };
+    // Row 0 the host (side 0, colour 2), row 1 the guest (side 3, colour 5), ticked before the
+    // dialog opened; the rest empty.
+    const Row rows[6] = {{"Player of side 0", {2 * 25, 0}, kShown}, {"Player of side 3", {5 * 25, 0}, kShown},
+                         {"", kHidden, kHidden},                     {"", kHidden, kHidden},
+                         {"", kHidden, kHidden},                     {"", kHidden, kHidden}};
+    for (int slot = 0; slot < 6; ++slot) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(screens.label(net::kStartWaitScreen, net::kStartWaitNameLabel, slot), rows[slot].name);
+        EXPECT_EQ(screens.pictureOffset(net::kStartWaitScreen, net::kStartWaitColourStrip, slot), rows[slot].colour);
+        EXPECT_EQ(screens.pictureOffset(net::kStartWaitScreen, net::kStartWaitTick, slot), rows[slot].tick);
+    }
+    // Everyone has loaded: the host's retinue is on its way.
+    EXPECT_EQ(game.sent(0, net::kPlayerRetinueCode), 1);
+    screens.elsewhere([&] { game.open(1); });
+    game.settle();
+    EXPECT_EQ(game.starts(0), 1);
+    EXPECT_FALSE(screens.manager.isScreenOpen(net::kStartWaitScreen));
+    EXPECT_FALSE(screens.graphicLoaded(net::kStartWaitGraphic));
+    EXPECT_TRUE(screens.display().loadingScreenOn());
+}
+
+TEST_F(StartHandshake, TheHostLeavingBeforePlayLeadsThroughTheNoticeToTheMainMenu) {
+    Game game({0, 1});
+    DemoScreens screens;
+    ASSERT_TRUE(screens.ok);
+    game.machines.separateGameValues();
+    game.open(1);
+    const int menus = frontend::mainMenuOpenings();
+    // The host's start-abandon (8) and a stage command behind it arrive in one pump.
+    game.arrive(1, game.machines[0].playerId, 8, {});
+    game.arrive(1, game.machines[0].playerId, net::kPlayerLoadedCode, datakit::playerStagePayload(0));
+    play.calls.clear();
+    bool worldAfter = true;
+    game.on(1, [&] {
+        game.machines[1].session.pumpSession(&net::executeCommand, 0);
+        worldAfter = world::currentWorld() != nullptr;
+    });
+    EXPECT_FALSE(worldAfter);
+    EXPECT_EQ(worldReleases(), 1);
+    EXPECT_EQ(play.calls, (std::vector<std::string>{"close game screens", "free game parts", "unload level sounds"}));
+    const net::StartHandshakeState state = game.state(1);
+    EXPECT_EQ(state.loaded[0], 0);  // the stage command behind the abandon found nothing to act on
+    EXPECT_EQ(state.startAbandoned, 0);
+    EXPECT_EQ(game.sent(1, net::kPlayerRetinueCode), 0);
+    ASSERT_TRUE(screens.manager.isScreenOpen(net::kAbandonNoticeScreen));
+    const ui::ScreenRecord* notice = screens.manager.screenRecord(net::kAbandonNoticeScreen);
+    EXPECT_EQ(notice->x, net::kAbandonNoticeX);
+    EXPECT_EQ(notice->y, net::kAbandonNoticeY);
+    EXPECT_EQ(notice->depth, net::kAbandonNoticeDepth);
+    EXPECT_EQ(screens.manager.findControl(net::kAbandonNoticeScreen, net::kAbandonNoticeButton, 0)->state, 0);
+    EXPECT_FALSE(screens.display().loadingScreenOn());
+    // Only a click on the button acts.
+    game.on(1, [&] {
+        ui::InterfaceEvent press{ui::kEventPress, net::kAbandonNoticeButton};
+        net::onAbandonNoticeEvent(press);
+        ui::InterfaceEvent elsewhere{ui::kEventClick, 2};
+        net::onAbandonNoticeEvent(elsewhere);
+        EXPECT_TRUE(screens.manager.isScreenOpen(net::kAbandonNoticeScreen));
+        ui::InterfaceEvent click{ui::kEventClick, net::kAbandonNoticeButton};
+        net::onAbandonNoticeEvent(click);
+    });
+    EXPECT_FALSE(screens.manager.isScreenOpen(net::kAbandonNoticeScreen));
+    EXPECT_FALSE(screens.manager.isScreenOpen(net::kStartWaitScreen));
+    EXPECT_EQ(play.count("click"), 1);
+    EXPECT_EQ(frontend::mainMenuOpenings(), menus + 1);
+    EXPECT_FALSE(game.state(1).dialogOpen);
+}
+
+TEST_F(StartHandshake, AnAbandonWhileLoadingTearsDownWhenTheDialogWouldOpen) {
+    Game game({0, 1});
+    DemoScreens screens;
+    ASSERT_TRUE(screens.ok);
+    game.on(1, [] { net::setStartAbandoned(true); });
+    EXPECT_EQ(worldReleases(), 0);
+    EXPECT_FALSE(screens.manager.isScreenOpen(net::kAbandonNoticeScreen));
+    game.open(1);
+    EXPECT_EQ(worldReleases(), 1);
+    EXPECT_TRUE(screens.manager.isScreenOpen(net::kAbandonNoticeScreen));
+    EXPECT_FALSE(screens.manager.isScreenOpen(net::kStartWaitScreen));
+    EXPECT_EQ(game.sent(1, net::kPlayerLoadedCode), 0);
+    // The host's stages reach a game that is gone.
+    game.open(0);
+    game.settle();
+    EXPECT_EQ(game.state(1).loaded[0], 0);
+    EXPECT_EQ(game.starts(1), 0);
+}
+
+TEST_F(StartHandshake, TheAbandonFreesTheProgramsWorldAndReturnsALargeDisplayTo800x600) {
+    net::setGameWorldRelease(nullptr);
+    {
+        DemoScreens screens(3);
+        const uint32_t before = platform::timeGetTime();
+        ASSERT_TRUE(screens.ok);
+        ASSERT_EQ(screens.display().screenWidth(), 1280);
+        ASSERT_NE(world::createWorldState(), nullptr);
+        net::resetStartHandshake();
+        net::abandonMultiplayerGame();
+        EXPECT_EQ(world::currentWorld(), nullptr);
+        EXPECT_EQ(screens.display().screenWidth(), 800);
+        EXPECT_EQ(screens.display().screenHeight(), 600);
+        EXPECT_EQ(play.count("surfaces changed"), 1);
+        EXPECT_TRUE(screens.manager.isScreenOpen(net::kAbandonNoticeScreen));
+        // The game is gone: no stage acts, and play never starts.
+        const Bytes stage = datakit::playerStagePayload(0);
+        net::onPlayerReady(stage.data(), 4, 1);
+        EXPECT_EQ(net::startHandshake().ready[0], 0);
+        EXPECT_GE(platform::timeGetTime() - before, 200u);  // the pause before the level's sounds go
+    }
+    net::resetStartHandshake();
 }
 
 }  // namespace
