@@ -12,6 +12,7 @@
 #include "net/object_commands.h"
 #include "net/trigger_action_commands.h"
 #include "net/player_commands.h"
+#include "net/start_handshake.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 
@@ -31,6 +32,7 @@ void registerWorldCommandHandlers() {
     registerItemCommands();
     registerTriggerActionCommands();
     registerPlayerCommands();
+    registerStartHandshakeHandlers();
 }
 
 }  // namespace net
