@@ -35,6 +35,8 @@ public:
     // Trigger actions.
 
     // Unit abilities and effects.
+    // A morphed unit's new id takes the old one's place in the local player's selection groups.
+    virtual void replaceInSelectionGroups(int32_t /*oldId*/, int32_t /*newId*/) {}
 
     // Players, the session and the world state.
 
