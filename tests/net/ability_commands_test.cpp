@@ -4,6 +4,7 @@
 // sound pause; mana for the machines that do not run the unit; and who may send what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -18,9 +19,11 @@
 #include "net/ability_commands.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
+#include "net/creation_commands.h"
 #include "net/game_command.h"
 #include "net/play_services.h"
 #include "platform/byte_io.h"
+#include "rules/side_hero_record.h"
 #include "rules/type_records.h"
 #include "machine_maps.h"
 #include "support/world_machines.h"
@@ -31,6 +34,8 @@
 #include "world/object_registry.h"
 #include "world/path_finder.h"
 #include "world/unit.h"
+#include "world/unit_order_helpers.h"
+#include "world/unit_services.h"
 #include "world/unit_stats.h"
 
 namespace {
@@ -41,6 +46,7 @@ using testsupport::WorldMachines;
 
 constexpr int kMapWidth = 40, kMapHeight = 30;
 constexpr int32_t kHostId = 100, kGuestId = 200;
+constexpr uint32_t kMorphBytes = net::kMorphUnitBytes;
 
 template <size_t N>
 std::vector<uint8_t> bytesOf(const std::array<uint8_t, N>& a) {
@@ -148,7 +154,21 @@ TEST(AbilityRecords, EveryPayloadMatchesItsWriterAndRoundTrips) {
 class SoundServices : public testsupport::MachineServices {
 public:
     void playSoundAt(const char* name, int, int) override { sounds.push_back(name); }
-    std::vector<std::string> sounds;
+    void showUnitEffect(world::Unit& unit, const char* effect, bool) override {
+        effects.push_back(std::string(effect) + "@" + std::to_string(unit.id));
+    }
+    void removeTimedEffects(world::Unit& unit) override { cleared.push_back(unit.id); }
+    std::vector<std::string> sounds, effects;
+    std::vector<int32_t> cleared;
+};
+
+// What the commands ask of the local player's screen.
+class ScreenRecord : public net::PlayServices {
+public:
+    void rebuildCommandCard() override { ++cards; }
+    void replaceInSelectionGroups(int32_t oldId, int32_t newId) override { replaced.push_back({oldId, newId}); }
+    int cards = 0;
+    std::vector<std::pair<int32_t, int32_t>> replaced;
 };
 
 class AbilityGame : public ::testing::Test {
@@ -160,8 +180,10 @@ protected:
         machines_->separateGameValues();
         ASSERT_TRUE(maps_.lay(*machines_, kMapWidth, kMapHeight));
         frontend::worldRunning() = 1;
+        net::setPlayServices(&screen_);
     }
     void TearDown() override {
+        net::setPlayServices(nullptr);
         maps_.clear();  // before the grids of the worlds go
         machines_.reset();
         frontend::worldRunning() = 0;
@@ -210,6 +232,7 @@ protected:
     std::unique_ptr<WorldMachines> machines_;
     testsupport::MachineMaps maps_;
     core::Preferences savedPreferences_;
+    ScreenRecord screen_;
 };
 
 TEST_F(AbilityGame, AGuestsMorphTakesEffectWithTheHostsResend) {
@@ -243,6 +266,93 @@ TEST_F(AbilityGame, AGuestsMorphTakesEffectWithTheHostsResend) {
         EXPECT_EQ(services(machine).sounds, std::vector<std::string>{"Morph.wav"});
     }
     EXPECT_TRUE(machines().digestsAgree());
+}
+
+// The local player's morphed unit keeps its place in the selection groups and stays selected; a
+// transform clears the selection first and selects the new unit. The other machine's selection
+// and groups are not touched.
+TEST_F(AbilityGame, TheLocalPlayerKeepsItsMorphedUnitSelected) {
+    spawn(2101, 1, "AHFM", 6, 6);
+    spawn(2102, 1, "AHFM", 9, 6);
+    spawn(2103, 1, "AHFM", 12, 6);
+    setStock(1, 500);
+    as(guest(), [&] {
+        guest().findUnit(2101)->toggleSelect(false);
+        guest().findUnit(2102)->toggleSelect(false);
+        ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), nullptr, false));
+    });
+    machines().pumpAll();
+    net::MorphCommand morph;
+    const auto morphs = services(host()).sentPayloads(net::kMorphUnitCode);
+    ASSERT_EQ(morphs.size(), 1u);
+    ASSERT_TRUE(net::unpackMorphUnit(morphs[0].data(), kMorphBytes, morph));
+    EXPECT_EQ(screen_.replaced, (std::vector<std::pair<int32_t, int32_t>>{{2101, morph.newId}}));
+    EXPECT_EQ(screen_.cards, 1);
+    ASSERT_NE(living(guest(), morph.newId), nullptr);
+    EXPECT_TRUE(living(guest(), morph.newId)->isSelected());
+    EXPECT_TRUE(guest().findUnit(2102)->isSelected());
+    EXPECT_FALSE(living(host(), morph.newId)->isSelected());
+    EXPECT_TRUE(services(guest()).sounds.empty());  // the request asked for no sound
+
+    as(guest(), [&] { ASSERT_TRUE(net::sendTransformUnit(*guest().findUnit(2103), makeTypeCode("AHAR"), nullptr)); });
+    machines().pumpAll();
+    const auto transforms = services(host()).sentPayloads(net::kTransformUnitCode);
+    ASSERT_EQ(transforms.size(), 1u);
+    net::MorphCommand transform;
+    ASSERT_TRUE(net::unpackTransformUnit(transforms[0].data(), kMorphBytes, transform));
+    as(guest(), [&] {
+        EXPECT_EQ(guest().registry().countObjects(), 1);
+        EXPECT_EQ(guest().registry().firstObject(), living(guest(), transform.newId));
+    });
+    for (int m = 0; m < 2; ++m) {
+        WorldMachine& machine = machines()[m];
+        SCOPED_TRACE(machine.name);
+        // Deleted with its figure: its id names nothing any more.
+        EXPECT_EQ(machine.findUnit(2103), nullptr);
+        EXPECT_EQ(services(machine).sounds, std::vector<std::string>{"Morph.wav"});  // a transform is always heard
+    }
+    EXPECT_TRUE(machines().digestsAgree());
+}
+
+// The side's hero bonus for the new type: a new unit takes it as experience, a morphed unit keeps
+// its own experience (the bonus is taken off before the spawn adds it).
+TEST_F(AbilityGame, AMorphedUnitKeepsItsExperienceWhereNewUnitsTakeTheHeroBonus) {
+    spawn(2150, 1, "AHFM", 3, 3);
+    spawn(2101, 1, "AHFM", 6, 6, 40);
+    for (int m = 0; m < 2; ++m) {
+        WorldMachine& machine = machines()[m];
+        as(machine, [&] {
+            machine.registry().sideHero[1] = machine.findUnit(2150);
+            rules::sideHeroRecord(1).attributes[2] = 20;  // a spell power bonus of 10
+        });
+    }
+    as(guest(), [&] { ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), nullptr, false)); });
+    as(guest(), [&] {
+        world::SpawnUnitRequest fresh;
+        fresh.id = -1;
+        fresh.side = 1;
+        fresh.code = makeTypeCode("AHAR");
+        fresh.x = fresh.y = 20;
+        const auto payload = world::packSpawnUnit(fresh);
+        world::unitServices().sendCommandToHost(net::kSpawnUnitCode, payload.data(), net::kSpawnUnitBytes);
+    });
+    machines().pumpAll();
+    net::MorphCommand morph;
+    const auto morphs = services(host()).sentPayloads(net::kMorphUnitCode);
+    ASSERT_EQ(morphs.size(), 1u);
+    ASSERT_TRUE(net::unpackMorphUnit(morphs[0].data(), kMorphBytes, morph));
+    world::SpawnUnitRequest spawned;
+    const auto spawns = services(host()).sentPayloads(net::kSpawnUnitCode);
+    ASSERT_EQ(spawns.size(), 1u);
+    ASSERT_TRUE(net::unpackSpawnUnit(spawns[0].data(), net::kSpawnUnitBytes, spawned));
+    for (int m = 0; m < 2; ++m) {
+        WorldMachine& machine = machines()[m];
+        SCOPED_TRACE(machine.name);
+        ASSERT_NE(living(machine, morph.newId), nullptr);
+        EXPECT_EQ(living(machine, morph.newId)->stats.experience, 40);
+        ASSERT_NE(living(machine, spawned.id), nullptr);
+        EXPECT_EQ(living(machine, spawned.id)->stats.experience, 10);
+    }
 }
 
 TEST_F(AbilityGame, AGroupMorphLeavesOutTheUnitTheHostCannotConfirm) {
@@ -381,6 +491,15 @@ TEST_F(AbilityGame, OnlyTheControllerAsksAndOnlyTheHostResends) {
         return [this, id] { return living(host(), id) != nullptr && codeOf(*living(host(), id)) == makeTypeCode("AHAR"); };
     };
     auto fear = [&](int32_t id) { return [this, id] { return host().findUnit(id)->profileEffectActive != 0; }; };
+    auto cleared = [&](int32_t id) {
+        return [this, id] {
+            const std::vector<int32_t>& ids = services(host()).cleared;
+            const std::vector<std::string>& shown = services(host()).effects;
+            return std::find(ids.begin(), ids.end(), id) != ids.end() &&
+                   std::find(shown.begin(), shown.end(), "EZ13@" + std::to_string(id)) != shown.end();
+        };
+    };
+    auto rewarded = [this] { return stock(host(), 1) != 500; };
     auto mana = [&](int32_t id) { return [this, id] { return host().findUnit(id)->mana == 77; }; };
     auto group = [](int32_t id, int side, int level) {
         std::vector<uint8_t> p;
@@ -411,6 +530,9 @@ TEST_F(AbilityGame, OnlyTheControllerAsksAndOnlyTheHostResends) {
         {"516 for another side", 516, group(1, 0, 1), kGuestId, nullptr, fear(1), false},
         {"516 at level 3", 516, group(2001, 1, 3), kGuestId, nullptr, fear(2001), false},
         {"517 for another side", 517, datakit::unitManaPayload(1, 0, 77), kGuestId, nullptr, mana(1), false},
+        {"504 from a guest", 504, datakit::clearEffectsPayload(2001, 1), kGuestId, nullptr, cleared(2001), false},
+        {"527 from a guest", 527, datakit::assassinationPayload(8, 4, 0, 0, 2001, 1, 100), kGuestId, nullptr, rewarded, false},
+        {"504 from the host", 504, datakit::clearEffectsPayload(2001, 1), kHostId, nullptr, cleared(2001), true},
         {"516 for its own unit", 516, group(2001, 1, 1), kGuestId, nullptr, fear(2001), true},
         {"517 for its own unit", 517, datakit::unitManaPayload(2001, 1, 77), kGuestId, nullptr, mana(2001), true},
         {"500 resend from the host", 500, datakit::morphUnitPayload(1, 60, 0, false, "AHAR", 4, 4, costs), kHostId, nullptr, morphedTo(60), true},
