@@ -10,6 +10,12 @@
 //
 // Machine 0 is the host (player id 100, side 0); machine i has player id 100 * (i + 1) and plays
 // side i. Every machine has the world command handlers installed.
+//
+// A machine can leave the game (`leaveGame`): its link goes, and every other machine's transport
+// reports the departure inside its next pump, as the peer network does (the player destroyed,
+// then, when the host left, the host migrated to the earliest-joined remaining machine, the lowest
+// slot), so the session's departure and new-host handling run. A machine can also be without a
+// built world (`worldBuilt` clear: a game still loading): then no world is installed with it.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,6 +27,7 @@
 #include "core/dice.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"
@@ -42,12 +49,15 @@ namespace testsupport {
 
 class WorldMachines;
 
-// A packet waiting in a machine's inbox: the sender's player id, the bytes, and whether it was
-// sent guaranteed.
+// What waits in a machine's inbox: a packet (the sender's player id, the bytes, whether it was
+// sent guaranteed), or a session event of the peer network: a player left (the id in `sender`),
+// or the host migrated (the new host's id in `sender`).
+enum class LinkEvent : uint8_t { Packet, PlayerLeft, HostMigrated };
 struct WirePacket {
     int32_t sender;
     std::vector<uint8_t> bytes;
     bool guaranteed = false;
+    LinkEvent event = LinkEvent::Packet;
 };
 
 // One packet the link handled: from whom to whom, how it was sent, what became of it (dropped, or
@@ -106,6 +116,8 @@ struct WorldMachine {
     int32_t playerId = 0;
     int16_t side = 0;
     int slot = 0;
+    bool present = true;     // still in the game (cleared by WorldMachines::leaveGame)
+    bool worldBuilt = true;  // its world is installed with it (cleared: a game still loading)
     world::WorldState world;
     world::FigureMap figures;  // this machine's figure map, installed with its world
     world::PathContext* pathContext = nullptr;  // the path search tables units plan with (the test's)
@@ -117,6 +129,8 @@ struct WorldMachine {
     frontend::GameSetupValues setup;
     frontend::GameRulesValues rulesValues;
     rules::SideHeroRecords heroes;
+    frontend::PlayerSideTable sideTable;
+    uint8_t worldRunning = 0;
     std::deque<WirePacket> inbox;
 
     world::ObjectRegistry& registry() { return world.registry(); }
@@ -134,7 +148,8 @@ public:
 
     int size() const { return static_cast<int>(machines_.size()); }
     WorldMachine& operator[](int index) { return *machines_[static_cast<size_t>(index)]; }
-    WorldMachine& host() { return *machines_.front(); }
+    // The machine that hosts the game now (machine 0 until it leaves).
+    WorldMachine& host();
     WorldMachine& guest(int index = 1) { return *machines_[static_cast<size_t>(index)]; }
     template <typename Services = MachineServices>
     Services& services(WorldMachine& machine) {
@@ -143,8 +158,18 @@ public:
 
     // From now on each machine keeps its own game set-up, stocks and side hero records (each
     // starts from the process's current values), swapped in with the machine. Without this call
-    // the machines share the process's values, as tests that set them from outside expect.
+    // the machines share the process's values, as tests that set them from outside expect. The
+    // separate values include the player side table and the world-running flag.
     void separateGameValues();
+
+    // The machine leaves the game (see the top): nothing more reaches it or comes from it; the
+    // others see the departure (and a host change) when they are next pumped.
+    void leaveGame(WorldMachine& machine);
+    // Every machine is in the game again with machine 0 hosting, every session reset to the
+    // player list of all machines, nothing waiting, no computer sides: a fresh game's network.
+    void rejoinAll();
+    // The machines still in the game.
+    std::vector<WorldMachine*> present();
 
     // Runs f with the machine's state installed (nested calls for the same machine just run f).
     void asMachine(WorldMachine& machine, const std::function<void()>& f);
@@ -171,8 +196,8 @@ public:
     // default all of them, hit points and conditions too: the machines of one process share one
     // game clock, so their units regenerate alike.
     uint64_t worldDigest(WorldMachine& machine, uint32_t parts = world::kFullDigest);
-    // Whether every machine has the host's digest.
-    bool digestsAgree();
+    // Whether every machine still in the game has the host's digest.
+    bool digestsAgree(uint32_t parts = world::kFullDigest);
 
     // Loss and reordering on the link from now on (see LinkFaults); `clearLinkFaults` ends them.
     void setLinkFaults(const LinkFaults& faults);
@@ -187,6 +212,9 @@ private:
     void enter(WorldMachine& machine);
     void leave(WorldMachine& machine);
     void deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length, uint32_t flags);
+    void connect(WorldMachine& machine);
+    struct StartValues;
+    void restoreStartValues(WorldMachine& machine);
     uint64_t nextFaultRoll();
 
     class Link;
@@ -203,6 +231,8 @@ private:
     uint64_t faultState_ = 0;
     std::vector<LinkDelivery> deliveries_;
     std::vector<std::pair<int32_t, uint16_t>> drops_;
+    std::vector<uint8_t> playerList_;  // the player list of every machine, as the host sends it
+    std::unique_ptr<StartValues> startValues_;
 };
 
 }  // namespace testsupport
