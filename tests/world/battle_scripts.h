@@ -104,6 +104,23 @@ inline BattleScript demoBattle() {
     return script;
 }
 
+// The three-side battle: the demo battle, and a third machine's side 2 (two Footmen) that comes
+// down from the south towards the tower. Its machine leaves the game at kThirdLeavesAt.
+constexpr int32_t kThirdSoldierId = 4010;
+constexpr int32_t kThirdLeavesAt = 20000;
+inline BattleScript threeSideBattle() {
+    BattleScript script = demoBattle();
+    script.insert(script.begin() + 1, {0, kEveryMachine, "the third side takes the field", [](BattleWorld& field) {
+                                           field.placeUnit(kThirdSoldierId, 2, "AHFM", 14, 22);
+                                           field.placeUnit(kThirdSoldierId + 1, 2, "AHFM", 16, 22);
+                                       }});
+    script.insert(script.begin() + 2, {400, 2, "the third side marches north", [](BattleWorld& field) {
+                                           field.orderMove(kThirdSoldierId, 14, 17);
+                                           field.orderMove(kThirdSoldierId + 1, 16, 18);
+                                       }});
+    return script;
+}
+
 // The machines of one process playing a script: each machine's battlefield, made with its state
 // installed, and its units planning on its path tables.
 class InProcessBattle {
