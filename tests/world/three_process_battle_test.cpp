@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "battle_processes.h"
-#include "demo_set_fixture.h"
 #include "support/temp_folder.h"
-#include "view/map_queries.h"
 
 namespace {
 
@@ -25,22 +23,7 @@ constexpr int kPlayers = 3;
 // The agreed world and the per-side game values (stocks, player types, computer sides, side heroes).
 constexpr uint32_t kDigestParts = world::kAgreedDigest | world::kDigestSides;
 
-class ThreeProcessBattle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (name == "GuestHalf" && !battletest::guestRole())
-            GTEST_SKIP() << "started only by the other tests of ThreeProcessBattle";
-        world::resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
-        ASSERT_TRUE(demo_.load());
-    }
-    void TearDown() override {
-        if (!IsSkipped()) demo_.unload();
-    }
-
-    testsupport::DemoSetGame demo_;
-};
+using ThreeProcessBattle = battletest::ProcessBattleTest;
 
 // The guest half: runs only in the copies the host half starts. Slot 2 leaves at its time.
 TEST_F(ThreeProcessBattle, GuestHalf) {

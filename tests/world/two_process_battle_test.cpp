@@ -9,31 +9,14 @@
 #include <string>
 
 #include "battle_processes.h"
-#include "demo_set_fixture.h"
 #include "support/temp_folder.h"
-#include "view/map_queries.h"
 
 namespace {
 
 using battletest::GuestProcess;
 using battletest::ProcessMachine;
 
-class TwoProcessBattle : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        if (name == "GuestHalf" && !battletest::guestRole())
-            GTEST_SKIP() << "started only by TwoProcessBattle.BothWorldsEndAlike";
-        world::resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
-        ASSERT_TRUE(demo_.load());
-    }
-    void TearDown() override {
-        if (!IsSkipped()) demo_.unload();
-    }
-
-    testsupport::DemoSetGame demo_;
-};
+using TwoProcessBattle = battletest::ProcessBattleTest;
 
 // The guest half: runs only in the copy the host half starts.
 TEST_F(TwoProcessBattle, GuestHalf) {
