@@ -142,12 +142,13 @@ public:
         }
     }
 
-    // Every machine runs its due steps and one frame, then the network delivers; until `until`
-    // ms of the battle have passed.
+    // Every machine still in the game runs its due steps and one frame, then the network
+    // delivers; until `until` ms of the battle have passed.
     void run(const BattleScript& script, int32_t until) {
         for (; elapsed_ < until; elapsed_ += kBattleFrameMs) {
             machines_.advance(kBattleFrameMs);
             for (int m = 0; m < machines_.size(); ++m) {
+                if (!machines_[m].present) continue;
                 machines_.asMachine(machines_[m], [&] {
                     BattleWorld& field = *fields_[static_cast<size_t>(m)];
                     runDueSteps(script, next_[static_cast<size_t>(m)], m, elapsed_, field);
