@@ -27,7 +27,6 @@
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_clock.h"
-#include "demo_set_fixture.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
@@ -37,7 +36,6 @@
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
 #include "support/program_process.h"
-#include "view/map_queries.h"
 #include "world/figures/figure_map.h"
 #include "world/game_services.h"
 #include "world/path_finder.h"
@@ -291,20 +289,13 @@ inline std::optional<GuestRole> guestRole() {
 
 // The fixture of a test whose host half starts guest halves: the demo data set loaded; the
 // guest half (a test named "GuestHalf") runs only in a copy that a host half started.
-class ProcessBattleTest : public ::testing::Test {
+class ProcessBattleTest : public testsupport::DemoBattleTest {
 protected:
     void SetUp() override {
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         if (name == "GuestHalf" && !guestRole()) GTEST_SKIP() << "started only by a host half of its test suite";
-        world::resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
-        ASSERT_TRUE(demo_.load());
+        DemoBattleTest::SetUp();
     }
-    void TearDown() override {
-        if (!IsSkipped()) demo_.unload();
-    }
-
-    testsupport::DemoSetGame demo_;
 };
 
 }  // namespace battletest

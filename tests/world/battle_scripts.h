@@ -8,15 +8,20 @@
 // behaviour pass finds targets, the tower shoots whatever of side 1 comes in range, and the host
 // decides every blow. Meanwhile each side gets a soldier through the creation command (the host
 // hands out both ids), the keep is upgraded, and the archer joins the guard house's garrison.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "demo_set_fixture.h"
 #include "net/building_life_records.h"
 #include "net/creation_commands.h"
 #include "rules/type_code.h"
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
+#include "view/map_queries.h"
+#include "world/game_services.h"
 #include "world/figures/figure_base.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -166,6 +171,23 @@ private:
     std::vector<std::unique_ptr<BattleWorld>> fields_;
     std::vector<size_t> next_;
     int32_t elapsed_ = 0;
+};
+
+// The fixture of a battle on the demo data set: the set loaded, the game services fresh.
+class DemoBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world::resetGameServicesForTest();
+        view::setRenderLoadLevel(0);
+        ASSERT_TRUE(demo_.load());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        demo_.unload();
+        world::resetGameServicesForTest();
+    }
+
+    DemoSetGame demo_;
 };
 
 }  // namespace testsupport

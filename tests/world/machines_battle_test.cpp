@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "battle_scripts.h"
-#include "demo_set_fixture.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 #include "support/world_machines.h"
-#include "view/map_queries.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -28,18 +26,8 @@ using testsupport::WorldMachines;
 constexpr int32_t kLeavesAt = 10000;
 constexpr int32_t kPlayedUntil = 30000;
 
-class MachinesBattle : public ::testing::Test {
+class MachinesBattle : public testsupport::DemoBattleTest {
 protected:
-    void SetUp() override {
-        world::resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
-        ASSERT_TRUE(demo_.load());
-    }
-    void TearDown() override {
-        demo_.unload();
-        world::resetGameServicesForTest();
-    }
-
     // What one game ended with on the machines that stayed.
     struct Outcome {
         std::vector<uint64_t> digests;    // every part
@@ -72,8 +60,6 @@ protected:
         out.log = machines.deliveryLog();
         return out;
     }
-
-    testsupport::DemoSetGame demo_;
 };
 
 TEST_F(MachinesBattle, AGuestLeavingMidBattleLeavesTheOtherTwoAlike) {
