@@ -44,6 +44,8 @@ inline constexpr const char* kUpgradedKeepCode = "BHK1";
 constexpr int32_t kHostCreatesAt = 1000;
 constexpr int32_t kCreatedMarchAt = 3000;
 constexpr int32_t kBattleLengthMs = 60000;
+// The units of the demo battle: three placed on each side and one created for each.
+constexpr int kDemoBattleUnits = 8;
 
 // The id of the first unit of the side that came through a creation command (every placed unit
 // has an id below 10 past its side's first placed one); -1 when there is none yet.

@@ -50,7 +50,9 @@ TEST_F(TwoProcessBattle, BothWorldsEndAlike) {
     EXPECT_TRUE(agreed) << guest.says();
     ASSERT_TRUE(status.has_value()) << "the guest did not stop: " << guest.says();
     EXPECT_EQ(*status, 0) << guest.says();
-    EXPECT_LT(host.field().aliveUnits(0) + host.field().aliveUnits(1), 6) << "nobody died";
+    // The processes run at their own pace, so how the fight goes differs from run to run; that
+    // somebody fell does not.
+    EXPECT_LT(host.field().aliveUnits(0) + host.field().aliveUnits(1), testsupport::kDemoBattleUnits) << "nobody died";
 }
 
 }  // namespace
