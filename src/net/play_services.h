@@ -31,6 +31,15 @@ public:
     virtual void requestFullRedraw() {}
 
     // Hero records and items.
+    // The game's quest switch and its current quest step; the item windows' kept moves for a
+    // pile, posted when a quest pile of the local side appears.
+    virtual bool questItemsOn() const { return false; }
+    virtual int currentQuestStep() const { return -1; }
+    virtual void postKeptItemMoves(int32_t /*pileId*/) {}
+    // The host refused this machine's take of an item (the item windows put it back).
+    virtual void itemTakeRefused(uint16_t /*code*/, int32_t /*holderId*/, int /*slot*/) {}
+    // The current hero into the hero archive (the local side's carried items were cleared).
+    virtual void storeCurrentHero() {}
 
     // Trigger actions.
 

@@ -6,7 +6,9 @@
 #include "net/condition_state_executor.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
+#include "net/hero_record_commands.h"
 #include "net/hit_point_commands.h"
+#include "net/item_commands.h"
 #include "net/object_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
@@ -23,6 +25,8 @@ void registerWorldCommandHandlers() {
     registerCreationCommandHandlers();
     registerObjectCommandHandlers();
     registerBuildingLifeCommands();
+    registerHeroRecordCommands();
+    registerItemCommands();
 }
 
 }  // namespace net

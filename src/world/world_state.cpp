@@ -23,6 +23,7 @@ void WorldState::startNewGame() {
     registry_.initObjectRegistry();
     markers_.clearMarkerGroups();
     pending_.clear();
+    items_.clear();
     localId_ = kIdCount;
 }
 

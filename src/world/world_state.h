@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "world/ambient_activity.h"
+#include "world/item_piles.h"
 #include "world/marker_groups.h"
 #include "world/merchant_stock.h"
 #include "world/movement_grid.h"
@@ -34,11 +35,13 @@ public:
     MerchantStockList& merchantStock() { return merchant_; }
     MarkerGroups& markerGroups() { return markers_; }
     PendingCreations& pendingCreations() { return pending_; }
+    // The item piles' count, the unique items and the item commands waiting for their pile.
+    ItemPiles& itemPiles() { return items_; }
 
     // The next id of an object that is never registered (14000 upward in a new game).
     int32_t takeLocalId() { return localId_++; }
-    // A new game: every object back to the pool, the registry, its lists, the marker groups and
-    // the local ids reset.
+    // A new game: every object back to the pool, the registry, its lists, the marker groups, the
+    // item bookkeeping and the local ids reset.
     void startNewGame();
     // Releases every object and destroys the pool.
     void destroyObjectPool();
@@ -49,6 +52,7 @@ private:
     MerchantStockList merchant_;
     MarkerGroups markers_;
     PendingCreations pending_;
+    ItemPiles items_;
     ObjectRegistry registry_;
     MovementGrid grid_;
     ObjectPool* pool_ = nullptr;

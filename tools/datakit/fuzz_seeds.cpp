@@ -18,6 +18,7 @@
 #include "datakit/id_repair_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
+#include "datakit/item_command_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/world_list_writer.h"
 #include "net/command_table.h"
@@ -915,6 +916,45 @@ void worldCommandStreamSeeds(const std::string& root, bool& ok) {
                                     streamed(0, indexOf(310), 1, move(0, 0, 3, 4))}));
 }
 
+// Item piles and items in the command stream: piles made by the host and announced, items put,
+// taken (requests and contested takes), hidden, counted, moved, dropped by a fallen hero and
+// cleared, and the hero records; one stream sends a pile's state before the pile.
+void itemCommandStreamSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "world_command_fuzz", ok);
+    const int tableSize = net::commandTableSize();
+    const auto item = [&](uint8_t sender, uint16_t code, const Bytes& payload) {
+        uint8_t index = 0;
+        for (int i = 0; i < tableSize; ++i)
+            if (net::commandCodeAt(i) == code) index = static_cast<uint8_t>(i);
+        Bytes out = {sender, index, 1};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    PutItemFields put;
+    put.item = itemSlotOf(2, -1);
+    put.holderId = 12005;
+    SideHeroFields hero;
+    hero.side = 1;
+    hero.name = "Fuzz";
+    hero.level = 3;
+    seeds.add("items", joined({{1}, item(0, 401, itemPilePayload(6, 6, -1, false, 0, 0)),
+                               item(0, 401, itemPilePayload(7, 7, 12005, false, 0, 0)),
+                               item(0, 403, putItemPayload(put)), item(1, 405, pileHiddenPayload(true, 12005, -1)),
+                               item(2, 404, takeItemPayload(true, 12005, 0, -1, 0)),
+                               item(0, 407, pileCountPayload(12005, 0)), item(0, 407, pileCountPayload(12005, 2)),
+                               item(1, 406, pileValuePayload(1, 12005)),
+                               item(0, 400, itemFromTablePayload(1, 1, 12005, -1, 1, 2)),
+                               item(0, 402, itemTransferPayload(false, 2000, 8, 1, 0, false, 0)),
+                               item(1, 408, dropItemsPayload(1, 9, 9)), item(0, 408, dropItemsPayload(-1, 6, 12)),
+                               item(0, 409, clearCarriedPayload(1)),
+                               item(1, 300, sideHeroRecordPayload(hero, false)),
+                               item(1, 700, heroStatsPayload(1, {5, 5, 5, 5}, {1, 1}, 3))}));
+    seeds.add("items_before_pile", joined({{0}, item(0, 405, pileHiddenPayload(true, 12010, 0)),
+                                           item(0, 407, pileCountPayload(12010, 3)),
+                                           item(0, 401, itemPilePayload(2, 9, 12010, false, 0, 0)),
+                                           item(2, 405, pileHiddenPayload(false, 12010, -1))}));
+}
+
 }  // namespace
 
 // Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
@@ -949,6 +989,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     dataFileSeeds(folder, ok);
     buildingCommandSeeds(folder, ok);
     worldCommandStreamSeeds(folder, ok);
+    itemCommandStreamSeeds(folder, ok);
     buildingLifeSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;

@@ -1,0 +1,695 @@
+// The item commands.
+#include "net/item_commands.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "core/app_globals.h"
+#include "core/dice.h"
+#include "net/command_executor.h"
+#include "net/control_authority.h"
+#include "net/item_records.h"
+#include "net/net_session.h"
+#include "net/play_services.h"
+#include "rules/item_table.h"
+#include "rules/resources.h"
+#include "rules/side_hero_record.h"
+#include "rules/type_code.h"
+#include "world/feature.h"
+#include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
+#include "world/figures/figure_services.h"
+#include "world/free_tile.h"
+#include "world/item_piles.h"
+#include "world/movement_grid.h"
+#include "world/object_pool.h"
+#include "world/object_registry.h"
+#include "world/path_finder.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+namespace net {
+namespace {
+
+constexpr int kDefaultState = 0, kDefaultDirection = 4, kDefaultFrame = 1;  // a new pile's figure
+constexpr int kEmptiedState = 1;   // the figure of an emptied pile
+constexpr int kChestAmount = 500;  // what a resource chest gave (taken back when the take is refused)
+constexpr int kChestResource[4] = {0, 1, 3, 2};  // kinds 14-17
+
+// ---- the world and the session
+
+world::ItemPiles* itemBook() {
+    world::WorldState* world = world::currentWorld();
+    return world ? &world->itemPiles() : nullptr;
+}
+
+bool fromHost(int32_t sender) {
+    const NetSession* session = activeSession();
+    if (!session) return true;  // without a session every command is this machine's own
+    return session->hostPlayerId() != 0 && sender == session->hostPlayerId();
+}
+
+// Whether the command is this machine's own (run here as it was sent).
+bool fromHere(int32_t sender) {
+    const NetSession* session = activeSession();
+    return !session || sender == session->localPlayerId();
+}
+
+bool actsForSide(int32_t sender, int side) {
+    return validSide(side) && world::unitServices().senderControlsSide(sender, side);
+}
+
+bool onMap(int32_t x, int32_t y) {
+    const world::MovementGrid* grid = world::movementGrid();
+    return grid && grid->created && grid->inside(x, y);
+}
+
+// The world can hold a pile: its grid, its figure map and a view exist.
+bool worldReadyForPiles() {
+    world::WorldState* world = world::currentWorld();
+    return world && world->grid().created && world::figureMap() && world::figureServices().viewExists() &&
+           world->objectPool();
+}
+
+template <size_t N>
+void sendToAll(uint16_t code, const std::array<uint8_t, N>& payload) {
+    world::unitServices().sendCommand(code, payload.data(), static_cast<uint32_t>(N), true);
+}
+
+// An answer to one machine alone; this machine's own answer runs here.
+template <size_t N>
+void answerAlone(int32_t player, uint16_t code, const std::array<uint8_t, N>& payload,
+                 void (*handler)(const uint8_t*, uint32_t, int32_t)) {
+    NetSession* session = core::appGlobals().session;
+    if (!session || player == session->localPlayerId()) {
+        handler(payload.data(), static_cast<uint32_t>(N), session ? session->hostPlayerId() : 0);
+        return;
+    }
+    session->sendCommand(player, code, payload.data(), static_cast<uint32_t>(N), executeCommand, true, 0, 0, false,
+                         false);
+}
+
+// ---- piles
+
+void storeInTile(world::Item& pile) {
+    if (world::GridCell* cell = pile.world().grid().cellAt(pile.record.tileX, pile.record.tileY, 0))
+        cell->groundItem = &pile;
+}
+
+// Shows or hides an emptied pile: its record's flag and its figure's state.
+void setEmptied(world::Item& pile, bool emptied) {
+    pile.record.emptied = emptied ? 1 : 0;
+    if (pile.figure) {
+        pile.figure->state = emptied ? kEmptiedState : kDefaultState;
+        pile.figure->invalidate();
+    }
+}
+
+bool keepForPile(uint16_t code, int32_t pileId, int32_t sender, const uint8_t* payload, uint32_t length) {
+    world::ItemPiles* book = itemBook();
+    return book && book->keepCommand(code, pileId, sender, payload, length);
+}
+
+// The side whose hero unit has the id; -1 when none has.
+int sideOfHeroUnit(int32_t unitId) {
+    world::ObjectRegistry* registry = world::objectRegistry();
+    if (!registry || unitId < 0) return -1;
+    for (int side = 0; side < world::kSideCount; ++side)
+        if (registry->sideHeroId[side] == unitId) return side;
+    return -1;
+}
+
+world::Unit* heroUnitOfSide(int side) {
+    world::ObjectRegistry* registry = world::objectRegistry();
+    return registry && validSide(side) ? registry->sideHero[side] : nullptr;
+}
+
+void recordPlace(int unique, const world::UniqueItemPlace& place) {
+    if (world::ItemPiles* book = itemBook(); book && world::validUniqueItem(unique)) book->place(unique) = place;
+}
+
+// A unique item leaves a holder's slot: its place is forgotten when the table still puts it there
+// (the item may have been put elsewhere since, as a fallen hero's items are).
+void forgetPlaceAt(int unique, bool inPile, int32_t holderId, int slot) {
+    world::ItemPiles* book = itemBook();
+    if (!book || !world::validUniqueItem(unique)) return;
+    const world::UniqueItemPlace& at = book->place(unique);
+    if (at.inPile == inPile && at.slot == slot && (holderId < 0 || at.holderId == holderId)) book->forget(unique);
+}
+
+// Unique numbers a command may name: -1 (none yet) or one of the table.
+bool uniqueAllowed(int unique) { return unique == -1 || world::validUniqueItem(unique); }
+
+// An item a slot may take: empty, or an item of the table.
+bool itemIndexAllowed(int index) { return index == 0 || rules::itemTable().item(index) != nullptr; }
+
+// The host's next unique number; -1 once the table's numbers are all handed out.
+int16_t takeUniqueNumber() {
+    world::ItemPiles* book = itemBook();
+    if (!book || !world::validUniqueItem(book->uniqueCounter)) return -1;
+    return book->uniqueCounter++;
+}
+
+// The host's next pile id of the neutral range that no pile has (piles a scenario placed keep
+// their own ids); -1 once the range is used up.
+int32_t freshPileId(world::WorldState& world) {
+    for (;;) {
+        const int32_t id = world.registry().nextFreeId(world::kNeutralSide);
+        if (!world::pileIdInRange(id)) return -1;
+        if (!findItemPile(id)) return id;
+    }
+}
+
+// ---- 403 and 404 carried out (checked)
+
+// The side a hero holder of a 403 names: the side at 33 for the start equipment, else the side
+// whose hero unit has the holder id.
+int heroHolderSide(const PutItemCommand& c) { return c.writeHeroRecord ? c.side : sideOfHeroUnit(c.holderId); }
+
+bool putItemChecked(const PutItemCommand& c) {
+    if (!uniqueAllowed(c.unique) || !itemIndexAllowed(c.item.itemIndex())) return false;
+    if (c.holderIsPile) return c.slot >= 0 && c.slot < kPileSlots;
+    if (c.writeHeroRecord) return c.slot >= 0 && c.slot < kCarriedSlots && validSide(c.side);
+    return c.slot >= 0 && c.slot < kHeroItemSlots;
+}
+
+void putIntoPile(world::Item& pile, const PutItemCommand& c) {
+    pile.record.slots[c.slot] = c.item;
+    pile.record.count = c.count;
+    if (c.count < 1) setEmptied(pile, true);
+    else if (pile.figure) pile.figure->invalidate();
+    if (world::validUniqueItem(c.unique))
+        recordPlace(c.unique, {static_cast<int16_t>(pile.record.tileX), static_cast<int16_t>(pile.record.tileY), pile.id,
+                               true, rules::makeTypeCode("IMAP"), c.slot});
+    storeInTile(pile);
+}
+
+void putWithHero(const PutItemCommand& c) {
+    const int side = heroHolderSide(c);
+    if (!validSide(side)) return;
+    const int place = c.writeHeroRecord ? kFirstCarriedSlot + c.slot : c.slot;
+    rules::sideHeroRecord(side).equipment[place] = c.item;
+    if (world::validUniqueItem(c.unique)) {
+        world::Unit* hero = heroUnitOfSide(side);
+        world::UniqueItemPlace at;
+        at.holderId = hero ? hero->id : c.holderId;
+        at.figureCode = rules::makeTypeCode("IMAP");
+        at.slot = static_cast<int16_t>(place);
+        if (hero) {
+            at.tileX = hero->tileX();
+            at.tileY = hero->tileY();
+        }
+        recordPlace(c.unique, at);
+    }
+    if (side == world::unitServices().localSide()) rules::setSideHero(nullptr, side, false);
+}
+
+// Carries out a checked 403 with its number; false when its pile does not exist yet.
+bool carryOutPut(const PutItemCommand& c) {
+    if (c.holderIsPile) {
+        world::Item* pile = findItemPile(c.holderId);
+        if (!pile) return false;
+        putIntoPile(*pile, c);
+        return true;
+    }
+    putWithHero(c);
+    return true;
+}
+
+bool takeItemChecked(const TakeItemCommand& c) {
+    return c.slot >= 0 && c.slot < (c.holderIsPile ? kPileSlots : kHeroItemSlots);
+}
+
+// The item a take names; null when its holder is missing.
+rules::ItemSlot* heldItem(bool inPile, int32_t holderId, int slot) {
+    if (inPile) {
+        world::Item* pile = findItemPile(holderId);
+        return pile && slot >= 0 && slot < kPileSlots ? &pile->record.slots[slot] : nullptr;
+    }
+    const int side = sideOfHeroUnit(holderId);
+    return validSide(side) && slot >= 0 && slot < kHeroItemSlots ? &rules::sideHeroRecord(side).equipment[slot] : nullptr;
+}
+
+// Carries out a checked 404; false when its pile does not exist yet.
+bool carryOutTake(const TakeItemCommand& c) {
+    if (c.holderIsPile) {
+        world::Item* pile = findItemPile(c.holderId);
+        if (!pile) return false;
+        rules::ItemSlot& slot = pile->record.slots[c.slot];
+        forgetPlaceAt(slotUnique(slot), true, pile->id, c.slot);
+        slot.setItemIndex(0);
+        setSlotUnique(slot, -1);
+        pile->record.count = c.count;
+        if (c.count < 1) setEmptied(*pile, true);
+        else if (pile->figure) pile->figure->invalidate();
+        storeInTile(*pile);
+        return true;
+    }
+    const int side = sideOfHeroUnit(c.holderId);
+    if (!validSide(side)) return true;
+    rules::ItemSlot& slot = rules::sideHeroRecord(side).equipment[c.slot];
+    forgetPlaceAt(slotUnique(slot), false, c.holderId, c.slot);
+    slot = clearedItemSlot();
+    if (side == world::unitServices().localSide()) rules::setSideHero(nullptr, side, false);
+    return true;
+}
+
+// ---- the host's drop of a fallen hero's items
+
+// A pile that takes more items: not a resource chest or single map item, not emptied, with a
+// free slot.
+int freePileSlot(const world::Item& pile) {
+    if (pile.instantPowerUp() || pile.record.mapItem || pile.taken() || pile.record.count >= kPileSlots) return -1;
+    for (int s = 0; s < kPileSlots; ++s)
+        if (pile.record.slots[s].empty()) return s;
+    return -1;
+}
+
+PutItemCommand putCommandFor(const rules::ItemSlot& item, int32_t pileId, int slot, int count) {
+    PutItemCommand c;
+    c.item = item;
+    const int16_t unique = slotUnique(item);
+    c.unique = world::validUniqueItem(unique) ? unique : -1;
+    c.keepUnique = 1;
+    c.slot = static_cast<int16_t>(slot);
+    c.holderId = pileId;
+    c.holderIsPile = 1;
+    c.count = static_cast<int16_t>(count);
+    return c;
+}
+
+// The tile of a new pile near a wanted one: a free cell without a pile, else the next column in
+// the row (the previous one at the map's right edge).
+void newPileTile(int x, int y, int& outX, int& outY) {
+    world::MovementGrid& grid = world::currentWorld()->grid();
+    world::FreeTileQuery query;
+    query.x = x;
+    query.y = y;
+    world::PathContext* context = world::unitPathContext();
+    const world::PackedTile tile =
+        world::findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
+    if (tile != world::kNoTile) {
+        const world::GridCell* cell = grid.cellAt(world::packedTileX(tile), world::packedTileY(tile), 0);
+        if (cell && !cell->groundItem) {
+            outX = world::packedTileX(tile);
+            outY = world::packedTileY(tile);
+            return;
+        }
+    }
+    outX = x + 1 < grid.width ? x + 1 : x - 1;
+    outY = y;
+}
+
+// A rules roll made on the host alone: from this machine's own generator, so that the shared
+// dice of every machine stay in step.
+template <typename Roll>
+auto withMachineDice(Roll roll) {
+    const core::DiceGenerator shared = core::dice();
+    core::dice() = core::machineDice();
+    auto result = roll();
+    core::machineDice() = core::dice();
+    core::dice() = shared;
+    return result;
+}
+
+// ---- 405 outcomes
+
+void refuseTakeHere(const world::Item& pile, const PileHiddenCommand& c) {
+    if (pile.instantPowerUp()) {
+        int16_t amounts[rules::kResources] = {};
+        amounts[kChestResource[pile.itemKind() - 14]] = kChestAmount;
+        rules::spendResources(world::unitServices().localSide(), amounts);
+    }
+    playServices().itemTakeRefused(kPileHiddenCode, c.pileId, 0);
+}
+
+void applyHidden(world::Item& pile, bool hide) {
+    setEmptied(pile, hide);
+    storeInTile(pile);
+}
+
+void replay(const world::PendingItemCommand& kept);
+
+}  // namespace
+
+world::Item* findItemPile(int32_t pileId) {
+    const world::FigureMap* map = world::figureMap();
+    if (!map || !world::currentWorld()) return nullptr;
+    for (int row = 0; row < map->figureRowCount(); ++row) {
+        for (world::Figure* f = map->firstFigureInRow(row); f; f = f->rowNext) {
+            if (f->type != world::kItemFigure || !f->owner || f->owner->kind != world::kItem) continue;
+            if (f->owner->id == pileId) return static_cast<world::Item*>(f->owner);
+        }
+    }
+    return nullptr;
+}
+
+world::Item* createItemPile(const ItemPileCommand& c, int32_t sender) {
+    world::WorldState* world = world::currentWorld();
+    world::ItemPiles* book = itemBook();
+    if (!world || !book || !onMap(c.x, c.y)) return nullptr;
+    if (c.pileId == -1) {
+        // The host numbers the pile and tells everyone; the others wait for that.
+        if (!isHost()) return nullptr;
+        const int32_t id = freshPileId(*world);
+        if (id < 0) return nullptr;
+        ItemPileCommand numbered = c;
+        numbered.pileId = id;
+        numbered.hostCreated = 0;
+        sendToAll(kItemPileCode, packItemPile(numbered));
+        return findItemPile(id);
+    }
+    if (!world::pileIdInRange(c.pileId) || findItemPile(c.pileId)) return nullptr;
+    if (c.hostCreated && isHost()) return nullptr;  // the host made this one itself
+    world::ObjectPool* pool = world->objectPool();
+    world::ItemFigure* figure = pool ? pool->spawnItemFigure() : nullptr;
+    if (!figure) return nullptr;
+    const bool given = c.figureGiven && c.state >= 0 && c.state <= 8 && c.direction >= 0 && c.direction < 8 &&
+                       c.frame >= 0;
+    figure->init(rules::makeTypeCode("IMAP"), given ? c.state : kDefaultState,
+                 given ? c.direction : kDefaultDirection, given ? c.frame : kDefaultFrame, -1);
+    world::MapItemRecord record;
+    record.count = 0;
+    record.tileX = c.x;
+    record.tileY = c.y;
+    world::Item* pile = pool->spawnItem(record, figure, c.pileId);
+    if (!pile) {
+        pool->releaseByType(figure);
+        return nullptr;
+    }
+    const bool offset = given && c.pixelX >= 0 && c.pixelX < world::kTileWidth && c.pixelY >= 0 &&
+                        c.pixelY < world::kTileHeight;
+    figure->placeAt(c.x * world::kTileWidth + (offset ? c.pixelX : world::kTileWidth / 2),
+                    c.y * world::kTileHeight + (offset ? c.pixelY : world::kTileHeight / 2), pile);
+    storeInTile(*pile);
+    figure->invalidate();
+    ++book->pileCount;
+
+    for (const world::PendingItemCommand& kept : book->takeCommands(c.pileId)) replay(kept);
+
+    PlayServices& play = playServices();
+    if (play.questItemsOn() && c.side == world::unitServices().localSide() && c.value + 1 == play.currentQuestStep())
+        play.postKeptItemMoves(c.pileId);
+    (void)sender;
+    return findItemPile(c.pileId);
+}
+
+void queueOrCreateItemPile(const uint8_t* payload, uint32_t length, int32_t sender) {
+    world::ItemPiles* book = itemBook();
+    ItemPileCommand c;
+    if (!book || !unpackItemPile(payload, length, c)) return;
+    // The host's own announcement of a pile it made (a fallen hero's items) is counted without
+    // the limit, as the host counted it.
+    const bool hostMade = c.hostCreated && fromHost(sender);
+    if (book->pileCount >= world::kMaxItemPiles && !hostMade) return;
+    if (!worldReadyForPiles()) {
+        book->keepPile(c.pileId, sender, payload, length);
+        return;
+    }
+    // The kept piles first, newest first, as long as there is room.
+    for (const world::PendingPile& kept : book->takePiles()) {
+        ItemPileCommand earlier;
+        if (!unpackItemPile(kept.payload.data(), static_cast<uint32_t>(kept.payload.size()), earlier)) continue;
+        if (book->pileCount < world::kMaxItemPiles || (earlier.hostCreated && fromHost(kept.sender)))
+            createItemPile(earlier, kept.sender);
+    }
+    if (book->pileCount < world::kMaxItemPiles || hostMade) createItemPile(c, sender);
+}
+
+void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
+    PutItemCommand c;
+    if (!itemBook() || !unpackPutItem(payload, length, c) || !putItemChecked(c)) return;
+    if (!c.holderIsPile && !actsForSide(sender, heroHolderSide(c))) return;
+    if (c.unique == -1) {
+        // The host numbers the item and tells everyone.
+        if (!isHost()) return;
+        int16_t number = c.keepUnique ? slotUnique(c.item) : -1;
+        if (!world::validUniqueItem(number)) number = takeUniqueNumber();
+        if (number < 0) return;
+        PutItemCommand numbered = c;
+        numbered.unique = number;
+        setSlotUnique(numbered.item, number);
+        sendToAll(kPutItemCode, packPutItem(numbered));
+        return;
+    }
+    if (!carryOutPut(c)) keepForPile(kPutItemCode, c.holderId, sender, payload, length);
+}
+
+void takeItemFromSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
+    TakeItemCommand c;
+    if (!itemBook() || !unpackTakeItem(payload, length, c) || !takeItemChecked(c)) return;
+    const int heroSide = c.holderIsPile ? -1 : sideOfHeroUnit(c.holderId);
+    if (!c.holderIsPile && !actsForSide(sender, heroSide)) return;
+    if (c.answer == kItemRequest) {
+        if (!isHost()) return;
+        // Takes are decided in arrival order: an item already gone is refused to the asker alone.
+        const rules::ItemSlot* item = heldItem(c.holderIsPile, c.holderId, c.slot);
+        if (c.holderIsPile && !findItemPile(c.holderId)) {
+            keepForPile(kTakeItemCode, c.holderId, sender, payload, length);
+            return;
+        }
+        TakeItemCommand answer = c;
+        if (!item || item->empty()) {
+            answer.answer = kItemRefused;
+            answerAlone(sender, kTakeItemCode, packTakeItem(answer), takeItemFromSlot);
+            return;
+        }
+        answer.answer = kTakeGranted;
+        sendToAll(kTakeItemCode, packTakeItem(answer));
+        return;
+    }
+    if (c.answer == kItemRefused) {
+        if (fromHost(sender)) playServices().itemTakeRefused(kTakeItemCode, c.holderId, c.slot);
+        return;
+    }
+    // A take from a pile is the host's decision (or a machine's own without a session).
+    if (c.holderIsPile && !fromHost(sender)) return;
+    if (!carryOutTake(c)) keepForPile(kTakeItemCode, c.holderId, sender, payload, length);
+}
+
+void setPileHidden(const uint8_t* payload, uint32_t length, int32_t sender) {
+    PileHiddenCommand c;
+    if (!itemBook() || !unpackPileHidden(payload, length, c)) return;
+    world::Item* pile = findItemPile(c.pileId);
+    if (!pile) {
+        keepForPile(kPileHiddenCode, c.pileId, sender, payload, length);
+        return;
+    }
+    if (c.answer == kItemRefused) {
+        if (fromHost(sender)) refuseTakeHere(*pile, c);
+        return;
+    }
+    if (c.answer == kItemRequest && activeSession()) {
+        // A take of the pile: the asker hides it at once; the host decides in arrival order.
+        if (fromHere(sender) && !isHost()) {
+            applyHidden(*pile, true);
+            return;
+        }
+        if (!isHost()) return;
+        PileHiddenCommand answer = c;
+        if (pile->taken()) {
+            answer.answer = kItemRefused;
+            answerAlone(sender, kPileHiddenCode, packPileHidden(answer), setPileHidden);
+            return;
+        }
+        answer.answer = 0;
+        sendToAll(kPileHiddenCode, packPileHidden(answer));
+        return;
+    }
+    applyHidden(*pile, c.hide != 0);
+}
+
+void setPileValue(const uint8_t* payload, uint32_t length, int32_t sender) {
+    PileValueCommand c;
+    if (!itemBook() || !unpackPileValue(payload, length, c)) return;
+    world::Item* pile = findItemPile(c.pileId);
+    if (!pile) {
+        keepForPile(kPileValueCode, c.pileId, sender, payload, length);
+        return;
+    }
+    pile->record.value = c.value;
+    storeInTile(*pile);
+}
+
+void setPileCount(const uint8_t* payload, uint32_t length, int32_t sender) {
+    PileCountCommand c;
+    if (!itemBook() || !unpackPileCount(payload, length, c)) return;
+    world::Item* pile = findItemPile(c.pileId);
+    if (!pile) {
+        keepForPile(kPileCountCode, c.pileId, sender, payload, length);
+        return;
+    }
+    pile->record.count = c.count;
+    setEmptied(*pile, c.count <= 0);
+    storeInTile(*pile);
+}
+
+void applyItemFromTable(const uint8_t* payload, uint32_t length, int32_t /*sender*/) {
+    ItemFromTableCommand c;
+    if (!itemBook() || !unpackItemFromTable(payload, length, c)) return;
+    if (!rules::itemTable().item(c.itemIndex) || !uniqueAllowed(c.unique)) return;
+    if (c.unique == -1) {
+        if (!isHost()) return;
+        const int16_t number = takeUniqueNumber();
+        if (number < 0) return;
+        ItemFromTableCommand numbered = c;
+        numbered.unique = number;
+        sendToAll(kItemFromTableCode, packItemFromTable(numbered));
+        return;
+    }
+    PutItemCommand put;
+    put.item = rules::makeItemSlot(c.itemIndex);
+    setSlotUnique(put.item, c.unique);
+    put.unique = c.unique;
+    put.slot = c.slot;
+    put.holderId = c.holderId;
+    put.holderIsPile = c.holderKind != 0 ? 1 : 0;
+    put.keepUnique = 1;
+    put.count = c.count;
+    if (!putItemChecked(put)) return;
+    const auto bytes = packPutItem(put);
+    // 400 comes from the host alone: its 403 acts for any side.
+    const NetSession* session = activeSession();
+    putItemInSlot(bytes.data(), static_cast<uint32_t>(bytes.size()), session ? session->hostPlayerId() : 0);
+}
+
+void applyItemTransfer(const uint8_t* payload, uint32_t length, int32_t sender) {
+    ItemTransferCommand c;
+    world::ItemPiles* book = itemBook();
+    if (!book || !unpackItemTransfer(payload, length, c) || !world::validUniqueItem(c.unique)) return;
+    if (c.request) {
+        if (!isHost()) return;
+        ItemTransferCommand granted = c;
+        granted.request = 0;
+        sendToAll(kItemTransferCode, packItemTransfer(granted));
+        return;
+    }
+    const world::UniqueItemPlace from = book->place(c.unique);
+    if (from.holderId < 0) return;
+    const rules::ItemSlot* held = heldItem(from.inPile, from.holderId, from.slot);
+    if (!held || held->empty()) return;
+
+    TakeItemCommand take;
+    take.holderIsPile = from.inPile ? 1 : 0;
+    take.holderId = from.holderId;
+    take.slot = from.slot;
+    take.answer = kTakeGranted;
+    if (from.inPile) {
+        const world::Item* pile = findItemPile(from.holderId);
+        take.count = static_cast<int16_t>(pile ? pile->record.count - 1 : 0);
+    }
+    PutItemCommand put;
+    put.item = *held;
+    setSlotUnique(put.item, c.unique);
+    put.unique = c.unique;
+    put.slot = c.slot;
+    put.holderId = c.targetId;
+    put.holderIsPile = c.targetIsPile ? 1 : 0;
+    put.keepUnique = 1;
+    put.count = c.count;
+    put.side = c.side;
+    if (!takeItemChecked(take) || !putItemChecked(put)) return;
+    if (!put.holderIsPile && !validSide(sideOfHeroUnit(put.holderId))) return;
+    if (!carryOutTake(take)) return;
+    if (!carryOutPut(put)) {
+        const auto bytes = packPutItem(put);
+        keepForPile(kPutItemCode, put.holderId, sender, bytes.data(), static_cast<uint32_t>(bytes.size()));
+    }
+}
+
+void hostDropItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) {
+    DropItemsCommand c;
+    world::WorldState* world = world::currentWorld();
+    if (!world || !unpackDropItems(payload, length, c) || !isHost()) return;
+    if ((c.side != -1 && !validSide(c.side)) || !onMap(c.x, c.y) || !worldReadyForPiles()) return;
+
+    std::vector<rules::ItemSlot> items;
+    if (c.side == -1) {
+        const rules::ItemSlot treasure = withMachineDice([] { return rules::itemTable().randomTreasure(true, false); });
+        if (!treasure.empty()) items.push_back(treasure);
+    } else {
+        for (int k = 0; k < kCarriedSlots; ++k) {
+            const rules::ItemSlot& item = rules::sideHeroRecord(c.side).equipment[kFirstCarriedSlot + k];
+            if (!item.empty()) items.push_back(item);
+        }
+    }
+    size_t next = 0;
+    if (!items.empty()) {
+        // First into a pile on the tile that takes more.
+        const world::GridCell* cell = world->grid().cellAt(c.x, c.y, 0);
+        world::Item* onTile = cell ? cell->groundItem : nullptr;
+        if (onTile && findItemPile(onTile->id) == onTile) {
+            for (int slot; next < items.size() && (slot = freePileSlot(*onTile)) >= 0; ++next)
+                sendToAll(kPutItemCode, packPutItem(putCommandFor(items[next], onTile->id, slot, onTile->record.count + 1)));
+        }
+    }
+    if (next < items.size()) {
+        // The rest into a new pile near the tile, made here and announced.
+        const int32_t id = freshPileId(*world);
+        ItemPileCommand pile;
+        newPileTile(c.x, c.y, pile.x, pile.y);
+        pile.pileId = id;
+        pile.hostCreated = 1;
+        pile.side = c.side;
+        world::Item* made = nullptr;
+        if (world::pileIdInRange(id) && onMap(pile.x, pile.y)) {
+            pile.hostCreated = 0;
+            made = createItemPile(pile, 0);
+            pile.hostCreated = 1;
+        }
+        if (made) {
+            sendToAll(kItemPileCode, packItemPile(pile));
+            for (int slot = 0; next < items.size() && slot < kPileSlots; ++next, ++slot)
+                sendToAll(kPutItemCode, packPutItem(putCommandFor(items[next], id, slot, slot + 1)));
+        }
+    }
+    if (c.side != -1) sendToAll(kClearCarriedCode, packClearCarried(c.side));
+}
+
+void clearCarriedItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) {
+    int16_t side = 0;
+    if (!itemBook() || !unpackClearCarried(payload, length, side) || !validSide(side)) return;
+    for (int k = 0; k < kCarriedSlots; ++k) {
+        // The hero unit may be gone (its death sends this): any hero holder of the slot will do.
+        rules::ItemSlot& slot = rules::sideHeroRecord(side).equipment[kFirstCarriedSlot + k];
+        forgetPlaceAt(slotUnique(slot), false, -1, kFirstCarriedSlot + k);
+        slot = clearedItemSlot();
+    }
+    if (side == world::unitServices().localSide()) playServices().storeCurrentHero();
+}
+
+namespace {
+
+void replay(const world::PendingItemCommand& kept) {
+    const uint32_t length = static_cast<uint32_t>(kept.payload.size());
+    const uint8_t* bytes = kept.payload.data();
+    switch (kept.code) {
+        case kItemFromTableCode: applyItemFromTable(bytes, length, kept.sender); break;
+        case kItemTransferCode: applyItemTransfer(bytes, length, kept.sender); break;
+        case kPutItemCode: putItemInSlot(bytes, length, kept.sender); break;
+        case kTakeItemCode: takeItemFromSlot(bytes, length, kept.sender); break;
+        case kPileHiddenCode: setPileHidden(bytes, length, kept.sender); break;
+        case kPileValueCode: setPileValue(bytes, length, kept.sender); break;
+        case kPileCountCode: setPileCount(bytes, length, kept.sender); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+void registerItemCommands() {
+    registerCommandHandler(kItemFromTableCode, applyItemFromTable);
+    registerCommandHandler(kItemPileCode, queueOrCreateItemPile);
+    registerCommandHandler(kItemTransferCode, applyItemTransfer);
+    registerCommandHandler(kPutItemCode, putItemInSlot);
+    registerCommandHandler(kTakeItemCode, takeItemFromSlot);
+    registerCommandHandler(kPileHiddenCode, setPileHidden);
+    registerCommandHandler(kPileValueCode, setPileValue);
+    registerCommandHandler(kPileCountCode, setPileCount);
+    registerCommandHandler(kDropItemsCode, hostDropItems);
+    registerCommandHandler(kClearCarriedCode, clearCarriedItems);
+}
+
+}  // namespace net
