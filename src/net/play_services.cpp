@@ -1,6 +1,8 @@
 // Interim play services: the installed ones, or defaults that do nothing.
 #include "net/play_services.h"
 
+#include "platform/clock.h"
+
 namespace net {
 
 namespace {
@@ -9,6 +11,8 @@ PlayServices*& installed() {
     return services;
 }
 }  // namespace
+
+void PlayServices::sleep(uint32_t ms) { platform::sleepMs(ms); }
 
 PlayServices& playServices() {
     static PlayServices defaults;

@@ -42,6 +42,52 @@ public:
     virtual void storeCurrentHero() {}
 
     // Trigger actions.
+    // The end of the game for this machine's player (the victory and defeat sequences).
+    virtual void startVictory() {}
+    virtual void startDefeat() {}
+    // The trigger logic: the action routine a 453 runs on one player's machine (side, second
+    // value, first value), and the routine a 460 runs everywhere (first value, second value, 1).
+    virtual void runPlayerTriggerAction(int /*side*/, int /*secondValue*/, int /*firstValue*/) {}
+    virtual void runTriggerCall(int32_t /*firstValue*/, int32_t /*secondValue*/, int /*flag*/) {}
+    // The trigger table: how many triggers it holds, a trigger's fired byte and count, its
+    // timer in seconds; and the trigger runtime's switch word.
+    virtual int triggerCount() const { return 0; }
+    virtual void setTriggerFired(int /*index*/, uint8_t /*firedByte*/, int16_t /*firedCount*/) {}
+    virtual int16_t triggerTimer(int /*index*/) const { return 0; }
+    virtual void setTriggerTimer(int /*index*/, int16_t /*seconds*/) {}
+    virtual void setTriggerSwitchWord(int16_t /*word*/) {}
+    // The countdown on the view overlay: keep its times, then start it (seconds; -1: no switch).
+    virtual void stampCountdownTimes() {}
+    virtual void startCountdown(int32_t /*seconds*/, int /*triggerSwitch*/) {}
+    // The trigger message window opened as the popup: its message name (a bare name, empty
+    // when none may be used), the confirm flag, the action slot and the trigger index.
+    virtual void openTriggerMessageWindow(const std::string& /*name*/, int /*confirm*/, int32_t /*actionSlot*/,
+                                          int32_t /*triggerIndex*/) {}
+    // The sound volume of the preferences.
+    virtual int soundVolume() const { return 0; }
+    // Weather: rain of three strengths, with or without lightning, and one lightning flash.
+    virtual void startLightRain() {}
+    virtual void startMediumRain() {}
+    virtual void startHeavyRain() {}
+    virtual void startLightStorm() {}
+    virtual void startMediumStorm() {}
+    virtual void startHeavyStorm() {}
+    virtual void lightningFlash() {}
+    // Day and night: whether it is day now, and the two fades with their step length.
+    virtual bool isDay() const { return true; }
+    virtual void beginDaybreak(int /*stepLength*/) {}
+    virtual void beginNightfall(int /*stepLength*/) {}
+    // The game view: its centre tile (false without a view), centring it on a tile, updating it
+    // and rendering a whole frame.
+    virtual bool viewCentre(int& /*x*/, int& /*y*/) const { return false; }
+    virtual void centreViewOn(int /*x*/, int /*y*/) {}
+    virtual void updateView() {}
+    virtual void renderFrame() {}
+    // A pause between two steps of a scrolling view (the process clock's sleep).
+    virtual void sleep(uint32_t ms);
+    // The minimap: its feature icons drawn again, and the whole minimap marked for an update.
+    virtual void redrawMinimapFeatures() {}
+    virtual void markMinimapForUpdate() {}
 
     // Unit abilities and effects.
 

@@ -42,10 +42,19 @@ struct MineSyncPositions {
     int16_t neutral = 0;
 };
 
+// A trigger message window that asked a player side to confirm (459 with its confirm flag) and
+// waits for the answer (460 with the trigger index and the action slot).
+struct OpenMessageWindow {
+    uint8_t open = 0;
+    int32_t actionSlot = -1;
+    int32_t triggerIndex = -1;
+};
+
 struct SessionGameState {
     StartHandshakeState handshake;
     ReadyState ready;
     MineSyncPositions mineSync;
+    std::array<OpenMessageWindow, kHandshakeSlots> messageWindows{};  // per player side 0-5
 };
 
 }  // namespace net

@@ -10,6 +10,7 @@
 #include "net/hit_point_commands.h"
 #include "net/item_commands.h"
 #include "net/object_commands.h"
+#include "net/trigger_action_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 
@@ -27,6 +28,7 @@ void registerWorldCommandHandlers() {
     registerBuildingLifeCommands();
     registerHeroRecordCommands();
     registerItemCommands();
+    registerTriggerActionCommands();
 }
 
 }  // namespace net

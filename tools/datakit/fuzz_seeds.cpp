@@ -20,6 +20,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
 #include "datakit/sprite_writer.h"
+#include "datakit/trigger_command_writer.h"
 #include "datakit/world_list_writer.h"
 #include "net/command_table.h"
 #include "world/unit_commands.h"
@@ -914,6 +915,24 @@ void worldCommandStreamSeeds(const std::string& root, bool& ok) {
                                     streamed(0, indexOf(311), 3, Bytes(attack.begin(), attack.end())),
                                     Bytes{kLeaves}, streamed(1, indexOf(310), 3, move(1, 2001, 9, 10)),
                                     streamed(0, indexOf(310), 1, move(0, 0, 3, 4))}));
+    // Trigger actions: the host's outcome, weather, view and reveal, its message window answered
+    // by the guest, the guest's answer repeated, and a countdown past the trigger table.
+    seeds.add("trigger_actions",
+              joined({{1}, streamed(0, indexOf(451), 0, giveResourcesPayload(1, 10, 20, 30, 40)),
+                      streamed(0, indexOf(455), 0, addManaPayload(0, 5, 0, 1)),
+                      streamed(0, indexOf(456), 0, startRainPayload(1, 2)), streamed(0, indexOf(457), 0, lightningPayload()),
+                      streamed(0, indexOf(458), 0, dayNightPayload(1, 3)),
+                      streamed(0, indexOf(454), 1, spawnFeaturePayload(0, 7, 7)),
+                      streamed(0, indexOf(461), 0, moveViewPayload(15, 15, 1, 1)),
+                      streamed(0, indexOf(462), 0, revealAreaPayload(4, 4, 40, 6)),
+                      streamed(0, indexOf(459), 0, messageWindowPayload(1, 4, 7, 0, 22, "..\\Intro", 1)),
+                      streamed(1, indexOf(460), 0, triggerCallPayload(7, 4)),
+                      streamed(1, indexOf(460), 0, triggerCallPayload(7, 4)),
+                      streamed(0, indexOf(463), 0, triggerFiredPayload(3, 1, 2)),
+                      streamed(0, indexOf(464), 0, countdownAddPayload(30, 99)),
+                      streamed(0, indexOf(450), 2, sideOutcomePayload(2, 0)),
+                      streamed(0, indexOf(450), 2, sideOutcomePayload(2, 0)),
+                      streamed(1, indexOf(450), 1, sideOutcomePayload(1, 1))}));
 }
 
 // Item piles and items in the command stream: piles made by the host and announced, items put,
