@@ -92,6 +92,26 @@ public:
     // Unit abilities and effects.
 
     // Players, the session and the world state.
+    // The setup room takes a departed player out of its rows.
+    virtual void removeSetupRoomPlayer(int /*index*/) {}
+    // The weather of the world effects (nothing when they do not exist).
+    virtual void applyWeatherKind(int /*kind*/) {}
+    // The game timer of the game screen and the countdown of the view overlay.
+    virtual bool isGameTimerArmed() const { return false; }
+    virtual int gameTimerSeconds() const { return 0; }
+    virtual void startCountdown(int /*seconds*/) {}
+    virtual bool countdownShown() const { return false; }
+    virtual int32_t countdownDuration() const { return 0; }
+    virtual int32_t countdownElapsed() const { return 0; }
+    virtual void setCountdownDuration(int32_t /*ms*/) {}
+    virtual void setCountdownElapsed(int32_t /*ms*/) {}
+    // The start window of a multiplayer game: opened as the popup when it has something to show.
+    virtual void showStartWindow() {}
+    // The game-over window is refreshed when this machine becomes the host after the game is decided.
+    virtual void refreshGameOverWindow() {}
+    // The computer players: one made for a side (on the host), and all of them made again here.
+    virtual void createComputerPlayer(int /*side*/) {}
+    virtual void rebuildComputerPlayers() {}
 
     // The start handshake.
 };

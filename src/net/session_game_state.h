@@ -50,11 +50,20 @@ struct OpenMessageWindow {
     int32_t triggerIndex = -1;
 };
 
+// Six per-player counters of the statistics that the host keeps and its guests copy (533): six
+// groups of one value per player 0-5.
+constexpr int kTimerCounterGroups = 6;
+constexpr int kTimerCounterPlayers = 6;
+struct TimerCounters {
+    std::array<std::array<int16_t, kTimerCounterPlayers>, kTimerCounterGroups> groups{};
+};
+
 struct SessionGameState {
     StartHandshakeState handshake;
     ReadyState ready;
     MineSyncPositions mineSync;
     std::array<OpenMessageWindow, kHandshakeSlots> messageWindows{};  // per player side 0-5
+    TimerCounters timerCounters;
 };
 
 }  // namespace net

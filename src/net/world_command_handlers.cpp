@@ -10,6 +10,7 @@
 #include "net/hit_point_commands.h"
 #include "net/item_commands.h"
 #include "net/object_commands.h"
+#include "net/player_commands.h"
 #include "net/trigger_action_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
@@ -29,6 +30,7 @@ void registerWorldCommandHandlers() {
     registerHeroRecordCommands();
     registerItemCommands();
     registerTriggerActionCommands();
+    registerPlayerCommands();
 }
 
 }  // namespace net

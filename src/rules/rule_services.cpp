@@ -5,7 +5,9 @@
 #include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "net/command_table.h"
 #include "net/control_authority.h"
+#include "net/player_commands.h"
 #include "platform/clock.h"
 #include "world/building.h"
 #include "world/object_registry.h"
@@ -38,7 +40,15 @@ int RuleServices::localRoll(int count, int sides) {
 bool RuleServices::isTutorial() { return frontend::gameMode() == frontend::kTutorial; }
 bool RuleServices::controlsPlayer(int player) { return net::controlsPlayer(player); }
 bool RuleServices::isMultiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
-void RuleServices::sendCommand(int, const std::vector<uint8_t>&) {}
+void RuleServices::sendCommand(int code, const std::vector<uint8_t>& payload) {
+    // Sent to all and run here too, guaranteed when the code table says so (stocks and mine
+    // amounts are not).
+    const auto entry = net::findCommandSpec(static_cast<uint16_t>(code));
+    if (!entry) return;
+    const bool guaranteed = (entry->sendMode & net::kModeGuaranteed) != 0;
+    world::unitServices().sendCommand(static_cast<uint16_t>(code), payload.data(), static_cast<uint32_t>(payload.size()),
+                                      guaranteed);
+}
 void RuleServices::announce(int) {}
 void RuleServices::showText(int) {}
 void RuleServices::requestCriticalSound(int32_t) {}
@@ -74,7 +84,7 @@ void RuleServices::sideIncome(int player, int32_t income[4], int32_t limits[4]) 
         limits[r] = 1000;
     }
 }
-void RuleServices::sendMineStocks() {}
+void RuleServices::sendMineStocks() { net::sendMineAmounts(); }
 uint32_t RuleServices::realTime() { return platform::timeGetTime(); }
 
 namespace {

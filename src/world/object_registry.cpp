@@ -160,6 +160,21 @@ void ObjectRegistry::recomputeNextIds() {
     }
 }
 
+void ObjectRegistry::resetHitPointStamps(uint8_t sideMask) {
+    for (int s = 0; s < kSideCount; ++s) {
+        if (!(sideMask & (1u << s))) continue;
+        for (GameObject* o = sideHeads_[s]; o; o = o->sideNext) {
+            if (o->kind == kUnit) {
+                Unit& unit = static_cast<Unit&>(*o);
+                unit.hpStamp = unit.stepStamp = unit.conditionStamp = 0;
+            } else if (o->kind == kBuilding) {
+                Building& building = static_cast<Building&>(*o);
+                building.hpStamp = building.furtherStamp = 0;
+            }
+        }
+    }
+}
+
 // ---- side lists
 
 void ObjectRegistry::addToSideList(GameObject& object) {

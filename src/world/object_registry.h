@@ -76,6 +76,13 @@ public:
     // After loading: each side's next id 10 past its highest id in use (or its first id),
     // never past the side's last id.
     void recomputeNextIds();
+    // After a host change: the same rule, so that ids the old host handed out in commands not yet
+    // delivered stay clear.
+    void rebaseNextFreeIds() { recomputeNextIds(); }
+    // Clears the hit-point and condition stamps of every unit and the two stamps of every building
+    // of the sides whose bit (1 << side) is set: stamps of the old host's clock mean nothing to
+    // the new host.
+    void resetHitPointStamps(uint8_t sideMask);
     const IdEntry* idEntry(int32_t id) const { return validId(id) ? &ids_[id] : nullptr; }
     int16_t nextId(int side) const { return validSide(side) ? nextId_[side] : -1; }
 
