@@ -199,9 +199,11 @@ constexpr std::array kTable = {
     host(3046, 14, G),
     ctl(4000, 4, SlotW, 2, P),
     ctl(4001, 4, SlotW, 2, P),
-    ctl(5000, 4, SlotW, 2, G),
-    ctl(5001, 44, SlotW, 2, G),
-    ctl(5002, 4, SlotW, 2, G),
+    // The start handshake: the handler sets the flags of the sender's own slot, whatever slot
+    // number a message sent before a departure moved the sender still names.
+    any(5000, 4, G),
+    any(5001, 44, G),
+    any(5002, 4, G),
 };
 
 constexpr bool sortedByCode() {

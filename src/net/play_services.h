@@ -114,6 +114,18 @@ public:
     virtual void rebuildComputerPlayers() {}
 
     // The start handshake.
+    // Task switching (the system keys that leave the program) on or off.
+    virtual void setTaskSwitching(bool /*on*/) {}
+    // The abandon of a half-started game: close the minimap and the game screen; give the video
+    // player the display's new surfaces after a mode change; destroy the control panel, the game
+    // view, the computer players, the trigger run-time state, the world effects and the fog map;
+    // unload the level's sounds.
+    virtual void closeGameScreens() {}
+    virtual void displaySurfacesChanged() {}
+    virtual void freeGameParts() {}
+    virtual void unloadLevelSounds() {}
+    // The interface click voice.
+    virtual void playInterfaceClick() {}
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.

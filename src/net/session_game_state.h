@@ -26,6 +26,7 @@ struct StartHandshakeState {
     bool sentRetinue = false;
     bool sentReady = false;
     bool started = false;
+    bool abandoned = false;  // the half-started game was torn down
 };
 
 // The players' ready flags while the game screen loads (512) and the all-ready byte (513).

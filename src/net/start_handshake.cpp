@@ -1,31 +1,378 @@
-// The start handshake (first cut: the state only; the stages, dialog and abandon follow).
+// The start handshake, its wait dialog and the abandon notice.
 #include "net/start_handshake.h"
 
 #include <cstddef>
+#include <cstring>
 
+#include "core/app_globals.h"
+#include "core/game_text.h"
+#include "core/revision.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "gfx/display.h"
+#include "gfx/sprite_set.h"
+#include "net/command_executor.h"
 #include "net/control_authority.h"
+#include "net/net_session.h"
+#include "net/play_services.h"
+#include "platform/byte_io.h"
+#include "platform/clock.h"
+#include "ui/interface_event.h"
+#include "ui/interface_manager.h"
+#include "world/figures/figure_map.h"
+#include "world/path_finder.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
 
 namespace net {
+namespace {
+
+constexpr int kWaitCursorShape = 1;
+constexpr int kFadeSteps = 6;
+constexpr uint32_t kAbandonPauseMs = 200;
+constexpr int kSmallDisplayWidth = 800;
+constexpr int kSmallDisplayHeight = 600;
+constexpr int kLargeDisplayWidth = 1024;
+constexpr int kDisplayBits = 16;
+constexpr int kMainMenuAgain = 0;  // the main menu opened again, not at start-up
+
+GameWorldRelease& worldRelease() {
+    static GameWorldRelease release = nullptr;
+    return release;
+}
+
+ui::InterfaceManager* interface() { return core::appGlobals().interface; }
+gfx::Display* display() { return core::appGlobals().display; }
+
+std::size_t index(int slot) { return static_cast<std::size_t>(slot); }
+bool handshakeSlot(int slot) { return slot >= 0 && slot < kHandshakeSlots; }
+
+// Whether every slot 0-5 has its flag of a stage.
+bool allSet(const std::array<uint8_t, kFlagSlots>& flags) {
+    for (int slot = 0; slot < kHandshakeSlots; ++slot)
+        if (!flags[index(slot)]) return false;
+    return true;
+}
+
+// Stage commands act until play starts or the game is abandoned.
+bool handshakeOver() {
+    const StartHandshakeState& state = startHandshake();
+    return state.started || state.abandoned;
+}
+
+// This machine's player number: its session slot.
+int16_t localPlayerNumber() {
+    const NetSession* session = activeSession();
+    return static_cast<int16_t>(session ? session->localPlayerSlot() : frontend::playerSideTable().localIndex);
+}
+
+// The side a human player plays from a slot, or -1 when the slot holds no player of the game or
+// a computer player.
+int humanSideOfSlot(int slot) {
+    const NetSession* session = activeSession();
+    if (session ? session->playerIdBySlot(slot) == 0 : slot != frontend::playerSideTable().localIndex) return -1;
+    const int32_t side = frontend::playerSideTable().sides[index(slot)];
+    if (!validSide(side) || side == kNeutralSide) return -1;
+    if (!frontend::playerHeader(side).active || frontend::isComputerSlot(side)) return -1;
+    return side;
+}
+
+// The slot whose flags a stage command sets: its sender's own slot (a number that names another
+// slot may come from before a departure moved the sender down). -1 for a sender of no slot 0-5,
+// and for a number outside 0-5; without a session every command is this machine's.
+int stageSlot(int32_t sender, int16_t number) {
+    if (!handshakeSlot(number)) return -1;
+    const NetSession* session = activeSession();
+    if (!session) return number;
+    for (int slot = 0; slot < kHandshakeSlots; ++slot)
+        if (sender != 0 && session->playerIdBySlot(slot) == sender) return slot;
+    return -1;
+}
+
+void sendStage(uint16_t code, const std::vector<uint8_t>& payload) {
+    world::unitServices().sendCommand(code, payload.data(), static_cast<uint32_t>(payload.size()), true);
+}
+
+void showTick(int slot, bool ticked) {
+    ui::InterfaceManager* manager = interface();
+    if (!manager || !isStartWaitDialogOpen()) return;
+    const int offset = ticked ? 0 : kHiddenPictureOffset;
+    manager->setControlPictureOffset(kStartWaitScreen, kStartWaitTick, slot, offset, offset);
+}
+
+void setCentredText(ui::InterfaceManager& manager, int label, int text) {
+    char line[kWaitDialogTextMax + 1];
+    core::gameText(text, line, kWaitDialogTextMax);
+    manager.setLabelAlignment(kStartWaitScreen, label, 0, 1);
+    manager.setLabelText(kStartWaitScreen, label, 0, line);
+}
+
+// One row of the dialog: a human player's name, colour and tick, or an empty row whose flags
+// are all set (a slot without a player, or a computer player).
+void drawRow(ui::InterfaceManager* manager, int slot) {
+    StartHandshakeState& state = startHandshake();
+    const int side = humanSideOfSlot(slot);
+    if (side < 0) {
+        state.loaded[index(slot)] = state.retinue[index(slot)] = state.ready[index(slot)] = 1;
+        if (!manager) return;
+        manager->setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, "");
+        manager->setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot, kHiddenPictureOffset,
+                                         kHiddenPictureOffset);
+        manager->setControlPictureOffset(kStartWaitScreen, kStartWaitTick, slot, kHiddenPictureOffset,
+                                         kHiddenPictureOffset);
+        return;
+    }
+    if (!manager) return;
+    const char* stored = frontend::sideGameState(side).playerName;
+    char name[frontend::kPlayerNameBytes + 1] = {};
+    std::memcpy(name, stored, strnlen(stored, frontend::kPlayerNameBytes));
+    manager->setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, name);
+    manager->setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot,
+                                     frontend::playerHeader(side).colour * kColourStripWidth, 0);
+    showTick(slot, state.loaded[index(slot)] != 0);
+}
+
+// Frees the world, the figure map and the sprite set of the program's game.
+void releaseProgramWorld() {
+    world::freeWorldState();
+    world::setFigureMap(nullptr);
+    gfx::releaseMainSpriteSet();
+}
+
+}  // namespace
+
+std::vector<uint8_t> packPlayerStage(const PlayerStage& stage) {
+    std::vector<uint8_t> out;
+    platform::ByteWriter writer(out);
+    writer.u8(kStageMarker);
+    writer.u8(0);
+    writer.i16(stage.player);
+    return out;
+}
+
+std::vector<uint8_t> packPlayerRetinue(const PlayerRetinue& retinue) {
+    std::vector<uint8_t> out;
+    platform::ByteWriter writer(out);
+    writer.u8(kStageMarker);
+    writer.u8(0);
+    writer.i16(retinue.player);
+    for (uint8_t flag : retinue.flags) writer.u8(flag);
+    for (int32_t value : retinue.values) writer.i32(value);
+    return out;
+}
+
+std::optional<PlayerStage> unpackPlayerStage(const uint8_t* payload, uint32_t length) {
+    if (!payload || length != kPlayerStageBytes) return std::nullopt;
+    platform::ByteReader reader(payload, length);
+    reader.skip(2);
+    PlayerStage stage;
+    stage.player = reader.i16();
+    return stage;
+}
+
+std::optional<PlayerRetinue> unpackPlayerRetinue(const uint8_t* payload, uint32_t length) {
+    if (!payload || length != kPlayerRetinueBytes) return std::nullopt;
+    platform::ByteReader reader(payload, length);
+    reader.skip(2);
+    PlayerRetinue retinue;
+    retinue.player = reader.i16();
+    for (uint8_t& flag : retinue.flags) flag = reader.u8();
+    for (int32_t& value : retinue.values) value = reader.i32();
+    if (reader.failed()) return std::nullopt;
+    return retinue;
+}
 
 StartHandshakeState& startHandshake() { return controlState().game.handshake; }
 
 void resetStartHandshake() {
     StartHandshakeState& state = startHandshake();
     for (int slot = 0; slot < kHandshakeSlots; ++slot) {
-        state.ready[static_cast<std::size_t>(slot)] = 0;
-        state.loaded[static_cast<std::size_t>(slot)] = 0;
-        state.retinue[static_cast<std::size_t>(slot)] = 0;
+        state.ready[index(slot)] = 0;
+        state.loaded[index(slot)] = 0;
+        state.retinue[index(slot)] = 0;
     }
+    state.sentRetinue = state.sentReady = state.started = state.abandoned = false;
 }
-void openStartWaitDialog() {}
-void closeStartWaitDialog() { startHandshake().dialogOpen = 0; }
-void abandonMultiplayerGame() { startHandshake().startAbandoned = 0; }
-void releaseHandshakeSlot(int /*slot*/) {}
-void setStartAbandoned(bool abandoned) { startHandshake().startAbandoned = abandoned ? 1 : 0; }
+
+void openStartWaitDialog() {
+    StartHandshakeState& state = startHandshake();
+    if (gfx::Display* screen = display()) screen->loadGraphic(kStartWaitGraphic);
+    playServices().setTaskSwitching(false);
+    state.cleared1 = state.cleared2 = 0;
+    if (state.startAbandoned) {
+        abandonMultiplayerGame();
+        return;
+    }
+    if (state.dialogOpen || handshakeOver()) return;  // one dialog and one 5000 per game
+    state.dialogOpen = 1;
+    ui::InterfaceManager* manager = interface();
+    if (manager) {
+        manager->openScreen(kStartWaitScreen, 0, 0, kStartWaitDepth, onStartWaitDialogEvent);
+        const bool earlier = core::revision().id == core::RevisionId::Earlier;
+        setCentredText(*manager, kStartWaitTitleLabel, earlier ? 1138 : 1198);
+        setCentredText(*manager, kStartWaitNoteLabel, earlier ? 1139 : 1199);
+    }
+    if (gfx::Display* screen = display()) screen->setLoadingScreen(false);
+    for (int slot = 0; slot < kHandshakeSlots; ++slot) drawRow(manager, slot);
+    sendStage(kPlayerLoadedCode, packPlayerStage({localPlayerNumber()}));
+}
+
+int onStartWaitDialogEvent(ui::InterfaceEvent& /*event*/) { return 0; }
+
+void closeStartWaitDialog() {
+    if (ui::InterfaceManager* manager = interface()) manager->closeScreen(kStartWaitScreen);
+    if (gfx::Display* screen = display()) screen->unloadGraphic(kStartWaitGraphic);
+    startHandshake().dialogOpen = 0;
+}
+
 bool isStartWaitDialogOpen() { return startHandshake().dialogOpen != 0; }
-void onPlayerLoaded(const uint8_t*, uint32_t, int32_t) {}
-void onPlayerRetinue(const uint8_t*, uint32_t, int32_t) {}
-void onPlayerReady(const uint8_t*, uint32_t, int32_t) {}
-void registerStartHandshakeHandlers() {}
+
+void onPlayerLoaded(const uint8_t* payload, uint32_t length, int32_t sender) {
+    const std::optional<PlayerStage> stage = unpackPlayerStage(payload, length);
+    const int slot = stage ? stageSlot(sender, stage->player) : -1;
+    if (slot < 0 || handshakeOver()) return;
+    startHandshake().loaded[index(slot)] = 1;
+    showTick(slot, true);
+    advanceToRetinueStage();
+}
+
+void advanceToRetinueStage() {
+    StartHandshakeState& state = startHandshake();
+    if (state.sentRetinue || handshakeOver() || !world::currentWorld() || !allSet(state.loaded)) return;
+    state.sentRetinue = true;  // before the send: the local copy runs inside it
+    PlayerRetinue retinue;
+    retinue.player = localPlayerNumber();
+    for (int entry = 0; entry < frontend::kRetinueEntries; ++entry) {
+        retinue.flags[index(entry)] = frontend::retinueEntryFlag(entry);
+        retinue.values[index(entry)] = frontend::retinueEntryValue(entry);
+    }
+    sendStage(kPlayerRetinueCode, packPlayerRetinue(retinue));
+}
+
+void onPlayerRetinue(const uint8_t* payload, uint32_t length, int32_t sender) {
+    const std::optional<PlayerRetinue> retinue = unpackPlayerRetinue(payload, length);
+    const int slot = retinue ? stageSlot(sender, retinue->player) : -1;
+    if (slot < 0 || handshakeOver()) return;
+    startHandshake().retinue[index(slot)] = 1;
+    frontend::storePlayerRetinueFlags(slot, retinue->flags.data());
+    frontend::storePlayerRetinueValues(slot, retinue->values.data());
+    advanceToReadyStage();
+}
+
+void advanceToReadyStage() {
+    StartHandshakeState& state = startHandshake();
+    if (state.sentReady || handshakeOver() || !world::currentWorld() || !allSet(state.retinue)) return;
+    state.sentReady = true;
+    sendStage(kPlayerReadyCode, packPlayerStage({localPlayerNumber()}));
+}
+
+void onPlayerReady(const uint8_t* payload, uint32_t length, int32_t sender) {
+    const std::optional<PlayerStage> stage = unpackPlayerStage(payload, length);
+    const int slot = stage ? stageSlot(sender, stage->player) : -1;
+    if (slot < 0 || handshakeOver()) return;
+    startHandshake().ready[index(slot)] = 1;
+    startWhenAllReady();
+}
+
+void startWhenAllReady() {
+    StartHandshakeState& state = startHandshake();
+    if (handshakeOver() || !world::currentWorld() || !allSet(state.ready)) return;
+    state.started = true;
+    if (gfx::Display* screen = display()) {
+        screen->setCursorShape(kWaitCursorShape);
+        screen->fadeScreenOut(kFadeSteps, false);
+        screen->setLoadingScreen(true);
+        screen->showLoadingPicture(kLoadingGraphic);
+    }
+    closeStartWaitDialog();
+    frontend::finishGameStart();
+}
+
+void releaseHandshakeSlot(int slot) {
+    if (!handshakeSlot(slot) || handshakeOver()) return;
+    StartHandshakeState& state = startHandshake();
+    // The players behind the departed one have moved down a slot in the session: their flags and
+    // retinue rows move with them, and the last slot is left to nobody.
+    for (std::array<uint8_t, kFlagSlots>* flags : {&state.loaded, &state.retinue, &state.ready}) {
+        for (int s = slot; s + 1 < kHandshakeSlots; ++s) (*flags)[index(s)] = (*flags)[index(s + 1)];
+        (*flags)[index(kHandshakeSlots - 1)] = 1;
+    }
+    for (int s = slot; s + 1 < kHandshakeSlots; ++s) {
+        const frontend::RetinueRow next = frontend::playerRetinueRow(s + 1);
+        frontend::storePlayerRetinueFlags(s, next.flags);
+        frontend::storePlayerRetinueValues(s, next.values);
+    }
+    frontend::storePlayerRetinueFlags(kHandshakeSlots - 1, frontend::RetinueRow{}.flags);
+    frontend::storePlayerRetinueValues(kHandshakeSlots - 1, frontend::RetinueRow{}.values);
+    if (state.dialogOpen)
+        for (int s = slot; s < kHandshakeSlots; ++s) drawRow(interface(), s);
+    advanceToRetinueStage();
+    advanceToReadyStage();
+    startWhenAllReady();
+}
+
+void setStartAbandoned(bool abandoned) {
+    StartHandshakeState& state = startHandshake();
+    state.startAbandoned = abandoned ? 1 : 0;
+    // While the world is still being built, the abandon waits for the dialog to open.
+    if (abandoned && state.dialogOpen) abandonMultiplayerGame();
+}
+
+void setGameWorldRelease(GameWorldRelease release) { worldRelease() = release; }
+
+void abandonMultiplayerGame() {
+    StartHandshakeState& state = startHandshake();
+    state.abandoned = true;  // from here on no stage command acts
+    if (NetSession* session = activeSession()) {
+        session->scheduleTransportReset();
+        session->stopHostEnumeration();
+    }
+    PlayServices& play = playServices();
+    play.closeGameScreens();
+    if (world::PathContext* paths = world::unitPathContext()) paths->sectors.freeSectorGraph();
+    if (world::MovementGrid* grid = world::movementGrid()) grid->clearGridObjects();
+    gfx::Display* screen = display();
+    if (screen && screen->screenWidth() >= kLargeDisplayWidth) {
+        screen->changeDisplayMode(-1, -1, kSmallDisplayWidth, kSmallDisplayHeight, kDisplayBits);
+        play.displaySurfacesChanged();
+    }
+    play.freeGameParts();
+    if (worldRelease()) {
+        worldRelease()();
+    } else {
+        releaseProgramWorld();
+    }
+    platform::sleepMs(kAbandonPauseMs);
+    play.unloadLevelSounds();
+    if (screen) {
+        screen->invalidateScreen();
+        screen->holdPresents(false);
+    }
+    if (ui::InterfaceManager* manager = interface()) {
+        manager->openScreen(kAbandonNoticeScreen, kAbandonNoticeX, kAbandonNoticeY, kAbandonNoticeDepth,
+                            onAbandonNoticeEvent);
+        manager->setControlState(kAbandonNoticeScreen, kAbandonNoticeButton, 0, 0);
+    }
+    if (screen) screen->setLoadingScreen(false);
+    state.startAbandoned = 0;
+}
+
+int onAbandonNoticeEvent(ui::InterfaceEvent& event) {
+    if (event.kind != ui::kEventClick || event.control != kAbandonNoticeButton) return 0;
+    playServices().playInterfaceClick();
+    if (ui::InterfaceManager* manager = interface()) manager->closeScreen(kAbandonNoticeScreen);
+    if (gfx::Display* screen = display()) screen->fadeScreenOut(kFadeSteps, false);
+    closeStartWaitDialog();
+    frontend::openMainMenu(kMainMenuAgain, 0);
+    return 0;
+}
+
+void registerStartHandshakeHandlers() {
+    registerCommandHandler(kPlayerLoadedCode, onPlayerLoaded);
+    registerCommandHandler(kPlayerRetinueCode, onPlayerRetinue);
+    registerCommandHandler(kPlayerReadyCode, onPlayerReady);
+    executorServices().setStartAbandoned = setStartAbandoned;
+}
 
 }  // namespace net

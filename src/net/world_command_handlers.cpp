@@ -11,6 +11,7 @@
 #include "net/item_commands.h"
 #include "net/object_commands.h"
 #include "net/player_commands.h"
+#include "net/start_handshake.h"
 #include "net/trigger_action_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
@@ -31,6 +32,7 @@ void registerWorldCommandHandlers() {
     registerItemCommands();
     registerTriggerActionCommands();
     registerPlayerCommands();
+    registerStartHandshakeHandlers();
 }
 
 }  // namespace net

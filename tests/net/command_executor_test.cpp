@@ -23,7 +23,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
     net::registerCommandHandler(310, &logHandler<310>);
     net::registerCommandHandler(450, &logHandler<450>);
     net::registerCommandHandler(509, &logHandler<509>);
-    net::registerCommandHandler(5000, &logHandler<5000>);
+    net::registerCommandHandler(4000, &logHandler<4000>);
 
     Bytes side2 = zeros(10);
     put16(side2, 0, 2);
@@ -52,8 +52,8 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
         {"resources for side 2 from its machine", command(509, side2), kOtherGuestId, CommandVerdict::Accepted},
         {"resources for side 2 from the host", command(509, side2), kHostId, CommandVerdict::Accepted},
         {"resources for side 2 from another guest", command(509, side2), kGuestId, CommandVerdict::SenderRefused},
-        {"handshake of slot 2 from slot 2", command(5000, slot2), kOtherGuestId, CommandVerdict::Accepted},
-        {"handshake of slot 2 from slot 1", command(5000, slot2), kGuestId, CommandVerdict::SenderRefused},
+        {"loading progress of slot 2 from slot 2", command(4000, slot2), kOtherGuestId, CommandVerdict::Accepted},
+        {"loading progress of slot 2 from slot 1", command(4000, slot2), kGuestId, CommandVerdict::SenderRefused},
         {"list query in its own name", command(10, asker), kOtherGuestId, CommandVerdict::Accepted, false},
         {"list query in another's name", command(10, asker), kGuestId, CommandVerdict::SenderRefused},
         {"host start from a guest", command(8), kOtherGuestId, CommandVerdict::SenderRefused},

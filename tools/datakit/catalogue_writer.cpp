@@ -1,4 +1,5 @@
 #include "datakit/catalogue_writer.h"
+#include "datakit/interface_writer.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -204,6 +205,41 @@ CatalogueFont demoBitmapFont(int32_t graphic) {
     return font;
 }
 
+// The start screens' pictures: eight player colour strips of 25 x 12 side by side, a green
+// tick on the colour key, and the loading picture shown while play starts.
+constexpr int kStripWidth = 25, kStripHeight = 12, kStripColours = 8, kTickSize = 16;
+constexpr int kLoadingWidth = 320, kLoadingHeight = 80;
+
+std::vector<uint32_t> colourStrips() {
+    const uint32_t colours[kStripColours] = {0xD02020, 0x2040D0, 0x20A030, 0xE0D020,
+                                             0xE08020, 0x8030B0, 0x30C0C0, 0xE0E0E0};
+    std::vector<uint32_t> rgb(static_cast<size_t>(kStripWidth * kStripColours * kStripHeight));
+    for (int y = 0; y < kStripHeight; ++y)
+        for (int x = 0; x < kStripWidth * kStripColours; ++x)
+            rgb[static_cast<size_t>(y * kStripWidth * kStripColours + x)] = colours[x / kStripWidth];
+    return rgb;
+}
+
+std::vector<uint32_t> tickPicture() {
+    std::vector<uint32_t> rgb(kTickSize * kTickSize, 0xFF00FF);
+    for (int x = 2; x < kTickSize - 1; ++x) {
+        // Down to the right for a third, then up to the right.
+        const int y = x < 6 ? 7 + x - 2 : 11 - (x - 6);
+        for (int t = 0; t < 2; ++t)
+            if (y + t >= 0 && y + t < kTickSize) rgb[static_cast<size_t>((y + t) * kTickSize + x)] = 0x30D040;
+    }
+    return rgb;
+}
+
+std::vector<uint32_t> loadingPicture() {
+    std::vector<uint32_t> rgb(static_cast<size_t>(kLoadingWidth * kLoadingHeight));
+    for (int y = 0; y < kLoadingHeight; ++y)
+        for (int x = 0; x < kLoadingWidth; ++x)
+            rgb[static_cast<size_t>(y * kLoadingWidth + x)] =
+                (x / 40 + y / 40) % 2 ? 0x402810u : 0x806030u;
+    return rgb;
+}
+
 CatalogueSource demoCatalogue(const std::string& archive) {
     CatalogueSource source;
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
@@ -225,6 +261,15 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     graphic("Panel", "Panel.bmp", 200, 100, 2, false, true);
     graphic("Emblem", "Emblem.qrb", 64, 64, 2, false, true);
     graphic("Font glyphs", "Fonts.bmp", kGlyphCell * kSheetColumns, kGlyphRows * 6, 0, true, false);
+    // Unused numbers up to the start screens' pictures are small blank surfaces.
+    const auto padTo = [&](int32_t number) {
+        while (static_cast<int32_t>(source.graphics.size()) + 1 < number) graphic("", "", 1, 1, 4, false, false);
+    };
+    padTo(kDemoLoadingGraphic);
+    graphic("Loading", "Loading.bmp", kLoadingWidth, kLoadingHeight, 3, false, true);
+    padTo(kDemoTickGraphic);
+    graphic("Start wait tick", "Tick.bmp", kTickSize, kTickSize, 2, true, true);
+    graphic("Start wait colours", "Strips.bmp", kStripWidth * kStripColours, kStripHeight, 2, false, true);
     for (int i = 0; i < kCursorFrames; ++i) {
         CatalogueCursor cursor;
         cursor.graphic = 2;
@@ -256,7 +301,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     std::vector<uint8_t> indexes;
     menuBackdrop(table, indexes);
     const uint16_t emblemColours[5] = {0, 0xFFE0, 0xFD20, 0xB800, 0x7800};
-    std::vector<ArchiveEntrySource> entries(5);
+    std::vector<ArchiveEntrySource> entries(8);
     entries[0].name = "Cursors.bmp";
     entries[0].data = bitmap16Bytes(kCursorSize * kCursorFrames, kCursorSize, cursorSheet());
     entries[1].name = "MainMenu.bmp";
@@ -267,6 +312,12 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries[3].data = palettedImageBytes(64, 64, drawingPalette({emblemColours, emblemColours + 5}), emblemPixels());
     entries[4].name = "Fonts.bmp";
     entries[4].data = bitmap16Bytes(kGlyphCell * kSheetColumns, kGlyphRows * 6, glyphSheet());
+    entries[5].name = "Loading.bmp";
+    entries[5].data = bitmap24Bytes(kLoadingWidth, kLoadingHeight, loadingPicture());
+    entries[6].name = "Tick.bmp";
+    entries[6].data = bitmap24Bytes(kTickSize, kTickSize, tickPicture());
+    entries[7].name = "Strips.bmp";
+    entries[7].data = bitmap24Bytes(kStripWidth * kStripColours, kStripHeight, colourStrips());
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

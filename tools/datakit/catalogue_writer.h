@@ -69,7 +69,8 @@ namespace datakit {
 // The demo installation's graphics: the catalogues "Orm4Gfx35.xcg" and "Orm4Gfx.xcg" beside the
 // program and their pictures in "Assets/Graphixs.xcr" and "Assets/Graphics.xcr" (written over
 // the empty archives of the demo set). Graphic 3 is the main menu backdrop that start-up caches;
-// graphic 2 holds the cursor frames of cursor shapes 1-8.
+// graphic 2 holds the cursor frames of cursor shapes 1-8; 486 is the loading picture, 571 and 572
+// the start wait dialog's tick and colour strips (the numbers between are small blank surfaces).
 bool writeDemoGraphics(const std::string& installFolder);
 
 // The demo installation's outline fonts: "Fonts/" with three DejaVu fonts of the system and

@@ -15,6 +15,7 @@
 #include "datakit/emitter_record_writer.h"
 #include "datakit/feature_record_writer.h"
 #include "datakit/game_text_writer.h"
+#include "datakit/handshake_command_writer.h"
 #include "datakit/id_repair_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
@@ -23,7 +24,6 @@
 #include "datakit/trigger_command_writer.h"
 #include "datakit/world_list_writer.h"
 #include "net/command_table.h"
-#include "world/unit_commands.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
 #include "platform/byte_io.h"
@@ -36,6 +36,7 @@
 #include "world/net_step.h"
 #include "world/record_list.h"
 #include "world/save_chunk.h"
+#include "world/unit_commands.h"
 #include "world/unit_record.h"
 #include "world/world_state.h"
 
@@ -974,6 +975,30 @@ void itemCommandStreamSeeds(const std::string& root, bool& ok) {
                                            item(2, 405, pileHiddenPayload(false, 12010, -1))}));
 }
 
+// The start handshake in the command stream target: each machine's three stages (sender byte =
+// slot), then a late 5000, a number past the slots and a number that is not the sender's.
+void handshakeSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "world_command_fuzz", ok);
+    const int tableSize = net::commandTableSize();
+    const auto streamed = [&](uint8_t sender, uint16_t code, const Bytes& payload) {
+        uint8_t index = 0;
+        for (int i = 0; i < tableSize; ++i)
+            if (net::commandCodeAt(i) == code) index = static_cast<uint8_t>(i);
+        return joined({{sender, index, 0}, payload});
+    };
+    Bytes stream{1};
+    for (uint16_t code : {uint16_t{5000}, uint16_t{5001}, uint16_t{5002}}) {
+        for (uint8_t slot = 0; slot < 3; ++slot) {
+            const Bytes payload = code == 5001 ? playerRetinuePayload(slot, {1, 0, 1, 0, 0, 0, 0, 1}, {3, 0, 7, 0, 0, 0, 0, 2})
+                                               : playerStagePayload(slot);
+            stream = joined({stream, streamed(slot, code, payload)});
+        }
+    }
+    stream = joined({stream, streamed(2, 5000, playerStagePayload(2)), streamed(0, 5002, playerStagePayload(6)),
+                     streamed(1, 5001, playerRetinuePayload(0, {}, {}))});
+    seeds.add("handshake", stream);
+}
+
 }  // namespace
 
 // Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
@@ -1009,6 +1034,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     buildingCommandSeeds(folder, ok);
     worldCommandStreamSeeds(folder, ok);
     itemCommandStreamSeeds(folder, ok);
+    handshakeSeeds(folder, ok);
     buildingLifeSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;

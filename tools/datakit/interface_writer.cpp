@@ -10,6 +10,10 @@
 namespace datakit {
 namespace {
 
+// The demo's own controls of the start screens (panels and the notice's text).
+constexpr int32_t kStartWaitPanel = 27901, kAbandonPanel = 16801, kAbandonText = 16802;
+constexpr int kColourStripWidth = 25;
+
 constexpr size_t kHeader = 308, kControl = 284, kScreen = 5940, kPlacement = 92, kBackdrop = 236, kGroup = 44;
 
 struct Record {
@@ -166,6 +170,89 @@ void appendByNumber(std::vector<uint8_t>& out, const std::vector<T>& items, Make
     }
 }
 
+XciControl labelControl(int32_t id, const char* name, int width, int font, int32_t group = -1) {
+    XciControl label;
+    label.id = id;
+    label.name = name;
+    label.kind = 4;
+    label.width = width;
+    label.height = 20;
+    label.fonts = {font, 0, 0};
+    label.textGroup = group;
+    return label;
+}
+
+XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height) {
+    XciControl picture;
+    picture.id = id;
+    picture.name = name;
+    picture.kind = 7;
+    picture.style = 22;
+    picture.graphic = graphic;
+    picture.width = picture.partWidth = width;
+    picture.height = picture.partHeight = height;
+    return picture;
+}
+
+XciControl panelControl(int32_t id, const char* name, int width, int height) {
+    XciControl panel;
+    panel.id = id;
+    panel.name = name;
+    panel.kind = 6;
+    panel.style = 21;
+    panel.width = width;
+    panel.height = height;
+    panel.colours = {XciColour{30, 24, 18}, XciColour{199, 145, 100}, kNoXciColour};
+    return panel;
+}
+
+// The start wait dialog (screen 279): a title and a note over six player rows, each a colour
+// strip, a name and a tick; and the notice that the game was abandoned (screen 168) with its
+// one button.
+void addStartScreens(InterfaceSource& s) {
+    const int32_t noticeGroup = static_cast<int32_t>(s.groups.size());
+    s.groups.push_back({"The host has left the game.", "OK"});
+    s.controls.push_back(panelControl(kStartWaitPanel, "Start wait panel", 400, 240));
+    s.controls.push_back(labelControl(12026, "Start wait title", 380, 2));
+    s.controls.push_back(labelControl(12043, "Start wait note", 380, 1));
+    s.controls.push_back(labelControl(12007, "Start wait name", 200, 1));
+    s.controls.push_back(pictureControl(21029, "Start wait colour", kDemoStartWaitGraphic, kColourStripWidth, 12));
+    s.controls.push_back(pictureControl(21343, "Start wait tick", kDemoTickGraphic, 16, 16));
+    XciScreen wait;
+    wait.number = 279;
+    wait.name = "Start wait";
+    wait.ticks = true;
+    wait.placements = {XciPlacement{kStartWaitPanel, 0, 200, 180, 0, 0, 0}, XciPlacement{12026, 0, 210, 190, 1, 0, 0},
+                       XciPlacement{12043, 0, 210, 215, 1, 0, 0}};
+    for (int32_t row = 0; row < 6; ++row) {
+        const int32_t y = 250 + row * 24;
+        wait.placements.push_back(XciPlacement{21029, row, 220, y + 4, 1, 0, 0});
+        wait.placements.push_back(XciPlacement{12007, row, 260, y, 1, 0, 0});
+        wait.placements.push_back(XciPlacement{21343, row, 480, y + 2, 1, 0, 0});
+    }
+    s.screens.push_back(wait);
+    s.controls.push_back(panelControl(kAbandonPanel, "Abandon notice panel", 600, 200));
+    s.controls.push_back(labelControl(kAbandonText, "Abandon notice text", 560, 2, noticeGroup));
+    XciControl ok;
+    ok.id = 1;
+    ok.name = "Abandon notice OK";
+    ok.kind = 0;
+    ok.style = 4;
+    ok.width = 100;
+    ok.height = 30;
+    ok.fonts = {2, 8, 6};
+    ok.captionGroup = noticeGroup;
+    ok.captionIndex = 1;
+    s.controls.push_back(ok);
+    XciScreen notice;
+    notice.number = 168;
+    notice.name = "Abandon notice";
+    notice.moves = true;
+    notice.placements = {XciPlacement{kAbandonPanel, 0, 0, 0, 0, 0, 0}, XciPlacement{kAbandonText, 0, 20, 40, 1, 0, 0},
+                         XciPlacement{1, 0, 250, 140, 1, 0, 0}};
+    s.screens.push_back(notice);
+}
+
 }  // namespace
 
 std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source) {
@@ -259,6 +346,7 @@ InterfaceSource demoInterface() {
                         XciPlacement{21014, 0, 0, 0, 2, 0, 0}};
     s.screens.push_back(popup);
     s.groups = {{"Interface"}};
+    addStartScreens(s);
     return s;
 }
 

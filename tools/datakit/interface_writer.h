@@ -71,7 +71,14 @@ std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source);
 std::string interfaceStringsContent(const InterfaceSource& source);
 bool writeInterface(const std::string& path, const std::string& stringsPath, const InterfaceSource& source);
 
-// The interface of the demo data set: the front-end backdrop and the popup menu.
+// Graphics of the demo catalogue that the demo interface shows: the start wait dialog's colour
+// strips (eight of 25 x 12 side by side) and its tick.
+constexpr int32_t kDemoStartWaitGraphic = 572;
+constexpr int32_t kDemoTickGraphic = 571;
+constexpr int32_t kDemoLoadingGraphic = 486;
+
+// The interface of the demo data set: the front-end backdrop, the popup menu, the start wait
+// dialog (279) and the notice of an abandoned start (168).
 InterfaceSource demoInterface();
 // Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt"
 // (and "English\XCIStrings.txt" for the earlier revision).
