@@ -131,6 +131,8 @@ public:
         world::resetGameServicesForTest();
         net::currentExecutor() = net::executeCommand;
         machines_.setGameTime(1000);
+        // Everybody in the game again, machine 0 hosting, each with its own start values.
+        machines_.rejoinAll();
         for (int m = 0; m < kMachines; ++m) {
             testsupport::WorldMachine& machine = machines_[m];
             machines_.asMachine(machine, [&] {
@@ -145,8 +147,6 @@ public:
             machine.machineDice.setDiceState(0x5151u * static_cast<uint32_t>(m + 1), 0x7777u);
             machine.services->sent.clear();
         }
-        // Everybody in the game again, machine 0 hosting, each with its own start values.
-        machines_.rejoinAll();
         for (const FixtureUnit& u : kUnits) {
             world::UnitStats stats;
             stats.maxHitPoints = stats.hitPoints = 80;
@@ -172,11 +172,13 @@ public:
         }
     }
 
-    // One 25 ms frame on every machine, then the network delivers.
+    // One 25 ms frame on every machine whose game goes on (not one that tore its half-started
+    // game down), then the network delivers.
     void frame() {
         machines_.advance(testsupport::kBattleFrameMs);
         for (int m = 0; m < kMachines; ++m)
-            machines_.asMachine(machines_[m], [&] { fields_[static_cast<size_t>(m)]->frame(machines_.gameTime()); });
+            if (machines_[m].worldBuilt)
+                machines_.asMachine(machines_[m], [&] { fields_[static_cast<size_t>(m)]->frame(machines_.gameTime()); });
         machines_.pumpAll();
     }
 

@@ -12,6 +12,7 @@
 #include "world/building.h"
 #include "world/figures/figure.h"
 #include "world/object_registry.h"
+#include "world/item_piles.h"
 #include "world/unit.h"
 #include "world/world_state.h"
 
@@ -80,8 +81,9 @@ void mixBuilding(Digest& digest, const Building& building, uint32_t parts) {
     }
 }
 
-// The per-side game values of the installed machine (see the header).
-void mixSides(Digest& digest) {
+// The per-side game values of the installed machine and the world's item bookkeeping (see the
+// header).
+void mixSides(Digest& digest, WorldState& world) {
     std::vector<uint8_t> record;
     for (int side = 0; side < kSideCount; ++side) {
         const int16_t* stocks = frontend::playerResources(side);
@@ -94,6 +96,14 @@ void mixSides(Digest& digest) {
         record.clear();
         rules::encodeSideHeroRecord(rules::sideHeroRecord(side), record);
         for (uint8_t byte : record) digest.mix(byte);
+    }
+    const ItemPiles& items = world.itemPiles();
+    digest.mix(items.pileCount);
+    for (int number = 0; number < kUniqueItemsCurrent; ++number) {
+        const UniqueItemPlace& place = items.place(number);
+        digest.mix(place.holderId);
+        digest.mix(place.inPile);
+        digest.mix(place.slot);
     }
 }
 
@@ -130,7 +140,7 @@ uint64_t worldDigest(WorldState& world, uint32_t parts) {
         if (object.kind == kUnit) mixUnit(digest, static_cast<const Unit&>(object), parts);
         else if (object.kind == kBuilding) mixBuilding(digest, static_cast<const Building&>(object), parts);
     }
-    if (parts & kDigestSides) mixSides(digest);
+    if (parts & kDigestSides) mixSides(digest, world);
     return digest.value();
 }
 

@@ -12,6 +12,7 @@
 #include "net/command_executor.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
+#include "net/start_handshake.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
 #include "world/building.h"
@@ -150,10 +151,13 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
     net::setActiveSession(nullptr);
     net::clearCommandHandlers();
     net::registerWorldCommandHandlers();
+    // An abandoned start lets go of the machine's world: it stays the machine's, uninstalled.
+    net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
 }
 
 WorldMachines::~WorldMachines() {
     if (current_) leave(*current_);
+    net::setGameWorldRelease(nullptr);
     net::clearCommandHandlers();
     net::currentExecutor() = nullptr;
     machines_.clear();
@@ -204,6 +208,7 @@ void WorldMachines::connect(WorldMachine& machine) {
         if (other.get() == &machine) transport.setLocalPlayerIndex(index);
     }
     machine.present = true;
+    machine.worldBuilt = true;
     machine.host = machine.slot == 0;
     machine.inbox.clear();
     transport.setHost(machine.host);
@@ -374,6 +379,11 @@ void WorldMachines::pump(WorldMachine& machine) {
 int WorldMachines::pumpAll() {
     int delivered = 0;
     for (int round = 0; round < 1000; ++round) {
+        // What a machine's sends have put into a batch leaves now, as it would within 200 ms.
+        for (auto& machine : machines_) {
+            net::SendBatcher& batcher = machine->session.getTransport().batcher();
+            if (machine->present && batcher.itemCount() > 0) asMachine(*machine, [&] { batcher.flushBatch(); });
+        }
         bool waiting = false;
         for (auto& machine : machines_) {
             if (machine->inbox.empty()) continue;

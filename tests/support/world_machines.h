@@ -166,14 +166,16 @@ public:
     // others see the departure (and a host change) when they are next pumped.
     void leaveGame(WorldMachine& machine);
     // Every machine is in the game again with machine 0 hosting, every session reset to the
-    // player list of all machines, nothing waiting, no computer sides: a fresh game's network.
+    // player list of all machines, nothing waiting, no computer sides, every world installed: a
+    // fresh game's network.
     void rejoinAll();
     // The machines still in the game.
     std::vector<WorldMachine*> present();
 
     // Runs f with the machine's state installed (nested calls for the same machine just run f).
     void asMachine(WorldMachine& machine, const std::function<void()>& f);
-    // Pumps every machine until no packet is left to deliver; answers the packets delivered.
+    // Pumps every machine until no packet is left to deliver (a launched game's batches are sent
+    // at once); answers the packets delivered.
     int pumpAll();
     // Pumps one machine once (delivering its inbox).
     void pump(WorldMachine& machine);

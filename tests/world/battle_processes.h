@@ -19,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,7 +33,9 @@
 #include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
+#include "net/play_services.h"
 #include "net/session_machines.h"
+#include "net/start_handshake.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
 #include "support/program_process.h"
@@ -72,6 +75,21 @@ inline void onDigestReport(const uint8_t* payload, uint32_t length, int32_t send
     peerReports()[slot] = digest;
 }
 
+// What the commands asked of the screen and the computer players in this process: the trigger
+// message windows opened (trigger index, action slot), the trigger calls run (first, second
+// value) and the computer players made (side).
+class BattlePlay : public net::PlayServices {
+public:
+    void openTriggerMessageWindow(const std::string&, int confirm, int32_t actionSlot, int32_t triggerIndex) override {
+        if (confirm) windows.push_back({triggerIndex, actionSlot});
+    }
+    void runTriggerCall(int32_t first, int32_t second, int) override { calls.push_back({first, second}); }
+    void createComputerPlayer(int side) override { computers.push_back(side); }
+    std::vector<std::pair<int32_t, int32_t>> windows;
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    std::vector<int> computers;
+};
+
 // One process's machine of the game: its world, figure map and session, installed in every
 // process-wide slot the game reads for as long as it lives.
 class ProcessMachine {
@@ -94,11 +112,16 @@ public:
         net::clearCommandHandlers();
         net::registerWorldCommandHandlers();
         net::registerCommandHandler(kDigestReportCode, &onDigestReport);
+        // An abandoned start lets go of the world, which this machine keeps as a member.
+        net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
+        net::setPlayServices(&play_);
         peerReports().clear();
     }
     ~ProcessMachine() {
         field_.reset();
         world::setUnitPathContext(nullptr);
+        net::setGameWorldRelease(nullptr);
+        net::setPlayServices(nullptr);
         net::clearCommandHandlers();
         net::currentExecutor() = nullptr;
         session_.resetNetSession();
@@ -167,6 +190,19 @@ public:
         return *field_;
     }
 
+    // The start of a game of `players` humans: the world is built, the wait dialog opens and
+    // the handshake runs until play starts here (false when it did not in the time, or the start
+    // was abandoned).
+    bool startGame(int players, std::chrono::seconds limit) {
+        session_.markGameLaunched();
+        for (int side = 0; side < players; ++side) frontend::playerHeader(side).active = 1;
+        net::resetStartHandshake();
+        startField();
+        net::openStartWaitDialog();
+        pumpUntil([] { return net::startHandshake().started || net::startHandshake().abandoned; }, limit);
+        return net::startHandshake().started;
+    }
+
     // The battle on this machine: the script's steps for its slot, a frame every 25 ms of game
     // time (paced to real time so that no process runs far ahead), the network pumped after every
     // frame; until `until` ms of the battle have passed.
@@ -212,6 +248,7 @@ public:
     }
 
     uint64_t digest() { return world::worldDigest(world_, parts_); }
+    BattlePlay& play() { return play_; }
     BattleWorld& field() { return *field_; }
     // What the reports said, for the log.
     std::string reportsText() const {
@@ -244,6 +281,7 @@ private:
     world::FigureMap figures_;
     net::NetSession session_;
     std::unique_ptr<BattleWorld> field_;
+    BattlePlay play_;
     int32_t elapsed_ = 0;
     size_t next_ = 0;
 };
@@ -254,13 +292,14 @@ class GuestProcess {
 public:
     GuestProcess(const std::string& folder, int slot) : errors_(folder + "/guest" + std::to_string(slot) + ".txt") {}
 
-    bool start(const std::string& testName, uint16_t port, int slot, const std::string& folder) {
+    // `more` adds environment entries (a guest half's variant of its role).
+    bool start(const std::string& testName, uint16_t port, int slot, const std::string& folder,
+               std::map<std::string, std::string> more = {}) {
         const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-        return process_.start(program, {"--gtest_filter=" + testName}, folder,
-                              {{kPortVariable, std::to_string(port)},
-                               {kSlotVariable, std::to_string(slot)},
-                               {"LSAN_OPTIONS", testsupport::programLeakOptions()}},
-                              errors_);
+        more[kPortVariable] = std::to_string(port);
+        more[kSlotVariable] = std::to_string(slot);
+        more["LSAN_OPTIONS"] = testsupport::programLeakOptions();
+        return process_.start(program, {"--gtest_filter=" + testName}, folder, more, errors_);
     }
     std::optional<int> wait(int timeoutMs) { return process_.wait(timeoutMs); }
     std::string says() const {

@@ -11,6 +11,7 @@
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
+#include "net/start_handshake.h"
 #include "rules/side_hero_record.h"
 #include "support/world_machines.h"
 #include "world/game_services.h"
@@ -55,8 +56,8 @@ private:
 };
 
 TEST(MachinesSession, AGuestLeavingIsSeenByEveryOtherMachineAtItsNextPump) {
-    RecordedSessions recorded;
     WorldMachines machines(3);
+    RecordedSessions recorded;  // after the machines, whose handlers install the game's own
     machines.leaveGame(machines[1]);
     EXPECT_TRUE(reports().empty()) << "the departure arrives inside a pump";
     machines.pumpAll();
@@ -79,8 +80,8 @@ TEST(MachinesSession, AGuestLeavingIsSeenByEveryOtherMachineAtItsNextPump) {
 }
 
 TEST(MachinesSession, WhenTheHostLeavesTheLowestRemainingMachineHostsAndOnlyItBecomesHost) {
-    RecordedSessions recorded;
     WorldMachines machines(4);
+    RecordedSessions recorded;
     machines.leaveGame(machines[0]);
     machines.pumpAll();
     const std::vector<SessionReport> expected{
@@ -147,25 +148,93 @@ TEST(MachinesSession, SeparateMachinesKeepTheirOwnSideTableAndWorldRunningFlag) 
 TEST(MachinesSession, TheDigestOfTheSidesSeesEachPerSideGameValue) {
     struct Case {
         const char* change;
-        void (*apply)();
+        void (*apply)(WorldMachine&);
     };
     const Case cases[] = {
-        {"a resource stock", [] { frontend::playerResources(2)[3] += 5; }},
-        {"a side out", [] { frontend::sideGameState(1).out = 1; }},
-        {"a player type", [] { frontend::playerHeader(1).playerType = frontend::kComputerTakeOverType; }},
-        {"a player header inactive", [] { frontend::playerHeader(4).active = 1; }},
-        {"a computer side", [] { net::computerSideFlags()[1] = 1; }},
-        {"a side hero's experience", [] { rules::sideHeroRecord(0).experience += 10; }},
-        {"a side hero's item", [] { rules::sideHeroRecord(5).equipment[2].setItemIndex(7); }},
+        {"a resource stock", [](WorldMachine&) { frontend::playerResources(2)[3] += 5; }},
+        {"a side out", [](WorldMachine&) { frontend::sideGameState(1).out ^= 1; }},
+        {"a player type", [](WorldMachine&) { ++frontend::playerHeader(1).playerType; }},
+        {"a player header's active byte", [](WorldMachine&) { frontend::playerHeader(4).active ^= 1; }},
+        {"a computer side", [](WorldMachine&) { net::computerSideFlags()[1] ^= 1; }},
+        {"a side hero's experience", [](WorldMachine&) { rules::sideHeroRecord(0).experience += 10; }},
+        {"a side hero's item", [](WorldMachine&) { rules::sideHeroRecord(5).equipment[2].setItemIndex(7); }},
+        {"an item pile more", [](WorldMachine& m) { ++m.world.itemPiles().pileCount; }},
+        {"a unique item elsewhere", [](WorldMachine& m) { m.world.itemPiles().place(3).holderId = 12001; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         WorldMachines machines(2);
         machines.separateGameValues();
         EXPECT_TRUE(machines.digestsAgree());
-        machines.asMachine(machines.guest(), c.apply);
+        machines.asMachine(machines.guest(), [&] { c.apply(machines.guest()); });
         EXPECT_FALSE(machines.digestsAgree());
         EXPECT_TRUE(machines.digestsAgree(world::kAgreedDigest)) << "only the sides' part sees it";
+    }
+}
+
+// A launched game of `count` human players on every machine, no world running yet, each
+// machine's start handshake fresh.
+void launchGame(WorldMachines& machines) {
+    machines.separateGameValues();
+    for (int m = 0; m < machines.size(); ++m) {
+        machines[m].session.markGameLaunched();
+        machines.asMachine(machines[m], [&] {
+            for (int side = 0; side < machines.size(); ++side) frontend::playerHeader(side).active = 1;
+            net::resetStartHandshake();
+        });
+    }
+}
+
+// Opens the machine's start wait dialog (its world has been built), then the network delivers.
+void worldBuilt(WorldMachines& machines, WorldMachine& machine) {
+    machine.worldBuilt = true;
+    machines.asMachine(machine, [] { net::openStartWaitDialog(); });
+    machines.pumpAll();
+}
+
+int startsFinished(WorldMachines& machines, WorldMachine& machine) {
+    int starts = 0;
+    machines.asMachine(machine, [&] { starts = frontend::gameStartProgress().startsFinished; });
+    return starts;
+}
+
+TEST(MachinesSession, AFourSlotHandshakeStartsPlayOnEveryMachineOnceTheLastHasLoaded) {
+    WorldMachines machines(4);
+    launchGame(machines);
+    machines[3].worldBuilt = false;  // still loading
+    for (int m = 0; m < 3; ++m) worldBuilt(machines, machines[m]);
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(startsFinished(machines, machines[m]), 0) << m;
+    worldBuilt(machines, machines[3]);
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_EQ(startsFinished(machines, machines[m]), 1) << m;
+        machines.asMachine(machines[m], [] { EXPECT_TRUE(net::startHandshake().started); });
+    }
+    // A late, repeated "loaded" of one machine starts nothing again anywhere.
+    machines.asMachine(machines[3], [] {
+        const std::vector<uint8_t> loaded = net::packPlayerStage({3});
+        world::unitServices().sendCommand(net::kPlayerLoadedCode, loaded.data(), static_cast<uint32_t>(loaded.size()), true);
+    });
+    machines.pumpAll();
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(startsFinished(machines, machines[m]), 1) << m;
+}
+
+TEST(MachinesSession, TheHostLeavingDuringTheHandshakeAbandonsTheStartOnEveryGuest) {
+    WorldMachines machines(3);
+    launchGame(machines);
+    machines[2].worldBuilt = false;  // still loading when the host leaves
+    for (int m = 0; m < 2; ++m) worldBuilt(machines, machines[m]);
+    machines.leaveGame(machines.host());
+    machines.pumpAll();
+    // The guest whose dialog was open tore its game down at once: no world is left with it.
+    EXPECT_FALSE(machines[1].worldBuilt);
+    machines.asMachine(machines[1], [] { EXPECT_TRUE(net::startHandshake().abandoned); });
+    // The guest still loading tears its game down when its dialog would open.
+    machines.asMachine(machines[2], [] { EXPECT_FALSE(net::startHandshake().abandoned); });
+    worldBuilt(machines, machines[2]);
+    EXPECT_FALSE(machines[2].worldBuilt);
+    for (int m : {1, 2}) {
+        machines.asMachine(machines[m], [] { EXPECT_TRUE(net::startHandshake().abandoned); });
+        EXPECT_EQ(startsFinished(machines, machines[m]), 0) << m;
     }
 }
 
