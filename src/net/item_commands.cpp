@@ -400,6 +400,8 @@ void queueOrCreateItemPile(const uint8_t* payload, uint32_t length, int32_t send
     world::ItemPiles* book = itemBook();
     ItemPileCommand c;
     if (!book || !unpackItemPile(payload, length, c)) return;
+    // The host numbers piles: the others ask with -1.
+    if (c.pileId != -1 && !fromHost(sender)) return;
     // The host's own announcement of a pile it made (a fallen hero's items) is counted without
     // the limit, as the host counted it.
     const bool hostMade = c.hostCreated && fromHost(sender);
@@ -615,15 +617,14 @@ void hostDropItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) 
             if (!item.empty()) items.push_back(item);
         }
     }
+    if (items.empty()) return;
     size_t next = 0;
-    if (!items.empty()) {
-        // First into a pile on the tile that takes more.
-        const world::GridCell* cell = world->grid().cellAt(c.x, c.y, 0);
-        world::Item* onTile = cell ? cell->groundItem : nullptr;
-        if (onTile && findItemPile(onTile->id) == onTile) {
-            for (int slot; next < items.size() && (slot = freePileSlot(*onTile)) >= 0; ++next)
-                sendToAll(kPutItemCode, packPutItem(putCommandFor(items[next], onTile->id, slot, onTile->record.count + 1)));
-        }
+    // First into a pile on the tile that takes more.
+    const world::GridCell* cell = world->grid().cellAt(c.x, c.y, 0);
+    world::Item* onTile = cell ? cell->groundItem : nullptr;
+    if (onTile && findItemPile(onTile->id) == onTile) {
+        for (int slot; next < items.size() && (slot = freePileSlot(*onTile)) >= 0; ++next)
+            sendToAll(kPutItemCode, packPutItem(putCommandFor(items[next], onTile->id, slot, onTile->record.count + 1)));
     }
     if (next < items.size()) {
         // The rest into a new pile near the tile, made here and announced.
@@ -645,7 +646,8 @@ void hostDropItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) 
                 sendToAll(kPutItemCode, packPutItem(putCommandFor(items[next], id, slot, slot + 1)));
         }
     }
-    if (c.side != -1) sendToAll(kClearCarriedCode, packClearCarried(c.side));
+    // The hero's items leave it only when every one of them found a place.
+    if (c.side != -1 && next == items.size()) sendToAll(kClearCarriedCode, packClearCarried(c.side));
 }
 
 void clearCarriedItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) {

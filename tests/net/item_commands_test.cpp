@@ -192,6 +192,7 @@ TEST_F(ItemMachines, IndexesSidesTilesAndSendersOutsideWhatTheCommandNamesChange
         {"401 below the map", 100, 401, datakit::itemPilePayload(3, -1, 12100, false, 0, 0)},
         {"401 an id outside the neutral range", 100, 401, datakit::itemPilePayload(3, 3, 2100, false, 0, 0)},
         {"401 an id a pile has", 100, 401, datakit::itemPilePayload(3, 3, id, false, 0, 0)},
+        {"401 numbered by a guest", 200, 401, datakit::itemPilePayload(3, 3, 12100, false, 0, 0)},
         {"408 side 7", 100, 408, datakit::dropItemsPayload(7, 6, 6)},
         {"408 off the map", 100, 408, datakit::dropItemsPayload(0, 6, 16)},
         {"409 side 9", 100, 409, datakit::clearCarriedPayload(9)},
