@@ -44,12 +44,15 @@ struct MineSyncPositions {
 };
 
 // A trigger message window that asked a player side to confirm (459 with its confirm flag) and
-// waits for the answer (460 with the trigger index and the action slot).
+// waits for the answer (460 with the trigger index and the action slot). A window that a newer
+// one replaces still answers as it closes, so each side keeps the last few.
 struct OpenMessageWindow {
     uint8_t open = 0;
     int32_t actionSlot = -1;
     int32_t triggerIndex = -1;
 };
+constexpr int kOpenWindowsPerSide = 4;
+using OpenMessageWindows = std::array<OpenMessageWindow, kOpenWindowsPerSide>;
 
 // Six per-player counters of the statistics that the host keeps and its guests copy (533): six
 // groups of one value per player 0-5.
@@ -63,7 +66,7 @@ struct SessionGameState {
     StartHandshakeState handshake;
     ReadyState ready;
     MineSyncPositions mineSync;
-    std::array<OpenMessageWindow, kHandshakeSlots> messageWindows{};  // per player side 0-5
+    std::array<OpenMessageWindows, kHandshakeSlots> messageWindows{};  // per player side 0-5, oldest first
     TimerCounters timerCounters;
 };
 

@@ -60,9 +60,30 @@ bool fromHost(int32_t sender) {
     return host != 0 && sender == host;
 }
 
-OpenMessageWindow* openWindowOf(int side) {
+OpenMessageWindows* openWindowsOf(int side) {
     if (!playerSide(side)) return nullptr;
     return &controlState().game.messageWindows[static_cast<size_t>(side)];
+}
+
+// A confirming window joins its side's list; when the list is full the oldest is forgotten.
+void rememberOpenWindow(OpenMessageWindows& windows, int32_t actionSlot, int32_t triggerIndex) {
+    auto free = std::find_if(windows.begin(), windows.end(), [](const OpenMessageWindow& w) { return !w.open; });
+    if (free == windows.end()) {
+        std::rotate(windows.begin(), windows.begin() + 1, windows.end());
+        free = windows.end() - 1;
+    }
+    *free = OpenMessageWindow{1, actionSlot, triggerIndex};
+}
+
+// The open window of a side the sender may answer for that waits for these values, or null.
+OpenMessageWindow* answeredWindow(const TriggerCallCommand& c, int32_t sender) {
+    for (int side = 0; side < kPlayerSides; ++side) {
+        if (!fromHost(sender) && !senderActsForSide(sender, side)) continue;
+        for (OpenMessageWindow& window : *openWindowsOf(side))
+            if (window.open && window.triggerIndex == c.triggerIndex && window.actionSlot == c.actionSlot)
+                return &window;
+    }
+    return nullptr;
 }
 
 void send(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed = true) {
@@ -622,10 +643,10 @@ void applyDayNight(const uint8_t* payload, uint32_t length, int32_t) {
 void applyShowMessageWindow(const uint8_t* payload, uint32_t length, int32_t) {
     MessageWindowCommand c;
     if (!runningWorld() || !unpackMessageWindow(payload, length, c)) return;
-    OpenMessageWindow* open = openWindowOf(c.side);
-    if (!open) return;
-    // Every machine keeps what the window will answer, so the host can tell a real answer.
-    *open = OpenMessageWindow{static_cast<uint8_t>(c.confirm ? 1 : 0), c.actionSlot, c.triggerIndex};
+    OpenMessageWindows* windows = openWindowsOf(c.side);
+    if (!windows) return;
+    // Every machine keeps what the window will answer, so that the host can tell a real answer.
+    if (c.confirm) rememberOpenWindow(*windows, c.actionSlot, c.triggerIndex);
     if (c.side != localSide()) return;
     PlayServices& play = playServices();
     play.closePopup();
@@ -637,15 +658,8 @@ void applyShowMessageWindow(const uint8_t* payload, uint32_t length, int32_t) {
 void applyTriggerCall(const uint8_t* payload, uint32_t length, int32_t sender) {
     TriggerCallCommand c;
     if (!runningWorld() || !unpackTriggerCall(payload, length, c)) return;
-    // A player's answer matches the open window of a side the sender plays, and closes it.
-    OpenMessageWindow* answered = nullptr;
-    for (int side = 0; side < kPlayerSides && !answered; ++side) {
-        OpenMessageWindow* open = openWindowOf(side);
-        if (open->open && open->triggerIndex == c.triggerIndex && open->actionSlot == c.actionSlot &&
-            (fromHost(sender) || senderActsForSide(sender, side)))
-            answered = open;
-    }
-    if (answered) {
+    // A player's answer matches an open window of a side the sender plays, and closes it.
+    if (OpenMessageWindow* answered = answeredWindow(c, sender)) {
         *answered = OpenMessageWindow{};
     } else if (!fromHost(sender)) {
         return;

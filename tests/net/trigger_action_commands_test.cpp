@@ -531,6 +531,8 @@ TEST_F(TriggerActions, AGuestsAnswerIsTakenOnlyForAnOpenConfirmingWindowOfItsSid
     EXPECT_EQ(play.of(0), Events{});
     send(guest, 460, datakit::triggerCallPayload(-1, -1));
     send(host, 459, datakit::messageWindowPayload(1, 4, 7, 0, 22, "Intro", 1));
+    // A newer window replaces it on the guest's screen; the replaced one still answers as it closes.
+    send(host, 459, datakit::messageWindowPayload(1, 5, 8, 0, 22, "Next", 1));
     play.clear();
     const struct {
         const char* what;
@@ -540,7 +542,8 @@ TEST_F(TriggerActions, AGuestsAnswerIsTakenOnlyForAnOpenConfirmingWindowOfItsSid
     } cases[] = {
         {"the other values", guest, datakit::triggerCallPayload(4, 7), false},
         {"another guest", guest2, datakit::triggerCallPayload(7, 4), false},
-        {"the answer", guest, datakit::triggerCallPayload(7, 4), true},
+        {"the replaced window's answer", guest, datakit::triggerCallPayload(7, 4), true},
+        {"the newer window's answer", guest, datakit::triggerCallPayload(8, 5), true},
         {"the same answer again", guest, datakit::triggerCallPayload(7, 4), false},
         {"the host's own, always", host, datakit::triggerCallPayload(1, 2), true},
     };
@@ -554,6 +557,18 @@ TEST_F(TriggerActions, AGuestsAnswerIsTakenOnlyForAnOpenConfirmingWindowOfItsSid
         for (int side = 0; side < 3; ++side)
             EXPECT_EQ(play.of(side), c.taken ? Events{line} : Events{}) << side;
     }
+}
+
+// Each side keeps its last four unanswered windows: an answer to an older one is refused.
+TEST_F(TriggerActions, OnlyTheLastFourUnansweredWindowsOfASideCanBeAnswered) {
+    for (int trigger = 10; trigger < 15; ++trigger)
+        send(host, 459, datakit::messageWindowPayload(1, 1, trigger, 0, 22, "Step", 2));
+    play.clear();
+    send(guest2, 460, datakit::triggerCallPayload(10, 1));
+    EXPECT_EQ(play.of(0), Events{});
+    send(guest2, 460, datakit::triggerCallPayload(11, 1));
+    send(guest2, 460, datakit::triggerCallPayload(14, 1));
+    EXPECT_EQ(play.of(0), (Events{"call 11 1 1", "call 14 1 1"}));
 }
 
 // The window gets the name as a bare file name, cut to its field; anything else as no name.
