@@ -18,6 +18,7 @@
 #include "platform/byte_io.h"
 #include "platform/fixed_bytes.h"
 #include "rules/hero_record.h"
+#include "rules/hero_skills.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "rules/special_skills.h"
@@ -728,6 +729,11 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     unit->joinSideList();
     unit->markFootprint(0);
     if (r.experience > 0) world::gainExperience(*unit, r.experience);
+    // A unit that is not a creature takes its side's hero bonus for the type as experience.
+    if (r.skillRule == 0 && !unit->isCreature()) {
+        const int bonus = rules::spellPowerBonus(r.side, r.code);
+        if (bonus > 0) world::gainExperience(*unit, bonus);
+    }
     world::UnitServices& services = world::unitServices();
     if (r.effect) services.showUnitEffect(*unit, codeText(r.effect).c_str(), r.effectAtTile == 0);
     if (summoned) {

@@ -1,6 +1,7 @@
 // Every world command handler, installed in the command executor.
 #include "net/world_command_handlers.h"
 
+#include "net/ability_commands.h"
 #include "net/building_command_handlers.h"
 #include "net/building_life_commands.h"
 #include "net/condition_state_executor.h"
@@ -33,6 +34,7 @@ void registerWorldCommandHandlers() {
     registerTriggerActionCommands();
     registerPlayerCommands();
     registerStartHandshakeHandlers();
+    registerAbilityCommandHandlers();
 }
 
 }  // namespace net

@@ -6,9 +6,14 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "rules/hero_record.h"
+#include "rules/army_config.h"
 #include "rules/item_table.h"
+#include "rules/research.h"
 #include "rules/side_hero_record.h"
+#include "rules/type_code.h"
 #include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
 
 #include <algorithm>
 #include <array>
@@ -85,7 +90,62 @@ std::array<int16_t, 118> buildBonusTexts() {
     return texts;
 }
 
+// The skills that raise created units: by an army flag bit of the unit's code, or by codes.
+struct UnitSkill {
+    int skill;
+    int flagBit;  // -1: by codes
+    const char* codes[4];
+};
+constexpr UnitSkill kUnitSkills[] = {
+    {94, 1, {}},
+    {105, -1, {"AGSL"}},
+    {107, -1, {"AARI"}},
+    {97, -1, {"ADOX"}},
+    {100, -1, {"AUIX"}},
+    {92, -1, {"AUCX"}},
+    {90, -1, {"ABCX", "ABEX", "ABIX"}},
+    {108, -1, {"AOKX", "AQSX"}},
+    {110, -1, {"AOJX", "AJMX"}},
+    {91, 11, {}},
+    {93, -1, {"AKJX"}},
+    {95, -1, {"AHDX", "AHEX", "AHFX"}},
+    {96, -1, {"AWJX", "AWKX"}},
+    {98, -1, {"AAEA", "AAEE", "AAEF", "AAEW"}},
+    {99, -1, {"AHGB", "AHGR", "AHGW"}},
+    {101, 23, {}},
+    {103, 12, {}},
+    {104, -1, {"AGFL", "AGSP", "AAEY", "AGGZ"}},
+    {106, -1, {"AAGX", "AAIX", "AAJX"}},
+};
+
+bool skillConcerns(const UnitSkill& skill, TypeCode code, uint32_t flags) {
+    if (skill.flagBit >= 0) return (flags >> skill.flagBit & 1) != 0;
+    for (const char* name : skill.codes)
+        if (name && makeTypeCode(name) == code) return true;
+    return false;
+}
+
 }  // namespace
+
+int spellPowerBonus(int side, uint32_t code, bool withAttribute, bool withSkills, bool withResearch) {
+    if (side < 0 || side > 6) return 0;
+    int bonus = 0;
+    world::Unit* hero = world::currentLivingHero(side);
+    if (hero && withAttribute) {
+        world::UnitServices& services = world::unitServices();
+        bonus += sideAttributeBonus(side, 10, 1) + services.strongestEffect(*hero, 3) +
+                 services.bonusSum(side, 3);
+    }
+    if (hero && withSkills) {
+        const uint32_t flags = armyFlags(code);
+        for (const UnitSkill& skill : kUnitSkills) {
+            if (!skillConcerns(skill, code, flags)) continue;
+            if (const int total = heroSkillTotal(side, skill.skill, 1, true)) bonus += scaleSkillValue(skill.skill, total, 1);
+        }
+    }
+    if (withResearch) bonus += 20 * hasUpgrade(side, makeTypeCode("PGAX"));
+    return bonus;
+}
 
 int attributeBonus(int a0, int a1, int a2, int a3, int kind, int mode) {
     int value = 0;

@@ -19,6 +19,13 @@ int16_t heroRecordSkillTotal(const HeroRecord& record, int code, int mode);
 // Mode 0 level × factor, 1 plus the base, 2 the base alone.
 int scaleSkillValue(int code, int level, int mode);
 
+// The power bonus of a side's hero for spells and abilities that concern a unit code: the
+// attribute part (spell power attribute, timed effects and bonuses of kind 3), the skill part
+// (the skills that raise units of particular codes or army flags) and the research part (20 per
+// level of "PGAX"); the first two need a living hero. Created units take it as experience.
+int spellPowerBonus(int side, uint32_t code, bool withAttribute = true, bool withSkills = true,
+                    bool withResearch = false);
+
 // The skill's name (game text); out is left unchanged for codes without one.
 void skillName(int code, char* out, size_t size);
 void skillNameWithLevel(int code, int level, char* out, size_t size);

@@ -5,12 +5,15 @@
 
 #include "core/game_text.h"
 #include "net/command_executor.h"
+#include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "rules/resources.h"
 #include "world/experience.h"
+#include "world/figures/figure.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_critical_effects.h"
+#include "world/unit_services.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -20,6 +23,8 @@ namespace {
 constexpr uint16_t kRageCode = 514;
 constexpr uint16_t kFearCode = 516;
 constexpr uint16_t kPetrifyCode = 526;
+constexpr uint16_t kAssassinationCode = 527;
+constexpr int16_t kAssassinationReward = 100;
 constexpr uint16_t kCrystallizeCode = 532;
 constexpr uint16_t kSlowCode = 542;
 constexpr uint16_t kManaDrainCode = 543;
@@ -27,6 +32,9 @@ constexpr uint16_t kWoundCode = 544;
 constexpr uint16_t kStunCode = 545;
 constexpr uint16_t kExperienceDrainCode = 547;
 constexpr uint16_t kArmourPenaltyCode = 548;
+
+constexpr int kSpecialStateResource = 0;
+constexpr int kSpecialStateCost = 10;
 
 constexpr size_t kGroupListsBytes = 2 + kCriticalGroupMax * 2 + kCriticalGroupMax * 4;  // 194
 
@@ -37,28 +45,39 @@ Unit* findUnit(int32_t id, int side) {
     return static_cast<Unit*>(object);
 }
 
-// The units a group command names, in order; the reader stands after the lists.
-std::vector<Unit*> readGroup(platform::ByteReader& in) {
-    const int count = std::clamp<int>(in.i16(), 0, kCriticalGroupMax);
+// The units a group command names, in order, each once its id has passed the repair check; the
+// reader stands after the lists. False for a count outside 0-32: the command does nothing.
+bool readGroup(platform::ByteReader& in, std::vector<Unit*>& units) {
+    const int count = in.i16();
     int16_t ids[kCriticalGroupMax];
     for (int16_t& id : ids) id = in.i16();
-    std::vector<Unit*> units;
-    for (int i = 0; i < kCriticalGroupMax; ++i) {
-        const int32_t side = in.i32();
-        if (i >= count || side < 0 || side > kNeutralSide) continue;
-        if (Unit* unit = findUnit(ids[i], side)) units.push_back(unit);
+    int32_t sides[kCriticalGroupMax];
+    for (int32_t& side : sides) side = in.i32();
+    if (!in.ok() || count < 0 || count > kCriticalGroupMax) return false;
+    for (int i = 0; i < count; ++i) {
+        if (sides[i] < 0 || sides[i] > kNeutralSide || !net::checkUnitSync(ids[i])) continue;
+        if (Unit* unit = findUnit(ids[i], sides[i])) units.push_back(unit);
     }
-    return units;
+    return true;
+}
+
+// The special state of 514: its side needs 10 of its first resource, which a side the computer
+// does not play pays (setRage).
+void switchSpecialState(Unit& unit) {
+    if (!unit.timedStateAble || unit.timedStateOn) return;
+    if (unitServices().resourceStock(unit.side, kSpecialStateResource) < kSpecialStateCost) return;
+    setRage(unit, true);
 }
 
 // A stone or crystal group: each unit dies with the killer; the reward goes to the killer's side
 // as one of its resources, and a killer unit shows its text.
 void turnGroup(platform::ByteReader& in, bool stone) {
-    const std::vector<Unit*> units = readGroup(in);
+    std::vector<Unit*> units;
+    const bool named = readGroup(in, units);
     const int16_t killerSide = in.i16();
     const int16_t killerId = in.i16();
     const int16_t reward = in.i16();
-    if (!in.ok()) return;
+    if (!named || !in.ok()) return;
     for (Unit* unit : units) {
         if (stone) petrify(*unit, killerSide, killerId);
         else crystallize(*unit, killerSide, killerId);
@@ -105,6 +124,20 @@ std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int v
             t.i16(0);
             return packUnitGroup(group, 1, tail);
         }
+        case kAssassinationCode: {
+            // The victim's place (its tile and the figure's pixel within it), the killer and the
+            // reward.
+            const int x = target.tileX(), y = target.tileY();
+            const Figure* body = target.figure;
+            out.i16(static_cast<int16_t>(x));
+            out.i16(static_cast<int16_t>(y));
+            out.i16(static_cast<int16_t>(body ? body->pixelX - x * kTileWidth : kTileWidth / 2));
+            out.i16(static_cast<int16_t>(body ? body->pixelY - y * kTileHeight : kTileHeight / 2));
+            out.i16(static_cast<int16_t>(attackerId));
+            out.i16(static_cast<int16_t>(attackerSide));
+            out.i16(kAssassinationReward);
+            return payload;
+        }
         case kWoundCode:
             out.i32(target.side);
             out.i16(static_cast<int16_t>(target.id));
@@ -127,16 +160,17 @@ std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int v
 }
 
 void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
-    if (!payload || !objectRegistry()) return;
+    if (!payload || !currentWorld() || !objectRegistry()) return;
     platform::ByteReader in(payload, length);
     switch (code) {
         case kRageCode:
         case kFearCode: {
-            const std::vector<Unit*> units = readGroup(in);
+            std::vector<Unit*> units;
+            const bool named = readGroup(in, units);
             const int level = code == kFearCode ? in.u8() : 0;
-            if (!in.ok() && code == kFearCode) return;
+            if (!named || !in.ok() || level > 2) return;
             for (Unit* unit : units) {
-                if (code == kRageCode) setRage(*unit, true);
+                if (code == kRageCode) switchSpecialState(*unit);
                 else startProfileEffect(*unit, level);
             }
             return;
@@ -148,7 +182,7 @@ void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length
             const int16_t id = in.i16();
             in.skip(8);
             const uint8_t value = in.u8();
-            if (!in.ok()) return;
+            if (!in.ok() || !net::checkUnitSync(id)) return;
             if (Unit* unit = findUnit(id, side)) woundEffect(*unit, value);
             return;
         }
@@ -157,7 +191,7 @@ void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length
     const int16_t id = in.i16();
     const int32_t side = in.i32();
     const uint8_t value = in.u8();
-    if (!in.ok()) return;
+    if (!in.ok() || !net::checkUnitSync(id)) return;
     Unit* unit = findUnit(id, side);
     if (!unit) return;
     switch (code) {

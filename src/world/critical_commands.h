@@ -17,8 +17,10 @@ class Unit;
 
 constexpr int kCriticalGroupMax = 32;
 
-// The payload of a critical effect of `attacker`'s blow on `target` (codes 516, 526, 532,
-// 542-545, 547, 548); empty for any other code.
+// The payload of a critical effect of `attacker`'s blow on `target` (codes 516, 526, 527, 532,
+// 542-545, 547, 548); empty for any other code. 527 (the assassination, carried out by
+// net/ability_commands.h) names the victim's tile and pixel within it, the attacker and a reward
+// of 100.
 std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, const Unit& attacker);
 // The same with the attacker named by side and id (a building, or side 6 and id -1 for none).
 std::vector<uint8_t> packCriticalEffect(uint16_t code, const Unit& target, int value, int attackerSide,

@@ -23,6 +23,7 @@
 #include "platform/byte_io.h"
 #include "rules/rule_services.h"
 #include "rules/type_records.h"
+#include "machine_maps.h"
 #include "support/world_machines.h"
 #include "world/building.h"
 #include "world/building_services.h"
@@ -307,16 +308,10 @@ protected:
         world::setBuildingServices(&buildings_);
         world::setExperienceServices(&experience_);
         machines_ = std::make_unique<WorldMachines>(2, [] { return std::make_unique<MarkServices>(); });
-        for (int m = 0; m < 2; ++m) {
-            WorldMachine& machine = (*machines_)[m];
-            ASSERT_TRUE(machine.world.grid().createMovementGrid(&maps_[m], kMapWidth, kMapHeight));
-            paths_[m] = std::make_unique<world::PathContext>(machine.world.grid());
-            paths_[m]->rebuildPathGrid();
-            machine.pathContext = paths_[m].get();
-        }
+        ASSERT_TRUE(maps_.lay(*machines_, kMapWidth, kMapHeight));
     }
     void TearDown() override {
-        for (auto& p : paths_) p.reset();  // before the grids of the worlds go
+        maps_.clear();  // before the grids of the worlds go
         machines_.reset();
         world::setBuildingServices(nullptr);
         world::setExperienceServices(nullptr);
@@ -370,9 +365,7 @@ protected:
     LoggingBuildingServices buildings_;
     LoggingExperienceServices experience_;
     std::unique_ptr<WorldMachines> machines_;
-    testsupport::AsciiMap maps_[2] = {testsupport::AsciiMap::filled(kMapWidth, kMapHeight),
-                                      testsupport::AsciiMap::filled(kMapWidth, kMapHeight)};
-    std::unique_ptr<world::PathContext> paths_[2];
+    testsupport::MachineMaps maps_;
     core::Preferences savedPreferences_;
     core::AdvancedOptions savedAdvanced_;
 };

@@ -320,11 +320,13 @@ TEST_F(CriticalEffectsTest, GroupCommandsActOnEachUnitFoundAndPayTheReward) {
     EXPECT_EQ(frontend::playerResources(1)[3], before + 25);
     frontend::playerResources(1)[3] = before;
 
-    // Rage for a group: a unit that cannot rage is passed over; a computer side pays nothing.
-    fx.computerSide = 3;
-    Unit& able = soldier(3);
+    // Rage for a group: a unit that cannot rage is passed over; a computer side needs the price
+    // but pays nothing.
+    fx.computerSide = 0;
+    fx.stock = 10;
+    Unit& able = soldier(0);
     able.timedStateAble = 1;
-    Unit& unable = soldier(3);
+    Unit& unable = soldier(0);
     const Unit* ragers[2] = {&able, &unable};
     const std::vector<uint8_t> rage = packUnitGroup(ragers, 2, {});
     ASSERT_EQ(rage.size(), 194u);
@@ -332,6 +334,18 @@ TEST_F(CriticalEffectsTest, GroupCommandsActOnEachUnitFoundAndPayTheReward) {
     EXPECT_TRUE(able.timedStateOn);
     EXPECT_FALSE(unable.timedStateOn);
     EXPECT_TRUE(fx.paid.empty());
+
+    // A count past 32, or below 0, names nobody.
+    Unit& late = soldier(0);
+    late.timedStateAble = 1;
+    const Unit* one[1] = {&late};
+    std::vector<uint8_t> tooMany = packUnitGroup(one, 1, {});
+    for (int16_t count : {33, -1}) {
+        tooMany[0] = static_cast<uint8_t>(count);
+        tooMany[1] = static_cast<uint8_t>(count >> 8);
+        applyCriticalCommand(514, tooMany.data(), 194);
+        EXPECT_FALSE(late.timedStateOn) << count;
+    }
 }
 
 // A killer that regains mana by its kills: at most up to its maximum, and not again within a

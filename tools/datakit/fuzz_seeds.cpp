@@ -2,6 +2,7 @@
 
 #include "core/archive_manager.h"
 #include "core/settings.h"
+#include "datakit/ability_command_writer.h"
 #include "datakit/archive_writer.h"
 #include "datakit/building_command_writer.h"
 #include "datakit/building_life_command_writer.h"
@@ -999,6 +1000,40 @@ void handshakeSeeds(const std::string& root, bool& ok) {
     seeds.add("handshake", stream);
 }
 
+// Ability commands streamed into the running worlds (the same frame as above): a guest's morph,
+// transform and group requests for its own units with the host's resends, cleared effects, mana,
+// an assassination, a shout, a special state, and a group of 31 and a fear level of 7 that do
+// nothing.
+void abilityCommandStreamSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "world_command_fuzz", ok);
+    const auto streamed = [](uint8_t sender, uint16_t code, const Bytes& payload) {
+        Bytes out = {sender, static_cast<uint8_t>(net::commandIndexOf(code)), 1};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    const auto group = [](std::initializer_list<std::pair<int16_t, int32_t>> units, int level) {
+        Bytes payload;
+        platform::ByteWriter out(payload);
+        unitGroup(out, units);
+        if (level >= 0) out.u8(static_cast<uint8_t>(level));
+        return payload;
+    };
+    const int16_t costs[4] = {20, 0, 10, 0};
+    Bytes groupOf31 = morphGroupPayload({2000, 2001}, {-1}, 1, 31, "AHAR", {9, 10}, {9, 9}, costs);
+    for (uint8_t receiver : {0, 1}) {
+        seeds.add("abilities_to_" + std::to_string(receiver),
+                  joined({{receiver}, streamed(1, 500, morphUnitPayload(2000, -1, 1, true, "AHAR", 9, 9, costs)),
+                          streamed(0, 500, morphUnitPayload(2001, 2010, 1, false, "AHAR", 10, 9, costs)),
+                          streamed(1, 501, transformUnitPayload(2001, 1, -1, "AHAR", 10, 9, costs)),
+                          streamed(1, 502, morphGroupPayload({2000, 2001}, {-1}, 1, 2, "AHAR", {9, 10}, {9, 9}, costs)),
+                          streamed(1, 502, groupOf31), streamed(0, 504, clearEffectsPayload(0, 0)),
+                          streamed(1, 517, unitManaPayload(2000, 1, 40)),
+                          streamed(0, 527, assassinationPayload(9, 9, 4, -2, 0, 0, 100)),
+                          streamed(0, 546, unitShoutPayload(4000)), streamed(1, 514, group({{2000, 1}}, -1)),
+                          streamed(1, 516, group({{2001, 1}}, 7))}));
+    }
+}
+
 }  // namespace
 
 // Each building reader behind its selector byte: 0 a saved building, 1 a building figure with a
@@ -1035,6 +1070,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     worldCommandStreamSeeds(folder, ok);
     itemCommandStreamSeeds(folder, ok);
     handshakeSeeds(folder, ok);
+    abilityCommandStreamSeeds(folder, ok);
     buildingLifeSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
