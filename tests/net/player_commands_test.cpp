@@ -19,6 +19,7 @@
 #include "net/command_executor.h"
 #include "net/command_table.h"
 #include "net/net_transport.h"
+#include "net/object_commands.h"
 #include "net/game_command.h"
 #include "net/play_services.h"
 #include "net/player_commands.h"
@@ -27,6 +28,7 @@
 #include "rules/side_hero_record.h"
 #include "support/world_machines.h"
 #include "world/building.h"
+#include "world/building_services.h"
 #include "world/unit.h"
 #include "world/side_tick.h"
 #include "world/unit_order_helpers.h"
@@ -626,6 +628,63 @@ TEST_F(MineAmounts, TheControllerSendsItsMinesFourAtATimeInTurn) {
     settle();
     EXPECT_EQ(left(machines.host(), 2034), 77);
     EXPECT_EQ(left(machines.guest(2), 2034), 77);
+}
+
+// ---- conversion alerts
+
+// Answers the search for convertible buildings with the host's building and records the radius
+// asked for and the announcements.
+struct ConversionWatch final : world::BuildingServices {
+    int findConvertibleBuildings(int, int, int, int radius, int32_t* ids, int max) override {
+        radii.push_back(radius);
+        if (max > 0) ids[0] = kTarget;
+        return 1;
+    }
+    bool tileInView(int, int, int) override { return inView; }
+    bool homePosition(int, int& x, int& y) override {
+        x = homeX;
+        y = homeY;
+        return true;
+    }
+    void announce(int event, int, int) override { events.push_back(event); }
+    static constexpr int32_t kTarget = 31;
+    std::vector<int> radii;
+    std::vector<int> events;
+    bool inView = false;
+    int homeX = 0, homeY = 0;
+};
+
+TEST_F(PlayerCommands, ConversionAlertReachesFartherFromComputerSidesAndNamesHowNearHome) {
+    world::BuildingStats stats;
+    stats.hp = stats.maxHp = 300;
+    machines.spawnBuildingEverywhere(ConversionWatch::kTarget, 0, rules::makeTypeCode("BHBA"), 10, 10, stats);
+    machines.spawnBuildingEverywhere(2040, 1, rules::makeTypeCode("BHBA"), 30, 10, stats);
+    ConversionWatch watch;
+    world::setBuildingServices(&watch);
+    struct Case {
+        const char* what;
+        bool computerSide, inView;
+        int homeX;
+        int radius;
+        std::vector<int> events;
+    };
+    const Case cases[] = {{"a human side far from home", false, false, 0, 28, {net::kConversionFarEvent}},
+                          {"a computer side near home", true, false, 11, 32, {net::kConversionNearHomeEvent}},
+                          {"20 tiles from home is not near", false, false, 10, 28, {net::kConversionFarEvent}},
+                          {"in view", false, true, 30, 28, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        watch.radii.clear();
+        watch.events.clear();
+        watch.inView = c.inView;
+        watch.homeX = c.homeX;
+        watch.homeY = 10;
+        machines.asMachine(machines.host(), [&] { net::computerSideFlags()[1] = c.computerSide ? 1 : 0; });
+        deliver(machines.host(), net::kConversionAlertCode, datakit::wordPayload(2040), kGuestId);
+        EXPECT_EQ(watch.radii, std::vector<int>{c.radius});
+        EXPECT_EQ(watch.events, c.events);
+    }
+    world::setBuildingServices(nullptr);
 }
 
 }  // namespace

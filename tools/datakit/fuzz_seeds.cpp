@@ -21,6 +21,7 @@
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
+#include "datakit/player_command_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/trigger_command_writer.h"
 #include "datakit/world_list_writer.h"
@@ -41,6 +42,7 @@
 #include "world/unit_record.h"
 #include "world/world_state.h"
 
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -935,6 +937,26 @@ void worldCommandStreamSeeds(const std::string& root, bool& ok) {
                       streamed(0, indexOf(450), 2, sideOutcomePayload(2, 0)),
                       streamed(0, indexOf(450), 2, sideOutcomePayload(2, 0)),
                       streamed(1, indexOf(450), 1, sideOutcomePayload(1, 1))}));
+    // A game's players: resources, the ready flags, stocks and mines, the host's timer, names,
+    // counters, a resignation, and the host's 8 naming a new host (shape 244: four payload bytes).
+    std::array<int, 36> counters{};
+    for (size_t i = 0; i < counters.size(); ++i) counters[i] = static_cast<int>(i);
+    seeds.add("players", joined({{0}, streamed(1, indexOf(509), 0, resourceAmountsPayload(1, {1, 2, 3, 4})),
+                                 streamed(1, indexOf(510), 0, resourceAmountsPayload(1, {1, 0, 9, 0})),
+                                 streamed(0, indexOf(511), 0, wordPayload(12)),
+                                 streamed(0, indexOf(512), 0, wordPayload(0)),
+                                 streamed(1, indexOf(512), 0, wordPayload(1)),
+                                 streamed(2, indexOf(512), 1, wordPayload(2)),
+                                 streamed(1, indexOf(530), 0, resourceStockPayload(1, {5, 6, 7, 8})),
+                                 streamed(1, indexOf(531), 0, mineAmountsPayload(1, {2030, 12030}, {9, 9})),
+                                 streamed(0, indexOf(533), 0, timerStatePayload(counters, true, 60000, 1000)),
+                                 streamed(0, indexOf(541), 1, wordPayload(2030)),
+                                 streamed(1, indexOf(598), 0, playerStatisticsPayload({1, 2, 3, 4}, 1, 1)),
+                                 streamed(1, indexOf(599), 0, playerNamePayload("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 1, 3)),
+                                 streamed(0, indexOf(601), 0, playerTypePayload(2, 3)),
+                                 streamed(0, indexOf(602), 0, victoryCounterPayload(1, 2, -1)),
+                                 streamed(2, indexOf(540), 1, wordPayload(2)),
+                                 streamed(0, indexOf(8), 244, hostChangedPayload(1))}));
 }
 
 // Item piles and items in the command stream: piles made by the host and announced, items put,
