@@ -323,6 +323,12 @@ void setGameWorldRelease(GameWorldRelease release) { worldRelease() = release; }
 
 void abandonMultiplayerGame() {
     StartHandshakeState& state = startHandshake();
+    // The host's departure may be told twice (its start-abandon and the session's departure):
+    // the game is torn down once.
+    if (state.abandoned) {
+        state.startAbandoned = 0;
+        return;
+    }
     state.abandoned = true;  // from here on no stage command acts
     if (NetSession* session = activeSession()) {
         session->scheduleTransportReset();

@@ -84,8 +84,6 @@ protected:
     RecordingPlay play;
 };
 
-constexpr int16_t kComputer = -1;
-
 // A launched network game whose world is built: machine i holds session slot i and plays side
 // humans[i]; the computer sides are played on every machine by computer players. Each machine's
 // retinue choice is its own (entry e: flag (i + e) % 2, value 100 i + e).
@@ -139,11 +137,6 @@ struct Game {
         net::StartHandshakeState copy;
         on(m, [&] { copy = net::startHandshake(); });
         return copy;
-    }
-    // A stage command as the machine would send it (run there, then delivered everywhere).
-    void send(int m, uint16_t code, const Bytes& payload) {
-        on(m, [&] { machines.services(machines[m]).sendCommand(code, payload.data(), static_cast<uint32_t>(payload.size()), true); });
-        settle();
     }
     // A message that arrives at a machine from a sender, without passing the sender's own machine.
     void arrive(int m, int32_t sender, uint16_t code, const Bytes& payload) {
@@ -536,6 +529,10 @@ TEST_F(StartHandshake, TheHostLeavingBeforePlayLeadsThroughTheNoticeToTheMainMen
     EXPECT_EQ(notice->depth, net::kAbandonNoticeDepth);
     EXPECT_EQ(screens.manager.findControl(net::kAbandonNoticeScreen, net::kAbandonNoticeButton, 0)->state, 0);
     EXPECT_FALSE(screens.display().loadingScreenOn());
+    // The session's own news of the departure comes after: the game is not torn down again.
+    game.on(1, [] { net::setStartAbandoned(true); });
+    EXPECT_EQ(worldReleases(), 1);
+    EXPECT_EQ(play.count("free game parts"), 1);
     // Only a click on the button acts.
     game.on(1, [&] {
         ui::InterfaceEvent press{ui::kEventPress, net::kAbandonNoticeButton};
