@@ -34,6 +34,7 @@
 #include "net/command_table.h"
 #include "net/game_command.h"
 #include "net/net_session.h"
+#include "net/start_handshake.h"
 #include "platform/byte_io.h"
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
@@ -124,7 +125,11 @@ void checkRegistry(testsupport::WorldMachine& machine) {
 class FuzzGame {
 public:
     // Each machine keeps its own game set-up, side table and stocks, as separate programs do.
-    FuzzGame() { machines_.separateGameValues(); }
+    // An abandoned start lets go of a machine's world, which stays the machine's, uninstalled.
+    FuzzGame() {
+        machines_.separatePlayerTables();
+        net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
+    }
 
     // A fresh game on every machine: the fixture's objects, same dice, nothing waiting.
     void startInput() {

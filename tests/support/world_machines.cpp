@@ -12,7 +12,6 @@
 #include "net/command_executor.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
-#include "net/start_handshake.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
 #include "world/building.h"
@@ -151,13 +150,10 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
     net::setActiveSession(nullptr);
     net::clearCommandHandlers();
     net::registerWorldCommandHandlers();
-    // An abandoned start lets go of the machine's world: it stays the machine's, uninstalled.
-    net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
 }
 
 WorldMachines::~WorldMachines() {
     if (current_) leave(*current_);
-    net::setGameWorldRelease(nullptr);
     net::clearCommandHandlers();
     net::currentExecutor() = nullptr;
     machines_.clear();
@@ -168,11 +164,13 @@ WorldMachines::~WorldMachines() {
 }
 
 namespace {
-// The process-wide game values a machine keeps for itself.
-void swapGameValues(WorldMachine& machine) {
+// The process-wide game values a machine keeps for itself (with its player side table and
+// world-running flag too when `tables` is set).
+void swapGameValues(WorldMachine& machine, bool tables) {
     std::swap(frontend::gameSetupValues(), machine.setup);
     std::swap(frontend::gameRulesValues(), machine.rulesValues);
     std::swap(rules::sideHeroRecords(), machine.heroes);
+    if (!tables) return;
     std::swap(frontend::playerSideTable(), machine.sideTable);
     std::swap(frontend::worldRunning(), machine.worldRunning);
 }
@@ -185,6 +183,12 @@ void WorldMachines::separateGameValues() {
                                                              frontend::worldRunning()});
     for (auto& machine : machines_) restoreStartValues(*machine);
     separateValues_ = true;
+}
+
+void WorldMachines::separatePlayerTables() {
+    if (current_ || separateTables_) return;
+    separateGameValues();
+    separateTables_ = true;
 }
 
 void WorldMachines::restoreStartValues(WorldMachine& machine) {
@@ -278,8 +282,8 @@ void WorldMachines::enter(WorldMachine& machine) {
     frontend::localPlayer() = machine.side;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
-    if (separateValues_) swapGameValues(machine);
-    else frontend::playerSideTable().localIndex = machine.slot;
+    if (separateValues_) swapGameValues(machine, separateTables_);
+    if (!separateTables_) frontend::playerSideTable().localIndex = machine.slot;
     current_ = &machine;
 }
 
@@ -287,8 +291,8 @@ void WorldMachines::leave(WorldMachine& machine) {
     const Outside& out = *outside_;
     // A game torn down while the machine was installed (an abandoned start) leaves it without a world.
     if (machine.worldBuilt && world::currentWorld() == nullptr) machine.worldBuilt = false;
-    if (separateValues_) swapGameValues(machine);
-    else frontend::playerSideTable().localIndex = out.localIndex;
+    if (separateValues_) swapGameValues(machine, separateTables_);
+    if (!separateTables_) frontend::playerSideTable().localIndex = out.localIndex;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     world::setCurrentWorld(out.world);

@@ -15,7 +15,10 @@
 // reports the departure inside its next pump, as the peer network does (the player destroyed,
 // then, when the host left, the host migrated to the earliest-joined remaining machine, the lowest
 // slot), so the session's departure and new-host handling run. A machine can also be without a
-// built world (`worldBuilt` clear: a game still loading): then no world is installed with it.
+// built world (`worldBuilt` clear: a game still loading): then no world is installed with it, and
+// a machine whose game was torn down while installed (the current world gone) is left so. A test
+// whose start may be abandoned installs a world release that only uninstalls the world
+// (net::setGameWorldRelease), as the machines' worlds are their own.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -158,9 +161,11 @@ public:
 
     // From now on each machine keeps its own game set-up, stocks and side hero records (each
     // starts from the process's current values), swapped in with the machine. Without this call
-    // the machines share the process's values, as tests that set them from outside expect. The
-    // separate values include the player side table and the world-running flag.
+    // the machines share the process's values, as tests that set them from outside expect.
     void separateGameValues();
+    // Also the player side table and the world-running flag (which departures change per
+    // machine) are each machine's own from now on.
+    void separatePlayerTables();
 
     // The machine leaves the game (see the top): nothing more reaches it or comes from it; the
     // others see the departure (and a host change) when they are next pumped.
@@ -229,6 +234,7 @@ private:
     int32_t gameTime_ = 1000;
     bool faulty_ = false;
     bool separateValues_ = false;
+    bool separateTables_ = false;
     LinkFaults faults_;
     uint64_t faultState_ = 0;
     std::vector<LinkDelivery> deliveries_;

@@ -80,7 +80,7 @@ protected:
                  const Check& atDeparture = {}) {
         Outcome out;
         WorldMachines machines(3);
-        machines.separateGameValues();
+        machines.separatePlayerTables();
         if (faults) machines.setLinkFaults(*faults);
         // A launched game: departures and host changes act on the game in play.
         for (int m = 0; m < machines.size(); ++m) machines[m].session.markGameLaunched();

@@ -126,7 +126,7 @@ TEST(MachinesSession, AMachineStillLoadingHasNoWorldInstalledUntilItsWorldIsBuil
 
 TEST(MachinesSession, SeparateMachinesKeepTheirOwnSideTableAndWorldRunningFlag) {
     WorldMachines machines(3);
-    machines.separateGameValues();
+    machines.separatePlayerTables();
     machines.asMachine(machines[2], [] {
         EXPECT_EQ(frontend::playerSideTable().localIndex, 2);
         frontend::playerSideTable().sides[1] = frontend::playerSideTable().sides[2];
@@ -164,7 +164,7 @@ TEST(MachinesSession, TheDigestOfTheSidesSeesEachPerSideGameValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         WorldMachines machines(2);
-        machines.separateGameValues();
+        machines.separatePlayerTables();
         EXPECT_TRUE(machines.digestsAgree());
         machines.asMachine(machines.guest(), [&] { c.apply(machines.guest()); });
         EXPECT_FALSE(machines.digestsAgree());
@@ -172,10 +172,19 @@ TEST(MachinesSession, TheDigestOfTheSidesSeesEachPerSideGameValue) {
     }
 }
 
+// An abandoned start lets go of a machine's world (it stays the machine's, uninstalled).
+class ForgetWorldsOnAbandon {
+public:
+    ForgetWorldsOnAbandon() { net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); }); }
+    ~ForgetWorldsOnAbandon() { net::setGameWorldRelease(nullptr); }
+    ForgetWorldsOnAbandon(const ForgetWorldsOnAbandon&) = delete;
+    ForgetWorldsOnAbandon& operator=(const ForgetWorldsOnAbandon&) = delete;
+};
+
 // A launched game of `count` human players on every machine, no world running yet, each
 // machine's start handshake fresh.
 void launchGame(WorldMachines& machines) {
-    machines.separateGameValues();
+    machines.separatePlayerTables();
     for (int m = 0; m < machines.size(); ++m) {
         machines[m].session.markGameLaunched();
         machines.asMachine(machines[m], [&] {
@@ -199,6 +208,7 @@ int startsFinished(WorldMachines& machines, WorldMachine& machine) {
 }
 
 TEST(MachinesSession, AFourSlotHandshakeStartsPlayOnEveryMachineOnceTheLastHasLoaded) {
+    const ForgetWorldsOnAbandon release;
     WorldMachines machines(4);
     launchGame(machines);
     machines[3].worldBuilt = false;  // still loading
@@ -219,6 +229,7 @@ TEST(MachinesSession, AFourSlotHandshakeStartsPlayOnEveryMachineOnceTheLastHasLo
 }
 
 TEST(MachinesSession, TheHostLeavingDuringTheHandshakeAbandonsTheStartOnEveryGuest) {
+    const ForgetWorldsOnAbandon release;
     WorldMachines machines(3);
     launchGame(machines);
     machines[2].worldBuilt = false;  // still loading when the host leaves

@@ -4,7 +4,8 @@
 // The battle: the start handshake starts play everywhere; the host lays an item pile and fills
 // it, the first guest asks the host for a pile of its own, a trigger of the host asks the first
 // guest's player to confirm a message (459) and the answer (460) runs the trigger's call on every
-// machine, and the host's trigger gives the first guest's side resources. The third side's
+// machine, the first guest's archer becomes a footman (its request numbered and sent on by the
+// host), and the host's trigger gives the first guest's side resources. The third side's
 // process leaves part-way: its side plays on as a computer side on both others, and the host and
 // the first guest end with the same world digest, the per-side game values included.
 //
@@ -23,12 +24,14 @@
 #include <vector>
 
 #include "battle_processes.h"
+#include "net/ability_commands.h"
 #include "datakit/item_command_writer.h"
 #include "net/item_records.h"
 #include "net/player_commands.h"
 #include "net/start_handshake.h"
 #include "net/trigger_action_commands.h"
 #include "rules/item_table.h"
+#include "rules/type_code.h"
 #include "support/temp_folder.h"
 #include "world/figures/figure_services.h"
 #include "world/feature.h"
@@ -49,6 +52,7 @@ constexpr auto kStartLimit = std::chrono::seconds(120);
 constexpr int32_t kTriggerIndex = 3;
 constexpr int32_t kActionSlot = 1;
 constexpr int kHostPileX = 10, kHostPileY = 4;
+constexpr int32_t kMorphedArcherId = 2012;
 
 // Item piles have figures only where a view exists.
 class ItemView : public world::FigureServices {
@@ -88,6 +92,11 @@ testsupport::BattleScript threeProcessBattle(ProcessMachine& machine) {
                       }});
     script.push_back({4000, 1, "the first guest's player confirms", [&machine](BattleWorld&) {
                           for (const auto& [trigger, slot] : machine.play().windows) net::sendTriggerCall(trigger, slot);
+                      }});
+    script.push_back({5500, 1, "the first guest's archer becomes a footman through the host", [](BattleWorld& field) {
+                          const int16_t costs[4] = {};
+                          if (const world::Unit* archer = field.unit(kMorphedArcherId); archer && !archer->isDead())
+                              net::sendMorphUnit(*archer, rules::makeTypeCode("ADFM"), costs, false);
                       }});
     script.push_back({6000, 0, "a trigger gives the first guest's side resources", [](BattleWorld&) {
                           net::ResourceAmounts gift;
