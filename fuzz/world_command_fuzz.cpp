@@ -6,7 +6,13 @@
 // hold only objects in use, and the counts lie in their ranges.
 //
 // Input: byte 0 picks the receiving machine (modulo 3). Then commands, each:
-//   a sender byte (modulo 5: ids 100, 200, 300 of the machines, 7 and 12345 of nobody),
+//   a sender byte (modulo 5: ids 100, 200, 300 of the machines, 7 and 12345 of nobody);
+//     a sender byte of 248 or more is no command but a departure: the machine
+//     (byte - 248) modulo 3 leaves the game, unless it is the last one left (nothing else of the
+//     entry follows). The others see it when the network next delivers; when the host left, the
+//     lowest remaining machine becomes the host. Commands meant for a machine that left go to the
+//     lowest machine still in the game.
+//   a code byte (the index of a code of the table, modulo its size),
 //   a code byte (the index of a code of the table, modulo its size),
 //   a shape byte: below 224 the code's exact payload length, else a wrong one (the exact
 //     length plus (shape - 224) - 16, at least 0); its low two bits are the frames run afterwards,
@@ -28,6 +34,7 @@
 #include "net/command_table.h"
 #include "net/game_command.h"
 #include "net/net_session.h"
+#include "net/start_handshake.h"
 #include "platform/byte_io.h"
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
@@ -44,6 +51,7 @@ constexpr int32_t kSenders[] = {100, 200, 300, 7, 12345};
 constexpr int kMachines = 3;
 constexpr int kMapSize = 16;
 constexpr int kMaxCommands = 64;
+constexpr uint8_t kDepartureByte = 248;
 
 void require(bool condition) {
     if (!condition) std::abort();
@@ -116,10 +124,11 @@ void checkRegistry(testsupport::WorldMachine& machine) {
 
 class FuzzGame {
 public:
+    // Each machine keeps its own game set-up, side table and stocks, as separate programs do.
+    // An abandoned start lets go of a machine's world, which stays the machine's, uninstalled.
     FuzzGame() {
-        platform::ByteWriter list(playerList_);
-        for (int slot = 0; slot < 8; ++slot) list.i32(slot < kMachines ? machines_[slot].playerId : 0);
-        list.i16(kMachines);
+        machines_.separatePlayerTables();
+        net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
     }
 
     // A fresh game on every machine: the fixture's objects, same dice, nothing waiting.
@@ -127,6 +136,8 @@ public:
         world::resetGameServicesForTest();
         net::currentExecutor() = net::executeCommand;
         machines_.setGameTime(1000);
+        // Everybody in the game again, machine 0 hosting, each with its own start values.
+        machines_.rejoinAll();
         for (int m = 0; m < kMachines; ++m) {
             testsupport::WorldMachine& machine = machines_[m];
             machines_.asMachine(machine, [&] {
@@ -139,10 +150,7 @@ public:
             });
             machine.sharedDice.setDiceState(0x1234567u, 0x89ABCDEu);
             machine.machineDice.setDiceState(0x5151u * static_cast<uint32_t>(m + 1), 0x7777u);
-            machine.session.resetNetSession();
-            machine.session.applyPlayerList(playerList_.data(), static_cast<uint32_t>(playerList_.size()));
             machine.services->sent.clear();
-            machine.inbox.clear();
         }
         for (const FixtureUnit& u : kUnits) {
             world::UnitStats stats;
@@ -169,11 +177,13 @@ public:
         }
     }
 
-    // One 25 ms frame on every machine, then the network delivers.
+    // One 25 ms frame on every machine whose game goes on (not one that tore its half-started
+    // game down), then the network delivers.
     void frame() {
         machines_.advance(testsupport::kBattleFrameMs);
         for (int m = 0; m < kMachines; ++m)
-            machines_.asMachine(machines_[m], [&] { fields_[static_cast<size_t>(m)]->frame(machines_.gameTime()); });
+            if (machines_[m].worldBuilt)
+                machines_.asMachine(machines_[m], [&] { fields_[static_cast<size_t>(m)]->frame(machines_.gameTime()); });
         machines_.pumpAll();
     }
 
@@ -182,7 +192,6 @@ public:
 private:
     testsupport::WorldMachines machines_{kMachines};
     std::array<std::unique_ptr<testsupport::BattleWorld>, kMachines> fields_;
-    std::vector<uint8_t> playerList_;
 };
 
 }  // namespace
@@ -192,11 +201,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     game.startInput();
     testsupport::WorldMachines& machines = game.machines();
-    testsupport::WorldMachine& receiver = machines[data[0] % kMachines];
+    testsupport::WorldMachine* receiver = &machines[data[0] % kMachines];
     const int tableSize = net::commandTableSize();
     platform::ByteReader input(data + 1, size - 1);
-    for (int n = 0; n < kMaxCommands && input.remaining() >= 3; ++n) {
-        const int32_t sender = kSenders[input.u8() % std::size(kSenders)];
+    for (int n = 0; n < kMaxCommands && input.remaining() >= 1; ++n) {
+        const uint8_t senderByte = input.u8();
+        if (senderByte >= kDepartureByte) {
+            testsupport::WorldMachine& leaving = machines[(senderByte - kDepartureByte) % kMachines];
+            if (machines.present().size() > 1) machines.leaveGame(leaving);
+            if (!receiver->present) receiver = machines.present().front();
+            machines.pumpAll();
+            continue;
+        }
+        if (input.remaining() < 2) break;
+        const int32_t sender = kSenders[senderByte % std::size(kSenders)];
         const uint16_t code = net::commandCodeAt(input.u8() % tableSize);
         const uint8_t shape = input.u8();
         const auto entry = net::findCommandSpec(code);
@@ -209,13 +227,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         message[1] = static_cast<uint8_t>(code >> 8);
         const size_t take = std::min<size_t>(static_cast<size_t>(length), input.remaining());
         input.bytes(message.data() + net::kCommandHeadBytes, take);
-        machines.asMachine(receiver, [&] {
-            receiver.session.deliverMessage(message.data(), static_cast<uint32_t>(message.size()), sender);
+        machines.asMachine(*receiver, [&] {
+            receiver->session.deliverMessage(message.data(), static_cast<uint32_t>(message.size()), sender);
         });
         machines.pumpAll();
         for (int f = 0; f < (shape & 3); ++f) game.frame();
     }
     for (int m = 0; m < kMachines; ++m) checkRegistry(machines[m]);
+    // After every departure has been delivered, exactly one machine still in the game hosts it.
+    machines.pumpAll();
+    int hosts = 0;
+    for (testsupport::WorldMachine* machine : machines.present()) hosts += machine->session.getTransport().isHost() ? 1 : 0;
+    require(hosts == 1);
     game.endInput();
     return 0;
 }

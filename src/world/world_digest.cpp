@@ -3,10 +3,16 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
+#include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
+#include "net/control_authority.h"
+#include "rules/side_hero_record.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
 #include "world/object_registry.h"
+#include "world/item_piles.h"
 #include "world/unit.h"
 #include "world/world_state.h"
 
@@ -75,6 +81,32 @@ void mixBuilding(Digest& digest, const Building& building, uint32_t parts) {
     }
 }
 
+// The per-side game values of the installed machine and the world's item bookkeeping (see the
+// header).
+void mixSides(Digest& digest, WorldState& world) {
+    std::vector<uint8_t> record;
+    for (int side = 0; side < kSideCount; ++side) {
+        const int16_t* stocks = frontend::playerResources(side);
+        for (int kind = 0; kind < 4; ++kind) digest.mix(stocks[kind]);
+        digest.mix(frontend::sideGameState(side).out);
+        const frontend::PlayerHeader& header = frontend::playerHeader(side);
+        digest.mix(header.active);
+        digest.mix(header.playerType);
+        digest.mix(net::computerSideFlags()[static_cast<size_t>(side)]);
+        record.clear();
+        rules::encodeSideHeroRecord(rules::sideHeroRecord(side), record);
+        for (uint8_t byte : record) digest.mix(byte);
+    }
+    const ItemPiles& items = world.itemPiles();
+    digest.mix(items.pileCount);
+    for (int number = 0; number < kUniqueItemsCurrent; ++number) {
+        const UniqueItemPlace& place = items.place(number);
+        digest.mix(place.holderId);
+        digest.mix(place.inPile);
+        digest.mix(place.slot);
+    }
+}
+
 }  // namespace
 
 IdState idState(WorldState& world, int32_t id) {
@@ -108,6 +140,7 @@ uint64_t worldDigest(WorldState& world, uint32_t parts) {
         if (object.kind == kUnit) mixUnit(digest, static_cast<const Unit&>(object), parts);
         else if (object.kind == kBuilding) mixBuilding(digest, static_cast<const Building&>(object), parts);
     }
+    if (parts & kDigestSides) mixSides(digest, world);
     return digest.value();
 }
 

@@ -24,7 +24,14 @@
 // guaranteed (a move step does not: a machine that lost one shows the unit where it stood until
 // the next arrives); `kDigestVitals` adds hit points (units and buildings), maximum hit points
 // and the unit's condition state (status, countdown, block, poison, disease, aura timer), for
-// machines that share one clock, as the machines of one test process do.
+// machines that share one clock, as the machines of one test process do; `kDigestSides` adds the
+// per-side game values that commands keep alike on every machine (below).
+//
+// The per-side game values, for each side 0-6 in order: the four resource stocks, the out byte,
+// the player header's active byte and player type, the computer-side flag, and the side hero
+// record's stored bytes; then the world's item bookkeeping: the count of item piles made and,
+// for each unique item number, its holder, whether that is a pile, and its slot. They live outside the world, in the game set-up and the rules, so the
+// digest reads the installed machine's values (the world given must be the installed one).
 #include <cstdint>
 
 namespace world {
@@ -35,9 +42,10 @@ class WorldState;
 enum DigestPart : uint32_t {
     kDigestTiles = 0x1,   // the objects' tiles
     kDigestVitals = 0x2,  // hit points and conditions
+    kDigestSides = 0x4,   // the per-side game values
 };
 constexpr uint32_t kAgreedDigest = kDigestTiles;
-constexpr uint32_t kFullDigest = kAgreedDigest | kDigestVitals;
+constexpr uint32_t kFullDigest = kAgreedDigest | kDigestVitals | kDigestSides;
 
 // The id states of the digest.
 enum class IdState : uint8_t { Free = 0, Alive = 1, Dead = 2 };

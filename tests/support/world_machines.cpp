@@ -63,7 +63,20 @@ public:
         while (!machine_.inbox.empty()) {
             const WirePacket packet = std::move(machine_.inbox.front());
             machine_.inbox.pop_front();
-            receive(packet.bytes.data(), static_cast<uint32_t>(packet.bytes.size()), packet.sender);
+            net::NetTransport& transport = machine_.session.getTransport();
+            switch (packet.event) {
+                case LinkEvent::Packet:
+                    receive(packet.bytes.data(), static_cast<uint32_t>(packet.bytes.size()), packet.sender);
+                    break;
+                case LinkEvent::PlayerLeft: transport.onDestroyPlayer(packet.sender); break;
+                case LinkEvent::HostMigrated:
+                    // The machine's own host flag follows first, so that what the event starts
+                    // sees the new host everywhere.
+                    machine_.host = packet.sender == machine_.playerId;
+                    world::setHostForTest(machine_.host);
+                    transport.onHostMigrate(packet.sender);
+                    break;
+            }
         }
     }
 
@@ -86,6 +99,15 @@ struct WorldMachines::Outside {
     // Before the machines were made.
     int16_t gameMode = 0;
     frontend::PlayerSideTable sides;
+};
+
+// The game values every machine starts from (kept for `rejoinAll`).
+struct WorldMachines::StartValues {
+    frontend::GameSetupValues setup;
+    frontend::GameRulesValues rulesValues;
+    rules::SideHeroRecords heroes;
+    frontend::PlayerSideTable sideTable;
+    uint8_t worldRunning = 0;
 };
 
 WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineServices>()> makeServices)
@@ -114,8 +136,7 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
         links_.push_back(std::make_unique<Link>(*this, *machine));
         machines_.push_back(std::move(machine));
     }
-    std::vector<uint8_t> list;
-    platform::ByteWriter writer(list);
+    platform::ByteWriter writer(playerList_);
     for (int32_t id : ids) writer.i32(id);
     writer.i16(static_cast<int16_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -124,16 +145,7 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
         net::NetTransport& transport = machine.session.getTransport();
         transport.setPeerLink(links_[static_cast<size_t>(i)].get());
         transport.setProviderKind(net::kProviderTcpIp);
-        for (const auto& other : machines_) {
-            net::NetPlayer player;
-            player.id = other->playerId;
-            const int index = transport.addPlayerToTable(player);
-            if (other->host) transport.setHostPlayerIndex(index);
-            if (other.get() == &machine) transport.setLocalPlayerIndex(index);
-        }
-        transport.setHost(machine.host);
-        machine.session.controlState().localSide = machine.side;
-        machine.session.applyPlayerList(list.data(), static_cast<uint32_t>(list.size()));
+        connect(machine);
     }
     net::setActiveSession(nullptr);
     net::clearCommandHandlers();
@@ -152,22 +164,101 @@ WorldMachines::~WorldMachines() {
 }
 
 namespace {
-// The process-wide game values a machine keeps for itself.
-void swapGameValues(WorldMachine& machine) {
+// The process-wide game values a machine keeps for itself (with its player side table and
+// world-running flag too when `tables` is set).
+void swapGameValues(WorldMachine& machine, bool tables) {
     std::swap(frontend::gameSetupValues(), machine.setup);
     std::swap(frontend::gameRulesValues(), machine.rulesValues);
     std::swap(rules::sideHeroRecords(), machine.heroes);
+    if (!tables) return;
+    std::swap(frontend::playerSideTable(), machine.sideTable);
+    std::swap(frontend::worldRunning(), machine.worldRunning);
 }
 }  // namespace
 
 void WorldMachines::separateGameValues() {
     if (separateValues_ || current_) return;
-    for (auto& machine : machines_) {
-        machine->setup = frontend::gameSetupValues();
-        machine->rulesValues = frontend::gameRulesValues();
-        machine->heroes = rules::sideHeroRecords();
-    }
+    startValues_ = std::make_unique<StartValues>(StartValues{frontend::gameSetupValues(), frontend::gameRulesValues(),
+                                                             rules::sideHeroRecords(), frontend::playerSideTable(),
+                                                             frontend::worldRunning()});
+    for (auto& machine : machines_) restoreStartValues(*machine);
     separateValues_ = true;
+}
+
+void WorldMachines::separatePlayerTables() {
+    if (current_ || separateTables_) return;
+    separateGameValues();
+    separateTables_ = true;
+}
+
+void WorldMachines::restoreStartValues(WorldMachine& machine) {
+    machine.setup = startValues_->setup;
+    machine.rulesValues = startValues_->rulesValues;
+    machine.heroes = startValues_->heroes;
+    machine.sideTable = startValues_->sideTable;
+    machine.sideTable.localIndex = machine.slot;
+    machine.worldRunning = startValues_->worldRunning;
+}
+
+// The machine's session joined to every machine's, machine 0 hosting.
+void WorldMachines::connect(WorldMachine& machine) {
+    net::NetTransport& transport = machine.session.getTransport();
+    transport.clearPlayerTable();
+    for (const auto& other : machines_) {
+        net::NetPlayer player;
+        player.id = other->playerId;
+        const int index = transport.addPlayerToTable(player);
+        if (other->slot == 0) transport.setHostPlayerIndex(index);
+        if (other.get() == &machine) transport.setLocalPlayerIndex(index);
+    }
+    machine.present = true;
+    machine.worldBuilt = true;
+    machine.host = machine.slot == 0;
+    machine.inbox.clear();
+    transport.setHost(machine.host);
+    machine.session.resetNetSession();
+    machine.session.controlState() = {};
+    machine.session.controlState().localSide = machine.side;
+    machine.session.applyPlayerList(playerList_.data(), static_cast<uint32_t>(playerList_.size()));
+}
+
+void WorldMachines::rejoinAll() {
+    if (current_) return;
+    for (auto& machine : machines_) {
+        connect(*machine);
+        if (separateValues_) restoreStartValues(*machine);
+    }
+    drops_.clear();
+}
+
+void WorldMachines::leaveGame(WorldMachine& machine) {
+    if (!machine.present) return;
+    machine.present = false;
+    machine.inbox.clear();
+    const bool wasHost = machine.host;
+    machine.host = false;
+    // The peer network makes the earliest-joined remaining player the host: the lowest slot.
+    WorldMachine* next = nullptr;
+    for (auto& other : machines_)
+        if (wasHost && !next && other->present) next = other.get();
+    for (auto& other : machines_) {
+        if (!other->present) continue;
+        other->inbox.push_back({machine.playerId, {}, true, LinkEvent::PlayerLeft});
+        if (next) other->inbox.push_back({next->playerId, {}, true, LinkEvent::HostMigrated});
+    }
+}
+
+std::vector<WorldMachine*> WorldMachines::present() {
+    std::vector<WorldMachine*> out;
+    for (auto& machine : machines_)
+        if (machine->present) out.push_back(machine.get());
+    return out;
+}
+
+WorldMachine& WorldMachines::host() {
+    for (auto& machine : machines_)
+        if (machine->present && machine->host) return *machine;
+    return *machines_.front();
 }
 
 void WorldMachines::enter(WorldMachine& machine) {
@@ -182,23 +273,26 @@ void WorldMachines::enter(WorldMachine& machine) {
     out.localIndex = frontend::playerSideTable().localIndex;
     out.figureMap = world::figureMap();
     world::setFigureMap(&machine.figures);
-    world::setCurrentWorld(&machine.world);
+    world::setCurrentWorld(machine.worldBuilt ? &machine.world : nullptr);
     world::setUnitServices(machine.services.get());
     world::setUnitPathContext(machine.pathContext);
     world::setHostForTest(machine.host);
     net::setActiveSession(&machine.session);
     core::appGlobals().session = &machine.session;
     frontend::localPlayer() = machine.side;
-    frontend::playerSideTable().localIndex = machine.slot;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
-    if (separateValues_) swapGameValues(machine);
+    if (separateValues_) swapGameValues(machine, separateTables_);
+    if (!separateTables_) frontend::playerSideTable().localIndex = machine.slot;
     current_ = &machine;
 }
 
 void WorldMachines::leave(WorldMachine& machine) {
     const Outside& out = *outside_;
-    if (separateValues_) swapGameValues(machine);
+    // A game torn down while the machine was installed (an abandoned start) leaves it without a world.
+    if (machine.worldBuilt && world::currentWorld() == nullptr) machine.worldBuilt = false;
+    if (separateValues_) swapGameValues(machine, separateTables_);
+    if (!separateTables_) frontend::playerSideTable().localIndex = out.localIndex;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     world::setCurrentWorld(out.world);
@@ -208,7 +302,6 @@ void WorldMachines::leave(WorldMachine& machine) {
     net::setActiveSession(out.session);
     core::appGlobals().session = out.programSession;
     frontend::localPlayer() = out.localPlayer;
-    frontend::playerSideTable().localIndex = out.localIndex;
     world::setFigureMap(out.figureMap);
     current_ = nullptr;
 }
@@ -229,6 +322,7 @@ void WorldMachines::asMachine(WorldMachine& machine, const std::function<void()>
 void WorldMachines::deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length,
                                   uint32_t flags) {
     const bool guaranteed = (flags & net::kSendGuaranteed) != 0;
+    if (!from.present) return;  // its link is gone
     if (length >= net::kCommandHeadBytes) {
         const auto drop = std::find(drops_.begin(), drops_.end(), std::make_pair(from.playerId, net::commandCode(bytes)));
         if (drop != drops_.end()) {
@@ -239,7 +333,7 @@ void WorldMachines::deliverPacket(WorldMachine& from, int32_t destination, const
     uint64_t bytesHash = 0xcbf29ce484222325ull;
     for (uint32_t i = 0; i < length; ++i) bytesHash = (bytesHash ^ bytes[i]) * 0x100000001b3ull;
     for (auto& machine : machines_) {
-        if (machine.get() == &from) continue;
+        if (machine.get() == &from || !machine->present) continue;
         if (destination != net::kAllPlayersId && destination != machine->playerId) continue;
         std::deque<WirePacket>& inbox = machine->inbox;
         LinkDelivery delivery{from.playerId, machine->playerId, length, guaranteed, false, inbox.size(), inbox.size(), bytesHash};
@@ -289,6 +383,11 @@ void WorldMachines::pump(WorldMachine& machine) {
 int WorldMachines::pumpAll() {
     int delivered = 0;
     for (int round = 0; round < 1000; ++round) {
+        // What a machine's sends have put into a batch leaves now, as it would within 200 ms.
+        for (auto& machine : machines_) {
+            net::SendBatcher& batcher = machine->session.getTransport().batcher();
+            if (machine->present && batcher.itemCount() > 0) asMachine(*machine, [&] { batcher.flushBatch(); });
+        }
         bool waiting = false;
         for (auto& machine : machines_) {
             if (machine->inbox.empty()) continue;
@@ -352,10 +451,10 @@ uint64_t WorldMachines::worldDigest(WorldMachine& machine, uint32_t parts) {
     return digest;
 }
 
-bool WorldMachines::digestsAgree() {
-    const uint64_t first = worldDigest(host());
-    for (auto& machine : machines_)
-        if (worldDigest(*machine) != first) return false;
+bool WorldMachines::digestsAgree(uint32_t parts) {
+    const uint64_t first = worldDigest(host(), parts);
+    for (WorldMachine* machine : present())
+        if (worldDigest(*machine, parts) != first) return false;
     return true;
 }
 

@@ -10,6 +10,15 @@
 //
 // Machine 0 is the host (player id 100, side 0); machine i has player id 100 * (i + 1) and plays
 // side i. Every machine has the world command handlers installed.
+//
+// A machine can leave the game (`leaveGame`): its link goes, and every other machine's transport
+// reports the departure inside its next pump, as the peer network does (the player destroyed,
+// then, when the host left, the host migrated to the earliest-joined remaining machine, the lowest
+// slot), so the session's departure and new-host handling run. A machine can also be without a
+// built world (`worldBuilt` clear: a game still loading): then no world is installed with it, and
+// a machine whose game was torn down while installed (the current world gone) is left so. A test
+// whose start may be abandoned installs a world release that only uninstalls the world
+// (net::setGameWorldRelease), as the machines' worlds are their own.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -21,6 +30,7 @@
 #include "core/dice.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"
@@ -42,12 +52,15 @@ namespace testsupport {
 
 class WorldMachines;
 
-// A packet waiting in a machine's inbox: the sender's player id, the bytes, and whether it was
-// sent guaranteed.
+// What waits in a machine's inbox: a packet (the sender's player id, the bytes, whether it was
+// sent guaranteed), or a session event of the peer network: a player left (the id in `sender`),
+// or the host migrated (the new host's id in `sender`).
+enum class LinkEvent : uint8_t { Packet, PlayerLeft, HostMigrated };
 struct WirePacket {
     int32_t sender;
     std::vector<uint8_t> bytes;
     bool guaranteed = false;
+    LinkEvent event = LinkEvent::Packet;
 };
 
 // One packet the link handled: from whom to whom, how it was sent, what became of it (dropped, or
@@ -106,6 +119,8 @@ struct WorldMachine {
     int32_t playerId = 0;
     int16_t side = 0;
     int slot = 0;
+    bool present = true;     // still in the game (cleared by WorldMachines::leaveGame)
+    bool worldBuilt = true;  // its world is installed with it (cleared: a game still loading)
     world::WorldState world;
     world::FigureMap figures;  // this machine's figure map, installed with its world
     world::PathContext* pathContext = nullptr;  // the path search tables units plan with (the test's)
@@ -117,6 +132,8 @@ struct WorldMachine {
     frontend::GameSetupValues setup;
     frontend::GameRulesValues rulesValues;
     rules::SideHeroRecords heroes;
+    frontend::PlayerSideTable sideTable;
+    uint8_t worldRunning = 0;
     std::deque<WirePacket> inbox;
 
     world::ObjectRegistry& registry() { return world.registry(); }
@@ -134,7 +151,8 @@ public:
 
     int size() const { return static_cast<int>(machines_.size()); }
     WorldMachine& operator[](int index) { return *machines_[static_cast<size_t>(index)]; }
-    WorldMachine& host() { return *machines_.front(); }
+    // The machine that hosts the game now (machine 0 until it leaves).
+    WorldMachine& host();
     WorldMachine& guest(int index = 1) { return *machines_[static_cast<size_t>(index)]; }
     template <typename Services = MachineServices>
     Services& services(WorldMachine& machine) {
@@ -145,10 +163,24 @@ public:
     // starts from the process's current values), swapped in with the machine. Without this call
     // the machines share the process's values, as tests that set them from outside expect.
     void separateGameValues();
+    // Also the player side table and the world-running flag (which departures change per
+    // machine) are each machine's own from now on.
+    void separatePlayerTables();
+
+    // The machine leaves the game (see the top): nothing more reaches it or comes from it; the
+    // others see the departure (and a host change) when they are next pumped.
+    void leaveGame(WorldMachine& machine);
+    // Every machine is in the game again with machine 0 hosting, every session reset to the
+    // player list of all machines, nothing waiting, no computer sides, every world installed: a
+    // fresh game's network.
+    void rejoinAll();
+    // The machines still in the game.
+    std::vector<WorldMachine*> present();
 
     // Runs f with the machine's state installed (nested calls for the same machine just run f).
     void asMachine(WorldMachine& machine, const std::function<void()>& f);
-    // Pumps every machine until no packet is left to deliver; answers the packets delivered.
+    // Pumps every machine until no packet is left to deliver (a launched game's batches are sent
+    // at once); answers the packets delivered.
     int pumpAll();
     // Pumps one machine once (delivering its inbox).
     void pump(WorldMachine& machine);
@@ -171,8 +203,8 @@ public:
     // default all of them, hit points and conditions too: the machines of one process share one
     // game clock, so their units regenerate alike.
     uint64_t worldDigest(WorldMachine& machine, uint32_t parts = world::kFullDigest);
-    // Whether every machine has the host's digest.
-    bool digestsAgree();
+    // Whether every machine still in the game has the host's digest.
+    bool digestsAgree(uint32_t parts = world::kFullDigest);
 
     // Loss and reordering on the link from now on (see LinkFaults); `clearLinkFaults` ends them.
     void setLinkFaults(const LinkFaults& faults);
@@ -187,6 +219,9 @@ private:
     void enter(WorldMachine& machine);
     void leave(WorldMachine& machine);
     void deliverPacket(WorldMachine& from, int32_t destination, const uint8_t* bytes, uint32_t length, uint32_t flags);
+    void connect(WorldMachine& machine);
+    struct StartValues;
+    void restoreStartValues(WorldMachine& machine);
     uint64_t nextFaultRoll();
 
     class Link;
@@ -199,10 +234,13 @@ private:
     int32_t gameTime_ = 1000;
     bool faulty_ = false;
     bool separateValues_ = false;
+    bool separateTables_ = false;
     LinkFaults faults_;
     uint64_t faultState_ = 0;
     std::vector<LinkDelivery> deliveries_;
     std::vector<std::pair<int32_t, uint16_t>> drops_;
+    std::vector<uint8_t> playerList_;  // the player list of every machine, as the host sends it
+    std::unique_ptr<StartValues> startValues_;
 };
 
 }  // namespace testsupport

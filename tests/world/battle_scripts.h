@@ -8,15 +8,20 @@
 // behaviour pass finds targets, the tower shoots whatever of side 1 comes in range, and the host
 // decides every blow. Meanwhile each side gets a soldier through the creation command (the host
 // hands out both ids), the keep is upgraded, and the archer joins the guard house's garrison.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "demo_set_fixture.h"
 #include "net/building_life_records.h"
 #include "net/creation_commands.h"
 #include "rules/type_code.h"
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
+#include "view/map_queries.h"
+#include "world/game_services.h"
 #include "world/figures/figure_base.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -39,6 +44,8 @@ inline constexpr const char* kUpgradedKeepCode = "BHK1";
 constexpr int32_t kHostCreatesAt = 1000;
 constexpr int32_t kCreatedMarchAt = 3000;
 constexpr int32_t kBattleLengthMs = 60000;
+// The units of the demo battle: three placed on each side and one created for each.
+constexpr int kDemoBattleUnits = 8;
 
 // The id of the first unit of the side that came through a creation command (every placed unit
 // has an id below 10 past its side's first placed one); -1 when there is none yet.
@@ -104,6 +111,23 @@ inline BattleScript demoBattle() {
     return script;
 }
 
+// The three-side battle: the demo battle, and a third machine's side 2 (two Footmen) that comes
+// down from the south towards the tower. Its machine leaves the game at kThirdLeavesAt.
+constexpr int32_t kThirdSoldierId = 4010;
+constexpr int32_t kThirdLeavesAt = 20000;
+inline BattleScript threeSideBattle() {
+    BattleScript script = demoBattle();
+    script.insert(script.begin() + 1, {0, kEveryMachine, "the third side takes the field", [](BattleWorld& field) {
+                                           field.placeUnit(kThirdSoldierId, 2, "AHFM", 14, 22);
+                                           field.placeUnit(kThirdSoldierId + 1, 2, "AHFM", 16, 22);
+                                       }});
+    script.insert(script.begin() + 2, {400, 2, "the third side marches north", [](BattleWorld& field) {
+                                           field.orderMove(kThirdSoldierId, 14, 17);
+                                           field.orderMove(kThirdSoldierId + 1, 16, 18);
+                                       }});
+    return script;
+}
+
 // The machines of one process playing a script: each machine's battlefield, made with its state
 // installed, and its units planning on its path tables.
 class InProcessBattle {
@@ -125,12 +149,13 @@ public:
         }
     }
 
-    // Every machine runs its due steps and one frame, then the network delivers; until `until`
-    // ms of the battle have passed.
+    // Every machine still in the game runs its due steps and one frame, then the network
+    // delivers; until `until` ms of the battle have passed.
     void run(const BattleScript& script, int32_t until) {
         for (; elapsed_ < until; elapsed_ += kBattleFrameMs) {
             machines_.advance(kBattleFrameMs);
             for (int m = 0; m < machines_.size(); ++m) {
+                if (!machines_[m].present) continue;
                 machines_.asMachine(machines_[m], [&] {
                     BattleWorld& field = *fields_[static_cast<size_t>(m)];
                     runDueSteps(script, next_[static_cast<size_t>(m)], m, elapsed_, field);
@@ -148,6 +173,23 @@ private:
     std::vector<std::unique_ptr<BattleWorld>> fields_;
     std::vector<size_t> next_;
     int32_t elapsed_ = 0;
+};
+
+// The fixture of a battle on the demo data set: the set loaded, the game services fresh.
+class DemoBattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world::resetGameServicesForTest();
+        view::setRenderLoadLevel(0);
+        ASSERT_TRUE(demo_.load());
+    }
+    void TearDown() override {
+        if (IsSkipped()) return;
+        demo_.unload();
+        world::resetGameServicesForTest();
+    }
+
+    DemoSetGame demo_;
 };
 
 }  // namespace testsupport

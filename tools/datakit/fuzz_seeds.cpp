@@ -911,6 +911,14 @@ void worldCommandStreamSeeds(const std::string& root, bool& ok) {
                                   streamed(3, indexOf(310), 1, move(0, 1, 4, 2)),
                                   streamed(0, indexOf(310), 240, move(0, 2, 3, 4)),
                                   streamed(2, indexOf(311), 230, Bytes(attack.begin(), attack.end()))}));
+    // Departures (a sender byte of 248 + the machine): a guest leaves mid-skirmish, then the host;
+    // the remaining guest hosts the game and goes on sending its steps.
+    constexpr uint8_t kLeaves = 248;
+    seeds.add("departures", joined({{1}, streamed(1, indexOf(310), 3, move(1, 2000, 8, 9)),
+                                    Bytes{static_cast<uint8_t>(kLeaves + 2)},
+                                    streamed(0, indexOf(311), 3, Bytes(attack.begin(), attack.end())),
+                                    Bytes{kLeaves}, streamed(1, indexOf(310), 3, move(1, 2001, 9, 10)),
+                                    streamed(0, indexOf(310), 1, move(0, 0, 3, 4))}));
     // Trigger actions: the host's outcome, weather, view and reveal, its message window answered
     // by the guest, the guest's answer repeated, and a countdown past the trigger table.
     seeds.add("trigger_actions",

@@ -1,0 +1,340 @@
+#pragma once
+// Battles played by several processes over ENet on loopback. The test process hosts (slot 0,
+// side 0) and starts further copies of the test program, one per guest slot; each copy runs the
+// guest half of the test, which finds its port and slot in its environment. Each process drives
+// its own world frame by frame and plays the script's steps for its slot; every command goes
+// through the network session. When the script has run, each process reports its world digest
+// to the others as a game command until it has seen every other process still in the game report
+// its own digest; then it reports once more and stops.
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle_scripts.h"
+#include "core/app_globals.h"
+#include "core/dice.h"
+#include "core/game_clock.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "net/command_executor.h"
+#include "net/net_session.h"
+#include "net/play_services.h"
+#include "net/session_machines.h"
+#include "net/start_handshake.h"
+#include "net/world_command_handlers.h"
+#include "platform/byte_io.h"
+#include "support/program_process.h"
+#include "world/figures/figure_map.h"
+#include "world/game_services.h"
+#include "world/path_finder.h"
+#include "world/unit_services.h"
+#include "world/world_digest.h"
+#include "world/world_state.h"
+
+namespace battletest {
+
+using SteadyClock = std::chrono::steady_clock;
+using testsupport::BattleWorld;
+
+constexpr const char* kPortVariable = "VK_BATTLE_PORT";
+constexpr const char* kSlotVariable = "VK_BATTLE_SLOT";
+// The digest report: s32 the reporting slot, u64 the digest. A setup-room code that nothing uses
+// while a battle runs carries it; its sender rule (the slot's own machine) fits.
+constexpr uint16_t kDigestReportCode = 3034;
+constexpr auto kFramePace = std::chrono::milliseconds(2);  // real time per 25 ms frame, at most
+constexpr auto kReportEvery = std::chrono::milliseconds(200);
+
+// The latest digest each other slot reported.
+inline std::map<int32_t, uint64_t>& peerReports() {
+    static std::map<int32_t, uint64_t> reports;
+    return reports;
+}
+
+inline void onDigestReport(const uint8_t* payload, uint32_t length, int32_t sender) {
+    platform::ByteReader in(payload, length);
+    const int32_t slot = in.i32();
+    const uint64_t digest = in.u64();
+    if (!in.ok()) return;
+    const net::NetSession* session = net::activeSession();
+    if (session && sender == session->localPlayerId()) return;  // our own report, run here too
+    peerReports()[slot] = digest;
+}
+
+// What the commands asked of the screen and the computer players in this process: the trigger
+// message windows opened (trigger index, action slot), the trigger calls run (first, second
+// value) and the computer players made (side).
+class BattlePlay : public net::PlayServices {
+public:
+    void openTriggerMessageWindow(const std::string&, int confirm, int32_t actionSlot, int32_t triggerIndex) override {
+        if (confirm) windows.push_back({triggerIndex, actionSlot});
+    }
+    void runTriggerCall(int32_t first, int32_t second, int) override { calls.push_back({first, second}); }
+    void createComputerPlayer(int side) override { computers.push_back(side); }
+    std::vector<std::pair<int32_t, int32_t>> windows;
+    std::vector<std::pair<int32_t, int32_t>> calls;
+    std::vector<int> computers;
+};
+
+// One process's machine of the game: its world, figure map and session, installed in every
+// process-wide slot the game reads for as long as it lives.
+class ProcessMachine {
+public:
+    explicit ProcessMachine(int slot, uint32_t digestParts = world::kAgreedDigest) : slot_(slot), parts_(digestParts) {
+        world::setCurrentWorld(&world_);
+        world::setFigureMap(&figures_);
+        figures_.initFigureMap(64);
+        world::setHostForTest(slot == 0);
+        frontend::gameMode() = frontend::kMultiplayer;
+        frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+        frontend::playerSideTable().localIndex = slot;
+        frontend::localPlayer() = static_cast<int16_t>(slot);
+        core::dice().setDiceState(0x1234567u, 0x89ABCDEu);  // every machine starts with the same game dice
+        core::machineDice().setDiceState(0x5151u * static_cast<uint32_t>(slot + 1), 0x7777u);
+        core::resetGameClock();
+        net::setActiveSession(&session_);
+        core::appGlobals().session = &session_;
+        session_.controlState().localSide = static_cast<int16_t>(slot);
+        net::clearCommandHandlers();
+        net::registerWorldCommandHandlers();
+        net::registerCommandHandler(kDigestReportCode, &onDigestReport);
+        // An abandoned start lets go of the world, which this machine keeps as a member.
+        net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
+        net::setPlayServices(&play_);
+        peerReports().clear();
+    }
+    ~ProcessMachine() {
+        field_.reset();
+        world::setUnitPathContext(nullptr);
+        net::setGameWorldRelease(nullptr);
+        net::setPlayServices(nullptr);
+        net::clearCommandHandlers();
+        net::currentExecutor() = nullptr;
+        session_.resetNetSession();
+        net::setActiveSession(nullptr);
+        core::appGlobals().session = nullptr;
+        world::setFigureMap(nullptr);
+        world::setCurrentWorld(nullptr);
+        world_.destroyObjectPool();
+        frontend::resetGameSetup();
+        core::resetGameClock();
+        world::resetGameServicesForTest();
+    }
+    ProcessMachine(const ProcessMachine&) = delete;
+    ProcessMachine& operator=(const ProcessMachine&) = delete;
+
+    int slot() const { return slot_; }
+    net::NetSession& session() { return session_; }
+    world::WorldState& world() { return world_; }
+    world::FigureMap& figures() { return figures_; }
+    void pump() { session_.pumpSession(&net::executeCommand, 0); }
+    template <typename Done>
+    bool pumpUntil(Done done, std::chrono::milliseconds limit) {
+        const auto end = SteadyClock::now() + limit;
+        while (SteadyClock::now() < end) {
+            pump();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    // Hosts a session on any free port (answers the port; 0 when hosting failed).
+    uint16_t host(int maxPlayers) {
+        const std::vector<uint8_t> settings = nettest::sessionSettings(3, "");
+        session_.getTransport().setSessionPort(0);
+        session_.initNetSession(settings.data(), false);
+        session_.setLocalPlayerName("Host");
+        if (session_.hostSession("Battle", maxPlayers, &net::executeCommand) != -1) return 0;
+        return session_.getTransport().hostedPort();
+    }
+    // Finds the session on the port and joins it (false when either fails in the time).
+    bool join(uint16_t port, std::chrono::seconds limit) {
+        const std::vector<uint8_t> settings = nettest::sessionSettings(3, "127.0.0.1");
+        session_.getTransport().setSessionPort(port);
+        session_.initNetSession(settings.data(), false);
+        session_.setLocalPlayerName("Guest" + std::to_string(slot_));
+        std::vector<net::FoundSessionInfo> found;
+        session_.enumerateSessions([&](const net::FoundSessionInfo& info, bool) { found.push_back(info); });
+        if (!pumpUntil([&] { return !found.empty(); }, limit)) return false;
+        session_.stopHostEnumeration();
+        return session_.joinSession("", found.front().instance) == -1;
+    }
+    // Leaves the game: the session closes at the next pump, which tells the others.
+    void leave(std::chrono::milliseconds linger) {
+        session_.requestSessionClose();
+        pumpUntil([] { return false; }, linger);
+    }
+
+    // The world's battlefield (made once).
+    BattleWorld& startField() {
+        if (!field_) {
+            session_.markGameLaunched();
+            field_ = std::make_unique<BattleWorld>(world_, figures_, testsupport::kBattleWidth, testsupport::kBattleHeight);
+            world::setUnitPathContext(field_->paths());
+        }
+        return *field_;
+    }
+
+    // The start of a game of `players` humans: the world is built, the wait dialog opens and
+    // the handshake runs until play starts here (false when it did not in the time, or the start
+    // was abandoned).
+    bool startGame(int players, std::chrono::seconds limit) {
+        session_.markGameLaunched();
+        for (int side = 0; side < players; ++side) frontend::playerHeader(side).active = 1;
+        net::resetStartHandshake();
+        startField();
+        net::openStartWaitDialog();
+        pumpUntil([] { return net::startHandshake().started || net::startHandshake().abandoned; }, limit);
+        return net::startHandshake().started;
+    }
+
+    // The battle on this machine: the script's steps for its slot, a frame every 25 ms of game
+    // time (paced to real time so that no process runs far ahead), the network pumped after every
+    // frame; until `until` ms of the battle have passed.
+    void playBattle(const testsupport::BattleScript& script, int32_t until) {
+        startField();
+        auto due = SteadyClock::now();
+        for (; elapsed_ < until; elapsed_ += testsupport::kBattleFrameMs) {
+            testsupport::runDueSteps(script, next_, slot_, elapsed_, *field_);
+            frame();
+            due += kFramePace;
+            std::this_thread::sleep_until(due);
+        }
+    }
+
+    // Frames go on (the last steps play out) and the digest goes to the others until each slot of
+    // `peers` has reported this machine's digest; then one last report. False on time out.
+    bool agreeOnDigest(const std::set<int32_t>& peers, std::chrono::seconds limit) {
+        const auto end = SteadyClock::now() + limit;
+        auto nextReport = SteadyClock::now();
+        while (SteadyClock::now() < end) {
+            frame();
+            const uint64_t own = digest();
+            bool agreed = true;
+            for (int32_t peer : peers) {
+                const auto it = peerReports().find(peer);
+                agreed = agreed && it != peerReports().end() && it->second == own;
+            }
+            if (agreed) {
+                report(own);
+                return true;
+            }
+            if (SteadyClock::now() >= nextReport) {
+                report(own);
+                nextReport = SteadyClock::now() + kReportEvery;
+            }
+            std::this_thread::sleep_for(kFramePace);
+        }
+        return false;
+    }
+    // Pumps on for a while so that the last report leaves.
+    void linger(std::chrono::milliseconds time) {
+        pumpUntil([] { return false; }, time);
+    }
+
+    uint64_t digest() { return world::worldDigest(world_, parts_); }
+    BattlePlay& play() { return play_; }
+    BattleWorld& field() { return *field_; }
+    // What the reports said, for the log.
+    std::string reportsText() const {
+        std::string text;
+        char line[64];
+        for (const auto& [slot, value] : peerReports()) {
+            std::snprintf(line, sizeof line, " slot %d: %016" PRIx64, slot, value);
+            text += line;
+        }
+        return text;
+    }
+
+private:
+    void frame() {
+        field_->frame(1000 + elapsed_);
+        pump();
+    }
+    void report(uint64_t digest) {
+        std::vector<uint8_t> payload;
+        platform::ByteWriter out(payload);
+        out.i32(slot_);
+        out.u64(digest);
+        session_.sendCommand(net::kDestinationAll, kDigestReportCode, payload.data(),
+                             static_cast<uint32_t>(payload.size()), &net::executeCommand, true, 0, 0, true, false);
+    }
+
+    int slot_;
+    uint32_t parts_;
+    world::WorldState world_;
+    world::FigureMap figures_;
+    net::NetSession session_;
+    std::unique_ptr<BattleWorld> field_;
+    BattlePlay play_;
+    int32_t elapsed_ = 0;
+    size_t next_ = 0;
+};
+
+// A copy of this test program running the guest half of a test for one slot, its standard error
+// kept in a file of the folder.
+class GuestProcess {
+public:
+    GuestProcess(const std::string& folder, int slot) : errors_(folder + "/guest" + std::to_string(slot) + ".txt") {}
+
+    // `more` adds environment entries (a guest half's variant of its role).
+    bool start(const std::string& testName, uint16_t port, int slot, const std::string& folder,
+               std::map<std::string, std::string> more = {}) {
+        const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+        more[kPortVariable] = std::to_string(port);
+        more[kSlotVariable] = std::to_string(slot);
+        more["LSAN_OPTIONS"] = testsupport::programLeakOptions();
+        return process_.start(program, {"--gtest_filter=" + testName}, folder, more, errors_);
+    }
+    std::optional<int> wait(int timeoutMs) { return process_.wait(timeoutMs); }
+    std::string says() const {
+        std::ifstream in(errors_);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string errors_;
+    testsupport::ProgramProcess process_;
+};
+
+// The guest half's port and slot from its environment (nothing when it was not started by a host half).
+struct GuestRole {
+    uint16_t port = 0;
+    int slot = 1;
+};
+inline std::optional<GuestRole> guestRole() {
+    const char* port = std::getenv(kPortVariable);
+    if (!port) return std::nullopt;
+    const char* slot = std::getenv(kSlotVariable);
+    return GuestRole{static_cast<uint16_t>(std::atoi(port)), slot ? std::atoi(slot) : 1};
+}
+
+// The fixture of a test whose host half starts guest halves: the demo data set loaded; the
+// guest half (a test named "GuestHalf") runs only in a copy that a host half started.
+class ProcessBattleTest : public testsupport::DemoBattleTest {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        if (name == "GuestHalf" && !guestRole()) GTEST_SKIP() << "started only by a host half of its test suite";
+        DemoBattleTest::SetUp();
+    }
+};
+
+}  // namespace battletest
