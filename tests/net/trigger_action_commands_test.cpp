@@ -168,7 +168,7 @@ protected:
                 for (int side = 0; side < 3; ++side) {
                     frontend::playerHeader(side).active = 1;
                     frontend::playerHeader(side).colour = static_cast<int16_t>(side + 4);
-                    std::strncpy(frontend::sideGameState(side).playerName, names[side], frontend::kPlayerNameBytes);
+                    std::strncpy(frontend::sideGameState(side).playerName, names[side], frontend::kPlayerNameBytes - 1);
                 }
             });
         }
