@@ -280,9 +280,9 @@ TEST_F(TriggerActions, EveryPayloadTravelsByteForByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const auto spec = net::findCommandSpec(c.code);
-        ASSERT_TRUE(spec.has_value());
-        EXPECT_EQ(c.written.size(), spec->length);
+        const auto entry = net::findCommandSpec(c.code);
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_EQ(c.written.size(), entry->length);
         machines.services(host).sent.clear();
         machines.asMachine(host, c.sendIt);
         const auto sent = machines.services(host).sentPayloads(c.code);
