@@ -62,7 +62,7 @@ void runFrame(uint32_t /*now*/) {
         ui::scrollAtScreenEdge();
         if (ui::controlPanel()) ui::refreshControlPanel();
         gameView->updateView();
-        gameView->renderFrame(0, -1, -1, -1, -1);
+        gameView->renderFrame(-1, -1, -1, -1);
     }
     audio::tickAmbientMusic();
     campaign::runDeferredLeave();

@@ -102,6 +102,16 @@ protected:
 TEST_F(LoopFixture, MessagesGoBeforeFramesAndOneFrameRunsPerTick) {
     view::GameView gameView;
     view::gameView() = &gameView;
+    // A frame that ran has consumed the redraw request made before it.
+    int renders = 0;
+    auto rendered = [&] {
+        if (!gameView.redrawList().fullRedraw) {
+            ++renders;
+            gameView.requestRedraw();
+        }
+        return renders;
+    };
+    gameView.requestRedraw();
     app::setWorldViewActive(1);
     messageQueue().post(window, WM_PAINT);
     messageQueue().post(window, WM_MOVE);
@@ -110,16 +120,16 @@ TEST_F(LoopFixture, MessagesGoBeforeFramesAndOneFrameRunsPerTick) {
     ASSERT_TRUE(pass());
     ASSERT_TRUE(pass());
     EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_PAINT, WM_MOVE}));
-    EXPECT_EQ(gameView.renders(), 0);
+    EXPECT_EQ(rendered(), 0);
     ASSERT_TRUE(pass());
-    EXPECT_EQ(gameView.renders(), 1);
+    EXPECT_EQ(rendered(), 1);
     // Nothing waits: an idle step, then the loop waits for the interface timer, due 50 ms after
     // it was set, but never longer than one 25 ms frame period; a frame tick ends the wait.
     const uint32_t before = timeGetTime();
     ASSERT_TRUE(pass());
     EXPECT_EQ(timeGetTime(), before) << "the second tick's wake-up is still pending";
     ASSERT_TRUE(pass());
-    EXPECT_EQ(gameView.renders(), 1);
+    EXPECT_EQ(rendered(), 1);
     EXPECT_EQ(timeGetTime() - before, 25u);
     manual.advance(20);
     const uint32_t nearTimer = timeGetTime();
@@ -129,14 +139,14 @@ TEST_F(LoopFixture, MessagesGoBeforeFramesAndOneFrameRunsPerTick) {
     EXPECT_EQ(dispatched.back(), WM_TIMER);
     app::onFrameTimer(1, nullptr);
     const uint32_t ticked = timeGetTime();
-    for (int passes = 0; gameView.renders() < 2 && passes < 5; ++passes) ASSERT_TRUE(pass());  // messages first
-    EXPECT_EQ(gameView.renders(), 2);
+    for (int passes = 0; rendered() < 2 && passes < 5; ++passes) ASSERT_TRUE(pass());  // messages first
+    EXPECT_EQ(rendered(), 2);
     EXPECT_EQ(timeGetTime(), ticked) << "a frame tick does not wait";
 
     app::setWorldViewActive(0);
     app::onFrameTimer(1, nullptr);
     ASSERT_TRUE(pass());
-    EXPECT_EQ(gameView.renders(), 2) << "no world drawing while the world view is off";
+    EXPECT_EQ(rendered(), 2) << "no world drawing while the world view is off";
 
     messageQueue().postQuit(7);
     int exitCode = 0;
@@ -196,9 +206,9 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
     app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
     EXPECT_EQ(display.invalidations(), invalidated + 1);
     for (int i = 0; i < 8; ++i) app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
-    EXPECT_EQ(gameView.redraws(), 0);
+    EXPECT_EQ(gameView.redrawList().fullRedraw, 0);
     app::mainWindowProc(window, WM_TIMER, ui::kInterfaceTimerId, 0);
-    EXPECT_EQ(gameView.redraws(), 1);
+    EXPECT_EQ(gameView.redrawList().fullRedraw, 1);
 }
 
 TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {

@@ -17,7 +17,8 @@ ProgramProcess::~ProgramProcess() {
 }
 
 bool ProgramProcess::start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-                           const std::map<std::string, std::string>& environment, const std::string& errorFile) {
+                           const std::map<std::string, std::string>& environment, const std::string& errorFile,
+                           bool outputToo) {
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     const pid_t pid = ::fork();
@@ -36,7 +37,7 @@ bool ProgramProcess::start(const std::string& program, const std::vector<std::st
         const int nothing = ::open("/dev/null", O_RDWR);
         if (error < 0 || nothing < 0 || ::chdir(folder.c_str()) != 0) ::_exit(126);
         ::dup2(nothing, 0);
-        ::dup2(nothing, 1);
+        ::dup2(outputToo ? error : nothing, 1);
         ::dup2(error, 2);
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());

@@ -15,9 +15,12 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    // Environment entries given with an empty value are removed; the rest are set.
+    // Environment entries given with an empty value are removed; the rest are set. With
+    // `outputToo` the standard output goes to the error file as well (a test program's own
+    // failure report), otherwise it is dropped.
     bool start(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
-               const std::map<std::string, std::string>& environment, const std::string& errorFile);
+               const std::map<std::string, std::string>& environment, const std::string& errorFile,
+               bool outputToo = false);
     // The exit status once the process ends within the time (128 + the signal when a signal ended
     // it), or nothing.
     std::optional<int> wait(int timeoutMs);

@@ -287,7 +287,7 @@ private:
 };
 
 // A copy of this test program running the guest half of a test for one slot, its standard error
-// kept in a file of the folder.
+// and output (its own failure report) kept in a file of the folder.
 class GuestProcess {
 public:
     GuestProcess(const std::string& folder, int slot) : errors_(folder + "/guest" + std::to_string(slot) + ".txt") {}
@@ -299,7 +299,7 @@ public:
         more[kPortVariable] = std::to_string(port);
         more[kSlotVariable] = std::to_string(slot);
         more["LSAN_OPTIONS"] = testsupport::programLeakOptions();
-        return process_.start(program, {"--gtest_filter=" + testName}, folder, more, errors_);
+        return process_.start(program, {"--gtest_filter=" + testName, "--gtest_brief=1"}, folder, more, errors_, true);
     }
     std::optional<int> wait(int timeoutMs) { return process_.wait(timeoutMs); }
     std::string says() const {
