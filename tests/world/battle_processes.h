@@ -36,6 +36,7 @@
 #include "net/play_services.h"
 #include "net/session_machines.h"
 #include "net/start_handshake.h"
+#include "net/trigger_action_commands.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
 #include "support/program_process.h"
@@ -65,24 +66,55 @@ inline std::map<int32_t, uint64_t>& peerReports() {
     return reports;
 }
 
+// The same command carries the launch barrier: a guest reports how many session slots it sees
+// (the upper half of the value "SLOT", the lower the count), and the host launches the start
+// once every guest sees them all ("LAUN"). A stage command of the start handshake from a player
+// whom the receiver has not yet seen in the host's player list is not taken, so no machine may
+// start before every machine knows every player.
+constexpr uint64_t kSlotsMark = 0x534C4F5400000000ull;
+constexpr uint64_t kLaunchMark = 0x4C41554E00000000ull;
+constexpr uint64_t kMarkMask = 0xFFFFFFFF00000000ull;
+
+inline std::map<int32_t, int>& peerSlotCounts() {
+    static std::map<int32_t, int> counts;
+    return counts;
+}
+inline bool& launched() {
+    static bool flag = false;
+    return flag;
+}
+
 inline void onDigestReport(const uint8_t* payload, uint32_t length, int32_t sender) {
     platform::ByteReader in(payload, length);
     const int32_t slot = in.i32();
-    const uint64_t digest = in.u64();
+    const uint64_t value = in.u64();
     if (!in.ok()) return;
     const net::NetSession* session = net::activeSession();
     if (session && sender == session->localPlayerId()) return;  // our own report, run here too
-    peerReports()[slot] = digest;
+    if ((value & kMarkMask) == kSlotsMark) {
+        peerSlotCounts()[slot] = static_cast<int>(value & ~kMarkMask);
+    } else if (value == kLaunchMark) {
+        launched() = true;
+    } else {
+        peerReports()[slot] = value;
+    }
 }
 
 // What the commands asked of the screen and the computer players in this process: the trigger
 // message windows opened (trigger index, action slot), the trigger calls run (first, second
-// value) and the computer players made (side).
+// value) and the computer players made (side). With `confirming` set, the player confirms each
+// window at the first frame after it opened, however late the window arrives.
 class BattlePlay : public net::PlayServices {
 public:
     void openTriggerMessageWindow(const std::string&, int confirm, int32_t actionSlot, int32_t triggerIndex) override {
         if (confirm) windows.push_back({triggerIndex, actionSlot});
     }
+    void confirmOpenWindows() {
+        for (; confirming && confirmed < windows.size(); ++confirmed)
+            net::sendTriggerCall(windows[confirmed].first, windows[confirmed].second);
+    }
+    bool confirming = false;
+    size_t confirmed = 0;
     void runTriggerCall(int32_t first, int32_t second, int) override { calls.push_back({first, second}); }
     void createComputerPlayer(int side) override { computers.push_back(side); }
     std::vector<std::pair<int32_t, int32_t>> windows;
@@ -116,6 +148,8 @@ public:
         net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
         net::setPlayServices(&play_);
         peerReports().clear();
+        peerSlotCounts().clear();
+        launched() = false;
     }
     ~ProcessMachine() {
         field_.reset();
@@ -162,17 +196,30 @@ public:
         if (session_.hostSession("Battle", maxPlayers, &net::executeCommand) != -1) return 0;
         return session_.getTransport().hostedPort();
     }
-    // Finds the session on the port and joins it (false when either fails in the time).
+    // Finds the session on the port and joins it, trying again while the time lasts: on a loaded
+    // machine the joining connect may run out of its time (false when no try succeeded). A
+    // successful join says so on the standard error, where the host half looks for it.
     bool join(uint16_t port, std::chrono::seconds limit) {
+        const auto end = SteadyClock::now() + limit;
         const std::vector<uint8_t> settings = nettest::sessionSettings(3, "127.0.0.1");
-        session_.getTransport().setSessionPort(port);
-        session_.initNetSession(settings.data(), false);
-        session_.setLocalPlayerName("Guest" + std::to_string(slot_));
-        std::vector<net::FoundSessionInfo> found;
-        session_.enumerateSessions([&](const net::FoundSessionInfo& info, bool) { found.push_back(info); });
-        if (!pumpUntil([&] { return !found.empty(); }, limit)) return false;
-        session_.stopHostEnumeration();
-        return session_.joinSession("", found.front().instance) == -1;
+        while (SteadyClock::now() < end) {
+            session_.getTransport().setSessionPort(port);
+            session_.initNetSession(settings.data(), false);
+            session_.setLocalPlayerName("Guest" + std::to_string(slot_));
+            std::vector<net::FoundSessionInfo> found;
+            session_.enumerateSessions([&](const net::FoundSessionInfo& info, bool) { found.push_back(info); });
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now());
+            if (!pumpUntil([&] { return !found.empty(); }, left)) break;
+            session_.stopHostEnumeration();
+            if (session_.joinSession("", found.front().instance) == -1) {
+                std::fprintf(stderr, "guest %d: joined\n", slot_);
+                return true;
+            }
+            std::fprintf(stderr, "guest %d: the join failed, trying again\n", slot_);
+            session_.resetNetSession();
+            pumpUntil([] { return false; }, std::chrono::milliseconds(500));
+        }
+        return false;
     }
     // Leaves the game: the session closes at the next pump, which tells the others.
     void leave(std::chrono::milliseconds linger) {
@@ -190,17 +237,58 @@ public:
         return *field_;
     }
 
+    // The host's launch: once this machine and every guest see `players` session slots, the
+    // guests are told to start (false when that did not happen in the time).
+    bool launch(int players, std::chrono::seconds limit) {
+        const bool ready = pumpUntil(
+            [&] {
+                if (session_.sessionSlotCount() != players) return false;
+                for (int slot = 1; slot < players; ++slot) {
+                    const auto it = peerSlotCounts().find(slot);
+                    if (it == peerSlotCounts().end() || it->second != players) return false;
+                }
+                return true;
+            },
+            limit);
+        if (ready) report(kLaunchMark);
+        return ready;
+    }
+    // A guest's wait for the launch, telling the host how many slots it sees meanwhile.
+    bool awaitLaunch(std::chrono::seconds limit) {
+        auto nextReport = SteadyClock::now();
+        return pumpUntil(
+            [&] {
+                if (SteadyClock::now() >= nextReport) {
+                    report(kSlotsMark | static_cast<uint32_t>(session_.sessionSlotCount()));
+                    nextReport = SteadyClock::now() + kReportEvery;
+                }
+                return launched();
+            },
+            limit);
+    }
+
     // The start of a game of `players` humans: the world is built, the wait dialog opens and
     // the handshake runs until play starts here (false when it did not in the time, or the start
-    // was abandoned).
+    // was abandoned). The handshake's flags are those of the session, fresh since it opened: a
+    // faster machine's stage commands may have arrived already and must stay recorded.
     bool startGame(int players, std::chrono::seconds limit) {
         session_.markGameLaunched();
         for (int side = 0; side < players; ++side) frontend::playerHeader(side).active = 1;
-        net::resetStartHandshake();
         startField();
         net::openStartWaitDialog();
         pumpUntil([] { return net::startHandshake().started || net::startHandshake().abandoned; }, limit);
         return net::startHandshake().started;
+    }
+    // The handshake's flags by slot (loaded, retinue, ready) and the session's slots, for a log.
+    std::string handshakeText() {
+        const net::StartHandshakeState& state = net::startHandshake();
+        std::string text = "slots " + std::to_string(session_.sessionSlotCount()) + ";";
+        for (int slot = 0; slot < net::kHandshakeSlots; ++slot) {
+            const auto at = static_cast<size_t>(slot);
+            text += " " + std::to_string(state.loaded[at]) + std::to_string(state.retinue[at]) +
+                    std::to_string(state.ready[at]) + "/" + std::to_string(session_.playerIdBySlot(slot));
+        }
+        return text;
     }
 
     // The battle on this machine: the script's steps for its slot, a frame every 25 ms of game
@@ -265,12 +353,13 @@ private:
     void frame() {
         field_->frame(1000 + elapsed_);
         pump();
+        play_.confirmOpenWindows();
     }
-    void report(uint64_t digest) {
+    void report(uint64_t value) {
         std::vector<uint8_t> payload;
         platform::ByteWriter out(payload);
         out.i32(slot_);
-        out.u64(digest);
+        out.u64(value);
         session_.sendCommand(net::kDestinationAll, kDigestReportCode, payload.data(),
                              static_cast<uint32_t>(payload.size()), &net::executeCommand, true, 0, 0, true, false);
     }
@@ -290,7 +379,8 @@ private:
 // and output (its own failure report) kept in a file of the folder.
 class GuestProcess {
 public:
-    GuestProcess(const std::string& folder, int slot) : errors_(folder + "/guest" + std::to_string(slot) + ".txt") {}
+    GuestProcess(const std::string& folder, int slot)
+        : slot_(slot), errors_(folder + "/guest" + std::to_string(slot) + ".txt") {}
 
     // `more` adds environment entries (a guest half's variant of its role).
     bool start(const std::string& testName, uint16_t port, int slot, const std::string& folder,
@@ -302,6 +392,8 @@ public:
         return process_.start(program, {"--gtest_filter=" + testName, "--gtest_brief=1"}, folder, more, errors_, true);
     }
     std::optional<int> wait(int timeoutMs) { return process_.wait(timeoutMs); }
+    // The guest half has joined the session (its join says so on the standard error).
+    bool joined() const { return says().find("guest " + std::to_string(slot_) + ": joined") != std::string::npos; }
     std::string says() const {
         std::ifstream in(errors_);
         std::stringstream text;
@@ -310,6 +402,7 @@ public:
     }
 
 private:
+    int slot_;
     std::string errors_;
     testsupport::ProgramProcess process_;
 };

@@ -3,9 +3,10 @@
 //
 // The battle: the start handshake starts play everywhere; the host lays an item pile and fills
 // it, the first guest asks the host for a pile of its own, a trigger of the host asks the first
-// guest's player to confirm a message (459) and the answer (460) runs the trigger's call on every
-// machine, the first guest's archer becomes a footman (its request numbered and sent on by the
-// host), and the host's trigger gives the first guest's side resources. The third side's
+// guest's player to confirm a message (459) and the answer (460), sent when the message arrives,
+// runs the trigger's call on every machine, the first guest's archer becomes a footman (its
+// request numbered and sent on by the host), and the host's trigger gives the first guest's side
+// resources. The third side's
 // process leaves part-way: its side plays on as a computer side on both others, and the host and
 // the first guest end with the same world digest, the per-side game values included.
 //
@@ -90,8 +91,8 @@ testsupport::BattleScript threeProcessBattle(ProcessMachine& machine) {
                           std::copy(name, name + sizeof name, window.name.begin());
                           net::sendMessageWindow(window);
                       }});
-    script.push_back({4000, 1, "the first guest's player confirms", [&machine](BattleWorld&) {
-                          for (const auto& [trigger, slot] : machine.play().windows) net::sendTriggerCall(trigger, slot);
+    script.push_back({100, 1, "the first guest's player confirms the message when it arrives", [&machine](BattleWorld&) {
+                          machine.play().confirming = true;
                       }});
     script.push_back({5500, 1, "the first guest's archer becomes a footman through the host", [](BattleWorld& field) {
                           const int16_t costs[4] = {};
@@ -135,8 +136,7 @@ TEST_F(ThreeProcessBattle, GuestHalf) {
     const battletest::GuestRole role = *battletest::guestRole();
     ProcessMachine guest(role.slot, kDigestParts);
     ASSERT_TRUE(guest.join(role.port, std::chrono::seconds(90)));
-    ASSERT_TRUE(
-        guest.pumpUntil([&] { return guest.session().sessionSlotCount() == kPlayers; }, std::chrono::seconds(90)));
+    ASSERT_TRUE(guest.awaitLaunch(std::chrono::seconds(120))) << "no launch: " << guest.handshakeText();
     const bool started = guest.startGame(kPlayers, kStartLimit);
     if (std::getenv(kHostLeavesVariable)) {
         EXPECT_FALSE(started);
@@ -146,7 +146,7 @@ TEST_F(ThreeProcessBattle, GuestHalf) {
                      net::startHandshake().abandoned ? "the start was abandoned" : "no abandon");
         return;
     }
-    ASSERT_TRUE(started) << "the handshake did not start play";
+    ASSERT_TRUE(started) << "the handshake did not start play: " << guest.handshakeText();
     const testsupport::BattleScript script = threeProcessBattle(guest);
     if (role.slot == 2) {
         guest.playBattle(script, testsupport::kThirdLeavesAt);
@@ -176,7 +176,9 @@ TEST_F(ThreeProcessBattle, GuestHalf) {
         guests.push_back(std::make_unique<GuestProcess>(folder, slot));
         if (!guests.back()->start("ThreeProcessBattle.GuestHalf", port, slot, folder, more))
             return ::testing::AssertionFailure() << "guest " << slot << " did not start";
-        if (!host.pumpUntil([&] { return host.session().sessionSlotCount() == slot + 1; }, std::chrono::seconds(120)))
+        GuestProcess& guest = *guests.back();
+        if (!host.pumpUntil([&] { return guest.joined() && host.session().sessionSlotCount() == slot + 1; },
+                            std::chrono::seconds(120)))
             return ::testing::AssertionFailure() << "guest " << slot << " did not join: " << guests.back()->says();
     }
     return ::testing::AssertionSuccess();
@@ -203,11 +205,14 @@ TEST_F(ThreeProcessBattle, AGuestLeavesAndTheOtherTwoEndAlike) {
     ASSERT_NE(port, 0);
     std::vector<std::unique_ptr<GuestProcess>> guests;
     ASSERT_TRUE(startGuests(host, port, folder.path(), guests));
-    ASSERT_TRUE(host.startGame(kPlayers, kStartLimit)) << allSay(guests);
+    ASSERT_TRUE(host.launch(kPlayers, std::chrono::seconds(120))) << allSay(guests);
+    ASSERT_TRUE(host.startGame(kPlayers, kStartLimit)) << host.handshakeText() << "\n" << allSay(guests);
     host.playBattle(threeProcessBattle(host), testsupport::kBattleLengthMs);
     EXPECT_EQ(host.session().sessionSlotCount(), kPlayers - 1) << "the third side's departure";
     EXPECT_EQ(frontend::playerHeader(2).playerType, frontend::kComputerTakeOverType);
     EXPECT_EQ(host.play().computers, std::vector<int>{2}) << "the host runs the departed side";
+    // A loaded machine may answer the message late.
+    host.pumpUntil([&] { return !host.play().calls.empty(); }, std::chrono::seconds(60));
     EXPECT_EQ(host.play().calls, (std::vector<std::pair<int32_t, int32_t>>{{kTriggerIndex, kActionSlot}}));
     EXPECT_GE(host.world().itemPiles().pileCount, 2) << "the host's pile and the one it made for the guest";
     const bool agreed = host.agreeOnDigest({1}, std::chrono::seconds(120));
@@ -226,9 +231,9 @@ TEST_F(ThreeProcessBattle, TheHostLeavingDuringTheHandshakeAbandonsTheStartOnBot
     ASSERT_NE(port, 0);
     std::vector<std::unique_ptr<GuestProcess>> guests;
     ASSERT_TRUE(startGuests(host, port, folder.path(), guests, {{kHostLeavesVariable, "1"}}));
+    ASSERT_TRUE(host.launch(kPlayers, std::chrono::seconds(120))) << allSay(guests);
     // The host's own world never gets built: once both guests have loaded, it leaves.
     host.session().markGameLaunched();
-    net::resetStartHandshake();
     ASSERT_TRUE(host.pumpUntil([] { return net::startHandshake().loaded[1] && net::startHandshake().loaded[2]; },
                                kStartLimit))
         << allSay(guests);

@@ -39,7 +39,8 @@ TEST_F(TwoProcessBattle, BothWorldsEndAlike) {
     ASSERT_NE(port, 0);
     GuestProcess guest(folder.path(), 1);
     ASSERT_TRUE(guest.start("TwoProcessBattle.GuestHalf", port, 1, folder.path()));
-    ASSERT_TRUE(host.pumpUntil([&] { return host.session().sessionSlotCount() == 2; }, std::chrono::seconds(120)))
+    ASSERT_TRUE(host.pumpUntil([&] { return guest.joined() && host.session().sessionSlotCount() == 2; },
+                               std::chrono::seconds(120)))
         << guest.says();
     host.playBattle(testsupport::demoBattle(), testsupport::kBattleLengthMs);
     const bool agreed = host.agreeOnDigest({1}, std::chrono::seconds(120));
