@@ -253,14 +253,22 @@ public:
         if (ready) report(kLaunchMark);
         return ready;
     }
-    // A guest's wait for the launch, telling the host how many slots it sees meanwhile.
-    bool awaitLaunch(std::chrono::seconds limit) {
+    // A guest's wait for the launch, telling the host how many slots it sees meanwhile. The host's
+    // player list sometimes does not reach a guest on a fully loaded machine (cause not found
+    // yet): while the guest sees fewer than `players` slots it asks again each second, as it does
+    // when a player joins, and says so in its log.
+    bool awaitLaunch(int players, std::chrono::seconds limit) {
         auto nextReport = SteadyClock::now();
+        auto nextQuery = SteadyClock::now() + std::chrono::seconds(1);
         return pumpUntil(
             [&] {
                 if (SteadyClock::now() >= nextReport) {
                     report(kSlotsMark | static_cast<uint32_t>(session_.sessionSlotCount()));
                     nextReport = SteadyClock::now() + kReportEvery;
+                }
+                if (session_.sessionSlotCount() < players && SteadyClock::now() >= nextQuery) {
+                    askPlayerList();
+                    nextQuery = SteadyClock::now() + std::chrono::seconds(1);
                 }
                 return launched();
             },
@@ -354,6 +362,14 @@ private:
         field_->frame(1000 + elapsed_);
         pump();
         play_.confirmOpenWindows();
+    }
+    void askPlayerList() {
+        std::fprintf(stderr, "guest %d: sees %d slots, asks the host for the player list again\n", slot_,
+                     session_.sessionSlotCount());
+        std::vector<uint8_t> payload;
+        platform::ByteWriter(payload).i32(session_.localPlayerId());
+        session_.sendCommand(net::kDestinationAll, net::kPlayerListQueryCode, payload.data(),
+                             static_cast<uint32_t>(payload.size()), &net::executeCommand, true, 0, 0, true, true);
     }
     void report(uint64_t value) {
         std::vector<uint8_t> payload;

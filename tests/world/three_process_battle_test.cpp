@@ -136,7 +136,7 @@ TEST_F(ThreeProcessBattle, GuestHalf) {
     const battletest::GuestRole role = *battletest::guestRole();
     ProcessMachine guest(role.slot, kDigestParts);
     ASSERT_TRUE(guest.join(role.port, std::chrono::seconds(90)));
-    ASSERT_TRUE(guest.awaitLaunch(std::chrono::seconds(120))) << "no launch: " << guest.handshakeText();
+    ASSERT_TRUE(guest.awaitLaunch(kPlayers, std::chrono::seconds(120))) << "no launch: " << guest.handshakeText();
     const bool started = guest.startGame(kPlayers, kStartLimit);
     if (std::getenv(kHostLeavesVariable)) {
         EXPECT_FALSE(started);

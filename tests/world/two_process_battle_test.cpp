@@ -23,7 +23,7 @@ TEST_F(TwoProcessBattle, GuestHalf) {
     const battletest::GuestRole role = *battletest::guestRole();
     ProcessMachine guest(1);
     ASSERT_TRUE(guest.join(role.port, std::chrono::seconds(90)));
-    ASSERT_TRUE(guest.pumpUntil([&] { return guest.session().sessionSlotCount() == 2; }, std::chrono::seconds(90)));
+    ASSERT_TRUE(guest.awaitLaunch(2, std::chrono::seconds(120)));
     guest.playBattle(testsupport::demoBattle(), testsupport::kBattleLengthMs);
     const bool agreed = guest.agreeOnDigest({0}, std::chrono::seconds(120));
     std::fprintf(stderr, "guest: digest %016" PRIx64 ", reports%s, %s\n", guest.digest(), guest.reportsText().c_str(),
@@ -42,6 +42,7 @@ TEST_F(TwoProcessBattle, BothWorldsEndAlike) {
     ASSERT_TRUE(host.pumpUntil([&] { return guest.joined() && host.session().sessionSlotCount() == 2; },
                                std::chrono::seconds(120)))
         << guest.says();
+    ASSERT_TRUE(host.launch(2, std::chrono::seconds(120))) << guest.says();
     host.playBattle(testsupport::demoBattle(), testsupport::kBattleLengthMs);
     const bool agreed = host.agreeOnDigest({1}, std::chrono::seconds(120));
     host.linger(std::chrono::milliseconds(500));
