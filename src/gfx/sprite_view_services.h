@@ -5,7 +5,7 @@
 //
 // Interim: until the map view is built, these questions go through this interface. Without a
 // game view the default answers: no view (800 x 600 default clip, no invalidation), every tile
-// walkable, terrain kind 0 and visible, and the render load level kept by view/map_queries.h.
+// walkable, terrain kind 0 and visible, and the slowness counter of the view render (view/frame_rate.h).
 // Tests and the view put their own answers in place with setSpriteViewServices.
 #include <cstdint>
 
@@ -27,6 +27,7 @@ public:
     virtual bool isCellVisible(int x, int y) const;
     virtual int tileWalkable(int x, int y) const;
     virtual uint8_t tileTerrainKind(int x, int y) const;
+    // The view render's slowness counter, 0-20.
     virtual int renderLoadLevel() const;
 };
 
