@@ -115,10 +115,10 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_STREQ(unitTypeDisplayName(12), "Lord");
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     view::terrainTiles().clear();
-    EXPECT_EQ(loadTerrainPacks(true), 2);
-    ASSERT_EQ(view::terrainTiles().size(), 2u);
-    EXPECT_EQ(view::terrainTiles()[1].edge[11], 1);
-    EXPECT_EQ(view::terrainTiles()[1].group, 1);
+    EXPECT_EQ(loadTerrainPacks(true), 7);
+    ASSERT_EQ(view::terrainTiles().size(), 7u);
+    EXPECT_EQ(view::terrainTiles()[2].edge[11], 2);  // the two-by-two hill: twelve edge codes
+    EXPECT_EQ(view::terrainTiles()[2].group, 1);
     EXPECT_TRUE(terrainGroupDefined(1));
     EXPECT_EQ(terrainGroupOf(2), 1);
 }
