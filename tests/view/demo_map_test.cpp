@@ -18,11 +18,6 @@
 
 namespace {
 
-uint32_t codeOf(const std::string& code) {
-    return uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 | uint32_t(uint8_t(code[2])) << 16 |
-           uint32_t(uint8_t(code[3])) << 24;
-}
-
 class DemoMap : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -44,7 +39,7 @@ protected:
         platform::setInstanceLockFolderOverride("");
     }
 
-    int index(const char* code) const { return viewer.view()->terrain().findTerrainType(codeOf(code)); }
+    int index(const char* code) const { return viewer.view()->terrain().findTerrainType(view::terrainCodeOf(code)); }
 
     // Every pixel of the view against the demo tilesets with the view at (left, top); the first
     // few differences are reported.

@@ -119,12 +119,9 @@ bool MapViewer::setUpView(std::string& error) {
         for (int row = 0; row < layout.blockRows; ++row) {
             const datakit::DemoMapBlock& block = layout.block(column, row);
             if (block.quadrant != 0) continue;  // set with the block that shows the type's first quadrant
-            const std::string& code = block.code;
-            const uint32_t letters = uint32_t(uint8_t(code[0])) | uint32_t(uint8_t(code[1])) << 8 |
-                                     uint32_t(uint8_t(code[2])) << 16 | uint32_t(uint8_t(code[3])) << 24;
-            const int index = terrain.findTerrainType(letters);
+            const int index = terrain.findTerrainType(view::terrainCodeOf(block.code.c_str()));
             if (index < 0) {
-                error = "the terrain type " + code + " of the demo map is missing";
+                error = "the terrain type " + block.code + " of the demo map is missing";
                 return false;
             }
             terrain.setMapBlock(column * view::kBlockTiles, row * view::kBlockTiles, index);
