@@ -46,9 +46,12 @@ protected:
     void expectWholeView(int left, int top) {
         const bool rgb555 = GetParam();
         platform::Surface& back = *viewer.display()->backBufferSurface();
+        const view::GameView& view = *viewer.view();
+        ASSERT_EQ(view.viewX(), left);
+        ASSERT_EQ(view.viewY(), top);
         int wrong = 0;
-        for (int y = 0; y < mapview::kScreenHeight; ++y) {
-            for (int x = 0; x < mapview::kScreenWidth; ++x) {
+        for (int y = 0; y < view.viewHeightPixels(); ++y) {
+            for (int x = 0; x < view.viewWidthPixels(); ++x) {
                 const uint16_t expected = viewtest::backBufferColour(viewtest::demoMapColour(x, y, left, top), rgb555);
                 if (back.pixel(x, y) == expected) continue;
                 if (++wrong <= 5) ADD_FAILURE() << "pixel " << x << "," << y << ": " << back.pixel(x, y) << " not " << expected;

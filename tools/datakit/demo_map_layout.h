@@ -3,9 +3,10 @@
 // map block of 10 x 10 tiles (code and the quadrant of the type that the block shows). The map
 // window program sets it block by block; a scenario of the demo set writes the same blocks.
 //
-// Seen from the start position in an 800 x 600 view (25 x 25 tiles: blocks 0 and 1 whole, half
-// of block 2 in each direction) the map shows the meadow "TGX0", the two-by-two hill, water, the
-// flowers and the two-wide sand; the two-high rocks and mud lie just right of it.
+// A game's view on an 800 x 600 screen (800 x 456 pixels, 25 x 19 tiles: block columns 0, 1 and
+// half of 2, block rows 0 and 1) shows at the start position the meadow "TGX0", the two-by-two
+// hill and water; the flowers and the two-wide sand lie just below, the two-high rocks and mud
+// just right of it.
 #include <cstdint>
 #include <string>
 #include <vector>

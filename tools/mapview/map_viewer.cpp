@@ -2,11 +2,11 @@
 
 #include "core/app_globals.h"
 #include "core/file_helpers.h"
-#include "core/program_heap.h"
 #include "datakit/demo_map_layout.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
+#include "view/view_services.h"
 
 #include <algorithm>
 #include <vector>
@@ -102,18 +102,12 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
 
 bool MapViewer::setUpView(std::string& error) {
     const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
-    view_ = core::newObject<view::GameView>(view::kViewBlocks);
+    // The game's view for an 800 x 600 screen: the map above where a game's control panel would be.
+    view_ = view::createGameView(kScreenWidth, false, layout.widthTiles, layout.heightTiles);
     if (!view_) {
-        error = "out of memory for the game view";
-        return false;
-    }
-    view_->constructGameView(0, 0, kScreenWidth, kScreenHeight, 0, 0, kScreenWidth, kScreenHeight, layout.widthTiles,
-                             layout.heightTiles);
-    if (!view_->isGameViewValid()) {
         error = "the game view could not load the terrain types (Assets/Terrain)";
         return false;
     }
-    view::gameView() = view_;
     view::TerrainSystem& terrain = view_->terrain();
     for (int column = 0; column < layout.blockColumns; ++column) {
         for (int row = 0; row < layout.blockRows; ++row) {
@@ -138,9 +132,7 @@ bool MapViewer::setUpView(std::string& error) {
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
     if (view_) {
-        if (view::gameView() == view_) view::gameView() = nullptr;
-        view_->destroyGameView();
-        core::deleteObject(view_);
+        view::freeGameView();
         view_ = nullptr;
     }
     if (display_) {
