@@ -6,13 +6,10 @@
 #include "core/system_info.h"
 #include "gfx/display.h"
 #include "platform/clock.h"
-#include "rules/type_code.h"
 
 namespace view {
 
 namespace {
-
-constexpr uint32_t kAgeingPeriodMs = 10000;
 
 // The view size in tiles for a size in pixels: a partly shown column or row counts.
 int tilesAcross(int pixels, int tileSize) { return (pixels - (tileSize - 1)) / tileSize + 1; }
@@ -67,7 +64,7 @@ void GameView::constructGameView(int screenX, int screenY, int screenWidth, int 
     viewTilesHigh_ = tilesAcross(viewHeight, kTileHeight);
 
     // 8. Every block of the map shows the default ground; without it, the first type.
-    int16_t ground = terrain_.findTerrainType(rules::makeTypeCode(kDefaultTerrainCode));
+    int16_t ground = terrain_.findTerrainType(terrainCodeOf(kDefaultTerrainCode));
     if (ground < 0) ground = 0;
     const int columns = blocksFor(mapWidth), rows = blocksFor(mapHeight);
     for (int bx = 0; bx < columns; ++bx)
