@@ -242,6 +242,8 @@ TEST_P(FrameWithFigures, TheIncrementalFrameEqualsAFullRedraw) {
         frame();
         const std::vector<uint16_t> incremental = viewPixels(*display->backBufferSurface());
         const std::vector<uint16_t> shown = viewPixels(*display->primarySurface());
+        // The full redraw starts from a blank back buffer: every pixel of it is drawn anew.
+        harness.fillGraphic(0, 0x1234);
         view_->requestRedraw();
         frame();
         const std::vector<uint16_t> full = viewPixels(*display->backBufferSurface());
