@@ -42,6 +42,9 @@ public:
     GameView& operator=(const GameView&) = delete;
 
     // --- construction and life (game_view.cpp) ---------------------------------------------
+    // Builds the view over a map of mapWidth x mapHeight tiles: valid once the terrain types are
+    // loaded and every block of the map shows the default ground. A map the block grid cannot
+    // hold leaves it not valid. Creators use createGameView (view_services.h).
     void constructGameView(int screenX, int screenY, int screenWidth, int screenHeight, int viewX, int viewY,
                            int viewWidth, int viewHeight, int mapWidth, int mapHeight);
     void destroyGameView();
@@ -51,6 +54,9 @@ public:
     void requestRedraw() { redraw_.fullRedraw = 1; }
 
     // --- viewport (game_view.cpp) ------------------------------------------------------------
+    // Clamps and stores the scroll target; the view moves there with the next updateView. The
+    // largest left column is map width - view width - 1, so the last column and row never come
+    // into view; nothing goes below 0, also on a map no larger than the view.
     bool setViewTarget(int left, int top);
     bool scrollViewTo(int left, int top);
     bool centreViewOn(int x, int y);
