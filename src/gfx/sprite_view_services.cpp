@@ -1,4 +1,5 @@
-// Interim: the default answers of the map view's services to the sprite drawing and the decals.
+// The default answers of the map view's services to the sprite drawing and the decals, used
+// while no game view is installed.
 #include "gfx/sprite_view_services.h"
 
 #include "view/map_queries.h"
