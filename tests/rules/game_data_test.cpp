@@ -137,10 +137,10 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_STREQ(unitTypeDisplayName(12), "Lord");
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     RecordingTerrain terrain;
-    EXPECT_EQ(loadTerrainPacks(&terrain), 2);
-    ASSERT_EQ(terrain.tiles.size(), 2u);
-    EXPECT_EQ(terrain.tiles[1].codes[11], 1);
-    EXPECT_EQ(terrain.tiles[1].cornerCode, 1);  // the pack's group
+    EXPECT_EQ(loadTerrainPacks(&terrain), 7);
+    ASSERT_EQ(terrain.tiles.size(), 7u);
+    EXPECT_EQ(terrain.tiles[2].codes[11], 2);  // the two-by-two hill: twelve edge codes
+    EXPECT_EQ(terrain.tiles[2].cornerCode, 1);  // the pack's group
     EXPECT_TRUE(terrainGroupDefined(1));
     EXPECT_EQ(terrainGroupOf(2), 1);
 }
