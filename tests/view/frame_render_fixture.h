@@ -1,9 +1,9 @@
 #pragma once
 // A game view over a headless display (800 x 600, view 800 x 456 on a 64 x 64 map) in either
-// pixel format, with render hooks that record what the frame asks and a ground painter: the fog
-// pass before the figures paints every pixel from its world position, so that any pixel of the
-// view has one right value for a view position, and a bottom strip graphic with holes of the
-// colour key.
+// pixel format, with a small terrain pack, render hooks that record what the frame asks, a
+// ground painter (when on, the fog pass before the figures paints every pixel from its world
+// position, so that any pixel of the view has one right value for a view position) and a bottom
+// strip graphic with holes of the colour key.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 
 #include "core/app_globals.h"
 #include "gfx/display_fixture.h"
+#include "terrain_fixture.h"
 #include "platform/clock.h"
 #include "view/frame_rate.h"
 #include "view/game_view.h"
@@ -93,6 +94,7 @@ public:
     }
 
     bool rgb555 = false;
+    bool paintGround = true;
     bool hiddenMap = false, effects = false, raining = false, orderLines = false, placementCursor = false;
     bool countdown = false, boxShown = false, placingWalls = false, popup = false;
     view::ViewRect placementRect, box;
@@ -103,6 +105,7 @@ public:
 
 inline void RecordingHooks::drawFogOfWarPass(view::GameView& view, const view::ViewRect* rect) {
     note("fogOfWarPass");
+    if (!paintGround) return;
     gfx::Display* display = core::appGlobals().display;
     view::ViewRect r = rect ? *rect : view::ViewRect{0, 0, view.viewWidthPixels(), view.viewHeightPixels()};
     gfx::clipRect(0, 0, view.viewWidthPixels(), view.viewHeightPixels(), r.x, r.y, r.width, r.height);
@@ -124,6 +127,7 @@ protected:
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 800, kStripHeight, true)};
         ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
+        terrain.writePack("Grassland", {terraintest::packType("TGX0", 0, 0), terraintest::packType("TBIG", 1, 16)});
         display = harness.display.get();
         core::appGlobals().display = display;
         hooks.rgb555 = display->isRgb555();
@@ -143,6 +147,7 @@ protected:
     void buildView(int left = 10, int top = 10) {
         view_ = std::make_unique<view::GameView>();
         view_->constructGameView(0, 0, 800, 600, 0, 0, 800, 456, kMapTiles, kMapTiles);
+        ASSERT_TRUE(view_->isGameViewValid());
         view_->setWorldLoaded();
         view_->setViewBottomStrip(kStripGraphic, 800, kStripHeight);
         scrollTo(left, top);
@@ -188,7 +193,8 @@ protected:
     }
 
     platform::ManualClock clock{100000};
-    gfxtest::DisplayHarness harness;
+    terraintest::TerrainHarness terrain;
+    gfxtest::DisplayHarness& harness = terrain.display;
     gfx::Display* display = nullptr;
     RecordingHooks hooks;
     std::unique_ptr<view::GameView> view_;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/game_clock.h"
+#include "datakit/demo_map_layout.h"
 #include "datakit/feature_record_writer.h"
 #include "frame_render_fixture.h"
 #include "platform/byte_io.h"
@@ -166,7 +167,10 @@ protected:
         FrameFixture::SetUp();
         if (HasFatalFailure()) return;
         world::resetGameServicesForTest();
+        // The demo set's folder becomes the installation: its terrain pack and its sprites.
         ASSERT_TRUE(demo_.load());
+        ASSERT_GE(core::appGlobals().archives->openArchive("Assets\\Terrain\\Grassland.xcr", false, true), 0);
+        hooks.paintGround = false;
         world::setFigureServices(&services_);
         world::setCurrentWorld(&world_);
         world::setFigureMap(&figures_);
@@ -184,9 +188,23 @@ protected:
         world::resetGameServicesForTest();
         FrameFixture::TearDown();
     }
+    // The demo map's ground, block by block.
+    void layDemoGround() {
+        const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
+        view::TerrainSystem& ground = view_->terrain();
+        for (int column = 0; column < layout.blockColumns; ++column)
+            for (int row = 0; row < layout.blockRows; ++row) {
+                const datakit::DemoMapBlock& block = layout.block(column, row);
+                if (block.quadrant != 0) continue;
+                const int index = ground.findTerrainType(view::terrainCodeOf(block.code.c_str()));
+                ASSERT_GE(index, 0) << block.code;
+                ground.setMapBlock(column * view::kBlockTiles, row * view::kBlockTiles, index);
+            }
+        ground.prepareMapBlocks();
+    }
     void placeBoulders() {
-        for (int y = 12; y < 46; y += 3)
-            for (int x = 12; x < 50; x += 3) {
+        for (int y = 1; y < 36; y += 3)
+            for (int x = 1; x < 42; x += 3) {
                 const std::vector<uint8_t> chunk = datakit::scenarioFeatureBytes("FRK1", x, y);
                 platform::ByteReader body(chunk.data() + world::kChunkHeadSize, chunk.size() - world::kChunkHeadSize);
                 ASSERT_NE(world::loadScenarioFeature(body, *world_.objectPool(), world::kNeutralSide), nullptr);
@@ -208,34 +226,32 @@ protected:
     world::FigureMap figures_;
 };
 
-// After a full frame at (20, 20) and a scroll, the frame that reuses the image leaves the back
+// After a full frame at (6, 6) and a scroll, the frame that reuses the image leaves the back
 // buffer and the screen exactly as a full redraw of the new position does.
 TEST_P(FrameWithFigures, TheIncrementalFrameEqualsAFullRedraw) {
     const int moves[][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1},
                             {5, 0}, {-5, 0}, {0, 5}, {0, -5}, {5, 5}, {-5, -5}, {5, -5}, {-5, 5}};
-    buildView(20, 20);
+    buildView(6, 6);
+    layDemoGround();
     placeBoulders();
     for (const auto& move : moves) {
-        scrollTo(20, 20);
+        scrollTo(6, 6);
         view_->requestRedraw();
         frame();
-        scrollTo(20 + move[0], 20 + move[1]);
+        scrollTo(6 + move[0], 6 + move[1]);
         frame();
         const std::vector<uint16_t> incremental = viewPixels(*display->backBufferSurface());
         const std::vector<uint16_t> shown = viewPixels(*display->primarySurface());
+        // The full redraw starts from a blank back buffer: every pixel of it is drawn anew.
+        harness.fillGraphic(0, 0x1234);
         view_->requestRedraw();
         frame();
         const std::vector<uint16_t> full = viewPixels(*display->backBufferSurface());
         EXPECT_EQ(firstDifference(incremental, full), "") << "scroll " << move[0] << "," << move[1];
         EXPECT_EQ(firstDifference(shown, full), "") << "on the screen, scroll " << move[0] << "," << move[1];
     }
-    // The boulders were drawn: the full frame differs from the bare ground somewhere.
-    int covered = 0;
-    const bool rgb555 = display->isRgb555();
-    for (int y = 0; y < 400; y += 2)
-        for (int x = 0; x < 800; x += 2)
-            covered += harness.backPixel(x, y) != viewtest::groundColour(view_->viewX(1) + x, view_->viewY(1) + y, rgb555);
-    EXPECT_GT(covered, 500);
+    // Something was drawn: the figure map drew its boulders.
+    EXPECT_GT(figures_.drawCount(), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FrameWithFigures,
@@ -327,7 +343,7 @@ TEST_P(FrameRender, WithoutAWorldTheViewIsBlackWithItsStrip) {
     view_->setViewBottomStrip(viewtest::kStripGraphic, 800, kStripHeight);
     harness.fillGraphic(0, 0x1234);
     frame();
-    EXPECT_EQ(harness.primaryPixel(10, 10), 0);
+    EXPECT_EQ(harness.primaryPixel(10, 10), gfx::buildColour(0, 0, 0, display->isRgb555()));
     EXPECT_EQ(harness.primaryPixel(1, 456 - kStripHeight), gfx::buildColour(200, 5, 0, display->isRgb555()));
     EXPECT_TRUE(hooks.drawn.empty());  // no world layers
 }
@@ -340,9 +356,13 @@ TEST_P(FrameRender, FramesFeedTheSlownessCounter) {
     }
     EXPECT_EQ(view::averageFrameRate(), 6);
     EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit);
-    for (int i = 0; i < 20; ++i) frame();  // forty a second
+    // Forty a second: the counter falls from the tenth of these frames on, when the average is
+    // taken again.
+    for (int i = 0; i < 9; ++i) frame();
+    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit);
+    for (int i = 0; i < 11; ++i) frame();
     EXPECT_EQ(view::averageFrameRate(), 40);
-    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit - 10);
+    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit - 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FrameRender,
