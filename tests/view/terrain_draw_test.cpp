@@ -228,6 +228,37 @@ TEST_P(TerrainDrawing, WaterFollowsThePhaseAndAnimatedBlocksTheirDurations) {
     EXPECT_NE(terrain->waterPhase(), phase);
 }
 
+TEST_P(TerrainDrawing, AScrolledViewDrawsAndAnimatesAroundItsPosition) {
+    terrain->setMapBlock(10, 10, index("TBIG"));  // blocks (1, 1) to (2, 2)
+    terrain->setMapBlock(30, 10, index("TWAT"));  // block (3, 1)
+    h.view->setViewTarget(15, 12);
+    h.view->updateView();
+    ASSERT_EQ(h.view->viewX(0), 15);
+    ASSERT_EQ(h.view->viewY(0), 12);
+    terrain->drawTerrain(nullptr);
+    // View pixel (x, y) is world pixel (480 + x, 288 + y).
+    EXPECT_EQ(h.back(0, 0), proceduralColour(indexAt(40, 0, 0, 160, 48), 0, h.rgb555));
+    EXPECT_EQ(h.back(200, 200), proceduralColour(indexAt(40, 3, 0, 40, 8), 0, h.rgb555));
+    EXPECT_EQ(h.back(700, 400), proceduralColour(indexAt(0, 0, 0, 220, 208), 0, h.rgb555));
+    EXPECT_EQ(h.back(500, 100), proceduralColour(indexAt(120, 0, 0, 20, 148), 0, h.rgb555));
+
+    // A water step redraws the water block's area of the view, cut to the view.
+    h.view->setWaterAnimation(true);
+    terrain->setNextAgeingTime(1000000);
+    h.view->redrawList().clear();
+    terrain->animateTerrain(5000);
+    const view::RedrawList& list = h.view->redrawList();
+    EXPECT_EQ(list.fullRedraw, 0);
+    bool found = false;
+    for (int i = 0; i < list.count; ++i) {
+        const view::RedrawRect& r = list.rects[i];
+        found = found || (list.active[i] && r.left == 480 && r.top == 0 && r.right == 800 && r.bottom == 192);
+    }
+    EXPECT_TRUE(found);
+    terrain->drawTerrain(nullptr);
+    EXPECT_EQ(h.back(500, 100), proceduralColour(indexAt(120, 0, 1, 20, 148), 0, h.rgb555));
+}
+
 TEST_P(TerrainDrawing, BadFrameFieldsFromAMapAreCheckedAtUse) {
     terrain->setMapBlock(10, 0, index("TANI"));
     h.view->setWaterAnimation(true);
