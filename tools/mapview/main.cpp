@@ -48,11 +48,11 @@ int main(int argc, char** argv) {
     if (!viewer.open(options, error)) {
         std::fprintf(stderr, "mapview: %s\n", error.c_str());
         viewer.close();
-        platform::stopWindowSystem();
         return 1;
     }
     const int exitCode = viewer.run();
     viewer.close();
-    platform::stopWindowSystem();
+    // The window system's libraries stay loaded until the process ends, as the game leaves them,
+    // so that the leak checker of the test build can still name what they keep.
     return exitCode;
 }
