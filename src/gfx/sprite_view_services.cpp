@@ -1,7 +1,8 @@
-// Interim: the default answers of the map view's services to the sprite drawing and the decals.
+// The default answers of the map view's services to the sprite drawing and the decals, used
+// while no game view is installed.
 #include "gfx/sprite_view_services.h"
 
-#include "view/map_queries.h"
+#include "view/frame_rate.h"
 
 namespace gfx {
 namespace {
@@ -22,7 +23,7 @@ void SpriteViewServices::addDirtyRect(int, int, int, int, int) {}
 bool SpriteViewServices::isCellVisible(int, int) const { return true; }
 int SpriteViewServices::tileWalkable(int, int) const { return 1; }
 uint8_t SpriteViewServices::tileTerrainKind(int, int) const { return 0; }
-int SpriteViewServices::renderLoadLevel() const { return view::renderLoadLevel(); }
+int SpriteViewServices::renderLoadLevel() const { return view::slownessCounter(); }
 
 SpriteViewServices& spriteViewServices() { return currentServices ? *currentServices : defaultServices; }
 void setSpriteViewServices(SpriteViewServices* services) { currentServices = services; }

@@ -3,10 +3,11 @@
 // a game view exists, its position and size, its redraw list, the tiles' terrain and
 // walkability, the local player's sight and the render load.
 //
-// Interim: until the map view is built, these questions go through this interface. Without a
-// game view the default answers: no view (800 x 600 default clip, no invalidation), every tile
-// walkable, terrain kind 0 and visible, and the render load level kept by view/map_queries.h.
-// Tests and the view put their own answers in place with setSpriteViewServices.
+// The game view installs its answers while it exists (view/view_services.h). Without one the
+// default answers: no view (800 x 600 default clip, no invalidation), every tile walkable and of
+// terrain kind 0. The local player's sight answers every tile visible until the fog of war
+// answers it; the render load level is the view render's slowness counter (view/frame_rate.h).
+// Tests put their own answers in place with setSpriteViewServices.
 #include <cstdint>
 
 namespace gfx {
@@ -27,6 +28,7 @@ public:
     virtual bool isCellVisible(int x, int y) const;
     virtual int tileWalkable(int x, int y) const;
     virtual uint8_t tileTerrainKind(int x, int y) const;
+    // The view render's slowness counter, 0-20.
     virtual int renderLoadLevel() const;
 };
 

@@ -7,7 +7,6 @@
 #include "platform/paths.h"
 #include "rules/cfg_table_file.h"
 #include "rules/type_records.h"
-#include "view/world_effects.h"
 
 #include <cctype>
 #include <cstdio>
@@ -21,6 +20,7 @@ std::vector<FeatureEntry> features;
 
 struct TerrainGroup {
     uint8_t defined = 0;
+    uint8_t recorded = 0;  // named as a group or a subgroup
     int16_t group = 0;
 };
 TerrainGroup groupTable[kTerrainGroupTypes];
@@ -160,15 +160,22 @@ void clearTerrainGroups() {
 void markTerrainGroup(int type) {
     if (!validGroupType(type)) return;
     groupTable[type].defined = 1;
+    groupTable[type].recorded = 1;
     groupTable[type].group = static_cast<int16_t>(type);
 }
 void setTerrainGroupOf(int subgroupType, int group) {
-    if (validGroupType(subgroupType)) groupTable[subgroupType].group = static_cast<int16_t>(group);
+    if (!validGroupType(subgroupType)) return;
+    groupTable[subgroupType].group = static_cast<int16_t>(group);
+    groupTable[subgroupType].recorded = 1;
 }
 bool terrainGroupDefined(int type) { return validGroupType(type) && groupTable[type].defined; }
 int terrainGroupOf(int type) { return validGroupType(type) ? groupTable[type].group : 0; }
+int terrainGroupAlias(int group) {
+    return validGroupType(group) && groupTable[group].recorded ? groupTable[group].group : group;
+}
+bool terrainGroupUsesAlias(int group) { return terrainGroupAlias(group) != group; }
 
-int loadTerrainPacks(bool) {
+int loadTerrainPacks(TerrainTypeLoader* terrain) {
     clearTerrainGroups();
     int tileNumber = 0, group = 0, subgroup = 0;
     walkTerrain(
@@ -185,18 +192,15 @@ int loadTerrainPacks(bool) {
             setTerrainGroupOf(type, group);
         },
         [&](core::XmlReader& reader, core::XmlNode* node, const PackFile& file, int pack) {
-            view::TerrainTile tile;
-            tile.packArchive = file.archive;
             const char* id = reader.getXmlAttribute(node, "id");
-            tile.id = id ? id : "";
             const char* paletteName = reader.getXmlAttribute(node, "palette");
-            tile.ownPalette = !(paletteName && platform::equalsNoCase(paletteName, "default"));
-            tile.smooth = attributeIsYes(reader, node, "smooth");
-            tile.useInSmooth = attributeIsYes(reader, node, "useinsmooth");
-            tile.big = attributeIsYes(reader, node, "big");
+            const bool ownPalette = !(paletteName && platform::equalsNoCase(paletteName, "default"));
+            const bool smooth = attributeIsYes(reader, node, "smooth");
+            const bool useInSmooth = attributeIsYes(reader, node, "useinsmooth");
+            const bool big = attributeIsYes(reader, node, "big");
             int edge[12] = {};
             if (const char* text = reader.getXmlAttribute(node, "edge")) {
-                if (tile.big) {
+                if (big) {
                     std::sscanf(text, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &edge[0], &edge[1], &edge[2], &edge[3], &edge[4],
                                 &edge[5], &edge[6], &edge[7], &edge[8], &edge[9], &edge[10], &edge[11]);
                 } else {
@@ -204,12 +208,12 @@ int loadTerrainPacks(bool) {
                                 &edge[6], &edge[7]);
                 }
             }
-            for (int i = 0; i < 12; ++i) tile.edge[i] = static_cast<int16_t>(edge[i]);
-            tile.tileNumber = ++tileNumber;
-            tile.packNumber = pack;
-            tile.subgroup = subgroup;
-            tile.group = group;
-            return view::addTerrainTile(tile);
+            int16_t codes[12];
+            for (int i = 0; i < 12; ++i) codes[i] = static_cast<int16_t>(edge[i]);
+            ++tileNumber;
+            if (!terrain) return true;
+            return terrain->loadTerrainType(file.archive.c_str(), id ? id : "", tileNumber, ownPalette, ownPalette ? 0 : pack,
+                                            subgroup, group, codes, smooth, useInSmooth, big);
         });
     return tileNumber;
 }

@@ -38,12 +38,32 @@ bool featureEntryIsFeature(int index);
 int findFeaturePackIndex(TypeCode code);
 int16_t featureIconOfCode(TypeCode code);
 
-int loadTerrainPacks(bool terrain);
+// What the terrain packs hand each of their tiles to: the map view's terrain system. The tile's
+// values arrive as its terrain type's: tile number -> index, pack number -> shared palette set
+// (0 with an own palette), subgroup -> group, group -> corner code, the edge values -> codes,
+// smooth, useinsmooth and big -> fit, use-in-fit and twelve codes.
+class TerrainTypeLoader {
+public:
+    virtual ~TerrainTypeLoader() = default;
+    // False refuses the tile, which ends the walk over the packs.
+    virtual bool loadTerrainType(const char* archive, const char* name, int index, bool ownPalette, int sharedPalette,
+                                 int group, int cornerCode, const int16_t* codes, bool fit, bool useInFit,
+                                 bool twelveCodes) = 0;
+};
+
+// Walks the terrain packs, records the terrain groups and hands every tile to `terrain` (null:
+// every tile is taken as handed); the number of tiles handed out, the refused one included.
+int loadTerrainPacks(TerrainTypeLoader* terrain);
 void clearTerrainGroups();
 void markTerrainGroup(int type);
 void setTerrainGroupOf(int subgroupType, int group);
 bool terrainGroupDefined(int type);
 int terrainGroupOf(int type);
+// The alternative group of a terrain group for fitting: the group that the table records for it
+// (the parent group of a subgroup, a group itself), or the number itself when the table does
+// not know it. It "uses the alias" when that differs from the number.
+int terrainGroupAlias(int group);
+bool terrainGroupUsesAlias(int group);
 
 struct TerrainPalette {
     std::vector<std::string> headings;   // slots; 0-3 stay empty for the editor

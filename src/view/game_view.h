@@ -22,6 +22,7 @@ constexpr int kTileHeight = 24;
 constexpr int kBlockTiles = 10;
 constexpr int kViewBlocks = 64;         // block columns and rows of the view
 constexpr int kViewBlocksEarlier = 32;  // in the earlier revision
+constexpr const char* kDefaultTerrainCode = "TGX0";  // the ground every block of a new view shows
 
 // The values a frame remembers for the next one (the previous view position is -1, -1 after
 // construction, which makes the first frame redraw everything).
@@ -41,6 +42,9 @@ public:
     GameView& operator=(const GameView&) = delete;
 
     // --- construction and life (game_view.cpp) ---------------------------------------------
+    // Builds the view over a map of mapWidth x mapHeight tiles: valid once the terrain types are
+    // loaded and every block of the map shows the default ground. A map the block grid cannot
+    // hold leaves it not valid. Creators use createGameView (view_services.h).
     void constructGameView(int screenX, int screenY, int screenWidth, int screenHeight, int viewX, int viewY,
                            int viewWidth, int viewHeight, int mapWidth, int mapHeight);
     void destroyGameView();
@@ -50,6 +54,9 @@ public:
     void requestRedraw() { redraw_.fullRedraw = 1; }
 
     // --- viewport (game_view.cpp) ------------------------------------------------------------
+    // Clamps and stores the scroll target; the view moves there with the next updateView. The
+    // largest left column is map width - view width - 1, so the last column and row never come
+    // into view; nothing goes below 0, also on a map no larger than the view.
     bool setViewTarget(int left, int top);
     bool scrollViewTo(int left, int top);
     bool centreViewOn(int x, int y);
@@ -69,9 +76,13 @@ public:
     const ViewRect& screenRect() const { return screenRect_; }
     const ViewRect& viewRect() const { return viewRect_; }
     int blockGrid() const { return blockGrid_; }
-    // The map size from a scenario header's width and height, and the size class from the width.
-    void setMapSize(int width, int height);
+    // The map size from a scenario header's width and height, and the size class from the width
+    // (any width without a class leaves the class). A size the block grid cannot hold (below 1 or
+    // above 10 tiles per block column or row) is refused: false, nothing changes.
+    bool setMapSize(int width, int height);
     void storeMapSize(int& width, int& height) const;
+    // Whether a map of this size fits the block grid.
+    bool mapSizeFits(int width, int height) const;
     int sizeClass() const { return sizeClass_; }
     void setViewBottomStrip(int graphic, int width, int height);
     int bottomStripGraphic() const { return stripGraphic_; }
@@ -82,6 +93,8 @@ public:
     void setWaterAnimation(bool on) { waterAnimation_ = on ? 1 : 0; }
 
     // --- coordinate conversion (game_view.cpp; "/" truncates toward zero) -------------------
+    // View-relative pixels start at the top-left of the view, world pixels at the top-left of the
+    // map.
     void screenToTile(int px, int py, int& tx, int& ty) const;
     void screenToWorldPixel(int px, int py, int& wx, int& wy) const;
     static void tileCentrePixel(int tx, int ty, int& wx, int& wy);

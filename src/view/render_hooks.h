@@ -7,6 +7,8 @@
 // Interim: until those parts are built, every question goes through this interface and the
 // defaults answer that none of them is shown or on: no fog, no effects, no overlays, no popup.
 // Each part installs its answers when it is built.
+//
+// Rectangles are view pixels (x, y, width, height); a null rectangle means the whole view.
 #include <cstdint>
 #include <vector>
 
@@ -14,9 +16,15 @@
 
 namespace view {
 
+class GameView;
+
 class RenderHooks {
 public:
     virtual ~RenderHooks() = default;
+
+    // --- sound ----------------------------------------------------------------------------------
+    // The local hero's per-frame sound step.
+    virtual void stepHeroHealthSound() {}
 
     // --- fog of war and the hidden map --------------------------------------------------------
     virtual bool fogOfWarOn() const { return false; }
@@ -25,6 +33,71 @@ public:
     virtual int fogStateOfArea(int /*worldX*/, int /*worldY*/, int /*width*/, int /*height*/) const { return 0; }
     // Whether the fog-of-war block covering a tile is wholly unseen.
     virtual bool blockWhollyUnseen(int /*tileX*/, int /*tileY*/) const { return false; }
+    // Refresh the dirty fog blocks of a tile rectangle (fog of war, hidden map), adding the
+    // changed blocks to the redraw list when asked.
+    virtual void refreshFogOfWarBlocks(GameView& /*view*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                                       bool /*addRedraw*/) {}
+    virtual void refreshFogBlocks(GameView& /*view*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
+                                  bool /*addRedraw*/) {}
+    // The pass that fades the terrain to grey (before the figures) and the one that blacks out
+    // what was never seen (after the figures and floating texts).
+    virtual void drawFogOfWarPass(GameView& /*view*/, const ViewRect* /*rect*/) {}
+    virtual void drawHiddenMapPass(GameView& /*view*/, const ViewRect* /*rect*/) {}
+
+    // --- world effects: weather, day and night, sight rings, message and order lines ----------
+    // Whether the world effects of a running game exist; none of the questions below is asked
+    // without them.
+    virtual bool worldEffectsExist() const { return false; }
+    virtual void updateRainVolume() {}
+    virtual bool isPrecipitating() const { return false; }
+    // Before anything is drawn: put back what last frame's message lines, sight rings and rain
+    // drops covered.
+    virtual void restoreMessageLineBackgrounds(GameView& /*view*/) {}
+    virtual void eraseSightRings(GameView& /*view*/) {}
+    virtual void eraseRainDrops(GameView& /*view*/) {}
+    virtual void tickClock() {}
+    virtual void stepLightning() {}
+    // Order lines flashing, held, or just released; their last rectangles into the redraw list.
+    virtual bool orderLinesShown() const { return false; }
+    virtual void invalidateOrderLines(GameView& /*view*/) {}
+    // After the world's layers: move and draw the rain, draw the sight rings and order lines,
+    // save what the message lines cover and draw them.
+    virtual void moveRain(GameView& /*view*/) {}
+    virtual void drawSightRings(GameView& /*view*/) {}
+    virtual void drawOrderLines(GameView& /*view*/) {}
+    virtual void drawMessageLines(GameView& /*view*/) {}
+    // True while the rings are shown or being cleared (each call counts the clearing down).
+    virtual bool sightRingsActive() { return false; }
+    // Counts the message lines' timers down once per frame; true while a line is shown or fading.
+    virtual bool stepMessageLineTimers() { return false; }
+
+    // --- overlays: placement cursor, counters, countdown, victory counters, information popup --
+    virtual bool placementCursorShown() const { return false; }
+    // The rectangle the placement cursor was last drawn in.
+    virtual ViewRect placementCursorRect() const { return {}; }
+    virtual void drawPlacementCursor(GameView& /*view*/) {}
+    virtual bool countdownShown() const { return false; }
+    virtual void tickCountdown(GameView& /*view*/) {}
+    virtual bool victoryCountersShown() const { return false; }
+    // Each adds its overlay's rectangle to the redraw list.
+    virtual void invalidateResourceCounters(GameView& /*view*/) {}
+    virtual void invalidateUnitCountBox(GameView& /*view*/) {}
+    virtual void invalidateCountdown(GameView& /*view*/) {}
+    virtual void invalidateVictoryCounters(GameView& /*view*/) {}
+    virtual void invalidateInfoPopup(GameView& /*view*/) {}
+    // Resource counters, unit count box, countdown and victory counters when shown, information
+    // popup, under a rectangle.
+    virtual void drawOverlays(GameView& /*view*/, const ViewRect* /*rect*/) {}
+
+    // --- the game screen: drag box and wall layout ----------------------------------------------
+    // Whether a selection box is being dragged, and its rectangle (view pixels).
+    virtual bool dragBox(int& /*x*/, int& /*y*/, int& /*width*/, int& /*height*/) const { return false; }
+    virtual bool isPlacingWalls() const { return false; }
+
+    // --- the open popup window ------------------------------------------------------------------
+    virtual bool popupOpen() const { return false; }
+    // Draws the popup under a rectangle; all four -1 for the whole view.
+    virtual void drawPopup(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 };
 
 // The hooks in use (the defaults until a part sets its own; null puts the defaults back).

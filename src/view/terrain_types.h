@@ -4,10 +4,13 @@
 // each show one quadrant of a type, the tileset pictures loaded on demand under a memory budget,
 // their palettes in eight lighting variants, water and ground animation, the drawing of the
 // view's terrain and the editor's fitting of terrain edges.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "rules/feature_packs.h"
 
 namespace view {
 
@@ -23,6 +26,15 @@ constexpr int kWaterFrameCount = 9;      // the frame count that marks water
 constexpr int kTerrainPalettes = 8;
 constexpr int kQuadrantWidth = 320;      // pixels of one quadrant of a tileset frame
 constexpr int kQuadrantHeight = 240;
+constexpr int kWaterPhases = 13;
+constexpr int kTerrainArchiveNameSize = 32;
+constexpr uint32_t kAgeingPeriodMs = 10000;
+constexpr uint32_t kWaterStepMs = 200;
+
+// The frame a water block shows in each water phase: 0, 1, 2, 3, 2, 1, 2, 3, 2, 1, 0, 0, 1.
+int waterFrameOfPhase(int phase);
+// The four letters as a code, the first in the low byte ("TGX0").
+uint32_t terrainCodeOf(const char* letters);
 
 struct TileAttributes {
     uint8_t height = 0;
@@ -49,6 +61,23 @@ struct TerrainType {
     int32_t durations[kTerrainFrames] = {};
     std::unique_ptr<TilesetImage> image;  // run time
 };
+
+// Reads a ".ter" record (at least kTerrainTypeBytes bytes; the run-time fields start cleared).
+// False for a short record or a frame count above 9; a frame count of 0 is taken as 1.
+bool decodeTerrainType(const uint8_t* data, size_t size, TerrainType& out);
+
+// A tileset bitmap as read from its entry: 8 bits per pixel, the 256 colours as 0xRRGGBB, the
+// pixels top row first.
+struct TilesetBitmap {
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t colours[256] = {};
+    std::vector<uint8_t> pixels;
+};
+// Reads a whole tileset bitmap entry: "BM", the file and information headers, an 8-bit picture,
+// the colour table and rows (bottom first, each padded to 4 bytes), all within `size`. False
+// for anything else, without touching `out`'s pixels.
+bool decodeTilesetBitmap(const uint8_t* data, size_t size, TilesetBitmap& out);
 
 struct TerrainPackParams {
     int16_t group = 0;
@@ -78,20 +107,31 @@ struct PaletteSet {
     uint16_t palettes[kTerrainPalettes][256] = {};
 };
 
+// Palette 0 from the 256 colours of a tileset (0xRRGGBB) and palettes 1-7 derived from it with
+// the pixel effect routines of the given format; marks the set converted.
+void convertPaletteSet(PaletteSet& set, const uint32_t colours[256], bool rgb555);
+
+// Colour j (0-14) of team colour ramp r (0-7) in the given format.
+uint16_t teamColourRampColour(int ramp, int j, bool rgb555);
 // The team colour ramps of the sprite drawing, built once per program run in the back buffer's
-// format (gfx::teamColourRamps).
+// format (gfx::teamColourRamps); later calls do nothing.
 void buildTeamColourRamps(bool rgb555);
 
-class TerrainSystem {
+// Loads the terrain types of the terrain packs (it is the packs' loader, so rules::loadTerrainPacks
+// hands it every tile), keeps the map blocks, answers tile queries, loads and draws tilesets.
+class TerrainSystem : public rules::TerrainTypeLoader {
 public:
     explicit TerrainSystem(GameView& view);
-    ~TerrainSystem();
+    ~TerrainSystem() override;
     TerrainSystem(const TerrainSystem&) = delete;
     TerrainSystem& operator=(const TerrainSystem&) = delete;
 
     // --- loading ------------------------------------------------------------------------------
+    // Reads "<name>.ter" of the archive into type `index` (0-4095) with its palette choice
+    // (sharedPalette 0-127 unless ownPalette) and pack parameters (8 codes, 12 with twelveCodes).
     bool loadTerrainType(const char* archive, const char* name, int index, bool ownPalette, int sharedPalette,
-                         int group, int cornerCode, const int16_t* codes, bool fit, bool useInFit, bool twelveCodes);
+                         int group, int cornerCode, const int16_t* codes, bool fit, bool useInFit,
+                         bool twelveCodes) override;
     bool reloadTerrainTypes();
     bool setPictureBudget(int32_t bytes);
     int16_t findTerrainType(uint32_t code) const;
@@ -122,10 +162,15 @@ public:
 
     // --- pictures and drawing -----------------------------------------------------------------
     bool ensureTileset(int index);
-    // Reads a tileset bitmap from an open archive entry handle.
+    // Reads a tileset bitmap from an open archive entry handle into type `index`'s image under
+    // the picture budget, evicting the oldest pictures when needed.
     bool readTilesetBitmap(int32_t entry, int index);
+    // The same from the entry's bytes.
+    bool readTilesetBitmapBytes(const uint8_t* data, size_t size, int index);
     // Draws the terrain under a view rectangle, or the whole view for null.
     void drawTerrain(const ViewRect* rect);
+    // Copies a rectangle of type `index`'s tileset through its palette to back-buffer point
+    // (dstX, dstY) (the view's pixels at the view rectangle's place); locks graphic slot 0 itself.
     bool drawTerrainPiece(int index, int srcX, int srcY, int width, int height, int dstX, int dstY,
                           bool transparent, int fogMode);
     void animateTerrain(uint32_t now);
@@ -134,6 +179,8 @@ public:
     const TerrainType* type(int index) const;
     const TerrainPackParams* packParams(int index) const;
     const PaletteSet* paletteSetOf(int index) const;
+    const std::string& archiveOf(int index) const;
+    int sharedPaletteOf(int index) const;
     int32_t pictureBudget() const { return budget_; }
     int32_t pictureBytesUsed() const { return bytesUsed_; }
     int waterPhase() const { return waterPhase_; }
@@ -142,8 +189,23 @@ public:
         nextWaterStep_ = 0;
     }
     void setNextAgeingTime(uint32_t time) { nextAgeing_ = time; }
+    uint32_t nextAgeingTime() const { return nextAgeing_; }
 
 private:
+    struct PieceTarget;
+    TerrainType* typeAt(int index);
+    PaletteSet* paletteSetFor(int index);
+    const MapBlock* blockOfTile(int x, int y) const;  // null outside the grid
+    const TileAttributes* tileAt(int x, int y) const;
+    // Calls fn(block, quadrant, bx, by) for the other blocks that a type of `sizeKind` at (bx, by) covers.
+    template <typename Fn>
+    void forOtherQuadrants(int bx, int by, int sizeKind, Fn fn);
+    void freeImage(TerrainType& type);
+    bool evictOldestImage();
+    void clearTypes();
+    bool drawPiece(const PieceTarget& target, int index, int srcX, int srcY, int width, int height, int dstX, int dstY,
+                   bool transparent, int fogMode);
+
     GameView& view_;
     int16_t count_ = 0;
     std::vector<TerrainType> types_;              // kTerrainTypeSlots
@@ -159,5 +221,22 @@ private:
     int16_t waterPhase_ = 0;
     uint32_t nextWaterStep_ = 0;
 };
+
+template <typename Fn>
+void TerrainSystem::forOtherQuadrants(int bx, int by, int sizeKind, Fn fn) {
+    auto visit = [&](int x, int y, uint8_t quadrant) {
+        if (MapBlock* b = block(x, y)) fn(*b, quadrant, x, y);
+    };
+    switch (sizeKind) {
+        case 0: break;
+        case 2: visit(bx + 1, by, 1); break;
+        case 3: visit(bx, by + 1, 2); break;
+        default:
+            visit(bx + 1, by, 1);
+            visit(bx, by + 1, 2);
+            visit(bx + 1, by + 1, 3);
+            break;
+    }
+}
 
 }  // namespace view

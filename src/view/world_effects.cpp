@@ -1,4 +1,4 @@
-// Interim world effects and terrain tile store.
+// Interim world effects.
 #include "view/world_effects.h"
 
 #include "gfx/decals.h"
@@ -15,15 +15,5 @@ void loadParticleDefinitions() { ++loads; }
 void initDecalPools(int kinds, int decals) { gfx::groundDecals().initDecals(kinds, decals); }
 void loadDecalEffects() { gfx::groundDecals().registerDecalKinds(gfx::mainSpriteSet()); }
 int worldEffectLoads() { return loads; }
-
-std::vector<TerrainTile>& terrainTiles() {
-    static std::vector<TerrainTile> tiles;
-    return tiles;
-}
-
-bool addTerrainTile(const TerrainTile& tile) {
-    terrainTiles().push_back(tile);
-    return true;
-}
 
 }  // namespace view

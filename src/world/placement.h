@@ -2,8 +2,9 @@
 // Whether a new unit, building, feature or effect fits where it is to be put, and the search
 // for the best site of a building in a rectangle of the map.
 //
-// Interim: the game view's point-to-tile conversion and its fog of war are reached through
-// PlacementView until the map view is built; tests supply their own.
+// The point-to-tile conversion and the fog come through PlacementView: the game view's
+// (view::GameViewPlacement) for a point of the view, a view whose origin is the map's corner for
+// a tile, or a test's own.
 #include <cstdint>
 
 #include "rules/type_code.h"

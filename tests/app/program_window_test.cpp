@@ -65,16 +65,7 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
     };
     testsupport::ProgramProcess program;
     ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
-                              {{"HOME", root / "home"},
-                               {"XDG_DOCUMENTS_DIR", root / "home/Documents"},
-                               {"XDG_CONFIG_HOME", root / "home/config"},
-                               {"TMPDIR", root / "tmp"},
-                               {"XDG_RUNTIME_DIR", root / "run"},
-                               {"DISPLAY", screen.display()},
-                               {"WAYLAND_DISPLAY", ""},
-                               {"SDL_RENDER_DRIVER", "software"},
-                               {"LSAN_OPTIONS", testsupport::programLeakOptions()}},
-                              root / "stderr.txt"));
+                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return logText().find("Enter through main menu...") != std::string::npos; }))
         << logText();
 

@@ -9,12 +9,34 @@
 #include "rules/game_data.h"
 #include "rules/item_config.h"
 #include "rules/type_requirements.h"
-#include "view/world_effects.h"
 
 namespace {
 
 using namespace rules;
 using gamedbtest::GameDataFixture;
+
+// The terrain system's side of the terrain packs: every tile as it is handed over; tiles from
+// `refuseFrom` on (when set) are refused.
+struct HandedTile {
+    std::string archive, name;
+    int index = 0;
+    bool ownPalette = false;
+    int sharedPalette = 0, group = 0, cornerCode = 0;
+    std::vector<int16_t> codes;
+    bool fit = false, useInFit = false, twelveCodes = false;
+};
+class RecordingTerrain : public TerrainTypeLoader {
+public:
+    bool loadTerrainType(const char* archive, const char* name, int index, bool ownPalette, int sharedPalette, int group,
+                         int cornerCode, const int16_t* codes, bool fit, bool useInFit, bool twelveCodes) override {
+        if (refuseFrom > 0 && index >= refuseFrom) return false;
+        tiles.push_back({archive, name, index, ownPalette, sharedPalette, group, cornerCode,
+                         std::vector<int16_t>(codes, codes + (twelveCodes ? 12 : 8)), fit, useInFit, twelveCodes});
+        return true;
+    }
+    std::vector<HandedTile> tiles;
+    int refuseFrom = 0;
+};
 
 class DemoGameData : public GameDataFixture {
 protected:
@@ -114,11 +136,11 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(loadDisplayNames());
     EXPECT_STREQ(unitTypeDisplayName(12), "Lord");
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
-    view::terrainTiles().clear();
-    EXPECT_EQ(loadTerrainPacks(true), 2);
-    ASSERT_EQ(view::terrainTiles().size(), 2u);
-    EXPECT_EQ(view::terrainTiles()[1].edge[11], 1);
-    EXPECT_EQ(view::terrainTiles()[1].group, 1);
+    RecordingTerrain terrain;
+    EXPECT_EQ(loadTerrainPacks(&terrain), 7);
+    ASSERT_EQ(terrain.tiles.size(), 7u);
+    EXPECT_EQ(terrain.tiles[2].codes[11], 2);  // the two-by-two hill: twelve edge codes
+    EXPECT_EQ(terrain.tiles[2].cornerCode, 1);  // the pack's group
     EXPECT_TRUE(terrainGroupDefined(1));
     EXPECT_EQ(terrainGroupOf(2), 1);
 }
@@ -188,14 +210,41 @@ TEST_F(GameDataFixture, TerrainPaletteAndGroupLimits) {
                   datakit::terrainPackXml({{"Group", 4, "Hills"}, {"SubGroup", 300, "Bad"}, {"SubGroup", 7, "Slopes"},
                                            {"Tile", 0, "One", "T1", "Default"}, {"Tile", 0, "Two", "T2", "mine", "1,2,3,4,5,6,7,8", "no", "no", "YES"},
                                            {"Group", -2, "Bad"}}));
-    view::terrainTiles().clear();
-    EXPECT_EQ(loadTerrainPacks(true), 2);
-    EXPECT_FALSE(view::terrainTiles()[0].ownPalette);
-    EXPECT_TRUE(view::terrainTiles()[1].ownPalette);
-    EXPECT_TRUE(view::terrainTiles()[1].big);
-    EXPECT_EQ(view::terrainTiles()[1].subgroup, 7);
+    RecordingTerrain terrain;
+    EXPECT_EQ(loadTerrainPacks(&terrain), 2);
+    ASSERT_EQ(terrain.tiles.size(), 2u);
+    // Tile numbers from 1 become type indexes; the subgroup is the type's group, the group its
+    // corner code; the pack number names the shared palette set unless the tile has its own.
+    const HandedTile& one = terrain.tiles[0];
+    EXPECT_EQ(one.archive, "Land.xcr");
+    EXPECT_EQ(one.name, "T1");
+    EXPECT_EQ(one.index, 1);
+    EXPECT_FALSE(one.ownPalette);
+    EXPECT_EQ(one.group, 7);
+    EXPECT_EQ(one.cornerCode, 4);
+    const HandedTile& two = terrain.tiles[1];
+    EXPECT_EQ(two.index, 2);
+    EXPECT_TRUE(two.ownPalette);
+    EXPECT_EQ(two.sharedPalette, 0);
+    EXPECT_TRUE(two.twelveCodes);
+    EXPECT_EQ(two.codes, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}));
     EXPECT_EQ(terrainGroupOf(7), 4);
     EXPECT_FALSE(terrainGroupDefined(300));
+    // Fitting's alternative groups: a subgroup's is its group; a group and an unknown number
+    // stand for themselves.
+    EXPECT_EQ(terrainGroupAlias(7), 4);
+    EXPECT_TRUE(terrainGroupUsesAlias(7));
+    EXPECT_EQ(terrainGroupAlias(4), 4);
+    EXPECT_FALSE(terrainGroupUsesAlias(4));
+    EXPECT_EQ(terrainGroupAlias(300), 300);
+    EXPECT_FALSE(terrainGroupUsesAlias(55));
+
+    // A refused tile ends the walk; its number is still counted.
+    RecordingTerrain refusing;
+    refusing.refuseFrom = 1;
+    EXPECT_EQ(loadTerrainPacks(&refusing), 1);
+    EXPECT_TRUE(refusing.tiles.empty());
+    EXPECT_EQ(loadTerrainPacks(nullptr), 2);
     buildTerrainPalette();
     const TerrainPalette& palette = terrainPalette();
     EXPECT_EQ(palette.entries, (std::vector<int16_t>{-4, -5, -6, 0, 1, -7, -699}));

@@ -70,6 +70,18 @@ std::string programLeakOptions() {
 #endif
 }
 
+std::map<std::string, std::string> userMachineEnvironment(const std::string& root, const std::string& xDisplay) {
+    return {{"HOME", root + "/home"},
+            {"XDG_DOCUMENTS_DIR", root + "/home/Documents"},
+            {"XDG_CONFIG_HOME", root + "/home/config"},
+            {"TMPDIR", root + "/tmp"},
+            {"XDG_RUNTIME_DIR", root + "/run"},
+            {"DISPLAY", xDisplay},
+            {"WAYLAND_DISPLAY", ""},
+            {"SDL_RENDER_DRIVER", xDisplay.empty() ? "" : "software"},
+            {"LSAN_OPTIONS", programLeakOptions()}};
+}
+
 bool ProgramProcess::signal(int number) const { return pid_ > 0 && ::kill(pid_, number) == 0; }
 
 }  // namespace testsupport

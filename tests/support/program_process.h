@@ -35,6 +35,11 @@ private:
 // leaks inside third-party libraries.
 std::string programLeakOptions();
 
+// The environment of a program on a user's machine made up below `root` (home, home/Documents,
+// home/config, tmp and run, made by the caller) with the test tree's leak options; with an X
+// display, its window goes there and draws in software.
+std::map<std::string, std::string> userMachineEnvironment(const std::string& root, const std::string& xDisplay);
+
 // Waits (polling every 20 ms) until the condition holds or the time is up.
 template <typename Condition>
 bool waitUntil(int timeoutMs, Condition condition);

@@ -20,7 +20,7 @@
 #include "rules/type_code.h"
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
-#include "view/map_queries.h"
+#include "view/frame_rate.h"
 #include "world/game_services.h"
 #include "world/figures/figure_base.h"
 #include "world/object_registry.h"
@@ -180,7 +180,7 @@ class DemoBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world::resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
+        view::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
     }
     void TearDown() override {

@@ -32,7 +32,7 @@
 #include "support/temp_folder.h"
 #include "support/world_machines.h"
 #include "unit_test_support.h"
-#include "view/map_queries.h"
+#include "view/frame_rate.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/building_stats.h"
@@ -65,7 +65,7 @@ class BuildingDemo : public ::testing::Test {
 protected:
     void SetUp() override {
         resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
+        view::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
         for (int side : {0, 1}) {
             frontend::playerHeader(side).active = 1;

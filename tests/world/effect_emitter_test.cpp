@@ -10,7 +10,7 @@
 #include "datakit/emitter_record_writer.h"
 #include "figure_fixture.h"
 #include "platform/heap.h"
-#include "view/map_queries.h"
+#include "view/frame_rate.h"
 #include "view/particle_defs.h"
 #include "world/figures/effect_emitter.h"
 
@@ -347,9 +347,9 @@ TEST_F(EffectEmitterTest, TheFirstDefinitionOfAnIdWinsAndTheTableHoldsTwoHundred
     EXPECT_EQ(emitter->slotCount(), 3);
     EXPECT_EQ(createParticleEmitter(100, 200, "SMOKE"), nullptr);
 
-    view::setRenderLoadLevel(12);
+    view::setSlownessCounter(12);
     EXPECT_EQ(createParticleEmitter(100, 200, "Smoke"), nullptr) << "the pool refuses at load 12";
-    view::setRenderLoadLevel(0);
+    view::setSlownessCounter(0);
 
     while (view::particleDefs().count() < view::kMaxParticleDefs) EXPECT_TRUE(view::particleDefs().add(smoke("x")));
     EXPECT_FALSE(view::particleDefs().add(smoke("y")));

@@ -30,7 +30,7 @@
 #include "support/temp_folder.h"
 #include "support/world_machines.h"
 #include "unit_test_support.h"
-#include "view/map_queries.h"
+#include "view/frame_rate.h"
 #include "world/aura_pass.h"
 #include "world/path_finder.h"
 #include "world/side_tick.h"
@@ -80,7 +80,7 @@ class TwoMachineFight : public ::testing::Test {
 protected:
     void SetUp() override {
         resetGameServicesForTest();
-        view::setRenderLoadLevel(0);
+        view::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
 
         machines_ = std::make_unique<WorldMachines>(2);

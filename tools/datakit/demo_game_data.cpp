@@ -4,6 +4,7 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/demo_codes.h"
 #include "datakit/demo_neutral_buildings.h"
+#include "datakit/demo_terrain.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/effect_sprite_writer.h"
 #include "datakit/pack_writer.h"
@@ -436,13 +437,8 @@ bool writeDemoGameData(const std::string& installFolder) {
     ok = ok && writeArchive(root + "Assets/Features/Nature.xcr", featureEntries);
     ok = ok && writeText(root + "Assets/Features/Nature.en", featurePackXml("Nature", features));
 
-    ok = ok && writeEmptyArchive(root + "Assets/Terrain/Grassland.xcr");
-    TerrainItem group{"Group", 1, "Grass"}, subgroup{"SubGroup", 2, "Meadow"}, tile{"Tile", 0, "Meadow 1"}, big{"Tile", 0, "Meadow 2"};
-    tile.id = "GRS1";
-    big.id = "GRS2";
-    big.big = "yes";
-    big.edge = "1,1,1,1,1,1,1,1,1,1,1,1";
-    ok = ok && writeText(root + "Assets/Terrain/Grassland.en", terrainPackXml({group, subgroup, tile, big}));
+    // The ground: seven terrain types with their tilesets (demo_terrain.h).
+    ok = ok && writeDemoTerrain(installFolder);
 
     // The missiles demo archers and towers shoot, the sparks and blasts of their impacts, and the
     // effects of buildings (flames, collapse, rubble, conversion, foundations), with sprites.

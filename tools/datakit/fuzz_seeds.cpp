@@ -23,6 +23,7 @@
 #include "datakit/item_command_writer.h"
 #include "datakit/player_command_writer.h"
 #include "datakit/sprite_writer.h"
+#include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
 #include "datakit/world_list_writer.h"
 #include "net/command_table.h"
@@ -1068,6 +1069,31 @@ void buildingSeeds(const std::string& root, bool& ok) {
     files.add("scenario_building", joined({{2}, scenarioBuildingBytes("BHBA", 12, 9, stats)}));
 }
 
+// The terrain readers: ".ter" records (selector 0) and tileset bitmaps (selector 1, 3, 5, 7 for
+// terrain types 1-4).
+void terrainSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "terrain_fuzz", ok);
+    TerrainTypeSpec ground = plainTerrainType("TGX0", 0, {3, 5, 1});
+    seeds.add("ter_ground", joined({{0}, terrainTypeBytes(ground)}));
+    TerrainTypeSpec water = plainTerrainType("TGW9", 1, {0, 6, 0});
+    water.animated = 1;
+    water.frameCount = 9;
+    for (int i = 0; i < 9; ++i) water.durations[i] = 200 + 10 * i;
+    seeds.add("ter_water", joined({{0}, terrainTypeBytes(water)}));
+    TerrainTypeSpec none = plainTerrainType("TNUL", 3);
+    none.frameCount = 0;
+    seeds.add("ter_no_frames", joined({{0}, terrainTypeBytes(none)}));
+    std::vector<uint8_t> small(5 * 3);
+    for (size_t i = 0; i < small.size(); ++i) small[i] = static_cast<uint8_t>(i * 17);
+    seeds.add("bitmap_padded", joined({{1}, tilesetBitmapBytes(5, 3, small, proceduralTerrainColours(1))}));
+    std::vector<uint8_t> block(64 * 48);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) block[static_cast<size_t>(y) * 64 + x] = proceduralTerrainIndex(0, x / 32 + (y / 24) * 2, 0, x / 8, y / 6);
+    }
+    seeds.add("bitmap_quadrants", joined({{3}, tilesetBitmapBytes(64, 48, block, proceduralTerrainColours(0))}));
+    seeds.add("bitmap_large", joined({{5}, tilesetBitmapBytes(80, 60, std::vector<uint8_t>(80 * 60, 255), proceduralTerrainColours(2))}));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1094,6 +1120,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     handshakeSeeds(folder, ok);
     abilityCommandStreamSeeds(folder, ok);
     buildingLifeSeeds(folder, ok);
+    terrainSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

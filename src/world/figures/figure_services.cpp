@@ -28,14 +28,42 @@ int FigureServices::localSide() const { return net::localSide(); }
 
 bool FigureServices::viewExists() const { return view::gameView() != nullptr; }
 
+FigureRect FigureServices::viewTiles() const {
+    const view::GameView* gameView = view::gameView();
+    if (!gameView) return {};
+    return {gameView->viewX(), gameView->viewY(), gameView->viewWidthTiles(), gameView->viewHeightTiles()};
+}
+
+FigureRect FigureServices::viewPixels() const {
+    const view::GameView* gameView = view::gameView();
+    if (!gameView) return {};
+    return {gameView->viewX(2), gameView->viewY(2), gameView->viewWidthPixels(), gameView->viewHeightPixels()};
+}
+
 int FigureServices::mapWidth() const {
+    if (const view::GameView* gameView = view::gameView()) return gameView->mapWidth();
     const MovementGrid* grid = movementGrid();
     return grid && grid->created ? grid->width : 0;
 }
 
 int FigureServices::mapHeight() const {
+    if (const view::GameView* gameView = view::gameView()) return gameView->mapHeight();
     const MovementGrid* grid = movementGrid();
     return grid && grid->created ? grid->height : 0;
+}
+
+int FigureServices::groundHeight(int x, int y) const {
+    const view::GameView* gameView = view::gameView();
+    return gameView ? gameView->tileHeight(x, y) : 0;
+}
+
+int FigureServices::terrainKind(int x, int y) const {
+    const view::GameView* gameView = view::gameView();
+    return gameView ? gameView->tileTerrainKind(x, y) : 0;
+}
+
+void FigureServices::addDirtyRect(int x, int y, int width, int height) {
+    if (view::GameView* gameView = view::gameView()) gameView->addDirtyRect(x, y, width, height, true);
 }
 
 void FigureServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {

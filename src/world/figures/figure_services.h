@@ -2,11 +2,13 @@
 // What the figures ask of the map view, the fog of war, the main sprite set, the display, the
 // world effects and the game commands.
 //
-// Interim: until the map view and the fog are built, the figures reach them through this
-// interface. The default answers: no game view (placement does nothing), no fog; animations,
-// sprite draws and ground marks go to the main sprite set, the sprite drawing and the ground
-// decals; animated effects come from the object pool; commands are sent through the active
+// The default answers: the game view's (view::gameView(); without one, placement does nothing);
+// animations, sprite draws and ground marks go to the main sprite set, the sprite drawing and the
+// ground decals; animated effects come from the object pool; commands are sent through the active
 // session and run here. Tests install their own services and record the calls.
+//
+// Interim: until the fog of war, the figures' sounds and the interface's popups are built, the
+// defaults answer that there is no fog, play no figure or world sound and open no popup.
 #include <cstdint>
 
 #include "rules/effect_params.h"
@@ -69,15 +71,18 @@ public:
     virtual ~FigureServices() = default;
 
     // --- the game view (all in tiles unless named pixels) ---
+    // The program's game view answers; without one there is no view, nothing to redraw, flat
+    // ground of kind 0 and the movement grid's map size.
     virtual bool viewExists() const;
-    virtual FigureRect viewTiles() const { return {}; }
+    virtual FigureRect viewTiles() const;
     // The view's pixel origin and size in world pixels.
-    virtual FigureRect viewPixels() const { return {}; }
+    virtual FigureRect viewPixels() const;
     virtual int mapWidth() const;
     virtual int mapHeight() const;
-    virtual int groundHeight(int /*x*/, int /*y*/) const { return 0; }
-    virtual int terrainKind(int /*x*/, int /*y*/) const { return 0; }
-    virtual void addDirtyRect(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    virtual int groundHeight(int x, int y) const;
+    virtual int terrainKind(int x, int y) const;
+    // Adds a view-relative rectangle to the view's redraw list, merged with a near one.
+    virtual void addDirtyRect(int x, int y, int width, int height);
 
     // --- fog of war ---
     virtual bool playMode() const { return true; }

@@ -1,0 +1,58 @@
+// mapview: opens an 800 x 600 window on a demo data folder and shows the demo map's terrain.
+//   mapview [data folder] [RGB555] [STILL]
+// The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
+// of 5-6-5; STILL stops the water and the animated ground. The arrow keys scroll by a tile;
+// Escape or closing the window ends the program.
+#include "core/revision.h"
+#include "mapview/map_viewer.h"
+#include "platform/messages.h"
+#include "platform/window_backend.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv) {
+    platform::installCloseSignals(nullptr);
+    core::setRevision(core::RevisionId::Current);
+    mapview::MapViewerOptions options;
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "RGB555") {
+            options.rgb555 = true;
+        } else if (word == "STILL") {
+            options.animation = false;
+        } else if (folder.empty()) {
+            folder = word;
+        } else {
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL]\n");
+            return 2;
+        }
+    }
+    if (!folder.empty()) {
+        std::error_code failed;
+        std::filesystem::current_path(folder, failed);
+        if (failed) {
+            std::fprintf(stderr, "mapview: cannot go to the data folder %s: %s\n", folder.c_str(), failed.message().c_str());
+            return 1;
+        }
+    }
+    if (!platform::startWindowSystem()) {
+        std::fprintf(stderr, "mapview: no display to open a window on (DISPLAY or WAYLAND_DISPLAY)\n");
+        return 1;
+    }
+    mapview::MapViewer viewer;
+    std::string error;
+    if (!viewer.open(options, error)) {
+        std::fprintf(stderr, "mapview: %s\n", error.c_str());
+        viewer.close();
+        return 1;
+    }
+    const int exitCode = viewer.run();
+    viewer.close();
+    // The window system's libraries stay loaded until the process ends, as the game leaves them,
+    // so that the leak checker of the test build can still name what they keep.
+    return exitCode;
+}

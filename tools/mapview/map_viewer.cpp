@@ -1,0 +1,196 @@
+#include "mapview/map_viewer.h"
+
+#include "core/app_globals.h"
+#include "core/file_helpers.h"
+#include "datakit/demo_map_layout.h"
+#include "platform/clock.h"
+#include "platform/messages.h"
+#include "platform/surfaces.h"
+#include "view/view_services.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace mapview {
+
+namespace {
+
+// The one viewer whose window is open (the window procedure reaches it through this).
+MapViewer* openViewer = nullptr;
+
+// Opens every archive of "Assets\Terrain", as the game's start-up does; false naming the first
+// that fails.
+bool openTerrainArchives(core::ArchiveManager& archives, std::string& error) {
+    std::vector<std::string> names;
+    for (const char* name = core::findFirstFile("Assets\\Terrain\\*.xcr"); name; name = core::findNextFile()) names.push_back(name);
+    core::findClose();
+    for (const std::string& name : names) {
+        const std::string path = "Assets\\Terrain\\" + name;
+        if (archives.openArchive(path.c_str(), false, true) < 0) {
+            error = "cannot open the terrain archive " + path;
+            return false;
+        }
+    }
+    if (names.empty()) error = "no terrain archive in Assets/Terrain (is this the demo data folder?)";
+    return !names.empty();
+}
+
+}  // namespace
+
+MapViewer::~MapViewer() { close(); }
+
+intptr_t MapViewer::windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    using namespace platform;
+    MapViewer* viewer = openViewer;
+    switch (message) {
+        case WM_KEYDOWN:
+            if (viewer) viewer->onKey(wParam);
+            return 0;
+        case WM_PAINT:
+            if (viewer && viewer->display_) viewer->display_->invalidateScreen();
+            if (viewer && viewer->view_) viewer->view_->requestRedraw();
+            return 0;
+        case WM_DESTROY:
+            if (viewer) viewer->requestClose();
+            messageQueue().postQuit(0);
+            return 0;
+        default:
+            return messageQueue().defaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
+    close();
+    closeRequested_ = false;
+    core::AppGlobals& globals = core::appGlobals();
+
+    archives_ = std::make_unique<core::ArchiveManager>();
+    if (!archives_->initArchiveManager()) {
+        error = "cannot set up the archives";
+        return false;
+    }
+    if (!openTerrainArchives(*archives_, error)) return false;
+    globals.archives = archives_.get();
+
+    platform::DeviceConfig device = platform::deviceConfig();
+    device.format = options.rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+    platform::setDeviceConfig(device);
+    display_ = std::make_unique<gfx::Display>();
+    gfx::DisplayOpenParams params;
+    params.catalogue = nullptr;  // the map needs no catalogue pictures
+    params.mode = 1;             // 800 x 600
+    params.archives = archives_.get();
+    params.windowProc = windowProc;
+    params.windowClass = "MapViewClass";
+    params.title = "Map view";
+    params.presentPeriodMs = options.presentPeriodMs;
+    params.windowed = options.windowed;
+    openViewer = this;
+    if (!display_->openDisplay(params)) {
+        error = "cannot open the display (error " + std::to_string(display_->lastError) + ")";
+        openViewer = nullptr;
+        display_.reset();
+        return false;
+    }
+    globals.display = display_.get();
+    platform::installCloseSignals(display_->mainWindowHandle());
+
+    if (!setUpView(error)) return false;
+    view_->setWaterAnimation(options.animation);
+    return true;
+}
+
+bool MapViewer::setUpView(std::string& error) {
+    const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
+    // The game's view for an 800 x 600 screen: the map above where a game's control panel would be.
+    view_ = view::createGameView(kScreenWidth, false, layout.widthTiles, layout.heightTiles);
+    if (!view_) {
+        error = "the game view could not load the terrain types (Assets/Terrain)";
+        return false;
+    }
+    view::TerrainSystem& terrain = view_->terrain();
+    for (int column = 0; column < layout.blockColumns; ++column) {
+        for (int row = 0; row < layout.blockRows; ++row) {
+            const datakit::DemoMapBlock& block = layout.block(column, row);
+            if (block.quadrant != 0) continue;  // set with the block that shows the type's first quadrant
+            const int index = terrain.findTerrainType(view::terrainCodeOf(block.code.c_str()));
+            if (index < 0) {
+                error = "the terrain type " + block.code + " of the demo map is missing";
+                return false;
+            }
+            terrain.setMapBlock(column * view::kBlockTiles, row * view::kBlockTiles, index);
+        }
+    }
+    terrain.prepareMapBlocks();
+    view_->setWorldLoaded();
+    view_->setViewTarget(layout.startLeft, layout.startTop);
+    view_->updateView();
+    view_->requestRedraw();
+    return true;
+}
+
+void MapViewer::close() {
+    core::AppGlobals& globals = core::appGlobals();
+    if (view_) {
+        view::freeGameView();
+        view_ = nullptr;
+    }
+    if (display_) {
+        display_->closeDisplay();
+        if (globals.display == display_.get()) globals.display = nullptr;
+        display_.reset();
+    }
+    if (archives_) {
+        if (globals.archives == archives_.get()) globals.archives = nullptr;
+        archives_.reset();
+    }
+    if (openViewer == this) openViewer = nullptr;
+}
+
+void MapViewer::onKey(uintptr_t key) {
+    if (key == kKeyEscape) {
+        requestClose();
+        return;
+    }
+    if (!view_) return;
+    int left = view_->scrollTargetX(), top = view_->scrollTargetY();
+    switch (key) {
+        case kKeyLeft: --left; break;
+        case kKeyRight: ++left; break;
+        case kKeyUp: --top; break;
+        case kKeyDown: ++top; break;
+        default: return;
+    }
+    view_->setViewTarget(left, top);
+    view_->updateView();
+}
+
+void MapViewer::frame(uint32_t now) {
+    if (!view_) return;
+    view_->terrain().animateTerrain(now);
+    view_->updateView();
+    view_->renderFrame(-1, -1, -1, -1);
+}
+
+int MapViewer::run() {
+    platform::MessageQueue& queue = platform::messageQueue();
+    uint32_t nextFrame = platform::timeGetTime();
+    while (!closeRequested_) {
+        platform::Message message;
+        while (queue.peek(message, true)) {
+            if (message.message == platform::WM_QUIT) return 0;
+            queue.dispatch(message);
+        }
+        if (closeRequested_) break;
+        const uint32_t now = platform::timeGetTime();
+        if (static_cast<int32_t>(now - nextFrame) >= 0) {
+            frame(now);
+            nextFrame = now + kFramePeriodMs;
+        }
+        const int32_t wait = static_cast<int32_t>(nextFrame - platform::timeGetTime());
+        if (wait > 0) queue.waitForWork(static_cast<uint32_t>(std::min<int32_t>(wait, kFramePeriodMs)));
+    }
+    return 0;
+}
+
+}  // namespace mapview

@@ -1,0 +1,65 @@
+#pragma once
+// The map viewer: sets up what a game would for its map view (archives of the terrain packs, the
+// display at 800 x 600 in a window, the game view over the whole picture), puts the demo map's
+// blocks into the view and draws it frame by frame. The arrow keys scroll by a tile; Escape or
+// closing the window ends it.
+//
+// The data folder must hold the demo set as datakit writes it; the viewer works in the current
+// folder, which the program moves there first.
+#include "core/archive_manager.h"
+#include "gfx/display.h"
+#include "view/game_view.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace mapview {
+
+struct MapViewerOptions {
+    bool rgb555 = false;          // a 5-5-5 back buffer instead of 5-6-5
+    bool animation = true;        // water and animated ground (the WaterAnimation option)
+    bool windowed = true;         // a window of the picture's size, not the whole desktop
+    int presentPeriodMs = 40;
+};
+
+// The virtual-key codes the viewer answers.
+constexpr uintptr_t kKeyEscape = 0x1B, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28;
+constexpr uint32_t kFramePeriodMs = 25;
+constexpr int kScreenWidth = 800, kScreenHeight = 600;
+
+class MapViewer {
+public:
+    MapViewer() = default;
+    ~MapViewer();
+    MapViewer(const MapViewer&) = delete;
+    MapViewer& operator=(const MapViewer&) = delete;
+
+    // Opens everything in the current folder; false with a reason in `error`.
+    bool open(const MapViewerOptions& options, std::string& error);
+    void close();
+
+    // Arrows move the scroll target by one tile and bring the view there; Escape asks to close.
+    void onKey(uintptr_t key);
+    // One frame at real time `now`: terrain animation, view update, drawing.
+    void frame(uint32_t now);
+    // Runs frames every 25 ms, handling the window's messages between them, until asked to close
+    // or the window goes. Returns the exit code.
+    int run();
+
+    bool closeRequested() const { return closeRequested_; }
+    void requestClose() { closeRequested_ = true; }
+    view::GameView* view() const { return view_; }
+    gfx::Display* display() const { return display_.get(); }
+
+private:
+    static intptr_t windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    bool setUpView(std::string& error);
+
+    std::unique_ptr<core::ArchiveManager> archives_;
+    std::unique_ptr<gfx::Display> display_;
+    view::GameView* view_ = nullptr;
+    bool closeRequested_ = false;
+};
+
+}  // namespace mapview
