@@ -23,11 +23,11 @@ protected:
     void SetUp() override {
         h.openDisplay(GetParam());
         PackType animated = packType("TANI", 0, 80, 3, 3);
-        animated.spec.durations[0] = 300;
-        animated.spec.durations[1] = 100;
-        animated.spec.durations[2] = 200;
+        animated.typeData.durations[0] = 300;
+        animated.typeData.durations[1] = 100;
+        animated.typeData.durations[2] = 200;
         PackType bigAnimated = packType("TBAN", 1, 200, 2, 2);
-        bigAnimated.spec.durations[0] = bigAnimated.spec.durations[1] = 150;
+        bigAnimated.typeData.durations[0] = bigAnimated.typeData.durations[1] = 150;
         PackType water = packType("TWAT", 0, 120, 9, 4);
         PackType small = packType("TSML", 0, 150);
         small.picture = datakit::tilesetBitmapBytes(200, 100, std::vector<uint8_t>(200 * 100, 151), datakit::proceduralTerrainColours());

@@ -23,7 +23,7 @@ namespace terraintest {
 
 // A terrain type of a test pack: its record and its tileset (procedural unless `picture` is set).
 struct PackType {
-    datakit::TerrainTypeSpec spec;
+    datakit::TerrainTypeData typeData;
     int pictureFrames = 1;
     int first = 0;    // the procedural picture's first palette index
     int variant = 0;  // its colour table
@@ -34,21 +34,21 @@ struct PackType {
 };
 
 // Tile (x, y) of every test type: height x * 10 + y, kind x, walkable y odd.
-inline datakit::TerrainTypeSpec testTypeSpec(const std::string& code, int sizeKind, int frameCount = 1) {
-    datakit::TerrainTypeSpec spec = datakit::plainTerrainType(code, sizeKind);
+inline datakit::TerrainTypeData testTypeData(const std::string& code, int sizeKind, int frameCount = 1) {
+    datakit::TerrainTypeData typeData = datakit::plainTerrainType(code, sizeKind);
     for (int x = 0; x < datakit::kTerrainSide; ++x) {
         for (int y = 0; y < datakit::kTerrainSide; ++y) {
-            spec.tiles[x][y] = {static_cast<uint8_t>(x * 10 + y), static_cast<uint8_t>(x), static_cast<uint8_t>(y & 1)};
+            typeData.tiles[x][y] = {static_cast<uint8_t>(x * 10 + y), static_cast<uint8_t>(x), static_cast<uint8_t>(y & 1)};
         }
     }
-    spec.frameCount = static_cast<uint8_t>(frameCount);
-    spec.animated = frameCount > 1 ? 1 : 0;
-    return spec;
+    typeData.frameCount = static_cast<uint8_t>(frameCount);
+    typeData.animated = frameCount > 1 ? 1 : 0;
+    return typeData;
 }
 
 inline PackType packType(const std::string& code, int sizeKind, int first, int frameCount = 1, int pictureFrames = 1) {
     PackType t;
-    t.spec = testTypeSpec(code, sizeKind, frameCount);
+    t.typeData = testTypeData(code, sizeKind, frameCount);
     t.first = first;
     t.pictureFrames = pictureFrames;
     return t;
@@ -94,9 +94,9 @@ public:
         std::vector<datakit::ArchiveEntrySource> entries;
         for (const PackType& t : types) {
             std::vector<uint8_t> picture = t.picture.empty()
-                                               ? datakit::proceduralTilesetBytes(t.spec.sizeKind, t.pictureFrames, t.first, t.variant)
+                                               ? datakit::proceduralTilesetBytes(t.typeData.sizeKind, t.pictureFrames, t.first, t.variant)
                                                : t.picture;
-            for (auto& entry : datakit::terrainTypeEntries(t.spec, std::move(picture))) entries.push_back(std::move(entry));
+            for (auto& entry : datakit::terrainTypeEntries(t.typeData, std::move(picture))) entries.push_back(std::move(entry));
         }
         return entries;
     }
@@ -111,8 +111,8 @@ public:
         ASSERT_TRUE(datakit::writeArchive(display.folder / ("Assets/Terrain/" + name + ".xcr"), entries));
         std::vector<datakit::TerrainItem> items = {{"Group", group, "Group"}, {"SubGroup", subgroup, "Subgroup"}};
         for (const PackType& t : types) {
-            datakit::TerrainItem tile{"Tile", 0, t.spec.code};
-            tile.id = t.spec.code;
+            datakit::TerrainItem tile{"Tile", 0, t.typeData.code};
+            tile.id = t.typeData.code;
             tile.palette = t.ownPalette ? "own" : "default";
             tile.edge = t.edge;
             tile.smooth = t.fit ? "yes" : "no";

@@ -12,9 +12,9 @@ using terraintest::TerrainHarness;
 using view::TerrainSystem;
 
 TEST(TerrainRecord, ReadsTheWrittenRecordWithRunTimeFieldsCleared) {
-    datakit::TerrainTypeSpec spec = terraintest::testTypeSpec("TABC", 3, 4);
-    for (int i = 0; i < 9; ++i) spec.durations[i] = 100 * (i + 1);
-    std::vector<uint8_t> bytes = datakit::terrainTypeBytes(spec);
+    datakit::TerrainTypeData typeData = terraintest::testTypeData("TABC", 3, 4);
+    for (int i = 0; i < 9; ++i) typeData.durations[i] = 100 * (i + 1);
+    std::vector<uint8_t> bytes = datakit::terrainTypeBytes(typeData);
     ASSERT_EQ(bytes.size(), static_cast<size_t>(view::kTerrainTypeBytes));
     // Run-time fields in a file are not taken: loaded flag, age, image.
     bytes[1604] = 1;
@@ -53,9 +53,9 @@ TEST(TerrainRecord, FrameCountsAndShortRecords) {
         {3, 1700, true, 3},  // a longer entry: its first 1652 bytes
     };
     for (const Case& c : cases) {
-        datakit::TerrainTypeSpec spec = datakit::plainTerrainType("TFRM", 0);
-        spec.frameCount = static_cast<uint8_t>(c.frameCount);
-        std::vector<uint8_t> bytes = datakit::terrainTypeBytes(spec);
+        datakit::TerrainTypeData typeData = datakit::plainTerrainType("TFRM", 0);
+        typeData.frameCount = static_cast<uint8_t>(c.frameCount);
+        std::vector<uint8_t> bytes = datakit::terrainTypeBytes(typeData);
         bytes.resize(c.size, 0);
         view::TerrainType type;
         EXPECT_EQ(view::decodeTerrainType(bytes.data(), bytes.size(), type), c.accepted) << c.frameCount << " " << c.size;

@@ -79,27 +79,27 @@ int hillHeight(int x) { return std::max(2, 20 - std::abs(2 * x - 19)); }
 // The rocks' cliff: the two middle rows of the two-high type.
 bool cliffRow(int y) { return y == 9 || y == 10; }
 
-TerrainTypeSpec typeSpec(const DemoTerrainType& demo) {
-    TerrainTileSpec tile;
+TerrainTypeData typeData(const DemoTerrainType& demo) {
+    TerrainTileData tile;
     const std::string code = demo.code;
     if (code == "TGX0" || code == "TGF5") tile = {2, 0, 1};
     if (code == "TGM1") tile = {1, 2, 1};
     if (code == "TGS3") tile = {1, 3, 1};
     if (code == "TGR4") tile = {6, 5, 1};
     if (code == "TGW9") tile = {0, 6, 0};
-    TerrainTypeSpec spec = plainTerrainType(code, demo.sizeKind, tile);
-    spec.frameCount = static_cast<uint8_t>(demo.frameCount);
-    spec.animated = demo.frameCount > 1 ? 1 : 0;
-    for (int32_t& duration : spec.durations) duration = 200;
-    if (code == "TGF5") std::copy(std::begin(kFlowerDurations), std::end(kFlowerDurations), spec.durations);
+    TerrainTypeData typeData = plainTerrainType(code, demo.sizeKind, tile);
+    typeData.frameCount = static_cast<uint8_t>(demo.frameCount);
+    typeData.animated = demo.frameCount > 1 ? 1 : 0;
+    for (int32_t& duration : typeData.durations) duration = 200;
+    if (code == "TGF5") std::copy(std::begin(kFlowerDurations), std::end(kFlowerDurations), typeData.durations);
     for (int x = 0; x < kTerrainSide; ++x) {
         for (int y = 0; y < kTerrainSide; ++y) {
-            TerrainTileSpec& t = spec.tiles[x][y];
+            TerrainTileData& t = typeData.tiles[x][y];
             if (code == "TGH2") t.height = static_cast<uint8_t>(hillHeight(x));
             if (code == "TGR4" && cliffRow(y)) t = {12, 9, 0};
         }
     }
-    return spec;
+    return typeData;
 }
 
 bool inside(int lx, int ly, int left, int top, int width, int height) {
@@ -166,7 +166,7 @@ std::vector<ArchiveEntrySource> demoTerrainEntries() {
             for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = demoTilesetIndex(type.code, x, y);
         }
         for (ArchiveEntrySource& entry :
-             terrainTypeEntries(typeSpec(type), tilesetBitmapBytes(width, height, pixels, demoTilesetColours(type.code)))) {
+             terrainTypeEntries(typeData(type), tilesetBitmapBytes(width, height, pixels, demoTilesetColours(type.code)))) {
             entries.push_back(std::move(entry));
         }
     }

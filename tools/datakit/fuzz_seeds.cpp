@@ -1073,14 +1073,14 @@ void buildingSeeds(const std::string& root, bool& ok) {
 // terrain types 1-4).
 void terrainSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "terrain_fuzz", ok);
-    TerrainTypeSpec ground = plainTerrainType("TGX0", 0, {3, 5, 1});
+    TerrainTypeData ground = plainTerrainType("TGX0", 0, {3, 5, 1});
     seeds.add("ter_ground", joined({{0}, terrainTypeBytes(ground)}));
-    TerrainTypeSpec water = plainTerrainType("TGW9", 1, {0, 6, 0});
+    TerrainTypeData water = plainTerrainType("TGW9", 1, {0, 6, 0});
     water.animated = 1;
     water.frameCount = 9;
     for (int i = 0; i < 9; ++i) water.durations[i] = 200 + 10 * i;
     seeds.add("ter_water", joined({{0}, terrainTypeBytes(water)}));
-    TerrainTypeSpec none = plainTerrainType("TNUL", 3);
+    TerrainTypeData none = plainTerrainType("TNUL", 3);
     none.frameCount = 0;
     seeds.add("ter_no_frames", joined({{0}, terrainTypeBytes(none)}));
     std::vector<uint8_t> small(5 * 3);

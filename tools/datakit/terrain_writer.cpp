@@ -13,20 +13,20 @@ uint32_t terrainCode(std::string_view code) {
     return value;
 }
 
-TerrainTypeSpec plainTerrainType(std::string_view code, int sizeKind, TerrainTileSpec tile) {
-    TerrainTypeSpec type;
+TerrainTypeData plainTerrainType(std::string_view code, int sizeKind, TerrainTileData tile) {
+    TerrainTypeData type;
     type.code = std::string(code);
     type.sizeKind = static_cast<uint8_t>(sizeKind);
     for (auto& column : type.tiles) std::fill(std::begin(column), std::end(column), tile);
     return type;
 }
 
-std::vector<uint8_t> terrainTypeBytes(const TerrainTypeSpec& type) {
+std::vector<uint8_t> terrainTypeBytes(const TerrainTypeData& type) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     out.u32(terrainCode(type.code));
     for (const auto& column : type.tiles) {
-        for (const TerrainTileSpec& tile : column) {
+        for (const TerrainTileData& tile : column) {
             out.u8(tile.height);
             out.u8(tile.kind);
             out.u8(tile.walkable);
@@ -93,7 +93,7 @@ std::vector<uint8_t> proceduralTilesetBytes(int sizeKind, int frames, int first,
                               proceduralTilesetPixels(sizeKind, frames, first), proceduralTerrainColours(variant));
 }
 
-std::vector<ArchiveEntrySource> terrainTypeEntries(const TerrainTypeSpec& type, std::vector<uint8_t> bitmap) {
+std::vector<ArchiveEntrySource> terrainTypeEntries(const TerrainTypeData& type, std::vector<uint8_t> bitmap) {
     ArchiveEntrySource record;
     record.name = type.code + ".ter";
     record.data = terrainTypeBytes(type);

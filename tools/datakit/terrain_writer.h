@@ -18,7 +18,7 @@ namespace datakit {
 constexpr int kTerrainRecordBytes = 1652;
 constexpr int kTerrainSide = 20;  // tiles per side of a terrain type
 
-struct TerrainTileSpec {
+struct TerrainTileData {
     uint8_t height = 0;
     uint8_t kind = 0;
     uint8_t walkable = 1;  // 0: nothing may stand or be built here
@@ -26,9 +26,9 @@ struct TerrainTileSpec {
 
 // A terrain type as written to its ".ter" entry; the run-time fields (loaded flag, age, image)
 // are always written as zero.
-struct TerrainTypeSpec {
+struct TerrainTypeData {
     std::string code = "TGX0";  // four letters; fewer are padded with zero bytes
-    TerrainTileSpec tiles[kTerrainSide][kTerrainSide] = {};  // [x][y]
+    TerrainTileData tiles[kTerrainSide][kTerrainSide] = {};  // [x][y]
     uint8_t animated = 0;
     uint8_t frameCount = 1;  // 9 marks water
     uint8_t sizeKind = 0;    // 0 one block, 1 two by two, 2 two wide, 3 two high
@@ -39,10 +39,10 @@ struct TerrainTypeSpec {
 uint32_t terrainCode(std::string_view code);
 
 // A type of the given code and size kind whose tiles all hold `tile`.
-TerrainTypeSpec plainTerrainType(std::string_view code, int sizeKind, TerrainTileSpec tile = {});
+TerrainTypeData plainTerrainType(std::string_view code, int sizeKind, TerrainTileData tile = {});
 
 // The 1652-byte record, field by field.
-std::vector<uint8_t> terrainTypeBytes(const TerrainTypeSpec& type);
+std::vector<uint8_t> terrainTypeBytes(const TerrainTypeData& type);
 
 // An 8-bit tileset bitmap: BM file and information headers, 256 colours (0xRRGGBB, stored
 // blue-green-red-0; missing ones are black), rows bottom first, each padded to 4 bytes.
@@ -75,6 +75,6 @@ std::vector<uint8_t> proceduralTilesetBytes(int sizeKind, int frames, int first,
 
 // The two archive entries of a type: "<CODE>.ter" (checksum tested on every open) and
 // "<CODE>.BMP" holding `bitmap`.
-std::vector<ArchiveEntrySource> terrainTypeEntries(const TerrainTypeSpec& type, std::vector<uint8_t> bitmap);
+std::vector<ArchiveEntrySource> terrainTypeEntries(const TerrainTypeData& type, std::vector<uint8_t> bitmap);
 
 }  // namespace datakit
