@@ -36,6 +36,18 @@ struct TerrainSystem::PieceTarget {
     int width = 0;
     int height = 0;
     bool rgb555 = false;
+
+    // Locks the display's back buffer (graphic slot 0); false when there is none to draw into.
+    bool lock(gfx::Display* d) {
+        const platform::Surface* back = d ? d->backBufferSurface() : nullptr;
+        if (!back) return false;
+        pixels = d->lockGraphic(0, nullptr, &pitch);
+        if (!pixels) return false;
+        width = back->width();
+        height = back->height();
+        rgb555 = d->isRgb555();
+        return true;
+    }
 };
 
 bool TerrainSystem::drawPiece(const PieceTarget& target, int index, int srcX, int srcY, int width, int height, int dstX,
@@ -118,14 +130,8 @@ bool TerrainSystem::drawPiece(const PieceTarget& target, int index, int srcX, in
 bool TerrainSystem::drawTerrainPiece(int index, int srcX, int srcY, int width, int height, int dstX, int dstY,
                                      bool transparent, int fogMode) {
     gfx::Display* d = display();
-    const platform::Surface* back = d ? d->backBufferSurface() : nullptr;
-    if (width < 1 || height < 1 || !back) return false;
     PieceTarget target;
-    target.pixels = d->lockGraphic(0, nullptr, &target.pitch);
-    if (!target.pixels) return false;
-    target.width = back->width();
-    target.height = back->height();
-    target.rgb555 = d->isRgb555();
+    if (width < 1 || height < 1 || !target.lock(d)) return false;
     const bool drawn = drawPiece(target, index, srcX, srcY, width, height, dstX, dstY, transparent, fogMode);
     d->unlockGraphic(0);
     return drawn;
@@ -133,8 +139,6 @@ bool TerrainSystem::drawTerrainPiece(int index, int srcX, int srcY, int width, i
 
 void TerrainSystem::drawTerrain(const ViewRect* rect) {
     gfx::Display* d = display();
-    const platform::Surface* back = d ? d->backBufferSurface() : nullptr;
-    if (!back) return;
     const ViewRect& viewRect = view_.viewRect();
     ViewRect area = rect ? *rect : ViewRect{0, 0, viewRect.width, viewRect.height};
     const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
@@ -142,11 +146,7 @@ void TerrainSystem::drawTerrain(const ViewRect* rect) {
     if (x1 <= x0 || y1 <= y0) return;
 
     PieceTarget target;
-    target.pixels = d->lockGraphic(0, nullptr, &target.pitch);
-    if (!target.pixels) return;
-    target.width = back->width();
-    target.height = back->height();
-    target.rgb555 = d->isRgb555();
+    if (!target.lock(d)) return;
 
     const int grid = view_.blockGrid();
     const int left = view_.viewX(0), top = view_.viewY(0);
