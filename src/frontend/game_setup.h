@@ -12,6 +12,8 @@ namespace frontend {
 struct GameOptions {
     int16_t gameType = 0;       // 3: no pack treasure for computer heroes; 10 (setup room copy): level 100
     uint8_t itemPowersOff = 0;  // worn items add nothing
+    int16_t fogOfWar = 0;       // 0 off, 1 fog of war, 2 fog of war with line of sight
+    uint8_t hiddenMap = 0;      // non-zero: the hidden map is on
 };
 
 struct SetupPlayerEntry {

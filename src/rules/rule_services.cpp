@@ -9,6 +9,7 @@
 #include "net/control_authority.h"
 #include "net/player_commands.h"
 #include "platform/clock.h"
+#include "view/fog_map.h"
 #include "world/building.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
@@ -53,7 +54,10 @@ void RuleServices::announce(int) {}
 void RuleServices::showText(int) {}
 void RuleServices::requestCriticalSound(int32_t) {}
 void RuleServices::rebuildSideHero(int) {}
-void RuleServices::researchObjectEffect(int, uint32_t) {}
+void RuleServices::researchObjectEffect(int, uint32_t code) {
+    // The map-revealing research of the local player lifts the fog for the rest of the game.
+    if (code == makeTypeCode("PFAR")) view::revealWholeMap();
+}
 void RuleServices::summonUnit(int player, uint32_t code, int32_t buildingId) {
     const world::ObjectRegistry* registry = world::objectRegistry();
     world::GameObject* object = registry ? registry->findObject(buildingId) : nullptr;

@@ -2,11 +2,11 @@
 // What the frame rendering and the terrain drawing ask of the parts drawn with them: the local
 // hero's sound step, the fog of war and the hidden map, the weather, clock, sight rings, order
 // lines and message lines, the overlays and the placement cursor, the countdown, the drag box,
-// the wall layout and the open popup window.
+// the wall layout and the open popup window. The fog questions are answered by the fog map.
 //
-// Interim: until those parts are built, every question goes through this interface and the
-// defaults answer that none of them is shown or on: no fog, no effects, no overlays, no popup.
-// Each part installs its answers when it is built.
+// Interim: until the other parts are built, their questions go through this interface and the
+// defaults answer that none of them is shown or on: no effects, no overlays, no popup. Each part
+// installs its answers when it is built.
 //
 // Rectangles are view pixels (x, y, width, height); a null rectangle means the whole view.
 #include <cstdint>
@@ -27,22 +27,21 @@ public:
     virtual void stepHeroHealthSound() {}
 
     // --- fog of war and the hidden map --------------------------------------------------------
-    virtual bool fogOfWarOn() const { return false; }
-    virtual bool hiddenMapOn() const { return false; }
+    // The program's fog map answers (fog_map.h); without one there is no fog.
+    virtual bool fogOfWarOn() const;
+    virtual bool hiddenMapOn() const;
     // The fog state over a rectangle of world pixels: 0 all visible, 1 none, 2 mixed.
-    virtual int fogStateOfArea(int /*worldX*/, int /*worldY*/, int /*width*/, int /*height*/) const { return 0; }
+    virtual int fogStateOfArea(int worldX, int worldY, int width, int height) const;
     // Whether the fog-of-war block covering a tile is wholly unseen.
-    virtual bool blockWhollyUnseen(int /*tileX*/, int /*tileY*/) const { return false; }
+    virtual bool blockWhollyUnseen(int tileX, int tileY) const;
     // Refresh the dirty fog blocks of a tile rectangle (fog of war, hidden map), adding the
     // changed blocks to the redraw list when asked.
-    virtual void refreshFogOfWarBlocks(GameView& /*view*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
-                                       bool /*addRedraw*/) {}
-    virtual void refreshFogBlocks(GameView& /*view*/, int /*x*/, int /*y*/, int /*width*/, int /*height*/,
-                                  bool /*addRedraw*/) {}
+    virtual void refreshFogOfWarBlocks(GameView& view, int x, int y, int width, int height, bool addRedraw);
+    virtual void refreshFogBlocks(GameView& view, int x, int y, int width, int height, bool addRedraw);
     // The pass that fades the terrain to grey (before the figures) and the one that blacks out
     // what was never seen (after the figures and floating texts).
-    virtual void drawFogOfWarPass(GameView& /*view*/, const ViewRect* /*rect*/) {}
-    virtual void drawHiddenMapPass(GameView& /*view*/, const ViewRect* /*rect*/) {}
+    virtual void drawFogOfWarPass(GameView& view, const ViewRect* rect);
+    virtual void drawHiddenMapPass(GameView& view, const ViewRect* rect);
 
     // --- world effects: weather, day and night, sight rings, message and order lines ----------
     // Whether the world effects of a running game exist; none of the questions below is asked

@@ -183,6 +183,8 @@ public:
     int sharedPaletteOf(int index) const;
     int32_t pictureBudget() const { return budget_; }
     int32_t pictureBytesUsed() const { return bytesUsed_; }
+    // The fog pictures count against the same budget: their bytes added or (negative) given back.
+    void addPictureBytes(int32_t bytes) { bytesUsed_ = bytesUsed_ + bytes < 0 ? 0 : bytesUsed_ + bytes; }
     int waterPhase() const { return waterPhase_; }
     void resetWaterPhase() {
         waterPhase_ = 0;

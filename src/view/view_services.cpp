@@ -5,6 +5,7 @@
 
 #include "core/revision.h"
 #include "core/settings.h"
+#include "view/fog_map.h"
 
 namespace view {
 
@@ -55,6 +56,7 @@ GameView* createGameView(int screenWidth, bool editor, int mapWidth, int mapHeig
 void freeGameView() {
     Installed& state = installed();
     if (!state.view) return;
+    freeFogMap();
     if (&gfx::spriteViewServices() == state.sprites.get()) gfx::setSpriteViewServices(nullptr);
     if (gameView() == state.view.get()) gameView() = nullptr;
     state.view->destroyGameView();
@@ -74,5 +76,15 @@ world::PackedTile GameViewPlacement::screenToTile(int px, int py) const {
     view_.screenToTile(px, py, tx, ty);
     return world::packTile(static_cast<int16_t>(tx), static_cast<int16_t>(ty));
 }
+
+bool GameViewPlacement::hiddenMapOn() const { return fogMap() && fogMap()->fogFlagB(); }
+
+bool GameViewPlacement::fogOfWarOn() const { return fogMap() && fogMap()->fogFlagA(); }
+
+bool GameViewPlacement::isTileExplored(int x, int y) const { return !fogMap() || fogMap()->isTileExplored(x, y); }
+
+bool GameViewPlacement::isCellVisible(int x, int y) const { return !fogMap() || fogMap()->isCellVisible(x, y); }
+
+bool GameViewSpriteServices::isCellVisible(int x, int y) const { return !fogMap() || fogMap()->isCellVisible(x, y); }
 
 }  // namespace view

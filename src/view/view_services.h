@@ -4,8 +4,8 @@
 // (gfx::SpriteViewServices) and placement at a point of the view (world::PlacementView). The
 // figures ask view::gameView() directly (world/figures/figure_services.cpp).
 //
-// The fog of war's answers (whether a tile is visible or explored) and the render load are not
-// the view's: the adapters leave them to their owners' defaults.
+// Whether a tile is visible or explored is the program's fog map's answer (view::fogMap(); without
+// one every tile is); the render load is left to its owner's default.
 #include "gfx/sprite_view_services.h"
 #include "view/game_view.h"
 #include "world/placement.h"
@@ -26,7 +26,8 @@ GameViewLayout gameViewLayout(int screenWidth, bool editor);
 // makes it view::gameView() (freeing the one before) and installs its answers for the sprite
 // drawing; otherwise frees it and answers null, leaving any earlier view in place.
 GameView* createGameView(int screenWidth, bool editor, int mapWidth, int mapHeight);
-// Uninstalls and frees the view that createGameView made (nothing for any other view).
+// Uninstalls and frees the view that createGameView made, and the fog map made over it (nothing
+// for any other view).
 void freeGameView();
 
 // The sprite drawing's and the decals' questions answered from a view: its position (unit 2 in
@@ -44,6 +45,7 @@ public:
     void addDirtyRect(int x, int y, int width, int height, int flag) override;
     int tileWalkable(int x, int y) const override { return view_.tileWalkable(x, y); }
     uint8_t tileTerrainKind(int x, int y) const override { return view_.tileTerrainKind(x, y); }
+    bool isCellVisible(int x, int y) const override;
 
 private:
     GameView& view_;
@@ -54,6 +56,10 @@ class GameViewPlacement final : public world::PlacementView {
 public:
     explicit GameViewPlacement(const GameView& view) : view_(view) {}
     world::PackedTile screenToTile(int px, int py) const override;
+    bool hiddenMapOn() const override;
+    bool fogOfWarOn() const override;
+    bool isTileExplored(int x, int y) const override;
+    bool isCellVisible(int x, int y) const override;
 
 private:
     const GameView& view_;

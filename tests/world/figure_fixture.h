@@ -45,7 +45,12 @@ public:
         reveals.push_back({x, y});
         return true;
     }
-    void refreshFog() override { ++fogRefreshes; }
+    bool refreshSight(int x, int y, int, int, int, int) override {
+        sightRefreshes.push_back({x, y});
+        return true;
+    }
+    void expireSightRechecks(int, int, int, int) override { ++fogRefreshes; }
+    void refreshFogBlocks(int, int, int, int, bool) override { ++fogRefreshes; }
     void addDecal(int kind, int x, int y, world::Figure*) override { decals.push_back({kind, x, y}); }
     int bloodDecalKind(int which) const override { return 20 + which; }
     int footprintDecalKind(int which) const override { return 30 + which; }
@@ -168,6 +173,7 @@ public:
     int dirtyRects = 0;
     std::vector<Recheck> rechecks;
     std::vector<std::pair<int, int>> reveals;
+    std::vector<std::pair<int, int>> sightRefreshes;
     int fogRefreshes = 0;
     std::vector<Decal> decals;
     std::vector<world::Figure*> decalOwnersCleared;

@@ -327,13 +327,13 @@ void FigureMap::revealFogOfWar() {
                         flying = unit->flies();
                     }
                 }
-                const int mode = f->type == kBuildingFigure || flying ? 6 : 0;
-                services.revealSight(f->tileX, y, services.sideSightBonus(f->owner->side) + f->sightRadius,
-                                     f->direction, f->sightShape, mode);
+                const int heightBonus = f->type == kBuildingFigure || flying ? 6 : 0;
+                services.refreshSight(f->tileX, y, services.sideSightBonus(f->owner->side) + f->sightRadius,
+                                      f->direction, f->sightShape, heightBonus);
             }
         }
     }
-    if (passCounters.lineOfSightCall == 35) services.refreshFog();
+    if (passCounters.lineOfSightCall == 35) services.expireSightRechecks(0, 0, services.mapWidth(), services.mapHeight());
     passCounters.lineOfSightCall = (passCounters.lineOfSightCall + 1) % 40;
     revealRunning_ = false;
 }
@@ -347,13 +347,13 @@ void FigureMap::revealFog() {
                 f->seen = 1;
                 if ((f->type != kArmyFigure && f->type != kBuildingFigure) || !f->owner) continue;
                 if (!isLocalOrAllied(f->owner->side)) continue;
-                const int mode = f->type == kBuildingFigure ? 6 : 0;
+                const int heightBonus = f->type == kBuildingFigure ? 6 : 0;
                 changed |= services.revealSight(f->tileX, f->tileY,
                                                 services.sideSightBonus(f->owner->side) + f->sightRadius,
-                                                f->direction, f->sightShape, mode);
+                                                f->direction, f->sightShape, heightBonus);
             }
         }
-        if (changed) services.refreshFog();
+        if (changed) services.refreshFogBlocks(0, 0, services.mapWidth(), services.mapHeight(), true);
     }
     passCounters.lineOfSightCall = (passCounters.lineOfSightCall + 1) % 40;
 }

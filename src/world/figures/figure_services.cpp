@@ -15,6 +15,7 @@
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "rules/resources.h"
+#include "view/fog_map.h"
 #include "view/game_view.h"
 #include "world/figures/figure.h"
 #include "world/game_object.h"
@@ -64,6 +65,36 @@ int FigureServices::terrainKind(int x, int y) const {
 
 void FigureServices::addDirtyRect(int x, int y, int width, int height) {
     if (view::GameView* gameView = view::gameView()) gameView->addDirtyRect(x, y, width, height, true);
+}
+
+bool FigureServices::fogOfWar() const { return view::fogMap() && view::fogMap()->fogFlagA(); }
+
+bool FigureServices::hiddenMap() const { return view::fogMap() && view::fogMap()->fogFlagB(); }
+
+bool FigureServices::isCellVisible(int x, int y) const { return !view::fogMap() || view::fogMap()->isCellVisible(x, y); }
+
+bool FigureServices::isTileVisible(int x, int y) const { return !view::fogMap() || view::fogMap()->isTileVisible(x, y); }
+
+void FigureServices::markSightRecheck(int x, int y, int radius) {
+    if (view::FogMap* fog = view::fogMap()) fog->markSightRecheck(x, y, radius);
+}
+
+bool FigureServices::revealSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
+    view::FogMap* fog = view::fogMap();
+    return fog && fog->revealSight(x, y, radius, facing, kind, heightBonus);
+}
+
+bool FigureServices::refreshSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
+    view::FogMap* fog = view::fogMap();
+    return fog && fog->refreshSight(x, y, radius, facing, kind, heightBonus);
+}
+
+void FigureServices::expireSightRechecks(int x, int y, int width, int height) {
+    if (view::FogMap* fog = view::fogMap()) fog->expireSightRechecks(x, y, width, height);
+}
+
+void FigureServices::refreshFogBlocks(int x, int y, int width, int height, bool addRedraw) {
+    if (view::FogMap* fog = view::fogMap()) fog->refreshFogBlocks(x, y, width, height, addRedraw);
 }
 
 void FigureServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {

@@ -2,13 +2,13 @@
 // What the figures ask of the map view, the fog of war, the main sprite set, the display, the
 // world effects and the game commands.
 //
-// The default answers: the game view's (view::gameView(); without one, placement does nothing);
-// animations, sprite draws and ground marks go to the main sprite set, the sprite drawing and the
-// ground decals; animated effects come from the object pool; commands are sent through the active
+// The default answers: the game view's (view::gameView(); without one, placement does nothing)
+// and the fog map's (view::fogMap(); without one every tile is visible); animations, sprite draws
+// and ground marks go to the main sprite set, the sprite drawing and the ground decals; animated effects come from the object pool; commands are sent through the active
 // session and run here. Tests install their own services and record the calls.
 //
-// Interim: until the fog of war, the figures' sounds and the interface's popups are built, the
-// defaults answer that there is no fog, play no figure or world sound and open no popup.
+// Interim: until the figures' sounds and the interface's popups are built, the defaults play no
+// figure or world sound and open no popup.
 #include <cstdint>
 
 #include "rules/effect_params.h"
@@ -84,19 +84,22 @@ public:
     // Adds a view-relative rectangle to the view's redraw list, merged with a near one.
     virtual void addDirtyRect(int x, int y, int width, int height);
 
-    // --- fog of war ---
+    // --- fog of war (the program's fog map answers; without one there is no fog) ---
     virtual bool playMode() const { return true; }
-    virtual bool fogOfWar() const { return false; }
-    virtual bool hiddenMap() const { return false; }
-    virtual bool isCellVisible(int /*x*/, int /*y*/) const { return true; }
-    // Visible and uncovered in the hidden map.
-    virtual bool isTileVisible(int x, int y) const { return isCellVisible(x, y); }
-    virtual void markSightRecheck(int /*x*/, int /*y*/, int /*radius*/) {}
-    // Reveals a sight shape; true when anything changed.
-    virtual bool revealSight(int /*x*/, int /*y*/, int /*radius*/, int /*facing*/, int /*shape*/, int /*mode*/) {
-        return false;
-    }
-    virtual void refreshFog() {}
+    virtual bool fogOfWar() const;
+    virtual bool hiddenMap() const;
+    virtual bool isCellVisible(int x, int y) const;
+    // Visible and uncovered in the hidden map, as the screen shows it.
+    virtual bool isTileVisible(int x, int y) const;
+    virtual void markSightRecheck(int x, int y, int radius);
+    // The hidden-map and the fog-of-war sight of one viewer (radius, facing, sight kind, height
+    // bonus); true when a tile became explored.
+    virtual bool revealSight(int x, int y, int radius, int facing, int kind, int heightBonus);
+    virtual bool refreshSight(int x, int y, int radius, int facing, int kind, int heightBonus);
+    // The tiles of a rectangle still waiting for a viewer become fogged.
+    virtual void expireSightRechecks(int x, int y, int width, int height);
+    // The hidden-map blocks of a tile rectangle refreshed, changed ones redrawn when asked.
+    virtual void refreshFogBlocks(int x, int y, int width, int height, bool addRedraw);
     virtual void removeExpiredDecals();
     virtual void addDecal(int kind, int x, int y, Figure* owner);
     // The registered decal kinds (-1 when not registered): blood 0-1, footprints 0-7.
