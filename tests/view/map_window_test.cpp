@@ -1,6 +1,8 @@
 // The map viewer program in a real window on a virtual X screen of the picture's size, started
 // on the demo set: the screen shows the demo tilesets' colours where the demo map puts them, and
-// after one Right-arrow key the same colours 32 pixels further left. Once per back-buffer format.
+// after one Right-arrow key the same colours 32 pixels further left; with the fog on, clear
+// ground round the viewer, grey where it looked before, black beyond, and a soft edge between.
+// Once per back-buffer format.
 #include "datakit/demo_set.h"
 #include "demo_map_points.h"
 #include "support/program_process.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -83,6 +86,67 @@ TEST_P(MapWindow, ShowsTheDemoMapAndScrollsByATile) {
         EXPECT_EQ(moved[i], atStart[i]) << "the colour 32 pixels to the left";
         EXPECT_NE(shown[i], atStart[i]) << "the next tile came under the point";
     }
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+}
+
+// The red, green and blue of a screen colour.
+struct Channels {
+    int red, green, blue;
+    int sum() const { return red + green + blue; }
+};
+Channels channels(int64_t colour) {
+    return {static_cast<int>(colour >> 16 & 0xFF), static_cast<int>(colour >> 8 & 0xFF), static_cast<int>(colour & 0xFF)};
+}
+
+TEST_P(MapWindow, FogShowsWhatTheViewerSeesHasSeenAndNeverSaw) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    const bool rgb555 = GetParam();
+    testsupport::TempFolder root;
+    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+    std::vector<std::string> arguments = {root / "install", "STILL", "FOG"};
+    if (rgb555) arguments.push_back("RGB555");
+    testsupport::ProgramProcess program;
+    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, arguments, root / "tmp",
+                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    auto errors = [&] {
+        std::ifstream in(root / "stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
+    // The viewer stands on tile (16, 9) and saw round (7, 9) before; the view is at (0, 0). Tile
+    // (23, 1) lies beyond both.
+    const testsupport::ScreenPoint here{16 * 32 + 16, 9 * 24 + 12}, before{7 * 32 + 16, 9 * 24 + 12}, never{23 * 32 + 16, 24 + 12};
+    const int64_t clear = viewtest::shownDemoColour(viewtest::demoMapColour(here.x, here.y, 0, 0), rgb555);
+    std::vector<int64_t> shown;
+    const bool drawn = testsupport::waitUntil(kWaitMs, [&] {
+        shown = screen.pixels({here, before, never});
+        return shown[0] == clear && shown[2] == 0;
+    });
+    ASSERT_TRUE(drawn) << "the viewer's surroundings did not appear clear with black beyond; " << errors();
+    // Where it looked before the terrain is grey: the three channels close together, not black.
+    const Channels grey = channels(shown[1]);
+    EXPECT_GT(grey.sum(), 0);
+    EXPECT_LE(std::max({grey.red, grey.green, grey.blue}) - std::min({grey.red, grey.green, grey.blue}), 24)
+        << std::hex << shown[1];
+    EXPECT_NE(shown[1], viewtest::shownDemoColour(viewtest::demoMapColour(before.x, before.y, 0, 0), rgb555));
+
+    // The edge of what it sees fades: along its row to the right, between the clear ground and the
+    // black, some pixels are darkened but not black.
+    std::vector<testsupport::ScreenPoint> row;
+    for (int x = 19 * 32; x < 25 * 32; x += 2) row.push_back({x, here.y});
+    const std::vector<int64_t> band = screen.pixels(row);
+    int faded = 0;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const int full = channels(viewtest::shownDemoColour(viewtest::demoMapColour(row[i].x, row[i].y, 0, 0), rgb555)).sum();
+        const int sum = channels(band[i]).sum();
+        if (sum > 0 && sum * 10 < full * 9) ++faded;
+    }
+    EXPECT_GT(faded, 0) << "no soft edge between the seen ground and the black";
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();

@@ -1094,6 +1094,21 @@ void terrainSeeds(const std::string& root, bool& ok) {
     seeds.add("bitmap_large", joined({{5}, tilesetBitmapBytes(80, 60, std::vector<uint8_t>(80 * 60, 255), proceduralTerrainColours(2))}));
 }
 
+// Fog chunks: the first byte 0 takes the rest as a length field and a body, 1 repeats the rest
+// over a whole body of the earlier revision's grids.
+void fogChunkSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "fog_chunk_fuzz", ok);
+    Bytes shortBody = {0};
+    platform::ByteWriter out(shortBody);
+    out.u32(824336);
+    for (int i = 0; i < 64; ++i) out.u8(static_cast<uint8_t>(i & 1));
+    seeds.add("short_body", shortBody);
+    // Cells (visible, explored, recheck, confirmed) repeated: a whole chunk of explored fog, and
+    // one cut a byte short.
+    seeds.add("explored_cells", {1, 0, 1, 1, 0, 1, 1, 0, 0});
+    seeds.add("cut_short", {1, 1, 1, 1, 1});
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1121,6 +1136,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     abilityCommandStreamSeeds(folder, ok);
     buildingLifeSeeds(folder, ok);
     terrainSeeds(folder, ok);
+    fogChunkSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

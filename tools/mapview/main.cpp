@@ -1,7 +1,9 @@
 // mapview: opens an 800 x 600 window on a demo data folder and shows the demo map's terrain.
-//   mapview [data folder] [RGB555] [STILL]
+//   mapview [data folder] [RGB555] [STILL] [FOG]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
-// of 5-6-5; STILL stops the water and the animated ground. The arrow keys scroll by a tile;
+// of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the
+// hidden map, with one viewer on the map: black where nothing was seen, grey where it looked
+// before, clear round where it stands. The arrow keys scroll by a tile;
 // Escape or closing the window ends the program.
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
@@ -24,10 +26,12 @@ int main(int argc, char** argv) {
             options.rgb555 = true;
         } else if (word == "STILL") {
             options.animation = false;
+        } else if (word == "FOG") {
+            options.fog = true;
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL]\n");
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG]\n");
             return 2;
         }
     }

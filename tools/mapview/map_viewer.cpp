@@ -6,6 +6,8 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
+#include "frontend/game_setup.h"
+#include "view/fog_map.h"
 #include "view/view_services.h"
 
 #include <algorithm>
@@ -70,7 +72,12 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
         return false;
     }
     if (!openTerrainArchives(*archives_, error)) return false;
+    if (options.fog && archives_->openArchive("Assets\\Effects\\Effects1.xcr", false, true) < 0) {
+        error = "cannot open the effects archive Assets/Effects/Effects1.xcr";
+        return false;
+    }
     globals.archives = archives_.get();
+    fog_ = options.fog;
 
     platform::DeviceConfig device = platform::deviceConfig();
     device.format = options.rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
@@ -126,7 +133,39 @@ bool MapViewer::setUpView(std::string& error) {
     view_->setViewTarget(layout.startLeft, layout.startTop);
     view_->updateView();
     view_->requestRedraw();
+    return !fog_ || setUpFog(error);
+}
+
+bool MapViewer::setUpFog(std::string& error) {
+    frontend::GameOptions& options = frontend::gameOptions();
+    options.fogOfWar = 1;
+    options.hiddenMap = 1;
+    view::FogMap* fog = view::createFogMap(1, 1);
+    if (!fog) {
+        error = "the fog map could not be made";
+        return false;
+    }
+    const int left = view_->viewX(0), top = view_->viewY(0);
+    // The viewer saw round its first place, walked off (the tiles it left wait for a viewer and
+    // find none) and now stands at the second.
+    viewerX_ = left + kViewerFirstX;
+    viewerY_ = top + kViewerY;
+    fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
+    fog->markSightRecheck(viewerX_, viewerY_, kViewerRadius);
+    viewerX_ = left + kViewerX;
+    fog->markSightRecheck(viewerX_, viewerY_, kViewerRadius);
+    fog->expireSightRechecks(0, 0, fog->mapWidth(), fog->mapHeight());
+    fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
+    view_->requestRedraw();
     return true;
+}
+
+void MapViewer::sightPass() {
+    view::FogMap* fog = view::fogMap();
+    if (!fog || ++frameCount_ % 4 != 0) return;
+    if (sightCall_ % 5 == 0) fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
+    if (sightCall_ == 35) fog->expireSightRechecks(0, 0, fog->mapWidth(), fog->mapHeight());
+    sightCall_ = (sightCall_ + 1) % 40;
 }
 
 void MapViewer::close() {
@@ -168,6 +207,7 @@ void MapViewer::onKey(uintptr_t key) {
 void MapViewer::frame(uint32_t now) {
     if (!view_) return;
     view_->terrain().animateTerrain(now);
+    sightPass();
     view_->updateView();
     view_->renderFrame(-1, -1, -1, -1);
 }

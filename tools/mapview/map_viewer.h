@@ -1,7 +1,8 @@
 #pragma once
 // The map viewer: sets up what a game would for its map view (archives of the terrain packs, the
 // display at 800 x 600 in a window, the game view over the whole picture), puts the demo map's
-// blocks into the view and draws it frame by frame. The arrow keys scroll by a tile; Escape or
+// blocks into the view and draws it frame by frame; with the fog on, one viewer's sight lifts
+// the fog of war and the hidden map round it. The arrow keys scroll by a tile; Escape or
 // closing the window ends it.
 //
 // The data folder must hold the demo set as datakit writes it; the viewer works in the current
@@ -20,8 +21,14 @@ struct MapViewerOptions {
     bool rgb555 = false;          // a 5-5-5 back buffer instead of 5-6-5
     bool animation = true;        // water and animated ground (the WaterAnimation option)
     bool windowed = true;         // a window of the picture's size, not the whole desktop
+    bool fog = false;             // fog of war and the hidden map, with one viewer on the map
     int presentPeriodMs = 40;
 };
+
+// With the fog on: the viewer's sight radius, and where it stood and where it stands, in tiles
+// from the view's first position (it saw round the first place, then walked to the second).
+constexpr int kViewerRadius = 5;
+constexpr int kViewerFirstX = 7, kViewerX = 16, kViewerY = 9;
 
 // The virtual-key codes the viewer answers.
 constexpr uintptr_t kKeyEscape = 0x1B, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28;
@@ -55,10 +62,17 @@ public:
 private:
     static intptr_t windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool setUpView(std::string& error);
+    bool setUpFog(std::string& error);
+    // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
+    // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
+    void sightPass();
 
     std::unique_ptr<core::ArchiveManager> archives_;
     std::unique_ptr<gfx::Display> display_;
     view::GameView* view_ = nullptr;
+    bool fog_ = false;
+    int viewerX_ = 0, viewerY_ = 0;
+    int frameCount_ = 0, sightCall_ = 0;
     bool closeRequested_ = false;
 };
 
