@@ -268,7 +268,9 @@ bool NetSession::deliverMessage(const uint8_t* message, uint32_t length, int32_t
         unpackCommandBatch(message, length, sender);
         return true;
     }
-    if (code == kPlayerListCode && sender != 0 && sender == hostPlayerId()) {
+    // The host took its own lists when it made them (sendPlayerList); one delivered back to it
+    // after a newer one was made would undo the newer.
+    if (code == kPlayerListCode && sender != 0 && sender == hostPlayerId() && sender != transport_.localPlayerId()) {
         applyPlayerList(message + kCommandHeadBytes, length - kCommandHeadBytes);
     }
     // The executor consults the session that delivers (tests run several in one process).
@@ -303,6 +305,11 @@ void NetSession::sendPlayerList(int32_t destination, const std::array<int32_t, k
     for (int32_t id : ids) writer.i32(id);
     writer.i16(static_cast<int16_t>(count));
     writer.zeros(2);
+    // The host's own list holds for it at once: the urgent send below pumps the transport, and a
+    // question for the list (or another newcomer) in that pump must see this list, not the last.
+    if (destination == kDestinationAll && transport_.isHost()) {
+        applyPlayerList(payload.data(), static_cast<uint32_t>(payload.size()));
+    }
     sendCommand(destination, kPlayerListCode, payload.data(), static_cast<uint32_t>(payload.size()),
                 currentExecutor(), true, 0, 0, true, true);
 }

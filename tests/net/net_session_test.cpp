@@ -217,6 +217,32 @@ TEST_F(NetworkSessionTest, APlayerNamedBeforeItsLinkIsUpHoldsItsSlot) {
     EXPECT_EQ(net::checkCommand(ready.data(), 4, kOtherGuestId), net::CommandVerdict::SenderRefused);
 }
 
+// The host hands out the list with the newcomer; the newcomer's own question for the list may
+// arrive while that list is still being sent, and must be answered with the new list too.
+TEST_F(NetworkSessionTest, ANewcomersQuestionDuringTheHostsBroadcastGetsTheNewList) {
+    joinThreePlayerSession(session, link, kHostId);
+    Bytes before = zeros(36);
+    put32(before, 0, kHostId);
+    put32(before, 4, kGuestId);
+    put16(before, 32, 2);
+    session.applyPlayerList(before.data(), static_cast<uint32_t>(before.size()));
+    session.pumpSession(net::executeCommand, 0);
+    Bytes question = zeros(4);
+    put32(question, 0, kOtherGuestId);
+    link.inbox.push_back({kOtherGuestId, command(net::kPlayerListQueryCode, question)});
+
+    session.onSessionEvent(net::kEventPlayerJoined, nullptr, 0, kOtherGuestId);
+    session.pumpSession(net::executeCommand, 0);
+    int lists = 0;
+    for (const SentPacket& packet : link.sent) {
+        if (packet.bytes.size() < 2 + 36 || packet.bytes[0] != net::kPlayerListCode || packet.bytes[1] != 0) continue;
+        ++lists;
+        EXPECT_EQ(packet.bytes[2 + 32], 3) << "a list sent to " << packet.playerId << " leaves the newcomer out";
+    }
+    EXPECT_EQ(lists, 2) << "the broadcast and the answer";
+    EXPECT_EQ(session.playerIdBySlot(2), kOtherGuestId);
+}
+
 TEST_F(NetworkSessionTest, CloseRequestIsCarriedOutByTheOuterPump) {
     join(kGuestId);
     session.requestSessionClose();

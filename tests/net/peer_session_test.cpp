@@ -184,7 +184,15 @@ TEST_P(SlotOrderTest, EveryMachineHoldsTheHostsOrderAndAcceptsEveryPlayersComman
     network.setConditions({.reorderPercent = 30, .minDelayMs = 1, .maxDelayMs = 25});
     hostMachine();
     for (size_t i = 1; i < players; ++i) ASSERT_EQ(enumerateAndJoin(add("Guest" + std::to_string(i))), -1) << i;
-    ASSERT_TRUE(pumpUntil([&] { return slotsAgree(players); })) << "slots differ between machines";
+    // The slots can agree a moment before every link of the mesh is up (a name comes with its link).
+    const auto namesKnown = [&] {
+        return std::all_of(machines.begin(), machines.end(), [&](const auto& m) {
+            for (size_t slot = 0; slot < players; ++slot)
+                if (m->session.playerNameBySlot(static_cast<int>(slot)).empty()) return false;
+            return true;
+        });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return slotsAgree(players) && namesKnown(); })) << "slots differ between machines";
     std::vector<int32_t> joinOrder;
     for (const auto& machine : machines) joinOrder.push_back(machine->session.localPlayerId());
     EXPECT_EQ(machines[0]->slots(), joinOrder);
