@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "terrain_fixture.h"
 #include "view/view_services.h"
+#include "world/figures/figure_services.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,29 @@ TEST_F(FogMapTest, TheRevealingUpgradeAnswersVisibleEverywhereAndKeepsTheGrids) 
     }
     EXPECT_EQ(fog.liveCell(40, 40).recheck, 1);
     EXPECT_TRUE(view::gameView()->redrawList().fullRedraw);
+}
+
+TEST_F(FogMapTest, FiguresPlacementSpritesAndTheFrameAskTheProgramsFogMap) {
+    view::FogMap& fog = create(1, 1);
+    fog.shownCellRef(3, 3) = {1, 1, 0, 0};
+    const view::GameViewPlacement placement(*view::gameView());
+    const world::FigureServices& figures = world::figureServices();
+    const view::RenderHooks& hooks = view::renderHooks();
+    EXPECT_TRUE(placement.fogOfWarOn() && placement.hiddenMapOn());
+    EXPECT_TRUE(figures.fogOfWar() && figures.hiddenMap());
+    EXPECT_TRUE(hooks.fogOfWarOn() && hooks.hiddenMapOn());
+    for (const auto& [x, visible] : std::vector<std::pair<int, bool>>{{3, true}, {4, false}}) {
+        EXPECT_EQ(placement.isCellVisible(x, 3), visible);
+        EXPECT_EQ(placement.isTileExplored(x, 3), visible);
+        EXPECT_EQ(figures.isCellVisible(x, 3), visible);
+        EXPECT_EQ(figures.isTileVisible(x, 3), visible);
+        EXPECT_EQ(gfx::spriteViewServices().isCellVisible(x, 3), visible);
+    }
+    // Without a fog map every tile is visible.
+    view::freeFogMap();
+    EXPECT_EQ(view::fogMap(), nullptr);
+    EXPECT_FALSE(placement.fogOfWarOn() || figures.hiddenMap() || hooks.fogOfWarOn());
+    EXPECT_TRUE(placement.isCellVisible(4, 3) && figures.isCellVisible(4, 3) && gfx::spriteViewServices().isCellVisible(4, 3));
 }
 
 TEST_F(FogMapTest, SwitchedOffTheRecordDoesNoWork) {
