@@ -155,7 +155,7 @@ void drawPiece(FogMap& map, FogLayer layer, int code, BlockPart part, const FogT
         return;
     }
     const FogPieceEntry& entry = map.pieceEntry(code);
-    if (!map.loadFogPicture(entry.picture)) return;
+    if (!map.pictureSlot(entry.picture).loaded && !map.loadFogPicture(entry.picture)) return;
     const FogPicture* picture = map.pictureSlot(entry.picture).picture.get();
     // A picture smaller than a block would be read outside its pixels, mirrored or not.
     if (!picture || !picture->pixels || picture->width < kFogBlockWidth || picture->height < kFogBlockHeight) return;
