@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -444,6 +445,33 @@ TEST_F(SightTest, RefreshConfirmsOnlyTilesWaitingForARecheck) {
     EXPECT_EQ(fog.liveCell(20, 20).visible, 0);
     EXPECT_EQ(fog.liveCell(20, 20).explored, 1);
     EXPECT_EQ(fog.liveCell(20, 20).confirmed, 1);  // only saved, never cleared here
+}
+
+TEST_F(SightTest, SightAndExpiryMarkTheFogBlocksAroundWhatTheyTouched) {
+    view::FogMap& fog = build(1, 0, 1);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        int first, last;  // the dirty blocks, the same range in both directions
+    };
+    // A viewer at (30, 30) with radius 6 waits on columns 24-36: the rectangle (20, 20, 20, 21)
+    // with its margin of one block covers blocks 5-14.
+    const Case cases[] = {
+        {"refresh", [&] { fog.refreshSight(30, 30, 6, 0, 4, 0); }, 5, 14},
+        {"refresh with nothing waiting", [&] { fog.refreshSight(30, 30, 6, 0, 4, 0); }, -1, -1},
+        {"expiry", [&] { fog.expireSightRechecks(30, 30, 3, 3); }, 9, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fog.refreshFogOfWarBlocks(0, 0, kMap, kMap, false);
+        c.run();
+        for (int bx = 0; bx < fog.blocksWide(); ++bx) {
+            for (int by = 0; by < fog.blocksHigh(); ++by) {
+                const bool inside = bx >= c.first && bx <= c.last && by >= c.first && by <= c.last;
+                ASSERT_EQ(fog.fogOfWarDirty(bx, by), inside ? 1 : 0) << bx << " " << by;
+            }
+        }
+    }
 }
 
 TEST_F(SightTest, RecheckSquaresAndExpiryStayOnTheMap) {
