@@ -107,25 +107,35 @@ bool encodeSightShape(SightShape& shape, int kind, int radius, int facing) {
     return true;
 }
 
-// Walks a shape around (x, y): visit(tileX, tileY) for every included position, in walk order.
-// The caller has made sure that every tile of the square lies within the 32-bit range.
+// Walks a shape around (x, y) in walk order, one piece of a column at a time:
+// visit(tileX, firstY, endY) for the included tiles firstY <= tileY < endY of column tileX,
+// cut to the map (mapWidth x mapHeight). The caller has made sure that every tile of the square
+// lies within the 32-bit range.
 template <typename Visit>
-void walkSightShape(const SightShape& shape, int x, int y, int radius, Visit&& visit) {
+void walkSightShape(const SightShape& shape, int x, int y, int radius, int mapWidth, int mapHeight, Visit&& visit) {
     if (shape.length < 3) return;
     const int side = 2 * radius + 1;
     int h = shape.values[0], l = shape.values[1];
     bool included = true;
-    for (int i = 2; i < shape.length && shape.values[i] != 0; ++i, included = !included) {
-        const int n = shape.values[i];
+    for (int i = 2; i < shape.length && shape.values[i] > 0; ++i, included = !included) {
+        int n = shape.values[i];
         if (!included) {
             l += n;
             h += l / side;
             l %= side;
             continue;
         }
-        for (int step = 0; step < n; ++step) {
-            visit(x - radius + h, y - radius + l);
-            if (++l >= side) {
+        while (n > 0) {
+            const int take = std::min(n, side - l);
+            const int tileX = x - radius + h;
+            if (tileX >= 0 && tileX < mapWidth) {
+                const int top = y - radius + l;
+                const int first = std::max(top, 0), end = std::min(top + take, mapHeight);
+                if (first < end) visit(tileX, first, end);
+            }
+            n -= take;
+            l += take;
+            if (l >= side) {
                 l = 0;
                 ++h;
             }
@@ -239,18 +249,20 @@ bool FogMap::hasLineOfSight(int targetX, int targetY, int viewerX, int viewerY, 
     return true;
 }
 
+// The cells of a column piece are consecutive: the grids hold one column after another.
 bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
     if (!fogOfWar_ && !hiddenMap_) return false;
     const int r = sightRadiusOf(radius);
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
     bool changed = false;
-    walkSightShape(sightShape(kind, r, facing), x, y, r, [&](int tileX, int tileY) {
-        if (!insideMap(tileX, tileY)) return;
-        FogCell& cell = liveCellRef(tileX, tileY);
-        if (cell.explored || !hasLineOfSight(tileX, tileY, x, y, heightBonus)) return;
-        cell.explored = 1;
-        markHiddenMapBlocksDirty(tileX, tileY);
-        changed = true;
+    walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
+        FogCell* cell = &liveCellRef(tileX, first);
+        for (int tileY = first; tileY < end; ++tileY, ++cell) {
+            if (cell->explored || !hasLineOfSight(tileX, tileY, x, y, heightBonus)) continue;
+            cell->explored = 1;
+            markHiddenMapBlocksDirty(tileX, tileY);
+            changed = true;
+        }
     });
     return changed;
 }
@@ -261,22 +273,23 @@ bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int he
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
     bool explored = false, waited = false;
     int firstX = 0, lastX = 0;
-    walkSightShape(sightShape(kind, r, facing), x, y, r, [&](int tileX, int tileY) {
-        if (!insideMap(tileX, tileY)) return;
-        FogCell& cell = liveCellRef(tileX, tileY);
-        if (!cell.recheck) return;
-        if (!waited) firstX = tileX;
-        waited = true;
-        lastX = tileX;
-        if (!hasLineOfSight(tileX, tileY, x, y, heightBonus)) return;
-        cell.visible = 1;
-        cell.confirmed = 1;
-        if (!cell.explored) {
-            cell.explored = 1;
-            markHiddenMapBlocksDirty(tileX, tileY);
-            explored = true;
+    walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
+        FogCell* cell = &liveCellRef(tileX, first);
+        for (int tileY = first; tileY < end; ++tileY, ++cell) {
+            if (!cell->recheck) continue;
+            if (!waited) firstX = tileX;
+            waited = true;
+            lastX = tileX;
+            if (!hasLineOfSight(tileX, tileY, x, y, heightBonus)) continue;
+            cell->visible = 1;
+            cell->confirmed = 1;
+            if (!cell->explored) {
+                cell->explored = 1;
+                markHiddenMapBlocksDirty(tileX, tileY);
+                explored = true;
+            }
+            cell->recheck = 0;
         }
-        cell.recheck = 0;
     });
     // The centre lies within the radius of the map here, so these sums stay small.
     if (waited) markFogOfWarBlocksDirty(firstX - 4, std::max(0, y - r - 4), lastX - firstX + 8, 2 * r + 9);
