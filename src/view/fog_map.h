@@ -181,6 +181,13 @@ public:
     // --- fog drawing (fog_draw.cpp, fog_pictures.cpp) ----------------------------------------
     void buildFogPieceTable();
     const FogPieceEntry& pieceEntry(int code) const { return pieceTable_[code]; }
+    // The piece of a covered run of ring positions from `start` up to (not including) the clear
+    // position `end` (both 0-7, different); -1 for start == end or a position outside 0-7.
+    static int fogRunCode(int start, int end);
+    // Chooses a block's pieces from its eight ring values (clockwise from the top-left tile;
+    // 0 covered, anything else clear): one to four codes, the single 56 when all are covered,
+    // the single 57 when all are clear.
+    static FogBlockPieces selectFogPieces(const uint8_t (&ring)[8]);
     // Refresh the dirty blocks of a tile rectangle: the fog-of-war layer and the hidden-map layer.
     void refreshFogOfWarBlocks(int x, int y, int width, int height, bool addRedraw);
     void refreshFogBlocks(int x, int y, int width, int height, bool addRedraw);

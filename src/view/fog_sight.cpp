@@ -1,24 +1,323 @@
 // Sight and line of sight: the sight shapes, the ray table and the passes that write the live
 // grid.
 //
-// Placeholder bodies: the sight passes see nothing yet.
+// A sight shape is a run list over the (2R + 1) x (2R + 1) square around a viewer, walked column
+// by column, each column top to bottom: the first included position (h0, l0), then run lengths
+// alternately of included and skipped positions, then a 0. Shapes exist for every kind 0-4,
+// radius 0-30 and facing 0-7.
+//
+// A ray is the list of tiles a straight line from the centre of the viewer's tile to the centre
+// of a target tile passes through, in a 61 x 61 window with the viewer at (30, 30). The line of
+// sight test walks it and compares each tile's height with the straight line from the eye to the
+// target; it stops at the first blocking tile.
+//
+// Coordinates from figures, triggers and peers may be anything a 32-bit integer holds: a viewer
+// further than its radius off the map sees nothing, and every sum that could leave the 32-bit
+// range is taken in 64 bits or after clipping.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "frontend/game_setup.h"
 #include "view/fog_map.h"
+#include "view/game_view.h"
+#include "world/feature.h"
+#include "world/game_object.h"
+#include "world/movement_grid.h"
+#include "world/world_state.h"
 
 namespace view {
 
-bool FogMap::revealSight(int, int, int, int, int, int) { return false; }
-bool FogMap::refreshSight(int, int, int, int, int, int) { return false; }
-void FogMap::markSightRecheck(int, int, int) {}
-void FogMap::expireSightRechecks(int, int, int, int) {}
-bool FogMap::hasLineOfSight(int, int, int, int, int) { return true; }
-int FogMap::sightHeightAt(int, int) const { return 0; }
-void FogMap::buildSightShapes() {}
-void FogMap::buildSightRays() {}
-const SightShape& FogMap::sightShape(int kind, int radius, int facing) const {
-    return sightShapes_[kind][radius][facing];
+namespace {
+
+// The sector of each kind at facing 0, in degrees (0 right, 90 down, 180 left, 270 up).
+struct SightSector {
+    int from;
+    int to;
+};
+constexpr SightSector kSightSectors[kSightKinds] = {{248, 292}, {225, 314}, {180, 359}, {135, 34}, {0, 359}};
+// Degrees per radian as the angle rule uses it (with its sign).
+constexpr double kDegreesPerRadian = -57.29382181621415;
+constexpr int kSightNearAll = 3;  // positions nearer than this are seen whatever the sector
+constexpr int kEyeLift = 2;       // the eye stands this far above the viewer's ground
+
+// The ray window in pixels: tiles 32 x 24, the viewer's tile (30, 30) centred at (976, 732).
+constexpr int kRayTileWidth = 32;
+constexpr int kRayTileHeight = 24;
+constexpr int kRayCentre = kSightRadiusMax;
+constexpr int kRayOriginX = kRayCentre * kRayTileWidth + kRayTileWidth / 2;
+constexpr int kRayOriginY = kRayCentre * kRayTileHeight + kRayTileHeight / 2;
+
+int sightRadiusOf(int radius) { return std::clamp(radius, 0, kSightRadiusMax); }
+int sightFacingOf(int facing) { return ((facing % kSightFacings) + kSightFacings) % kSightFacings; }
+int sightKindOf(int kind) { return kind < 0 || kind >= kSightKinds ? kSightKindCircle : kind; }
+
+// The angle of a square position relative to the centre, in whole degrees 0-359.
+int sightAngle(int dx, int dy) {
+    if (dy == 0) return dx <= 0 ? 180 : 0;
+    if (dx == 0) return dy <= 0 ? 270 : 90;
+    const int turned = static_cast<int>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * kDegreesPerRadian);
+    return (360 - turned) % 360;
 }
+
+bool sightIncludes(int h, int l, int radius, int from, int to) {
+    if (h == radius && l == radius) return true;
+    const int dx = h - radius, dy = l - radius;
+    const int distance = static_cast<int>(std::sqrt(static_cast<double>(dx * dx + dy * dy)));
+    if (distance > radius) return false;
+    if (distance < kSightNearAll) return true;
+    const int angle = sightAngle(dx, dy);
+    return from <= to ? angle >= from && angle <= to : angle >= from || angle <= to;
+}
+
+// Builds one run list; false when it does not fit (the shape is then left empty).
+bool encodeSightShape(SightShape& shape, int kind, int radius, int facing) {
+    const int from = (kSightSectors[kind].from + 45 * facing) % 360;
+    const int to = (kSightSectors[kind].to + 45 * facing) % 360;
+    const int side = 2 * radius + 1;
+    int length = 0;
+    bool started = false, runIncluded = true;
+    int run = 0;
+    auto append = [&](int value) {
+        if (length >= kSightShapeCapacity) return false;
+        shape.values[length++] = static_cast<int16_t>(value);
+        return true;
+    };
+    for (int h = 0; h < side; ++h) {
+        for (int l = 0; l < side; ++l) {
+            const bool included = sightIncludes(h, l, radius, from, to);
+            if (!started) {
+                if (!included) continue;
+                started = true;
+                if (!append(h) || !append(l)) return false;
+                run = 1;
+                continue;
+            }
+            if (included == runIncluded) {
+                ++run;
+                continue;
+            }
+            if (!append(run)) return false;
+            runIncluded = included;
+            run = 1;
+        }
+    }
+    if (!append(run) || !append(0)) return false;
+    shape.length = static_cast<int16_t>(length);
+    return true;
+}
+
+// Walks a shape around (x, y) in walk order, one piece of a column at a time:
+// visit(tileX, firstY, endY) for the included tiles firstY <= tileY < endY of column tileX,
+// cut to the map (mapWidth x mapHeight). The caller has made sure that every tile of the square
+// lies within the 32-bit range.
+template <typename Visit>
+void walkSightShape(const SightShape& shape, int x, int y, int radius, int mapWidth, int mapHeight, Visit&& visit) {
+    if (shape.length < 3) return;
+    const int side = 2 * radius + 1;
+    int h = shape.values[0], l = shape.values[1];
+    bool included = true;
+    for (int i = 2; i < shape.length && shape.values[i] > 0; ++i, included = !included) {
+        int n = shape.values[i];
+        if (!included) {
+            l += n;
+            h += l / side;
+            l %= side;
+            continue;
+        }
+        while (n > 0) {
+            const int take = std::min(n, side - l);
+            const int tileX = x - radius + h;
+            if (tileX >= 0 && tileX < mapWidth) {
+                const int top = y - radius + l;
+                const int first = std::max(top, 0), end = std::min(top + take, mapHeight);
+                if (first < end) visit(tileX, first, end);
+            }
+            n -= take;
+            l += take;
+            if (l >= side) {
+                l = 0;
+                ++h;
+            }
+        }
+    }
+}
+
+// Whether a viewer's square of a radius can touch the map at all; false also keeps every tile
+// of the square inside the 32-bit range.
+bool squareTouchesMap(int x, int y, int radius, int mapWidth, int mapHeight) {
+    const int64_t cx = x, cy = y;
+    return cx + radius >= 0 && cy + radius >= 0 && cx - radius < mapWidth && cy - radius < mapHeight;
+}
+
+// A 64-bit range [from, to) clipped to [0, limit).
+struct TileSpan {
+    int first;
+    int end;
+};
+TileSpan clipSpan(int64_t from, int64_t to, int limit) {
+    const int64_t first = std::clamp<int64_t>(from, 0, limit);
+    const int64_t end = std::clamp<int64_t>(to, first, limit);
+    return {static_cast<int>(first), static_cast<int>(end)};
+}
+
+}  // namespace
+
+void FogMap::buildSightShapes() {
+    if (!fogOfWar_ && !hiddenMap_) return;
+    for (int radius = 0; radius <= kSightRadiusMax; ++radius) {
+        for (int facing = 0; facing < kSightFacings; ++facing) {
+            for (int kind = 0; kind < kSightKinds; ++kind) {
+                SightShape& shape = sightShapes_[kind][radius][facing];
+                shape = SightShape{};
+                if (!encodeSightShape(shape, kind, radius, facing)) shape = SightShape{};
+            }
+        }
+    }
+}
+
+void FogMap::buildSightRays() {
+    if (!fogOfWar_ && !hiddenMap_) return;
+    for (int column = 0; column < kSightRayWindow; ++column) {
+        for (int row = 0; row < kSightRayWindow; ++row) {
+            SightRay& ray = sightRays_[column * kSightRayWindow + row];
+            ray = SightRay{};
+            if (column == kRayCentre && row == kRayCentre) continue;
+            const int tx = column * kRayTileWidth + kRayTileWidth / 2, ty = row * kRayTileHeight + kRayTileHeight / 2;
+            const int adx = std::abs(tx - kRayOriginX), ady = std::abs(ty - kRayOriginY);
+            int px = kRayOriginX, py = kRayOriginY;
+            int lastX = 0, lastY = 0;
+            while (px != tx || py != ty) {
+                const int tileX = px / kRayTileWidth, tileY = py / kRayTileHeight;
+                if ((tileX != lastX || tileY != lastY) && ray.count < kSightRayCapacity) {
+                    ray.tiles[ray.count][0] = static_cast<int16_t>(tileX);
+                    ray.tiles[ray.count][1] = static_cast<int16_t>(tileY);
+                    ++ray.count;
+                    lastX = tileX;
+                    lastY = tileY;
+                }
+                if (adx > ady) {
+                    px += tx > px ? 1 : -1;
+                    if (ty != kRayOriginY) py = (px - kRayOriginX) * (ty - kRayOriginY) / (tx - kRayOriginX) + kRayOriginY;
+                } else {
+                    py += ty > py ? 1 : -1;
+                    if (tx != kRayOriginX) px = (py - kRayOriginY) * (tx - kRayOriginX) / (ty - kRayOriginY) + kRayOriginX;
+                }
+            }
+        }
+    }
+}
+
+const SightShape& FogMap::sightShape(int kind, int radius, int facing) const {
+    return sightShapes_[sightKindOf(kind)][sightRadiusOf(radius)][sightFacingOf(facing)];
+}
+
 const SightRay& FogMap::sightRay(int dx, int dy) const {
-    return sightRays_[(dx + kSightRadiusMax) * kSightRayWindow + (dy + kSightRadiusMax)];
+    const int column = std::clamp(dx, -kRayCentre, kRayCentre) + kRayCentre;
+    const int row = std::clamp(dy, -kRayCentre, kRayCentre) + kRayCentre;
+    return sightRays_[column * kSightRayWindow + row];
+}
+
+int FogMap::sightHeightAt(int x, int y) const {
+    int height = view_ ? view_->tileHeight(x, y) : 0;
+    if (const world::MovementGrid* grid = world::movementGrid()) {
+        const world::GridCell* cell = grid->cellAt(x, y, 0);
+        if (cell && cell->object && cell->object->getKind() == world::kFeature)
+            height += static_cast<const world::Feature*>(cell->object)->featureClass;
+    }
+    return height;
+}
+
+bool FogMap::hasLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus) {
+    if (!fogOfWar_ && !hiddenMap_) return true;
+    if (frontend::gameOptions().fogOfWar < kFogSettingLineOfSight) return true;
+    if (targetX == viewerX && targetY == viewerY) return true;
+    const int64_t dx = static_cast<int64_t>(targetX) - viewerX, dy = static_cast<int64_t>(targetY) - viewerY;
+    if (dx < -kRayCentre || dx > kRayCentre || dy < -kRayCentre || dy > kRayCentre) return false;  // beyond any sight
+    scratchRay_ = &sightRay(static_cast<int>(dx), static_cast<int>(dy));
+    const int64_t count = scratchRay_->count;
+    if (count < 2) return true;
+    const int64_t eye = std::min<int64_t>(static_cast<int64_t>(sightHeightAt(viewerX, viewerY)) + heightBonus + kEyeLift, kSightEyeCap);
+    const int64_t target = sightHeightAt(targetX, targetY);
+    for (scratchStep_ = 0; scratchStep_ < count - 1; ++scratchStep_) {
+        // Inside the window, so the tile is at most 30 from the viewer and from the target.
+        const int x = viewerX + (scratchRay_->tiles[scratchStep_][0] - kRayCentre);
+        const int y = viewerY + (scratchRay_->tiles[scratchStep_][1] - kRayCentre);
+        if (!insideMap(x, y)) return false;
+        if (sightHeightAt(x, y) > eye + (target - eye) * (scratchStep_ + 1) / count) return false;
+    }
+    return true;
+}
+
+// The cells of a column piece are consecutive: the grids hold one column after another.
+bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
+    if (!fogOfWar_ && !hiddenMap_) return false;
+    const int r = sightRadiusOf(radius);
+    if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
+    bool changed = false;
+    walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
+        FogCell* cell = &liveCellRef(tileX, first);
+        for (int tileY = first; tileY < end; ++tileY, ++cell) {
+            if (cell->explored || !hasLineOfSight(tileX, tileY, x, y, heightBonus)) continue;
+            cell->explored = 1;
+            markHiddenMapBlocksDirty(tileX, tileY);
+            changed = true;
+        }
+    });
+    return changed;
+}
+
+bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
+    if (!fogOfWar_ && !hiddenMap_) return false;
+    const int r = sightRadiusOf(radius);
+    if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
+    bool explored = false, waited = false;
+    int firstX = 0, lastX = 0;
+    walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
+        FogCell* cell = &liveCellRef(tileX, first);
+        for (int tileY = first; tileY < end; ++tileY, ++cell) {
+            if (!cell->recheck) continue;
+            if (!waited) firstX = tileX;
+            waited = true;
+            lastX = tileX;
+            if (!hasLineOfSight(tileX, tileY, x, y, heightBonus)) continue;
+            cell->visible = 1;
+            cell->confirmed = 1;
+            if (!cell->explored) {
+                cell->explored = 1;
+                markHiddenMapBlocksDirty(tileX, tileY);
+                explored = true;
+            }
+            cell->recheck = 0;
+        }
+    });
+    // The centre lies within the radius of the map here, so these sums stay small.
+    if (waited) markFogOfWarBlocksDirty(firstX - 4, std::max(0, y - r - 4), lastX - firstX + 8, 2 * r + 9);
+    return explored;
+}
+
+void FogMap::markSightRecheck(int x, int y, int radius) {
+    if (!fogOfWar_ && !hiddenMap_) return;
+    const int64_t reach = static_cast<int64_t>(std::max(radius, 0)) + 5;
+    const TileSpan columns = clipSpan(x - reach, x + reach, mapWidth_);
+    const TileSpan rows = clipSpan(y - reach, y + reach, mapHeight_);
+    for (int i = columns.first; i < columns.end; ++i)
+        for (int j = rows.first; j < rows.end; ++j) liveCellRef(i, j).recheck = 1;
+}
+
+void FogMap::expireSightRechecks(int x, int y, int width, int height) {
+    if (!fogOfWar_ && !hiddenMap_) return;
+    const TileSpan columns = clipSpan(x, static_cast<int64_t>(x) + width, mapWidth_);
+    const TileSpan rows = clipSpan(y, static_cast<int64_t>(y) + height, mapHeight_);
+    for (int i = columns.first; i < columns.end; ++i) {
+        for (int j = rows.first; j < rows.end; ++j) {
+            FogCell& cell = liveCellRef(i, j);
+            if (!cell.recheck) continue;
+            cell.recheck = 0;
+            cell.visible = 0;
+        }
+    }
+    markFogOfWarBlocksDirty(x, y, width, height);
 }
 
 }  // namespace view

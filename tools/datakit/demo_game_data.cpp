@@ -6,6 +6,7 @@
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/demo_terrain.h"
 #include "datakit/feature_sprite_writer.h"
+#include "datakit/fog_picture_writer.h"
 #include "datakit/effect_sprite_writer.h"
 #include "datakit/pack_writer.h"
 #include "datakit/particle_sprite_writer.h"
@@ -467,6 +468,8 @@ bool writeDemoGameData(const std::string& installFolder) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : demoParticleSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
+    // The soft edges of the fog of war and the hidden map.
+    for (ArchiveEntrySource& picture : fogPictureEntries()) effectEntries.push_back(std::move(picture));
     ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
     ok = ok && writeText(root + "Assets/Effects/Effects1.en", effectPackXml(effects));
 
