@@ -146,16 +146,17 @@ bool MapViewer::setUpFog(std::string& error) {
         return false;
     }
     const int left = view_->viewX(0), top = view_->viewY(0);
-    // The viewer saw round its first place, walked off (the tiles it left wait for a viewer and
-    // find none) and now stands at the second.
+    // The viewer saw round its first place and walked to the second, marking the tiles round
+    // both for a recheck; at the second it confirms what it sees, and at the expiry the tiles it
+    // left, which nobody confirmed, fall into the fog.
     viewerX_ = left + kViewerFirstX;
     viewerY_ = top + kViewerY;
     fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
     fog->markSightRecheck(viewerX_, viewerY_, kViewerRadius);
     viewerX_ = left + kViewerX;
     fog->markSightRecheck(viewerX_, viewerY_, kViewerRadius);
-    fog->expireSightRechecks(0, 0, fog->mapWidth(), fog->mapHeight());
     fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
+    fog->expireSightRechecks(0, 0, fog->mapWidth(), fog->mapHeight());
     view_->requestRedraw();
     return true;
 }
