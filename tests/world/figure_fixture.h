@@ -40,6 +40,7 @@ public:
     bool fogOfWar() const override { return fog; }
     bool hiddenMap() const override { return hidden; }
     bool isCellVisible(int x, int y) const override { return !invisibleTiles.count({x, y}); }
+    bool isTileVisible(int x, int y) const override { return isCellVisible(x, y); }
     void markSightRecheck(int x, int y, int radius) override { rechecks.push_back({x, y, radius}); }
     bool revealSight(int x, int y, int, int, int, int) override {
         reveals.push_back({x, y});
