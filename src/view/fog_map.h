@@ -246,6 +246,9 @@ private:
     // The line-of-sight test's scratch: the ray being walked and the step reached.
     const SightRay* scratchRay_ = nullptr;
     int32_t scratchStep_ = 0;
+    // The line-of-sight walk with heights from heightAt(x, y) (fog_sight.cpp).
+    template <typename Heights>
+    bool walkLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus, Heights&& heightAt);
 };
 
 // The program's fog map for the running game (null when none); a test may point it at its own.
