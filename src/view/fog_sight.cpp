@@ -16,10 +16,10 @@
 // range is taken in 64 bits or after clipping.
 #include <algorithm>
 #include <bit>
-#include <cstddef>
-#include <cstring>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "frontend/game_setup.h"
 #include "view/fog_map.h"
