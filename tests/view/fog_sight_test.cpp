@@ -209,6 +209,12 @@ TEST_F(SightTest, ShapesFitTheirListsAndCirclesAreWholeDiscs) {
     EXPECT_EQ(longest[2], 125);
     EXPECT_EQ(longest[3], 125);
     EXPECT_LE(longest[4], 97);
+    int longestAt30[view::kSightKinds] = {};
+    for (int kind = 0; kind < view::kSightKinds; ++kind)
+        for (int facing = 0; facing < view::kSightFacings; ++facing)
+            longestAt30[kind] = std::max<int>(longestAt30[kind], fog.sightShape(kind, 30, facing).length);
+    EXPECT_EQ(longestAt30[2], 125);
+    EXPECT_EQ(longestAt30[3], 125);
     EXPECT_EQ(decodeShape(fog.sightShape(4, 0, 0), 0), TileSet({{0, 0}}));
 }
 
