@@ -167,7 +167,9 @@ public:
 
     // --- sight and line of sight (fog_sight.cpp) ---------------------------------------------
     // A negative radius sees nothing but the viewer's tile; radii above 30 use 30; the facing is
-    // taken mod 8; kinds above 4 are circles. Coordinates are tiles.
+    // taken mod 8; kinds outside 0-4 are circles (sightShape answers the same way). Coordinates
+    // are tiles, any 32-bit value: a viewer further than its radius off the map sees nothing.
+    // hasLineOfSight is false for a target more than 30 tiles from the viewer either way.
     bool revealSight(int x, int y, int radius, int facing, int kind, int heightBonus);
     bool refreshSight(int x, int y, int radius, int facing, int kind, int heightBonus);
     void markSightRecheck(int x, int y, int radius);
@@ -250,6 +252,9 @@ private:
     // The line-of-sight test's scratch: the ray being walked and the step reached.
     const SightRay* scratchRay_ = nullptr;
     int32_t scratchStep_ = 0;
+    // The line-of-sight walk with heights from heightAt(x, y) (fog_sight.cpp).
+    template <typename Heights>
+    bool walkLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus, Heights&& heightAt);
 };
 
 // The program's fog map for the running game (null when none); a test may point it at its own.

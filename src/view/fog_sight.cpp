@@ -15,8 +15,11 @@
 // further than its radius off the map sees nothing, and every sum that could leave the 32-bit
 // range is taken in 64 bits or after clipping.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 #include "frontend/game_setup.h"
 #include "view/fog_map.h"
@@ -143,6 +146,25 @@ void walkSightShape(const SightShape& shape, int x, int y, int radius, int mapWi
     }
 }
 
+// Whether any of `count` consecutive cells waits for a recheck, two cells a word: a standing
+// army's pass reads little else.
+static_assert(sizeof(FogCell) == 4 && offsetof(FogCell, recheck) == 2, "cells are four bytes, recheck the third");
+static_assert(std::endian::native == std::endian::little, "the recheck mask reads cells as little-endian words");
+bool anyWaiting(const FogCell* cells, int count) {
+    constexpr uint64_t kRecheckBytes = 0x00FF000000FF0000ull;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(cells);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        uint64_t low = 0, high = 0;
+        std::memcpy(&low, bytes + static_cast<size_t>(i) * sizeof(FogCell), sizeof low);
+        std::memcpy(&high, bytes + static_cast<size_t>(i) * sizeof(FogCell) + sizeof low, sizeof high);
+        if ((low | high) & kRecheckBytes) return true;
+    }
+    for (; i < count; ++i)
+        if (cells[i].recheck) return true;
+    return false;
+}
+
 // Whether a viewer's square of a radius can touch the map at all; false also keeps every tile
 // of the square inside the 32-bit range.
 bool squareTouchesMap(int x, int y, int radius, int mapWidth, int mapHeight) {
@@ -228,26 +250,59 @@ int FogMap::sightHeightAt(int x, int y) const {
     return height;
 }
 
-bool FogMap::hasLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus) {
-    if (!fogOfWar_ && !hiddenMap_) return true;
-    if (frontend::gameOptions().fogOfWar < kFogSettingLineOfSight) return true;
+template <typename Heights>
+bool FogMap::walkLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus, Heights&& heightAt) {
     if (targetX == viewerX && targetY == viewerY) return true;
     const int64_t dx = static_cast<int64_t>(targetX) - viewerX, dy = static_cast<int64_t>(targetY) - viewerY;
     if (dx < -kRayCentre || dx > kRayCentre || dy < -kRayCentre || dy > kRayCentre) return false;  // beyond any sight
     scratchRay_ = &sightRay(static_cast<int>(dx), static_cast<int>(dy));
     const int64_t count = scratchRay_->count;
     if (count < 2) return true;
-    const int64_t eye = std::min<int64_t>(static_cast<int64_t>(sightHeightAt(viewerX, viewerY)) + heightBonus + kEyeLift, kSightEyeCap);
-    const int64_t target = sightHeightAt(targetX, targetY);
+    const int64_t eye = std::min<int64_t>(static_cast<int64_t>(heightAt(viewerX, viewerY)) + heightBonus + kEyeLift, kSightEyeCap);
+    const int64_t target = heightAt(targetX, targetY);
     for (scratchStep_ = 0; scratchStep_ < count - 1; ++scratchStep_) {
-        // Inside the window, so the tile is at most 30 from the viewer and from the target.
+        // Inside the window, so the tile lies between the viewer and the target.
         const int x = viewerX + (scratchRay_->tiles[scratchStep_][0] - kRayCentre);
         const int y = viewerY + (scratchRay_->tiles[scratchStep_][1] - kRayCentre);
         if (!insideMap(x, y)) return false;
-        if (sightHeightAt(x, y) > eye + (target - eye) * (scratchStep_ + 1) / count) return false;
+        if (heightAt(x, y) > eye + (target - eye) * (scratchStep_ + 1) / count) return false;
     }
     return true;
 }
+
+bool FogMap::hasLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus) {
+    if (!fogOfWar_ && !hiddenMap_) return true;
+    if (frontend::gameOptions().fogOfWar < kFogSettingLineOfSight) return true;
+    return walkLineOfSight(targetX, targetY, viewerX, viewerY, heightBonus,
+                           [this](int x, int y) { return sightHeightAt(x, y); });
+}
+
+namespace {
+
+// The heights of one viewer's square during one pass, each looked up once: the rays of nearby
+// tiles share most of their tiles. Every tile a ray inside the square passes lies in the square.
+class SquareHeights {
+public:
+    // Nothing is looked up unless `used`.
+    SquareHeights(const FogMap& map, int x, int y, int radius, bool used)
+        : map_(map), left_(x - radius), top_(y - radius), side_(2 * radius + 1) {
+        if (used) std::fill_n(heights_, side_ * side_, -1);
+    }
+    int operator()(int tileX, int tileY) {
+        int32_t& height = heights_[(tileX - left_) * side_ + (tileY - top_)];
+        if (height < 0) height = map_.sightHeightAt(tileX, tileY);
+        return height;
+    }
+
+private:
+    const FogMap& map_;
+    int left_, top_, side_;
+    int32_t heights_[kSightRayWindow * kSightRayWindow];
+};
+
+bool lineOfSightTested() { return frontend::gameOptions().fogOfWar >= kFogSettingLineOfSight; }
+
+}  // namespace
 
 // The cells of a column piece are consecutive: the grids hold one column after another.
 bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
@@ -255,10 +310,13 @@ bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int hei
     const int r = sightRadiusOf(radius);
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
     bool changed = false;
+    const bool tested = lineOfSightTested();
+    SquareHeights heights(*this, x, y, r, tested);
+    auto sees = [&](int tileX, int tileY) { return !tested || walkLineOfSight(tileX, tileY, x, y, heightBonus, heights); };
     walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
         FogCell* cell = &liveCellRef(tileX, first);
         for (int tileY = first; tileY < end; ++tileY, ++cell) {
-            if (cell->explored || !hasLineOfSight(tileX, tileY, x, y, heightBonus)) continue;
+            if (cell->explored || !sees(tileX, tileY)) continue;
             cell->explored = 1;
             markHiddenMapBlocksDirty(tileX, tileY);
             changed = true;
@@ -273,14 +331,18 @@ bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int he
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
     bool explored = false, waited = false;
     int firstX = 0, lastX = 0;
+    const bool tested = lineOfSightTested();
+    SquareHeights heights(*this, x, y, r, tested);
+    auto sees = [&](int tileX, int tileY) { return !tested || walkLineOfSight(tileX, tileY, x, y, heightBonus, heights); };
     walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
         FogCell* cell = &liveCellRef(tileX, first);
+        if (!anyWaiting(cell, end - first)) return;
         for (int tileY = first; tileY < end; ++tileY, ++cell) {
             if (!cell->recheck) continue;
             if (!waited) firstX = tileX;
             waited = true;
             lastX = tileX;
-            if (!hasLineOfSight(tileX, tileY, x, y, heightBonus)) continue;
+            if (!sees(tileX, tileY)) continue;
             cell->visible = 1;
             cell->confirmed = 1;
             if (!cell->explored) {

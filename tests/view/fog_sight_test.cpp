@@ -209,6 +209,12 @@ TEST_F(SightTest, ShapesFitTheirListsAndCirclesAreWholeDiscs) {
     EXPECT_EQ(longest[2], 125);
     EXPECT_EQ(longest[3], 125);
     EXPECT_LE(longest[4], 97);
+    int longestAt30[view::kSightKinds] = {};
+    for (int kind = 0; kind < view::kSightKinds; ++kind)
+        for (int facing = 0; facing < view::kSightFacings; ++facing)
+            longestAt30[kind] = std::max<int>(longestAt30[kind], fog.sightShape(kind, 30, facing).length);
+    EXPECT_EQ(longestAt30[2], 125);
+    EXPECT_EQ(longestAt30[3], 125);
     EXPECT_EQ(decodeShape(fog.sightShape(4, 0, 0), 0), TileSet({{0, 0}}));
 }
 
@@ -407,6 +413,13 @@ TEST_F(SightTest, RevealExploresTheShapeAndAnswersTrueOnlyOnChange) {
     EXPECT_TRUE(fog.revealSight(32, 32, 45, 0, 4, 0));
     for (const Tile& t : disc(32, 32, 30)) EXPECT_EQ(fog.liveCell(t.first, t.second).explored, 1);
     EXPECT_EQ(fog.liveCell(32, 63).explored, 0);  // 31 tiles down
+
+    // The earlier revision's grids of 321 cells a side hold the same map.
+    auto earlier = std::make_unique<view::FogMap>(view::kFogGridSizeEarlier);
+    earlier->constructFogMap(0, 1, *terrain_.view);
+    EXPECT_TRUE(earlier->revealSight(60, 60, 6, 0, 4, 0));
+    for (int x = 50; x < kMap; ++x)
+        for (int y = 50; y < kMap; ++y) EXPECT_EQ(earlier->liveCell(x, y).explored, disc(60, 60, 6).count({x, y}));
 }
 
 TEST_F(SightTest, RevealWithLineOfSightStopsBehindAWall) {
@@ -422,6 +435,40 @@ TEST_F(SightTest, RevealWithLineOfSightStopsBehindAWall) {
     // A tile already explored is never tested again: the same pass from a building adds the rest.
     EXPECT_TRUE(fog.revealSight(12, 15, 8, 0, 4, 6));
     EXPECT_EQ(fog.liveCell(19, 15).explored, 1);
+}
+
+TEST_F(SightTest, PassesSeeExactlyTheTilesOfTheShapeWithALineOfSight) {
+    // Rough ground over tiles 0-39 and a few features; viewers inside it and at its edges.
+    std::vector<Raised> rough;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 40; ++y) rough.push_back({x, y, (x * 7 + y * 3) % 11 < 4 ? (x + y) % 6 : 0});
+    build(1, 1, 2, rough);
+    featureAt("FPB0", 21, 17);
+    featureAt("FRB0", 16, 22);
+    struct Case {
+        int x, y, radius, facing, kind, bonus;
+    };
+    const Case cases[] = {{20, 20, 8, 0, 4, 0}, {20, 20, 8, 0, 4, 6}, {19, 21, 12, 3, 2, 0},
+                          {2, 3, 9, 5, 3, 0},   {0, 37, 7, 1, 0, 6},  {25, 15, 30, 0, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + " radius " + std::to_string(c.radius));
+        TileSet expected;
+        for (const Tile& offset : decodeShape(fog_->sightShape(c.kind, c.radius, c.facing), c.radius)) {
+            const int x = c.x + offset.first, y = c.y + offset.second;
+            if (fog_->insideMap(x, y) && fog_->hasLineOfSight(x, y, c.x, c.y, c.bonus)) expected.insert({x, y});
+        }
+        fog_ = makeFog(1, 1);
+        fog_->revealSight(c.x, c.y, c.radius, c.facing, c.kind, c.bonus);
+        EXPECT_EQ(explored(), expected);
+        fog_ = makeFog(1, 1);
+        fog_->refreshSight(c.x, c.y, c.radius, c.facing, c.kind, c.bonus);
+        TileSet visible;
+        for (int x = 0; x < kMap; ++x)
+            for (int y = 0; y < kMap; ++y)
+                if (fog_->liveCell(x, y).visible) visible.insert({x, y});
+        EXPECT_EQ(visible, expected);
+        EXPECT_GT(disc(c.x, c.y, c.radius).size(), expected.size());  // the ground hides something
+    }
 }
 
 TEST_F(SightTest, RefreshConfirmsOnlyTilesWaitingForARecheck) {

@@ -1,0 +1,141 @@
+// The fog-of-war sight pass of a large army on the largest map: 1,200 own viewers of sight
+// radius 10 spread over a 512 x 512 map, under fog setting 1 (no line of sight) and 2 (line of
+// sight over the heights), each pass followed by the frame's block refresh of a view-sized
+// rectangle. Two grounds for setting 2: open land with round hills (heights up to 6, one every
+// 32 tiles each way) and a maze of ridges (bands a few tiles wide, heights 0-6, the worst case:
+// many tiles stay hidden and are tested again on every pass until the expiry).
+//
+// - moving: every viewer has just stepped (its recheck square marked, as a stepping unit does),
+//   then every viewer confirms what it sees.
+// - standing: the same army again with nothing marked since its last pass.
+//
+// The reference, timed batch by batch in the same run: a plain loop that sets the cells of each
+// viewer's disc of the same radius in a plain 512 x 512 array. ratio = pass / reference.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frame_ratio.h"
+#include "frontend/game_setup.h"
+#include "platform/clock.h"
+#include "view/fog_map.h"
+#include "view/game_view.h"
+
+namespace {
+
+constexpr int kMapTiles = 512;
+constexpr int kViewers = 1200;
+constexpr int kRadius = 10;
+constexpr int kRecheckRadius = kRadius + 3;  // what a unit that steps marks around itself
+constexpr int kViewTilesWide = 26, kViewTilesHigh = 20;  // an 800 x 456 view and its partial tiles
+
+enum Ground { kHills = 0, kRidges = 1 };
+
+class BenchView : public view::GameView {
+public:
+    explicit BenchView(Ground ground) : ground_(ground) {}
+    int tileHeight(int x, int y) const override {
+        if (ground_ == kRidges) return ((x / 6) * 3 + (y / 5) * 5) % 7;
+        const int d = std::abs(x % 32 - 16) + std::abs(y % 32 - 16);
+        return std::max(0, 6 - d / 2);
+    }
+
+private:
+    Ground ground_;
+};
+
+struct Viewer {
+    int x, y;
+};
+
+std::vector<Viewer> army() {
+    std::vector<Viewer> viewers;
+    for (int i = 0; i < kViewers; ++i)
+        viewers.push_back({16 + (i * 131) % (kMapTiles - 32), 16 + (i * 197 + i / 40) % (kMapTiles - 32)});
+    return viewers;
+}
+
+class Scene {
+public:
+    Scene(int setting, Ground ground) : savedOptions_(frontend::gameOptions()), view_(ground), viewers_(army()) {
+        platform::setClock(&clock_);
+        frontend::gameOptions().fogOfWar = static_cast<int16_t>(setting);
+        view_.constructGameView(0, 0, 800, 600, 0, 0, 800, 456, kMapTiles, kMapTiles);
+        fog_ = std::make_unique<view::FogMap>();
+        fog_->constructFogMap(1, 0, view_);
+    }
+    ~Scene() {
+        fog_.reset();
+        frontend::gameOptions() = savedOptions_;
+        platform::setClock(nullptr);
+    }
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    void pass(bool moved) {
+        if (moved)
+            for (const Viewer& v : viewers_) fog_->markSightRecheck(v.x, v.y, kRecheckRadius);
+        for (const Viewer& v : viewers_) fog_->refreshSight(v.x, v.y, kRadius, 0, view::kSightKindCircle, 0);
+        fog_->refreshFogOfWarBlocks(viewX_, viewY_, kViewTilesWide, kViewTilesHigh, true);
+    }
+    const std::vector<Viewer>& viewers() const { return viewers_; }
+
+private:
+    platform::ManualClock clock_{1000};
+    frontend::GameOptions savedOptions_;
+    BenchView view_;
+    std::unique_ptr<view::FogMap> fog_;
+    std::vector<Viewer> viewers_;
+    int viewX_ = 200, viewY_ = 200;
+};
+
+struct MovingPass {
+    Scene& scene;
+    void frame() { scene.pass(true); }
+};
+
+struct StandingPass {
+    Scene& scene;
+    void frame() { scene.pass(false); }
+};
+
+// The reference: each viewer's disc set in a plain array.
+struct DiscMarks {
+    explicit DiscMarks(const std::vector<Viewer>& list) : viewers(list), cells(static_cast<size_t>(kMapTiles) * kMapTiles) {}
+    void frame() {
+        for (const Viewer& v : viewers)
+            for (int dx = -kRadius; dx <= kRadius; ++dx)
+                for (int dy = -kRadius; dy <= kRadius; ++dy)
+                    if (dx * dx + dy * dy <= kRadius * kRadius)
+                        cells[static_cast<size_t>(v.x + dx) * kMapTiles + static_cast<size_t>(v.y + dy)] = 1;
+        benchmark::DoNotOptimize(cells.data());
+        benchmark::ClobberMemory();
+    }
+    const std::vector<Viewer>& viewers;
+    std::vector<uint8_t> cells;
+};
+
+template <typename Pass>
+void runPass(benchmark::State& state, const char* label) {
+    Scene scene(static_cast<int>(state.range(0)), static_cast<Ground>(state.range(1)));
+    scene.pass(true);  // the army has been seen once
+    Pass ours{scene};
+    DiscMarks reference(scene.viewers());
+    timeFramesAgainstReference(state, ours, reference, 1, "disc_marks_us", 1e6);
+    state.SetLabel(std::string(label) + (state.range(0) < 2 ? "" : state.range(1) == kRidges ? ", ridges" : ", hills"));
+}
+
+void BM_SightPassMoving(benchmark::State& state) { runPass<MovingPass>(state, "1,200 viewers stepped, 512 map"); }
+void BM_SightPassStanding(benchmark::State& state) { runPass<StandingPass>(state, "1,200 viewers standing, 512 map"); }
+
+}  // namespace
+
+// Arguments: the fog setting, the ground.
+BENCHMARK(BM_SightPassMoving)->Args({1, kHills})->Args({2, kHills})->Args({2, kRidges})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SightPassStanding)->Args({1, kHills})->Args({2, kHills})->Args({2, kRidges})->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
