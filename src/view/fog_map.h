@@ -84,6 +84,7 @@ struct FogPictureSlot {
     uint8_t loaded = 0;
     std::unique_ptr<FogPicture> picture;
     char name[5] = {};  // "fog1" ... "fog9", "fogA", "fogB"
+    int32_t countedBytes = 0;  // what the picture counts against the view's picture budget
 };
 
 // A block's pieces in one layer; a count of 0 draws nothing.
@@ -204,9 +205,12 @@ public:
     // Reads an 8-bit bitmap file into a picture under the view's picture budget, evicting other
     // fog pictures when needed. False for anything but a whole 8-bit bitmap of at least 96 x 72.
     bool readFogBitmap(const uint8_t* data, size_t size, FogPicture& picture);
-    // Puts a picture into a slot as loaded (the bytes it counts against the budget are the
-    // reader's business).
-    void installFogPicture(int index, std::unique_ptr<FogPicture> picture);
+    // Puts a picture into a slot as loaded, freeing the one it held; `countedBytes` is what the
+    // reader already counted for it against the budget (given back when it is freed).
+    void installFogPicture(int index, std::unique_ptr<FogPicture> picture, int32_t countedBytes = 0);
+    // Frees a slot's picture and gives back what it counted against the budget.
+    void freeFogPicture(int index);
+    int32_t fogPictureBytes() const { return pictureBytes_; }
     void buildFogShadeTables();
     const FogPictureSlot& pictureSlot(int index) const { return fogPictures_[index]; }
     const GreyShadeTable* greyShadeTable() const { return greyShades_.get(); }

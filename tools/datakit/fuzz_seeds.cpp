@@ -15,6 +15,7 @@
 #include "datakit/effect_chunk_writer.h"
 #include "datakit/emitter_record_writer.h"
 #include "datakit/feature_record_writer.h"
+#include "datakit/fog_picture_writer.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/handshake_command_writer.h"
 #include "datakit/id_repair_writer.h"
@@ -1069,6 +1070,19 @@ void buildingSeeds(const std::string& root, bool& ok) {
     files.add("scenario_building", joined({{2}, scenarioBuildingBytes("BHBA", 12, 9, stats)}));
 }
 
+// The fog picture reader: a slot byte, then the bitmap (the demo pictures, one with padded rows
+// and one larger than the budget allows).
+void fogBitmapSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "fog_bitmap_fuzz", ok);
+    for (int i : {0, 5, 9, 10}) {
+        seeds.add(fogPictureName(i), joined({{static_cast<uint8_t>(i)}, fogPictureBytes(i)}));
+    }
+    std::vector<uint8_t> padded(97 * 73);
+    for (size_t i = 0; i < padded.size(); ++i) padded[i] = static_cast<uint8_t>(i % 13);
+    seeds.add("padded_rows", joined({{3}, bitmap8Bytes(97, 73, fogPictureColours(), padded)}));
+    seeds.add("over_budget", joined({{7}, bitmap8Bytes(200, 120, fogPictureColours(), std::vector<uint8_t>(200 * 120, 4))}));
+}
+
 // The terrain readers: ".ter" records (selector 0) and tileset bitmaps (selector 1, 3, 5, 7 for
 // terrain types 1-4).
 void terrainSeeds(const std::string& root, bool& ok) {
@@ -1119,6 +1133,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     itemCommandStreamSeeds(folder, ok);
     handshakeSeeds(folder, ok);
     abilityCommandStreamSeeds(folder, ok);
+    fogBitmapSeeds(folder, ok);
     buildingLifeSeeds(folder, ok);
     terrainSeeds(folder, ok);
     platform::removeFolderTree(demo);
