@@ -99,13 +99,14 @@ public:
         platform::setClock(nullptr);
     }
 
-    FogMap& build(uint8_t fogOfWar, uint8_t hiddenMap, int mapWidth = 64, int mapHeight = 64) {
-        h.constructView(mapWidth, mapHeight);
+    // viewBlocks: view::kViewBlocks, or kViewBlocksEarlier for the earlier revision's grids.
+    FogMap& build(uint8_t fogOfWar, uint8_t hiddenMap, int mapWidth = 64, int mapHeight = 64, int viewBlocks = view::kViewBlocks) {
+        h.constructView(mapWidth, mapHeight, viewBlocks);
         return makeFog(fogOfWar, hiddenMap);
     }
     FogMap& makeFog(uint8_t fogOfWar, uint8_t hiddenMap) {
         fog.reset();
-        fog = std::make_unique<FogMap>();
+        fog = std::make_unique<FogMap>(h.view->blockGrid() == view::kViewBlocksEarlier ? view::kFogGridSizeEarlier : view::kFogGridSize);
         fog->constructFogMap(fogOfWar, hiddenMap, *h.view);
         return *fog;
     }
@@ -165,15 +166,18 @@ TEST(FogRefresh, TilesPastTheMapsFarEdgesCountAsCovered) {
     struct Case {
         int width, height;
         int rightCode, bottomCode, cornerCode;  // middle of the last column, of the last row; the corner
+        int viewBlocks = view::kViewBlocks;
     };
     const Case cases[] = {
         {64, 64, 36, 49, 1},
         {65, 66, 39, 57, 39},
         {640, 640, 36, 49, 1},  // the last block reaches past the grid
+        {320, 320, 39, 50, 24, view::kViewBlocksEarlier},  // the earlier revision's smaller grid
     };
     for (const Case& c : cases) {
         FogHarness f;
-        FogMap& fog = f.build(1, 1, c.width, c.height);
+        FogMap& fog = f.build(1, 1, c.width, c.height, c.viewBlocks);
+        ASSERT_EQ(fog.gridSize(), c.viewBlocks == view::kViewBlocks ? view::kFogGridSize : view::kFogGridSizeEarlier);
         for (int x = 0; x < c.width; ++x) {
             for (int y = 0; y < c.height; ++y) {
                 fog.liveCellRef(x, y).visible = 1;
