@@ -7,7 +7,10 @@
 //
 // - moving: every viewer has just stepped (its recheck square marked, as a stepping unit does),
 //   then every viewer confirms what it sees.
-// - standing: the same army again with nothing marked since its last pass.
+// - standing: the same army again with nothing marked since its last pass (the tiles hidden
+//   behind heights still wait for the expiry and are tested again).
+// - settled: the same after the expiry (every 160 frames), the state a standing army is in for
+//   most of its passes: nothing waits, nothing is tested.
 //
 // The reference, timed batch by batch in the same run: a plain loop that sets the cells of each
 // viewer's disc of the same radius in a plain 512 x 512 array. ratio = pass / reference.
@@ -83,6 +86,7 @@ public:
         for (const Viewer& v : viewers_) fog_->refreshSight(v.x, v.y, kRadius, 0, view::kSightKindCircle, 0);
         fog_->refreshFogOfWarBlocks(viewX_, viewY_, kViewTilesWide, kViewTilesHigh, true);
     }
+    void expire() { fog_->expireSightRechecks(0, 0, kMapTiles, kMapTiles); }
     const std::vector<Viewer>& viewers() const { return viewers_; }
 
 private:
@@ -121,9 +125,10 @@ struct DiscMarks {
 };
 
 template <typename Pass>
-void runPass(benchmark::State& state, const char* label) {
+void runPass(benchmark::State& state, const char* label, bool expired = false) {
     Scene scene(static_cast<int>(state.range(0)), static_cast<Ground>(state.range(1)));
     scene.pass(true);  // the army has been seen once
+    if (expired) scene.expire();
     Pass ours{scene};
     DiscMarks reference(scene.viewers());
     timeFramesAgainstReference(state, ours, reference, 1, "disc_marks_us", 1e6);
@@ -132,10 +137,14 @@ void runPass(benchmark::State& state, const char* label) {
 
 void BM_SightPassMoving(benchmark::State& state) { runPass<MovingPass>(state, "1,200 viewers stepped, 512 map"); }
 void BM_SightPassStanding(benchmark::State& state) { runPass<StandingPass>(state, "1,200 viewers standing, 512 map"); }
+void BM_SightPassSettled(benchmark::State& state) {
+    runPass<StandingPass>(state, "1,200 viewers standing after the expiry, 512 map", true);
+}
 
 }  // namespace
 
 // Arguments: the fog setting, the ground.
 BENCHMARK(BM_SightPassMoving)->Args({1, kHills})->Args({2, kHills})->Args({2, kRidges})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SightPassStanding)->Args({1, kHills})->Args({2, kHills})->Args({2, kRidges})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SightPassSettled)->Args({1, kHills})->Args({2, kHills})->Args({2, kRidges})->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
