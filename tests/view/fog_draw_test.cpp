@@ -3,6 +3,7 @@
 // pixel formats.
 #include "view/fog_map.h"
 
+#include "datakit/fog_picture_writer.h"
 #include "platform/clock.h"
 #include "terrain_fixture.h"
 
@@ -471,6 +472,35 @@ TEST_P(FogDrawing, DrawsWhatItCanWithoutTableOrPicture) {
                     ++wrong;
                     ADD_FAILURE() << name << ": block pixel (" << u << ", " << v << ")";
                 }
+            }
+        }
+    }
+}
+
+// The demo set's pictures, read from the effects archive: every covered run of block (2, 1)'s ring
+// darkens exactly its covered tiles to black (tile centres, away from the soft border).
+TEST_P(FogDrawing, DemoPicturesBlackenEachRunsTilesOnly) {
+    f.h.display.folder.makeFolder("Assets/Effects");
+    ASSERT_TRUE(datakit::writeArchive(f.h.display.folder / "Assets/Effects/Effects1.xcr", datakit::fogPictureEntries()));
+    ASSERT_GE(f.h.display.archives.openArchive("Assets\\Effects\\Effects1.xcr", false, true), 0);
+    f.h.constructView(64, 64);
+    f.h.view->terrain().setPictureBudget(64 << 20);
+    FogMap& fog = f.makeFog(0, 1);
+    constexpr int kRingX[8] = {0, 1, 2, 2, 2, 1, 0, 0}, kRingY[8] = {0, 0, 0, 1, 2, 2, 2, 1};
+    const view::ViewRect block{192, 72, 96, 72};
+    for (int s = 0; s < 8; ++s) {
+        for (int e = 0; e < 8; ++e) {
+            if (s == e) continue;
+            bool covered[8] = {};
+            for (int p = s; p != e; p = (p + 1) % 8) covered[p] = true;
+            for (int p = 0; p < 8; ++p) f.setSeen(6 + kRingX[p], 3 + kRingY[p], covered[p] ? 0 : 1);
+            fog.refreshFogBlocks(0, 0, 64, 64, false);
+            ASSERT_EQ(codesOf(fog.hiddenMapPieces(2, 1)), std::vector<int>{FogMap::fogRunCode(s, e)}) << s << " to " << e;
+            fillBack();
+            fog.drawHiddenMapPass(&block);
+            for (int p = 0; p < 8; ++p) {
+                const uint16_t centre = f.h.back(block.x + 32 * kRingX[p] + 16, block.y + 24 * kRingY[p] + 12);
+                EXPECT_EQ(centre, covered[p] ? darkened(ground, 0, rgb555) : ground) << "run " << s << " to " << e << ", position " << p;
             }
         }
     }
