@@ -22,7 +22,28 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 
-class MapWindow : public ::testing::TestWithParam<bool> {};
+class MapWindow : public ::testing::TestWithParam<bool> {
+protected:
+    // Writes the demo set, starts the virtual screen and the viewer on it with these words after
+    // the data folder (and RGB555 for the 5-5-5 case).
+    void startViewer(std::vector<std::string> words) {
+        for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+        ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+        ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+        words.insert(words.begin(), root / "install");
+        if (GetParam()) words.push_back("RGB555");
+        ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
+                                  testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    }
+    std::string errors() const {
+        std::ifstream in(root / "stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    testsupport::TempFolder root;
+    testsupport::VirtualScreen screen;
+    testsupport::ProgramProcess program;
+};
 
 // What the screen should show at the sample points with the view at (left, 0).
 std::vector<int64_t> expectedColours(const std::vector<testsupport::ScreenPoint>& points, int left, bool rgb555) {
@@ -35,21 +56,7 @@ TEST_P(MapWindow, ShowsTheDemoMapAndScrollsByATile) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     const bool rgb555 = GetParam();
-    testsupport::TempFolder root;
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    testsupport::VirtualScreen screen;
-    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
-
-    std::vector<std::string> arguments = {root / "install"};
-    if (rgb555) arguments.push_back("RGB555");
-    testsupport::ProgramProcess program;
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, arguments, root / "tmp",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
-    auto errors = [&] {
-        std::ifstream in(root / "stderr.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    ASSERT_NO_FATAL_FAILURE(startViewer({}));
 
     std::vector<testsupport::ScreenPoint> points, shifted;
     for (const viewtest::ViewPoint& p : viewtest::kDemoMapPoints) {
@@ -103,20 +110,7 @@ Channels channels(int64_t colour) {
 TEST_P(MapWindow, FogShowsWhatTheViewerSeesHasSeenAndNeverSaw) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     const bool rgb555 = GetParam();
-    testsupport::TempFolder root;
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    testsupport::VirtualScreen screen;
-    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
-    std::vector<std::string> arguments = {root / "install", "STILL", "FOG"};
-    if (rgb555) arguments.push_back("RGB555");
-    testsupport::ProgramProcess program;
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, arguments, root / "tmp",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
-    auto errors = [&] {
-        std::ifstream in(root / "stderr.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    ASSERT_NO_FATAL_FAILURE(startViewer({"STILL", "FOG"}));
 
     // The viewer stands on tile (16, 9) and saw round (7, 9) before; the view is at (0, 0). Tile
     // (23, 1) lies beyond both.
