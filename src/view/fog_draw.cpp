@@ -229,22 +229,25 @@ FogBlockPieces FogMap::selectFogPieces(const uint8_t (&ring)[8]) {
     return pieces;
 }
 
-void FogMap::buildFogPieceTable() {
-    for (int i = 0; i < kFogPieceCodes; ++i) {
-        FogPieceEntry& e = pieceTable_[i];
-        if (i < 32) {
-            e = {static_cast<uint8_t>((i / 8) % 4), static_cast<uint8_t>((i >> 2) & 1), static_cast<uint8_t>((i >> 1) & 1),
-                 static_cast<uint8_t>(i & 1)};
-        } else if (i < 44) {
-            const int k = i - 32;
-            e = {static_cast<uint8_t>(4 + (k / 4) % 4), static_cast<uint8_t>((k >> 1) & 1), 0, static_cast<uint8_t>(k & 1)};
-        } else if (i < 56) {
-            const int k = i - 44;
-            e = {static_cast<uint8_t>(7 + (k / 4) % 4), 0, static_cast<uint8_t>((k >> 1) & 1), static_cast<uint8_t>(k & 1)};
-        } else {
-            e = {kCoveredPicture, 0, 0, static_cast<uint8_t>(i == kFogPieceClear ? 1 : 0)};
-        }
+FogPieceEntry FogMap::fogPieceEntryOf(int i) {
+    if (i < 0 || i >= kFogPieceCodes) i = kFogPieceCovered;
+    if (i < 32) {
+        return {static_cast<uint8_t>((i / 8) % 4), static_cast<uint8_t>((i >> 2) & 1), static_cast<uint8_t>((i >> 1) & 1),
+                static_cast<uint8_t>(i & 1)};
     }
+    if (i < 44) {
+        const int k = i - 32;
+        return {static_cast<uint8_t>(4 + (k / 4) % 4), static_cast<uint8_t>((k >> 1) & 1), 0, static_cast<uint8_t>(k & 1)};
+    }
+    if (i < 56) {
+        const int k = i - 44;
+        return {static_cast<uint8_t>(7 + (k / 4) % 4), 0, static_cast<uint8_t>((k >> 1) & 1), static_cast<uint8_t>(k & 1)};
+    }
+    return {kCoveredPicture, 0, 0, static_cast<uint8_t>(i == kFogPieceClear ? 1 : 0)};
+}
+
+void FogMap::buildFogPieceTable() {
+    for (int i = 0; i < kFogPieceCodes; ++i) pieceTable_[i] = fogPieceEntryOf(i);
 }
 
 void FogMap::refreshFogOfWarBlocks(int x, int y, int width, int height, bool addRedraw) {

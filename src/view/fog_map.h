@@ -187,6 +187,9 @@ public:
     // The piece of a covered run of ring positions from `start` up to (not including) the clear
     // position `end` (both 0-7, different); -1 for start == end or a position outside 0-7.
     static int fogRunCode(int start, int end);
+    // How a piece code 0-57 is drawn (the rule that fills the piece table); the covered entry 56
+    // for a code outside.
+    static FogPieceEntry fogPieceEntryOf(int code);
     // Chooses a block's pieces from its eight ring values (clockwise from the top-left tile;
     // 0 covered, anything else clear): one to four codes, the single 56 when all are covered,
     // the single 57 when all are clear.

@@ -98,8 +98,8 @@ TEST(FogPictureData, EveryRunCodeDrawsItsRing) {
     for (int start = 0; start < 8; ++start) {
         for (int end = 0; end < 8; ++end) {
             if (start == end) continue;
-            const int code = datakit::fogRunCode(start, end);
-            const datakit::FogPieceUse use = datakit::fogPieceUse(code);
+            const int code = view::FogMap::fogRunCode(start, end);
+            const view::FogPieceEntry use = view::FogMap::fogPieceEntryOf(code);
             const uint8_t covered = datakit::fogRunPositions(start, end);
             for (int p = 0; p < 8; ++p) {
                 const int u = kRingTileX[p] * 32 + 16, v = kRingTileY[p] * 24 + 12;

@@ -1,6 +1,7 @@
 #include "datakit/fog_picture_writer.h"
 
 #include "datakit/image_writers.h"
+#include "view/fog_map.h"
 
 #include <algorithm>
 
@@ -8,12 +9,6 @@ namespace datakit {
 
 namespace {
 
-// Piece code of a covered run: row = first covered position, column = first clear one after it.
-constexpr int kRunCodes[8][8] = {
-    {-1, 0, 8, 48, 52, 26, 18, 32},  {1, -1, 45, 12, 29, 40, 36, 16}, {9, 44, -1, 4, 21, 39, 43, 24},
-    {49, 13, 5, -1, 35, 23, 31, 54}, {53, 28, 20, 34, -1, 6, 14, 50}, {27, 41, 38, 22, 7, -1, 47, 10},
-    {19, 37, 42, 30, 15, 46, -1, 2}, {33, 17, 25, 55, 51, 11, 3, -1},
-};
 // Ring positions clockwise from the top-left tile; the centre is position 8.
 constexpr int kRingX[9] = {0, 1, 2, 2, 2, 1, 0, 0, 1};
 constexpr int kRingY[9] = {0, 0, 0, 1, 2, 2, 2, 1, 1};
@@ -41,32 +36,6 @@ std::string fogPictureName(int index) {
     return index >= 0 && index < kFogPictures ? kNames[index] : "";
 }
 
-int fogRunCode(int start, int end) { return kRunCodes[start & 7][end & 7]; }
-
-FogPieceUse fogPieceUse(int code) {
-    FogPieceUse use;
-    if (code < 32) {
-        use.picture = (code / 8) % 4;
-        use.mirrorX = code >> 2 & 1;
-        use.mirrorY = code >> 1 & 1;
-        use.inverted = code & 1;
-    } else if (code < 44) {
-        const int k = code - 32;
-        use.picture = 4 + (k / 4) % 4;
-        use.mirrorX = k >> 1 & 1;
-        use.inverted = k & 1;
-    } else if (code < 56) {
-        const int k = code - 44;
-        use.picture = 7 + (k / 4) % 4;
-        use.mirrorY = k >> 1 & 1;
-        use.inverted = k & 1;
-    } else {
-        use.picture = 10;
-        use.inverted = code == 57;
-    }
-    return use;
-}
-
 uint8_t fogRunPositions(int start, int end) {
     uint8_t positions = 0;
     for (int p = start & 7; p != (end & 7); p = (p + 1) & 7) positions = static_cast<uint8_t>(positions | 1 << p);
@@ -77,9 +46,9 @@ uint8_t fogPictureCoveredRing(int index) {
     if (index == 10) return 0xFF;
     for (int start = 0; start < 8; ++start) {
         for (int end = 0; end < 8; ++end) {
-            const int code = fogRunCode(start, end);
+            const int code = view::FogMap::fogRunCode(start, end);
             if (code < 0) continue;
-            const FogPieceUse use = fogPieceUse(code);
+            const view::FogPieceEntry use = view::FogMap::fogPieceEntryOf(code);
             if (use.picture != index) continue;
             // Mirroring is its own inverse; the inverted use shades the picture's complement.
             const uint8_t plain = mirrorPositions(fogRunPositions(start, end), use.mirrorX, use.mirrorY);

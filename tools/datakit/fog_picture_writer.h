@@ -21,21 +21,11 @@ constexpr uint8_t kFogFirstColour = 8;  // values from here on are palette colou
 
 // "fog1" ... "fog9", "fogA", "fogB" for index 0-10.
 std::string fogPictureName(int index);
-// The piece code of a covered run of ring positions from `start` up to (not including) the first
-// clear position `end` (positions 0-7 clockwise from the top-left tile); -1 when start == end.
-int fogRunCode(int start, int end);
-// How piece code 0-57 is drawn: picture 0-10, mirrored left-right, top-bottom, inverted.
-struct FogPieceUse {
-    int picture = 0;
-    bool mirrorX = false;
-    bool mirrorY = false;
-    bool inverted = false;
-};
-FogPieceUse fogPieceUse(int code);
 // The ring positions a covered run (start, end) covers, bit p for position p.
 uint8_t fogRunPositions(int start, int end);
 // The ring positions a picture covers when drawn plain, bit p for position p: found from a run
-// that uses the picture, its mirroring and inversion undone.
+// that uses the picture (the game's run codes and piece table), its mirroring and inversion
+// undone.
 uint8_t fogPictureCoveredRing(int index);
 // A tile (0-2, 0-2) of a block: its ring position 0-7, or 8 for the centre.
 int fogRingPosition(int tileX, int tileY);
