@@ -13,6 +13,7 @@
 #include "core/app_globals.h"
 #include "gfx/display.h"
 #include "platform/surfaces.h"
+#include "view/back_buffer_lock.h"
 #include "view/game_view.h"
 
 namespace view {
@@ -80,36 +81,7 @@ void storePieces(FogBlockPieces& slot, const FogBlockPieces& fresh, uint8_t& dir
 }
 
 // The locked back buffer the fog is drawn into; nothing is drawn without one.
-class FogTarget {
-public:
-    FogTarget() {
-        display_ = core::appGlobals().display;
-        const platform::Surface* back = display_ ? display_->backBufferSurface() : nullptr;
-        if (!back) return;
-        pixels_ = display_->lockGraphic(0, nullptr, &pitch_);
-        width = back->width();
-        height = back->height();
-        rgb555 = display_->isRgb555();
-    }
-    ~FogTarget() {
-        if (pixels_) display_->unlockGraphic(0);
-    }
-    FogTarget(const FogTarget&) = delete;
-    FogTarget& operator=(const FogTarget&) = delete;
-
-    bool locked() const { return pixels_ != nullptr; }
-    uint16_t* row(int y) const {
-        return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels_) + static_cast<ptrdiff_t>(y) * pitch_);
-    }
-
-    int width = 0, height = 0;
-    bool rgb555 = false;
-
-private:
-    gfx::Display* display_ = nullptr;
-    uint16_t* pixels_ = nullptr;
-    int pitch_ = 0;
-};
+using FogTarget = BackBufferLock;
 
 enum class FogLayer { FogOfWar, HiddenMap };
 

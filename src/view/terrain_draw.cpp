@@ -4,6 +4,7 @@
 #include "gfx/images.h"
 #include "gfx/sprite_set.h"
 #include "platform/surfaces.h"
+#include "view/back_buffer_lock.h"
 #include "view/game_view.h"
 #include "view/render_hooks.h"
 #include "view/terrain_types.h"
@@ -30,25 +31,7 @@ gfx::Display* display() { return core::appGlobals().display; }
 }  // namespace
 
 // The locked back buffer a piece is drawn into, with the view's place for the fog's tiles.
-struct TerrainSystem::PieceTarget {
-    uint16_t* pixels = nullptr;
-    int pitch = 0;  // bytes
-    int width = 0;
-    int height = 0;
-    bool rgb555 = false;
-
-    // Locks the display's back buffer (graphic slot 0); false when there is none to draw into.
-    bool lock(gfx::Display* d) {
-        const platform::Surface* back = d ? d->backBufferSurface() : nullptr;
-        if (!back) return false;
-        pixels = d->lockGraphic(0, nullptr, &pitch);
-        if (!pixels) return false;
-        width = back->width();
-        height = back->height();
-        rgb555 = d->isRgb555();
-        return true;
-    }
-};
+struct TerrainSystem::PieceTarget : BackBufferLock {};
 
 bool TerrainSystem::drawPiece(const PieceTarget& target, int index, int srcX, int srcY, int width, int height, int dstX,
                               int dstY, bool transparent, int fogMode) {
@@ -129,24 +112,20 @@ bool TerrainSystem::drawPiece(const PieceTarget& target, int index, int srcX, in
 
 bool TerrainSystem::drawTerrainPiece(int index, int srcX, int srcY, int width, int height, int dstX, int dstY,
                                      bool transparent, int fogMode) {
-    gfx::Display* d = display();
-    PieceTarget target;
-    if (width < 1 || height < 1 || !target.lock(d)) return false;
-    const bool drawn = drawPiece(target, index, srcX, srcY, width, height, dstX, dstY, transparent, fogMode);
-    d->unlockGraphic(0);
-    return drawn;
+    if (width < 1 || height < 1) return false;
+    const PieceTarget target;
+    return target.locked() && drawPiece(target, index, srcX, srcY, width, height, dstX, dstY, transparent, fogMode);
 }
 
 void TerrainSystem::drawTerrain(const ViewRect* rect) {
-    gfx::Display* d = display();
     const ViewRect& viewRect = view_.viewRect();
     ViewRect area = rect ? *rect : ViewRect{0, 0, viewRect.width, viewRect.height};
     const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
     const int x1 = std::min(area.x + area.width, viewRect.width), y1 = std::min(area.y + area.height, viewRect.height);
     if (x1 <= x0 || y1 <= y0) return;
 
-    PieceTarget target;
-    if (!target.lock(d)) return;
+    const PieceTarget target;
+    if (!target.locked()) return;
 
     const int grid = view_.blockGrid();
     const int left = view_.viewX(0), top = view_.viewY(0);
@@ -179,7 +158,6 @@ void TerrainSystem::drawTerrain(const ViewRect* rect) {
                       false, fogMode);
         }
     }
-    d->unlockGraphic(0);
 }
 
 void TerrainSystem::animateTerrain(uint32_t now) {
