@@ -3,8 +3,10 @@
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
+#include "datakit/demo_scenario_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/interface_writer.h"
+#include "datakit/particle_writer.h"
 #include "datakit/rules_data_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/game_text_writer.h"
@@ -98,6 +100,10 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoInterface(folder);
     // The outline fonts and their settings (replacing the placeholder font settings above).
     ok = ok && writeDemoFonts(folder);
+    // The particle definitions that scenarios place as effect emitters.
+    ok = ok && writeDemoParticles(folder);
+    // The demo map: its sides, ground and what stands on it, as scenario chunks.
+    ok = ok && writeDemoMap(folder);
     return ok;
 }
 

@@ -11,6 +11,7 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/creation_command_writer.h"
 #include "datakit/demo_game_data.h"
+#include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
 #include "datakit/effect_chunk_writer.h"
 #include "datakit/emitter_record_writer.h"
@@ -22,6 +23,7 @@
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
+#include "datakit/particle_writer.h"
 #include "datakit/player_command_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
@@ -1152,6 +1154,8 @@ bool writeFuzzSeeds(const std::string& folder) {
     buildingLifeSeeds(folder, ok);
     terrainSeeds(folder, ok);
     fogChunkSeeds(folder, ok);
+    mapChunkSeeds(folder, ok);
+    particleSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
