@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "world/figure_fixture.h"
 #include "world/figures/figure.h"
 #include "world/object_pool.h"
+#include "world/path_finder.h"
 #include "world/unit.h"
 
 namespace {
@@ -64,11 +66,15 @@ protected:
         for (int m = 0; m < 2; ++m) {
             machines_.asMachine(machines_[m], [&] {
                 ASSERT_TRUE(machines_[m].world.grid().createMovementGrid(&map_, kMapSide, kMapSide));
+                paths_[m] = std::make_unique<world::PathContext>(machines_[m].world.grid());
+                paths_[m]->rebuildPathGrid();
+                machines_[m].pathContext = paths_[m].get();
                 for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
             });
         }
     }
     void TearDown() override {
+        for (auto& paths : paths_) paths.reset();
         view::gameView() = nullptr;
         frontend::gameMode() = -1;
         world::setFigureServices(nullptr);
@@ -130,6 +136,7 @@ protected:
     view::GameView view_;
     testsupport::AsciiMap map_ = testsupport::AsciiMap::filled(kMapSide, kMapSide);
     WorldMachines machines_{2};
+    std::unique_ptr<world::PathContext> paths_[2];
 };
 
 TEST_F(DemoMapMachines, BothMachinesHoldTheSameObjectsAndTheGuestAsksOnlyForItsOwnSide) {

@@ -436,7 +436,8 @@ TEST_F(MapChunks, ObjectsOfInactiveOrImpossibleSidesAreNotCreated) {
         size_t sent;
     };
     const std::vector<Case> cases = {
-        {"building of an active side", buildingChunk("BHK0", 1, 0), 1},
+        {"building of this machine's side", buildingChunk("BHK0", 0, 0), 1},
+        {"building of another player's side", buildingChunk("BHK0", 1, 0), 0},
         {"building of an inactive side", buildingChunk("BHK0", 3, 0), 0},
         {"building of the neutral side", buildingChunk("BHK0", 6, 0), 1},
         {"building of side 7", buildingChunk("BHK0", 7, 0), 0},
