@@ -25,7 +25,13 @@
 #include "view/game_view.h"
 #include "view/map_chunks.h"
 #include "view/terrain_types.h"
+#include "world/ascii_map.h"
+#include "world/feature.h"
 #include "world/figures/figure_base.h"
+#include "world/figures/figure_map.h"
+#include "world/figures/figure_services.h"
+#include "world/movement_grid.h"
+#include "world/object_pool.h"
 #include "world/save_chunk.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
@@ -553,6 +559,47 @@ TEST_F(MapChunks, BadPilesAndGuestsSendNothing) {
         EXPECT_TRUE(services_.sent.empty());
     }
     net::ownControlState().host = true;
+}
+
+// ---- the editor's piles
+
+class EditorPlacement : public world::FigureServices {
+public:
+    bool viewExists() const override { return true; }
+    int mapWidth() const override { return 64; }
+    int mapHeight() const override { return 64; }
+};
+
+TEST_F(MapChunks, TheEditorLaysAPileIntoItsTileAndRefusesOffMapOnes) {
+    EditorPlacement placement;
+    world::FigureMap figures;
+    figures.initFigureMap(64);
+    world::setFigureServices(&placement);
+    world::setFigureMap(&figures);
+    const testsupport::AsciiMap ground = testsupport::AsciiMap::filled(64, 64);
+    ASSERT_TRUE(world_.grid().createMovementGrid(&ground, 64, 64));
+    frontend::gameMode() = frontend::kEditor;
+
+    world::MapItemRecord offTile = pileRecord(6, 64, {1, 2});
+    std::vector<uint8_t> offPixel = datakit::scenarioItemBytes(pileRecord(6, 7, {1, 2}), 0);
+    const int32_t farX = 64 * 32 + 5;
+    std::memcpy(offPixel.data() + 8 + 16, &farX, 4);  // the figure's pixel x
+    EXPECT_EQ(load(join({datakit::scenarioItemBytes(offTile, 0), offPixel})), (std::vector<int>{0, 0}));
+    int piles = 0;
+    for (int i = 0; i < world_.objectPool()->items.capacity(); ++i) piles += world_.objectPool()->items.slotInUse(i) ? 1 : 0;
+    EXPECT_EQ(piles, 0);
+
+    EXPECT_EQ(load(datakit::scenarioItemBytes(pileRecord(6, 7, {1, 2}), 0)), std::vector<int>{0});
+    const world::GridCell* cell = world_.grid().cellAt(6, 7, 0);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->groundItem, nullptr);
+    EXPECT_EQ(cell->groundItem->record.count, 2);
+    EXPECT_TRUE(services_.sent.empty());  // the editor sends nothing
+
+    figures.releaseAllFigures();
+    world_.destroyObjectPool();
+    world::setFigureMap(nullptr);
+    world::setFigureServices(nullptr);
 }
 
 }  // namespace
