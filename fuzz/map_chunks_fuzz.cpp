@@ -52,8 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
     frontend::gameMode() = (data[0] & 1) ? frontend::kEditor : frontend::kSinglePlayer;
     net::ownControlState().host = true;
-    world::WorldState world;
-    world::setCurrentWorld(&world);
+    // One world for every input (a fresh pool each time would only churn the allocator): a new
+    // game for each.
+    static world::WorldState* world = new world::WorldState();
+    world->startNewGame();
+    world::setCurrentWorld(world);
 
     static platform::MemoryFile memory;
     const std::string& path = fuzzfiles::asMemoryFile(memory, data + 1, size - 1);
