@@ -16,6 +16,9 @@
 #include "rules/type_records.h"
 #include "view/game_view.h"
 #include "view/map_chunks.h"
+#include "world/figures/figure_map.h"
+#include "world/figures/figure_services.h"
+#include "world/movement_grid.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -28,6 +31,14 @@ public:
     void sendCommandToHost(uint16_t, const uint8_t*, uint32_t) override {}
 };
 
+// A 64 x 64 map with a view, so that the editor places its piles.
+class MapPlacement : public world::FigureServices {
+public:
+    bool viewExists() const override { return true; }
+    int mapWidth() const override { return 64; }
+    int mapHeight() const override { return 64; }
+};
+
 void setUp() {
     static platform::ManualClock clock;
     platform::setClock(&clock);
@@ -36,6 +47,11 @@ void setUp() {
     static view::GameView view;
     view.setMapSize(64, 64);
     view::gameView() = &view;
+    static MapPlacement placement;
+    world::setFigureServices(&placement);
+    static world::FigureMap figures;
+    figures.initFigureMap(64);
+    world::setFigureMap(&figures);
     rules::TypeTables& tables = rules::typeTables();
     for (const char* code : {"BHK0", "BRG1", "BQST"}) tables.buildings[tables.buildingCount++].code = rules::makeTypeCode(code);
     tables.armies[0].code = rules::makeTypeCode("AHFM");
@@ -54,8 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     net::ownControlState().host = true;
     // One world for every input (a fresh pool each time would only churn the allocator): a new
     // game for each.
-    static world::WorldState* world = new world::WorldState();
+    static world::WorldState* world = [] {
+        auto* made = new world::WorldState();
+        made->grid().createMovementGrid(view::gameView(), 64, 64);
+        return made;
+    }();
+    if (world::FigureMap* figures = world::figureMap()) figures->releaseAllFigures();
     world->startNewGame();
+    world->grid().clearGridObjects();
     world::setCurrentWorld(world);
 
     static platform::MemoryFile memory;
