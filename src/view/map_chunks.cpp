@@ -8,7 +8,6 @@
 #include "view/map_chunks.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "core/app_globals.h"
@@ -31,12 +30,12 @@
 #include "view/terrain_types.h"
 #include "world/building_records.h"
 #include "world/experience.h"
-#include "world/feature_records.h"
-#include "world/movement_grid.h"
 #include "world/feature.h"
+#include "world/feature_records.h"
 #include "world/figures/effect_emitter.h"
 #include "world/figures/feature_figure.h"
 #include "world/figures/figure_base.h"
+#include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
 #include "world/unit_services.h"
