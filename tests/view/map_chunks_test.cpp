@@ -256,6 +256,14 @@ TEST_F(MapChunks, ASizeBelowTheHeadFailsTheLoad) {
     }
 }
 
+TEST_F(MapChunks, TheEndMarkFinishesTheMap) {
+    view_.redrawList().fullRedraw = 0;
+    ASSERT_FALSE(view_.isWorldLoaded());
+    EXPECT_EQ(load(datakit::endChunk()), std::vector<int>{0});
+    EXPECT_TRUE(view_.isWorldLoaded());
+    EXPECT_EQ(view_.redrawList().fullRedraw, 1);
+}
+
 // ---- type overrides
 
 TEST_F(MapChunks, ATypeOverrideReplacesTheLoadedTypeOfItsCodeAndOtherwiseIsDropped) {
