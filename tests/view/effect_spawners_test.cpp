@@ -3,22 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <set>
+#include <vector>
 #include <utility>
 
 #include "audio/sound_engine.h"
-#include "core/game_clock.h"
 #include "core/settings.h"
 #include "view/effect_spawners.h"
-#include "view/frame_rate.h"
-#include "world/figures/animated_effect.h"
-#include "world/figures/figure.h"
-#include "world/figures/figure_map.h"
+#include "world/figure_fixture.h"
 #include "world/figures/tile_marker.h"
-#include "world/game_services.h"
-#include "world/object_pool.h"
-#include "world/unit.h"
-#include "world/world_state.h"
 
 using rules::makeTypeCode;
 
@@ -26,75 +18,37 @@ namespace {
 
 constexpr int kMapSize = 64;
 
-// A 20 x 15 tile view whose top-left tile is (10, 10) on a 64 x 64 map; tiles are visible unless
-// the test hides them; every animation has a 20 x 30 frame with its hot spot at (8, 26).
-class SpawnerServices : public world::FigureServices {
-public:
-    bool viewExists() const override { return hasView; }
-    world::FigureRect viewTiles() const override { return view; }
-    world::FigureRect viewPixels() const override {
-        return {view.x * world::kTileWidth, view.y * world::kTileHeight, view.width * world::kTileWidth,
-                view.height * world::kTileHeight};
-    }
-    int mapWidth() const override { return kMapSize; }
-    int mapHeight() const override { return kMapSize; }
-    bool isTileVisible(int x, int y) const override { return !hidden.count({x, y}); }
-    int findAnimation(rules::TypeCode) const override { return 3; }
-    world::FigureActionInfo actionInfo(int, int) const override {
-        world::FigureActionInfo info;
-        info.frames = 6;
-        info.bounds = {-8, -26, 20, 30};
-        return info;
-    }
-    world::FigureHotSpot hotSpot(int) const override { return {}; }
-
-    bool hasView = true;
-    world::FigureRect view{10, 10, 20, 15};
-    std::set<std::pair<int, int>> hidden;
-};
-
-class EffectSpawnerTest : public ::testing::Test {
+// A 20 x 15 tile view whose top-left tile is (10, 10) on a 64 x 64 map, tiles visible unless the
+// test hides them; the units' animation has a 20 x 30 frame with its hot spot at (8, 26).
+class EffectSpawnerTest : public testsupport::FigureTest {
 protected:
     void SetUp() override {
-        savedPreferences_ = core::preferences();
-        world::resetGameServicesForTest();
-        view::setSlownessCounter(0);
-        world::setCurrentWorld(world_.get());
-        world::setFigureServices(&services_);
-        world::setFigureMap(&map_);
-        map_.initFigureMap(kMapSize);
-        core::setGameClock(10000);
+        FigureTest::SetUp();
+        services.view = {10, 10, 20, 15};
+        services.width = services.height = kMapSize;
+        map.initFigureMap(kMapSize);
+        services.addAnimation("AHWK", 3, {{0, world::FigureActionInfo{6, {-8, -26, 20, 30}, 0, 0, 0, 0}}});
         audio::recordSoundRequests(true);
     }
     void TearDown() override {
         audio::recordSoundRequests(false);
-        map_.releaseAllFigures();
-        world::setFigureMap(nullptr);
-        world::setFigureServices(nullptr);
-        world::setCurrentWorld(nullptr);
-        core::resetGameClock();
-        core::preferences() = savedPreferences_;
+        FigureTest::TearDown();
     }
-
-    world::ObjectPool& pool() { return *world_->objectPool(); }
 
     // A unit whose figure stands at the centre of a tile.
     world::Unit* unitAt(int x, int y) {
-        world::Unit* unit = pool().spawnUnit(0, pool().spawnArmyFigure(), -1);
-        if (!unit) return nullptr;
-        unit->figure->placeFigureAtTile(x, y, unit);
-        return unit;
+        fakes_.push_back(std::make_unique<testsupport::FakeArmyUnit>());
+        world::ArmyFigure* figure = armyAt(*fakes_.back(), "AHWK", x, y);
+        return figure ? static_cast<world::Unit*>(figure->owner) : nullptr;
     }
+    void hide(int x, int y) { services.invisibleTiles[{x, y}] = true; }
     world::AnimatedEffect* atTile(int x, int y, int16_t rowOffset = 0, bool nearViewOnly = false,
                                   const char* sound = nullptr, bool positional = false) {
         return view::spawnEffectAtTile(x, y, makeTypeCode("EZ08"), 1, rowOffset, nearViewOnly, sound, positional, false);
     }
     const std::vector<audio::SoundRequest>& sounds() const { return audio::soundRequests(); }
 
-    core::Preferences savedPreferences_;
-    std::unique_ptr<world::WorldState> world_ = std::make_unique<world::WorldState>();
-    SpawnerServices services_;
-    world::FigureMap map_;
+    std::vector<std::unique_ptr<testsupport::FakeArmyUnit>> fakes_;
 };
 
 TEST_F(EffectSpawnerTest, NearViewOnlyReachesFourTilesBeyondEveryEdge) {
@@ -117,7 +71,7 @@ TEST_F(EffectSpawnerTest, NearViewOnlyReachesFourTilesBeyondEveryEdge) {
         EXPECT_EQ(onObject != nullptr, c.made) << c.x << "," << c.y;
         core::preferences().lightingEffects = 3;
         EXPECT_EQ(view::spawnGroundLight(c.x, c.y, 1, 1, 1) != nullptr, c.made) << c.x << "," << c.y;
-        map_.releaseAllFigures();
+        map.releaseAllFigures();
     }
     // Without the flag an effect far from the view is made all the same.
     EXPECT_NE(atTile(0, 0), nullptr);
@@ -169,7 +123,7 @@ TEST_F(EffectSpawnerTest, EffectsArePlacedAndSortedIntoTheirRows) {
               nullptr);
     EXPECT_EQ(atTile(-1, 5), nullptr);
     EXPECT_EQ(atTile(kMapSize, 5), nullptr);
-    services_.hasView = false;
+    services.hasView = false;
     const int used = pool().animatedEffects.used();
     EXPECT_EQ(atTile(20, 12), nullptr);
     EXPECT_EQ(pool().animatedEffects.used(), used);
@@ -206,9 +160,9 @@ TEST_F(EffectSpawnerTest, APositionalSoundOnAnObjectNeedsItsTileOrTheViewCentreS
     ASSERT_NE(unit, nullptr);
     for (const auto& c : cases) {
         audio::recordSoundRequests(true);
-        services_.hidden.clear();
-        if (!c.tileSeen) services_.hidden.insert({40, 40});
-        if (!c.centreSeen) services_.hidden.insert({20, 17});
+        services.invisibleTiles.clear();
+        if (!c.tileSeen) hide(40, 40);
+        if (!c.centreSeen) hide(20, 17);
         ASSERT_NE(view::spawnEffectOnObject(unit, makeTypeCode("EZ08"), true, 1, 0, false, "Bang.wav", true, false),
                   nullptr);
         ASSERT_EQ(sounds().size(), c.played ? 1u : 0u) << c.tileSeen << c.centreSeen;
@@ -221,7 +175,8 @@ TEST_F(EffectSpawnerTest, APositionalSoundOnAnObjectNeedsItsTileOrTheViewCentreS
 }
 
 TEST_F(EffectSpawnerTest, SoundsPlayAtTheTileOrPlainOnlyWithAnEffect) {
-    services_.hidden = {{3, 3}, {20, 17}};
+    hide(3, 3);
+    hide(20, 17);
     // At a tile the positional sound plays whatever is seen.
     ASSERT_NE(atTile(3, 3, 0, false, "Falling0.wav", true), nullptr);
     ASSERT_EQ(sounds().size(), 1u);
@@ -265,11 +220,11 @@ TEST_F(EffectSpawnerTest, GroundLightsFollowTheLightingSetting) {
         EXPECT_EQ(marker->pixelX, 15 * 32 + 16);
         EXPECT_EQ(marker->pixelY, 12 * 24 + 12);
         EXPECT_EQ(marker->tileY, 14) << "two rows down";
-        map_.releaseAllFigures();
+        map.releaseAllFigures();
     }
     // Two rows down from the map's last rows stays on the last row.
     core::preferences().lightingEffects = 3;
-    services_.view = {40, 49, 20, 15};
+    services.view = {40, 49, 20, 15};
     for (int y : {62, 63}) {
         world::TileMarker* marker = view::spawnGroundLight(45, y, 1, 1, 1);
         ASSERT_NE(marker, nullptr);

@@ -4,8 +4,10 @@
 //
 // The default answers: the game view's (view::gameView(); without one, placement does nothing)
 // and the fog map's (view::fogMap(); without one every tile is visible); animations, sprite draws
-// and ground marks go to the main sprite set, the sprite drawing and the ground decals; animated effects come from the object pool; commands are sent through the active
-// session and run here. Tests install their own services and record the calls.
+// and ground marks go to the main sprite set, the sprite drawing and the ground decals; animated
+// effects and ground lights are made by the map view's effect spawners (view/effect_spawners.h);
+// commands are sent through the active session and run here. Tests install their own services
+// and record the calls.
 //
 // Interim: until the figures' sounds and the interface's popups are built, the defaults play no
 // figure or world sound and open no popup.
