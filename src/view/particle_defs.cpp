@@ -94,6 +94,19 @@ bool named(const core::XmlNode* node, const char* name) {
     return node->name && platform::equalsNoCase(node->name, name);
 }
 
+// "x" and "y".
+void readPoint(core::XmlNode* e, int32_t& x, int32_t& y) {
+    x = attributeInt(e, "x");
+    y = attributeInt(e, "y");
+}
+
+// "x", "y", "varx" and "vary".
+void readSpread(core::XmlNode* e, int32_t& x, int32_t& y, int32_t& varX, int32_t& varY) {
+    readPoint(e, x, y);
+    varX = attributeInt(e, "varx");
+    varY = attributeInt(e, "vary");
+}
+
 void readChild(core::XmlNode* e, ParticleDef& def) {
     if (named(e, "Number")) {
         def.releaseTotal = attributeShort(e, "total");
@@ -117,41 +130,25 @@ void readChild(core::XmlNode* e, ParticleDef& def) {
     } else if (named(e, "Emitter")) {
         def.perimeter = attributeYes(e, "perimeter") ? 1 : 0;
         def.circle = attributeYes(e, "circle") ? 1 : 0;
-        def.emitterX = attributeInt(e, "x");
-        def.emitterY = attributeInt(e, "y");
-        def.emitterVarX = attributeInt(e, "varx");
-        def.emitterVarY = attributeInt(e, "vary");
+        readSpread(e, def.emitterX, def.emitterY, def.emitterVarX, def.emitterVarY);
     } else if (named(e, "AnimEmitter")) {
         def.animEmitter = animTimes(e);
-        def.animEmitterX = attributeInt(e, "x");
-        def.animEmitterY = attributeInt(e, "y");
-        def.animEmitterVarX = attributeInt(e, "varx");
-        def.animEmitterVarY = attributeInt(e, "vary");
+        readSpread(e, def.animEmitterX, def.animEmitterY, def.animEmitterVarX, def.animEmitterVarY);
     } else if (named(e, "Velocity")) {
-        def.velocityX = attributeInt(e, "x");
-        def.velocityY = attributeInt(e, "y");
-        def.velocityVarX = attributeInt(e, "varx");
-        def.velocityVarY = attributeInt(e, "vary");
+        readSpread(e, def.velocityX, def.velocityY, def.velocityVarX, def.velocityVarY);
     } else if (named(e, "AnimVelocity")) {
         def.animVelocity = animTimes(e);
-        def.animVelocityX = attributeInt(e, "x");
-        def.animVelocityY = attributeInt(e, "y");
-        def.animVelocityVarX = attributeInt(e, "varx");
-        def.animVelocityVarY = attributeInt(e, "vary");
+        readSpread(e, def.animVelocityX, def.animVelocityY, def.animVelocityVarX, def.animVelocityVarY);
     } else if (named(e, "Force")) {
-        def.forceX = attributeInt(e, "x");
-        def.forceY = attributeInt(e, "y");
+        readPoint(e, def.forceX, def.forceY);
     } else if (named(e, "AnimForce")) {
         def.animForce = animTimes(e);
-        def.animForceX = attributeInt(e, "x");
-        def.animForceY = attributeInt(e, "y");
+        readPoint(e, def.animForceX, def.animForceY);
     } else if (named(e, "PForce")) {
-        def.particleForceX = attributeInt(e, "x");
-        def.particleForceY = attributeInt(e, "y");
+        readPoint(e, def.particleForceX, def.particleForceY);
     } else if (named(e, "AnimPForce")) {
         def.animParticleForce = animTimes(e);
-        def.animParticleForceX = attributeInt(e, "x");
-        def.animParticleForceY = attributeInt(e, "y");
+        readPoint(e, def.animParticleForceX, def.animParticleForceY);
     }
 }
 
