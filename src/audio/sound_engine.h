@@ -2,9 +2,11 @@
 // The sound engine as the shell uses it.
 //
 // Interim: until the sound subsystem is built, the engine opens no device and plays nothing; it
-// records the settings it is given so that start-up can be followed.
+// records the settings it is given so that start-up can be followed, and, while asked to, the
+// sounds it is told to play.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace audio {
 
@@ -43,7 +45,30 @@ void setVoicesPaused(bool paused);
 bool voicesPaused();
 void resetInterfaceVoices();
 void loadInterfaceSounds(bool force);
-// Loads a sound file into the bank and plays it once at a volume (0-127).
+// Loads a sound file into the bank and plays it (loopCount as a voice's loop count, 0 once),
+// panned (64.0 the middle) at a volume (0-127), from a source (0 the sound archive); the voice, or
+// -1 when it cannot be played. Interim: always -1.
+int playSoundFile(const char* fileName, int loopCount, bool want3D, float pan, int volume, int source);
+// Loads a sound file into the bank and plays it once in the middle at a volume (0-127).
 void playSoundFile(const char* fileName, int volume);
+// A one-shot sound at a map tile, with the volume and pan of its distance from the view.
+void playSoundAtPosition(const char* fileName, int x, int y);
+
+// One sound the engine was told to play: a plain one with its arguments, or a positioned one with
+// its tile.
+struct SoundRequest {
+    bool positioned = false;
+    std::string fileName;
+    int loopCount = 0;
+    bool want3D = false;
+    float pan = 0.0f;
+    int volume = 0;
+    int source = 0;
+    int x = 0;
+    int y = 0;
+};
+// Interim: recording starts empty when switched on and stops (emptied) when switched off.
+void recordSoundRequests(bool on);
+const std::vector<SoundRequest>& soundRequests();
 
 }  // namespace audio

@@ -309,6 +309,15 @@ int32_t reserveId(int side) {
     return registry ? registry->reserveSideId(side) : -1;
 }
 
+// The row a spawned building's effect is sorted into: the row above its tile for the effects that
+// rise above the building, the row below for every other.
+int spawnEffectRowOffset(TypeCode effect) {
+    for (const char* code : {"EZ40", "EZ14", "EZ34", "EZ35", "EZ08", "EZ18"}) {
+        if (effect == rules::makeTypeCode(code)) return -1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 // ---- records
@@ -839,9 +848,10 @@ void applySpawnBuilding(const uint8_t* payload, uint32_t length, int32_t sender)
         world::buildingServices().countBuildingStatistic(stats.typeRow, kBuildingBuiltStatistic, c.side, -1, false);
     building->stats.hp = building->stats.maxHp;
     if (c.lifetime > 0) building->expiresAt = world::unitServices().now() + c.lifetime;
-    // The effect is only shown; a machine without a view shows nothing.
+    // The effect is only shown, near the view; a machine without a view shows nothing.
     world::FigureServices& figures = world::figureServices();
-    if (c.effect && figures.viewExists()) figures.spawnEffectAtTile(c.x, c.y, c.effect, nullptr);
+    if (c.effect && figures.viewExists())
+        figures.spawnEffectAtTile(c.x, c.y, c.effect, spawnEffectRowOffset(c.effect), true, nullptr);
     countSpecialBuilding(c.code);
 }
 

@@ -6,6 +6,7 @@
 #include "core/xml_reader.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
+#include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "platform/paths.h"
@@ -17,7 +18,7 @@
 #include "rules/sprite_preload.h"
 #include "rules/type_records.h"
 #include "rules/type_requirements.h"
-#include "view/world_effects.h"
+#include "view/particle_defs.h"
 
 #include <string>
 #include <vector>
@@ -141,9 +142,10 @@ bool loadGameData() {
     frontend::setLoadingProgress(60);
     loadEffectPacks();
 
-    view::loadParticleDefinitions();
-    view::initDecalPools(128, 2048);
-    view::loadDecalEffects();
+    view::loadParticleDefs();
+    // The ground decal tables are made anew at every game start or load, then the kinds registered.
+    gfx::groundDecals().initDecals(128, 2048);
+    gfx::groundDecals().registerDecalKinds(gfx::mainSpriteSet());
     gfx::SpriteSet& sprites = gfx::mainSpriteSet();
     sprites.addAnimationCount(5, 2);
     sprites.registerAnimation(5, 0, makeTypeCode("IDLG"), "Effects1.xcr");

@@ -115,4 +115,24 @@ private:
 // The program's one table.
 ParticleDefTable& particleDefs();
 
+// Fills a definition from the text of one definition file: the first top-level "Particle"
+// element, its attributes and its child elements (a later child of the same name overwrites an
+// earlier one). Missing integers read as 0, missing texts as empty (and "temporary" as "no"); a
+// graphic shorter than four characters is padded with zeros and an alpha is held to 0-100. False,
+// with the definition left all zero, when the text does not parse or has no "Particle" element.
+bool readParticleDefText(const char* text, ParticleDef& def);
+// The same from a file (a game path); false and an all-zero definition when it cannot be read.
+bool readParticleDefFile(const char* path, ParticleDef& def);
+
+// Empties the program's table and reads every file of "Assets\Particles\" with the extension
+// "xml" (with the language's two-letter code instead when a language other than the first is
+// chosen), in the order the folder search gives them, one entry per file; a file that cannot be
+// read still takes its place as an all-zero entry. Files past the 256th are not read. True.
+bool loadParticleDefs();
+
+// The definitions that stay (not temporary), as the scenario editor lists them for placing.
+int countPermanentParticleDefs();
+// The n-th of those in table order (counting from 0), or null.
+const ParticleDef* nthPermanentParticleDef(int n);
+
 }  // namespace view

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 
+#include "audio/sound_engine.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "rules/hero_record.h"
@@ -231,7 +232,9 @@ void ExperienceServices::spawnEffect(Unit& unit, rules::TypeCode effect) {
     figureServices().spawnEffectOnObject(&unit, effect, true);
 }
 
-void ExperienceServices::playSoundAt(const char*, int, int) {}
+void ExperienceServices::playSoundAt(const char* fileName, int x, int y) {
+    audio::playSoundAtPosition(fileName, x, y);
+}
 
 void ExperienceServices::showText(Unit& unit, const char* text, int style, int ms) {
     if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) army->showUnitText(text, style, ms);

@@ -2,6 +2,7 @@
 // session of the running program.
 #include "world/unit_services.h"
 
+#include "audio/sound_engine.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_clock.h"
@@ -101,7 +102,7 @@ void UnitServices::sendCriticalEffect(uint16_t code, Unit& target, int value, Un
 }
 void UnitServices::showPiercingCritical(Unit&) {}
 void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::TypeCode, int32_t) {}
-void UnitServices::playSoundAt(const char*, int, int) {}
+void UnitServices::playSoundAt(const char* name, int x, int y) { audio::playSoundAtPosition(name, x, y); }
 void UnitServices::requestTileEffect(rules::TypeCode, int, rules::TypeCode, int, int) {}
 void UnitServices::countUnitLost(int) {}
 void UnitServices::refreshArmyLimit(int side) {

@@ -12,6 +12,7 @@
 
 #include "world/ascii_map.h"
 #include "world/demo_set_fixture.h"
+#include "world/figure_fixture.h"
 #include "core/settings.h"
 #include "datakit/creation_command_writer.h"
 #include "datakit/demo_codes.h"
@@ -766,6 +767,35 @@ TEST_F(CreationGame, StartConstructionRaisesASiteAndChargesItsSide) {
         deliver(&net::applyStartConstruction, bytesOf(net::packStartConstruction(build)), 100);
         EXPECT_EQ(host().findBuilding(41), nullptr);
     });
+}
+
+TEST_F(CreationGame, ASpawnedBuildingsEffectIsSortedAboveOrBelowItsTileNearTheView) {
+    const struct {
+        const char* effect;
+        int rowOffset;
+    } cases[] = {{"EZ40", -1}, {"EZ14", -1}, {"EZ34", -1}, {"EZ35", -1}, {"EZ08", -1}, {"EZ18", -1}, {"EZ01", 1}};
+    int32_t id = 2100;
+    for (const auto& c : cases) {
+        testsupport::RecordingFigureServices figures;
+        world::setFigureServices(&figures);
+        net::SpawnBuildingCommand spawn;
+        spawn.id = id;
+        spawn.side = 0;
+        spawn.code = makeTypeCode("BDBA");
+        spawn.x = static_cast<int16_t>(4 + 4 * (id - 2100));
+        spawn.y = 4;
+        spawn.effect = makeTypeCode(c.effect);
+        as(host(), [&] { deliver(&net::applySpawnBuilding, bytesOf(net::packSpawnBuilding(spawn)), 100); });
+        world::setFigureServices(nullptr);
+        ++id;
+        ASSERT_EQ(figures.tileEffects.size(), 1u) << c.effect;
+        EXPECT_EQ(figures.tileEffects[0].code, makeTypeCode(c.effect));
+        EXPECT_EQ(figures.tileEffects[0].x, spawn.x);
+        EXPECT_EQ(figures.tileEffects[0].y, spawn.y);
+        EXPECT_EQ(figures.tileEffects[0].rowOffset, c.rowOffset) << c.effect;
+        EXPECT_TRUE(figures.tileEffects[0].nearViewOnly);
+        EXPECT_EQ(figures.tileEffects[0].sound, "");
+    }
 }
 
 TEST_F(CreationGame, ASummonAsksTheHostForAUnitAtTheBuildingsExit) {

@@ -57,8 +57,9 @@ public:
     int footprintDecalKind(int which) const override { return 30 + which; }
     int foundationDecalKind(int which) const override { return 40 + which; }
     void removeDecalsOfOwner(world::Figure* owner) override { decalOwnersCleared.push_back(owner); }
-    void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile) override {
-        tileEffects.push_back({x, y, effect, soundFile ? soundFile : ""});
+    void spawnEffectAtTile(int x, int y, rules::TypeCode effect, int rowOffset, bool nearViewOnly,
+                           const char* soundFile) override {
+        tileEffects.push_back({x, y, effect, soundFile ? soundFile : "", rowOffset, nearViewOnly});
     }
     int localSide() const override { return local; }
     int findAnimation(rules::TypeCode code) const override {
@@ -182,6 +183,8 @@ public:
         int x, y;
         rules::TypeCode code;
         std::string sound;
+        int rowOffset = 0;
+        bool nearViewOnly = false;
     };
     std::vector<TileEffect> tileEffects;
     std::vector<world::SpriteDrawCall> sprites;

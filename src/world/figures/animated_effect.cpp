@@ -228,20 +228,6 @@ int AnimatedEffect::depth() {
     return pixelY + depthOffset;
 }
 
-AnimatedEffect* spawnDisplayedEffect(rules::TypeCode effect, int playOnce, int pixelX, int pixelY) {
-    rules::TypeCode sprite = effect;
-    bool particles = false;
-    rules::ParticleParams params;
-    rules::effectDisplayParams(effect, sprite, particles, params);
-    ObjectPool* pool = objectPool();
-    AnimatedEffect* spawned = pool ? pool->spawnAnimatedEffect() : nullptr;
-    if (!spawned) return nullptr;
-    spawned->initTyped(sprite, 0, 0, 0, playOnce, -1);
-    spawned->placeAt(pixelX, pixelY, nullptr);
-    if (particles) spawned->setEmitter(emitterParamsFrom(params));
-    return spawned;
-}
-
 // ---- save chunks
 
 void writeChildEffectRecord(platform::ByteWriter& out, const ChildEffectRecord& record) {

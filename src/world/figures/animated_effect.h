@@ -76,11 +76,6 @@ private:
 // The start of the next smoke effect "EX02" back to no delay.
 void resetSmokeStagger();
 
-// An effect from the object pool for an effect code as the effect routines show it: the sprite
-// and particles of its display parameters, placed at a world pixel without owner. Null when the
-// pool refuses.
-AnimatedEffect* spawnDisplayedEffect(rules::TypeCode effect, int playOnce, int pixelX, int pixelY);
-
 // ---- save chunks
 
 // "SDIE": one looping child effect of a saved figure.

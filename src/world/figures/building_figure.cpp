@@ -156,7 +156,7 @@ bool BuildingFigure::tick(int32_t now) {
     if (collapsing) {
         if (!collapse.running) {
             if (rubbleCode) services.spawnEffectAtTile((pixelX - hotSpotX) / kTileWidth, (pixelY - hotSpotY) / kTileHeight,
-                                                       rubbleCode, "Falling0.wav");
+                                                       rubbleCode, 0, false, "Falling0.wav");
             return false;
         }
         invalidate();

@@ -5,7 +5,6 @@
 #include "audio/sound_engine.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
-#include "core/settings.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/pixel_effects.h"
@@ -15,6 +14,7 @@
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "rules/resources.h"
+#include "view/effect_spawners.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "world/figures/figure.h"
@@ -213,28 +213,7 @@ void FigureServices::drawBlendedLine(int x0, int y0, int x1, int y1) {
 }
 
 void FigureServices::spawnGroundLight(int tileX, int tileY, int colour, int brightness, int duration) {
-    const int setting = core::preferences().lightingEffects;
-    if (setting == 0) return;
-    if (setting == 1) {
-        if (brightness == 0 && duration == 0) return;
-        brightness = std::max(brightness - 1, 0);
-        duration = std::max(duration - 2, 0);
-    } else if (setting == 2) {
-        brightness = std::max(brightness - 1, 0);
-        duration = std::max(duration - 1, 0);
-    }
-    // A marker that cannot be placed would never be ticked, and so never leave its pool slot.
-    if (!viewExists() || !figureMap()) return;
-    const FigureRect view = viewTiles();
-    if (tileX < view.x - 4 || tileX >= view.x + view.width + 4 || tileY < view.y - 4 ||
-        tileY >= view.y + view.height + 4)
-        return;
-    ObjectPool* pool = objectPool();
-    TileMarker* marker = pool ? pool->spawnTileMarker() : nullptr;
-    if (!marker) return;
-    marker->initTyped(colour, brightness, duration, -1);
-    marker->placeFigureAtTile(tileX, tileY, nullptr);
-    marker->moveFigureTo(tileX, tileY + 2);
+    view::spawnGroundLight(tileX, tileY, colour, brightness, duration);
 }
 
 void FigureServices::missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY) {
@@ -252,21 +231,20 @@ int FigureServices::foundationDecalKind(int which) const {
 
 void FigureServices::removeDecalsOfOwner(Figure* owner) { gfx::groundDecals().removeDecalsOfOwner(owner); }
 
-void FigureServices::spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile) {
-    if (!spawnDisplayedEffect(effect, 1, x * kTileWidth + kTileWidth / 2, y * kTileHeight + kTileHeight / 2)) return;
-    if (soundFile) playSoundFile(soundFile, 100);
+void FigureServices::spawnEffectAtTile(int x, int y, rules::TypeCode effect, int rowOffset, bool nearViewOnly,
+                                       const char* soundFile) {
+    view::spawnEffectAtTile(x, y, effect, 1, static_cast<int16_t>(std::clamp(rowOffset, -32768, 32767)), nearViewOnly,
+                            soundFile, true, false);
 }
 
 void FigureServices::spawnEffectOnObject(GameObject* object, rules::TypeCode effect, bool attach) {
-    Figure* figure = object ? object->figure : nullptr;
-    if (!figure) return;
-    AnimatedEffect* spawned = spawnDisplayedEffect(effect, 1, figure->pixelX, figure->pixelY);
-    if (spawned && attach) figure->addChildFigure(spawned);
+    AnimatedEffect* spawned = view::spawnEffectOnObject(object, effect, true, 1, 0, false, nullptr, false, false);
+    if (spawned && attach) object->figure->addChildFigure(spawned);
 }
 
-void FigureServices::spawnEffectAtPoint(rules::TypeCode effect, int /*tileX*/, int /*tileY*/, int pixelX, int pixelY,
+void FigureServices::spawnEffectAtPoint(rules::TypeCode effect, int tileX, int tileY, int pixelX, int pixelY,
                                         bool /*mirrored*/) {
-    spawnDisplayedEffect(effect, 1, pixelX, pixelY);
+    view::spawnEffectAtPoint(tileX, tileY, pixelX, pixelY, effect, 1, 0, false, nullptr, false, false);
 }
 
 namespace {

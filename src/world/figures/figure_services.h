@@ -4,8 +4,10 @@
 //
 // The default answers: the game view's (view::gameView(); without one, placement does nothing)
 // and the fog map's (view::fogMap(); without one every tile is visible); animations, sprite draws
-// and ground marks go to the main sprite set, the sprite drawing and the ground decals; animated effects come from the object pool; commands are sent through the active
-// session and run here. Tests install their own services and record the calls.
+// and ground marks go to the main sprite set, the sprite drawing and the ground decals; animated
+// effects and ground lights are made by the map view's effect spawners (view/effect_spawners.h);
+// commands are sent through the active session and run here. Tests install their own services
+// and record the calls.
 //
 // Interim: until the figures' sounds and the interface's popups are built, the defaults play no
 // figure or world sound and open no popup.
@@ -111,7 +113,7 @@ public:
     virtual int foundationDecalKind(int which) const;
     virtual void removeDecalsOfOwner(Figure* owner);
 
-    // --- world effects ---
+    // --- world effects (by default made by the map view's effect spawners) ---
     // An effect that plays once at an object's figure (a casting unit's "EZ56"), attached to the
     // figure as a child when asked so that it follows it; nothing when the object has no figure.
     virtual void spawnEffectOnObject(GameObject* object, rules::TypeCode effect, bool attach);
@@ -129,9 +131,11 @@ public:
     // the trail's tile offset, and a ground light there when the trail asks for one (its first
     // byte set, the light's three kinds in the next three).
     virtual void missileTrail(const rules::ParticleParams& trail, int pixelX, int pixelY, int tileX, int tileY);
-    // An animated effect that plays once on a tile, with a sound (a building's rubble); by
-    // default made from the object pool and placed at the tile's centre.
-    virtual void spawnEffectAtTile(int x, int y, rules::TypeCode effect, const char* soundFile);
+    // An animated effect that plays once at a tile's centre, sorted rowOffset rows further down
+    // (negative: up), only near the view when asked, with a sound at the tile or none (a
+    // building's rubble, a spawned building's effect).
+    virtual void spawnEffectAtTile(int x, int y, rules::TypeCode effect, int rowOffset, bool nearViewOnly,
+                                   const char* soundFile);
 
     // --- the local player's resources, sounds and the item window ---
     virtual void addResources(int player, const int16_t amounts[4]);
