@@ -4,24 +4,31 @@
 // thumbnail chunk's bytes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/app_globals.h"
 #include "core/revision.h"
 #include "datakit/catalogue_writer.h"
+#include "datakit/pack_writer.h"
 #include "datakit/terrain_writer.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "rules/feature_packs.h"
 #include "rules/type_records.h"
 #include "terrain_fixture.h"
 #include "view/fog_map.h"
 #include "view/minimap.h"
 #include "view/view_services.h"
 #include "world/building.h"
+#include "world/feature.h"
+#include "world/figures/feature_figure.h"
+#include "world/object_pool.h"
 #include "world/figure_fixture.h"
 #include "world/unit.h"
 
@@ -610,6 +617,136 @@ TEST_P(Minimap, MarkDirtyAsksForTheScreenRectangle) {
     view::markMinimapDirty();
     EXPECT_TRUE(asked());
 }
+
+// Feature types with minimap icons from a feature pack of the installation.
+class MinimapFeatures : public Minimap {
+protected:
+    void SetUp() override {
+        Minimap::SetUp();
+        const rules::TypeTables& tables = rules::typeTables();
+        savedFeatures_.assign(tables.features, tables.features + rules::kFeatureTypeRows);
+        savedFeatureCount_ = tables.featureCount;
+        rules::FeatureType type;
+        type.footprint = datakit::solidFootprint(1, 1);
+        const std::vector<uint8_t> record = datakit::featureTypeBytes(type);
+        std::vector<datakit::FeatureItem> items;
+        std::vector<datakit::ArchiveEntrySource> entries;
+        for (const auto& [code, icon] : kIcons) {
+            items.push_back({code, code, 100, 0, icon});
+            entries.push_back(gfxtest::DisplayHarness::entry(std::string(code) + ".FEA", record));
+        }
+        h.display.folder.makeFolder("Assets/Features");
+        ASSERT_TRUE(datakit::writeArchive(h.display.folder / "Assets/Features/Icons.xcr", entries));
+        h.display.folder.write("Assets/Features/Icons.en", datakit::featurePackXml("icons", items));
+        ASSERT_GE(h.display.archives.openArchive("Assets\\Features\\Icons.xcr", false, true), 0);
+        ASSERT_EQ(rules::loadFeatureTable(), static_cast<int>(std::size(kIcons)) + 2);
+    }
+    void TearDown() override {
+        // Without the pack the feature list is empty again.
+        std::remove((h.display.folder / "Assets/Features/Icons.en").c_str());
+        rules::loadFeatureTable();
+        gfx::mainSpriteSet().freeSpriteSet();
+        rules::TypeTables& tables = rules::typeTables();
+        std::copy(savedFeatures_.begin(), savedFeatures_.end(), tables.features);
+        tables.featureCount = savedFeatureCount_;
+        Minimap::TearDown();
+    }
+
+    world::Figure* featureAt(const char* code, int x, int y) {
+        world::Feature* f = feature(world::kNeutralSide);
+        EXPECT_NE(f, nullptr);
+        f->figure->code = rules::makeTypeCode(code);
+        f->figure->moveFigureTo(x, y);
+        return f->figure;
+    }
+    world::Figure* spriteAt(const char* code, int x, int y) {
+        world::EditorSprite* sprite = pool().spawnEditorSprite();
+        EXPECT_NE(sprite, nullptr);
+        sprite->code = rules::makeTypeCode(code);
+        sprite->moveFigureTo(x, y);
+        return sprite;
+    }
+
+    static constexpr std::pair<const char*, int> kIcons[] = {{"FSML", 3}, {"FLRG", 12}, {"FNIN", 9}, {"FBIG", 21}, {"FONE", 1}};
+
+private:
+    std::vector<rules::FeatureType> savedFeatures_;
+    uint16_t savedFeatureCount_ = 0;
+};
+
+TEST_P(MinimapFeatures, IconsComeFromTheirStripsAndAreCutBeforeColumnAndRow127) {
+    ASSERT_EQ(rules::featureIconOfCode(rules::makeTypeCode("FLRG")), 12);
+    struct Case {
+        const char* what;
+        const char* code;
+        int tileX, tileY;
+        int strip, sx, sy, width, height;  // the part of the strip copied to the tile's pixel
+    };
+    const Case cases[] = {
+        {"a 5 x 5 icon", "FSML", 10, 10, view::kMinimapSmallIconSlot, 10, 0, 5, 5},
+        {"icon 1", "FONE", 30, 10, view::kMinimapSmallIconSlot, 0, 0, 5, 5},
+        {"a 10 x 8 icon", "FLRG", 40, 10, view::kMinimapLargeIconSlot, 20, 0, 10, 8},
+        {"cut at the right: its right part", "FLRG", 125, 40, view::kMinimapLargeIconSlot, 28, 0, 2, 8},
+        {"cut at the bottom: its bottom part", "FSML", 60, 124, view::kMinimapSmallIconSlot, 10, 2, 5, 3},
+    };
+    for (const Case& c : cases) featureAt(c.code, c.tileX, c.tileY);
+    featureAt("FNIN", 80, 80);  // icon 9: none
+    featureAt("FBIG", 90, 90);  // icon 21: none
+    featureAt("FSML", 100, 127);  // nothing of it before row 127
+    ASSERT_TRUE(view::openMinimap(1, 0, 0));
+    ASSERT_TRUE(view::drawMinimapFeatureIcons());
+    const int slot = view::kMinimapFeaturesSlot;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int shown = 0;
+        for (int dy = 0; dy < c.height; ++dy) {
+            for (int dx = 0; dx < c.width; ++dx) {
+                const uint16_t icon = at(c.strip, c.sx + dx, c.sy + dy);
+                shown += icon != colours->key;
+                EXPECT_EQ(at(slot, c.tileX + dx, c.tileY + dy), icon) << dx << "," << dy;
+            }
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(at(slot, c.tileX + c.width, c.tileY), colours->key);
+    }
+    for (int i = 0; i < 128; ++i) {
+        EXPECT_EQ(at(slot, 127, i), colours->key);
+        EXPECT_EQ(at(slot, i, 127), colours->key);
+    }
+    for (int d = 0; d < 10; ++d) {
+        EXPECT_EQ(at(slot, 80 + d % 5, 80 + d / 5), colours->key);
+        EXPECT_EQ(at(slot, 90 + d % 5, 90 + d / 5), colours->key);
+    }
+}
+
+TEST_P(MinimapFeatures, EditorMarkersBySpriteCode) {
+    spriteAt("EEER", 127, 0);   // a marker sprite, and red
+    spriteAt("XYZb", 20, 20);   // a colour marker only (small letters count)
+    spriteAt("EEEQ", 40, 40);   // a marker sprite only
+    spriteAt("EEXK", 60, 60);   // black
+    spriteAt("AAAY", 80, 127);  // yellow, moved up to row 124
+    ASSERT_TRUE(view::openMinimap(1, 0, 0));
+    ASSERT_TRUE(view::drawMinimapMarkerSprites());
+    ASSERT_TRUE(view::drawMinimapColourMarkers());
+    const uint16_t marker = h.rgb555 ? 0xB19F : 0x633F;
+    const int sprites = view::kMinimapMarkerSpritesSlot, markers = view::kMinimapColourMarkersSlot;
+    struct Case {
+        int x, y;
+        uint16_t sprite, colour;
+    };
+    const Case cases[] = {
+        {124, 0, marker, colours->side[0]},      {127, 3, marker, colours->side[0]},
+        {20, 20, colours->key, colours->side[1]}, {40, 40, marker, colours->key},
+        {60, 60, colours->key, colours->side[4]}, {80, 124, colours->key, colours->side[5]},
+        {83, 127, colours->key, colours->side[5]}, {123, 0, colours->key, colours->key},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(at(sprites, c.x, c.y), c.sprite) << c.x << "," << c.y;
+        EXPECT_EQ(at(markers, c.x, c.y), c.colour) << c.x << "," << c.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MinimapFeatures, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 
 INSTANTIATE_TEST_SUITE_P(Formats, Minimap, ::testing::ValuesIn(gfxtest::kDeviceCases), gfxtest::deviceCaseName);
 
