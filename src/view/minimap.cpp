@@ -123,11 +123,26 @@ int colourNumberOfSide(int side) {
     return colour >= 0 && colour <= kNeutralColour ? colour : kNeutralColour;
 }
 
-uint16_t sideColour(int side, bool named) {
-    const MinimapColours& colours = minimapState().colours;
-    const int number = colourNumberOfSide(side);
-    return named ? colours.named[number] : colours.side[number];
-}
+// The colours of the sides for one drawing; a side outside 0-6 is drawn as the neutral side.
+class SideColourTable {
+public:
+    SideColourTable() {
+        const MinimapColours& colours = minimapState().colours;
+        for (int side = 0; side <= kNeutralColour; ++side) {
+            const int number = colourNumberOfSide(side);
+            plain_[side] = colours.side[number];
+            named_[side] = colours.named[number];
+        }
+    }
+    uint16_t of(int side, bool named) const {
+        const int s = side >= 0 && side <= kNeutralColour ? side : kNeutralColour;
+        return named ? named_[s] : plain_[s];
+    }
+
+private:
+    uint16_t plain_[kNeutralColour + 1] = {};
+    uint16_t named_[kNeutralColour + 1] = {};
+};
 
 template <typename Visit>
 void forEachFigure(Visit visit) {
@@ -257,6 +272,18 @@ void editorSpriteMarks(const LayerLock& layer, bool colourMarkers) {
         }
         fillMark(layer, markPosition(f.tileX, state.tiles, 4), markPosition(f.tileY, state.tiles, 4), 4, colour);
     });
+}
+
+// An overlay layer redrawn from the blank base: false while the minimap is closed or when the
+// layer cannot be locked; otherwise draw(display, layer)'s answer.
+template <typename Draw>
+bool redrawOverlay(int slot, Draw draw) {
+    gfx::Display* d = openDisplay();
+    if (!d) return false;
+    const LayerLock layer(*d, slot);
+    if (!layer.locked()) return false;
+    copyBase(layer);
+    return draw(*d, layer);
 }
 
 }  // namespace
@@ -423,183 +450,164 @@ bool drawMinimapViewBox(int centreX, int centreY) {
 }
 
 bool drawMinimapUnits() {
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapUnitsSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    const MinimapState& state = minimapState();
-    const int local = net::localSide();
-    const bool earlier = earlierRevision();
-    forEachFigure([&](const world::Figure& f) {
-        if (!f.owner || f.owner->kind != world::kUnit) return;
-        const auto& unit = static_cast<const world::Unit&>(*f.owner);
-        if (unit.isDead()) return;
-        const bool hidden = unit.concealed != 0;
-        if (unit.inside && !(hidden && unit.side == local)) return;
-        const int side = unit.stats.side;
-        if (hidden && side != local) return;
-        if (earlier && unit.isCreature()) return;
-        const uint16_t colour = sideColour(side, unit.stats.name[0] != 0);
-        fillMark(layer, markPosition(f.tileX, state.tiles, 2), markPosition(f.tileY, state.tiles, 2), 2, colour);
+    return redrawOverlay(kMinimapUnitsSlot, [&](gfx::Display&, const LayerLock& layer) {
+        const MinimapState& state = minimapState();
+        const int local = net::localSide();
+        const bool earlier = earlierRevision();
+        const SideColourTable sides;
+        forEachFigure([&](const world::Figure& f) {
+            if (!f.owner || f.owner->kind != world::kUnit) return;
+            const auto& unit = static_cast<const world::Unit&>(*f.owner);
+            if (unit.isDead()) return;
+            const bool hidden = unit.concealed != 0;
+            if (unit.inside && !(hidden && unit.side == local)) return;
+            const int side = unit.stats.side;
+            if (hidden && side != local) return;
+            if (earlier && unit.isCreature()) return;
+            const uint16_t colour = sides.of(side, unit.stats.name[0] != 0);
+            fillMark(layer, markPosition(f.tileX, state.tiles, 2), markPosition(f.tileY, state.tiles, 2), 2, colour);
+        });
+        return true;
     });
-    return true;
 }
 
 bool drawMinimapBuildings(bool skip) {
     if (skip) return true;
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapBuildingsSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    const MinimapState& state = minimapState();
-    const int local = net::localSide();
-    forEachFigure([&](world::Figure& f) {
-        if (!f.owner || f.owner->kind != world::kBuilding) return;
-        auto& building = static_cast<world::Building&>(*f.owner);
-        const bool seenNow = f.seen != 0 || tileVisible(f.tileX, f.tileY);
-        const int ownerSide = building.stats.player;
-        // What the local player last saw of the building stays until it is seen again.
-        if (seenNow || ownerSide == local) building.shownSide = static_cast<int16_t>(ownerSide);
-        if (seenNow) f.everSeen = 1;
-        if (!f.everSeen) return;
-        const int shown = building.shownSide;
-        const bool named = building.stats.customName[0] != 0;
-        int size = 1;
-        if (building.producesResources() || building.isQuestSite()) {
-            size = 4;
-        } else {
-            const int footprint = buildingFootprintSize(building, f.code);
-            size = footprint >= 4 ? 4 : footprint >= 2 ? 2 : 1;
-        }
-        const int x = markPosition(f.tileX, state.tiles, size), y = markPosition(f.tileY, state.tiles, size);
-        if (building.producesResources()) {
-            const uint16_t plain = sideColour(shown, false);
-            const uint16_t resource = state.colours.resource[resourceColourKind(building.stats)];
-            for (int dy = 0; dy < 4; ++dy) {
-                uint16_t* row = layer.row(y + dy);
-                for (int dx = 0; dx < 4; ++dx) row[x + dx] = dx < 3 - dy ? plain : resource;
+    return redrawOverlay(kMinimapBuildingsSlot, [&](gfx::Display&, const LayerLock& layer) {
+        const MinimapState& state = minimapState();
+        const int local = net::localSide();
+        const SideColourTable sides;
+        forEachFigure([&](world::Figure& f) {
+            if (!f.owner || f.owner->kind != world::kBuilding) return;
+            auto& building = static_cast<world::Building&>(*f.owner);
+            const bool seenNow = f.seen != 0 || tileVisible(f.tileX, f.tileY);
+            const int ownerSide = building.stats.player;
+            // What the local player last saw of the building stays until it is seen again.
+            if (seenNow || ownerSide == local) building.shownSide = static_cast<int16_t>(ownerSide);
+            if (seenNow) f.everSeen = 1;
+            if (!f.everSeen) return;
+            const int shown = building.shownSide;
+            const bool named = building.stats.customName[0] != 0;
+            int size = 1;
+            if (building.producesResources() || building.isQuestSite()) {
+                size = 4;
+            } else {
+                const int footprint = buildingFootprintSize(building, f.code);
+                size = footprint >= 4 ? 4 : footprint >= 2 ? 2 : 1;
             }
-        } else if (building.isQuestSite()) {
-            fillMark(layer, x, y, 4, state.colours.questSite);
-        } else {
-            fillMark(layer, x, y, size, sideColour(shown, named));
-        }
+            const int x = markPosition(f.tileX, state.tiles, size), y = markPosition(f.tileY, state.tiles, size);
+            if (building.producesResources()) {
+                const uint16_t plain = sides.of(shown, false);
+                const uint16_t resource = state.colours.resource[resourceColourKind(building.stats)];
+                for (int dy = 0; dy < 4; ++dy) {
+                    uint16_t* row = layer.row(y + dy);
+                    for (int dx = 0; dx < 4; ++dx) row[x + dx] = dx < 3 - dy ? plain : resource;
+                }
+            } else if (building.isQuestSite()) {
+                fillMark(layer, x, y, 4, state.colours.questSite);
+            } else {
+                fillMark(layer, x, y, size, sides.of(shown, named));
+            }
+        });
+        return true;
     });
-    return true;
 }
 
 bool drawMinimapFeatureIcons() {
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapFeaturesSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    const MinimapState& state = minimapState();
-    // The icon strips are locked only when a feature needs them.
-    std::unique_ptr<LayerLock> strips[2];
-    bool tried[2] = {};
-    const auto strip = [&](int which, int slot, int w, int h) -> const LayerLock* {
-        if (!tried[which]) {
-            tried[which] = true;
-            strips[which] = std::make_unique<LayerLock>(*d, slot, w, h);
-        }
-        return strips[which]->locked() ? strips[which].get() : nullptr;
-    };
-    forEachFigure([&](const world::Figure& f) {
-        if (!f.owner || f.owner->kind != world::kFeature) return;
-        const int number = rules::featureIconOfCode(f.code);
-        int w = 0, h = 0, sx = 0;
-        const LayerLock* icons = nullptr;
-        if (number >= 1 && number <= 8) {
-            w = h = 5;
-            sx = (number - 1) * 5;
-            icons = strip(1, kMinimapSmallIconSlot, 8 * 5, 5);
-        } else if (number >= 10 && number <= 20) {
-            w = 10;
-            h = 8;
-            sx = (number - 10) * 10;
-            icons = strip(0, kMinimapLargeIconSlot, 11 * 10, 8);
-        }
-        if (!icons) return;
-        const int64_t px64 = static_cast<int64_t>(f.tileX) * kMinimapSize / state.tiles;
-        const int64_t py64 = static_cast<int64_t>(f.tileY) * kMinimapSize / state.tiles;
-        if (px64 < 0 || py64 < 0 || px64 >= kMinimapSize || py64 >= kMinimapSize) return;
-        const int px = static_cast<int>(px64), py = static_cast<int>(py64);
-        // An icon that would reach column or row 127 ends at 126 and keeps its right or bottom part.
-        int sy = 0;
-        const int overX = std::max(0, px + w - 1 - (kMinimapSize - 2));
-        const int overY = std::max(0, py + h - 1 - (kMinimapSize - 2));
-        sx += overX;
-        sy += overY;
-        w -= overX;
-        h -= overY;
-        if (w < 1 || h < 1) return;
-        const uint16_t key = state.colours.transparent;
-        for (int dy = 0; dy < h; ++dy) {
-            const uint16_t* src = icons->row(sy + dy) + sx;
-            uint16_t* dst = layer.row(py + dy) + px;
-            for (int dx = 0; dx < w; ++dx)
-                if (src[dx] != key) dst[dx] = src[dx];
-        }
+    return redrawOverlay(kMinimapFeaturesSlot, [&](gfx::Display& d, const LayerLock& layer) {
+        const MinimapState& state = minimapState();
+        // The icon strips are locked only when a feature needs them.
+        std::unique_ptr<LayerLock> strips[2];
+        bool tried[2] = {};
+        const auto strip = [&](int which, int slot, int w, int h) -> const LayerLock* {
+            if (!tried[which]) {
+                tried[which] = true;
+                strips[which] = std::make_unique<LayerLock>(d, slot, w, h);
+            }
+            return strips[which]->locked() ? strips[which].get() : nullptr;
+        };
+        forEachFigure([&](const world::Figure& f) {
+            if (!f.owner || f.owner->kind != world::kFeature) return;
+            const int number = rules::featureIconOfCode(f.code);
+            int w = 0, h = 0, sx = 0;
+            const LayerLock* icons = nullptr;
+            if (number >= 1 && number <= 8) {
+                w = h = 5;
+                sx = (number - 1) * 5;
+                icons = strip(1, kMinimapSmallIconSlot, 8 * 5, 5);
+            } else if (number >= 10 && number <= 20) {
+                w = 10;
+                h = 8;
+                sx = (number - 10) * 10;
+                icons = strip(0, kMinimapLargeIconSlot, 11 * 10, 8);
+            }
+            if (!icons) return;
+            const int64_t px64 = static_cast<int64_t>(f.tileX) * kMinimapSize / state.tiles;
+            const int64_t py64 = static_cast<int64_t>(f.tileY) * kMinimapSize / state.tiles;
+            if (px64 < 0 || py64 < 0 || px64 >= kMinimapSize || py64 >= kMinimapSize) return;
+            const int px = static_cast<int>(px64), py = static_cast<int>(py64);
+            // An icon that would reach column or row 127 ends at 126 and keeps its right or bottom part.
+            int sy = 0;
+            const int overX = std::max(0, px + w - 1 - (kMinimapSize - 2));
+            const int overY = std::max(0, py + h - 1 - (kMinimapSize - 2));
+            sx += overX;
+            sy += overY;
+            w -= overX;
+            h -= overY;
+            if (w < 1 || h < 1) return;
+            const uint16_t key = state.colours.transparent;
+            for (int dy = 0; dy < h; ++dy) {
+                const uint16_t* src = icons->row(sy + dy) + sx;
+                uint16_t* dst = layer.row(py + dy) + px;
+                for (int dx = 0; dx < w; ++dx)
+                    if (src[dx] != key) dst[dx] = src[dx];
+            }
+        });
+        return true;
     });
-    return true;
 }
 
 bool drawMinimapHiddenMap() {
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapHiddenMapSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    if (!masksDrawn()) return true;
-    const FogMap* fog = fogMap();
-    if (!fog) return true;
-    const uint16_t unexplored = minimapState().colours.unexplored;
-    forEachSampledPixel([&](int px, int py, int tx, int ty) {
-        if (!fog->isTileExplored(tx, ty)) layer.row(py)[px] = unexplored;
+    return redrawOverlay(kMinimapHiddenMapSlot, [&](gfx::Display&, const LayerLock& layer) {
+        if (!masksDrawn()) return true;
+        const FogMap* fog = fogMap();
+        if (!fog) return true;
+        const uint16_t unexplored = minimapState().colours.unexplored;
+        forEachSampledPixel([&](int px, int py, int tx, int ty) {
+            if (!fog->isTileExplored(tx, ty)) layer.row(py)[px] = unexplored;
+        });
+        return true;
     });
-    return true;
 }
 
 bool drawMinimapFogOfWar() {
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapFogOfWarSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    if (!masksDrawn()) return true;
-    const FogMap* fog = fogMap();
-    // Without the grey table a fogged pixel stays transparent.
-    const GreyShadeTable* grey = minimapState().greyShades.get();
-    if (!fog || !grey) return true;
-    const LayerLock terrain(*d, kMinimapTerrainSlot);
-    if (!terrain.locked()) return false;
-    forEachSampledPixel([&](int px, int py, int tx, int ty) {
-        if (!fog->isCellVisible(tx, ty)) layer.row(py)[px] = grey->entries[terrain.row(py)[px]][0];
+    return redrawOverlay(kMinimapFogOfWarSlot, [&](gfx::Display& d, const LayerLock& layer) {
+        if (!masksDrawn()) return true;
+        const FogMap* fog = fogMap();
+        // Without the grey table a fogged pixel stays transparent.
+        const GreyShadeTable* grey = minimapState().greyShades.get();
+        if (!fog || !grey) return true;
+        const LayerLock terrain(d, kMinimapTerrainSlot);
+        if (!terrain.locked()) return false;
+        forEachSampledPixel([&](int px, int py, int tx, int ty) {
+            if (!fog->isCellVisible(tx, ty)) layer.row(py)[px] = grey->entries[terrain.row(py)[px]][0];
+        });
+        return true;
     });
-    return true;
 }
 
 bool drawMinimapMarkerSprites() {
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapMarkerSpritesSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    editorSpriteMarks(layer, false);
-    return true;
+    return redrawOverlay(kMinimapMarkerSpritesSlot, [&](gfx::Display&, const LayerLock& layer) {
+        editorSpriteMarks(layer, false);
+        return true;
+    });
 }
 
 bool drawMinimapColourMarkers() {
-    gfx::Display* d = openDisplay();
-    if (!d) return false;
-    const LayerLock layer(*d, kMinimapColourMarkersSlot);
-    if (!layer.locked()) return false;
-    copyBase(layer);
-    editorSpriteMarks(layer, true);
-    return true;
+    return redrawOverlay(kMinimapColourMarkersSlot, [&](gfx::Display&, const LayerLock& layer) {
+        editorSpriteMarks(layer, true);
+        return true;
+    });
 }
 
 void markMinimapDirty() {
