@@ -93,8 +93,10 @@ MinimapState& minimapState();
 int minimapTilesOfClass(int sizeClass);
 // The view box (minimap pixels) for a screen width and tiles per side.
 void minimapViewBoxSize(int screenWidth, int tiles, int& width, int& height);
-// The tile a sampling layer shows at minimap pixel column (or row) p of a map of N tiles a side;
-// -1 when the layer draws nothing for that size (448 tiles).
+// The tile a sampling layer shows at minimap pixel column (or row) p of a map of N tiles a side:
+// 64 two pixels per tile, 128 one, 192 two of every three (the third dropped), 256 every second,
+// 320 the first and fourth of every five, 384 every third, 512 every fourth; -1 when the layer
+// draws nothing for that size (448 tiles).
 int minimapSampledTile(int tiles, int p);
 // The average colour of a tile in the terrain layer: its 32 x 24 pixels in its terrain type's
 // tileset through the first palette, averaged per 5-bit component; 0xFFFF when the tileset
