@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "core/revision.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/pack_writer.h"
@@ -212,6 +214,12 @@ TEST_P(Minimap, DrawsBeforeOpeningFailAndNoChunkIsWritten) {
     EXPECT_TRUE(view::openMinimap(7, 0, 0));  // already open: unchanged
     EXPECT_EQ(view::minimapState().tiles, 128);
     EXPECT_TRUE(view::drawMinimapUnits());
+    // A layer that cannot be locked: false, and the layer is left as it was.
+    unitAt(1, 5, 5);
+    ASSERT_NE(h.display.display->lockGraphic(view::kMinimapUnitsSlot, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(view::drawMinimapUnits());
+    h.display.display->unlockGraphic(view::kMinimapUnitsSlot);
+    EXPECT_EQ(at(view::kMinimapUnitsSlot, 5, 5), colours->key);
     EXPECT_TRUE(view::closeMinimap());
     EXPECT_FALSE(view::drawMinimapUnits());
     EXPECT_FALSE(h.display.display->graphicSlot(view::kMinimapBaseSlot)->loaded);
@@ -289,6 +297,50 @@ TEST_P(Minimap, TheViewBoxStaysInsideWithItsRightEdgeAtColumn126) {
         EXPECT_EQ(at(view::kMinimapViewBoxSlot, right + 1, c.top), colours->key);
         EXPECT_LE(right, 126);
     }
+}
+
+// The demo installation's catalogue carries the minimap's graphics: the blank overlay is the
+// colour key, the icon strips have icons on it.
+TEST_P(Minimap, TheDemoCatalogueHoldsTheMinimapGraphics) {
+    testsupport::TempFolder install;
+    ASSERT_TRUE(datakit::writeDemoGraphics(install.path()));
+    core::ArchiveManager archives;
+    ASSERT_TRUE(archives.initArchiveManager());
+    ASSERT_GE(archives.openArchive((install / "Assets/Graphixs.xcr").c_str(), false, true), 0);
+    // The test's display makes way for one over the demo catalogue.
+    h.display.display.reset();
+    h.display.display = std::make_unique<gfx::Display>();
+    gfx::Display& demo = *h.display.display;
+    const std::string catalogue = install / "Orm4Gfx35.xcg";
+    gfx::DisplayOpenParams params;
+    params.catalogue = catalogue.c_str();
+    params.mode = 1;
+    params.archives = &archives;
+    params.cacheBudget = 18000000;
+    params.windowClass = "MinimapDemo";
+    params.title = "Minimap demo";
+    ASSERT_TRUE(demo.openDisplay(params)) << demo.lastError << " " << demo.errorDetail;
+    demo.stopPresentThread();
+    core::appGlobals().display = &demo;
+    ASSERT_TRUE(view::openMinimap(1, 0, 0));
+    ASSERT_TRUE(view::drawMinimapUnits());
+    EXPECT_EQ(at(view::kMinimapUnitsSlot, 64, 64), colours->key);
+    for (const auto& [slot, width, height] : {std::tuple{view::kMinimapLargeIconSlot, 110, 8}, {view::kMinimapSmallIconSlot, 40, 5}}) {
+        int w = 0, hgt = 0;
+        ASSERT_TRUE(demo.graphicSize(slot, w, hgt));
+        EXPECT_EQ(w, width);
+        EXPECT_EQ(hgt, height);
+        EXPECT_EQ(at(slot, 0, 0), colours->key);
+        EXPECT_NE(at(slot, width / 2, height / 2), colours->key);
+    }
+    for (int slot : {view::kMinimapThumbnailSlot, view::kMinimapOwnerSlot, view::kMinimapOwnerSlot2}) {
+        int w = 0, hgt = 0;
+        EXPECT_TRUE(demo.graphicSize(slot, w, hgt));
+        EXPECT_EQ(w, 128);
+    }
+    ASSERT_TRUE(view::closeMinimap());
+    h.display.display.reset();
+    core::appGlobals().display = nullptr;
 }
 
 TEST(MinimapTables, ViewBoxByScreenWidthAndMapSize) {
@@ -538,6 +590,12 @@ TEST_P(Minimap, TheMasksMarkUnexploredAndFoggedTiles) {
     EXPECT_EQ(at(view::kMinimapFogOfWarSlot, 31, 5), colours->key);
     EXPECT_EQ(at(view::kMinimapFogOfWarSlot, 32, 5), grey->entries[at(view::kMinimapTerrainSlot, 32, 5)][0]);
     EXPECT_EQ(at(view::kMinimapFogOfWarSlot, 100, 7), grey->entries[at(view::kMinimapTerrainSlot, 100, 7)][0]);
+
+    // Without a grey table the fogged pixels stay transparent.
+    view::minimapState().greyShades.reset();
+    ASSERT_TRUE(view::drawMinimapFogOfWar());
+    EXPECT_EQ(at(view::kMinimapFogOfWarSlot, 32, 5), colours->key);
+    EXPECT_EQ(at(view::kMinimapFogOfWarSlot, 100, 7), colours->key);
 }
 
 TEST_P(Minimap, TheThumbnailChunkHoldsBlueGreenRedBytes) {
@@ -599,6 +657,15 @@ TEST_P(Minimap, TheThumbnailChunkHoldsBlueGreenRedBytes) {
     platform::File readOnly;
     ASSERT_TRUE(readOnly.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting));
     EXPECT_FALSE(view::writeMinimapThumbnail(readOnly));
+
+    // A scratch image that cannot be locked: nothing is written, and the answer is false.
+    platform::File other;
+    ASSERT_TRUE(other.open(h.display.folder / "Other.bin", platform::Access::Write, platform::Share::None,
+                           platform::Disposition::CreateAlways));
+    ASSERT_NE(h.display.display->lockGraphic(view::kMinimapThumbnailSlot, nullptr, nullptr), nullptr);
+    EXPECT_FALSE(view::writeMinimapThumbnail(other));
+    EXPECT_EQ(other.size(), 0);
+    h.display.display->unlockGraphic(view::kMinimapThumbnailSlot);
 }
 
 TEST_P(Minimap, MarkDirtyAsksForTheScreenRectangle) {
