@@ -2,6 +2,7 @@
 #include "net/play_services.h"
 
 #include "platform/clock.h"
+#include "view/minimap.h"
 
 namespace net {
 
@@ -13,6 +14,9 @@ PlayServices*& installed() {
 }  // namespace
 
 void PlayServices::sleep(uint32_t ms) { platform::sleepMs(ms); }
+void PlayServices::redrawMinimapFeatures() { view::drawMinimapFeatureIcons(); }
+void PlayServices::markMinimapForUpdate() { view::markMinimapDirty(); }
+void PlayServices::closeGameScreens() { view::closeMinimap(); }
 
 PlayServices& playServices() {
     static PlayServices defaults;

@@ -3,8 +3,9 @@
 // the screen and the parts of the game around the world: the popup and the control panel, the
 // view overlay's message lines and countdown, the world effects (weather, day and night), the
 // view, the minimap, sounds, the trigger logic and the computer players. Until those parts are
-// built the defaults do nothing (or answer "none"); tests install a recording subclass, and each
-// part installs its answers when it is built.
+// built the defaults do nothing (or answer "none"); the minimap's already go to the map view's
+// minimap. Tests install a recording subclass, and each part installs its answers when it is
+// built.
 #include <cstdint>
 #include <string>
 
@@ -85,9 +86,10 @@ public:
     virtual void renderFrame() {}
     // A pause between two steps of a scrolling view (the process clock's sleep).
     virtual void sleep(uint32_t ms);
-    // The minimap: its feature icons drawn again, and the whole minimap marked for an update.
-    virtual void redrawMinimapFeatures() {}
-    virtual void markMinimapForUpdate() {}
+    // The minimap: its feature icons drawn again, and the whole minimap marked for an update
+    // (the map view's minimap; nothing while it is closed).
+    virtual void redrawMinimapFeatures();
+    virtual void markMinimapForUpdate();
 
     // Unit abilities and effects.
     // A morphed unit's new id takes the old one's place in the local player's selection groups.
@@ -118,11 +120,11 @@ public:
     // The start handshake.
     // Task switching (the system keys that leave the program) on or off.
     virtual void setTaskSwitching(bool /*on*/) {}
-    // The abandon of a half-started game: close the minimap and the game screen; give the video
-    // player the display's new surfaces after a mode change; destroy the control panel, the game
-    // view, the computer players, the trigger run-time state, the world effects and the fog map;
-    // unload the level's sounds.
-    virtual void closeGameScreens() {}
+    // The abandon of a half-started game: close the minimap and the game screen (the default
+    // closes the minimap); give the video player the display's new surfaces after a mode change;
+    // destroy the control panel, the game view, the computer players, the trigger run-time state,
+    // the world effects and the fog map; unload the level's sounds.
+    virtual void closeGameScreens();
     virtual void displaySurfacesChanged() {}
     virtual void freeGameParts() {}
     virtual void unloadLevelSounds() {}

@@ -127,6 +127,7 @@ void Building::resetBuilding() {
     unitProfile = unitProfileValue = -1;
     lair = 0;
     damageStages = 0;
+    shownSide = kNeutralSide;
     look_ = nullptr;
     findTypeIndex();
 }

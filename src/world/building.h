@@ -209,6 +209,7 @@ public:
     // Resource buildings and keeps (building_resources.cpp).
     void income(int32_t* yield, int32_t* limits, bool apply, int multiplier, const uint8_t* held) override;
     bool producesResources() const;
+    bool isQuestSite() const { return questSite != 0; }
     bool isResourceBuilding() const;
     bool isKeep() const;
     int16_t remainingResource() const;
@@ -266,6 +267,8 @@ public:
     uint8_t lair = 0;
     // Damage stages (flames) shown, bit i for stage i.
     uint8_t damageStages = 0;
+    // The side the minimap shows: the owner's from the last time the local player saw it.
+    int16_t shownSide = kNeutralSide;
 
 private:
     // `typeIndex` from the figure's code.

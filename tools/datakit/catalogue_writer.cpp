@@ -5,6 +5,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 namespace datakit {
@@ -240,8 +241,34 @@ std::vector<uint32_t> loadingPicture() {
     return rgb;
 }
 
+// The minimap's pictures (24-bit, so that the colour key comes out right in either format): the
+// blank overlay all colour key, and the icon strips: on the colour key, icon i a diamond in its
+// own colour with a dark centre.
+constexpr uint32_t kPictureKey = 0xFF00FF;
+constexpr int kLargeIcons = 11, kLargeIconWidth = 10, kLargeIconHeight = 8;
+constexpr int kSmallIcons = 8, kSmallIconSize = 5;
+
+std::vector<uint32_t> iconStrip(int count, int width, int height) {
+    static constexpr uint32_t kColours[] = {0x20A020, 0x808080, 0xE0E040, 0x2040E0, 0xC04020, 0x40C0C0,
+                                            0xA0A0A0, 0x805020, 0xF08080, 0x506050, 0xF0F0F0};
+    std::vector<uint32_t> rgb(static_cast<size_t>(count * width * height), kPictureKey);
+    for (int i = 0; i < count; ++i) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // Distance from the centre in half pixels, each axis scaled to the other's length.
+                const int dx = std::abs(2 * x - (width - 1)) * height, dy = std::abs(2 * y - (height - 1)) * width;
+                if (dx + dy > width * height) continue;
+                const bool centre = 4 * (dx + dy) < width * height;
+                rgb[static_cast<size_t>(y * count * width + i * width + x)] = centre ? 0x101010 : kColours[i % std::size(kColours)];
+            }
+        }
+    }
+    return rgb;
+}
+
 CatalogueSource demoCatalogue(const std::string& archive) {
     CatalogueSource source;
+    const std::vector<CatalogueGraphic> minimap = minimapGraphics(archive);
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -261,15 +288,22 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     graphic("Panel", "Panel.bmp", 200, 100, 2, false, true);
     graphic("Emblem", "Emblem.qrb", 64, 64, 2, false, true);
     graphic("Font glyphs", "Fonts.bmp", kGlyphCell * kSheetColumns, kGlyphRows * 6, 0, true, false);
-    // Unused numbers up to the start screens' pictures are small blank surfaces.
+    // Unused numbers up to the start screens' pictures are small blank surfaces; the minimap's
+    // graphics take their own numbers on the way.
     const auto padTo = [&](int32_t number) {
-        while (static_cast<int32_t>(source.graphics.size()) + 1 < number) graphic("", "", 1, 1, 4, false, false);
+        while (static_cast<int32_t>(source.graphics.size()) + 1 < number) {
+            const int32_t next = static_cast<int32_t>(source.graphics.size()) + 1;
+            const auto own = std::find_if(minimap.begin(), minimap.end(), [&](const CatalogueGraphic& g) { return g.number == next; });
+            if (own != minimap.end()) source.graphics.push_back(*own);
+            else graphic("", "", 1, 1, 4, false, false);
+        }
     };
     padTo(kDemoLoadingGraphic);
     graphic("Loading", "Loading.bmp", kLoadingWidth, kLoadingHeight, 3, false, true);
     padTo(kDemoTickGraphic);
     graphic("Start wait tick", "Tick.bmp", kTickSize, kTickSize, 2, true, true);
     graphic("Start wait colours", "Strips.bmp", kStripWidth * kStripColours, kStripHeight, 2, false, true);
+    padTo(minimap.back().number + 1);
     for (int i = 0; i < kCursorFrames; ++i) {
         CatalogueCursor cursor;
         cursor.graphic = 2;
@@ -318,6 +352,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries[6].data = bitmap24Bytes(kTickSize, kTickSize, tickPicture());
     entries[7].name = "Strips.bmp";
     entries[7].data = bitmap24Bytes(kStripWidth * kStripColours, kStripHeight, colourStrips());
+    for (ArchiveEntrySource& entry : minimapPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);
@@ -325,6 +360,52 @@ bool writeDemoGraphics(const std::string& installFolder) {
     ok = ok && writeCatalogue(installFolder + "/Orm4Gfx35.xcg", demoCatalogue("Graphixs.xcr"));
     ok = ok && writeCatalogue(installFolder + "/Orm4Gfx.xcg", demoCatalogue("Graphics.xcr"));
     return ok;
+}
+
+std::vector<CatalogueGraphic> minimapGraphics(const std::string& archive) {
+    std::vector<CatalogueGraphic> graphics;
+    // Layers stay out of the cache's eviction: the minimap keeps them while it is open.
+    const auto add = [&](int32_t number, const char* name, const char* image, int w, int h, bool keyed) {
+        CatalogueGraphic g;
+        g.number = number;
+        g.name = name;
+        g.archive = image[0] ? archive : "";
+        g.image = image;
+        g.width = w;
+        g.height = h;
+        g.cacheClass = 0;
+        g.keyed = keyed;
+        g.cacheable = false;
+        graphics.push_back(g);
+    };
+    add(94, "Minimap terrain", "", 128, 128, false);
+    add(95, "Minimap view box", "", 128, 128, true);
+    add(96, "Minimap units", "", 128, 128, true);
+    add(97, "Minimap buildings", "", 128, 128, true);
+    add(98, "Minimap features", "", 128, 128, true);
+    add(105, "Minimap colour markers", "", 128, 128, true);
+    add(106, "Minimap hidden map", "", 128, 128, true);
+    add(107, "Minimap fog of war", "", 128, 128, true);
+    add(108, "Minimap blank overlay", "MiniBase.bmp", 128, 128, true);
+    add(110, "Minimap frame", "", 128, 128, true);
+    add(282, "Minimap marker sprites", "", 128, 128, true);
+    add(430, "Minimap thumbnail", "", 128, 128, false);
+    add(515, "Minimap panel", "", 128, 128, true);
+    add(632, "Minimap large icons", "MiniIcons.bmp", kLargeIcons * kLargeIconWidth, kLargeIconHeight, true);
+    add(633, "Minimap small icons", "MiniIconsSmall.bmp", kSmallIcons * kSmallIconSize, kSmallIconSize, true);
+    return graphics;
+}
+
+std::vector<ArchiveEntrySource> minimapPictures() {
+    std::vector<ArchiveEntrySource> entries(3);
+    entries[0].name = "MiniBase.bmp";
+    entries[0].data = bitmap24Bytes(128, 128, std::vector<uint32_t>(128 * 128, kPictureKey));
+    entries[1].name = "MiniIcons.bmp";
+    entries[1].data = bitmap24Bytes(kLargeIcons * kLargeIconWidth, kLargeIconHeight, iconStrip(kLargeIcons, kLargeIconWidth, kLargeIconHeight));
+    entries[2].name = "MiniIconsSmall.bmp";
+    entries[2].data = bitmap24Bytes(kSmallIcons * kSmallIconSize, kSmallIconSize, iconStrip(kSmallIcons, kSmallIconSize, kSmallIconSize));
+    for (ArchiveEntrySource& entry : entries) entry.verify = false;
+    return entries;
 }
 
 bool writeDemoFonts(const std::string& installFolder) {

@@ -1,6 +1,8 @@
 #pragma once
 // Writes graphics catalogues (".xcg"): the 84-byte header, then the graphic entries, cursor
 // shapes, bitmap fonts and animations as fixed-size records.
+#include "datakit/archive_writer.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -72,6 +74,14 @@ namespace datakit {
 // graphic 2 holds the cursor frames of cursor shapes 1-8; 486 is the loading picture, 571 and 572
 // the start wait dialog's tick and colour strips (the numbers between are small blank surfaces).
 bool writeDemoGraphics(const std::string& installFolder);
+
+// The minimap's graphics, numbered, with their pictures in `archive`: 128 x 128 16-bit layers
+// (94-98, 105-107, 110, 282, 430 and 515 blank surfaces, 108 the blank overlay of the colour
+// key) and the feature icon strips 632 (eleven 10 x 8 icons) and 633 (eight 5 x 5 icons) on the
+// colour key.
+std::vector<CatalogueGraphic> minimapGraphics(const std::string& archive);
+// The archive entries of their pictures.
+std::vector<ArchiveEntrySource> minimapPictures();
 
 // The demo installation's outline fonts: "Fonts/" with three DejaVu fonts of the system and
 // "English/Font.ini" naming eight fonts of them. Graphic 6 of the catalogues is the glyph sheet
