@@ -2,13 +2,16 @@
 
 #include "core/app_globals.h"
 #include "core/file_helpers.h"
+#include "core/game_clock.h"
 #include "datakit/demo_map_layout.h"
+#include "datakit/demo_scenario_writer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
 #include "frontend/game_setup.h"
 #include "view/fog_map.h"
 #include "view/view_services.h"
+#include "world/figures/figure_map.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,23 +22,6 @@ namespace {
 
 // The one viewer whose window is open (the window procedure reaches it through this).
 MapViewer* openViewer = nullptr;
-
-// Opens every archive of "Assets\Terrain", as the game's start-up does; false naming the first
-// that fails.
-bool openTerrainArchives(core::ArchiveManager& archives, std::string& error) {
-    std::vector<std::string> names;
-    for (const char* name = core::findFirstFile("Assets\\Terrain\\*.xcr"); name; name = core::findNextFile()) names.push_back(name);
-    core::findClose();
-    for (const std::string& name : names) {
-        const std::string path = "Assets\\Terrain\\" + name;
-        if (archives.openArchive(path.c_str(), false, true) < 0) {
-            error = "cannot open the terrain archive " + path;
-            return false;
-        }
-    }
-    if (names.empty()) error = "no terrain archive in Assets/Terrain (is this the demo data folder?)";
-    return !names.empty();
-}
 
 }  // namespace
 
@@ -71,13 +57,10 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
         error = "cannot set up the archives";
         return false;
     }
-    if (!openTerrainArchives(*archives_, error)) return false;
-    if (options.fog && archives_->openArchive("Assets\\Effects\\Effects1.xcr", false, true) < 0) {
-        error = "cannot open the effects archive Assets/Effects/Effects1.xcr";
-        return false;
-    }
+    if (!openPackArchives(*archives_, "Assets\\Terrain", error)) return false;
     globals.archives = archives_.get();
     fog_ = options.fog;
+    showFigures_ = options.figures;
 
     platform::DeviceConfig device = platform::deviceConfig();
     device.format = options.rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
@@ -129,11 +112,20 @@ bool MapViewer::setUpView(std::string& error) {
         }
     }
     terrain.prepareMapBlocks();
+    if (!setUpGame(error)) return false;
     view_->setWorldLoaded();
     view_->setViewTarget(layout.startLeft, layout.startTop);
     view_->updateView();
     view_->requestRedraw();
     return !fog_ || setUpFog(error);
+}
+
+bool MapViewer::setUpGame(std::string& error) {
+    if (!game_.open(*archives_, *view_, error)) return false;
+    if (core::fileExists(datakit::kDemoMapFile) && !game_.loadMap(datakit::kDemoMapFile, error)) return false;
+    // Without the figure map the frames draw the ground alone.
+    if (!showFigures_) world::setFigureMap(nullptr);
+    return true;
 }
 
 bool MapViewer::setUpFog(std::string& error) {
@@ -171,6 +163,7 @@ void MapViewer::sightPass() {
 
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
+    game_.close();
     if (view_) {
         view::freeGameView();
         view_ = nullptr;
@@ -207,6 +200,7 @@ void MapViewer::onKey(uintptr_t key) {
 
 void MapViewer::frame(uint32_t now) {
     if (!view_) return;
+    core::updateGameClock();
     view_->terrain().animateTerrain(now);
     sightPass();
     view_->updateView();

@@ -9,6 +9,7 @@
 // folder, which the program moves there first.
 #include "core/archive_manager.h"
 #include "gfx/display.h"
+#include "mapview/map_game.h"
 #include "view/game_view.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct MapViewerOptions {
     bool animation = true;        // water and animated ground (the WaterAnimation option)
     bool windowed = true;         // a window of the picture's size, not the whole desktop
     bool fog = false;             // fog of war and the hidden map, with one viewer on the map
+    bool figures = true;          // the map's objects over the ground
     int presentPeriodMs = 40;
 };
 
@@ -58,10 +60,13 @@ public:
     void requestClose() { closeRequested_ = true; }
     view::GameView* view() const { return view_; }
     gfx::Display* display() const { return display_.get(); }
+    MapGame& game() { return game_; }
 
 private:
     static intptr_t windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool setUpView(std::string& error);
+    // The single-player game the map's chunks are read into.
+    bool setUpGame(std::string& error);
     bool setUpFog(std::string& error);
     // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
     // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
@@ -70,7 +75,9 @@ private:
     std::unique_ptr<core::ArchiveManager> archives_;
     std::unique_ptr<gfx::Display> display_;
     view::GameView* view_ = nullptr;
+    MapGame game_;
     bool fog_ = false;
+    bool showFigures_ = true;
     int viewerX_ = 0, viewerY_ = 0;
     int frameCount_ = 0, sightCall_ = 0;
     bool closeRequested_ = false;
