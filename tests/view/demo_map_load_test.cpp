@@ -8,6 +8,7 @@
 #include "net/creation_commands.h"
 #include "platform/instance_lock.h"
 #include "rules/type_code.h"
+#include "world/figures/figure.h"
 #include "support/fake_system_probe.h"
 #include "support/temp_folder.h"
 #include "world/figures/figure_map.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,14 +53,15 @@ protected:
         for (world::GameObject* o = world::objectRegistry()->sideList(side); o; o = o->sideNext) objects.push_back(o);
         return objects;
     }
-    // How many pixels of a tile's rectangle on the screen differ from the ground the demo map
-    // shows there (the view at 0, 0).
-    int pixelsOverGround(int tileX, int tileY) {
+    // How many pixels of a rectangle of the view differ from the ground the demo map shows there
+    // (the view at 0, 0, so that world pixels are view pixels).
+    int pixelsOverGround(const world::FigureRect& r) {
         const bool rgb555 = GetParam();
         const platform::Surface& back = *viewer.display()->backBufferSurface();
+        const view::GameView& view = *viewer.view();
         int differing = 0;
-        for (int y = tileY * 24; y < tileY * 24 + 24; ++y)
-            for (int x = tileX * 32; x < tileX * 32 + 32; ++x)
+        for (int y = std::max(r.y, 0); y < std::min(r.y + r.height, view.viewHeightPixels()); ++y)
+            for (int x = std::max(r.x, 0); x < std::min(r.x + r.width, view.viewWidthPixels()); ++x)
                 if (back.pixel(x, y) != viewtest::backBufferColour(viewtest::demoMapColour(x, y, 0, 0), rgb555)) ++differing;
         return differing;
     }
@@ -103,9 +106,9 @@ TEST_P(DemoMapLoad, CreatedUnitsAndBuildingsStandOnTheirTilesAndAreDrawn) {
     viewer.view()->requestRedraw();
     viewer.frame(platform::timeGetTime());
     EXPECT_GE(viewer.game().figures().drawCount(), 2);
-    EXPECT_GT(pixelsOverGround(6, 5), 20) << "the unit's sprite";
-    EXPECT_GT(pixelsOverGround(computer[0]->figure->tileX, computer[0]->figure->tileY), 20) << "the building's sprite";
-    EXPECT_EQ(pixelsOverGround(3, 14), 0) << "ground far from both";
+    EXPECT_GT(pixelsOverGround(own[0]->figure->screenRect), 50) << "the unit's sprite";
+    EXPECT_GT(pixelsOverGround(computer[0]->figure->screenRect), 500) << "the building's sprite";
+    EXPECT_EQ(pixelsOverGround({0, 10 * 24, 5 * 32, 8 * 24}), 0) << "ground far from both";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DemoMapLoad, ::testing::Values(false, true), viewtest::formatName);

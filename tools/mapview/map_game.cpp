@@ -23,7 +23,9 @@
 #include "rules/type_records.h"
 #include "view/map_chunks.h"
 #include "world/object_pool.h"
+#include "world/path_finder.h"
 #include "world/save_chunk.h"
+#include "world/unit_services.h"
 #include "world/world_state.h"
 
 #include <cstdio>
@@ -55,7 +57,8 @@ void clearGameData() {
     rules::freeHelpTexts();
     gfx::releaseMainSpriteSet();
     frontend::resetGameRulesState();
-    rules::typeTables() = rules::TypeTables{};
+    rules::TypeTables& tables = rules::typeTables();
+    tables.armyCount = tables.buildingCount = tables.featureCount = 0;
 }
 
 }  // namespace
@@ -76,6 +79,7 @@ bool openPackArchives(core::ArchiveManager& archives, const char* folder, std::s
     return !names.empty();
 }
 
+MapGame::MapGame() = default;
 MapGame::~MapGame() { close(); }
 
 bool MapGame::open(core::ArchiveManager& archives, view::GameView& view, std::string& error) {
@@ -137,6 +141,10 @@ bool MapGame::setUpWorld(std::string& error) {
         error = "the movement grid could not be made";
         return false;
     }
+    // The path tables units plan with, over the ground the view holds now.
+    paths_ = std::make_unique<world::PathContext>(world->grid());
+    world::setUnitPathContext(paths_.get());
+    paths_->rebuildPathGrid();
     figures_.initFigureMap(view_->mapHeight());
     world::setFigureMap(&figures_);
     core::setGameClock(0);
@@ -169,8 +177,11 @@ bool MapGame::loadMap(const char* path, std::string& error) {
             error = "the chunk " + tagText(chunk.tag) + " at byte " + std::to_string(at) + " of the map could not be read";
             return false;
         }
-        // The ground is known now: the grid takes its terrain from the new blocks.
-        if (chunk.tag == kMapTag) world::currentWorld()->grid().computeTerrainBlocks();
+        // The ground is known now: the grid and the path tables take it from the new blocks.
+        if (chunk.tag == kMapTag) {
+            paths_->sectors.freeSectorGraph();
+            paths_->invalidatePathGrid();
+        }
         if (chunk.tag == kEndTag) break;
     }
     // The units and buildings the chunks asked for wait in the world's lists until now.
@@ -183,6 +194,9 @@ void MapGame::close() {
     open_ = false;
     figures_.releaseAllFigures();
     if (world::figureMap() == &figures_) world::setFigureMap(nullptr);
+    if (world::unitPathContext() == paths_.get()) world::setUnitPathContext(nullptr);
+    if (paths_) paths_->sectors.freeSectorGraph();
+    paths_.reset();
     world::freeWorldState();
     net::clearCommandHandlers();
     if (net::activeSession() == session_.get()) net::setActiveSession(nullptr);

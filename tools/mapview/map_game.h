@@ -3,7 +3,7 @@
 // session and plays side 0, side 1 is a computer player, and side 6 is the neutral side. Before
 // the map's chunks are read it sets up what a game needs: the sides', features' and effects'
 // archives, the world's sprite set, the game data, the session with the world's command
-// handlers, the world (object pool, registry, movement grid) and the figure map. Loading reads a
+// handlers, the world (object pool, registry, movement grid), the path tables and the figure map. Loading reads a
 // file of framed chunks head by head and hands each body to the map chunk reader until "ENDX";
 // the creation commands the chunks sent run locally, and the world then creates what waits.
 //
@@ -21,6 +21,9 @@
 namespace net {
 class NetSession;
 }
+namespace world {
+class PathContext;
+}
 
 namespace mapview {
 
@@ -34,7 +37,7 @@ bool openPackArchives(core::ArchiveManager& archives, const char* folder, std::s
 
 class MapGame {
 public:
-    MapGame() = default;
+    MapGame();
     ~MapGame();
     MapGame(const MapGame&) = delete;
     MapGame& operator=(const MapGame&) = delete;
@@ -57,6 +60,7 @@ private:
 
     view::GameView* view_ = nullptr;
     std::unique_ptr<net::NetSession> session_;
+    std::unique_ptr<world::PathContext> paths_;
     world::FigureMap figures_;
     bool open_ = false;
 };
