@@ -11,6 +11,7 @@
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
+#include "net/game_command.h"
 #include "net/net_session.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
@@ -20,6 +21,7 @@
 #include "rules/display_names.h"
 #include "rules/game_data.h"
 #include "rules/help_texts.h"
+#include "rules/item_table.h"
 #include "rules/type_records.h"
 #include "view/map_chunks.h"
 #include "world/object_pool.h"
@@ -56,6 +58,7 @@ void clearGameData() {
     rules::freeDisplayNames();
     rules::freeHelpTexts();
     gfx::releaseMainSpriteSet();
+    rules::itemTable().clearItemTable();
     frontend::resetGameRulesState();
     rules::TypeTables& tables = rules::typeTables();
     tables.armyCount = tables.buildingCount = tables.featureCount = 0;
@@ -111,6 +114,10 @@ bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) 
 
     clearGameData();
     gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, kSpriteBudget);
+    if (!rules::loadItems()) {
+        error = "the item table did not load";
+        return false;
+    }
     if (!rules::loadGameData()) {
         error = "the game data did not load";
         return false;
@@ -199,6 +206,7 @@ void MapGame::close() {
     paths_.reset();
     world::freeWorldState();
     net::clearCommandHandlers();
+    net::currentExecutor() = nullptr;
     if (net::activeSession() == session_.get()) net::setActiveSession(nullptr);
     if (core::appGlobals().session == session_.get()) core::appGlobals().session = nullptr;
     session_.reset();
