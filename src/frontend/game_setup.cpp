@@ -64,6 +64,95 @@ bool isGameEnding() { return state().start.gameEnding != 0; }
 bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
 GameStartProgress& gameStartProgress() { return state().start; }
 
+void writePlayerHeader(platform::ByteWriter& out, const PlayerHeader& h) {
+    out.u8(h.active);
+    out.u8(0);
+    out.i16(h.race);
+    out.u8(h.raceLocked);
+    out.u8(0);
+    out.i16(h.colour);
+    out.i16(h.team);
+    out.u8(h.teamLocked);
+    out.u8(0);
+    out.i16(h.handicap);
+    out.u8(h.handicapLocked);
+    out.u8(0);
+    out.i16(h.playerType);
+    out.u8(h.playerTypeLocked);
+    out.u8(0);
+    out.i32(h.startX);
+    out.i32(h.startY);
+    out.u8(h.randomStart);
+    out.zeros(3);
+    for (int16_t stock : h.resources) out.i16(stock);
+    out.u8(h.editorSetting1);
+    out.u8(h.editorSetting2);
+    out.zeros(2);
+}
+
+bool readPlayerHeader(platform::ByteReader& in, PlayerHeader& header) {
+    if (in.remaining() < static_cast<size_t>(kPlayerHeaderBytes)) return false;
+    PlayerHeader h;
+    h.active = in.u8();
+    in.skip(1);
+    h.race = in.i16();
+    h.raceLocked = in.u8();
+    in.skip(1);
+    h.colour = in.i16();
+    h.team = in.i16();
+    h.teamLocked = in.u8();
+    in.skip(1);
+    h.handicap = in.i16();
+    h.handicapLocked = in.u8();
+    in.skip(1);
+    h.playerType = in.i16();
+    h.playerTypeLocked = in.u8();
+    in.skip(1);
+    h.startX = in.i32();
+    h.startY = in.i32();
+    h.randomStart = in.u8();
+    in.skip(3);
+    for (int16_t& stock : h.resources) stock = in.i16();
+    h.editorSetting1 = in.u8();
+    h.editorSetting2 = in.u8();
+    in.skip(2);
+    if (!in.ok()) return false;
+    header = h;
+    return true;
+}
+
+bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int mapHeight) {
+    if (in.remaining() < static_cast<size_t>(kSideRecordBytes)) return false;
+    PlayerHeader read[kPlayerHeaderCount];
+    for (PlayerHeader& h : read)
+        if (!readPlayerHeader(in, h)) return false;
+    for (int side = 0; side < kPlayerHeaderCount; ++side) {
+        PlayerHeader& target = playerHeader(side);
+        const PlayerHeader& h = read[side];
+        if (editor) {
+            target = h;
+            if (target.race < 0 || target.race > 19) target.race = 0;
+            if (target.team < 0 || target.team > 4) target.team = 0;
+            if (target.handicap < 0 || target.handicap > 4) target.handicap = 0;
+            if (target.colour < 0 || target.colour > 5) target.colour = static_cast<int16_t>(side);
+        } else {
+            target.startX = h.startX;
+            target.startY = h.startY;
+            target.randomStart = h.randomStart;
+        }
+        const bool onMap = target.startX >= 0 && target.startY >= 0 && target.startX < mapWidth &&
+                           target.startY < mapHeight;
+        if (!onMap) target.startX = target.startY = -1;
+        if (target.playerType < 0 || target.playerType > 7) target.playerType = kDefaultPlayerType;
+    }
+    playerHeader(kPlayerHeaderCount - 1).colour = kNeutralColour;
+    return true;
+}
+
+void writeSideRecords(platform::ByteWriter& out) {
+    for (int side = 0; side < kPlayerHeaderCount; ++side) writePlayerHeader(out, playerHeader(side));
+}
+
 void resetGameSetup() {
     state() = GameSetupValues{};
     net::controlState().localSide = 0;

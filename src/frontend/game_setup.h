@@ -7,6 +7,8 @@
 // player headers of the running game.
 #include <cstdint>
 
+#include "platform/byte_io.h"
+
 namespace frontend {
 
 struct GameOptions {
@@ -22,13 +24,50 @@ struct SetupPlayerEntry {
     int16_t heroClass = -1;  // -1 none
 };
 
+// A side's record: who plays it and how (sides 0-5 are players, side 6 the neutral side). The
+// seven records are stored back to back (44 bytes each) in a scenario's "SIDH" chunk and in saved
+// games; `writePlayerHeader`/`readPlayerHeader` are their codec.
 struct PlayerHeader {
-    uint8_t active = 0;
-    int16_t race = 0;
-    int16_t difficulty = 0;
-    int16_t colour = 0;
-    int16_t playerType = 0;  // 3: a side the computer took over
+    uint8_t active = 0;          // 0: the side takes part
+    int16_t race = 0;            // 2: 0-19
+    uint8_t raceLocked = 0;      // 4
+    int16_t colour = 0;          // 6: 0-5 for players, 6 for the neutral side
+    int16_t team = 0;            // 8: 0 none, 1-4
+    uint8_t teamLocked = 0;      // 10
+    int16_t handicap = 0;        // 12: 0-4
+    uint8_t handicapLocked = 0;  // 14
+    int16_t playerType = 0;      // 16: the computer-player level 0-8 (3: a side the computer took over)
+    uint8_t playerTypeLocked = 0;  // 18
+    int32_t startX = 0;          // 20: start tile
+    int32_t startY = 0;          // 24
+    uint8_t randomStart = 0;     // 28: the start is chosen when the game starts
+    int16_t resources[4] = {};   // 32
+    uint8_t editorSetting1 = 0;  // 40
+    uint8_t editorSetting2 = 0;  // 41
+    bool operator==(const PlayerHeader&) const = default;
 };
+
+constexpr int kPlayerHeaderBytes = 44;
+constexpr int kPlayerHeaderCount = 7;
+constexpr int kSideRecordBytes = kPlayerHeaderBytes * kPlayerHeaderCount;  // 308
+constexpr int16_t kNeutralColour = 6;
+// The computer-player level a header gets when its own is above the highest level, 7.
+constexpr int16_t kDefaultPlayerType = 2;
+
+// The 44 bytes of one record; bytes not named are zero.
+void writePlayerHeader(platform::ByteWriter& out, const PlayerHeader& header);
+// Reads 44 bytes as they stand (false when fewer are left; nothing is taken then).
+bool readPlayerHeader(platform::ByteReader& in, PlayerHeader& header);
+
+// The sides' records of a scenario ("SIDH", 308 bytes). In play only the start position and the
+// random-start byte of each side are taken; in the editor the whole record, made safe: a race
+// outside 0-19 becomes 0, a team or handicap outside 0-4 becomes 0, a colour outside 0-5 becomes
+// the side's number. In both, a start tile off the width x height map becomes -1/-1 (none), a
+// computer-player level outside 0-7 becomes 2 and the neutral side's colour becomes 6. False
+// (nothing taken) when fewer than 308 bytes are left.
+bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int mapHeight);
+// The seven records of the running game, 308 bytes.
+void writeSideRecords(platform::ByteWriter& out);
 
 constexpr int16_t kComputerTakeOverType = 3;
 constexpr int kPlayerNameBytes = 20;

@@ -61,9 +61,11 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(armyCount(), 12);
     EXPECT_EQ(heroCount(), 2);
     EXPECT_EQ(typeTables().armyCount, 12);
-    // Twelve buildings a race, the neutral lair and trading post, the two race towers, three
-    // walls and the guard house.
-    EXPECT_EQ(buildingCount(), 32);
+    // Twelve buildings a race, the neutral lair, trading post, gold mine and quest site, the two
+    // race towers, three walls and the guard house.
+    EXPECT_EQ(buildingCount(), 34);
+    EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BQST"))), 1);
+    EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BRG1"))), 0);
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);
     EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BMSH"))), 1);
     EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BLBM"))), 0);

@@ -287,6 +287,55 @@ std::string buildingCfg() {
                            {"[DEPENDENCIES]", dependencies}});
 }
 
+}  // namespace
+
+int demoBuildingRow(const std::string& wanted) {
+    int row = 0;
+    for (const DemoRace& race : kRaces) {
+        for (const DemoBuilding& b : buildingsOf(race)) {
+            if (b.code == wanted) return row;
+            ++row;
+        }
+    }
+    for (const BuildingCfgRow& r : demoNeutralBuildingRows()) {
+        if (r.code == wanted) return row;
+        ++row;
+    }
+    for (const DemoExtraBuilding& b : kExtraBuildings) {
+        if (wanted == b.code) return row;
+        ++row;
+    }
+    return -1;
+}
+
+world::UnitStats demoUnitStats(const std::string& wanted, int side, int level) {
+    world::UnitStats stats;
+    stats.side = static_cast<int16_t>(side);
+    stats.level = static_cast<int16_t>(level);
+    std::vector<const DemoUnit*> rows;
+    for (const DemoRace& race : kRaces)
+        for (int i = 0; i < 3; ++i) rows.push_back(&race.units[i]);
+    for (const DemoUnit& creature : kCreatures) rows.push_back(&creature);
+    for (const DemoUnit& transport : kTransports) rows.push_back(&transport);
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const DemoUnit& unit = *rows[row];
+        if (wanted != unit.code) continue;
+        stats.typeIndex = static_cast<int16_t>(row);
+        stats.maxHitPoints = stats.hitPoints = static_cast<int16_t>(unit.hitPoints);
+        stats.combat = static_cast<int16_t>(unit.damage);
+        stats.damage = static_cast<int16_t>(unit.damage);
+        stats.range = static_cast<int16_t>(unit.range);
+        stats.speed = 10;
+        stats.fifth = 6;
+        stats.value118 = static_cast<int16_t>(unit.size);
+        stats.fromTable = 1;
+        break;
+    }
+    return stats;
+}
+
+namespace {
+
 std::string itemCfg() {
     return cfgFileContent({{"[TREASURES]", {"T001 100 GOLD"}}, {"[SETS]", {"S001 Guard set"}}});
 }

@@ -11,6 +11,8 @@ const std::vector<DemoNeutralBuilding>& demoNeutralBuildings() {
     static const std::vector<DemoNeutralBuilding> buildings = {
         {"BLBM", "Bone Mound", 3, 900, true, false},
         {"BMSH", "Trading Post", 3, 700, false, true},
+        {"BRG1", "Gold Mine", 3, 900, false, false, 'G'},
+        {"BQST", "Quest Site", 2, 800, false, false, '-', true},
     };
     return buildings;
 }
@@ -23,6 +25,8 @@ std::vector<BuildingCfgRow> demoNeutralBuildingRows() {
         row.races = std::string(20, '-');
         row.flag142 = b.lair ? 'X' : '-';
         row.shop = b.shop ? 'X' : '-';
+        row.category = b.category;
+        row.questSite = b.questSite ? 'X' : '-';
         row.name = b.name;
         rows.push_back(row);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The neutral buildings of the demo set: a lair that sends out creatures ("BLBM", with its lair
-// flag) and a trading post that sells items ("BMSH", with its shop flag), with their type rows,
-// sprites and Building.cfg rows, kept in the neutral side's archive.
+// flag), a trading post that sells items ("BMSH", with its shop flag), a gold mine ("BRG1", a
+// resource building of "G") and the quest site ("BQST", with its quest flag), with their type
+// rows, sprites and Building.cfg rows, kept in the neutral side's archive.
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct DemoNeutralBuilding {
     int hitPoints;
     bool lair;
     bool shop;
+    char category = '-';  // the resource letter of a resource building
+    bool questSite = false;
 };
 
 const std::vector<DemoNeutralBuilding>& demoNeutralBuildings();

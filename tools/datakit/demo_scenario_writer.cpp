@@ -1,15 +1,132 @@
-// Placeholder until the demo map's chunks are written.
 #include "datakit/demo_scenario_writer.h"
 
+#include "datakit/building_record_writer.h"
+#include "datakit/demo_game_data.h"
+#include "datakit/demo_map_layout.h"
+#include "datakit/emitter_record_writer.h"
+#include "datakit/feature_record_writer.h"
+#include "datakit/scenario_chunk_writer.h"
 #include "platform/files.h"
+#include "world/figures/figure_base.h"
 
 namespace datakit {
 
-bool writeDemoMap(const std::string& /*folder*/) { return true; }
+namespace {
+
+constexpr int kNeutral = 6;
+
+void append(std::vector<uint8_t>& out, const std::vector<uint8_t>& chunk) { out.insert(out.end(), chunk.begin(), chunk.end()); }
+
+std::vector<frontend::PlayerHeader> demoSides() {
+    std::vector<frontend::PlayerHeader> sides(frontend::kPlayerHeaderCount);
+    for (int side = 0; side < frontend::kPlayerHeaderCount; ++side) {
+        frontend::PlayerHeader& h = sides[static_cast<size_t>(side)];
+        h.active = side < 2 ? 1 : 0;
+        h.race = static_cast<int16_t>(side < 2 ? side : 0);
+        h.colour = static_cast<int16_t>(side);
+        h.playerType = frontend::kDefaultPlayerType;
+        h.startX = h.startY = -1;
+    }
+    sides[0].startX = 7;
+    sides[0].startY = 7;
+    sides[1].startX = 20;
+    sides[1].startY = 7;
+    return sides;
+}
+
+std::vector<uint8_t> demoBlocks() {
+    const DemoMapLayout& layout = demoMapLayout();
+    std::vector<view::MapBlock> blocks;
+    for (int column = 0; column < layout.blockColumns; ++column)
+        for (int row = 0; row < layout.blockRows; ++row) {
+            const DemoMapBlock& b = layout.block(column, row);
+            blocks.push_back(mapBlockOf(b.code, b.quadrant));
+        }
+    return mapBlocksChunk(blocks, layout.blockColumns, layout.blockRows);
+}
+
+std::vector<uint8_t> objectBytes(const DemoMapObject& o) {
+    const std::string tag = o.tag;
+    if (tag == "BLDH") {
+        world::BuildingStats stats = demoBuildingStats(demoBuildingRow(o.code), o.side, 1000);
+        return scenarioBuildingBytes(o.code, o.tileX, o.tileY, stats);
+    }
+    if (tag == "ARMH") return scenarioUnitBytes(o.code, o.side, o.tileX, o.tileY, demoUnitStats(o.code, o.side, o.level));
+    if (tag == "FTRH") return scenarioFeatureBytes(o.code, o.tileX, o.tileY);
+    if (tag == "EFFH")
+        return scenarioEmitterBytes(o.code, o.tileX * world::kTileWidth + world::kTileWidth / 2,
+                                    o.tileY * world::kTileHeight + world::kTileHeight / 2);
+    // Items: the code names the pile's items.
+    if (std::string(o.code) == "single") return scenarioItemBytes(demoMapItem(o.tileX, o.tileY, {1}), 0);
+    return scenarioItemBytes(demoMapItem(o.tileX, o.tileY, {2, -2, 3}), 0);
+}
+
+}  // namespace
+
+const std::vector<DemoMapObject>& demoMapObjects() {
+    static const std::vector<DemoMapObject> objects = {
+        {"BLDH", "BHK0", 0, 5, 5, 0},
+        {"BLDH", "BDK0", 1, 19, 5, 0},
+        {"BLDH", "BRG1", kNeutral, 12, 12, 0},
+        {"BLDH", "BQST", kNeutral, 20, 13, 0},
+        {"ARMH", "AHFM", 0, 4, 11, 3},
+        {"ARMH", "AHAR", 0, 7, 11, 2},
+        {"ARMH", "ADFM", 1, 17, 11, 4},
+        {"ITMH", "single", kNeutral, 9, 3, 0},
+        {"ITMH", "slots", kNeutral, 10, 16, 0},
+        {"FTRH", "FTR1", kNeutral, 2, 2, 0},
+        {"FTRH", "FTR1", kNeutral, 3, 15, 0},
+        {"FTRH", "FTR2", kNeutral, 23, 3, 0},
+        {"FTRH", "FTR2", kNeutral, 22, 17, 0},
+        {"EFFH", kDemoEmitterId, kNeutral, 14, 7, 0},
+    };
+    return objects;
+}
+
+std::vector<uint8_t> demoMapBytes() {
+    std::vector<uint8_t> bytes;
+    append(bytes, sideRecordsChunk(demoSides()));
+    append(bytes, sideSettingsChunk({}));
+    append(bytes, demoBlocks());
+    for (const DemoMapObject& o : demoMapObjects()) append(bytes, objectBytes(o));
+    append(bytes, endChunk());
+    return bytes;
+}
+
+bool writeDemoMap(const std::string& folder) {
+    const std::vector<uint8_t> bytes = demoMapBytes();
+    return platform::createFolder(folder + "/Scenario") &&
+           platform::writeFileAtomically(folder + "/" + kDemoMapFile, bytes.data(), bytes.size());
+}
+
 void mapChunkSeeds(const std::string& root, bool& ok) {
     const std::string folder = root + "/map_chunks_fuzz";
-    const char seed = 0;
-    ok = ok && platform::createFolder(folder) && platform::writeFileAtomically(folder + "/empty", &seed, 1);
+    ok = ok && platform::createFolder(folder);
+    // The first byte chooses play (even) or the editor (odd); the chunk stream follows.
+    const auto seed = [&](const std::string& name, uint8_t mode, const std::vector<uint8_t>& chunks) {
+        std::vector<uint8_t> bytes{mode};
+        bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+        ok = ok && platform::writeFileAtomically(folder + "/" + name, bytes.data(), bytes.size());
+    };
+    const std::vector<uint8_t> demo = demoMapBytes();
+    seed("demo_play", 0, demo);
+    seed("demo_editor", 1, demo);
+    rules::BuildingType building;
+    building.code = rules::makeTypeCode("BHK0");
+    seed("type_overrides", 0, [&] {
+        std::vector<uint8_t> v = buildingTypeChunk(building);
+        rules::ArmyType army;
+        army.code = rules::makeTypeCode("AHFM");
+        append(v, armyTypeChunk(army));
+        return v;
+    }());
+    seed("short_and_unknown", 1, [] {
+        std::vector<uint8_t> v = chunkBytes("ITMH", std::vector<uint8_t>(20, 0xFF));
+        append(v, chunkBytes("ZZZZ", {1, 2, 3}));
+        append(v, chunkBytes("FTRU", std::vector<uint8_t>(24, 0)));
+        append(v, endChunk());
+        return v;
+    }());
 }
 
 }  // namespace datakit

@@ -1,12 +1,35 @@
 #pragma once
-// The demo map's scenario chunks and the chunk writers the scenario reader is tested with.
+// The demo map's scenario chunks and the chunk streams the scenario reader is tested with.
+//
+// The demo map (demo_map_layout.h, 64 x 64 tiles) has two players, side 0 the humans and side 1
+// the dwarves, and the neutral side. Near the view's start (the top-left corner) stand both
+// keeps, a levelled footman and archer of side 0 and a levelled axeman of side 1, the neutral gold
+// mine "BRG1", the quest site "BQST", a single item lying alone, a pile of three slots (the
+// second a random treasure, -2), four trees and a smoke emitter.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace datakit {
 
 // The demo map as a stream of scenario chunks ("SIDH", "SAIH", "MAPH", the objects, "ENDX"),
 // each with its 8-byte head, in the demo set's scenario folder.
 inline constexpr const char* kDemoMapFile = "Scenario\\Demo.map";
+// The particle definition the demo map's emitter names.
+inline constexpr const char* kDemoEmitterId = "Smoke01";
+
+// Where the demo map's objects stand (tiles).
+struct DemoMapObject {
+    const char* tag;   // the chunk: "BLDH", "ARMH", "ITMH", "FTRH" or "EFFH"
+    const char* code;  // type code, or the emitter's particle id
+    int side;          // 6 for the neutral side's buildings, features and items
+    int tileX, tileY;
+    int level;         // units: their level
+};
+const std::vector<DemoMapObject>& demoMapObjects();
+
+// The whole stream.
+std::vector<uint8_t> demoMapBytes();
 // Writes the demo map's chunk stream into the demo set.
 bool writeDemoMap(const std::string& folder);
 // Seeds of the chunk reader's fuzz target.

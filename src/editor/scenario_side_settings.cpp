@@ -1,0 +1,49 @@
+// Interim side settings table of the scenario editor.
+#include "editor/scenario_side_settings.h"
+
+#include <cstring>
+
+namespace editor {
+
+namespace {
+ScenarioSideSettings table[kScenarioSideSettingsCount];
+bool validSide(int side) { return side >= 0 && side < kScenarioSideSettingsCount; }
+}  // namespace
+
+void writeScenarioSideSettings(platform::ByteWriter& out, const ScenarioSideSettings& s) {
+    out.i16(s.heroRace);
+    out.i16(s.reserved1);
+    out.i16(s.heroLevel);
+    out.i16(s.reserved2);
+    out.i16(s.heroClass);
+    char name[kSideSettingsFileBytes] = {};
+    std::memcpy(name, s.aiFile, kSideSettingsFileBytes - 1);
+    out.bytes(reinterpret_cast<const uint8_t*>(name), kSideSettingsFileBytes);
+}
+
+bool readScenarioSideSettings(platform::ByteReader& in, ScenarioSideSettings& settings) {
+    if (in.remaining() < static_cast<size_t>(kScenarioSideSettingsBytes)) return false;
+    ScenarioSideSettings s;
+    s.heroRace = in.i16();
+    s.reserved1 = in.i16();
+    s.heroLevel = in.i16();
+    s.reserved2 = in.i16();
+    s.heroClass = in.i16();
+    in.bytes(reinterpret_cast<uint8_t*>(s.aiFile), kSideSettingsFileBytes);
+    s.aiFile[kSideSettingsFileBytes - 1] = 0;
+    if (!in.ok()) return false;
+    settings = s;
+    return true;
+}
+
+void setScenarioSideSettings(int side, const ScenarioSideSettings& settings) {
+    if (validSide(side)) table[side] = settings;
+}
+
+ScenarioSideSettings getScenarioSideSettings(int side) { return validSide(side) ? table[side] : ScenarioSideSettings{}; }
+
+void resetScenarioSideSettings() {
+    for (ScenarioSideSettings& s : table) s = ScenarioSideSettings{};
+}
+
+}  // namespace editor
