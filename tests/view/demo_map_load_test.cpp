@@ -1,24 +1,29 @@
-// The map viewer's single-player game without a window: units and buildings that the creation
-// commands ask for are created by the world and drawn over the ground, in both back-buffer
-// formats.
+// The map viewer's single-player game without a window: the demo map is read, its units,
+// buildings, features, item piles and emitter stand on their tiles, and the units and buildings
+// are drawn over the ground, in both back-buffer formats.
+#include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
 #include "demo_map_points.h"
 #include "mapview/map_viewer.h"
 #include "net/control_authority.h"
-#include "net/creation_commands.h"
 #include "platform/instance_lock.h"
 #include "rules/type_code.h"
 #include "world/figures/figure.h"
 #include "support/fake_system_probe.h"
 #include "support/temp_folder.h"
+#include "view/particle_defs.h"
+#include "world/building.h"
+#include "world/feature.h"
 #include "world/figures/figure_map.h"
 #include "world/game_object.h"
-#include "world/object_registry.h"
+#include "world/object_pool.h"
+#include "world/unit.h"
 #include "world/world_state.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,12 +52,6 @@ protected:
         platform::setInstanceLockFolderOverride("");
     }
 
-    // The objects of a side's list.
-    static std::vector<world::GameObject*> sideObjects(int side) {
-        std::vector<world::GameObject*> objects;
-        for (world::GameObject* o = world::objectRegistry()->sideList(side); o; o = o->sideNext) objects.push_back(o);
-        return objects;
-    }
     // How many pixels of a rectangle of the view differ from the ground the demo map shows there
     // (the view at 0, 0, so that world pixels are view pixels).
     int pixelsOverGround(const world::FigureRect& r) {
@@ -72,43 +71,90 @@ protected:
     mapview::MapViewer viewer;
 };
 
-TEST_P(DemoMapLoad, CreatedUnitsAndBuildingsStandOnTheirTilesAndAreDrawn) {
-    ASSERT_TRUE(viewer.game().isOpen());
+// What stands on the figure map: each figure's kind, code, owner's side and tile.
+struct Placed {
+    int type;
+    rules::TypeCode code;
+    int side;
+    int x, y;
+    const world::Figure* figure;
+};
+std::vector<Placed> placedFigures(const world::FigureMap& map) {
+    std::vector<Placed> placed;
+    for (int row = 0; row < map.figureRowCount(); ++row)
+        for (const world::Figure* f = map.firstFigureInRow(row); f; f = f->rowNext)
+            placed.push_back({f->type, f->code, f->owner ? f->owner->side : -1, f->tileX, f->tileY, f});
+    return placed;
+}
+
+int figureTypeOf(const std::string& tag) {
+    if (tag == "BLDH") return world::kBuildingFigure;
+    if (tag == "ARMH") return world::kArmyFigure;
+    if (tag == "FTRH") return world::kFeatureFigure;
+    if (tag == "ITMH") return world::kItemFigure;
+    return world::kEffectEmitter;
+}
+
+TEST_P(DemoMapLoad, EveryObjectOfTheMapStandsOnItsTileAndIsDrawnOverTheGround) {
+    ASSERT_TRUE(viewer.view()->isWorldLoaded());
     EXPECT_TRUE(net::isHost());
-    EXPECT_TRUE(net::controlsPlayer(0));
     EXPECT_TRUE(net::controlsPlayer(1));  // the computer player's side, on the host
 
-    net::CreateUnitRequest unit;
-    unit.command.side = 0;
-    unit.command.code = makeTypeCode("AHFM");
-    unit.command.x = 6 * 32 + 16;
-    unit.command.y = 5 * 24 + 12;
-    ASSERT_TRUE(net::sendCreateUnit(unit));
-    net::CreateBuildingRequest building;
-    building.side = 1;
-    building.code = makeTypeCode("BDK0");
-    building.x = 14 * 32 + 16;
-    building.y = 10 * 24 + 12;
-    ASSERT_TRUE(net::sendCreateBuilding(building));
-    // Nothing is made before the world runs what waits.
-    EXPECT_TRUE(sideObjects(0).empty());
-    net::runPendingCreations();
+    const std::vector<Placed> placed = placedFigures(viewer.game().figures());
+    world::ObjectPool& pool = *world::currentWorld()->objectPool();
+    // The map's smoke comes from a particle definition of the game data.
+    const bool smokeDefined = view::particleDefs().find(datakit::kDemoEmitterId) != nullptr;
+    int expected = 0;
+    for (const datakit::DemoMapObject& o : datakit::demoMapObjects()) {
+        SCOPED_TRACE(std::string(o.tag) + " " + o.code);
+        const int type = figureTypeOf(o.tag);
+        const bool named = type != world::kItemFigure && type != world::kEffectEmitter;
+        // A unit stands on the free tile nearest to its record's: the demo map puts two of them
+        // in the water, and they come ashore two rows up.
+        const int reach = type == world::kArmyFigure ? 2 : 0;
+        const auto at = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) {
+            return p.type == type && std::abs(p.x - o.tileX) <= reach && std::abs(p.y - o.tileY) <= reach &&
+                   (!named || p.code == makeTypeCode(o.code));
+        });
+        if (type == world::kEffectEmitter && !smokeDefined) {
+            EXPECT_EQ(at, placed.end());
+            continue;
+        }
+        ++expected;
+        ASSERT_NE(at, placed.end());
+        if (type == world::kBuildingFigure || type == world::kArmyFigure) {
+            EXPECT_EQ(at->side, o.side);
+        }
+        if (type == world::kArmyFigure) {
+            EXPECT_EQ(static_cast<const world::Unit*>(at->figure->owner)->stats.level, o.level);
+        }
+        if (std::string(o.code) == "BRG1") {
+            EXPECT_EQ(static_cast<const world::Building*>(at->figure->owner)->stats.resourceLeft[0], 8000);
+        }
+    }
+    // Nothing else: no copies, nothing the map does not hold.
+    EXPECT_EQ(static_cast<int>(placed.size()), expected);
+    // The pile of slots holds its three items, the random treasure among them.
+    const auto slots = std::find_if(datakit::demoMapObjects().begin(), datakit::demoMapObjects().end(),
+                                    [](const datakit::DemoMapObject& o) { return std::string(o.code) == "slots"; });
+    ASSERT_NE(slots, datakit::demoMapObjects().end());
+    int slotPiles = 0;
+    for (int i = 0; i < pool.items.capacity(); ++i) {
+        if (!pool.items.slotInUse(i)) continue;
+        const world::Item& pile = *pool.items.slot(i);
+        if (pile.record.tileX != slots->tileX || pile.record.tileY != slots->tileY) continue;
+        ++slotPiles;
+        EXPECT_EQ(pile.record.count, 3);
+    }
+    EXPECT_EQ(slotPiles, 1);
 
-    const std::vector<world::GameObject*> own = sideObjects(0), computer = sideObjects(1);
-    ASSERT_EQ(own.size(), 1u);
-    ASSERT_EQ(computer.size(), 1u);
-    ASSERT_NE(own[0]->figure, nullptr);
-    EXPECT_EQ(own[0]->figure->code, makeTypeCode("AHFM"));
-    EXPECT_EQ(own[0]->figure->tileX, 6);
-    EXPECT_EQ(own[0]->figure->tileY, 5);
-    EXPECT_EQ(computer[0]->figure->code, makeTypeCode("BDK0"));
-
-    viewer.view()->requestRedraw();
+    // One frame: every unit and building is drawn where it stands.
     viewer.frame(platform::timeGetTime());
-    EXPECT_GE(viewer.game().figures().drawCount(), 2);
-    EXPECT_GT(pixelsOverGround(own[0]->figure->screenRect), 50) << "the unit's sprite";
-    EXPECT_GT(pixelsOverGround(computer[0]->figure->screenRect), 500) << "the building's sprite";
-    EXPECT_EQ(pixelsOverGround({0, 10 * 24, 5 * 32, 8 * 24}), 0) << "ground far from both";
+    for (const Placed& p : placed) {
+        if (p.type != world::kBuildingFigure && p.type != world::kArmyFigure) continue;
+        SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
+        EXPECT_GT(pixelsOverGround(p.figure->screenRect), 50);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DemoMapLoad, ::testing::Values(false, true), viewtest::formatName);

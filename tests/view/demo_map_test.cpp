@@ -27,6 +27,7 @@ protected:
         mapview::MapViewerOptions options;
         options.rgb555 = GetParam();
         options.animation = false;  // every block stays at its first frame
+        options.figures = false;    // the ground alone
         std::string error;
         ASSERT_TRUE(viewer.open(options, error)) << error;
         ASSERT_NE(viewer.view(), nullptr);

@@ -96,8 +96,9 @@ bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) 
     for (const char* folder : {"Assets\\Features", "Assets\\Sides", "Assets\\Effects"})
         if (!openPackArchives(archives, folder, error)) return false;
 
-    // A single-player game: side 0 for this machine, side 1 for the computer, both active.
-    frontend::resetGameSetup();
+    // A single-player game: side 0 for this machine, side 1 for the computer, both active (the
+    // rule tables go first: emptying them also resets the game set-up).
+    clearGameData();
     frontend::gameMode() = frontend::kSinglePlayer;
     frontend::localPlayer() = kLocalSide;
     frontend::playerSideTable().sides[0] = kLocalSide;
@@ -112,7 +113,6 @@ bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) 
         frontend::playerActive(side) = 1;
     }
 
-    clearGameData();
     gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, kSpriteBudget);
     if (!rules::loadItems()) {
         error = "the item table did not load";
@@ -211,7 +211,6 @@ void MapGame::close() {
     if (core::appGlobals().session == session_.get()) core::appGlobals().session = nullptr;
     session_.reset();
     clearGameData();
-    frontend::resetGameSetup();
     frontend::worldRunning() = 0;
     core::resetGameClock();
     view_ = nullptr;

@@ -1,7 +1,6 @@
 #include "mapview/map_viewer.h"
 
 #include "core/app_globals.h"
-#include "core/file_helpers.h"
 #include "core/game_clock.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
@@ -98,31 +97,21 @@ bool MapViewer::setUpView(std::string& error) {
         error = "the game view could not load the terrain types (Assets/Terrain)";
         return false;
     }
-    view::TerrainSystem& terrain = view_->terrain();
-    for (int column = 0; column < layout.blockColumns; ++column) {
-        for (int row = 0; row < layout.blockRows; ++row) {
-            const datakit::DemoMapBlock& block = layout.block(column, row);
-            if (block.quadrant != 0) continue;  // set with the block that shows the type's first quadrant
-            const int index = terrain.findTerrainType(view::terrainCodeOf(block.code.c_str()));
-            if (index < 0) {
-                error = "the terrain type " + block.code + " of the demo map is missing";
-                return false;
-            }
-            terrain.setMapBlock(column * view::kBlockTiles, row * view::kBlockTiles, index);
-        }
-    }
-    terrain.prepareMapBlocks();
+    if (fog_ && !setUpFog(error)) return false;
     if (!setUpGame(error)) return false;
-    view_->setWorldLoaded();
     view_->setViewTarget(layout.startLeft, layout.startTop);
     view_->updateView();
     view_->requestRedraw();
-    return !fog_ || setUpFog(error);
+    if (fog_) walkViewer();
+    return true;
 }
 
 bool MapViewer::setUpGame(std::string& error) {
-    if (!game_.open(*archives_, *view_, error)) return false;
-    if (core::fileExists(datakit::kDemoMapFile) && !game_.loadMap(datakit::kDemoMapFile, error)) return false;
+    if (!game_.open(*archives_, *view_, error) || !game_.loadMap(datakit::kDemoMapFile, error)) return false;
+    if (!view_->isWorldLoaded()) {
+        error = "the demo map did not mark the world loaded";
+        return false;
+    }
     // Without the figure map the frames draw the ground alone.
     if (!showFigures_) world::setFigureMap(nullptr);
     return true;
@@ -132,11 +121,16 @@ bool MapViewer::setUpFog(std::string& error) {
     frontend::GameOptions& options = frontend::gameOptions();
     options.fogOfWar = 1;
     options.hiddenMap = 1;
-    view::FogMap* fog = view::createFogMap(1, 1);
-    if (!fog) {
+    if (!view::createFogMap(1, 1)) {
         error = "the fog map could not be made";
         return false;
     }
+    return true;
+}
+
+void MapViewer::walkViewer() {
+    view::FogMap* fog = view::fogMap();
+    if (!fog) return;
     const int left = view_->viewX(0), top = view_->viewY(0);
     // The viewer saw round its first place and walked to the second, marking the tiles round
     // both for a recheck; at the second it confirms what it sees, and at the expiry the tiles it
@@ -150,7 +144,6 @@ bool MapViewer::setUpFog(std::string& error) {
     fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
     fog->expireSightRechecks(0, 0, fog->mapWidth(), fog->mapHeight());
     view_->requestRedraw();
-    return true;
 }
 
 void MapViewer::sightPass() {

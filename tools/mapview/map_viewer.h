@@ -1,10 +1,11 @@
 #pragma once
 // The map viewer: sets up what a game would for its map view (archives of the terrain packs, the
-// display at 800 x 600 in a window, the game view over the whole picture), puts the demo map's
-// blocks into the view and draws it frame by frame; with the fog on, one viewer's sight lifts
-// the fog of war and the hidden map round it. The arrow keys scroll by a tile; Escape or
-// closing the window ends it.
+// display at 800 x 600 in a window, the game view over the whole picture), reads the demo map
+// ("Scenario\Demo.map") into a single-player game (map_game.h) and draws its ground and objects
+// frame by frame; with the fog on, one viewer's sight lifts the fog of war and the hidden map
+// round it. The arrow keys scroll by a tile; Escape or closing the window ends it.
 //
+// The demo map's chunks carry no map size: the view takes the demo layout's (demo_map_layout.h).
 // The data folder must hold the demo set as datakit writes it; the viewer works in the current
 // folder, which the program moves there first.
 #include "core/archive_manager.h"
@@ -65,9 +66,11 @@ public:
 private:
     static intptr_t windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool setUpView(std::string& error);
-    // The single-player game the map's chunks are read into.
+    // The single-player game the demo map's chunks are read into.
     bool setUpGame(std::string& error);
+    // With the fog on: the fog map (before the map is read), and the viewer's walk (after).
     bool setUpFog(std::string& error);
+    void walkViewer();
     // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
     // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
     void sightPass();
