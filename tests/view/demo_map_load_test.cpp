@@ -2,18 +2,14 @@
 // buildings, features, item piles and emitter stand on their tiles, and the units and buildings
 // are drawn over the ground, in both back-buffer formats.
 #include "datakit/demo_scenario_writer.h"
-#include "datakit/demo_set.h"
 #include "demo_map_points.h"
-#include "mapview/map_viewer.h"
+#include "map_viewer_fixture.h"
 #include "net/control_authority.h"
-#include "platform/instance_lock.h"
 #include "rules/type_code.h"
-#include "world/figures/figure.h"
-#include "support/fake_system_probe.h"
-#include "support/temp_folder.h"
 #include "view/particle_defs.h"
 #include "world/building.h"
 #include "world/feature.h"
+#include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/game_object.h"
 #include "world/object_pool.h"
@@ -24,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,24 +27,12 @@ namespace {
 
 using rules::makeTypeCode;
 
-class DemoMapLoad : public ::testing::TestWithParam<bool> {
+class DemoMapLoad : public viewtest::MapViewerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(root.path()));
-        platform::setInstanceLockFolderOverride(root.path());
-        working = std::make_unique<testsupport::ScopedWorkingFolder>(root.path());
         mapview::MapViewerOptions options;
-        options.rgb555 = GetParam();
         options.animation = false;
-        std::string error;
-        ASSERT_TRUE(viewer.open(options, error)) << error;
-        viewer.display()->stopPresentThread();
-    }
-    void TearDown() override {
-        viewer.close();
-        working.reset();
-        platform::setDeviceConfig(platform::DeviceConfig{});
-        platform::setInstanceLockFolderOverride("");
+        ASSERT_NO_FATAL_FAILURE(openViewer(options));
     }
 
     // How many pixels of a rectangle of the view differ from the ground the demo map shows there
@@ -64,11 +47,6 @@ protected:
                 if (back.pixel(x, y) != viewtest::backBufferColour(viewtest::demoMapColour(x, y, 0, 0), rgb555)) ++differing;
         return differing;
     }
-
-    testsupport::SystemFixture machine;
-    testsupport::TempFolder root;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working;
-    mapview::MapViewer viewer;
 };
 
 // What stands on the figure map: each figure's kind, code, owner's side and tile.
