@@ -1,10 +1,12 @@
 // The map viewer's single-player game without a window: the demo map is read, its units,
 // buildings, features, item piles and emitter stand on their tiles, and the units and buildings
-// are drawn over the ground, in both back-buffer formats.
+// are drawn over the ground; a map file cut short or with a bad chunk size is refused. In both
+// back-buffer formats.
 #include "datakit/demo_scenario_writer.h"
 #include "demo_map_points.h"
 #include "map_viewer_fixture.h"
 #include "net/control_authority.h"
+#include "platform/files.h"
 #include "rules/type_code.h"
 #include "view/particle_defs.h"
 #include "world/building.h"
@@ -132,6 +134,38 @@ TEST_P(DemoMapLoad, EveryObjectOfTheMapStandsOnItsTileAndIsDrawnOverTheGround) {
         if (p.type != world::kBuildingFigure && p.type != world::kArmyFigure) continue;
         SCOPED_TRACE(std::to_string(p.x) + "," + std::to_string(p.y));
         EXPECT_GT(pixelsOverGround(p.figure->screenRect), 50);
+    }
+}
+
+// A map file that stops short, or a chunk whose size cannot even hold its head, is refused with
+// the reason, and the viewer does not open.
+TEST_P(DemoMapLoad, ABrokenMapFileIsRefusedWithItsReason) {
+    viewer.close();
+    const std::vector<uint8_t> demo = datakit::demoMapBytes();
+    std::vector<uint8_t> badSize = demo;
+    badSize[4] = 7;  // the first chunk's size word: 7 bytes, less than its head
+    badSize[5] = badSize[6] = badSize[7] = 0;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no end mark", std::vector<uint8_t>(demo.begin(), demo.end() - 8), "ends before its end mark"},
+        {"a head cut short", std::vector<uint8_t>(demo.begin(), demo.begin() + 5), "ends before its end mark"},
+        {"a size below the head", badSize, "could not be read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(platform::writeFileAtomically(root / "Scenario/Demo.map", c.bytes.data(), c.bytes.size()));
+        mapview::MapViewerOptions options;
+        options.rgb555 = GetParam();
+        std::string error;
+        EXPECT_FALSE(viewer.open(options, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        viewer.close();
+        EXPECT_EQ(world::currentWorld(), nullptr);
+        EXPECT_EQ(world::figureMap(), nullptr);
     }
 }
 
