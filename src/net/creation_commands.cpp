@@ -648,6 +648,7 @@ bool createUnitFromCommand(const world::PendingCreation& copy) {
     world::UnitStats stats = c.stats;
     stats.side = static_cast<int16_t>(c.side);
     unit->initStats(stats, c.retinue, c.retinueSlot);
+    figure->attachWorldUnit(*unit);
     placeFigure(*figure, *unit, tileCentreX(world::packedTileX(cell)), tileCentreY(world::packedTileY(cell)));
     unit->joinSideList();
     unit->markFootprint(0);
@@ -733,6 +734,7 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
         return;
     }
     unit->initStats(stats, 0, -1);
+    figure->attachWorldUnit(*unit);
     if (!r.uncounted) world::experienceServices().countUnitStatistic(r.side, kUnitCreatedStatistic);
     placeFigure(*figure, *unit, tileCentreX(x), tileCentreY(y));
     unit->joinSideList();

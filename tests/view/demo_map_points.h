@@ -22,10 +22,11 @@ struct ViewPoint {
 
 // Tile middles at the start position (view at 0, 0) on the two-by-two hill (its first and last
 // quadrant), the water and the meadow; each stays in the 800 x 456 view after a one-tile scroll
-// to the right.
+// to the right, and neither there nor one tile further right does an object of the demo map
+// stand in the way.
 inline constexpr ViewPoint kDemoMapPoints[] = {
     {12 * 32 + 16, 3 * 24 + 12, "TGH2"}, {21 * 32 + 16, 14 * 24 + 12, "TGH2"}, {4 * 32 + 16, 14 * 24 + 12, "TGW9"},
-    {7 * 32 + 16, 16 * 24 + 12, "TGW9"}, {3 * 32 + 16, 4 * 24 + 12, "TGX0"},
+    {7 * 32 + 16, 16 * 24 + 12, "TGW9"}, {1 * 32 + 16, 5 * 24 + 12, "TGX0"},
 };
 
 // The 8-bit colour (0xRRGGBB) of the demo map's first frame at view pixel (x, y) with the view's

@@ -3,40 +3,23 @@
 // drawn exactly as the demo tilesets show it, before and after a one-tile scroll, in both
 // back-buffer formats.
 #include "datakit/demo_map_layout.h"
-#include "datakit/demo_set.h"
 #include "datakit/demo_terrain.h"
 #include "demo_map_points.h"
-#include "mapview/map_viewer.h"
-#include "platform/instance_lock.h"
-#include "support/fake_system_probe.h"
-#include "support/temp_folder.h"
+#include "map_viewer_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
 namespace {
 
-class DemoMap : public ::testing::TestWithParam<bool> {
+class DemoMap : public viewtest::MapViewerTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(root.path()));
-        platform::setInstanceLockFolderOverride(root.path());
-        working = std::make_unique<testsupport::ScopedWorkingFolder>(root.path());
         mapview::MapViewerOptions options;
-        options.rgb555 = GetParam();
         options.animation = false;  // every block stays at its first frame
-        std::string error;
-        ASSERT_TRUE(viewer.open(options, error)) << error;
-        ASSERT_NE(viewer.view(), nullptr);
-        viewer.display()->stopPresentThread();
-    }
-    void TearDown() override {
-        viewer.close();
-        working.reset();
-        platform::setDeviceConfig(platform::DeviceConfig{});
-        platform::setInstanceLockFolderOverride("");
+        options.figures = false;    // the ground alone
+        ASSERT_NO_FATAL_FAILURE(openViewer(options));
     }
 
     int index(const char* code) const { return viewer.view()->terrain().findTerrainType(view::terrainCodeOf(code)); }
@@ -60,10 +43,6 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
 
-    testsupport::SystemFixture machine;
-    testsupport::TempFolder root;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working;
-    mapview::MapViewer viewer;
 };
 
 TEST_P(DemoMap, PackLoadsEveryTypeWithItsTilesAndPalettes) {

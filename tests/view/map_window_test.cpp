@@ -1,8 +1,10 @@
 // The map viewer program in a real window on a virtual X screen of the picture's size, started
 // on the demo set: the screen shows the demo tilesets' colours where the demo map puts them, and
-// after one Right-arrow key the same colours 32 pixels further left; with the fog on, clear
-// ground round the viewer, grey where it looked before, black beyond, and a soft edge between.
-// Once per back-buffer format.
+// after one Right-arrow key the same colours 32 pixels further left; the demo map's buildings
+// stand over the ground where the map places them; with the fog on, clear ground round the
+// viewer, grey where it looked before, black beyond, and a soft edge between. Once per
+// back-buffer format.
+#include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
 #include "demo_map_points.h"
 #include "support/program_process.h"
@@ -92,6 +94,68 @@ TEST_P(MapWindow, ShowsTheDemoMapAndScrollsByATile) {
         SCOPED_TRACE(viewtest::kDemoMapPoints[i].what);
         EXPECT_EQ(moved[i], atStart[i]) << "the colour 32 pixels to the left";
         EXPECT_NE(shown[i], atStart[i]) << "the next tile came under the point";
+    }
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+}
+
+// Points every 8 pixels over the three by three tiles whose bottom middle tile is (x, y): where a
+// figure standing on that tile is drawn.
+std::vector<testsupport::ScreenPoint> pointsOver(int tileX, int tileY) {
+    std::vector<testsupport::ScreenPoint> points;
+    for (int y = (tileY - 2) * 24 + 4; y < (tileY + 1) * 24; y += 8)
+        for (int x = (tileX - 1) * 32 + 4; x < (tileX + 2) * 32; x += 8)
+            if (x >= 0 && y >= 0) points.push_back({x, y});
+    return points;
+}
+
+TEST_P(MapWindow, ShowsTheDemoMapsBuildingsOverTheGround) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    const bool rgb555 = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startViewer({"STILL"}));
+
+    // The keeps, the mine and the quest site, which stand exactly where the map puts them; the
+    // view is at (0, 0).
+    struct Shown {
+        std::string what;
+        std::vector<testsupport::ScreenPoint> points;
+        std::vector<int64_t> ground;
+    };
+    std::vector<Shown> objects;
+    for (const datakit::DemoMapObject& o : datakit::demoMapObjects()) {
+        const std::string tag = o.tag;
+        if (tag != "BLDH") continue;
+        Shown shown{tag + " " + o.code, pointsOver(o.tileX, o.tileY), {}};
+        for (const testsupport::ScreenPoint& p : shown.points)
+            shown.ground.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
+        objects.push_back(std::move(shown));
+    }
+    ASSERT_EQ(objects.size(), 4u);
+    // Once the ground shows (the meadow left of the humans' keep), a quarter of the points at
+    // least show the figures, not the ground.
+    const testsupport::ScreenPoint meadow{16, 5 * 24 + 12};
+    const int64_t meadowColour = viewtest::shownDemoColour(viewtest::demoMapColour(meadow.x, meadow.y, 0, 0), rgb555);
+    std::vector<int> covered(objects.size());
+    const bool drawn = testsupport::waitUntil(kWaitMs, [&] {
+        if (screen.pixels({meadow})[0] != meadowColour) return false;
+        bool all = true;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const std::vector<int64_t> pixels = screen.pixels(objects[i].points);
+            covered[i] = 0;
+            for (size_t k = 0; k < pixels.size(); ++k) covered[i] += pixels[k] != objects[i].ground[k] ? 1 : 0;
+            all = all && covered[i] * 4 >= static_cast<int>(pixels.size());
+        }
+        return all;
+    });
+    std::string counts;
+    for (size_t i = 0; i < objects.size(); ++i)
+        counts += objects[i].what + " " + std::to_string(covered[i]) + "/" + std::to_string(objects[i].points.size()) + "; ";
+    ASSERT_TRUE(drawn) << "the ground or the figures did not appear: " << counts << std::hex
+                       << screen.pixels({meadow})[0] << " " << meadowColour << "; " << errors();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        EXPECT_GE(covered[i] * 4, static_cast<int>(objects[i].points.size())) << objects[i].what;
+        EXPECT_LT(covered[i], static_cast<int>(objects[i].points.size())) << objects[i].what << ": the ground round it shows too";
     }
 
     ASSERT_TRUE(program.signal(SIGTERM));

@@ -1,4 +1,5 @@
-// mapview: opens an 800 x 600 window on a demo data folder and shows the demo map's terrain.
+// mapview: opens an 800 x 600 window on a demo data folder and shows the demo map, its ground and
+// the objects on it, loaded as a single-player game.
 //   mapview [data folder] [RGB555] [STILL] [FOG]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
 // of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the

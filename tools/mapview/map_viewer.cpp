@@ -1,14 +1,16 @@
 #include "mapview/map_viewer.h"
 
 #include "core/app_globals.h"
-#include "core/file_helpers.h"
+#include "core/game_clock.h"
 #include "datakit/demo_map_layout.h"
+#include "datakit/demo_scenario_writer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
 #include "frontend/game_setup.h"
 #include "view/fog_map.h"
 #include "view/view_services.h"
+#include "world/figures/figure_map.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,23 +21,6 @@ namespace {
 
 // The one viewer whose window is open (the window procedure reaches it through this).
 MapViewer* openViewer = nullptr;
-
-// Opens every archive of "Assets\Terrain", as the game's start-up does; false naming the first
-// that fails.
-bool openTerrainArchives(core::ArchiveManager& archives, std::string& error) {
-    std::vector<std::string> names;
-    for (const char* name = core::findFirstFile("Assets\\Terrain\\*.xcr"); name; name = core::findNextFile()) names.push_back(name);
-    core::findClose();
-    for (const std::string& name : names) {
-        const std::string path = "Assets\\Terrain\\" + name;
-        if (archives.openArchive(path.c_str(), false, true) < 0) {
-            error = "cannot open the terrain archive " + path;
-            return false;
-        }
-    }
-    if (names.empty()) error = "no terrain archive in Assets/Terrain (is this the demo data folder?)";
-    return !names.empty();
-}
 
 }  // namespace
 
@@ -71,13 +56,10 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
         error = "cannot set up the archives";
         return false;
     }
-    if (!openTerrainArchives(*archives_, error)) return false;
-    if (options.fog && archives_->openArchive("Assets\\Effects\\Effects1.xcr", false, true) < 0) {
-        error = "cannot open the effects archive Assets/Effects/Effects1.xcr";
-        return false;
-    }
+    if (!openPackArchives(*archives_, "Assets\\Terrain", error)) return false;
     globals.archives = archives_.get();
     fog_ = options.fog;
+    showFigures_ = options.figures;
 
     platform::DeviceConfig device = platform::deviceConfig();
     device.format = options.rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
@@ -115,36 +97,40 @@ bool MapViewer::setUpView(std::string& error) {
         error = "the game view could not load the terrain types (Assets/Terrain)";
         return false;
     }
-    view::TerrainSystem& terrain = view_->terrain();
-    for (int column = 0; column < layout.blockColumns; ++column) {
-        for (int row = 0; row < layout.blockRows; ++row) {
-            const datakit::DemoMapBlock& block = layout.block(column, row);
-            if (block.quadrant != 0) continue;  // set with the block that shows the type's first quadrant
-            const int index = terrain.findTerrainType(view::terrainCodeOf(block.code.c_str()));
-            if (index < 0) {
-                error = "the terrain type " + block.code + " of the demo map is missing";
-                return false;
-            }
-            terrain.setMapBlock(column * view::kBlockTiles, row * view::kBlockTiles, index);
-        }
-    }
-    terrain.prepareMapBlocks();
-    view_->setWorldLoaded();
+    if (fog_ && !setUpFog(error)) return false;
+    if (!setUpGame(error)) return false;
     view_->setViewTarget(layout.startLeft, layout.startTop);
     view_->updateView();
     view_->requestRedraw();
-    return !fog_ || setUpFog(error);
+    if (fog_) walkViewer();
+    return true;
+}
+
+bool MapViewer::setUpGame(std::string& error) {
+    if (!game_.open(*archives_, *view_, error) || !game_.loadMap(datakit::kDemoMapFile, error)) return false;
+    if (!view_->isWorldLoaded()) {
+        error = "the demo map did not mark the world loaded";
+        return false;
+    }
+    // Without the figure map the frames draw the ground alone.
+    if (!showFigures_) world::setFigureMap(nullptr);
+    return true;
 }
 
 bool MapViewer::setUpFog(std::string& error) {
     frontend::GameOptions& options = frontend::gameOptions();
     options.fogOfWar = 1;
     options.hiddenMap = 1;
-    view::FogMap* fog = view::createFogMap(1, 1);
-    if (!fog) {
+    if (!view::createFogMap(1, 1)) {
         error = "the fog map could not be made";
         return false;
     }
+    return true;
+}
+
+void MapViewer::walkViewer() {
+    view::FogMap* fog = view::fogMap();
+    if (!fog) return;
     const int left = view_->viewX(0), top = view_->viewY(0);
     // The viewer saw round its first place and walked to the second, marking the tiles round
     // both for a recheck; at the second it confirms what it sees, and at the expiry the tiles it
@@ -158,7 +144,6 @@ bool MapViewer::setUpFog(std::string& error) {
     fog->refreshSight(viewerX_, viewerY_, kViewerRadius, 0, view::kSightKindCircle, 0);
     fog->expireSightRechecks(0, 0, fog->mapWidth(), fog->mapHeight());
     view_->requestRedraw();
-    return true;
 }
 
 void MapViewer::sightPass() {
@@ -171,6 +156,7 @@ void MapViewer::sightPass() {
 
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
+    game_.close();
     if (view_) {
         view::freeGameView();
         view_ = nullptr;
@@ -207,6 +193,7 @@ void MapViewer::onKey(uintptr_t key) {
 
 void MapViewer::frame(uint32_t now) {
     if (!view_) return;
+    core::updateGameClock();
     view_->terrain().animateTerrain(now);
     sightPass();
     view_->updateView();

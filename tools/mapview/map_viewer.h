@@ -1,14 +1,16 @@
 #pragma once
 // The map viewer: sets up what a game would for its map view (archives of the terrain packs, the
-// display at 800 x 600 in a window, the game view over the whole picture), puts the demo map's
-// blocks into the view and draws it frame by frame; with the fog on, one viewer's sight lifts
-// the fog of war and the hidden map round it. The arrow keys scroll by a tile; Escape or
-// closing the window ends it.
+// display at 800 x 600 in a window, the game view over the whole picture), reads the demo map
+// ("Scenario\Demo.map") into a single-player game (map_game.h) and draws its ground and objects
+// frame by frame; with the fog on, one viewer's sight lifts the fog of war and the hidden map
+// round it. The arrow keys scroll by a tile; Escape or closing the window ends it.
 //
+// The demo map's chunks carry no map size: the view takes the demo layout's (demo_map_layout.h).
 // The data folder must hold the demo set as datakit writes it; the viewer works in the current
 // folder, which the program moves there first.
 #include "core/archive_manager.h"
 #include "gfx/display.h"
+#include "mapview/map_game.h"
 #include "view/game_view.h"
 
 #include <cstdint>
@@ -22,6 +24,7 @@ struct MapViewerOptions {
     bool animation = true;        // water and animated ground (the WaterAnimation option)
     bool windowed = true;         // a window of the picture's size, not the whole desktop
     bool fog = false;             // fog of war and the hidden map, with one viewer on the map
+    bool figures = true;          // the map's objects over the ground
     int presentPeriodMs = 40;
 };
 
@@ -58,11 +61,16 @@ public:
     void requestClose() { closeRequested_ = true; }
     view::GameView* view() const { return view_; }
     gfx::Display* display() const { return display_.get(); }
+    MapGame& game() { return game_; }
 
 private:
     static intptr_t windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool setUpView(std::string& error);
+    // The single-player game the demo map's chunks are read into.
+    bool setUpGame(std::string& error);
+    // With the fog on: the fog map (before the map is read), and the viewer's walk (after).
     bool setUpFog(std::string& error);
+    void walkViewer();
     // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
     // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
     void sightPass();
@@ -70,7 +78,9 @@ private:
     std::unique_ptr<core::ArchiveManager> archives_;
     std::unique_ptr<gfx::Display> display_;
     view::GameView* view_ = nullptr;
+    MapGame game_;
     bool fog_ = false;
+    bool showFigures_ = true;
     int viewerX_ = 0, viewerY_ = 0;
     int frameCount_ = 0, sightCall_ = 0;
     bool closeRequested_ = false;

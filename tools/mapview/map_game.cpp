@@ -1,0 +1,219 @@
+#include "mapview/map_game.h"
+
+#include "core/app_globals.h"
+#include "core/file_helpers.h"
+#include "core/game_clock.h"
+#include "frontend/front_end.h"
+#include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "gfx/sprite_set.h"
+#include "net/command_executor.h"
+#include "net/control_authority.h"
+#include "net/creation_commands.h"
+#include "net/game_command.h"
+#include "net/net_session.h"
+#include "net/world_command_handlers.h"
+#include "platform/byte_io.h"
+#include "platform/files.h"
+#include "rules/army_config.h"
+#include "rules/building_config.h"
+#include "rules/display_names.h"
+#include "rules/game_data.h"
+#include "rules/help_texts.h"
+#include "rules/item_table.h"
+#include "rules/type_records.h"
+#include "view/map_chunks.h"
+#include "world/object_pool.h"
+#include "world/path_finder.h"
+#include "world/save_chunk.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace mapview {
+
+namespace {
+
+constexpr int32_t kSpriteBudget = 64 << 20;
+constexpr uint32_t kMapTag = world::chunkTag("MAPH");
+constexpr uint32_t kEndTag = world::chunkTag("ENDX");
+
+// The tag as its four letters, unprintable bytes as '?'.
+std::string tagText(uint32_t tag) {
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = static_cast<char>(tag >> (8 * i) & 0xFF);
+        text += c >= 0x20 && c < 0x7F ? c : '?';
+    }
+    return text;
+}
+
+// Empties the rule tables and the sprite set that a load of the game data fills.
+void clearGameData() {
+    rules::freeArmyTables();
+    rules::freeBuildingTables();
+    rules::freeDisplayNames();
+    rules::freeHelpTexts();
+    gfx::releaseMainSpriteSet();
+    rules::itemTable().clearItemTable();
+    frontend::resetGameRulesState();
+    rules::TypeTables& tables = rules::typeTables();
+    tables.armyCount = tables.buildingCount = tables.featureCount = 0;
+}
+
+}  // namespace
+
+bool openPackArchives(core::ArchiveManager& archives, const char* folder, std::string& error) {
+    std::vector<std::string> names;
+    const std::string pattern = std::string(folder) + "\\*.xcr";
+    for (const char* name = core::findFirstFile(pattern.c_str()); name; name = core::findNextFile()) names.push_back(name);
+    core::findClose();
+    for (const std::string& name : names) {
+        const std::string path = std::string(folder) + "\\" + name;
+        if (archives.openArchive(path.c_str(), false, true) < 0) {
+            error = "cannot open the archive " + path;
+            return false;
+        }
+    }
+    if (names.empty()) error = std::string("no archive in ") + folder + " (is this the demo data folder?)";
+    return !names.empty();
+}
+
+MapGame::MapGame() = default;
+MapGame::~MapGame() { close(); }
+
+bool MapGame::open(core::ArchiveManager& archives, view::GameView& view, std::string& error) {
+    close();
+    open_ = true;
+    view_ = &view;
+    return setUpGameData(archives, error) && setUpWorld(error);
+}
+
+bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) {
+    for (const char* folder : {"Assets\\Features", "Assets\\Sides", "Assets\\Effects"})
+        if (!openPackArchives(archives, folder, error)) return false;
+
+    // A single-player game: side 0 for this machine, side 1 for the computer, both active (the
+    // rule tables go first: emptying them also resets the game set-up).
+    clearGameData();
+    frontend::gameMode() = frontend::kSinglePlayer;
+    frontend::localPlayer() = kLocalSide;
+    frontend::playerSideTable().sides[0] = kLocalSide;
+    frontend::playerSideTable().localIndex = 0;
+    const int16_t races[] = {kLocalRace, kComputerRace};
+    for (int side : {kLocalSide, kComputerSide}) {
+        frontend::PlayerHeader& header = frontend::playerHeader(side);
+        header.active = 1;
+        header.race = races[side];
+        header.colour = static_cast<int16_t>(side);
+        frontend::playerRace(side) = races[side];
+        frontend::playerActive(side) = 1;
+    }
+
+    gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, kSpriteBudget);
+    if (!rules::loadItems()) {
+        error = "the item table did not load";
+        return false;
+    }
+    if (!rules::loadGameData()) {
+        error = "the game data did not load";
+        return false;
+    }
+    return true;
+}
+
+bool MapGame::setUpWorld(std::string& error) {
+    // The session of a local game: one player, this machine the host; every command runs here.
+    session_ = std::make_unique<net::NetSession>();
+    session_->initNetSession(nullptr, true);
+    core::appGlobals().session = session_.get();
+    net::setActiveSession(session_.get());
+    net::ControlState& control = net::controlState();
+    control.localSide = kLocalSide;
+    control.computerSideFlags.fill(0);
+    control.computerSideFlags[kComputerSide] = 1;
+    net::clearCommandHandlers();
+    net::registerWorldCommandHandlers();
+
+    world::WorldState* world = world::createWorldState();
+    if (!world || !world->objectPool()) {
+        error = "the world could not be made";
+        return false;
+    }
+    world->startNewGame();
+    if (!world->grid().createMovementGrid(view_, view_->mapWidth(), view_->mapHeight())) {
+        error = "the movement grid could not be made";
+        return false;
+    }
+    // The path tables units plan with, over the ground the view holds now.
+    paths_ = std::make_unique<world::PathContext>(world->grid());
+    world::setUnitPathContext(paths_.get());
+    paths_->rebuildPathGrid();
+    figures_.initFigureMap(view_->mapHeight());
+    world::setFigureMap(&figures_);
+    core::setGameClock(0);
+    frontend::worldRunning() = 1;
+    return true;
+}
+
+bool MapGame::loadMap(const char* path, std::string& error) {
+    if (!open_ || !world::currentWorld()) {
+        error = "no game to load the map into";
+        return false;
+    }
+    platform::File file;
+    if (!file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting)) {
+        error = std::string("cannot open the map ") + path;
+        return false;
+    }
+    for (;;) {
+        const int64_t at = file.seek(0, platform::SeekCurrent);
+        uint8_t head[world::kChunkHeadSize];
+        const int64_t got = file.read(head, sizeof head);
+        if (got != static_cast<int64_t>(sizeof head)) {
+            error = std::string("the map ") + path + " ends before its end mark";
+            return false;
+        }
+        platform::ByteReader in(head, sizeof head);
+        world::SaveChunk chunk;
+        world::readChunkHead(in, chunk);
+        if (view::readScenarioChunks(chunk.tag, chunk.size, file) != 0) {
+            error = "the chunk " + tagText(chunk.tag) + " at byte " + std::to_string(at) + " of the map could not be read";
+            return false;
+        }
+        // The ground is known now: the grid and the path tables take it from the new blocks.
+        if (chunk.tag == kMapTag) {
+            paths_->sectors.freeSectorGraph();
+            paths_->invalidatePathGrid();
+        }
+        if (chunk.tag == kEndTag) break;
+    }
+    // The units and buildings the chunks asked for wait in the world's lists until now.
+    net::runPendingCreations();
+    return true;
+}
+
+void MapGame::close() {
+    if (!open_) return;
+    open_ = false;
+    figures_.releaseAllFigures();
+    if (world::figureMap() == &figures_) world::setFigureMap(nullptr);
+    if (world::unitPathContext() == paths_.get()) world::setUnitPathContext(nullptr);
+    if (paths_) paths_->sectors.freeSectorGraph();
+    paths_.reset();
+    world::freeWorldState();
+    net::clearCommandHandlers();
+    net::currentExecutor() = nullptr;
+    if (net::activeSession() == session_.get()) net::setActiveSession(nullptr);
+    if (core::appGlobals().session == session_.get()) core::appGlobals().session = nullptr;
+    session_.reset();
+    clearGameData();
+    frontend::worldRunning() = 0;
+    core::resetGameClock();
+    view_ = nullptr;
+}
+
+}  // namespace mapview
