@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,23 +82,15 @@ TEST_P(DemoMapLoad, EveryObjectOfTheMapStandsOnItsTileAndIsDrawnOverTheGround) {
     const std::vector<Placed> placed = placedFigures(viewer.game().figures());
     world::ObjectPool& pool = *world::currentWorld()->objectPool();
     // The map's smoke comes from a particle definition of the game data.
-    const bool smokeDefined = view::particleDefs().find(datakit::kDemoEmitterId) != nullptr;
+    ASSERT_NE(view::particleDefs().find(datakit::kDemoEmitterId), nullptr);
     int expected = 0;
     for (const datakit::DemoMapObject& o : datakit::demoMapObjects()) {
         SCOPED_TRACE(std::string(o.tag) + " " + o.code);
         const int type = figureTypeOf(o.tag);
         const bool named = type != world::kItemFigure && type != world::kEffectEmitter;
-        // A unit stands on the free tile nearest to its record's: the demo map puts two of them
-        // in the water, and they come ashore two rows up.
-        const int reach = type == world::kArmyFigure ? 2 : 0;
         const auto at = std::find_if(placed.begin(), placed.end(), [&](const Placed& p) {
-            return p.type == type && std::abs(p.x - o.tileX) <= reach && std::abs(p.y - o.tileY) <= reach &&
-                   (!named || p.code == makeTypeCode(o.code));
+            return p.type == type && p.x == o.tileX && p.y == o.tileY && (!named || p.code == makeTypeCode(o.code));
         });
-        if (type == world::kEffectEmitter && !smokeDefined) {
-            EXPECT_EQ(at, placed.end());
-            continue;
-        }
         ++expected;
         ASSERT_NE(at, placed.end());
         if (type == world::kBuildingFigure || type == world::kArmyFigure) {
