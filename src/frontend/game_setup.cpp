@@ -77,8 +77,8 @@ void writePlayerHeader(platform::ByteWriter& out, const PlayerHeader& h) {
     out.i16(h.handicap);
     out.u8(h.handicapLocked);
     out.u8(0);
-    out.i16(h.playerType);
-    out.u8(h.playerTypeLocked);
+    out.i16(h.aiLevel);
+    out.u8(h.aiLevelLocked);
     out.u8(0);
     out.i32(h.startX);
     out.i32(h.startY);
@@ -105,8 +105,8 @@ bool readPlayerHeader(platform::ByteReader& in, PlayerHeader& header) {
     h.handicap = in.i16();
     h.handicapLocked = in.u8();
     in.skip(1);
-    h.playerType = in.i16();
-    h.playerTypeLocked = in.u8();
+    h.aiLevel = in.i16();
+    h.aiLevelLocked = in.u8();
     in.skip(1);
     h.startX = in.i32();
     h.startY = in.i32();
@@ -143,7 +143,7 @@ bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int ma
         const bool onMap = target.startX >= 0 && target.startY >= 0 && target.startX < mapWidth &&
                            target.startY < mapHeight;
         if (!onMap) target.startX = target.startY = -1;
-        if (target.playerType < 0 || target.playerType > 7) target.playerType = kDefaultPlayerType;
+        if (target.aiLevel < 0 || target.aiLevel > 7) target.aiLevel = kDefaultAiLevel;
     }
     playerHeader(kPlayerHeaderCount - 1).colour = kNeutralColour;
     return true;

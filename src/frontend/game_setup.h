@@ -36,8 +36,8 @@ struct PlayerHeader {
     uint8_t teamLocked = 0;      // 10
     int16_t handicap = 0;        // 12: 0-4
     uint8_t handicapLocked = 0;  // 14
-    int16_t playerType = 0;      // 16: the computer-player level 0-8 (3: a side the computer took over)
-    uint8_t playerTypeLocked = 0;  // 18
+    int16_t aiLevel = 0;      // 16: the computer-player level 0-8 (3: a side the computer took over)
+    uint8_t aiLevelLocked = 0;  // 18
     int32_t startX = 0;          // 20: start tile
     int32_t startY = 0;          // 24
     uint8_t randomStart = 0;     // 28: the start is chosen when the game starts
@@ -52,7 +52,7 @@ constexpr int kPlayerHeaderCount = 7;
 constexpr int kSideRecordBytes = kPlayerHeaderBytes * kPlayerHeaderCount;  // 308
 constexpr int16_t kNeutralColour = 6;
 // The computer-player level a header gets when its own is above the highest level, 7.
-constexpr int16_t kDefaultPlayerType = 2;
+constexpr int16_t kDefaultAiLevel = 2;
 
 // The 44 bytes of one record; bytes not named are zero.
 void writePlayerHeader(platform::ByteWriter& out, const PlayerHeader& header);

@@ -222,7 +222,7 @@ int scaledHitPoints(int value, int difficulty) {
 void scaleForCampaign(int side, world::UnitStats& stats) {
     if (frontend::gameMode() != kGameModeCampaign || side < 0 || side >= kPlayerSides) return;
     if (!computerSideFlags()[static_cast<size_t>(side)]) return;
-    const int type = frontend::playerHeader(side).playerType;
+    const int type = frontend::playerHeader(side).aiLevel;
     const int top = core::revision().id == core::RevisionId::Earlier ? 7 : 8;
     if (type != 0 && type != top) return;
     const int difficulty = core::preferences().campaignDifficulty;

@@ -485,7 +485,7 @@ void applyPlayerType(const uint8_t* payload, uint32_t length, int32_t) {
     const int side = in.i16();
     const int16_t type = in.i16();
     if (!validSide(side) || !frontend::playerHeader(side).active) return;
-    frontend::playerHeader(side).playerType = type;
+    frontend::playerHeader(side).aiLevel = type;
 }
 
 void applyVictoryCounter(const uint8_t* payload, uint32_t length, int32_t) {
@@ -581,7 +581,7 @@ void compactReadyFlags(int index) {
 void handOverToComputer(int32_t side) {
     if (!playerSide(side)) return;
     computerSideFlags()[static_cast<size_t>(side)] = 1;
-    frontend::playerHeader(side).playerType = frontend::kComputerTakeOverType;
+    frontend::playerHeader(side).aiLevel = frontend::kComputerTakeOverType;
     if (isHost()) playServices().createComputerPlayer(side);
 }
 

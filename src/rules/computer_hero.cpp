@@ -62,7 +62,7 @@ int automaticLevel(int side) {
     } else {
         if (d(2) == 2) level -= d(3) - 1;
         else level += d(3) - 1;
-        switch (frontend::playerHeader(side).playerType) {
+        switch (frontend::playerHeader(side).aiLevel) {
             case 1: level = level / 3; break;
             case 2: level = 2 * level / 3; break;
             default: break;

@@ -167,7 +167,7 @@ int heroCostDiscount(int player) {
     if (!validPlayer(player) || !heroLives(player)) return 0;
     int discount = ruleServices().heroDiscount(player);
     if (ruleServices().isComputerPlayer(player)) {
-        const int setting = frontend::playerHeader(player).playerType;
+        const int setting = frontend::playerHeader(player).aiLevel;
         if (setting >= 0 && setting < 7) discount += kDifficultyDiscount[setting];
     }
     return discount;

@@ -49,7 +49,7 @@ bool BuildingServices::multiplayer() { return false; }
 int BuildingServices::localSide() { return net::localSide(); }
 bool BuildingServices::controlsSide(int side) { return net::controlsPlayer(side); }
 bool BuildingServices::isComputerSide(int side) { return unitServices().isComputerSide(side); }
-int BuildingServices::difficulty(int side) { return frontend::playerHeader(side).playerType; }
+int BuildingServices::difficulty(int side) { return frontend::playerHeader(side).aiLevel; }
 int BuildingServices::race(int side) { return frontend::playerHeader(side).race; }
 int BuildingServices::gameMode() { return unitServices().gameMode(); }
 bool BuildingServices::tutorial() { return false; }

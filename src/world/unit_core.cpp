@@ -359,7 +359,7 @@ void Unit::manaRegenStep(int32_t now) {
     if (services.isComputerSide(side)) {
         static const int16_t unitCut[8] = {0, 0, 0, 300, 400, 600, 800, 500};
         static const int16_t heroCut[8] = {0, 0, 0, 20, 30, 40, 60, 40};
-        const int difficulty = frontend::playerHeader(side).playerType;
+        const int difficulty = frontend::playerHeader(side).aiLevel;
         if (difficulty >= 0 && difficulty < 8)
             interval = std::max<int32_t>(1, interval - (isHero() ? heroCut : unitCut)[difficulty]);
     }

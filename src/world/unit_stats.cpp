@@ -251,7 +251,7 @@ void applyHeroSkills(int side, TypeCode c, UnitStats& s) {
 void applyCampaignDifficulty(int side, UnitStats& s) {
     if (!frontend::isPlayMode() || frontend::gameMode() != kGameModeCampaign || side < 0 || side > 5) return;
     if (!frontend::isComputerSlot(side)) return;
-    const int difficulty = frontend::playerHeader(side).playerType;
+    const int difficulty = frontend::playerHeader(side).aiLevel;
     const int top = core::revision().id == core::RevisionId::Earlier ? 7 : 8;
     if (difficulty != 0 && difficulty != top) return;
     int m;

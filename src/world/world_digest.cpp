@@ -91,7 +91,7 @@ void mixSides(Digest& digest, WorldState& world) {
         digest.mix(frontend::sideGameState(side).out);
         const frontend::PlayerHeader& header = frontend::playerHeader(side);
         digest.mix(header.active);
-        digest.mix(header.playerType);
+        digest.mix(header.aiLevel);
         digest.mix(net::computerSideFlags()[static_cast<size_t>(side)]);
         record.clear();
         rules::encodeSideHeroRecord(rules::sideHeroRecord(side), record);

@@ -515,7 +515,7 @@ TEST_F(CreationGame, CampaignDifficultyZeroMakesTenHitPointsSeven) {
     type->baseStats[rules::kHitPoints] = 10;
     frontend::gameMode() = 2;
     core::preferences().campaignDifficulty = 0;
-    frontend::playerHeader(1).playerType = 0;
+    frontend::playerHeader(1).aiLevel = 0;
     as(host(), [&] {
         net::computerSideFlags()[1] = 1;
         struct Case {

@@ -371,7 +371,7 @@ TEST_F(PlayerCommands, SendersOtherThanTheSidesControllerAreRefused) {
     int32_t gatheredBefore = 0;
     const auto gathered = [&] { return rules::playerResourceTotals(1).gathered[0] + rules::playerResourceTotals(0).gathered[0] != gatheredBefore; };
     const auto named = [](int side) { return [side] { return frontend::sideGameState(side).playerName[0] == 'Z'; }; };
-    const auto typed = [] { return frontend::playerHeader(1).playerType == 9; };
+    const auto typed = [] { return frontend::playerHeader(1).aiLevel == 9; };
     const auto out = [](int side) { return [side] { return frontend::sideGameState(side).out == 1; }; };
     std::vector<Case> cases;
     cases.push_back({"598 for another side", 598, datakit::playerStatisticsPayload({5, 0, 0, 0}, 0, 1), kGuestId, false, gathered});
@@ -468,7 +468,7 @@ TEST_F(PlayerDepartures, AGuestLeavingARunningGameLeavesAComputerSideOnEveryMach
     leave(kThirdId, {0, 1});
     for (int m : {0, 1}) {
         machines.asMachine(machines[m], [&] {
-            EXPECT_EQ(frontend::playerHeader(2).playerType, frontend::kComputerTakeOverType) << machines[m].name;
+            EXPECT_EQ(frontend::playerHeader(2).aiLevel, frontend::kComputerTakeOverType) << machines[m].name;
             EXPECT_EQ(net::computerSideFlags()[2], 1) << machines[m].name;
             EXPECT_EQ(machines[m].session.sessionSlotCount(), 2);
         });
@@ -507,10 +507,10 @@ TEST_F(PlayerDepartures, TheHostLeavingBeforePlayAbandonsTheStart) {
         machines.asMachine(machines.guest(1), [&] {
             net::setStartAbandoned(false);
             frontend::gameStartProgress().gameEnding = c.ending;
-            frontend::playerHeader(0).playerType = 0;
+            frontend::playerHeader(0).aiLevel = 0;
             net::onPlayerDeparted(0, "host");
             EXPECT_EQ(net::startHandshake().startAbandoned != 0, c.abandoned);
-            EXPECT_EQ(frontend::playerHeader(0).playerType == frontend::kComputerTakeOverType, !c.abandoned);
+            EXPECT_EQ(frontend::playerHeader(0).aiLevel == frontend::kComputerTakeOverType, !c.abandoned);
         });
     }
     // The executor's 8 from the host after the launch, before the world runs, does the same.

@@ -80,7 +80,7 @@ TEST_F(TypeCostTest, HeroAndDifficultyDiscountAndProductionEffect) {
     fake.heroHp[1] = 10;
     fake.discount[1] = 20;
     fake.computer[1] = true;
-    frontend::playerHeader(1).playerType = 6;  // +20
+    frontend::playerHeader(1).aiLevel = 6;  // +20
     fake.effects[{1, rules::kBonusKindProductionTime}] = 80;  // at most 50
     const CostRecord record = price("AHMX", 1);
     EXPECT_EQ(record.costs[0], 71);  // 100 * 100 / 140

@@ -327,7 +327,7 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
         core::advancedOptions().iAmTheGreatest = c.greatest;
         frontend::setupRoomGameOptions().gameType = static_cast<int16_t>(c.setupRoomType);
         frontend::setupPlayerEntry(4).heroLevel = static_cast<int16_t>(c.setupLevel);
-        frontend::playerHeader(4).playerType = static_cast<int16_t>(c.difficulty);
+        frontend::playerHeader(4).aiLevel = static_cast<int16_t>(c.difficulty);
         frontend::setComputerSlot(4, true);
         if (c.humanLevel) {
             frontend::playerHeader(0).active = 1;

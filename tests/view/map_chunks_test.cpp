@@ -305,7 +305,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
         h.colour = 3;
         h.team = 2;
         h.handicap = 1;
-        h.playerType = 5;
+        h.aiLevel = 5;
         h.startX = 10 + side;
         h.startY = 20;
         h.randomStart = 1;
@@ -316,14 +316,14 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
     file[1].colour = 9;
     file[1].team = 5;
     file[1].handicap = -1;
-    file[1].playerType = 8;
-    file[2].playerType = -3;
+    file[1].aiLevel = 8;
+    file[2].aiLevel = -3;
     file[3].startX = 64;
 
     struct Case {
         bool editor;
         int side;
-        int16_t race, colour, team, handicap, playerType;
+        int16_t race, colour, team, handicap, aiLevel;
         int32_t startX;
     };
     const Case cases[] = {
@@ -341,7 +341,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.editor ? "editor" : "play") + " side " + std::to_string(c.side));
         frontend::resetGameSetup();
-        frontend::playerHeader(1).playerType = 9;  // a level above 7 left by the set-up
+        frontend::playerHeader(1).aiLevel = 9;  // a level above 7 left by the set-up
         frontend::gameMode() = c.editor ? frontend::kEditor : frontend::kSinglePlayer;
         EXPECT_EQ(load(datakit::sideRecordsChunk(file)), std::vector<int>{0});
         const frontend::PlayerHeader& h = frontend::playerHeader(c.side);
@@ -349,7 +349,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
         EXPECT_EQ(h.colour, c.colour);
         EXPECT_EQ(h.team, c.team);
         EXPECT_EQ(h.handicap, c.handicap);
-        EXPECT_EQ(h.playerType, c.side == 1 && !c.editor ? 2 : c.playerType);
+        EXPECT_EQ(h.aiLevel, c.side == 1 && !c.editor ? 2 : c.aiLevel);
         EXPECT_EQ(h.startX, c.startX);
         EXPECT_EQ(h.startY, c.startX < 0 ? -1 : 20);
         EXPECT_EQ(h.randomStart, 1);
@@ -367,8 +367,8 @@ TEST_F(MapChunks, PlayerHeaderFieldsSitAtTheirOffsets) {
     h.teamLocked = 8;
     h.handicap = 0x090A;
     h.handicapLocked = 11;
-    h.playerType = 0x0C0D;
-    h.playerTypeLocked = 14;
+    h.aiLevel = 0x0C0D;
+    h.aiLevelLocked = 14;
     h.startX = 0x11121314;
     h.startY = 0x15161718;
     h.randomStart = 19;

@@ -53,7 +53,7 @@ datakit::CatalogueSource minimapCatalogue() {
     return catalogue;
 }
 
-// The spec's colour values, by format: side colours 0-6, named colours 0-6.
+// The minimap's colour values, by format: side colours 0-6, named colours 0-6.
 struct FormatColours {
     uint16_t side[7];
     uint16_t named[7];

@@ -153,7 +153,7 @@ TEST(MachinesSession, TheDigestOfTheSidesSeesEachPerSideGameValue) {
     const Case cases[] = {
         {"a resource stock", [](WorldMachine&) { frontend::playerResources(2)[3] += 5; }},
         {"a side out", [](WorldMachine&) { frontend::sideGameState(1).out ^= 1; }},
-        {"a player type", [](WorldMachine&) { ++frontend::playerHeader(1).playerType; }},
+        {"a player type", [](WorldMachine&) { ++frontend::playerHeader(1).aiLevel; }},
         {"a player header's active byte", [](WorldMachine&) { frontend::playerHeader(4).active ^= 1; }},
         {"a computer side", [](WorldMachine&) { net::computerSideFlags()[1] ^= 1; }},
         {"a side hero's experience", [](WorldMachine&) { rules::sideHeroRecord(0).experience += 10; }},

@@ -211,7 +211,7 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
         registry().sideHero[1] = c.heroHp ? &hero : nullptr;
         frontend::gameMode() = c.mode;
         frontend::setComputerSlot(1, c.mode == frontend::kCampaign);
-        frontend::playerHeader(1).playerType = static_cast<int16_t>(c.difficulty);
+        frontend::playerHeader(1).aiLevel = static_cast<int16_t>(c.difficulty);
         core::preferences().campaignDifficulty = static_cast<int16_t>(c.setting);
         UnitStats s;
         initUnitStats(1, rules::makeTypeCode(c.code), s);
@@ -220,7 +220,7 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
     }
     registry().sideHero[1] = nullptr;
     frontend::setComputerSlot(1, false);
-    frontend::playerHeader(1).playerType = 0;
+    frontend::playerHeader(1).aiLevel = 0;
     frontend::gameMode() = savedMode;
     core::preferences() = savedPreferences;
     rules::sideHeroRecord(1) = savedHero;

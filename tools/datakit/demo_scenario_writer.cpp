@@ -24,7 +24,7 @@ std::vector<frontend::PlayerHeader> demoSides() {
         h.active = side < 2 ? 1 : 0;
         h.race = static_cast<int16_t>(side < 2 ? side : 0);
         h.colour = static_cast<int16_t>(side);
-        h.playerType = frontend::kDefaultPlayerType;
+        h.aiLevel = frontend::kDefaultAiLevel;
         h.startX = h.startY = -1;
     }
     sides[0].startX = 7;
@@ -75,7 +75,7 @@ const std::vector<DemoMapObject>& demoMapObjects() {
         {"ITMH", "single", kNeutral, 9, 3, 0},
         {"ITMH", "slots", kNeutral, 10, 16, 0},
         {"FTRH", "FTR1", kNeutral, 2, 2, 0},
-        {"FTRH", "FTR1", kNeutral, 3, 15, 0},
+        {"FTRH", "FTR1", kNeutral, 1, 8, 0},
         {"FTRH", "FTR2", kNeutral, 23, 3, 0},
         {"FTRH", "FTR2", kNeutral, 22, 17, 0},
         {"EFFH", kDemoEmitterId, kNeutral, 14, 7, 0},
