@@ -1,8 +1,6 @@
 // Interim side settings table of the scenario editor.
 #include "editor/scenario_side_settings.h"
 
-#include <cstring>
-
 namespace editor {
 
 namespace {
@@ -16,9 +14,7 @@ void writeScenarioSideSettings(platform::ByteWriter& out, const ScenarioSideSett
     out.i16(s.heroLevel);
     out.i16(s.reserved2);
     out.i16(s.heroClass);
-    char name[kSideSettingsFileBytes] = {};
-    std::memcpy(name, s.aiFile, kSideSettingsFileBytes - 1);
-    out.bytes(reinterpret_cast<const uint8_t*>(name), kSideSettingsFileBytes);
+    out.text(s.aiFile, kSideSettingsFileBytes);  // cut to fit, zeros after
 }
 
 bool readScenarioSideSettings(platform::ByteReader& in, ScenarioSideSettings& settings) {
@@ -29,8 +25,7 @@ bool readScenarioSideSettings(platform::ByteReader& in, ScenarioSideSettings& se
     s.heroLevel = in.i16();
     s.reserved2 = in.i16();
     s.heroClass = in.i16();
-    in.bytes(reinterpret_cast<uint8_t*>(s.aiFile), kSideSettingsFileBytes);
-    s.aiFile[kSideSettingsFileBytes - 1] = 0;
+    in.text(s.aiFile, kSideSettingsFileBytes);
     if (!in.ok()) return false;
     settings = s;
     return true;

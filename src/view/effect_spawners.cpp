@@ -59,15 +59,25 @@ world::AnimatedEffect* makeEffect(rules::TypeCode effectCode, const EffectPlace&
 // The plain sound of an effect: once, in the middle, at full volume, from the sound archive.
 void playPlainSound(const char* sound) { audio::playSoundFile(sound, 0, false, 64.0f, 127, 0); }
 
+// A positional sound of an object's effect is heard only when its tile is seen, or when the
+// player looks at that part of the map at all (the view's centre tile is seen).
+bool positionalSoundHeard(const EffectPlace& place) {
+    const world::FigureServices& services = world::figureServices();
+    const world::FigureRect view = services.viewTiles();
+    return services.isTileVisible(place.tileX, place.tileY) ||
+           services.isTileVisible(view.x + view.width / 2, view.y + view.height / 2);
+}
+
 world::AnimatedEffect* spawnAtPlace(const EffectPlace& place, rules::TypeCode effectCode, int32_t once,
                                     int16_t rowOffset, bool nearViewOnly, const char* sound, bool positional,
-                                    bool paletteZero) {
+                                    bool paletteZero, bool soundNeedsSight) {
     if (nearViewOnly && !nearView(place.tileX, place.tileY)) return nullptr;
     world::AnimatedEffect* effect = makeEffect(effectCode, place, once, rowOffset, paletteZero);
     if (!effect) return nullptr;
-    if (sound) {
-        if (positional) audio::playSoundAtPosition(sound, place.tileX, place.tileY);
-        else playPlainSound(sound);
+    if (sound && !positional) {
+        playPlainSound(sound);
+    } else if (sound && (!soundNeedsSight || positionalSoundHeard(place))) {
+        audio::playSoundAtPosition(sound, place.tileX, place.tileY);
     }
     return effect;
 }
@@ -87,19 +97,7 @@ world::AnimatedEffect* spawnEffectOnObject(world::GameObject* object, rules::Typ
         place.pixelX += frame.bounds.x;
         place.pixelY += frame.bounds.y;
     }
-    if (nearViewOnly && !nearView(place.tileX, place.tileY)) return nullptr;
-    world::AnimatedEffect* effect = makeEffect(effectCode, place, once, rowOffset, paletteZero);
-    if (!effect) return nullptr;
-    if (sound && positional) {
-        // Heard when its tile is seen, or when the player looks at that part of the map at all.
-        const world::FigureRect view = services.viewTiles();
-        if (services.isTileVisible(place.tileX, place.tileY) ||
-            services.isTileVisible(view.x + view.width / 2, view.y + view.height / 2))
-            audio::playSoundAtPosition(sound, place.tileX, place.tileY);
-    } else if (sound) {
-        playPlainSound(sound);
-    }
-    return effect;
+    return spawnAtPlace(place, effectCode, once, rowOffset, nearViewOnly, sound, positional, paletteZero, true);
 }
 
 world::AnimatedEffect* spawnEffectAtTile(int x, int y, rules::TypeCode effectCode, int32_t once, int16_t rowOffset,
@@ -109,14 +107,14 @@ world::AnimatedEffect* spawnEffectAtTile(int x, int y, rules::TypeCode effectCod
     if (x < 0 || y < 0 || x >= services.mapWidth() || y >= services.mapHeight()) return nullptr;
     const EffectPlace place{x * world::kTileWidth + world::kTileWidth / 2, y * world::kTileHeight + world::kTileHeight / 2,
                             x, y};
-    return spawnAtPlace(place, effectCode, once, rowOffset, nearViewOnly, sound, positional, paletteZero);
+    return spawnAtPlace(place, effectCode, once, rowOffset, nearViewOnly, sound, positional, paletteZero, false);
 }
 
 world::AnimatedEffect* spawnEffectAtPoint(int x, int y, int pixelX, int pixelY, rules::TypeCode effectCode,
                                           int32_t once, int16_t rowOffset, bool nearViewOnly, const char* sound,
                                           bool positional, bool paletteZero) {
     return spawnAtPlace({pixelX, pixelY, x, y}, effectCode, once, rowOffset, nearViewOnly, sound, positional,
-                        paletteZero);
+                        paletteZero, false);
 }
 
 world::TileMarker* spawnGroundLight(int x, int y, int lightType, int colour, int size) {

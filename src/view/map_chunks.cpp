@@ -109,7 +109,7 @@ int64_t fixedBodySize(uint32_t tag) {
     if (tag == chunkTag("MAPH")) {
         int columns = 0, rows = 0;
         mapBlockGrid(columns, rows);
-        return static_cast<int64_t>(columns) * rows * 16;
+        return static_cast<int64_t>(columns) * rows * kMapBlockBytes;
     }
     return -1;
 }
@@ -356,15 +356,7 @@ void readMapBlocks(const std::vector<uint8_t>& body) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             MapBlock block;
-            block.code = in.u32();
-            block.index = in.i16();
-            block.quadrant = in.u8();
-            block.animated = in.u8();
-            block.frame = in.u8();
-            block.frameCount = in.u8();
-            block.unused = in.u8();
-            block.sizeKind = in.u8();
-            block.nextFrameTime = in.u32();
+            readMapBlock(in, block);
             if (!in.ok()) break;
             if (MapBlock* target = terrain.block(column, row)) *target = block;
         }
@@ -399,8 +391,7 @@ int readScenarioChunks(uint32_t tag, uint32_t size, platform::File& file) {
     std::vector<uint8_t> bytes(static_cast<size_t>(fixed));
     const int64_t got = fixed > 0 ? file.read(bytes.data(), bytes.size()) : 0;
     if (got != fixed) {
-        if (got > 0) skipBytes(file, body - got);
-        else skipBytes(file, body);
+        skipBytes(file, body - std::max<int64_t>(got, 0));
         return -1;
     }
     if (!skipBytes(file, body - fixed)) return -1;
@@ -434,36 +425,49 @@ int readScenarioChunks(uint32_t tag, uint32_t size, platform::File& file) {
     return 0;
 }
 
+void writeMapBlock(platform::ByteWriter& out, const MapBlock& block) {
+    out.u32(block.code);
+    out.i16(block.index);
+    out.u8(block.quadrant);
+    out.u8(block.animated);
+    out.u8(block.frame);
+    out.u8(block.frameCount);
+    out.u8(block.unused);
+    out.u8(block.sizeKind);
+    out.u32(block.nextFrameTime);
+}
+
+void readMapBlock(platform::ByteReader& in, MapBlock& block) {
+    block.code = in.u32();
+    block.index = in.i16();
+    block.quadrant = in.u8();
+    block.animated = in.u8();
+    block.frame = in.u8();
+    block.frameCount = in.u8();
+    block.unused = in.u8();
+    block.sizeKind = in.u8();
+    block.nextFrameTime = in.u32();
+}
+
 int writeMapChunk(platform::File& file) {
     const GameView* view = gameView();
     int columns = 0, rows = 0;
     mapBlockGrid(columns, rows);
     if (!view) return -1;
-    std::vector<uint8_t> head;
-    platform::ByteWriter out(head);
-    world::writeChunkHead(out, chunkTag("MAPH"), static_cast<uint32_t>(16 * columns * rows + world::kChunkHeadSize));
-    if (file.write(head.data(), head.size()) != static_cast<int64_t>(head.size())) return -1;
+    // The whole chunk is built first and written in one go.
+    std::vector<uint8_t> chunk;
+    platform::ByteWriter out(chunk);
+    world::writeChunkHead(out, chunkTag("MAPH"),
+                          static_cast<uint32_t>(kMapBlockBytes * columns * rows + world::kChunkHeadSize));
     const TerrainSystem& terrain = view->terrain();
+    const MapBlock empty;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const MapBlock* block = terrain.block(column, row);
-            const MapBlock empty;
-            const MapBlock& b = block ? *block : empty;
-            std::vector<uint8_t> bytes;
-            platform::ByteWriter record(bytes);
-            record.u32(b.code);
-            record.i16(b.index);
-            record.u8(b.quadrant);
-            record.u8(b.animated);
-            record.u8(b.frame);
-            record.u8(b.frameCount);
-            record.u8(b.unused);
-            record.u8(b.sizeKind);
-            record.u32(b.nextFrameTime);
-            if (file.write(bytes.data(), bytes.size()) != static_cast<int64_t>(bytes.size())) return -1;
+            writeMapBlock(out, block ? *block : empty);
         }
     }
-    return 0;
+    return file.write(chunk.data(), chunk.size()) == static_cast<int64_t>(chunk.size()) ? 0 : -1;
 }
 
 }  // namespace view

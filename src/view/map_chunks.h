@@ -8,8 +8,10 @@
 #include <cstdint>
 
 namespace platform {
+class ByteReader;
+class ByteWriter;
 class File;
-}
+}  // namespace platform
 
 namespace view {
 
@@ -18,6 +20,13 @@ namespace view {
 // record or the size is below 8 (the load fails). Surplus bytes and the bodies of tags this
 // reader does not take are skipped.
 int readScenarioChunks(uint32_t tag, uint32_t size, platform::File& file);
+
+struct MapBlock;
+
+// One 16-byte map block of a "MAPH" body, field by field.
+constexpr uint32_t kMapBlockBytes = 16;
+void writeMapBlock(platform::ByteWriter& out, const MapBlock& block);
+void readMapBlock(platform::ByteReader& in, MapBlock& block);
 
 // Writes the "MAPH" chunk of the current game view's map blocks: 0, or -1 when a write fails.
 int writeMapChunk(platform::File& file);

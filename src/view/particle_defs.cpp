@@ -14,10 +14,19 @@
 
 namespace view {
 
-void setParticleId(ParticleDef& def, const char* id) {
-    std::memset(def.id, 0, sizeof def.id);
-    if (id) std::strncpy(def.id, id, sizeof def.id - 1);
+namespace {
+
+// Copies a text into a fixed field, cut to leave room for the terminator; a missing text leaves
+// the field empty.
+template <size_t N>
+void copyText(char (&field)[N], const char* text) {
+    std::memset(field, 0, N);
+    if (text) std::strncpy(field, text, N - 1);
 }
+
+}  // namespace
+
+void setParticleId(ParticleDef& def, const char* id) { copyText(def.id, id); }
 
 void ParticleDefTable::clear() {
     defs_.fill(ParticleDef{});
@@ -71,14 +80,6 @@ int16_t attributeShort(core::XmlNode* element, const char* name) {
 bool attributeYes(core::XmlNode* element, const char* name) {
     const char* text = attributeText(element, name);
     return text && platform::equalsNoCase(text, "yes");
-}
-
-// Copies a text into a fixed field, cut to leave room for the terminator; a missing text leaves
-// the field empty.
-template <size_t N>
-void copyText(char (&field)[N], const char* text) {
-    std::memset(field, 0, N);
-    if (text) std::strncpy(field, text, N - 1);
 }
 
 // An opacity in per cent, held to 0-100, as its transparency level.

@@ -2,6 +2,7 @@
 
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
+#include "view/map_chunks.h"
 #include "world/figures/figure_base.h"
 #include "world/save_chunk.h"
 
@@ -37,16 +38,7 @@ std::vector<uint8_t> mapBlocksChunk(const std::vector<view::MapBlock>& blocks, i
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const size_t at = static_cast<size_t>(column * rows + row);
-            const view::MapBlock b = at < blocks.size() ? blocks[at] : view::MapBlock{};
-            out.u32(b.code);
-            out.i16(b.index);
-            out.u8(b.quadrant);
-            out.u8(b.animated);
-            out.u8(b.frame);
-            out.u8(b.frameCount);
-            out.u8(b.unused);
-            out.u8(b.sizeKind);
-            out.u32(b.nextFrameTime);
+            view::writeMapBlock(out, at < blocks.size() ? blocks[at] : view::MapBlock{});
         }
     }
     return chunkBytes("MAPH", body);
