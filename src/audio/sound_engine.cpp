@@ -50,4 +50,57 @@ void recordSoundRequests(bool on) {
 
 const std::vector<SoundRequest>& soundRequests() { return requests; }
 
+namespace {
+std::vector<VoiceCall> voiceLog;
+bool recordingVoices = false;
+bool openVoices[kStreamVoiceCount] = {};
+
+void noteVoiceCall(VoiceCall call) {
+    if (recordingVoices) voiceLog.push_back(std::move(call));
+}
+
+bool voiceOpen(int voice) { return voice >= 0 && voice < kStreamVoiceCount && openVoices[voice]; }
+}  // namespace
+
+int openStreamVoice(const char* path, int priority) {
+    int voice = -1;
+    for (int i = 0; i < kStreamVoiceCount && voice < 0; ++i) {
+        if (!openVoices[i]) voice = i;
+    }
+    if (voice >= 0) openVoices[voice] = true;
+    noteVoiceCall({VoiceCall::Kind::Open, voice, path ? path : "", priority, 0});
+    return voice;
+}
+
+int playVoice(int voice, int loopCount, int autoRelease) {
+    if (!voiceOpen(voice)) return -1;
+    noteVoiceCall({VoiceCall::Kind::Play, voice, {}, loopCount, autoRelease});
+    return 0;
+}
+
+int setVoiceVolume(int voice, int volume) {
+    if (!voiceOpen(voice)) return -1;
+    noteVoiceCall({VoiceCall::Kind::Volume, voice, {}, volume, 0});
+    return 0;
+}
+
+int closeStreamVoice(int voice) {
+    if (!voiceOpen(voice)) return -1;
+    openVoices[voice] = false;
+    noteVoiceCall({VoiceCall::Kind::Close, voice, {}, 0, 0});
+    return 0;
+}
+
+void updateTerrainAmbience(bool restart) { noteVoiceCall({VoiceCall::Kind::Ambience, -1, {}, restart ? 1 : 0, 0}); }
+
+void recordVoiceCalls(bool on) {
+    recordingVoices = on;
+    voiceLog.clear();
+    for (bool& open : openVoices) open = false;
+}
+
+const std::vector<VoiceCall>& voiceCalls() { return voiceLog; }
+
+bool streamVoiceOpen(int voice) { return voiceOpen(voice); }
+
 }  // namespace audio

@@ -71,4 +71,36 @@ struct SoundRequest {
 void recordSoundRequests(bool on);
 const std::vector<SoundRequest>& soundRequests();
 
+// Stream and world voices. A voice index is one that openStreamVoice gave; every operation
+// refuses a negative index with -1.
+constexpr int kStreamVoiceCount = 16;
+// A voice streaming a file on disk at a priority; -1 when none can be had. Interim: the voice
+// is kept as bookkeeping only and nothing sounds.
+int openStreamVoice(const char* path, int priority);
+// Starts a voice: loopCount -1 loops for ever, n > 0 plays n times; autoRelease frees the voice
+// when it ends. 0, or -1 for a voice not open.
+int playVoice(int voice, int loopCount, int autoRelease);
+// A voice's volume, 0-127.
+int setVoiceVolume(int voice, int volume);
+// Closes a voice's stream and frees the voice.
+int closeStreamVoice(int voice);
+// Restarts the looping terrain ambience (the night sound at night), or only refreshes its volume.
+void updateTerrainAmbience(bool restart);
+
+// One voice operation the engine was asked for, recorded like the sound requests.
+struct VoiceCall {
+    enum class Kind : uint8_t { Open, Play, Volume, Close, Ambience };
+    Kind kind = Kind::Open;
+    int voice = -1;
+    std::string path;  // Open only
+    int value = 0;     // Open: priority; Play: loop count; Volume: volume; Ambience: restart
+    int flag = 0;      // Play: auto release
+};
+// Interim: recording starts empty when switched on and stops (emptied) when switched off; the
+// open voices are all freed either way.
+void recordVoiceCalls(bool on);
+const std::vector<VoiceCall>& voiceCalls();
+// Whether a voice is open (tests follow a voice's life with it).
+bool streamVoiceOpen(int voice);
+
 }  // namespace audio

@@ -69,7 +69,7 @@ constexpr std::array kTable = {
     host(275, 161, P),
     any(276, 4, P),
     any(280, 28, P),
-    any(290, 90, P),
+    ctl(290, 90, SideW, 80, P),
     any(291, 6, P),
     ctl(300, 345, SideW, 0, G),
     any(310, 5, P),

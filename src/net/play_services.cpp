@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "view/minimap.h"
+#include "view/world_effects.h"
 
 namespace net {
 
@@ -17,6 +18,48 @@ void PlayServices::sleep(uint32_t ms) { platform::sleepMs(ms); }
 void PlayServices::redrawMinimapFeatures() { view::drawMinimapFeatureIcons(); }
 void PlayServices::markMinimapForUpdate() { view::markMinimapDirty(); }
 void PlayServices::closeGameScreens() { view::closeMinimap(); }
+
+void PlayServices::showMessageLine(int side, const std::string& text, int positionKind, int timeUnits, int colour) {
+    view::WorldEffects* effects = view::worldEffects();
+    if (!effects) return;
+    view::MessageLines& lines = effects->messageLines();
+    lines.setMessageLineText(text.c_str(), side);
+    lines.showMessageLine(positionKind, timeUnits, colour, side);
+}
+
+namespace {
+template <typename Step>
+void withWeather(Step step) {
+    if (view::WorldEffects* effects = view::worldEffects()) step(effects->weather());
+}
+}  // namespace
+
+void PlayServices::startLightRain() { withWeather([](view::Weather& w) { w.startLightRain(); }); }
+void PlayServices::startMediumRain() { withWeather([](view::Weather& w) { w.startMediumRain(); }); }
+void PlayServices::startHeavyRain() { withWeather([](view::Weather& w) { w.startHeavyRain(); }); }
+void PlayServices::startLightStorm() { withWeather([](view::Weather& w) { w.startLightStorm(); }); }
+void PlayServices::startMediumStorm() { withWeather([](view::Weather& w) { w.startMediumStorm(); }); }
+void PlayServices::startHeavyStorm() { withWeather([](view::Weather& w) { w.startHeavyStorm(); }); }
+void PlayServices::stopPrecipitation() { withWeather([](view::Weather& w) { w.stopPrecipitation(); }); }
+void PlayServices::lightningFlash() { withWeather([](view::Weather& w) { w.requestLightningFlash(); }); }
+void PlayServices::applyWeatherKind(int kind) { withWeather([kind](view::Weather& w) { w.applyWeatherKind(kind); }); }
+
+bool PlayServices::isDay() const {
+    const view::WorldEffects* effects = view::worldEffects();
+    return !effects || effects->dayNight().isDay();
+}
+
+void PlayServices::beginDaybreak(int stepLength) {
+    if (view::WorldEffects* effects = view::worldEffects()) effects->dayNight().beginDaybreak(stepLength);
+}
+
+void PlayServices::beginNightfall(int stepLength) {
+    if (view::WorldEffects* effects = view::worldEffects()) effects->dayNight().beginNightfall(stepLength);
+}
+
+void PlayServices::receiveChatLine(const uint8_t* payload, uint32_t length, int32_t sender) {
+    if (view::WorldEffects* effects = view::worldEffects()) effects->messageLines().receiveChatLine(payload, length, sender);
+}
 
 PlayServices& playServices() {
     static PlayServices defaults;

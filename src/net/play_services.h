@@ -4,7 +4,8 @@
 // view overlay's message lines and countdown, the world effects (weather, day and night), the
 // view, the minimap, sounds, the trigger logic and the computer players. Until those parts are
 // built the defaults do nothing (or answer "none"); the minimap's already go to the map view's
-// minimap. Tests install a recording subclass, and each part installs its answers when it is
+// minimap, and the message lines', weather's and day and night's to the world effects of the
+// running game. Tests install a recording subclass, and each part installs its answers when it is
 // built.
 #include <cstdint>
 #include <string>
@@ -23,8 +24,7 @@ public:
     virtual void redrawPanelRegion(int /*region*/) {}  // -1: the whole panel
     virtual bool controlPanelExists() const { return false; }
     // A text on a side's message line (position kind 1), or the global line (kind 0).
-    virtual void showMessageLine(int /*side*/, const std::string& /*text*/, int /*positionKind*/, int /*timeUnits*/,
-                                 int /*colour*/) {}
+    virtual void showMessageLine(int side, const std::string& text, int positionKind, int timeUnits, int colour);
     virtual void playSoundFile(const char* /*fileName*/, int /*volume*/) {}
     virtual void playSoundAt(const char* /*fileName*/, int /*tileX*/, int /*tileY*/) {}
     // Whether a tile lies inside the game view (false without a view).
@@ -67,17 +67,18 @@ public:
     // The sound volume of the preferences.
     virtual int soundVolume() const { return 0; }
     // Weather: rain of three strengths, with or without lightning, and one lightning flash.
-    virtual void startLightRain() {}
-    virtual void startMediumRain() {}
-    virtual void startHeavyRain() {}
-    virtual void startLightStorm() {}
-    virtual void startMediumStorm() {}
-    virtual void startHeavyStorm() {}
-    virtual void lightningFlash() {}
+    virtual void startLightRain();
+    virtual void startMediumRain();
+    virtual void startHeavyRain();
+    virtual void startLightStorm();
+    virtual void startMediumStorm();
+    virtual void startHeavyStorm();
+    virtual void stopPrecipitation();
+    virtual void lightningFlash();
     // Day and night: whether it is day now, and the two fades with their step length.
-    virtual bool isDay() const { return true; }
-    virtual void beginDaybreak(int /*stepLength*/) {}
-    virtual void beginNightfall(int /*stepLength*/) {}
+    virtual bool isDay() const;
+    virtual void beginDaybreak(int stepLength);
+    virtual void beginNightfall(int stepLength);
     // The game view: its centre tile (false without a view), centring it on a tile, updating it
     // and rendering a whole frame.
     virtual bool viewCentre(int& /*x*/, int& /*y*/) const { return false; }
@@ -99,7 +100,9 @@ public:
     // The setup room takes a departed player out of its rows.
     virtual void removeSetupRoomPlayer(int /*index*/) {}
     // The weather of the world effects (nothing when they do not exist).
-    virtual void applyWeatherKind(int /*kind*/) {}
+    virtual void applyWeatherKind(int kind);
+    // A chat line (command 290) for the world effects' message lines.
+    virtual void receiveChatLine(const uint8_t* payload, uint32_t length, int32_t sender);
     // The game timer of the game screen and the countdown of the view overlay.
     virtual bool isGameTimerArmed() const { return false; }
     virtual int gameTimerSeconds() const { return 0; }

@@ -340,6 +340,11 @@ bool unpackVictoryCounter(const uint8_t* payload, uint32_t length, VictoryCounte
 
 // ---- handlers
 
+void applyChatLine(const uint8_t* payload, uint32_t length, int32_t sender) {
+    if (!hasWorld() || length != 90) return;
+    playServices().receiveChatLine(payload, length, sender);
+}
+
 void applyAddResources(const uint8_t* payload, uint32_t length, int32_t) { changeResources(payload, length, true); }
 
 void applySpendResources(const uint8_t* payload, uint32_t length, int32_t) {
@@ -647,6 +652,7 @@ void applyHostChanged(int32_t playerIndex) {
 }
 
 void registerPlayerCommands() {
+    registerCommandHandler(kChatLineCode, &applyChatLine);
     registerCommandHandler(kAddResourcesCode, &applyAddResources);
     registerCommandHandler(kSpendResourcesCode, &applySpendResources);
     registerCommandHandler(kWeatherCode, &applyWeather);

@@ -3,11 +3,13 @@
 // the host changing, the players' readiness at game start, resource stocks and the remaining
 // amounts of resource buildings (kept in step by the machines that control them), the host's
 // per-player counters and countdown, resignations, conversion alerts, statistics, player names,
-// player types, victory counters and the weather. Also the session's reactions to a player
+// player types, victory counters, the weather and chat lines. Also the session's reactions to a player
 // leaving and to this machine becoming the host.
 //
 // Payloads (little-endian, packed):
 //   8    0 or 4: none (the setup room closes), or s32 player index of the new host (in play)
+//   290  90: 80-byte text, zero-terminated; s16 sender side 0-5; seven recipient flags (one byte
+//        per side 0-6); one byte not used
 //   509  10: s16 side; s16 amounts of resources 0, 1, 3, 2 (so resource 3 at 6 and 2 at 8)
 //   510  10: as 509
 //   511  2: s16 weather kind 0-13
@@ -34,6 +36,7 @@
 namespace net {
 
 constexpr uint16_t kHostChangedCode = 8;
+constexpr uint16_t kChatLineCode = 290;
 constexpr uint16_t kAddResourcesCode = 509;
 constexpr uint16_t kSpendResourcesCode = 510;
 constexpr uint16_t kWeatherCode = 511;
@@ -115,6 +118,7 @@ bool unpackVictoryCounter(const uint8_t* payload, uint32_t length, VictoryCounte
 
 // Handlers. None acts without a world; sides, player numbers, kinds and operations outside their
 // ranges change nothing.
+void applyChatLine(const uint8_t* payload, uint32_t length, int32_t sender);         // 290
 void applyAddResources(const uint8_t* payload, uint32_t length, int32_t sender);     // 509
 void applySpendResources(const uint8_t* payload, uint32_t length, int32_t sender);   // 510
 void applyWeather(const uint8_t* payload, uint32_t length, int32_t sender);          // 511

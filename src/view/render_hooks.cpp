@@ -1,7 +1,9 @@
-// Interim: the default answers of the render hooks; the fog questions go to the fog map.
+// Interim: the default answers of the render hooks; the fog questions go to the fog map, the
+// world effects' to the running game's world effects.
 #include "view/render_hooks.h"
 
 #include "view/fog_map.h"
+#include "view/world_effects.h"
 
 namespace view {
 namespace {
@@ -34,6 +36,47 @@ void RenderHooks::drawFogOfWarPass(GameView&, const ViewRect* rect) {
 
 void RenderHooks::drawHiddenMapPass(GameView&, const ViewRect* rect) {
     if (fogMap()) fogMap()->drawHiddenMapPass(rect);
+}
+
+bool RenderHooks::worldEffectsExist() const { return worldEffects() != nullptr; }
+void RenderHooks::updateRainVolume() {
+    if (WorldEffects* e = worldEffects()) e->weather().updateRainVolume();
+}
+bool RenderHooks::isPrecipitating() const { return worldEffects() && worldEffects()->weather().isPrecipitating(); }
+void RenderHooks::restoreMessageLineBackgrounds(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->messageLines().restoreMessageLineBackgrounds(view);
+}
+void RenderHooks::eraseSightRings(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->sightRings().eraseSightRings(view);
+}
+void RenderHooks::eraseRainDrops(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->weather().eraseRainDrops(view);
+}
+void RenderHooks::tickClock() {
+    if (WorldEffects* e = worldEffects()) e->dayNight().tickClock();
+}
+void RenderHooks::stepLightning() {
+    if (WorldEffects* e = worldEffects()) e->weather().stepLightning();
+}
+bool RenderHooks::orderLinesShown() const { return worldEffects() && worldEffects()->orderLines().orderLinesShown(); }
+void RenderHooks::invalidateOrderLines(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->orderLines().invalidateOrderLines(view);
+}
+void RenderHooks::moveRain(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->weather().moveRain(view);
+}
+void RenderHooks::drawSightRings(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->sightRings().drawSightRings(view);
+}
+void RenderHooks::drawOrderLines(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->orderLines().drawOrderLines(view);
+}
+void RenderHooks::drawMessageLines(GameView& view) {
+    if (WorldEffects* e = worldEffects()) e->messageLines().drawMessageLines(view);
+}
+bool RenderHooks::sightRingsActive() { return worldEffects() && worldEffects()->sightRings().sightRingsActive(); }
+bool RenderHooks::stepMessageLineTimers() {
+    return worldEffects() && worldEffects()->messageLines().stepMessageLineTimers();
 }
 
 RenderHooks& renderHooks() { return currentHooks ? *currentHooks : defaultHooks; }

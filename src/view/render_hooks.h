@@ -2,11 +2,12 @@
 // What the frame rendering and the terrain drawing ask of the parts drawn with them: the local
 // hero's sound step, the fog of war and the hidden map, the weather, clock, sight rings, order
 // lines and message lines, the overlays and the placement cursor, the countdown, the drag box,
-// the wall layout and the open popup window. The fog questions are answered by the fog map.
+// the wall layout and the open popup window. The fog questions are answered by the fog map, the
+// world effects' by the running game's world effects.
 //
 // Interim: until the other parts are built, their questions go through this interface and the
-// defaults answer that none of them is shown or on: no effects, no overlays, no popup. Each part
-// installs its answers when it is built.
+// defaults answer that none of them is shown or on: no overlays, no popup. Each part installs its
+// answers when it is built.
 //
 // Rectangles are view pixels (x, y, width, height); a null rectangle means the whole view.
 #include <cstdint>
@@ -44,31 +45,31 @@ public:
     virtual void drawHiddenMapPass(GameView& view, const ViewRect* rect);
 
     // --- world effects: weather, day and night, sight rings, message and order lines ----------
-    // Whether the world effects of a running game exist; none of the questions below is asked
-    // without them.
-    virtual bool worldEffectsExist() const { return false; }
-    virtual void updateRainVolume() {}
-    virtual bool isPrecipitating() const { return false; }
+    // The running game's world effects answer these (world_effects.h); without them none of the
+    // questions below is asked.
+    virtual bool worldEffectsExist() const;
+    virtual void updateRainVolume();
+    virtual bool isPrecipitating() const;
     // Before anything is drawn: put back what last frame's message lines, sight rings and rain
     // drops covered.
-    virtual void restoreMessageLineBackgrounds(GameView& /*view*/) {}
-    virtual void eraseSightRings(GameView& /*view*/) {}
-    virtual void eraseRainDrops(GameView& /*view*/) {}
-    virtual void tickClock() {}
-    virtual void stepLightning() {}
+    virtual void restoreMessageLineBackgrounds(GameView& view);
+    virtual void eraseSightRings(GameView& view);
+    virtual void eraseRainDrops(GameView& view);
+    virtual void tickClock();
+    virtual void stepLightning();
     // Order lines flashing, held, or just released; their last rectangles into the redraw list.
-    virtual bool orderLinesShown() const { return false; }
-    virtual void invalidateOrderLines(GameView& /*view*/) {}
+    virtual bool orderLinesShown() const;
+    virtual void invalidateOrderLines(GameView& view);
     // After the world's layers: move and draw the rain, draw the sight rings and order lines,
     // save what the message lines cover and draw them.
-    virtual void moveRain(GameView& /*view*/) {}
-    virtual void drawSightRings(GameView& /*view*/) {}
-    virtual void drawOrderLines(GameView& /*view*/) {}
-    virtual void drawMessageLines(GameView& /*view*/) {}
+    virtual void moveRain(GameView& view);
+    virtual void drawSightRings(GameView& view);
+    virtual void drawOrderLines(GameView& view);
+    virtual void drawMessageLines(GameView& view);
     // True while the rings are shown or being cleared (each call counts the clearing down).
-    virtual bool sightRingsActive() { return false; }
+    virtual bool sightRingsActive();
     // Counts the message lines' timers down once per frame; true while a line is shown or fading.
-    virtual bool stepMessageLineTimers() { return false; }
+    virtual bool stepMessageLineTimers();
 
     // --- overlays: placement cursor, counters, countdown, victory counters, information popup --
     virtual bool placementCursorShown() const { return false; }

@@ -5,6 +5,8 @@
 #include "datakit/demo_codes.h"
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/demo_terrain.h"
+#include "datakit/message_sprite_writer.h"
+#include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/fog_picture_writer.h"
 #include "datakit/effect_sprite_writer.h"
@@ -516,6 +518,15 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& code : demoParticleSpriteCodes()) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : demoParticleSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    // The message lines' boxes and the order lines' marker.
+    for (const std::string& code : demoMessageLineSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : demoMessageLineSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    for (const std::string& code : demoOrderMarkerSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : demoOrderMarkerSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     // The soft edges of the fog of war and the hidden map.
     for (ArchiveEntrySource& picture : fogPictureEntries()) effectEntries.push_back(std::move(picture));

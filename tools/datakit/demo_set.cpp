@@ -9,6 +9,7 @@
 #include "datakit/particle_writer.h"
 #include "datakit/rules_data_writer.h"
 #include "datakit/sprite_writer.h"
+#include "datakit/weather_sound_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -104,6 +105,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoParticles(folder);
     // The demo map: its sides, ground and what stands on it, as scenario chunks.
     ok = ok && writeDemoMap(folder);
+    // The rain loop and the thunder claps.
+    ok = ok && writeDemoWeatherSounds(folder);
     return ok;
 }
 

@@ -24,6 +24,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
 #include "datakit/particle_writer.h"
+#include "datakit/weather_chunk_writer.h"
 #include "datakit/player_command_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
@@ -1156,6 +1157,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     fogChunkSeeds(folder, ok);
     mapChunkSeeds(folder, ok);
     particleSeeds(folder, ok);
+    weatherChunkSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
