@@ -37,6 +37,7 @@ protected:
         audio::recordSoundRequests(true);
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 32, 32)};
+        extendCatalogue(catalogue);
         ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
         terrain.writePack("Grassland", {terraintest::packType("TGX0", 0, 0)});
         display = harness.display.get();
@@ -63,6 +64,9 @@ protected:
         core::resetGameClock();
         platform::setClock(nullptr);
     }
+
+    // A derived fixture may add to the display's catalogue (fonts, more graphics) before it opens.
+    virtual void extendCatalogue(datakit::CatalogueSource&) {}
 
     // A back-buffer pixel and the back buffer's view area, row by row.
     uint16_t backPixel(int x, int y) const { return harness.backPixel(x, y); }
