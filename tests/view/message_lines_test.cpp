@@ -194,6 +194,20 @@ TEST_P(MessageLinesTest, TheViewIsAsItWasOnceTheBoxesGoEvenWhenTheGlobalLineMove
     EXPECT_EQ(firstDifference(before, viewPixels()), "");
 }
 
+TEST_P(MessageLinesTest, TheFrameDrawsALineOverTheWorldAndTakesItAwayAgain) {
+    view_->renderFrame(-1, -1, -1, -1);  // the first frame draws the whole world
+    const std::vector<uint16_t> world = viewPixels();
+    lines().setMessageLineText("The gates are open", -1);
+    lines().showMessageLine(0, -1, 3, -1);
+    view_->renderFrame(-1, -1, -1, -1);
+    int x = 0, y = 0;
+    lines().globalLinePosition(0, x, y);
+    EXPECT_EQ(backPixel(x, y), gfx::teamColourRamps()[3][12]);
+    lines().hideMessageLine(-1);
+    view_->renderFrame(-1, -1, -1, -1);
+    EXPECT_EQ(firstDifference(world, viewPixels()), "");
+}
+
 TEST_P(MessageLinesTest, BoxesShowTheirColourRampAndPlaceTheTextByKind) {
     // The box's corner pixel is the ramp's colour 12 (index 236 of the box sprite).
     struct ColourCase {
