@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "datakit/order_line_writer.h"
 #include "gfx/images.h"
 #include "gfx/sprite_set.h"
 #include "net/control_authority.h"
@@ -377,5 +378,75 @@ TEST_P(OrderLinesTest, DrawingStaysInTheViewAndItsBoundsReachTheRedrawList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, OrderLinesTest, WORLD_EFFECTS_FORMATS);
+
+// With the demo's order icons sheet as graphic 102.
+class OrderIconsTest : public OrderLinesTest {
+protected:
+    void addGraphics(datakit::CatalogueSource& catalogue, std::vector<datakit::ArchiveEntrySource>& pictures) override {
+        while (catalogue.graphics.size() + 1 < view::kOrderIconsGraphic) catalogue.graphics.push_back(gfxtest::picture("", 1, 1));
+        catalogue.graphics.push_back(gfxtest::picture("OrderIcons.bmp", datakit::kOrderIconsWidth, datakit::kOrderIconsHeight, true));
+        pictures.push_back(datakit::orderIconsPicture());
+    }
+    // The pixels that differ from the icon in cell (sx, sy) of the sheet drawn with its top-left
+    // at (x, y): where the sheet has a colour, that colour (the icon is drawn last); below the
+    // view, what was there.
+    int iconMismatches(int sx, int sy, int x, int y, const std::vector<uint16_t>& belowView) {
+        const std::vector<uint32_t> sheet = datakit::orderIconsPixels();
+        int mismatches = 0;
+        for (int dy = 0; dy < 32; ++dy)
+            for (int dx = 0; dx < 32; ++dx) {
+                const uint32_t rgb = sheet[static_cast<size_t>((sy + dy) * datakit::kOrderIconsWidth + sx + dx)];
+                const int px = x + dx, py = y + dy;
+                if (py >= viewtest::kEffectsViewHeight) {
+                    mismatches += py < 600 && backPixel(px, py) != belowView[static_cast<size_t>(py - viewtest::kEffectsViewHeight) * 800 + px];
+                } else if (rgb != 0xFF00FF) {
+                    mismatches += backPixel(px, py) != colour(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+                }
+            }
+        return mismatches;
+    }
+};
+
+TEST_P(OrderIconsTest, IconsComeFromTheirColumnAndPulseRowClippedToTheView) {
+    struct Case {
+        const char* what;
+        int type;
+        int phase;
+        int x, y;  // the end point, in view pixels
+        int sx, sy;
+    } cases[] = {
+        {"strike, phase 0", world::kOrderStrike, 0, 400, 200, 392, 491},
+        {"convert, phase 3", world::kOrderConvert, 3, 400, 200, 424, 523},
+        {"unload, phase 6", world::kOrderUnload, 6, 400, 200, 456, 555},
+        {"convert, phase 13 (p 3)", world::kOrderConvert, 13, 400, 200, 424, 523},
+        {"unload at the view's bottom", world::kOrderUnload, 1, 300, 450, 456, 491},
+    };
+    unit(kEnemy, 400, 200, 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        world::Unit& u = unit(kLocal, c.type == world::kOrderStrike ? 100 : c.x, c.type == world::kOrderStrike ? 100 : c.y,
+                              70 + static_cast<int>(units_.size()));
+        u.orders.appendRecord(order(c.type, 0, 0, 60));
+        select(u);
+        lines().setOrderLinesHeld(true);
+        for (int i = 0; i < c.phase; ++i) {
+            clock.advance(view::kOrderDashStepMs);
+            lines().drawOrderLines(*view_);
+        }
+        paintPattern();
+        std::vector<uint16_t> below;
+        for (int y = viewtest::kEffectsViewHeight; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) below.push_back(backPixel(x, y));
+        lines().collectOrderLines();
+        ASSERT_EQ(lines().entryCount(), 1);
+        ASSERT_EQ(lines().dashPhase(), c.phase);
+        lines().drawOrderLine(0);
+        EXPECT_EQ(iconMismatches(c.sx, c.sy, c.x - 16, c.y - 16, below), 0);
+        lines().setOrderLinesHeld(false);
+        registry().removeFromSelection(u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OrderIconsTest, WORLD_EFFECTS_FORMATS);
 
 }  // namespace

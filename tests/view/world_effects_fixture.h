@@ -37,7 +37,9 @@ protected:
         audio::recordSoundRequests(true);
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 32, 32)};
-        ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
+        std::vector<datakit::ArchiveEntrySource> pictures;
+        addGraphics(catalogue, pictures);
+        ASSERT_TRUE(harness.open(catalogue, pictures, GetParam().format, GetParam().padding, 1));
         terrain.writePack("Grassland", {terraintest::packType("TGX0", 0, 0)});
         display = harness.display.get();
         core::appGlobals().display = display;
@@ -63,6 +65,10 @@ protected:
         core::resetGameClock();
         platform::setClock(nullptr);
     }
+
+    // Further catalogue graphics (graphic n is catalogue.graphics[n - 1]) and their pictures in
+    // "Pics.xcr", for a derived fixture.
+    virtual void addGraphics(datakit::CatalogueSource&, std::vector<datakit::ArchiveEntrySource>&) {}
 
     // A back-buffer pixel and the back buffer's view area, row by row.
     uint16_t backPixel(int x, int y) const { return harness.backPixel(x, y); }
