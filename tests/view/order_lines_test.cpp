@@ -377,6 +377,26 @@ TEST_P(OrderLinesTest, DrawingStaysInTheViewAndItsBoundsReachTheRedrawList) {
     EXPECT_TRUE(covered());
 }
 
+TEST_P(OrderLinesTest, FramesDrawTheFlashAndTheWorldOverItWhenItEnds) {
+    world::Unit& u = unit(kLocal, 200, 150, 20);
+    u.orders.appendRecord(order(world::kOrderMove, 12, 10));
+    u.orders.appendRecord(order(world::kOrderMove, 4, 14));
+    select(u);
+    ASSERT_TRUE(view_->renderFrame(-1, -1, -1, -1));
+    const std::vector<uint16_t> plain = viewPixels();
+    lines().flashOrderIndicators();
+    for (int frame = 0; frame < 5; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(view_->renderFrame(-1, -1, -1, -1));
+        EXPECT_NE(WorldEffectsFixture::firstDifference(viewPixels(), plain), "");
+        clock.advance(120);
+    }
+    // 600 ms on: the flash is over and the frame draws the world back where the lines were.
+    ASSERT_TRUE(view_->renderFrame(-1, -1, -1, -1));
+    EXPECT_EQ(WorldEffectsFixture::firstDifference(viewPixels(), plain), "");
+    EXPECT_FALSE(lines().orderLinesShown());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, OrderLinesTest, WORLD_EFFECTS_FORMATS);
 
 // With the demo's order icons sheet as graphic 102.
