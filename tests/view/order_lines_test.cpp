@@ -270,6 +270,16 @@ TEST_P(OrderLinesTest, TheFlashEndsAt500MsAndAHeldListAtRelease) {
     EXPECT_EQ(WorldEffectsFixture::firstDifference(viewPixels(), before), "");
     EXPECT_EQ(lines().entryCount(), 0);
     EXPECT_FALSE(lines().orderLinesShown());
+
+    // A flash across the wrap of the millisecond clock lasts its 500 ms too.
+    clock.advance(0u - platform::timeGetTime() - 200);
+    lines().flashOrderIndicators();
+    clock.advance(499);
+    lines().drawOrderLines(*view_);
+    EXPECT_TRUE(lines().flashing());
+    clock.advance(1);
+    lines().drawOrderLines(*view_);
+    EXPECT_FALSE(lines().flashing());
 }
 
 TEST_P(OrderLinesTest, TheEndSquareGrowsAndShrinksWithThePhase) {

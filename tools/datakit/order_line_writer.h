@@ -5,6 +5,7 @@
 // pulse steps at y 491, 523 and 555, on the colour key.
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
+#include "view/order_lines.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace datakit {
 
-constexpr int32_t kOrderIconsGraphic = 102;
+constexpr int32_t kOrderIconsGraphic = view::kOrderIconsGraphic;
 constexpr int kOrderIconsWidth = 488, kOrderIconsHeight = 587;
 
 // "<code>.ANI" and its picture for the marker sprite; empty for any other code.
