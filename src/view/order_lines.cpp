@@ -87,6 +87,25 @@ private:
     int left_, top_, right_, bottom_;
 };
 
+// The square at the end point: its side length and colour (8-bit components) by the phase
+// folded to 0-8.
+int squareSize(int p) {
+    static constexpr int kSizes[9] = {2, 4, 6, 8, 10, 10, 8, 6, 4};
+    return kSizes[std::clamp(p, 0, 8)];
+}
+
+void squareColour(int kind, int p, int& r, int& g, int& b) {
+    p = std::clamp(p, 0, 8);
+    const int pulse = 16 * p + 127;
+    switch (kind) {
+    case kOrderLineWithMarker: r = 0, g = 128, b = pulse; break;
+    case kOrderLineToObject: r = pulse, g = 0, b = 0; break;
+    case kOrderMarker:
+    case kOrderUnloadMarker: r = 0, g = pulse, b = pulse; break;
+    default: r = 8 * p, g = 8 * p + 191, b = 8 * p; break;
+    }
+}
+
 }  // namespace
 
 void OrderLines::construct() {
@@ -249,23 +268,6 @@ bool OrderLines::addOrderLine(const world::Order& order, int x, int y, int entry
     entries_[static_cast<size_t>(entry)] = line;
     count_ = static_cast<int16_t>(std::max<int>(count_, entry + 1));
     return true;
-}
-
-int OrderLines::squareSize(int p) {
-    static constexpr int kSizes[9] = {2, 4, 6, 8, 10, 10, 8, 6, 4};
-    return kSizes[std::clamp(p, 0, 8)];
-}
-
-void OrderLines::squareColour(int kind, int p, int& r, int& g, int& b) {
-    p = std::clamp(p, 0, 8);
-    const int pulse = 16 * p + 127;
-    switch (kind) {
-    case kOrderLineWithMarker: r = 0, g = 128, b = pulse; break;
-    case kOrderLineToObject: r = pulse, g = 0, b = 0; break;
-    case kOrderMarker:
-    case kOrderUnloadMarker: r = 0, g = pulse, b = pulse; break;
-    default: r = 8 * p, g = 8 * p + 191, b = 8 * p; break;
-    }
 }
 
 void OrderLines::drawOrderLine(int i) {

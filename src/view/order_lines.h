@@ -79,11 +79,6 @@ public:
     const OrderLine& entry(int i) const { return entries_[static_cast<std::size_t>(i)]; }
     uint32_t flashEnd() const { return flashEnd_; }
 
-    // The square at the end point: side length and colour (8-bit components) for a kind and a
-    // folded phase 0-8.
-    static int squareSize(int p);
-    static void squareColour(int kind, int p, int& r, int& g, int& b);
-
 private:
     int foldedPhase() const { return dashPhase_ > 8 ? 16 - dashPhase_ : dashPhase_; }
 

@@ -342,6 +342,9 @@ TEST_P(OrderLinesTest, TheLineIsDottedEveryEightPixelsWithThePhaseDotAsAPlus) {
         }
     }
     EXPECT_EQ(backPixel(104, 100), under(104, 100));  // between two dots
+    // The end square of a line to a tile at phase 0: 2 x 2 in (0, 191, 0).
+    for (const auto& [x, y] : {std::pair{175, 107}, std::pair{176, 107}, std::pair{175, 108}, std::pair{176, 108}})
+        EXPECT_EQ(backPixel(x, y), colour(0, 191, 0));
 }
 
 TEST_P(OrderLinesTest, DrawingStaysInTheViewAndItsBoundsReachTheRedrawList) {
