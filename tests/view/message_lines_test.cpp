@@ -28,7 +28,9 @@ constexpr const char* kEffectsPack = "Assets\\Effects\\Effects1.xcr";
 // the demo's outline fonts behind font numbers 1-8.
 class MessageLinesTest : public viewtest::WorldEffectsFixture {
 protected:
-    void extendCatalogue(datakit::CatalogueSource& catalogue) override { catalogue.fonts.resize(8); }
+    void addGraphics(datakit::CatalogueSource& catalogue, std::vector<datakit::ArchiveEntrySource>&) override {
+        catalogue.fonts.resize(8);
+    }
     void SetUp() override {
         WorldEffectsFixture::SetUp();
         if (HasFatalFailure()) return;

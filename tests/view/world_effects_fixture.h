@@ -37,8 +37,9 @@ protected:
         audio::recordSoundRequests(true);
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 32, 32)};
-        extendCatalogue(catalogue);
-        ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
+        std::vector<datakit::ArchiveEntrySource> pictures;
+        addGraphics(catalogue, pictures);
+        ASSERT_TRUE(harness.open(catalogue, pictures, GetParam().format, GetParam().padding, 1));
         terrain.writePack("Grassland", {terraintest::packType("TGX0", 0, 0)});
         display = harness.display.get();
         core::appGlobals().display = display;
@@ -65,8 +66,9 @@ protected:
         platform::setClock(nullptr);
     }
 
-    // A derived fixture may add to the display's catalogue (fonts, more graphics) before it opens.
-    virtual void extendCatalogue(datakit::CatalogueSource&) {}
+    // A derived fixture may add to the display's catalogue before it opens: further graphics
+    // (graphic n is catalogue.graphics[n - 1]) with their pictures in "Pics.xcr", fonts.
+    virtual void addGraphics(datakit::CatalogueSource&, std::vector<datakit::ArchiveEntrySource>&) {}
 
     // A back-buffer pixel and the back buffer's view area, row by row.
     uint16_t backPixel(int x, int y) const { return harness.backPixel(x, y); }

@@ -1,5 +1,6 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/interface_writer.h"
+#include "datakit/order_line_writer.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -269,6 +270,9 @@ std::vector<uint32_t> iconStrip(int count, int width, int height) {
 CatalogueSource demoCatalogue(const std::string& archive) {
     CatalogueSource source;
     const std::vector<CatalogueGraphic> minimap = minimapGraphics(archive);
+    // The graphics with numbers of their own: the minimap's and the order icons.
+    std::vector<CatalogueGraphic> numbered = minimap;
+    numbered.push_back(orderIconsGraphic(archive));
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -288,13 +292,13 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     graphic("Panel", "Panel.bmp", 200, 100, 2, false, true);
     graphic("Emblem", "Emblem.qrb", 64, 64, 2, false, true);
     graphic("Font glyphs", "Fonts.bmp", kGlyphCell * kSheetColumns, kGlyphRows * 6, 0, true, false);
-    // Unused numbers up to the start screens' pictures are small blank surfaces; the minimap's
+    // Unused numbers up to the start screens' pictures are small blank surfaces; the numbered
     // graphics take their own numbers on the way.
     const auto padTo = [&](int32_t number) {
         while (static_cast<int32_t>(source.graphics.size()) + 1 < number) {
             const int32_t next = static_cast<int32_t>(source.graphics.size()) + 1;
-            const auto own = std::find_if(minimap.begin(), minimap.end(), [&](const CatalogueGraphic& g) { return g.number == next; });
-            if (own != minimap.end()) source.graphics.push_back(*own);
+            const auto own = std::find_if(numbered.begin(), numbered.end(), [&](const CatalogueGraphic& g) { return g.number == next; });
+            if (own != numbered.end()) source.graphics.push_back(*own);
             else graphic("", "", 1, 1, 4, false, false);
         }
     };
@@ -353,6 +357,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries[7].name = "Strips.bmp";
     entries[7].data = bitmap24Bytes(kStripWidth * kStripColours, kStripHeight, colourStrips());
     for (ArchiveEntrySource& entry : minimapPictures()) entries.push_back(std::move(entry));
+    entries.push_back(orderIconsPicture());
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

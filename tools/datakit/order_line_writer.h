@@ -1,15 +1,30 @@
 #pragma once
-// What the order lines draw besides their dots: the marker sprite of a line to a tile with a
-// marker, and the order icons of graphic slot 102.
+// What the order lines draw besides their dots: the marker sprite "EMRK" (a team-coloured flag on
+// a ring, one frame) and the order icons sheet of graphic slot 102: 32 x 32 icons at x 392 (a
+// target, for a line to an object), 424 (a conversion star) and 456 (an unload arrow), in three
+// pulse steps at y 491, 523 and 555, on the colour key.
 #include "datakit/archive_writer.h"
+#include "datakit/catalogue_writer.h"
+#include "view/order_lines.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace datakit {
 
+constexpr int32_t kOrderIconsGraphic = view::kOrderIconsGraphic;
+constexpr int kOrderIconsWidth = 488, kOrderIconsHeight = 587;
+
 // "<code>.ANI" and its picture for the marker sprite; empty for any other code.
 std::vector<ArchiveEntrySource> demoOrderMarkerSpriteEntries(const std::string& code);
 const std::vector<std::string>& demoOrderMarkerSpriteCodes();
+
+// The catalogue entry of the icons sheet, its picture in `archive`.
+CatalogueGraphic orderIconsGraphic(const std::string& archive);
+// "OrderIcons.bmp" (24-bit, so the colour key comes out right in either format).
+ArchiveEntrySource orderIconsPicture();
+// The sheet's pixels (0xRRGGBB, row by row from the top); the colour key 0xFF00FF where clear.
+std::vector<uint32_t> orderIconsPixels();
 
 }  // namespace datakit
