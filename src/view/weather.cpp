@@ -56,7 +56,8 @@ inline uint16_t lighten(uint16_t pixel, int level, bool rgb555) {
     b += (31 - b) >> level;
     g += (greenMax - g) >> level;
     r += (31 - r) >> level;
-    return static_cast<uint16_t>((r << redShift) | (g << greenShift) | b);
+    const int topBit = rgb555 ? (pixel & 0x8000) : 0;  // 5-5-5 pixels keep their unused bit
+    return static_cast<uint16_t>(topBit | (r << redShift) | (g << greenShift) | b);
 }
 
 // The random changer's outcome table: the new kind by current kind and outcome A-D.
@@ -65,6 +66,14 @@ constexpr uint8_t kRandomKinds[kWeatherKindCount][4] = {
     {0, 4, 6, 6},  {1, 4, 13, 13}, {0, 0, 8, 10},  {0, 0, 9, 10},  {1, 8, 10, 13},
     {8, 8, 13, 13}, {1, 8, 12, 13}, {8, 11, 13, 13}, {8, 11, 6, 6},
 };
+
+// The strength (1 light, 2 medium, 3 heavy) a drop count stands for: the light and medium
+// targets, and the heavy one or a fresh heavy start's floor (the start target of 300).
+int strengthOf(int drops) {
+    if (drops < kMediumRainDrops) return 1;
+    if (drops < kStartTarget) return 2;
+    return 3;
+}
 
 }  // namespace
 
@@ -84,6 +93,7 @@ void Weather::construct() {
     rate_ = 1;
     rainVolume_ = 0;
     rainMarker_ = 0;
+    strength_ = 0;
     lightningOn_ = 0;
     flashOn_ = 0;
     flashRequested_ = 0;
@@ -137,6 +147,7 @@ void Weather::applyWeatherKind(int kind) {
 void Weather::startOfStrength(int drops, bool lightning) {
     if (raining_) {
         targetDrops_ = static_cast<int16_t>(drops);
+        strength_ = static_cast<uint8_t>(strengthOf(drops));
     } else {
         startRain(0, drops, 1);
     }
@@ -159,6 +170,7 @@ void Weather::startRain(int kind, int floor, int rate) {
     stopping_ = 0;
     floor_ = static_cast<int16_t>(std::clamp(floor, 0, kRainDropPool));
     rate_ = static_cast<uint8_t>(std::clamp(rate, 1, 255));
+    strength_ = static_cast<uint8_t>(strengthOf(floor_));
     for (int i = 0; i < kRainDropPool; ++i) {
         drops_[i].respawn = 1;
         drops_[i].skip = 0;
@@ -185,7 +197,7 @@ bool Weather::isPrecipitating() const { return raining_ != 0; }
 int Weather::currentWeatherKind() const {
     int kind = owner_.dayNight().isNight() ? 7 : 0;
     if (raining_) {
-        kind += 1;
+        kind += std::clamp<int>(strength_, 1, 3);
         if (lightningOn_) kind += 3;
     }
     return kind;
@@ -197,6 +209,10 @@ void Weather::setLastChangeTime(int32_t ms) { lastChangeTime_ = ms; }
 // --- the host's random weather ---------------------------------------------------------------
 
 void Weather::sendWeatherKind(int kind) {
+    if (kindSender_) {
+        kindSender_(kind);
+        return;
+    }
     uint8_t payload[2] = {static_cast<uint8_t>(kind), static_cast<uint8_t>(kind >> 8)};
     if (net::NetSession* session = net::activeSession()) {
         session->sendCommand(net::kDestinationAll, net::kWeatherCode, payload, 2, net::executeCommand, true, 0, 0,
@@ -487,6 +503,8 @@ void Weather::restoreChunkState(const WeatherChunkState& state) {
     floor_ = static_cast<int16_t>(std::clamp<int>(state.dropFloor, 0, kRainDropPool));
     rate_ = std::max<uint8_t>(state.dropsPerFrame, 1);
     rainMarker_ = state.rainMarker;
+    // A fresh start aims at 300 drops whatever its strength; its floor then tells it.
+    strength_ = static_cast<uint8_t>(strengthOf(targetDrops_ == kStartTarget ? floor_ : targetDrops_));
     for (int i = 0; i < kRainDropPool; ++i) {
         drops_[i].respawn = 1;
         drops_[i].drawn = 0;

@@ -12,6 +12,7 @@
 //
 // Main thread only; palette changes take the display lock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace view {
@@ -85,11 +86,17 @@ public:
     // step, with thunder, also when it is dry.
     void requestLightningFlash();
     bool isPrecipitating() const;
+    // 0 by day, 7 by night; while it rains 1-3 more by the strength last asked for (light,
+    // medium, heavy), and 3 more again with lightning: every row of the random changer's table
+    // can be reached.
     int currentWeatherKind() const;
     // The host's random weather, from the game screen's tick.
     void changeWeatherAtRandom(int32_t now);
     int32_t lastChangeTime() const;
     void setLastChangeTime(int32_t ms);
+    // Where the random changer's kind goes: command 511 to every machine, run here too, when
+    // empty (the one machine applies it itself when there is no session). Tests record it.
+    void setKindSender(std::function<void(int kind)> sender) { kindSender_ = std::move(sender); }
 
     // Per frame, from the frame rendering.
     void updateRainVolume();
@@ -113,6 +120,7 @@ public:
     int currentDrops() const { return currentDrops_; }
     int dropFloor() const { return floor_; }
     int dropsPerFrame() const { return rate_; }
+    int rainStrength() const { return strength_; }
     bool stopping() const { return stopping_ != 0; }
     bool lightningOn() const { return lightningOn_ != 0; }
     bool flashOn() const { return flashOn_ != 0; }
@@ -145,6 +153,7 @@ private:
     int32_t rainVoice_ = -1;
     int32_t rainVolume_ = 0;
     uint8_t rainMarker_ = 0;
+    uint8_t strength_ = 0;  // 1 light, 2 medium, 3 heavy: the strength last asked for
 
     // Lightning.
     uint8_t lightningOn_ = 0;
@@ -160,6 +169,7 @@ private:
 
     // Random weather.
     int32_t lastChangeTime_ = 0;
+    std::function<void(int kind)> kindSender_;
 };
 
 }  // namespace view
