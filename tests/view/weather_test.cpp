@@ -11,11 +11,15 @@
 #include "core/user_folders.h"
 #include "gfx/sprite_set.h"
 #include "view/fog_map.h"
+#include "weather_rolls.h"
 #include "world_effects_fixture.h"
 
 namespace {
 
 using audio::VoiceCall;
+using weathertest::kTable;
+using weathertest::seedDice;
+using weathertest::seedFor;
 
 class WeatherTest : public viewtest::WorldEffectsFixture {
 protected:
@@ -332,43 +336,6 @@ TEST_P(WeatherTest, ARainingChunkRespawnsEveryDropAndSoundsAgain) {
 INSTANTIATE_TEST_SUITE_P(Formats, WeatherTest, WORLD_EFFECTS_FORMATS);
 
 // --- the host's random weather ----------------------------------------------------------------
-
-// The changer's table: the kind each current kind turns into by outcome A-D.
-constexpr int kTable[14][4] = {
-    {0, 0, 7, 13}, {0, 0, 2, 6},   {0, 1, 5, 6},   {1, 1, 6, 13},  {0, 0, 5, 6},
-    {0, 4, 6, 6},  {1, 4, 13, 13}, {0, 0, 8, 10},  {0, 0, 9, 10},  {1, 8, 10, 13},
-    {8, 8, 13, 13}, {1, 8, 12, 13}, {8, 11, 13, 13}, {8, 11, 6, 6},
-};
-
-// What a sequence of machine-dice rolls from a seed means to the changer: the outcome (0-3 for
-// A-D, 4 none) and the last roll r.
-// Spreads a small seed over both words of a generator (small words make small first rolls).
-void seedDice(core::DiceGenerator& dice, uint32_t seed) { dice.setDiceState(seed * 0x9E3779B9u, seed * 0x85EBCA6Bu + 1); }
-
-struct Rolled {
-    int outcome;
-    int r;
-};
-Rolled rolledFrom(uint32_t seed, bool randomWeather) {
-    static constexpr int kChances[2][4] = {{15, 30, 18, 8}, {12, 25, 20, 10}};
-    core::DiceGenerator dice;
-    seedDice(dice, seed);
-    int outcome = 4;
-    for (int i = 0; i < 4 && outcome == 4; ++i)
-        if (dice.rollDice(1, 100, 0) < kChances[randomWeather ? 1 : 0][i]) outcome = i;
-    return {outcome, dice.rollDice(1, 100, 0)};
-}
-// The first seed whose rolls give the outcome (and an r below 75 or not, when asked).
-uint32_t seedFor(int outcome, bool randomWeather, int rBelow75 = -1) {
-    for (uint32_t seed = 1; seed < 100000; ++seed) {
-        const Rolled rolled = rolledFrom(seed, randomWeather);
-        if (rolled.outcome != outcome) continue;
-        if (rBelow75 >= 0 && (rolled.r < 75) != (rBelow75 == 1)) continue;
-        return seed;
-    }
-    ADD_FAILURE() << "no seed for outcome " << outcome;
-    return 1;
-}
 
 TEST_P(WeatherTest, TheRandomChangerSendsWhatItsTableGivesForTheRolls) {
     std::vector<int> sent;
