@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/sound_engine.h"
+#include "core/game_clock.h"
 #include "gfx/sprite_set.h"
 #include "view/day_night.h"
 
@@ -87,11 +88,14 @@ TEST_P(DayNightTest, FadesStepThroughTheFourPalettesAndEndInDayOrNight) {
         setClock(1, c.nightfall ? 2 : 0, c.nightfall ? 0 : 2);
         audio::recordVoiceCalls(true);
         view_->redrawList().fullRedraw = 0;
+        core::gameClock().gameTime = 4321 + c.len;
         if (c.nightfall) dayNight().beginNightfall(c.len);
         else dayNight().beginDaybreak(c.len);
         EXPECT_EQ(palette(), c.firstPalette);
         EXPECT_EQ(dayNight().savedPalette(), c.firstPalette);
         EXPECT_TRUE(view_->redrawList().fullRedraw);
+        // The random weather waits its full time again from the start of the fade.
+        EXPECT_EQ(effects->weather().lastChangeTime(), 4321 + c.len);
 
         const FadeTrace trace = runFade(200);
         EXPECT_EQ(trace.changes, c.changes);

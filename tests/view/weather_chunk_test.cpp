@@ -116,7 +116,7 @@ protected:
     testsupport::TempFolder folder;
 };
 
-TEST_P(WeatherChunkTest, ASavedNightComesBackThroughAFileAndFadesInAgain) {
+TEST_P(WeatherChunkTest, ASavedStormyNightComesBackThroughAFileAndFadesInAgain) {
     dayNight().beginNightfall(0);
     runFrames(4);
     ASSERT_TRUE(dayNight().isNight());
@@ -124,6 +124,12 @@ TEST_P(WeatherChunkTest, ASavedNightComesBackThroughAFileAndFadesInAgain) {
     saved.hourLength = 7;
     saved.hourFrameCounter = 33;
     dayNight().restoreState(saved);
+    // A storm, and the rings on (the fixture's world has no hero to ring).
+    effects->weather().startHeavyStorm();
+    const view::HeroRingEntry none{};
+    effects->sightRings().showSightRings(0, &none);
+    const view::WeatherChunkState rain = effects->weather().chunkState();
+    ASSERT_TRUE(rain.raining);
 
     const std::string path = folder / "save.bin";
     platform::File out;
@@ -147,6 +153,15 @@ TEST_P(WeatherChunkTest, ASavedNightComesBackThroughAFileAndFadesInAgain) {
     ASSERT_TRUE(view::readWeatherChunk(*effects, in, size));
     EXPECT_EQ(in.seek(0, platform::SeekCurrent), 52);
 
+    const view::WeatherChunkState r = effects->weather().chunkState();
+    EXPECT_TRUE(effects->weather().isPrecipitating());
+    EXPECT_EQ(r.targetDrops, rain.targetDrops);
+    EXPECT_EQ(r.currentDrops, rain.currentDrops);
+    EXPECT_EQ(r.dropFloor, rain.dropFloor);
+    EXPECT_EQ(r.dropsPerFrame, rain.dropsPerFrame);
+    EXPECT_EQ(r.lightningOn, rain.lightningOn);
+    EXPECT_EQ(r.rainMarker, rain.rainMarker);
+    EXPECT_TRUE(effects->sightRings().ringsOn());
     const view::DayNightState& s = dayNight().state();
     EXPECT_TRUE(dayNight().isNight());
     EXPECT_EQ(s.hourLength, 7);
@@ -236,6 +251,49 @@ TEST_P(WeatherChunkTest, ADamagedClockOrPaletteIsMended) {
         EXPECT_EQ(palette(), c.night ? 3 : 0);
         EXPECT_EQ(dayNight().savedPalette(), c.night ? 3 : 0);
     }
+}
+
+TEST_P(WeatherChunkTest, DropCountsStayInThePoolAndTheRainMovesOn) {
+    struct Case {
+        int16_t target, current, floor;
+        uint8_t rate;
+        int16_t targetAfter, currentAfter, floorAfter;
+        uint8_t rateAfter;
+    };
+    const Case cases[] = {
+        {700, 601, 32767, 0, 600, 600, 600, 1},
+        {-1, -300, -32768, 3, 0, 0, 0, 3},
+        {512, 200, 40, 2, 512, 200, 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.target << ", " << c.current << ", " << c.floor << ", " << int{c.rate});
+        effects->constructWorldEffects();
+        datakit::WeatherChunkFields f;
+        f.raining = 1;
+        f.targetDrops = c.target;
+        f.currentDrops = c.current;
+        f.dropFloor = c.floor;
+        f.dropsPerFrame = c.rate;
+        ASSERT_TRUE(read(bodyOf(datakit::weatherChunkBytes(f))));
+        const view::WeatherChunkState r = effects->weather().chunkState();
+        EXPECT_EQ(r.targetDrops, c.targetAfter);
+        EXPECT_EQ(r.currentDrops, c.currentAfter);
+        EXPECT_EQ(r.dropFloor, c.floorAfter);
+        EXPECT_EQ(r.dropsPerFrame, c.rateAfter);
+        // The restored rain draws and erases over the view without leaving the pool.
+        for (int frame = 0; frame < 3; ++frame) {
+            effects->weather().eraseRainDrops(*view_);
+            effects->weather().moveRain(*view_);
+        }
+    }
+}
+
+TEST_P(WeatherChunkTest, RingsOffInTheChunkHideTheRingsShown) {
+    const view::HeroRingEntry none{};
+    effects->sightRings().showSightRings(0, &none);
+    ASSERT_TRUE(effects->sightRings().ringsOn());
+    ASSERT_TRUE(read(bodyOf(datakit::weatherChunkBytes({}))));
+    EXPECT_FALSE(effects->sightRings().ringsOn());
 }
 
 TEST_P(WeatherChunkTest, AFadeCounterFromTheFileNeitherOverflowsNorIndexesOutside) {
