@@ -15,6 +15,7 @@
 #include "world/game_object.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
+#include "world/unit.h"
 #include "world/world_state.h"
 
 #include <algorithm>
@@ -25,12 +26,13 @@ namespace mapview {
 namespace {
 
 constexpr size_t kMaxRings = 25;
+constexpr uint16_t kMarkerKind = 1, kMarkerSize = 4;
 
 // The one viewer whose window is open (the window procedure reaches it through this).
 MapViewer* openViewer = nullptr;
 
-// Sight rings round the local side's heroes, or round its other units when it has none (the
-// demo map has no hero).
+// Sight rings round the local side's heroes; without a hero (the demo map has none), marker
+// rings of kind 1 and four tiles round its other units.
 void showRings(view::WorldEffects& effects) {
     std::vector<view::HeroRingEntry> list;
     std::vector<world::LocalHeroEntry> heroes;
@@ -39,8 +41,13 @@ void showRings(view::WorldEffects& effects) {
     world::listLocalHeroes(*registry, heroes);
     for (const world::LocalHeroEntry& hero : heroes) list.push_back({hero.side, hero.id, 0});
     if (list.empty()) {
-        for (const world::GameObject* o = registry->sideList(kLocalSide); o; o = o->sideNext)
-            if (o->kind == world::kUnit) list.push_back({static_cast<uint8_t>(kLocalSide), o->id, 0});
+        for (world::GameObject* o = registry->sideList(kLocalSide); o; o = o->sideNext) {
+            if (o->kind != world::kUnit) continue;
+            world::Unit& unit = static_cast<world::Unit&>(*o);
+            unit.stats.specialAttack = kMarkerKind << 8;
+            unit.stats.growthCounter = kMarkerSize;
+            list.push_back({static_cast<uint8_t>(kLocalSide), o->id, 0});
+        }
     }
     if (list.size() > kMaxRings) list.resize(kMaxRings);
     effects.sightRings().showSightRings(static_cast<int>(list.size()), list.data());
