@@ -29,7 +29,6 @@ class WorldEffects;
 constexpr uint32_t kWeatherChunkTag = 0x434C4F53;  // "SOLC" read as a little-endian word
 constexpr uint32_t kWeatherChunkSize = 52;         // the size word: head and body
 constexpr uint32_t kWeatherChunkBodySize = 44;
-constexpr int kRainDropPool = 600;
 constexpr int kPaletteCount = 8;
 
 // The body's fields as the game holds them.
