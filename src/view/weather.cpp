@@ -9,13 +9,11 @@
 #include "core/game_clock.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
-#include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "net/player_commands.h"
-#include "platform/threads.h"
 #include "view/back_buffer_lock.h"
 #include "view/game_view.h"
 #include "view/render_hooks.h"
@@ -382,13 +380,7 @@ void Weather::eraseRainDrops(GameView& view) {
 // --- lightning -------------------------------------------------------------------------------
 
 void Weather::setPalette(int palette) {
-    gfx::Display* display = core::appGlobals().display;
-    if (display) {
-        platform::RecursiveLock hold(display->displayLock());
-        gfx::mainSpriteSet().defaultPalette = static_cast<int16_t>(palette);
-    } else {
-        gfx::mainSpriteSet().defaultPalette = static_cast<int16_t>(palette);
-    }
+    DayNight::applyDefaultPalette(palette);
     const bool changed = owner_.dayNight().shownPalette() != palette;
     owner_.dayNight().setShownPalette(palette);
     if (changed) owner_.view().requestRedraw();

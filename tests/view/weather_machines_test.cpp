@@ -72,16 +72,22 @@ protected:
 TEST_F(WeatherMachines, TheHostsRandomChangeGivesBothMachinesTheSameWeather) {
     changeAtRandom(0);
     deliver();
+    // The nightfall runs its 52 frames on each machine.
+    for (int m = 0; m < 2; ++m)
+        for (int i = 0; i < 52; ++i) effects_[m]->dayNight().tickClock();
     for (int m = 0; m < 2; ++m) {
         SCOPED_TRACE(m);
         EXPECT_TRUE(weatherOf(m).isPrecipitating());
         EXPECT_TRUE(weatherOf(m).lightningOn());
     }
-    EXPECT_EQ(weatherOf(1).currentWeatherKind(), weatherOf(0).currentWeatherKind());
+    EXPECT_EQ(weatherOf(0).currentWeatherKind(), 13);  // a heavy storm (by the strength asked for) at night
+    EXPECT_EQ(weatherOf(1).currentWeatherKind(), 13);
     EXPECT_EQ(weatherOf(1).targetDrops(), weatherOf(0).targetDrops());
     EXPECT_EQ(weatherOf(1).dropFloor(), weatherOf(0).dropFloor());
-    EXPECT_EQ(effects_[1]->dayNight().isNight(), effects_[0]->dayNight().isNight());
-    EXPECT_EQ(effects_[1]->dayNight().savedPalette(), effects_[0]->dayNight().savedPalette());
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_TRUE(effects_[m]->dayNight().isNight());
+        EXPECT_EQ(effects_[m]->dayNight().savedPalette(), 3);
+    }
 }
 
 TEST_F(WeatherMachines, AGuestNeitherChangesTheWeatherNorForcesIt) {

@@ -35,6 +35,12 @@ protected:
     }
 
     view::Weather& weather() { return effects->weather(); }
+    // Night, at once: a fade of length 0 ends in four frames.
+    void makeNight() {
+        effects->dayNight().beginNightfall(0);
+        for (int i = 0; i < 4; ++i) effects->dayNight().tickClock();
+        ASSERT_TRUE(effects->dayNight().isNight());
+    }
 
     // The weather's steps of one frame, in the frame rendering's order.
     void frame() {
@@ -136,6 +142,28 @@ TEST_P(WeatherTest, EveryKindSetsItsStrengthAndLightning) {
     weather().applyWeatherKind(14);  // no such kind
     weather().applyWeatherKind(-1);
     EXPECT_TRUE(weather().stopping());
+}
+
+TEST_P(WeatherTest, KindsTurnNightIntoDayAndDayIntoNight) {
+    // Kind 0 at night: the daybreak fade starts from the dark palette and the rain stops.
+    makeNight();
+    weather().applyWeatherKind(8);
+    EXPECT_EQ(weather().currentWeatherKind(), 8);
+    weather().applyWeatherKind(0);
+    EXPECT_EQ(effects->dayNight().state().fadeDirection, view::DayNight::kFadeDaybreak);
+    EXPECT_EQ(gfx::mainSpriteSet().defaultPalette, 3);
+    EXPECT_TRUE(weather().stopping());
+    EXPECT_EQ(framesUntilDry(10), 1);  // 31 drops, floor 40
+    for (int i = 0; i < 52; ++i) effects->dayNight().tickClock();
+    EXPECT_TRUE(effects->dayNight().isDay());
+    EXPECT_EQ(weather().currentWeatherKind(), 0);
+
+    // Kind 11 by day: nightfall and a light storm.
+    weather().applyWeatherKind(11);
+    EXPECT_EQ(effects->dayNight().state().fadeDirection, view::DayNight::kFadeNightfall);
+    for (int i = 0; i < 52; ++i) effects->dayNight().tickClock();
+    EXPECT_TRUE(effects->dayNight().isNight());
+    EXPECT_EQ(weather().currentWeatherKind(), 11);
 }
 
 TEST_P(WeatherTest, AStoppingRainEndsAtItsFloorAlsoBelowItOrSteppedPast) {
@@ -342,8 +370,9 @@ TEST_P(WeatherTest, TheRandomChangerSendsWhatItsTableGivesForTheRolls) {
     const auto expectSent = [&](int d, bool randomWeather, uint32_t seed, int expected) {
         SCOPED_TRACE("kind " + std::to_string(d) + (randomWeather ? " random weather" : "") + " seed " +
                      std::to_string(seed));
-        weather().construct();
+        effects->constructWorldEffects();
         weather().setKindSender([&](int kind) { sent.push_back(kind); });
+        if (d >= 7) makeNight();
         if (d != 0) weather().applyWeatherKind(d);
         ASSERT_EQ(weather().currentWeatherKind(), d);
         core::advancedOptions().randomWeather = randomWeather ? 1 : 0;
@@ -358,7 +387,7 @@ TEST_P(WeatherTest, TheRandomChangerSendsWhatItsTableGivesForTheRolls) {
         weather().stopWeatherSounds();
     };
     for (bool randomWeather : {false, true}) {
-        for (int d = 0; d < 7; ++d) {
+        for (int d = 0; d < 14; ++d) {
             for (int outcome = 0; outcome < 5; ++outcome) {
                 int n = outcome < 4 ? kTable[d][outcome] : d;
                 if (d == 0 && outcome == 2) n = 7;  // r below 75 (the other r below)
