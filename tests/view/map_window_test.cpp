@@ -2,7 +2,9 @@
 // on the demo set: the screen shows the demo tilesets' colours where the demo map puts them, and
 // after one Right-arrow key the same colours 32 pixels further left; the demo map's buildings
 // stand over the ground where the map places them; with the fog on, clear ground round the
-// viewer, grey where it looked before, black beyond, and a soft edge between. Once per
+// viewer, grey where it looked before, black beyond, and a soft edge between; a storm lightens
+// streaks over the ground and, once the rain has ended and the rings are off, leaves the picture
+// of the dry map pixel for pixel; after nightfall the ground shows its night palette. Once per
 // back-buffer format.
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
@@ -10,10 +12,12 @@
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
+#include "view/terrain_types.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -28,13 +32,18 @@ class MapWindow : public ::testing::TestWithParam<bool> {
 protected:
     // Writes the demo set, starts the virtual screen and the viewer on it with these words after
     // the data folder (and RGB555 for the 5-5-5 case).
-    void startViewer(std::vector<std::string> words) {
-        for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-        ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-        ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+    void startViewer(std::vector<std::string> words) { startViewer(program, std::move(words)); }
+    // The same with another process; the demo set and the screen are made once.
+    void startViewer(testsupport::ProgramProcess& process, std::vector<std::string> words) {
+        if (!screenStarted) {
+            for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+            ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+            ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+            screenStarted = true;
+        }
         words.insert(words.begin(), root / "install");
         if (GetParam()) words.push_back("RGB555");
-        ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
+        ASSERT_TRUE(process.start(VALDREKON_MAPVIEW, words, root / "tmp",
                                   testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
     }
     std::string errors() const {
@@ -45,6 +54,7 @@ protected:
     testsupport::TempFolder root;
     testsupport::VirtualScreen screen;
     testsupport::ProgramProcess program;
+    bool screenStarted = false;
 };
 
 // What the screen should show at the sample points with the view at (left, 0).
@@ -205,6 +215,122 @@ TEST_P(MapWindow, FogShowsWhatTheViewerSeesHasSeenAndNeverSaw) {
         if (sum > 0 && sum * 10 < full * 9) ++faded;
     }
     EXPECT_GT(faded, 0) << "no soft edge between the seen ground and the black";
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+}
+
+// waitUntil for conditions that read the whole screen: bounded by the clock, not by the count
+// of looks, since each look takes a while.
+template <typename Condition>
+bool waitWithin(int timeoutMs, Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool met = false;
+    testsupport::waitUntil(timeoutMs, [&] {
+        met = condition();
+        return met || std::chrono::steady_clock::now() >= deadline;
+    });
+    return met;
+}
+
+// Every pixel of the view (800 x 456), row by row.
+std::vector<testsupport::ScreenPoint> viewPoints() {
+    std::vector<testsupport::ScreenPoint> points;
+    for (int y = 0; y < 456; ++y)
+        for (int x = 0; x < 800; ++x) points.push_back({x, y});
+    return points;
+}
+
+// Whether a colour is a lightened copy of another: no channel darker, at least one lighter.
+bool lighter(int64_t shown, int64_t under) {
+    const Channels a = channels(shown), b = channels(under);
+    return a.red >= b.red && a.green >= b.green && a.blue >= b.blue && a.sum() > b.sum();
+}
+
+TEST_P(MapWindow, AStormLightensStreaksAndLeavesTheDryPictureOnceItEnds) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
+    const bool rgb555 = GetParam();
+    const std::vector<testsupport::ScreenPoint> all = viewPoints();
+
+    // The dry picture: the ground shows and two looks a moment apart agree.
+    ASSERT_NO_FATAL_FAILURE(startViewer({"STILL"}));
+    const testsupport::ScreenPoint meadow{16, 5 * 24 + 12};
+    const int64_t meadowColour = viewtest::shownDemoColour(viewtest::demoMapColour(meadow.x, meadow.y, 0, 0), rgb555);
+    std::vector<int64_t> dry, look;
+    const bool settled = waitWithin(kWaitMs, [&] {
+        if (screen.pixels({meadow})[0] != meadowColour) return false;
+        look = screen.pixels(all);
+        const bool same = look == dry;
+        dry = look;
+        return same;
+    });
+    ASSERT_TRUE(settled) << "the dry map did not settle; " << errors();
+    ASSERT_TRUE(program.signal(SIGTERM));
+    ASSERT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+
+    // The storm, with the local side's rings: most of the picture as dry, streaks lightened.
+    testsupport::ProgramProcess stormy;
+    ASSERT_NO_FATAL_FAILURE(startViewer(stormy, {"STILL", "STORM", "RINGS"}));
+    int lightened = 0;
+    const bool raining = waitWithin(kWaitMs, [&] {
+        look = screen.pixels(all);
+        size_t same = 0;
+        lightened = 0;
+        for (size_t i = 0; i < all.size(); ++i) {
+            same += look[i] == dry[i] ? 1 : 0;
+            lightened += lighter(look[i], dry[i]) ? 1 : 0;
+        }
+        return same * 10 >= all.size() * 9 && lightened >= 200;
+    });
+    EXPECT_TRUE(raining) << "no lightened streaks over the dry picture (" << lightened << " pixels); " << errors();
+
+    // R stops the rain and hides the rings: once the rain has died down, the dry picture again.
+    ASSERT_EQ(screen.run("xdotool mousemove 790 590"), 0);
+    ASSERT_EQ(screen.run("xdotool key r"), 0);
+    size_t differing = 0;
+    const bool cleared = waitWithin(kWaitMs, [&] {
+        look = screen.pixels(all);
+        differing = 0;
+        for (size_t i = 0; i < all.size(); ++i) differing += look[i] != dry[i] ? 1 : 0;
+        return differing == 0;
+    });
+    EXPECT_TRUE(cleared) << differing << " pixels differ from the dry picture; " << errors();
+
+    ASSERT_TRUE(stormy.signal(SIGTERM));
+    EXPECT_EQ(stormy.wait(kWaitMs), std::optional<int>(0)) << errors();
+}
+
+TEST_P(MapWindow, AfterNightfallTheGroundShowsItsNightPalette) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    const bool rgb555 = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startViewer({"STILL", "NIGHT"}));
+
+    // The tilesets' colours at the sample points through palette 3 (dark blue), as the screen
+    // shows them.
+    std::vector<testsupport::ScreenPoint> points;
+    std::vector<int64_t> night, day;
+    for (const viewtest::ViewPoint& p : viewtest::kDemoMapPoints) {
+        points.push_back({p.x, p.y});
+        const int64_t colour = viewtest::demoMapColour(p.x, p.y, 0, 0);
+        uint32_t table[256] = {static_cast<uint32_t>(colour)};
+        view::PaletteSet set;
+        view::convertPaletteSet(set, table, rgb555);
+        const platform::PixelFormat format = rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+        night.push_back(platform::shownColour(set.palettes[3][0], format, platform::identityGammaRamp()) & 0xFFFFFF);
+        day.push_back(viewtest::shownDemoColour(colour, rgb555));
+    }
+    std::vector<int64_t> shown;
+    const bool dark = testsupport::waitUntil(kWaitMs, [&] {
+        shown = screen.pixels(points);
+        return shown == night;
+    });
+    EXPECT_TRUE(dark) << errors();
+    for (size_t i = 0; i < points.size(); ++i) {
+        SCOPED_TRACE(viewtest::kDemoMapPoints[i].what);
+        EXPECT_EQ(shown[i], night[i]);
+        EXPECT_NE(night[i], day[i]);
+    }
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
