@@ -250,15 +250,16 @@ bool OrderLines::addOrderLine(const world::Order& order, int x, int y, int entry
     includePoint(line, line.endX, line.endY, margin);
 
     if (line.kind == kOrderLineWithMarker) {
-        // The ghost of the building to be built, when the code has both a picture and a type.
+        // The ghost of what is to be built, when the code has a picture: raised by the building
+        // type's height when it is a building, at the tile centre otherwise.
         const auto code = static_cast<uint32_t>(order.targetId);
         const int animation = code ? gfx::mainSpriteSet().findAnimation(code) : -1;
         const rules::BuildingType* type = code ? rules::findBuildingType(code) : nullptr;
-        if (animation >= 0 && type) {
+        if (animation >= 0) {
             line.markerCode = code;
             line.markerAnimation = animation;
             line.markerX = line.endX;
-            line.markerY = line.endY - (type->footprint.height - 1) / 2 * kTileHeight;
+            line.markerY = line.endY - (type ? (type->footprint.height - 1) / 2 * kTileHeight : 0);
             int32_t l = 0, t = 0, r = 0, b = 0;
             gfx::mainSpriteSet().animationBounds(animation, kMarkerAction, l, t, r, b);
             includePoint(line, line.markerX + l, line.markerY + t, 0);

@@ -189,7 +189,7 @@ TEST_P(OrderLinesTest, OrdersMakeEntriesByTheirType) {
     EXPECT_FALSE(lines().addOrderLine(order(world::kOrderMove, 1, 1), 0, 0, view::kMaxOrderLines, false));
 }
 
-TEST_P(OrderLinesTest, ABuildMarkerNeedsBothAPictureAndABuildingType) {
+TEST_P(OrderLinesTest, ABuildMarkerNeedsAPictureAndIsRaisedOnlyByABuildingType) {
     rules::TypeTables& tables = rules::typeTables();
     const uint16_t savedCount = tables.buildingCount;
     const rules::BuildingType savedRow = tables.buildings[savedCount];
@@ -212,7 +212,8 @@ TEST_P(OrderLinesTest, ABuildMarkerNeedsBothAPictureAndABuildingType) {
     struct Case {
         uint32_t code;
         bool marker;
-    } cases[] = {{both, true}, {pictureOnly, false}, {typeOnly, false}, {0, false}};
+        int raise;
+    } cases[] = {{both, true, 24}, {pictureOnly, true, 0}, {typeOnly, false, 0}, {0, false, 0}};
     for (const Case& c : cases) {
         lines().construct();
         ASSERT_TRUE(lines().addOrderLine(order(world::kOrderBuild, 10, 6, static_cast<int32_t>(c.code)), 60, 50, 0, true));
@@ -220,9 +221,9 @@ TEST_P(OrderLinesTest, ABuildMarkerNeedsBothAPictureAndABuildingType) {
         EXPECT_EQ(e.kind, view::kOrderLineWithMarker);
         EXPECT_EQ(e.markerCode != 0, c.marker) << c.code;
         if (c.marker) {
-            EXPECT_EQ(e.markerAnimation, set.findAnimation(both));
+            EXPECT_EQ(e.markerAnimation, set.findAnimation(c.code));
             EXPECT_EQ(e.markerX, 10 * 32 + 16);
-            EXPECT_EQ(e.markerY, 6 * 24 + 12 - 24);  // raised by (3 - 1) / 2 tiles
+            EXPECT_EQ(e.markerY, 6 * 24 + 12 - c.raise);  // a building: raised by (3 - 1) / 2 tiles
         }
         // Drawing it is safe with or without a marker.
         lines().drawOrderLine(0);
