@@ -25,14 +25,20 @@ class WeatherTest : public viewtest::WorldEffectsFixture {
 protected:
     void SetUp() override {
         WorldEffectsFixture::SetUp();
+        savedVolume_ = core::preferences().overallVolume;
+        savedRandomWeather_ = core::advancedOptions().randomWeather;
         core::preferences().overallVolume = 100;
         core::advancedOptions().randomWeather = 0;
         gfx::mainSpriteSet().defaultPalette = 0;
     }
     void TearDown() override {
         gfx::mainSpriteSet().defaultPalette = 0;
+        core::preferences().overallVolume = savedVolume_;
+        core::advancedOptions().randomWeather = savedRandomWeather_;
         WorldEffectsFixture::TearDown();
     }
+    int16_t savedVolume_ = 0;
+    uint8_t savedRandomWeather_ = 0;
 
     view::Weather& weather() { return effects->weather(); }
     // Night, at once: a fade of length 0 ends in four frames.
