@@ -1,11 +1,12 @@
 // mapview: opens an 800 x 600 window on a demo data folder and shows the demo map, its ground and
 // the objects on it, loaded as a single-player game.
-//   mapview [data folder] [RGB555] [STILL] [FOG]
+//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
 // of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the
 // hidden map, with one viewer on the map: black where nothing was seen, grey where it looked
-// before, clear round where it stands. The arrow keys scroll by a tile;
-// Escape or closing the window ends the program.
+// before, clear round where it stands. STORM starts a heavy storm, NIGHT lets the night fall,
+// RINGS shows sight rings round the local side's units. The arrow keys scroll by a tile; R stops
+// the rain and hides the rings; Escape or closing the window ends the program.
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
 #include "platform/messages.h"
@@ -29,10 +30,16 @@ int main(int argc, char** argv) {
             options.animation = false;
         } else if (word == "FOG") {
             options.fog = true;
+        } else if (word == "STORM") {
+            options.storm = true;
+        } else if (word == "NIGHT") {
+            options.night = true;
+        } else if (word == "RINGS") {
+            options.rings = true;
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG]\n");
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS]\n");
             return 2;
         }
     }

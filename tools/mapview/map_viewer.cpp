@@ -10,7 +10,12 @@
 #include "frontend/game_setup.h"
 #include "view/fog_map.h"
 #include "view/view_services.h"
+#include "view/world_effects.h"
 #include "world/figures/figure_map.h"
+#include "world/game_object.h"
+#include "world/object_registry.h"
+#include "world/side_tick.h"
+#include "world/world_state.h"
 
 #include <algorithm>
 #include <vector>
@@ -19,8 +24,27 @@ namespace mapview {
 
 namespace {
 
+constexpr size_t kMaxRings = 25;
+
 // The one viewer whose window is open (the window procedure reaches it through this).
 MapViewer* openViewer = nullptr;
+
+// Sight rings round the local side's heroes, or round its other units when it has none (the
+// demo map has no hero).
+void showRings(view::WorldEffects& effects) {
+    std::vector<view::HeroRingEntry> list;
+    std::vector<world::LocalHeroEntry> heroes;
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    if (!registry) return;
+    world::listLocalHeroes(*registry, heroes);
+    for (const world::LocalHeroEntry& hero : heroes) list.push_back({hero.side, hero.id, 0});
+    if (list.empty()) {
+        for (const world::GameObject* o = registry->sideList(kLocalSide); o; o = o->sideNext)
+            if (o->kind == world::kUnit) list.push_back({static_cast<uint8_t>(kLocalSide), o->id, 0});
+    }
+    if (list.size() > kMaxRings) list.resize(kMaxRings);
+    effects.sightRings().showSightRings(static_cast<int>(list.size()), list.data());
+}
 
 }  // namespace
 
@@ -86,7 +110,7 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
 
     if (!setUpView(error)) return false;
     view_->setWaterAnimation(options.animation);
-    return true;
+    return setUpEffects(options, error);
 }
 
 bool MapViewer::setUpView(std::string& error) {
@@ -154,8 +178,21 @@ void MapViewer::sightPass() {
     sightCall_ = (sightCall_ + 1) % 40;
 }
 
+bool MapViewer::setUpEffects(const MapViewerOptions& options, std::string& error) {
+    view::WorldEffects* effects = view::createWorldEffects();
+    if (!effects) {
+        error = "the world effects could not be made";
+        return false;
+    }
+    if (options.storm) effects->weather().startHeavyStorm();
+    if (options.night) effects->dayNight().beginNightfall(3);
+    if (options.rings) showRings(*effects);
+    return true;
+}
+
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
+    view::freeWorldEffects();
     game_.close();
     if (view_) {
         view::freeGameView();
@@ -176,6 +213,13 @@ void MapViewer::close() {
 void MapViewer::onKey(uintptr_t key) {
     if (key == kKeyEscape) {
         requestClose();
+        return;
+    }
+    if (key == kKeyClearWeather) {
+        if (view::WorldEffects* effects = view::worldEffects()) {
+            effects->weather().stopPrecipitation();
+            effects->sightRings().hideSightRings();
+        }
         return;
     }
     if (!view_) return;

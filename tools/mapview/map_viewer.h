@@ -3,7 +3,9 @@
 // display at 800 x 600 in a window, the game view over the whole picture), reads the demo map
 // ("Scenario\Demo.map") into a single-player game (map_game.h) and draws its ground and objects
 // frame by frame; with the fog on, one viewer's sight lifts the fog of war and the hidden map
-// round it. The arrow keys scroll by a tile; Escape or closing the window ends it.
+// round it. The game's world effects lie over the view: a heavy storm, the fall of night and the
+// local side's sight rings can be asked for at the start. The arrow keys scroll by a tile; R
+// stops the rain and hides the rings; Escape or closing the window ends it.
 //
 // The demo map's chunks carry no map size: the view takes the demo layout's (demo_map_layout.h).
 // The data folder must hold the demo set as datakit writes it; the viewer works in the current
@@ -25,6 +27,9 @@ struct MapViewerOptions {
     bool windowed = true;         // a window of the picture's size, not the whole desktop
     bool fog = false;             // fog of war and the hidden map, with one viewer on the map
     bool figures = true;          // the map's objects over the ground
+    bool storm = false;           // a heavy storm (rain and lightning) from the start
+    bool night = false;           // nightfall at the start
+    bool rings = false;           // sight rings round the local side's units
     int presentPeriodMs = 40;
 };
 
@@ -35,6 +40,7 @@ constexpr int kViewerFirstX = 7, kViewerX = 16, kViewerY = 9;
 
 // The virtual-key codes the viewer answers.
 constexpr uintptr_t kKeyEscape = 0x1B, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28;
+constexpr uintptr_t kKeyClearWeather = 'R';
 constexpr uint32_t kFramePeriodMs = 25;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
 
@@ -49,7 +55,8 @@ public:
     bool open(const MapViewerOptions& options, std::string& error);
     void close();
 
-    // Arrows move the scroll target by one tile and bring the view there; Escape asks to close.
+    // Arrows move the scroll target by one tile and bring the view there; R stops the rain and
+    // hides the rings; Escape asks to close.
     void onKey(uintptr_t key);
     // One frame at real time `now`: terrain animation, view update, drawing.
     void frame(uint32_t now);
@@ -71,6 +78,8 @@ private:
     // With the fog on: the fog map (before the map is read), and the viewer's walk (after).
     bool setUpFog(std::string& error);
     void walkViewer();
+    // The world effects over the view, with the storm, night and rings asked for.
+    bool setUpEffects(const MapViewerOptions& options, std::string& error);
     // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
     // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
     void sightPass();
