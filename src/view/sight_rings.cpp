@@ -160,6 +160,7 @@ ViewArea viewArea(const GameView& view, const BackBufferLock& lock) {
 
 DotTarget dotTarget(const ViewArea& area, const BackBufferLock& lock) {
     DotTarget t;
+    if (area.width <= 0 || area.height <= 0) return t;
     t.origin = reinterpret_cast<uint8_t*>(lock.row(area.originY)) + static_cast<ptrdiff_t>(area.originX) * 2;
     t.pitch = lock.pitch;
     t.width = area.width;
