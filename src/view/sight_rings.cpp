@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "view/back_buffer_lock.h"
 #include "view/game_view.h"
@@ -25,12 +26,6 @@ constexpr int kRampEnds[SightRings::kRampKinds][2][3] = {
     {{1, 1, 1}, {16, 1, 1}},     {{31, 31, 31}, {1, 31, 31}},
 };
 
-// The blend mode of a dot's four pixels, rows top to bottom, pixels left to right: 1 on the
-// diagonal, 2 off it. Every point uses the same dot.
-constexpr int kDotPattern[4] = {1, 2, 2, 1};
-constexpr int kDotX[4] = {0, 1, 0, 1};
-constexpr int kDotY[4] = {0, 0, 1, 1};
-
 world::GameObject* lookUp(const SightRing& ring) {
     world::ObjectRegistry* registry = world::objectRegistry();
     return registry ? registry->findObject(ring.objectId, ring.side) : nullptr;
@@ -44,19 +39,103 @@ world::Unit* placedUnit(const SightRing& ring) {
     return static_cast<world::Unit*>(object);
 }
 
-// Blends one channel: mode 1 leans a quarter toward the ramp, mode 2 halfway.
-inline int blendChannel(int old, int ramp, int mode) { return mode == 1 ? (3 * old + ramp) / 4 : (old + ramp) / 2; }
+// A dot is 2 x 2 pixels, numbered rows top to bottom, pixels left to right. Pixels 0 and 3 (the
+// diagonal) lean a quarter toward the ramp colour, pixels 1 and 2 halfway. Every point uses the
+// same dot.
+template <bool Rgb555, int Mode>
+inline uint16_t blendDotPixel(uint16_t pixel, int red, int green, int blue) {
+    constexpr int kRedShift = Rgb555 ? 10 : 11;
+    constexpr int kGreenMask = Rgb555 ? 0x1F : 0x3F;
+    const auto mix = [](int old, int ramp) { return Mode == 1 ? (3 * old + ramp) >> 2 : (old + ramp) >> 1; };
+    const int b = mix(pixel & 0x1F, blue);
+    const int g = mix((pixel >> 5) & kGreenMask, green);
+    const int r = mix((pixel >> kRedShift) & 0x1F, red);
+    return static_cast<uint16_t>((r << kRedShift) | (g << 5) | b);
+}
 
-inline uint16_t blendPixel(uint16_t pixel, int red, int green, int blue, int mode, bool rgb555) {
-    const int b = blendChannel(pixel & 0x1F, blue, mode);
-    if (rgb555) {
-        const int g = blendChannel((pixel >> 5) & 0x1F, green, mode);
-        const int r = blendChannel((pixel >> 10) & 0x1F, red, mode);
-        return static_cast<uint16_t>((r << 10) | (g << 5) | b);
+// One dot pixel: saved and blended, unless it is black.
+template <bool Rgb555, int Mode>
+inline void blendInto(uint16_t& pixel, uint16_t& saved, unsigned& mask, unsigned bit, int red, int green, int blue) {
+    if (pixel == 0) return;
+    saved = pixel;
+    mask |= bit;
+    pixel = blendDotPixel<Rgb555, Mode>(pixel, red, green, blue);
+}
+
+// The view's pixels in the back buffer.
+struct DotTarget {
+    uint8_t* origin = nullptr;  // the view's top-left pixel
+    int pitch = 0;              // bytes
+    int width = 0, height = 0;
+    uint16_t* at(int x, int y) const {
+        return reinterpret_cast<uint16_t*>(origin + static_cast<ptrdiff_t>(y) * pitch) + x;
     }
-    const int g = blendChannel((pixel >> 5) & 0x3F, green * 2, mode);
-    const int r = blendChannel((pixel >> 11) & 0x1F, red, mode);
-    return static_cast<uint16_t>((r << 11) | (g << 5) | b);
+    uint16_t* below(uint16_t* pixel) const {
+        return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixel) + pitch);
+    }
+};
+
+// One ring's trail: its ellipse, where its head and centre are, its ramp, and its saved pixels
+// and masks (per point, which dot pixels were saved).
+struct RingDots {
+    const int16_t* ellipse = nullptr;  // the size's points, x and y
+    int head = 0;
+    int centreX = 0, centreY = 0;  // view pixels, less the dot's offset
+    const uint8_t* red = nullptr;
+    const uint8_t* green = nullptr;
+    const uint8_t* blue = nullptr;
+    uint16_t* saved = nullptr;
+    uint8_t* mask = nullptr;
+};
+
+// Draws the trail head first; true when any pixel was blended.
+template <bool Rgb555>
+bool drawDots(const RingDots& d, const DotTarget& t) {
+    unsigned any = 0;
+    for (int n = 0; n < SightRings::kTrailPoints; ++n) {
+        int p = d.head + n;
+        if (p >= SightRings::kEllipsePoints) p -= SightRings::kEllipsePoints;
+        const int x = d.centreX + d.ellipse[2 * p], y = d.centreY + d.ellipse[2 * p + 1];
+        if (x < 0 || y < 0 || x >= t.width + 3 || y >= t.height + 3) continue;
+        // Past the right or bottom edge with its first pixel, a dot has none inside.
+        if (x >= t.width || y >= t.height) continue;
+        const int red = d.red[n], green = Rgb555 ? d.green[n] : d.green[n] * 2, blue = d.blue[n];
+        uint16_t* saved = d.saved + 4 * p;
+        unsigned m = 0;
+        const bool right = x + 1 < t.width;
+        uint16_t* row = t.at(x, y);
+        blendInto<Rgb555, 1>(row[0], saved[0], m, 1, red, green, blue);
+        if (right) blendInto<Rgb555, 2>(row[1], saved[1], m, 2, red, green, blue);
+        if (y + 1 < t.height) {
+            row = t.below(row);
+            blendInto<Rgb555, 2>(row[0], saved[2], m, 4, red, green, blue);
+            if (right) blendInto<Rgb555, 1>(row[1], saved[3], m, 8, red, green, blue);
+        }
+        d.mask[p] = static_cast<uint8_t>(m);
+        any |= m;
+    }
+    return any != 0;
+}
+
+// Puts the saved pixels back, tail first and each dot's pixels last first; pixels now outside the
+// view or black stay as they are.
+void eraseDots(const RingDots& d, const DotTarget& t) {
+    for (int n = SightRings::kTrailPoints - 1; n >= 0; --n) {
+        int p = d.head + n;
+        if (p >= SightRings::kEllipsePoints) p -= SightRings::kEllipsePoints;
+        const unsigned m = d.mask[p];
+        if (!m) continue;
+        d.mask[p] = 0;
+        const int x = d.centreX + d.ellipse[2 * p], y = d.centreY + d.ellipse[2 * p + 1];
+        const uint16_t* saved = d.saved + 4 * p;
+        for (int k = 3; k >= 0; --k) {
+            if (!(m & (1u << k))) continue;
+            const int px = x + (k & 1), py = y + (k >> 1);
+            if (px < 0 || py < 0 || px >= t.width || py >= t.height) continue;
+            uint16_t& pixel = *t.at(px, py);
+            if (pixel != 0) pixel = saved[k];
+        }
+    }
 }
 
 // Where the view lies in the back buffer, clipped to the buffer.
@@ -77,6 +156,45 @@ ViewArea viewArea(const GameView& view, const BackBufferLock& lock) {
     a.left = view.viewX(1);
     a.top = view.viewY(1);
     return a;
+}
+
+DotTarget dotTarget(const ViewArea& area, const BackBufferLock& lock) {
+    DotTarget t;
+    if (area.width <= 0 || area.height <= 0) return t;
+    t.origin = reinterpret_cast<uint8_t*>(lock.row(area.originY)) + static_cast<ptrdiff_t>(area.originX) * 2;
+    t.pitch = lock.pitch;
+    t.width = area.width;
+    t.height = area.height;
+    return t;
+}
+
+// The tables a ring reads and writes.
+struct RingTables {
+    const std::vector<int16_t>& ellipse;
+    const std::vector<uint8_t>& red;
+    const std::vector<uint8_t>& green;
+    const std::vector<uint8_t>& blue;
+    std::vector<uint16_t>& saved;
+    std::vector<uint8_t>& mask;
+};
+
+// Ring `ring`'s trail of a drawing of size `size` at world pixel (x, y) with its head at `head`.
+RingDots ringDots(const RingTables& tables, int ring, int size, int kind, int head, int x, int y, const ViewArea& area) {
+    RingDots d;
+    size = std::clamp(size, 0, SightRings::kEllipseSizes - 1);
+    kind = std::clamp(kind, 0, SightRings::kRampKinds - 1);
+    d.ellipse = &tables.ellipse[static_cast<size_t>(size) * SightRings::kEllipsePoints * 2];
+    d.head = head;
+    d.centreX = x - area.left - 2;
+    d.centreY = y - area.top - 2;
+    const size_t ramp = static_cast<size_t>(kind) * SightRings::kTrailPoints;
+    d.red = &tables.red[ramp];
+    d.green = &tables.green[ramp];
+    d.blue = &tables.blue[ramp];
+    const size_t points = static_cast<size_t>(ring) * SightRings::kEllipsePoints;
+    d.saved = &tables.saved[points * 4];
+    d.mask = &tables.mask[points];
+    return d;
 }
 
 }  // namespace
@@ -207,6 +325,8 @@ void SightRings::drawSightRings(GameView& view) {
     BackBufferLock lock;
     if (!lock.locked()) return;
     const ViewArea area = viewArea(view, lock);
+    const DotTarget target = dotTarget(area, lock);
+    const RingTables tables{ellipseTable_, rampRed_, rampGreen_, rampBlue_, savedPixels_, savedMask_};
 
     if (++ringRefreshCounter_ >= kRefreshFrames) {
         refreshSightRings();
@@ -228,31 +348,9 @@ void SightRings::drawSightRings(GameView& view) {
         drawn.x = unit->figure->pixelX;
         drawn.y = unit->figure->pixelY;
 
-        const int kind = std::clamp<int>(ring.colourKind, 0, kRampKinds - 1);
-        const int size = std::clamp<int>(drawn.size, 0, kEllipseSizes - 1);
-        const int centreX = drawn.x - area.left - 2, centreY = drawn.y - area.top - 2;
-        for (int n = 0; n < kTrailPoints; ++n) {
-            const int p = (ringHead_ + n) % kEllipsePoints;
-            const size_t at = (static_cast<size_t>(size) * kEllipsePoints + static_cast<size_t>(p)) * 2;
-            const int dotX = centreX + ellipseTable_[at];
-            const int dotY = centreY + ellipseTable_[at + 1];
-            if (dotX < 0 || dotY < 0 || dotX >= area.width + 3 || dotY >= area.height + 3) continue;
-            const size_t ramp = static_cast<size_t>(kind) * kTrailPoints + static_cast<size_t>(n);
-            const int red = rampRed_[ramp], green = rampGreen_[ramp], blue = rampBlue_[ramp];
-            const size_t saved = savedIndex(i, p);
-            uint8_t& mask = savedMask_[saved / 4];
-            mask = 0;
-            for (int k = 0; k < 4; ++k) {
-                const int x = dotX + kDotX[k], y = dotY + kDotY[k];
-                if (x >= area.width || y >= area.height) continue;
-                uint16_t& pixel = lock.row(area.originY + y)[area.originX + x];
-                if (pixel == 0) continue;
-                savedPixels_[saved + static_cast<size_t>(k)] = pixel;
-                mask = static_cast<uint8_t>(mask | (1u << k));
-                pixel = blendPixel(pixel, red, green, blue, kDotPattern[k], lock.rgb555);
-                drawn.drawn = 1;
-            }
-        }
+        const RingDots dots = ringDots(tables, i, drawn.size, ring.colourKind, ringHead_, drawn.x, drawn.y, area);
+        std::memset(dots.mask, 0, kEllipsePoints);
+        drawn.drawn = (lock.rgb555 ? drawDots<true>(dots, target) : drawDots<false>(dots, target)) ? 1 : 0;
     }
     drawnHead_ = ringHead_;
     ringsDrawn_ = 1;
@@ -263,6 +361,8 @@ void SightRings::eraseSightRings(GameView& view) {
     BackBufferLock lock;
     if (!lock.locked()) return;
     const ViewArea area = viewArea(view, lock);
+    const DotTarget target = dotTarget(area, lock);
+    const RingTables tables{ellipseTable_, rampRed_, rampGreen_, rampBlue_, savedPixels_, savedMask_};
 
     // Every ring drawn last frame is put back at the points it was drawn at, even when the list
     // or the head changed since (the rings shown again meanwhile).
@@ -271,25 +371,7 @@ void SightRings::eraseSightRings(GameView& view) {
         if (!drawn.drawn) continue;
         // A ring whose object went away still has its dots put back where they were drawn.
         if (!placedUnit(rings_[i])) rings_[i].active = 0;
-        const int size = std::clamp<int>(drawn.size, 0, kEllipseSizes - 1);
-        const int centreX = drawn.x - area.left - 2, centreY = drawn.y - area.top - 2;
-        for (int n = kTrailPoints - 1; n >= 0; --n) {
-            const int p = (drawnHead_ + n) % kEllipsePoints;
-            const size_t saved = savedIndex(i, p);
-            uint8_t& mask = savedMask_[saved / 4];
-            if (!mask) continue;
-            const size_t at = (static_cast<size_t>(size) * kEllipsePoints + static_cast<size_t>(p)) * 2;
-            const int dotX = centreX + ellipseTable_[at];
-            const int dotY = centreY + ellipseTable_[at + 1];
-            for (int k = 3; k >= 0; --k) {
-                if (!(mask & (1u << k))) continue;
-                const int x = dotX + kDotX[k], y = dotY + kDotY[k];
-                if (x < 0 || y < 0 || x >= area.width || y >= area.height) continue;
-                uint16_t& pixel = lock.row(area.originY + y)[area.originX + x];
-                if (pixel != 0) pixel = savedPixels_[saved + static_cast<size_t>(k)];
-            }
-            mask = 0;
-        }
+        eraseDots(ringDots(tables, i, drawn.size, 0, drawnHead_, drawn.x, drawn.y, area), target);
         drawn.drawn = 0;
     }
     ringsDrawn_ = 0;

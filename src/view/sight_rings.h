@@ -8,7 +8,6 @@
 // the head to its end colour at the tail. A dot is 2 x 2 pixels blended into what lies below;
 // black pixels are never touched. Erasing puts the saved pixels back in the reverse order of
 // drawing, so overlapping dots restore the frame exactly.
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -80,9 +79,6 @@ private:
 
     void buildEllipseTable();
     void buildRingColourRamps();
-    size_t savedIndex(int ring, int point) const {
-        return (static_cast<size_t>(ring) * kEllipsePoints + static_cast<size_t>(point)) * 4;
-    }
 
     WorldEffects& owner_;
     uint8_t ringsOn_ = 0;

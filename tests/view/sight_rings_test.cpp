@@ -308,6 +308,21 @@ TEST_P(SightRingsTest, AVanishedObjectsDotsArePutBack) {
     EXPECT_EQ(firstDifference(viewPixels(), before), "");
 }
 
+// Shown again between drawing and erasing (a shorter list, the head back at 0): the last dots of
+// every ring drawn are still put back where they were drawn.
+TEST_P(SightRingsTest, ShowingAgainBeforeTheEraseStillPutsBackTheLastDots) {
+    services_.sight = 7;
+    unitAt(25, 300, 200);
+    unitAt(26, 450, 260);
+    const std::vector<uint16_t> before = viewPixels();
+    show({25, 26});
+    for (int f = 0; f < 3; ++f) frame();
+    show({26});
+    EXPECT_EQ(rings().ringHead(), 0);
+    rings().eraseSightRings(*view_);
+    EXPECT_EQ(firstDifference(viewPixels(), before), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, SightRingsTest, WORLD_EFFECTS_FORMATS);
 
 }  // namespace
