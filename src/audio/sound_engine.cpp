@@ -1,6 +1,8 @@
 // Interim sound engine.
 #include "audio/sound_engine.h"
 
+#include <algorithm>
+
 namespace audio {
 namespace {
 bool paused = false;
@@ -54,6 +56,9 @@ namespace {
 std::vector<VoiceCall> voiceLog;
 bool recordingVoices = false;
 bool openVoices[kStreamVoiceCount] = {};
+// Voices started with auto release, oldest first: nothing sounds, so each has played out by the
+// time a voice is wanted and none is free, and the oldest is freed for it.
+std::vector<int> releasedWhenDone;
 
 void noteVoiceCall(VoiceCall call) {
     if (recordingVoices) voiceLog.push_back(std::move(call));
@@ -67,6 +72,10 @@ int openStreamVoice(const char* path, int priority) {
     for (int i = 0; i < kStreamVoiceCount && voice < 0; ++i) {
         if (!openVoices[i]) voice = i;
     }
+    if (voice < 0 && !releasedWhenDone.empty()) {
+        voice = releasedWhenDone.front();
+        releasedWhenDone.erase(releasedWhenDone.begin());
+    }
     if (voice >= 0) openVoices[voice] = true;
     noteVoiceCall({VoiceCall::Kind::Open, voice, path ? path : "", priority, 0});
     return voice;
@@ -75,6 +84,8 @@ int openStreamVoice(const char* path, int priority) {
 int playVoice(int voice, int loopCount, int autoRelease) {
     if (!voiceOpen(voice)) return -1;
     noteVoiceCall({VoiceCall::Kind::Play, voice, {}, loopCount, autoRelease});
+    if (autoRelease && std::find(releasedWhenDone.begin(), releasedWhenDone.end(), voice) == releasedWhenDone.end())
+        releasedWhenDone.push_back(voice);
     return 0;
 }
 
@@ -87,6 +98,7 @@ int setVoiceVolume(int voice, int volume) {
 int closeStreamVoice(int voice) {
     if (!voiceOpen(voice)) return -1;
     openVoices[voice] = false;
+    releasedWhenDone.erase(std::remove(releasedWhenDone.begin(), releasedWhenDone.end(), voice), releasedWhenDone.end());
     noteVoiceCall({VoiceCall::Kind::Close, voice, {}, 0, 0});
     return 0;
 }
@@ -97,6 +109,7 @@ void recordVoiceCalls(bool on) {
     recordingVoices = on;
     voiceLog.clear();
     for (bool& open : openVoices) open = false;
+    releasedWhenDone.clear();
 }
 
 const std::vector<VoiceCall>& voiceCalls() { return voiceLog; }

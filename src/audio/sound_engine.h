@@ -75,7 +75,8 @@ const std::vector<SoundRequest>& soundRequests();
 // refuses a negative index with -1.
 constexpr int kStreamVoiceCount = 16;
 // A voice streaming a file on disk at a priority; -1 when none can be had. Interim: the voice
-// is kept as bookkeeping only and nothing sounds.
+// is kept as bookkeeping only and nothing sounds; when none is free, the oldest voice started
+// with auto release counts as played out and is taken.
 int openStreamVoice(const char* path, int priority);
 // Starts a voice: loopCount -1 loops for ever, n > 0 plays n times; autoRelease frees the voice
 // when it ends. 0, or -1 for a voice not open.

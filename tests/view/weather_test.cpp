@@ -285,6 +285,26 @@ TEST_P(WeatherTest, ThunderAtAHundredDropsIsLightOrMedium) {
         }
 }
 
+TEST_P(WeatherTest, ALongStormKeepsFindingVoicesForItsThunder) {
+    // Thunder plays once and frees its voice when done; more claps than there are voices must
+    // each still get one, and the rain keeps its own.
+    rainOf(600, true);
+    const int rain = weather().rainVoice();
+    size_t opened = 0;
+    for (int i = 0; i < 20000 && opened < 2u * audio::kStreamVoiceCount; ++i) {
+        weather().stepLightning();
+        opened = thunderOpened().size();
+    }
+    ASSERT_GE(opened, 2u * audio::kStreamVoiceCount);
+    for (const VoiceCall& c : callsOf(VoiceCall::Kind::Open)) {
+        EXPECT_GE(c.voice, 0);
+        if (c.path.find("Lightning") != std::string::npos) {
+            EXPECT_NE(c.voice, rain);
+        }
+    }
+    EXPECT_TRUE(audio::streamVoiceOpen(rain));
+}
+
 TEST_P(WeatherTest, AFlashLightsThePaletteAndPutsItBack) {
     rainOf(600, true);
     // At 600 drops the wait's die has one side: the flash comes on the 13th third frame.
