@@ -2,7 +2,9 @@
 #include "net/play_services.h"
 
 #include "platform/clock.h"
+#include "view/game_view.h"
 #include "view/minimap.h"
+#include "view/view_overlays.h"
 #include "view/world_effects.h"
 
 namespace net {
@@ -13,6 +15,46 @@ PlayServices*& installed() {
     return services;
 }
 }  // namespace
+
+namespace {
+view::ViewOverlays* overlays() {
+    view::GameView* view = view::gameView();
+    return view ? &view->overlays() : nullptr;
+}
+}  // namespace
+
+int PlayServices::openPopupKind() const {
+    const view::ViewOverlays* o = overlays();
+    return o ? o->popup().openPopupKind() : -1;
+}
+void PlayServices::closePopup() {
+    if (view::ViewOverlays* o = overlays()) o->popup().closePopup();
+}
+void PlayServices::stampCountdownTimes() {
+    if (view::ViewOverlays* o = overlays()) o->countdown().stampCountdownTimes();
+}
+void PlayServices::startCountdown(int32_t seconds, int triggerSwitch) {
+    if (view::ViewOverlays* o = overlays()) o->countdown().startCountdown(seconds, triggerSwitch);
+}
+void PlayServices::startCountdown(int seconds) { startCountdown(static_cast<int32_t>(seconds), -1); }
+bool PlayServices::countdownShown() const {
+    const view::ViewOverlays* o = overlays();
+    return o && o->countdown().isCountdownShown();
+}
+int32_t PlayServices::countdownDuration() const {
+    const view::ViewOverlays* o = overlays();
+    return o ? o->countdown().countdownDuration() : 0;
+}
+int32_t PlayServices::countdownElapsed() const {
+    const view::ViewOverlays* o = overlays();
+    return o ? o->countdown().countdownElapsed() : 0;
+}
+void PlayServices::setCountdownDuration(int32_t ms) {
+    if (view::ViewOverlays* o = overlays()) o->countdown().setCountdownDuration(ms);
+}
+void PlayServices::setCountdownElapsed(int32_t ms) {
+    if (view::ViewOverlays* o = overlays()) o->countdown().setCountdownElapsed(ms);
+}
 
 void PlayServices::sleep(uint32_t ms) { platform::sleepMs(ms); }
 void PlayServices::redrawMinimapFeatures() { view::drawMinimapFeatureIcons(); }

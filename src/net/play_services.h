@@ -4,8 +4,8 @@
 // view overlay's message lines and countdown, the world effects (weather, day and night), the
 // view, the minimap, sounds, the trigger logic and the computer players. Until those parts are
 // built the defaults do nothing (or answer "none"); the minimap's already go to the map view's
-// minimap, and the message lines', weather's and day and night's to the world effects of the
-// running game. Tests install a recording subclass, and each part installs its answers when it is
+// minimap, the message lines', weather's and day and night's to the world effects of the running
+// game, and the popup's and countdown's to the game view's overlays. Tests install a recording subclass, and each part installs its answers when it is
 // built.
 #include <cstdint>
 #include <string>
@@ -17,8 +17,8 @@ public:
     virtual ~PlayServices() = default;
 
     // The open popup, the control panel and the sounds (used by several command groups).
-    virtual int openPopupKind() const { return -1; }  // -1: no popup is open
-    virtual void closePopup() {}
+    virtual int openPopupKind() const;  // -1: no popup is open
+    virtual void closePopup();
     virtual void rebuildCommandCard() {}
     virtual void resetPanelModeFromSelection() {}
     virtual void redrawPanelRegion(int /*region*/) {}  // -1: the whole panel
@@ -58,8 +58,8 @@ public:
     virtual void setTriggerTimer(int /*index*/, int16_t /*seconds*/) {}
     virtual void setTriggerSwitchWord(int16_t /*word*/) {}
     // The countdown on the view overlay: keep its times, then start it (seconds; -1: no switch).
-    virtual void stampCountdownTimes() {}
-    virtual void startCountdown(int32_t /*seconds*/, int /*triggerSwitch*/) {}
+    virtual void stampCountdownTimes();
+    virtual void startCountdown(int32_t seconds, int triggerSwitch);
     // The trigger message window opened as the popup: its message name (a bare name, empty
     // when none may be used), the confirm flag, the action slot and the trigger index.
     virtual void openTriggerMessageWindow(const std::string& /*name*/, int /*confirm*/, int32_t /*actionSlot*/,
@@ -106,12 +106,12 @@ public:
     // The game timer of the game screen and the countdown of the view overlay.
     virtual bool isGameTimerArmed() const { return false; }
     virtual int gameTimerSeconds() const { return 0; }
-    virtual void startCountdown(int /*seconds*/) {}
-    virtual bool countdownShown() const { return false; }
-    virtual int32_t countdownDuration() const { return 0; }
-    virtual int32_t countdownElapsed() const { return 0; }
-    virtual void setCountdownDuration(int32_t /*ms*/) {}
-    virtual void setCountdownElapsed(int32_t /*ms*/) {}
+    virtual void startCountdown(int seconds);
+    virtual bool countdownShown() const;
+    virtual int32_t countdownDuration() const;
+    virtual int32_t countdownElapsed() const;
+    virtual void setCountdownDuration(int32_t ms);
+    virtual void setCountdownElapsed(int32_t ms);
     // The start window of a multiplayer game: opened as the popup when it has something to show.
     virtual void showStartWindow() {}
     // The game-over window is refreshed when this machine becomes the host after the game is decided.

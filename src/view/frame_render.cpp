@@ -70,9 +70,9 @@ void drawViewLayers(GameView& view, const ViewRect* rect) {
     }
     if (hooks.hiddenMapOn()) hooks.drawHiddenMapPass(view, rect);
     hooks.drawOverlays(view, rect);
-    if (hooks.popupOpen()) {
-        if (rect) hooks.drawPopup(rect->x, rect->y, rect->width, rect->height);
-        else hooks.drawPopup(-1, -1, -1, -1);
+    if (hooks.popupOpen(view)) {
+        if (rect) hooks.drawPopup(view, rect->x, rect->y, rect->width, rect->height);
+        else hooks.drawPopup(view, -1, -1, -1, -1);
     }
 }
 
@@ -123,8 +123,8 @@ void GameView::updateView() {
         top_ = targetTop_;
     }
     const RenderHooks& hooks = renderHooks();
-    if (hooks.placementCursorShown()) {
-        const ViewRect r = hooks.placementCursorRect();
+    if (hooks.placementCursorShown(*this)) {
+        const ViewRect r = hooks.placementCursorRect(*this);
         addDirtyRect(r.x, r.y, r.width, r.height, true);
     }
 }
@@ -162,7 +162,7 @@ bool GameView::scrollViewImage() {
     if (dx == 0 && dy == 0) return false;
     RenderHooks& hooks = renderHooks();
     int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
-    if (std::abs(tilesX) > kMaxScrollTiles || std::abs(tilesY) > kMaxScrollTiles || hooks.popupOpen() ||
+    if (std::abs(tilesX) > kMaxScrollTiles || std::abs(tilesY) > kMaxScrollTiles || hooks.popupOpen(*this) ||
         hooks.dragBox(boxX, boxY, boxW, boxH)) {
         redraw_.fullRedraw = 1;
         return false;
@@ -178,8 +178,8 @@ bool GameView::scrollViewImage() {
     addDirtyRect(0, vh - stripHeight_, vw, stripHeight_, true);
     hooks.invalidateResourceCounters(*this);
     hooks.invalidateUnitCountBox(*this);
-    if (hooks.countdownShown()) hooks.invalidateCountdown(*this);
-    if (hooks.victoryCountersShown()) hooks.invalidateVictoryCounters(*this);
+    if (hooks.countdownShown(*this)) hooks.invalidateCountdown(*this);
+    if (hooks.victoryCountersShown(*this)) hooks.invalidateVictoryCounters(*this);
     hooks.invalidateInfoPopup(*this);
     if (redraw_.fullRedraw) return false;
 
@@ -228,8 +228,8 @@ bool GameView::scrollViewImage() {
     hooks.invalidateResourceCounters(*this);
     hooks.invalidateUnitCountBox(*this);
     if (dy < 0) drawViewBottomStrip(-1, -1, -1, -1);
-    if (hooks.countdownShown()) hooks.invalidateCountdown(*this);
-    if (hooks.victoryCountersShown()) hooks.invalidateVictoryCounters(*this);
+    if (hooks.countdownShown(*this)) hooks.invalidateCountdown(*this);
+    if (hooks.victoryCountersShown(*this)) hooks.invalidateVictoryCounters(*this);
     hooks.invalidateInfoPopup(*this);
     return true;
 }
@@ -281,7 +281,7 @@ bool GameView::renderFrame(int x, int y, int width, int height) {
         if (left_ != previousLeft_ || top_ != previousTop_) scrolled = scrollViewImage();
         world::FigureMap* figures = world::figureMap();
         if (worldLoaded_ && figures) figures->updateFigures();
-        if (hooks.countdownShown()) hooks.tickCountdown(*this);
+        if (hooks.countdownShown(*this)) hooks.tickCountdown(*this);
 
         // A box that went away or changed: last frame's edges are drawn over.
         const DragBoxState& box = dragBox_;
@@ -323,7 +323,7 @@ bool GameView::renderFrame(int x, int y, int width, int height) {
         }
     }
 
-    if (hooks.placementCursorShown()) hooks.drawPlacementCursor(*this);
+    if (hooks.placementCursorShown(*this)) hooks.drawPlacementCursor(*this);
     if (boxShown) {
         addBoxEdges(boxX, boxY, boxW, boxH);
         if (display) {

@@ -6,6 +6,7 @@
 #include "core/system_info.h"
 #include "gfx/display.h"
 #include "platform/clock.h"
+#include "view/view_overlays.h"
 
 namespace view {
 
@@ -19,7 +20,8 @@ int blocksFor(int tiles) { return (tiles + kBlockTiles - 1) / kBlockTiles; }
 
 }  // namespace
 
-GameView::GameView(int blockGrid) : blockGrid_(blockGrid), terrain_(*this) {}
+GameView::GameView(int blockGrid)
+    : blockGrid_(blockGrid), terrain_(*this), overlays_(std::make_unique<ViewOverlays>(*this)) {}
 GameView::~GameView() = default;
 
 bool GameView::mapSizeFits(int width, int height) const {
@@ -47,7 +49,7 @@ void GameView::constructGameView(int screenX, int screenY, int screenWidth, int 
 
     // 2-3. Timers, overlays' layout, the editor grid, and empty terrain tables and blocks.
     terrain_.setNextAgeingTime(platform::timeGetTime() + kAgeingPeriodMs);
-    counterLayout_ = 4;
+    overlays_->constructOverlays(screenWidth);
     tileGrid_ = 0;
     terrain_.clearAll();
 

@@ -10,6 +10,7 @@
 // Only the main thread uses the view. Drawing into the back buffer happens under the display
 // lock that renderFrame takes.
 #include <cstdint>
+#include <memory>
 
 #include "view/map_queries.h"
 #include "view/redraw_list.h"
@@ -32,6 +33,8 @@ struct DragBoxState {
     uint8_t shownLast = 0;
     int16_t lastX = 0, lastY = 0, lastWidth = 0, lastHeight = 0;
 };
+
+class ViewOverlays;
 
 class GameView : public MapQueries {
 public:
@@ -87,8 +90,9 @@ public:
     void setViewBottomStrip(int graphic, int width, int height);
     int bottomStripGraphic() const { return stripGraphic_; }
     int bottomStripHeight() const { return stripHeight_; }
-    int resourceCounterLayout() const { return counterLayout_; }
-    void setResourceCounterLayout(int layout) { counterLayout_ = layout; }
+    // What the view draws over the world: cursor, counters, countdown, popups (view_overlays.h).
+    ViewOverlays& overlays() { return *overlays_; }
+    const ViewOverlays& overlays() const { return *overlays_; }
     bool waterAnimation() const { return waterAnimation_ != 0; }
     void setWaterAnimation(bool on) { waterAnimation_ = on ? 1 : 0; }
 
@@ -144,7 +148,7 @@ private:
     int16_t sizeClass_ = 0;
     DragBoxState dragBox_;
     int32_t stripGraphic_ = 0, stripWidth_ = 0, stripHeight_ = 0;
-    int32_t counterLayout_ = 4;
+    std::unique_ptr<ViewOverlays> overlays_;
     uint8_t tileGrid_ = 0;
     uint8_t waterAnimation_ = 0;
 };

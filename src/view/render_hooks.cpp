@@ -1,8 +1,10 @@
 // Interim: the default answers of the render hooks; the fog questions go to the fog map, the
-// world effects' to the running game's world effects.
+// world effects' to the running game's world effects, the overlays' and popup's to the view's own.
 #include "view/render_hooks.h"
 
 #include "view/fog_map.h"
+#include "view/game_view.h"
+#include "view/view_overlays.h"
 #include "view/world_effects.h"
 
 namespace view {
@@ -81,5 +83,23 @@ bool RenderHooks::stepMessageLineTimers() {
 
 RenderHooks& renderHooks() { return currentHooks ? *currentHooks : defaultHooks; }
 void setRenderHooks(RenderHooks* hooks) { currentHooks = hooks; }
+
+
+bool RenderHooks::placementCursorShown(const GameView& view) const { return view.overlays().cursor().shown(); }
+ViewRect RenderHooks::placementCursorRect(const GameView& view) const { return view.overlays().cursor().lastRect(); }
+void RenderHooks::drawPlacementCursor(GameView& view) { view.overlays().cursor().drawPlacementCursor(); }
+bool RenderHooks::countdownShown(const GameView& view) const { return view.overlays().countdown().isCountdownShown(); }
+void RenderHooks::tickCountdown(GameView& view) { view.overlays().countdown().tickCountdown(); }
+bool RenderHooks::victoryCountersShown(const GameView& view) const { return view.overlays().victoryCounters().shown(); }
+void RenderHooks::invalidateResourceCounters(GameView& view) { view.overlays().resourceCounters().invalidateResourceCounters(-1); }
+void RenderHooks::invalidateUnitCountBox(GameView& view) { view.overlays().resourceCounters().invalidateUnitCountBox(); }
+void RenderHooks::invalidateCountdown(GameView& view) { view.overlays().countdown().invalidateCountdown(); }
+void RenderHooks::invalidateVictoryCounters(GameView& view) { view.overlays().victoryCounters().invalidateVictoryCounters(); }
+void RenderHooks::invalidateInfoPopup(GameView& view) { view.overlays().infoPopup().invalidateInfoPopup(); }
+void RenderHooks::drawOverlays(GameView& view, const ViewRect* rect) { view.overlays().drawOverlays(rect); }
+bool RenderHooks::popupOpen(const GameView& view) const { return view.overlays().popup().isOpen(); }
+void RenderHooks::drawPopup(GameView& view, int x, int y, int width, int height) {
+    view.overlays().popup().draw(x, y, width, height);
+}
 
 }  // namespace view

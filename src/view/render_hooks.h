@@ -19,6 +19,11 @@ namespace view {
 
 class GameView;
 
+struct PlannedWall {
+    uint32_t code = 0;
+    int tileX = 0, tileY = 0;
+};
+
 class RenderHooks {
 public:
     virtual ~RenderHooks() = default;
@@ -72,32 +77,36 @@ public:
     virtual bool stepMessageLineTimers();
 
     // --- overlays: placement cursor, counters, countdown, victory counters, information popup --
-    virtual bool placementCursorShown() const { return false; }
+    // The view's own overlays answer these (view_overlays.h).
+    virtual bool placementCursorShown(const GameView& view) const;
     // The rectangle the placement cursor was last drawn in.
-    virtual ViewRect placementCursorRect() const { return {}; }
-    virtual void drawPlacementCursor(GameView& /*view*/) {}
-    virtual bool countdownShown() const { return false; }
-    virtual void tickCountdown(GameView& /*view*/) {}
-    virtual bool victoryCountersShown() const { return false; }
+    virtual ViewRect placementCursorRect(const GameView& view) const;
+    virtual void drawPlacementCursor(GameView& view);
+    virtual bool countdownShown(const GameView& view) const;
+    virtual void tickCountdown(GameView& view);
+    virtual bool victoryCountersShown(const GameView& view) const;
     // Each adds its overlay's rectangle to the redraw list.
-    virtual void invalidateResourceCounters(GameView& /*view*/) {}
-    virtual void invalidateUnitCountBox(GameView& /*view*/) {}
-    virtual void invalidateCountdown(GameView& /*view*/) {}
-    virtual void invalidateVictoryCounters(GameView& /*view*/) {}
-    virtual void invalidateInfoPopup(GameView& /*view*/) {}
+    virtual void invalidateResourceCounters(GameView& view);
+    virtual void invalidateUnitCountBox(GameView& view);
+    virtual void invalidateCountdown(GameView& view);
+    virtual void invalidateVictoryCounters(GameView& view);
+    virtual void invalidateInfoPopup(GameView& view);
     // Resource counters, unit count box, countdown and victory counters when shown, information
     // popup, under a rectangle.
-    virtual void drawOverlays(GameView& /*view*/, const ViewRect* /*rect*/) {}
+    virtual void drawOverlays(GameView& view, const ViewRect* rect);
 
     // --- the game screen: drag box and wall layout ----------------------------------------------
     // Whether a selection box is being dragged, and its rectangle (view pixels).
     virtual bool dragBox(int& /*x*/, int& /*y*/, int& /*width*/, int& /*height*/) const { return false; }
     virtual bool isPlacingWalls() const { return false; }
+    // The wall segments being laid out (their type codes and tiles), drawn with the cursor.
+    virtual void plannedWalls(std::vector<PlannedWall>& /*out*/) const {}
 
     // --- the open popup window ------------------------------------------------------------------
-    virtual bool popupOpen() const { return false; }
+    // The game view's popup slot answers these (popup_slot.h).
+    virtual bool popupOpen(const GameView& view) const;
     // Draws the popup under a rectangle; all four -1 for the whole view.
-    virtual void drawPopup(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    virtual void drawPopup(GameView& view, int x, int y, int width, int height);
 };
 
 // The hooks in use (the defaults until a part sets its own; null puts the defaults back).

@@ -267,7 +267,7 @@ TEST_F(StartupFixture, LaterFailuresShowTheirErrorAndStopEveryThread) {
         ASSERT_EQ(app::startupPhaseOne(), 0);
         EXPECT_EQ(app::startupPhaseTwo(), -1);
         ASSERT_EQ(shownBoxes.size(), 1u);
-        const auto texts = datakit::demoGameTexts();
+        const auto texts = datakit::demoGameTexts(c.revision == core::RevisionId::Earlier);
         EXPECT_EQ(shownBoxes[0], texts.at(351) + "|" + texts.at(c.textNumber));
         EXPECT_EQ(platform::runningTimers(), 0);
         EXPECT_EQ(core::appGlobals().display, nullptr) << "the display was taken down again";
@@ -284,7 +284,6 @@ TEST_F(StartupFixture, NarrowDesktopEndsPhaseOneWithItsMessage) {
         EXPECT_EQ(app::startupPhaseOne(), c.result) << c.width;
         EXPECT_EQ(shownBoxes.size(), c.boxes);
     }
-    const auto texts = datakit::demoGameTexts();
     EXPECT_EQ(shownBoxes.size(), 0u);
 }
 

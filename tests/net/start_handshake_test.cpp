@@ -387,7 +387,7 @@ public:
         if (ok) harness.display->stopPresentThread();
         manager.setLanguageFolder((root + "/English/").c_str());
         ok = ok && manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), ui::onCustomDraw);
-        const std::string texts = datakit::gameTextFileContent(datakit::demoGameTexts());
+        const std::string texts = datakit::gameTextFileContent(datakit::demoGameTexts(false));
         ok = ok && core::parseGameText(texts.data(), texts.size());
         core::appGlobals().display = harness.display.get();
         core::appGlobals().interface = &manager;

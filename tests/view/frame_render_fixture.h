@@ -67,12 +67,17 @@ public:
         note("messageLineTimers");
         return false;
     }
-    bool placementCursorShown() const override { return placementCursor; }
-    view::ViewRect placementCursorRect() const override { return placementRect; }
+    bool placementCursorShown(const view::GameView&) const override { return placementCursor; }
+    view::ViewRect placementCursorRect(const view::GameView&) const override { return placementRect; }
     void drawPlacementCursor(view::GameView&) override { note("placementCursor"); }
-    bool countdownShown() const override { return countdown; }
+    bool countdownShown(const view::GameView&) const override { return countdown; }
     void tickCountdown(view::GameView&) override { note("tickCountdown"); }
     void invalidateResourceCounters(view::GameView&) override { note("invalidateCounters"); }
+    void invalidateUnitCountBox(view::GameView&) override {}
+    void invalidateCountdown(view::GameView&) override {}
+    void invalidateVictoryCounters(view::GameView&) override {}
+    void invalidateInfoPopup(view::GameView&) override {}
+    bool victoryCountersShown(const view::GameView&) const override { return false; }
     void drawOverlays(view::GameView&, const view::ViewRect* rect) override {
         drawn.push_back(rect ? *rect : view::ViewRect{-1, -1, -1, -1});
         note("overlays");
@@ -86,8 +91,8 @@ public:
         return true;
     }
     bool isPlacingWalls() const override { return placingWalls; }
-    bool popupOpen() const override { return popup; }
-    void drawPopup(int, int, int, int) override { note("popup"); }
+    bool popupOpen(const view::GameView&) const override { return popup; }
+    void drawPopup(view::GameView&, int, int, int, int) override { note("popup"); }
 
     void note(const std::string& what) {
         if (recording) calls.push_back(what);

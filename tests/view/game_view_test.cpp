@@ -1,6 +1,7 @@
 // The game view: construction and its sizes, the scroll target's clamping, the map size and its
 // class, coordinate conversion, and the creator that installs and frees the program's view.
 #include "view/view_services.h"
+#include "view/view_overlays.h"
 
 #include "core/revision.h"
 #include "core/settings.h"
@@ -83,7 +84,7 @@ TEST_F(GameViewTest, ConstructionSetsUpTheFrameStateAndEveryMapBlock) {
     EXPECT_EQ(view.previousViewY(), -1);
     EXPECT_EQ(view.redrawList().fullRedraw, 1);
     EXPECT_EQ(view.redrawList().count, 0);
-    EXPECT_EQ(view.resourceCounterLayout(), 4);
+    EXPECT_EQ(view.overlays().resourceCounters().layout(), 4);
     EXPECT_EQ(view.blockGrid(), view::kViewBlocks);
     EXPECT_EQ(view.mapWidth(), 45);
     EXPECT_EQ(view.mapHeight(), 21);

@@ -425,6 +425,19 @@ bool writeDemoFonts(const std::string& installFolder) {
         {"DejaVuSans.ttf", 16, "KeyLine", 255, 255, 255},          {"DejaVuSerif.ttf", 20, "DropShadow", 240, 200, 90},
         {"DejaVuSans-Bold.ttf", 24, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans.ttf", 10, "", 230, 230, 230},
         {"DejaVuSerif.ttf", 14, "DropShadowLeft", 200, 220, 255},  {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
+        // 9-13: spare sizes of the interface.
+        {"DejaVuSans.ttf", 11, "", 255, 255, 255},                 {"DejaVuSans.ttf", 13, "DropShadow", 255, 255, 255},
+        {"DejaVuSans-Bold.ttf", 12, "DropShadow", 255, 230, 160},  {"DejaVuSerif.ttf", 16, "DropShadow", 240, 220, 180},
+        {"DejaVuSans.ttf", 9, "", 220, 220, 220},
+        // 14: the information popup's lines; 15 and 16: the screen help's texts, plain and hovered.
+        {"DejaVuSans.ttf", 11, "DropShadow", 255, 240, 200},       {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},
+        {"DejaVuSans-Bold.ttf", 12, "DropShadow", 120, 255, 120},
+        // 17-22: spare sizes of the interface.
+        {"DejaVuSans.ttf", 14, "", 255, 255, 255},                 {"DejaVuSans-Bold.ttf", 16, "DropShadow", 255, 255, 255},
+        {"DejaVuSerif.ttf", 12, "", 230, 210, 170},                {"DejaVuSans.ttf", 10, "DropShadow", 255, 255, 255},
+        {"DejaVuSans-Bold.ttf", 10, "", 255, 220, 120},            {"DejaVuSerif.ttf", 18, "DropShadow", 240, 200, 90},
+        // 23: the tip of the day.
+        {"DejaVuSerif.ttf", 13, "DropShadow", 255, 245, 220},
     };
     const std::string source = "/usr/share/fonts/truetype/dejavu/";
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Fonts") &&

@@ -5,6 +5,9 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/hero_file_writer.h"
+#include "datakit/object_info_writer.h"
+#include "datakit/overlay_sprite_writer.h"
+#include "datakit/screen_help_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/rules_data_writer.h"
@@ -17,7 +20,8 @@
 
 namespace datakit {
 
-std::map<int, std::string> demoGameTexts() {
+namespace {
+std::map<int, std::string> sharedGameTexts() {
     return {
         {79, "No building in range can be converted."},
         {192, "%s has been defeated."},
@@ -32,8 +36,6 @@ std::map<int, std::string> demoGameTexts() {
         {387, "Morvanth Valdrekon III needs a desktop at least 700 pixels wide."},
         {388, "Please raise the desktop resolution and start the game again."},
         {404, "%s has resigned."},
-        {735, "The font settings could not be loaded."},
-        {736, "The game settings could not be opened or created."},
         {747, "The font settings could not be loaded."},
         {748, "The game settings could not be opened or created."},
         {902, "Attack weakened"},
@@ -50,6 +52,20 @@ std::map<int, std::string> demoGameTexts() {
         {1207, "Turned to stone"},
         {1208, "Turned to crystal"},
     };
+}
+}  // namespace
+
+std::map<int, std::string> demoGameTexts(bool earlier) {
+    std::map<int, std::string> texts = sharedGameTexts();
+    if (earlier) {
+        // The earlier revision's start-up errors sit where the current one keeps its status texts.
+        texts[735] = "The font settings could not be loaded.";
+        texts[736] = "The game settings could not be opened or created.";
+    }
+    for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier)}) {
+        for (const auto& [number, text] : part) texts[number] = text;
+    }
+    return texts;
 }
 
 std::string demoCredits() {
@@ -74,9 +90,8 @@ bool writeDemoSet(const std::string& folder) {
         makeFolder(name);
     }
     const std::string language = folder + "/English";
-    const auto texts = demoGameTexts();
-    ok = ok && writeGameTextFile(language + "/GAME35.TXT", texts, 1000);
-    ok = ok && writeGameTextFile(language + "/GAME.TXT", texts, 1000);
+    ok = ok && writeGameTextFile(language + "/GAME35.TXT", demoGameTexts(false), kDemoGameTextCount);
+    ok = ok && writeGameTextFile(language + "/GAME.TXT", demoGameTexts(true), kDemoGameTextCount);
     ok = ok && writeText(language + "/Credits35.xml", demoCredits());
     ok = ok && writeText(language + "/Credits.xml", demoCredits());
     ok = ok && writeText(language + "/Font.ini", "[FONTSYSTEM]\r\n");
@@ -107,6 +122,10 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoMap(folder);
     // The rain loop and the thunder claps.
     ok = ok && writeDemoWeatherSounds(folder);
+    // The view overlays' sprites and the value icons.
+    ok = ok && writeDemoOverlaySprites(folder);
+    // The screen help picture and texts, and the tips.
+    ok = ok && writeDemoScreenHelp(folder);
     return ok;
 }
 

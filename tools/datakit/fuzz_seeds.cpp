@@ -288,7 +288,7 @@ void archiveSeeds(const std::string& root, const std::string& demo, bool& ok) {
 void textSeeds(const std::string& root, const std::string& demo, bool& ok) {
     SeedFolder text(root, "game_text_fuzz", ok);
     std::map<int, std::string> few;
-    for (const auto& [number, value] : demoGameTexts()) {
+    for (const auto& [number, value] : demoGameTexts(false)) {
         if (few.size() < 24) few[number] = value;
     }
     few[3] = "[A]\tfirst\tsecond words in a longer line to wrap";

@@ -1,5 +1,8 @@
 #include "datakit/interface_writer.h"
 
+#include "datakit/object_info_writer.h"
+#include "datakit/screen_help_writer.h"
+
 #include "platform/files.h"
 
 #include <algorithm>
@@ -347,6 +350,8 @@ InterfaceSource demoInterface() {
     s.screens.push_back(popup);
     s.groups = {{"Interface"}};
     addStartScreens(s);
+    addObjectInfoStrings(s);
+    addScreenHelpInterface(s);
     return s;
 }
 

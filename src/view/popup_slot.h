@@ -1,0 +1,46 @@
+#pragma once
+// The game view's one open popup window (ui/popup_window.h). The slot owns it: opening installs a
+// popup when none is open, closing applies an inventory's changes, destroys the popup and asks for
+// a full redraw. A popup that closes itself from inside one of its own handlers is taken out of
+// the slot at once and destroyed only after the handler has returned.
+#include <memory>
+
+#include "ui/popup_window.h"
+
+namespace view {
+
+class GameView;
+
+class PopupSlot {
+public:
+    explicit PopupSlot(GameView& view) : view_(view) {}
+    ~PopupSlot();
+    PopupSlot(const PopupSlot&) = delete;
+    PopupSlot& operator=(const PopupSlot&) = delete;
+
+    // Installs the popup unless one is open, and answers the open one. A refused popup is
+    // destroyed here.
+    ui::PopupWindow* openPopup(std::unique_ptr<ui::PopupWindow> popup);
+    void closePopup();
+    ui::PopupWindow* openPopupWindow() const { return open_.get(); }
+    bool isOpen() const { return open_ != nullptr; }
+    // The open popup's kind, -1 when none is open.
+    int openPopupKind() const;
+
+    // Hand an event to the open popup (false when none is open or it did not take it); a popup
+    // closed by its own handler is destroyed when the handler has returned.
+    bool pointerMove(const ui::InterfaceEvent& event);
+    bool buttonDown(const ui::InterfaceEvent& event);
+    bool buttonUp(const ui::InterfaceEvent& event);
+    bool tick(const ui::InterfaceEvent& event);
+    bool key(const ui::InterfaceEvent& event);
+    bool setCursor(const ui::InterfaceEvent& event);
+    // Draws the open popup under a view rectangle (all -1: the whole view).
+    void draw(int x, int y, int width, int height);
+
+private:
+    GameView& view_;
+    std::unique_ptr<ui::PopupWindow> open_;
+};
+
+}  // namespace view
