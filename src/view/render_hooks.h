@@ -6,7 +6,8 @@
 // world effects' by the running game's world effects.
 //
 // Interim: until the other parts are built, their questions go through this interface and the
-// defaults answer that none of them is shown or on: no overlays, no popup. Each part installs its
+// defaults answer that none of them is shown or on: no drag box, no wall plan, no hero sound. The
+// view's own overlays and popup slot answer theirs (view_overlays.h). Each part installs its
 // answers when it is built.
 //
 // Rectangles are view pixels (x, y, width, height); a null rectangle means the whole view.

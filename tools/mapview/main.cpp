@@ -1,11 +1,12 @@
 // mapview: opens an 800 x 600 window on a demo data folder and shows the demo map, its ground and
 // the objects on it, loaded as a single-player game.
-//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS]
+//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
 // of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the
 // hidden map, with one viewer on the map: black where nothing was seen, grey where it looked
 // before, clear round where it stands. STORM starts a heavy storm, NIGHT lets the night fall,
-// RINGS shows sight rings round the local side's units. The arrow keys scroll by a tile; R stops
+// RINGS shows sight rings round the local side's units. OVERLAYS opens a 1024 x 768 window with
+// the resource counters, a countdown and the information box over the map. The arrow keys scroll by a tile; R stops
 // the rain and hides the rings; Escape or closing the window ends the program.
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
@@ -36,10 +37,12 @@ int main(int argc, char** argv) {
             options.night = true;
         } else if (word == "RINGS") {
             options.rings = true;
+        } else if (word == "OVERLAYS") {
+            options.overlays = true;
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS]\n");
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS]\n");
             return 2;
         }
     }

@@ -2,12 +2,19 @@
 
 #include "core/app_globals.h"
 #include "core/game_clock.h"
+#include "core/game_text.h"
+#include "core/settings.h"
+#include "core/text_metrics.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
 #include "frontend/game_setup.h"
+#include "gfx/display_revision.h"
+#include "gfx/font_system.h"
+#include "platform/files.h"
+#include "view/view_overlays.h"
 #include "view/fog_map.h"
 #include "view/view_services.h"
 #include "view/world_effects.h"
@@ -91,14 +98,17 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     globals.archives = archives_.get();
     fog_ = options.fog;
     showFigures_ = options.figures;
+    overlays_ = options.overlays;
+    screenWidth_ = overlays_ ? kOverlayScreenWidth : kScreenWidth;
 
     platform::DeviceConfig device = platform::deviceConfig();
     device.format = options.rgb555 ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
     platform::setDeviceConfig(device);
     display_ = std::make_unique<gfx::Display>();
     gfx::DisplayOpenParams params;
-    params.catalogue = nullptr;  // the map needs no catalogue pictures
-    params.mode = 1;             // 800 x 600
+    // The map needs no catalogue pictures; the overlays' value icons come from it.
+    params.catalogue = overlays_ ? gfx::catalogueFileName() : nullptr;
+    params.mode = overlays_ ? 2 : 1;  // 1024 x 768 or 800 x 600
     params.archives = archives_.get();
     params.windowProc = windowProc;
     params.windowClass = "MapViewClass";
@@ -115,15 +125,51 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     globals.display = display_.get();
     platform::installCloseSignals(display_->mainWindowHandle());
 
+    if (overlays_ && !setUpOverlayTexts(error)) return false;
     if (!setUpView(error)) return false;
     view_->setWaterAnimation(options.animation);
-    return setUpEffects(options, error);
+    if (!setUpEffects(options, error)) return false;
+    if (overlays_) showOverlays();
+    return true;
+}
+
+bool MapViewer::setUpOverlayTexts(std::string& error) {
+    core::AppGlobals& globals = core::appGlobals();
+    if (!globals.fonts) {
+        globals.fonts = gfx::constructFontSystem();
+        ownFonts_ = true;
+    }
+    if (!globals.fonts || !globals.fonts->loadFontSettings("English\\Font.ini")) {
+        error = "cannot read the font settings English/Font.ini";
+        return false;
+    }
+    core::setTextWidthSource(gfx::programDisplayTextWidth);
+    std::vector<uint8_t> texts;
+    if (!platform::readWholeFile("English/GAME35.TXT", texts) ||
+        !core::parseGameText(reinterpret_cast<const char*>(texts.data()), texts.size())) {
+        error = "cannot read the game texts English/GAME35.TXT";
+        return false;
+    }
+    // The information box shows only with the full help level.
+    core::preferences().helpLevel = 2;
+    return true;
+}
+
+void MapViewer::showOverlays() {
+    frontend::PlayerHeader& local = frontend::playerHeader(kLocalSide);
+    for (int i = 0; i < 4; ++i) local.resources[i] = static_cast<int16_t>(kOverlayResources[i]);
+    view::ViewOverlays& overlays = view_->overlays();
+    overlays.resourceCounters().setResourceCounterLayout(4);
+    overlays.countdown().startCountdown(kOverlayCountdownSeconds, -1);
+    overlays.infoPopup().setInfoPopup(1, "Demo tower", "A watchtower of the demo map", "Sight 9", "Side 1", "Built",
+                                      kOverlayInfoValue, 0);
+    view_->requestRedraw();
 }
 
 bool MapViewer::setUpView(std::string& error) {
     const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
     // The game's view for an 800 x 600 screen: the map above where a game's control panel would be.
-    view_ = view::createGameView(kScreenWidth, false, layout.widthTiles, layout.heightTiles);
+    view_ = view::createGameView(screenWidth_, false, layout.widthTiles, layout.heightTiles);
     if (!view_) {
         error = "the game view could not load the terrain types (Assets/Terrain)";
         return false;
@@ -204,6 +250,13 @@ void MapViewer::close() {
     if (view_) {
         view::freeGameView();
         view_ = nullptr;
+    }
+    if (ownFonts_) {
+        gfx::destroyFontSystem(globals.fonts);
+        globals.fonts = nullptr;
+        core::setTextWidthSource(nullptr);
+        core::freeGameText();
+        ownFonts_ = false;
     }
     if (display_) {
         display_->closeDisplay();

@@ -30,6 +30,8 @@ struct MapViewerOptions {
     bool storm = false;           // a heavy storm (rain and lightning) from the start
     bool night = false;           // nightfall at the start
     bool rings = false;           // sight rings round the local side's units
+    bool overlays = false;        // a 1024 x 768 screen with the counters, a countdown and the
+                                  // information box over the view
     int presentPeriodMs = 40;
 };
 
@@ -43,6 +45,12 @@ constexpr uintptr_t kKeyEscape = 0x1B, kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight
 constexpr uintptr_t kKeyClearWeather = 'R';
 constexpr uint32_t kFramePeriodMs = 25;
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
+constexpr int kOverlayScreenWidth = 1024, kOverlayScreenHeight = 768;
+// With the overlays: the local side's four resources, the countdown's seconds and the
+// information box's texts and value.
+constexpr uint16_t kOverlayResources[4] = {1250, 80, 3, 65535};
+constexpr int kOverlayCountdownSeconds = 754;
+constexpr int kOverlayInfoValue = 42;
 
 class MapViewer {
 public:
@@ -80,6 +88,9 @@ private:
     void walkViewer();
     // The world effects over the view, with the storm, night and rings asked for.
     bool setUpEffects(const MapViewerOptions& options, std::string& error);
+    // The fonts and game texts the overlays draw with, then the overlays themselves.
+    bool setUpOverlayTexts(std::string& error);
+    void showOverlays();
     // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
     // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
     void sightPass();
@@ -90,6 +101,9 @@ private:
     MapGame game_;
     bool fog_ = false;
     bool showFigures_ = true;
+    bool overlays_ = false;
+    int screenWidth_ = kScreenWidth;
+    bool ownFonts_ = false;
     int viewerX_ = 0, viewerY_ = 0;
     int frameCount_ = 0, sightCall_ = 0;
     bool closeRequested_ = false;
