@@ -213,6 +213,7 @@ TEST_P(CursorDrawTest, TintsByWhetherItMayBePlaced) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mouseX);
+        view_->redrawList().clear();
         cursor.setPlacementCursor(true, rules::makeTypeCode("XTST"), 2, 1, nullptr);
         if (c.radius >= 0) cursor.setPlacementRange(c.radius, 2, 2);
         drawAt(c.mouseX, c.mouseY);
@@ -232,6 +233,12 @@ TEST_P(CursorDrawTest, TintsByWhetherItMayBePlaced) {
     EXPECT_EQ(r.y, 60 - 48);
     EXPECT_EQ(r.width, 128);
     EXPECT_EQ(r.height, 96);
+    bool listed = false;
+    const view::RedrawList& list = view_->redrawList();
+    for (int i = 0; i < list.count; ++i)
+        listed |= list.active[i] && list.rects[i].left <= r.x && list.rects[i].top <= r.y &&
+                  list.rects[i].right >= r.x + r.width && list.rects[i].bottom >= r.y + r.height;
+    EXPECT_TRUE(listed);
 
     // Units and buildings take the local side's colour in play, the neutral one in the editor.
     struct Ramp {
@@ -283,6 +290,15 @@ TEST_P(CursorDrawTest, WallsBeingLaidOutDrawWithTheCursor) {
         EXPECT_EQ(sprites[i].frameColumn, 0);
     }
     EXPECT_EQ(view_->redrawList().fullRedraw, 1);
+
+    // Through the sprite drawing itself: codes without pictures leave the view as it was.
+    view::setCursorSpriteDrawer({});
+    harness.fillGraphic(0, 0);
+    {
+        platform::RecursiveLock hold(display->displayLock());
+        drawAt(100, 50);
+    }
+    EXPECT_EQ(harness.backPixel(112, 60), 0);
 }
 
 TEST_P(CursorDrawTest, NotchedFootprintOutline) {
