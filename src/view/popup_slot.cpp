@@ -7,20 +7,64 @@ namespace view {
 PopupSlot::~PopupSlot() = default;
 
 ui::PopupWindow* PopupSlot::openPopup(std::unique_ptr<ui::PopupWindow> popup) {
-    if (!open_) open_ = std::move(popup);
+    // A refused popup goes when `popup` does, at the end of this call.
+    if (open_ || !popup) return open_.get();
+    open_ = std::move(popup);
+    view_.requestRedraw();
     return open_.get();
 }
 
-void PopupSlot::closePopup() { open_.reset(); }
+void PopupSlot::closePopup() {
+    if (!open_) return;
+    if (open_->kind() == ui::kPopupInventory) open_->applyInventoryChanges();
+    std::unique_ptr<ui::PopupWindow> closed = std::move(open_);
+    // Inside a handler the popup's own code is still running: it lives until that returns.
+    if (handlerDepth_ > 0) closing_.push_back(std::move(closed));
+    closed.reset();
+    view_.requestRedraw();
+}
 
 int PopupSlot::openPopupKind() const { return open_ ? open_->kind() : -1; }
 
-bool PopupSlot::pointerMove(const ui::InterfaceEvent&) { return false; }
-bool PopupSlot::buttonDown(const ui::InterfaceEvent&) { return false; }
-bool PopupSlot::buttonUp(const ui::InterfaceEvent&) { return false; }
-bool PopupSlot::tick(const ui::InterfaceEvent&) { return false; }
-bool PopupSlot::key(const ui::InterfaceEvent&) { return false; }
-bool PopupSlot::setCursor(const ui::InterfaceEvent&) { return false; }
-void PopupSlot::draw(int, int, int, int) {}
+template <typename Call>
+bool PopupSlot::dispatch(Call call) {
+    if (!open_) return false;
+    ui::PopupWindow& popup = *open_;
+    ++handlerDepth_;
+    const bool taken = call(popup);
+    if (--handlerDepth_ == 0) closing_.clear();
+    return taken;
+}
+
+bool PopupSlot::pointerMove(const ui::InterfaceEvent& event) {
+    return dispatch([&](ui::PopupWindow& p) { return p.pointerMove(event); });
+}
+bool PopupSlot::buttonDown(const ui::InterfaceEvent& event) {
+    return dispatch([&](ui::PopupWindow& p) { return p.buttonDown(event); });
+}
+bool PopupSlot::buttonUp(const ui::InterfaceEvent& event) {
+    return dispatch([&](ui::PopupWindow& p) { return p.buttonUp(event); });
+}
+bool PopupSlot::tick(const ui::InterfaceEvent& event) {
+    return dispatch([&](ui::PopupWindow& p) { return p.tick(event); });
+}
+bool PopupSlot::key(const ui::InterfaceEvent& event) {
+    return dispatch([&](ui::PopupWindow& p) { return p.key(event); });
+}
+bool PopupSlot::setCursor(const ui::InterfaceEvent& event) {
+    return dispatch([&](ui::PopupWindow& p) { return p.setCursor(event); });
+}
+
+void PopupSlot::draw(int x, int y, int width, int height) {
+    if (x == -1 && y == -1 && width == -1 && height == -1) {
+        x = y = 0;
+        width = view_.viewWidthPixels();
+        height = view_.viewHeightPixels();
+    }
+    dispatch([&](ui::PopupWindow& p) {
+        p.draw(x, y, width, height);
+        return true;
+    });
+}
 
 }  // namespace view

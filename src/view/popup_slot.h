@@ -4,6 +4,7 @@
 // a full redraw. A popup that closes itself from inside one of its own handlers is taken out of
 // the slot at once and destroyed only after the handler has returned.
 #include <memory>
+#include <vector>
 
 #include "ui/popup_window.h"
 
@@ -19,8 +20,10 @@ public:
     PopupSlot& operator=(const PopupSlot&) = delete;
 
     // Installs the popup unless one is open, and answers the open one. A refused popup is
-    // destroyed here.
+    // destroyed here. Installing asks for a full redraw.
     ui::PopupWindow* openPopup(std::unique_ptr<ui::PopupWindow> popup);
+    // Applies an inventory's changes, takes the popup out of the slot, destroys it (after the
+    // running handler, when called from one) and asks for a full redraw.
     void closePopup();
     ui::PopupWindow* openPopupWindow() const { return open_.get(); }
     bool isOpen() const { return open_ != nullptr; }
@@ -39,8 +42,15 @@ public:
     void draw(int x, int y, int width, int height);
 
 private:
+    // Runs one of the open popup's handlers with closing deferred; false when none is open.
+    template <typename Call>
+    bool dispatch(Call call);
+
     GameView& view_;
     std::unique_ptr<ui::PopupWindow> open_;
+    // Popups closed while one of their handlers runs, freed when the outermost handler returns.
+    std::vector<std::unique_ptr<ui::PopupWindow>> closing_;
+    int handlerDepth_ = 0;
 };
 
 }  // namespace view
