@@ -14,6 +14,7 @@
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "gfx/display.h"
+#include "net/play_services.h"
 #include "rules/costs.h"
 #include "rules/help_texts.h"
 #include "rules/research.h"
@@ -549,9 +550,9 @@ view::InfoPopup* ObjectInfoServices::infoPopup() {
 void ObjectInfoServices::closePopup() {
     if (view::GameView* v = view::gameView()) v->overlays().popup().closePopup();
 }
-// None: the control panel's mode and command card come with the control panel.
-void ObjectInfoServices::resetPanelModeFromSelection() {}
-void ObjectInfoServices::rebuildCommandCard() {}
+// The control panel answers these through the play services once it exists.
+void ObjectInfoServices::resetPanelModeFromSelection() { net::playServices().resetPanelModeFromSelection(); }
+void ObjectInfoServices::rebuildCommandCard() { net::playServices().rebuildCommandCard(); }
 void ObjectInfoServices::openPopup(std::unique_ptr<PopupWindow> popup) {
     if (view::GameView* v = view::gameView()) v->overlays().popup().openPopup(std::move(popup));
 }

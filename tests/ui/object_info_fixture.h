@@ -53,6 +53,7 @@ public:
     world::GameObject* firstUnit = nullptr;
     bool hasProfile = false;
     std::string profileName, profileDescription;
+    std::string schoolPrefix = "School";
     int mode = 0;
     bool running = false;
     uint8_t optionByte41 = 0;
@@ -116,7 +117,7 @@ public:
         description = profileDescription;
         return hasProfile;
     }
-    std::string spellSchoolName(int school) override { return "School" + std::to_string(school); }
+    std::string spellSchoolName(int school) override { return schoolPrefix + std::to_string(school); }
     int gameMode() override { return mode; }
     bool worldRunning() override { return running; }
     uint8_t gameOptionByte(int offset) override { return offset == 41 ? optionByte41 : 0; }

@@ -231,6 +231,13 @@ TEST_F(ObjectInfoTest, PanelButtons) {
         ASSERT_EQ(ui::panelButtonTooltip(c.group, c.number, text), c.shown) << what;
         if (c.shown) expectText(text, c.want, what);
     }
+    // A school name longer than the title is cut to it.
+    services.hero = &hero;
+    services.of(hero).hitPoints = 5;
+    services.mode = 0;
+    services.schoolPrefix = std::string(200, 's');
+    ASSERT_TRUE(ui::panelButtonTooltip(0, 24, text));
+    EXPECT_EQ(std::string(text.title), std::string(79, 's'));
 }
 
 TEST_F(ObjectInfoTest, RankFieldByLevel) {
