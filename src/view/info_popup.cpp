@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "core/app_globals.h"
+#include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "core/text_format.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
-#include "platform/clock.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
 
@@ -18,6 +18,9 @@ namespace {
 constexpr int kFormatLength = 79;  // the longest value format taken from the game texts
 constexpr int kInfoBoxFrame = 0;
 constexpr int kLowestShowingHelpLevel = 2;
+
+// The popup's clock is the game's: it does not hide while the game stands still.
+uint32_t now() { return static_cast<uint32_t>(core::gameTime()); }
 
 int16_t popupX(int screenWidth) {
     switch (screenWidth) {
@@ -73,7 +76,7 @@ void InfoPopup::setInfoPopup(int icon, const char* text1, const char* text2, con
 
 void InfoPopup::armInfoPopupTimeout() {
     view_.addDirtyRect(x_, y_, width_, height_, false);
-    if (shown_ && infoPopupHideTime() == 0) infoPopupHideTime() = platform::timeGetTime() + kInfoPopupHideDelayMs;
+    if (shown_ && infoPopupHideTime() == 0) infoPopupHideTime() = now() + kInfoPopupHideDelayMs;
 }
 
 void InfoPopup::invalidateInfoPopup() {
@@ -90,7 +93,7 @@ void InfoPopup::drawInfoPopup(const ViewRect& rect) {
         return;
     }
     uint32_t& hideTime = infoPopupHideTime();
-    if (hideTime != 0 && static_cast<int32_t>(platform::timeGetTime() - hideTime) >= 0) {
+    if (hideTime != 0 && static_cast<int32_t>(now() - hideTime) >= 0) {
         hideTime = 0;
         shown_ = 0;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The information box at the top of the view about the object under the pointer: up to five
-// texts and an optional value line with its icon; it hides 2200 ms after it was armed.
+// texts and an optional value line with its icon; it hides 2200 ms of game time after it was
+// armed.
 //
 // The object information code fills it and keeps it: it refills the box only for another object
 // (shown() && icon() == the object's key means it is up already). With the HelpLevel setting at 1
@@ -60,7 +61,7 @@ private:
     int16_t valueIcon_ = 0;
 };
 
-// The program-wide hide time of the information popup (real milliseconds, 0: none).
+// The program-wide hide time of the information popup (game time in milliseconds, 0: none).
 uint32_t& infoPopupHideTime();
 
 }  // namespace view

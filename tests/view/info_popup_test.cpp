@@ -76,23 +76,26 @@ TEST_F(InfoPopupTest, LowHelpLevelsAndTheEditorNeverShowIt) {
     }
 }
 
-TEST_F(InfoPopupTest, HidesWhen2200MsHavePassedSinceItWasArmed) {
+TEST_F(InfoPopupTest, HidesWhen2200MsOfGameTimeHavePassedSinceItWasArmed) {
     // The caller refills it only for another object: the same key leaves it as it is.
     fill(7);
     EXPECT_TRUE(popup().shown() && popup().icon() == 7);
+    const int32_t armed = 40000;
+    core::setGameClock(armed);
     popup().armInfoPopupTimeout();
-    const uint32_t armed = clock.milliseconds();
-    EXPECT_EQ(view::infoPopupHideTime(), armed + 2200);
-    clock.advance(1000);
+    EXPECT_EQ(view::infoPopupHideTime(), static_cast<uint32_t>(armed + 2200));
+    core::setGameClock(armed + 1000);
     popup().armInfoPopupTimeout();  // arming again does not move the hide time
-    EXPECT_EQ(view::infoPopupHideTime(), armed + 2200);
+    EXPECT_EQ(view::infoPopupHideTime(), static_cast<uint32_t>(armed + 2200));
+    // Real time alone moves nothing: the popup keeps to the game clock.
+    clock.advance(5000);
 
     struct Step {
-        uint32_t at;
+        int32_t at;
         bool shown;
     };
     for (const Step& s : {Step{2199, true}, Step{2200, false}}) {
-        clock.advance(armed + s.at - clock.milliseconds());
+        core::setGameClock(armed + s.at);
         sprites.clear();
         texts.clear();
         popup().drawInfoPopup(whole());
