@@ -1,20 +1,105 @@
 #include "view/victory_counters.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "campaign/trigger_switches.h"
+#include "frontend/game_setup.h"
+#include "platform/byte_io.h"
 #include "view/game_view.h"
+#include "view/overlay_glyphs.h"
 
 namespace view {
+namespace {
 
-void VictoryCounters::constructVictoryCounters(int) {}
-void VictoryCounters::showVictoryCounters(bool on) { shown_ = on ? 1 : 0; }
+constexpr int kFirstSideBoxFrame = 10;
+constexpr int kBoxPitch = 21;
+constexpr int kDigitPitch = 8;
+
+int16_t victoryX(int screenWidth) {
+    switch (screenWidth) {
+    case 1600: return 1530;
+    case 1280: return 1210;
+    case 1024: return 954;
+    default: return 730;
+    }
+}
+
+}  // namespace
+
+void VictoryCounters::constructVictoryCounters(int screenWidth) {
+    shown_ = fromStatistics_ = 0;
+    values_.fill(-1);
+    x_ = victoryX(screenWidth);
+    y_ = 90;
+    width_ = 60;
+    height_ = 125;
+}
+
+void VictoryCounters::showVictoryCounters(bool on) {
+    shown_ = on ? 1 : 0;
+    invalidateVictoryCounters();
+}
+
 void VictoryCounters::setVictoryCounters(const int16_t values[6]) {
-    for (int i = 0; i < 6; ++i) values_[i] = values[i];
+    for (int i = 0; i < kVictoryCounterSides; ++i) values_[static_cast<size_t>(i)] = values[i];
+    invalidateVictoryCounters();
 }
-void VictoryCounters::refreshVictoryCounters() {}
-void VictoryCounters::drawVictoryCounters(const ViewRect&) {}
-void VictoryCounters::invalidateVictoryCounters() {}
+
+void VictoryCounters::refreshVictoryCounters() {
+    if (shown_ && !fromStatistics_) return;
+    const campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
+    bool any = false;
+    for (int side = 0; side < kVictoryCounterSides; ++side) {
+        if (!frontend::playerHeader(side).active || !triggers.statisticsFlag[side]) continue;
+        int16_t& value = values_[static_cast<size_t>(side)];
+        if (value != triggers.value[side]) {
+            value = triggers.value[side];
+            view_.requestRedraw();
+        }
+        any = true;
+    }
+    if (shown_ && !any) {
+        shown_ = 0;
+        view_.requestRedraw();
+    } else if (!shown_ && any) {
+        shown_ = 1;
+        fromStatistics_ = 1;
+        view_.requestRedraw();
+    }
+}
+
+void VictoryCounters::drawVictoryCounters(const ViewRect& rect) {
+    if (!rectsMeet(rect, this->rect())) return;
+    const campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
+    int k = 0;
+    for (int side = 0; side < kVictoryCounterSides; ++side) {
+        const int16_t value = values_[static_cast<size_t>(side)];
+        if (value < 0 || (fromStatistics_ && !triggers.statisticsFlag[side])) continue;
+        const int y = y_ + kBoxPitch * k++;
+        drawOverlayFrame(view_, OverlaySprite::Boxes, kFirstSideBoxFrame + frontend::playerHeader(side).colour, x_, y, rect);
+        drawOverlayDigits(view_, static_cast<uint32_t>(std::min(value, kLargestVictoryValue)), x_ + 24, y + 5, kDigitPitch,
+                          rect);
+    }
+}
+
+void VictoryCounters::invalidateVictoryCounters() { view_.addDirtyRect(x_, y_, width_, height_, false); }
+
 void VictoryCounters::saveVictoryCounters(uint8_t out[kVictoryCountersSaveSize]) const {
-    for (size_t i = 0; i < kVictoryCountersSaveSize; ++i) out[i] = 0;
+    std::vector<uint8_t> bytes;
+    platform::ByteWriter writer(bytes);
+    writer.u8(shown_);
+    writer.u8(fromStatistics_);
+    for (int16_t value : values_) writer.i16(value);
+    std::copy_n(bytes.begin(), kVictoryCountersSaveSize, out);
 }
-void VictoryCounters::restoreVictoryCounters(const uint8_t[kVictoryCountersSaveSize]) {}
+
+void VictoryCounters::restoreVictoryCounters(const uint8_t in[kVictoryCountersSaveSize]) {
+    platform::ByteReader reader(in, kVictoryCountersSaveSize);
+    shown_ = reader.u8();
+    fromStatistics_ = reader.u8();
+    for (int16_t& value : values_) value = reader.i16();
+    invalidateVictoryCounters();
+}
 
 }  // namespace view

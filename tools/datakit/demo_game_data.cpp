@@ -6,6 +6,7 @@
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/demo_terrain.h"
 #include "datakit/message_sprite_writer.h"
+#include "datakit/overlay_sprite_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/fog_picture_writer.h"
@@ -504,8 +505,9 @@ bool writeDemoGameData(const std::string& installFolder) {
         std::move(files.begin(), files.end(), std::back_inserter(effectEntries));
     }
     std::vector<std::pair<std::string, std::string>> effects = {{"Missile", "EMA0"}, {"Effect", "EDTH"}, {"Missile", "EMS0"},
-                                                                {"Effect", "EDB0"},   {"Effect", "EMX0"}, {"Effect", "EMX1"},
-                                                                {"Effect", "ERNX"}};
+                                                                {"Effect", "EDB0"},   {"Effect", "EMX0"}, {"Effect", "EMX1"}};
+    // The overlays' boxes, digits and information box (their files come with the overlays).
+    for (const std::string& code : demoOverlaySpriteCodes()) effects.push_back({"Effect", code});
     for (ArchiveEntrySource& sprite : demoItemSpriteEntries()) effectEntries.push_back(std::move(sprite));
     for (const std::string& effect : demoBuildingEffectCodes()) {
         if (effect != "EDB0") effects.push_back({"Effect", effect});

@@ -137,14 +137,7 @@ std::vector<ArchiveEntrySource> demoItemSpriteEntries() {
     items.actions[0] = lying.record(12, 16);
     items.actions[1] = empty.record(12, 16);
 
-    gfx::AniHeader counts;
-    Sheet dots(24, 8, 5, 1);
-    dots.draw([](const Plot& plot, int frame) {
-        for (int i = 0; i < frame; ++i) disc(plot, 3 + i * 5, 4, 2, 2, cube(5, 5, 5));
-    });
-    counts.actions[0] = dots.record(0, 0);
-    return {headerEntry("IMAP", items), lying.entry("IMAP", 0), empty.entry("IMAP", 1), headerEntry("ERNX", counts),
-            dots.entry("ERNX", 0)};
+    return {headerEntry("IMAP", items), lying.entry("IMAP", 0), empty.entry("IMAP", 1)};
 }
 
 }  // namespace datakit

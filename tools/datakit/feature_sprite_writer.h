@@ -13,8 +13,8 @@ namespace datakit {
 std::vector<ArchiveEntrySource> demoFeatureSpriteEntries(const std::string& code);
 
 // The map item sprites: "IMAP" (a sack, a chest, a bundle and a glowing chest as frames 0-3 of
-// action 0, and an open, empty sack as action 1; eight direction rows each) and "ERNX" (the
-// editor's pile count: frames 0-4 show that many dots).
+// action 0, and an open, empty sack as action 1; eight direction rows each). The editor's pile
+// count is drawn with the overlays' digit glyphs "ERNX" (overlay_sprite_writer.h).
 std::vector<ArchiveEntrySource> demoItemSpriteEntries();
 
 }  // namespace datakit

@@ -1,9 +1,238 @@
+// Procedural overlay graphics: dark panels with a lighter rim, resource icons, side colours, a
+// small pixel font for the digits and the value icons.
 #include "datakit/overlay_sprite_writer.h"
+
+#include "datakit/image_writers.h"
+#include "datakit/sprite_writer.h"
+#include "gfx/sprite_frames.h"
+#include "gfx/sprite_set.h"
+
+#include <cstdlib>
+#include <functional>
 
 namespace datakit {
 
-std::map<int, std::string> overlayGameTexts(bool /*earlier*/) { return {}; }
+namespace {
 
-bool writeDemoOverlaySprites(const std::string& /*installFolder*/) { return true; }
+constexpr uint8_t kClear = gfx::kRunMarker;
+constexpr uint8_t kPanel = 216;      // the darkest grey
+constexpr uint8_t kRim = 220;        // a light grey
+constexpr uint8_t kRimDark = 218;
+constexpr uint8_t kInk = 223;        // the lightest grey, the digits
+constexpr uint8_t kInkShadow = 0;    // black
+constexpr uint32_t kKey = 0xFF00FF;
+
+uint8_t cube(int r, int g, int b) { return static_cast<uint8_t>(r * 36 + g * 6 + b); }
+
+// The resource colours (0xRRGGBB of the icons, and their cube indexes for the sprites).
+struct ResourceLook {
+    int r, g, b;
+};
+constexpr ResourceLook kResourceLooks[4] = {{5, 4, 0}, {3, 3, 4}, {3, 2, 1}, {1, 4, 5}};
+// "ERIX" frames 0-3 show resources 0, 3, 1, 2 (the counters ask for frames 0, 2, 1, 3).
+constexpr int kResourceOfIconFrame[4] = {0, 3, 1, 2};
+constexpr ResourceLook kSideLooks[6] = {{5, 0, 0}, {0, 1, 5}, {0, 4, 0}, {5, 5, 0}, {3, 0, 4}, {5, 2, 0}};
+
+constexpr int kBoxFrames = 16, kBoxWidth = 60, kBoxHeight = 20;
+constexpr int kGlyphs = 12, kGlyphWidth = 7, kGlyphHeight = 10;
+constexpr int kInfoWidth = 500, kInfoHeight = 50;
+constexpr int kIconWidth = 24, kIconHeight = 20;
+
+// 5 x 7 glyphs, one string of five characters per row: digits, a slash and a colon.
+constexpr const char* kFont[kGlyphs][7] = {
+    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
+    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
+    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
+    {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
+    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
+    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
+    {".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."},
+    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
+    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
+    {".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."},
+    {"....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#...."},
+    {".....", "..#..", "..#..", ".....", "..#..", "..#..", "....."},
+};
+
+using Plot = std::function<void(int, int, uint8_t)>;
+
+// A row of equal frames, drawn frame by frame.
+struct Strip {
+    int cell, height, frames;
+    std::vector<uint8_t> pixels;
+
+    Strip(int w, int h, int n) : cell(w), height(h), frames(n), pixels(static_cast<size_t>(w * n * h), kClear) {}
+
+    void draw(int frame, const std::function<void(const Plot&)>& paint) {
+        const Plot plot = [&](int x, int y, uint8_t value) {
+            if (x < 0 || y < 0 || x >= cell || y >= height) return;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(cell * frames) + static_cast<size_t>(frame * cell + x)] = value;
+        };
+        paint(plot);
+    }
+
+    std::vector<ArchiveEntrySource> entries(const std::string& code) const {
+        gfx::AniHeader header;
+        gfx::AniActionRecord& r = header.actions[0];
+        r.present = 1;
+        r.frameCount = static_cast<uint8_t>(frames);
+        r.hotSpotX = r.hotSpotY = 0;  // drawn by the top-left corner
+        r.frameWidth = static_cast<int16_t>(cell);
+        r.frameHeight = static_cast<int16_t>(height);
+        ArchiveEntrySource ani{code + ".ANI", aniHeaderBytes(header)};
+        ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(cell * frames, height, pixels, false, demoLightingPalettes())};
+        ani.verify = picture.verify = false;
+        return {std::move(ani), std::move(picture)};
+    }
+};
+
+void fill(const Plot& plot, int x0, int y0, int x1, int y1, uint8_t value) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) plot(x, y, value);
+}
+
+// A panel of width x height with a one-pixel rim, lighter on the top and left edges.
+void panel(const Plot& plot, int width, int height, uint8_t rimLight, uint8_t rimDark) {
+    fill(plot, 0, 0, width, height, kPanel);
+    fill(plot, 0, 0, width, 1, rimLight);
+    fill(plot, 0, 0, 1, height, rimLight);
+    fill(plot, 0, height - 1, width, height, rimDark);
+    fill(plot, width - 1, 0, width, height, rimDark);
+}
+
+// A resource icon in a 14 x 14 square at (x, y): a faceted gem of the resource's colour.
+void resourceIcon(const Plot& plot, int x, int y, const ResourceLook& look) {
+    const uint8_t body = cube(look.r, look.g, look.b);
+    const uint8_t light = cube(std::min(look.r + 1, 5), std::min(look.g + 1, 5), std::min(look.b + 1, 5));
+    for (int dy = 0; dy < 14; ++dy)
+        for (int dx = 0; dx < 14; ++dx) {
+            const int d = std::abs(2 * dx - 13) + std::abs(2 * dy - 13);
+            if (d <= 13) plot(x + dx, y + dy, d <= 5 && dx < 7 ? light : body);
+        }
+}
+
+Strip boxStrip() {
+    Strip strip(kBoxWidth, kBoxHeight, kBoxFrames);
+    for (int frame = 0; frame < 4; ++frame) {
+        strip.draw(frame, [&](const Plot& plot) {
+            panel(plot, 50, kBoxHeight, kRim, kRimDark);
+            resourceIcon(plot, 4, 3, kResourceLooks[kResourceOfIconFrame[frame]]);
+        });
+    }
+    strip.draw(8, [](const Plot& plot) { panel(plot, kBoxWidth, kBoxHeight, kRim, kRimDark); });
+    strip.draw(9, [](const Plot& plot) { panel(plot, kBoxWidth, kBoxHeight, cube(5, 5, 2), cube(3, 3, 0)); });
+    for (int side = 0; side < 6; ++side) {
+        strip.draw(10 + side, [&](const Plot& plot) {
+            const ResourceLook& look = kSideLooks[side];
+            panel(plot, kBoxWidth, kBoxHeight, kRim, kRimDark);
+            fill(plot, 3, 3, 19, kBoxHeight - 3, cube(look.r, look.g, look.b));
+        });
+    }
+    return strip;
+}
+
+Strip glyphStrip() {
+    Strip strip(kGlyphWidth, kGlyphHeight, kGlyphs);
+    for (int glyph = 0; glyph < kGlyphs; ++glyph) {
+        strip.draw(glyph, [&](const Plot& plot) {
+            // The shadow first, one pixel down and right, then the ink over it.
+            for (int pass = 0; pass < 2; ++pass)
+                for (int row = 0; row < 7; ++row)
+                    for (int column = 0; column < 5; ++column)
+                        if (kFont[glyph][row][column] == '#')
+                            plot(column + 1 + (pass == 0), row + 1 + (pass == 0), pass == 0 ? kInkShadow : kInk);
+        });
+    }
+    return strip;
+}
+
+Strip infoStrip() {
+    Strip strip(kInfoWidth, kInfoHeight, 1);
+    strip.draw(0, [](const Plot& plot) {
+        panel(plot, kInfoWidth, kInfoHeight, kRim, kRimDark);
+        fill(plot, 4, 15, kInfoWidth - 4, 16, kRimDark);  // under the first line
+    });
+    return strip;
+}
+
+std::vector<uint32_t> valueIconPixels() {
+    const int width = kIconWidth * kValueIcons;
+    std::vector<uint32_t> rgb(static_cast<size_t>(width * kIconHeight), kKey);
+    const auto put = [&](int icon, int x, int y, uint32_t colour) {
+        if (x < 0 || y < 0 || x >= kIconWidth || y >= kIconHeight) return;
+        rgb[static_cast<size_t>(y * width + icon * kIconWidth + x)] = colour;
+    };
+    const auto colourOf = [](const ResourceLook& look) {
+        return static_cast<uint32_t>(look.r * 51) << 16 | static_cast<uint32_t>(look.g * 51) << 8 | static_cast<uint32_t>(look.b * 51);
+    };
+    for (int icon = 0; icon < 4; ++icon)
+        for (int y = 0; y < kIconHeight; ++y)
+            for (int x = 0; x < kIconWidth; ++x)
+                if (std::abs(2 * x - 23) + std::abs(2 * y - 19) <= 17) put(icon, x, y, colourOf(kResourceLooks[icon]));
+    for (int i = 0; i < 14; ++i) {  // a sword: a blade from the lower left to the upper right, a guard
+        put(4, 5 + i, 16 - i, 0xD0D0E0);
+        put(4, 6 + i, 16 - i, 0xA0A0B0);
+    }
+    for (int i = 0; i < 7; ++i) put(4, 3 + i, 11 + i, 0x806020);
+    for (int y = 3; y < 17; ++y)  // a shield narrowing to its foot
+        for (int x = 5; x < 19; ++x)
+            if (y < 11 || std::abs(2 * x - 23) <= 2 * (17 - y)) put(5, x, y, x == 5 || x == 18 || y == 3 ? 0xE0E0E0 : 0x3050B0);
+    for (int y = 0; y < kIconHeight; ++y)  // a heart: two lobes over a point
+        for (int x = 0; x < kIconWidth; ++x) {
+            const int lx = x - 8, rx = x - 15, ly = y - 7;
+            const bool lobes = lx * lx + ly * ly <= 16 || rx * rx + ly * ly <= 16;
+            const bool point = y >= 7 && std::abs(2 * x - 23) <= 2 * (17 - y);
+            if (lobes || point) put(6, x, y, 0xD02030);
+        }
+    for (int y = 0; y < kIconHeight; ++y)  // a star: a diamond crossed by a flatter one
+        for (int x = 0; x < kIconWidth; ++x) {
+            const int dx = std::abs(2 * x - 23), dy = std::abs(2 * y - 19);
+            if (dx + 3 * dy <= 21 || 3 * dx + dy <= 21) put(7, x, y, 0xF0E040);
+        }
+    return rgb;
+}
+
+}  // namespace
+
+std::map<int, std::string> overlayGameTexts(bool earlier) {
+    if (earlier) return {};  // the earlier revision keeps a start-up error at 735
+    return {{735, "Value: %d"}};
+}
+
+const std::vector<std::string>& demoOverlaySpriteCodes() {
+    static const std::vector<std::string> codes = {"ERIX", "ERNX", "EMDH"};
+    return codes;
+}
+
+std::vector<ArchiveEntrySource> demoOverlaySpriteEntries() {
+    std::vector<ArchiveEntrySource> entries;
+    for (const auto& part : {boxStrip().entries("ERIX"), glyphStrip().entries("ERNX"), infoStrip().entries("EMDH")})
+        entries.insert(entries.end(), part.begin(), part.end());
+    return entries;
+}
+
+CatalogueGraphic valueIconsGraphic(const std::string& archive) {
+    CatalogueGraphic g;
+    g.number = kValueIconsGraphic;
+    g.name = "Value icons";
+    g.archive = archive;
+    g.image = "ValueIcons.bmp";
+    g.width = kIconWidth * kValueIcons;
+    g.height = kIconHeight;
+    g.cacheClass = 2;
+    g.keyed = true;
+    g.cacheable = true;
+    return g;
+}
+
+ArchiveEntrySource valueIconsPicture() {
+    ArchiveEntrySource entry{"ValueIcons.bmp", bitmap24Bytes(kIconWidth * kValueIcons, kIconHeight, valueIconPixels())};
+    entry.verify = false;
+    return entry;
+}
+
+bool writeDemoOverlaySprites(const std::string& installFolder) {
+    return addArchiveEntries(installFolder + "/Assets/Effects/Effects1.xcr", demoOverlaySpriteEntries());
+}
 
 }  // namespace datakit
