@@ -3,6 +3,7 @@
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
+#include "core/revision.h"
 #include "core/settings.h"
 #include "core/text_metrics.h"
 #include "datakit/demo_map_layout.h"
@@ -95,6 +96,11 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
         return false;
     }
     if (!openPackArchives(*archives_, "Assets\\Terrain", error)) return false;
+    // The catalogue's pictures (the information box's value icons).
+    if (options.overlays && archives_->openArchive(core::revision().graphicsArchive, false, true) < 0) {
+        error = std::string("cannot open the archive ") + core::revision().graphicsArchive;
+        return false;
+    }
     globals.archives = archives_.get();
     fog_ = options.fog;
     showFigures_ = options.figures;
