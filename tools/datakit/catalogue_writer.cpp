@@ -1,6 +1,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/order_line_writer.h"
+#include "datakit/screen_help_writer.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -273,6 +274,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     // The graphics with numbers of their own: the minimap's and the order icons.
     std::vector<CatalogueGraphic> numbered = minimap;
     numbered.push_back(orderIconsGraphic(archive));
+    numbered.push_back(helpPictureGraphic(archive));
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -358,6 +360,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries[7].data = bitmap24Bytes(kStripWidth * kStripColours, kStripHeight, colourStrips());
     for (ArchiveEntrySource& entry : minimapPictures()) entries.push_back(std::move(entry));
     entries.push_back(orderIconsPicture());
+    entries.push_back(helpPicture());
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);
