@@ -275,6 +275,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     std::vector<CatalogueGraphic> numbered = minimap;
     numbered.push_back(orderIconsGraphic(archive));
     numbered.push_back(helpPictureGraphic(archive));
+    numbered.push_back(tipCheckGraphic(archive));
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -361,6 +362,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : minimapPictures()) entries.push_back(std::move(entry));
     entries.push_back(orderIconsPicture());
     entries.push_back(helpPicture());
+    entries.push_back(tipCheckPicture());
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

@@ -45,7 +45,7 @@ void addScreenHelpInterface(InterfaceSource& s) {
     if (s.groups.size() < static_cast<size_t>(kTipGroup + 1)) s.groups.resize(kTipGroup + 1);
     s.groups[kTipGroup] = {"Show tips at start", "Tip of the Day", "Close"};
     XciControl panel = control(kTipPanel, "Tip panel", 6, 21, 400, 240);
-    panel.colours = {XciColour{30, 24, 18}, XciColour{199, 145, 100}, kNoXciColour};
+    panel.colours = {XciColour{30, 24, 18}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
     s.controls.push_back(panel);
     XciControl line = control(kTipLine, "Tip line", 4, 0, 360, 20);
     line.fonts = {23, 0, 0};
@@ -62,7 +62,7 @@ void addScreenHelpInterface(InterfaceSource& s) {
     s.controls.push_back(close);
     XciControl check = control(kTipCheck, "Tip check box", 0, 1, 200, 16);
     check.fonts = {1, 1, 6};
-    check.graphic = kDemoTickGraphic;
+    check.graphic = kTipCheckGraphic;
     check.captionGroup = kTipGroup;
     check.captionIndex = 0;
     s.controls.push_back(check);
@@ -118,6 +118,36 @@ ArchiveEntrySource helpPicture() {
         }
     }
     ArchiveEntrySource entry{"ScreenHelp.bmp", bitmap24Bytes(w, h, rgb)};
+    entry.verify = false;
+    return entry;
+}
+
+CatalogueGraphic tipCheckGraphic(const std::string& archive) {
+    CatalogueGraphic g = helpPictureGraphic(archive);
+    g.number = kTipCheckGraphic;
+    g.name = "Tip check box";
+    g.image = "TipCheck.bmp";
+    g.width = kTipCheckSize;
+    g.height = kTipCheckSize * 8;
+    return g;
+}
+
+ArchiveEntrySource tipCheckPicture() {
+    const int size = kTipCheckSize;
+    std::vector<uint32_t> rgb(static_cast<size_t>(size * size * 8), kKey);
+    for (int row = 0; row < 8; ++row) {
+        const bool checked = row >= 4;
+        const uint32_t frame = (row % 4) == 3 ? 0x707070 : 0xE0C080;  // state 3: disabled grey
+        for (int y = 1; y < size - 1; ++y) {
+            for (int x = 1; x < size - 1; ++x) {
+                const bool edge = x == 1 || y == 1 || x == size - 2 || y == size - 2;
+                // The check: a short stroke down to (6, 11), a long one up to (12, 4).
+                const bool mark = checked && ((x >= 3 && x <= 6 && y == x + 5) || (x >= 6 && x <= 12 && y == 17 - x));
+                rgb[static_cast<size_t>((row * size + y) * size + x)] = edge ? frame : mark ? 0x40FF40 : 0x281C10;
+            }
+        }
+    }
+    ArchiveEntrySource entry{"TipCheck.bmp", bitmap24Bytes(size, size * 8, rgb)};
     entry.verify = false;
     return entry;
 }

@@ -11,6 +11,9 @@ namespace datakit {
 
 constexpr int32_t kHelpPictureGraphic = 30;
 constexpr int kHelpPictureWidth = 500, kHelpPictureHeight = 360;
+// The tip window's check box: eight 16 x 16 rows, states 0-3 unchecked, then 0-3 checked.
+constexpr int32_t kTipCheckGraphic = 31;
+constexpr int kTipCheckSize = 16;
 
 // Adds screens 16 and 359, their controls and string group 312 to the demo interface (the
 // groups grow to 313 when they are fewer; other groups stay as they are).
@@ -19,6 +22,8 @@ void addScreenHelpInterface(InterfaceSource& source);
 // its right and bottom edges (shadow pixels for the shadow blitter).
 CatalogueGraphic helpPictureGraphic(const std::string& archive);
 ArchiveEntrySource helpPicture();
+CatalogueGraphic tipCheckGraphic(const std::string& archive);
+ArchiveEntrySource tipCheckPicture();
 // The contents of the demo help file (main menu: a plain text, a boxed one and one with an
 // arrow) and of the demo tips file (five tips).
 std::string demoScreenHelpFile();

@@ -1,11 +1,12 @@
 // helpview: opens an 800 x 600 window on a demo data folder and shows one help screen's page over
 // the front end's black backdrop, forced, as the first visit of that screen would show it.
-//   helpview [data folder] [help screen 0-14] [RGB555] [LIGHTING]
+//   helpview [data folder] [help screen 0-14] [RGB555] [LIGHTING] [TIP]
 // The data folder defaults to the working folder, the help screen to 0 (the main menu's).
 // RGB555 draws into a 5-5-5 back buffer instead of 5-6-5; LIGHTING draws the picture with its
-// shadow. The page's boxes are written to standard error as "box <n> <x> <y> <width> <height>
-// <lines>", then "ready" once a click or key may close the help (after 250 ms). A click, Enter,
-// Escape or Space then closes it and the program ends with 0; so does closing the window.
+// shadow; TIP shows the tip of the day instead, until its close button is clicked. The page's
+// boxes are written to standard error as "box <n> <x> <y> <width> <height> <lines>", then
+// "ready" once a click or key may close the help (after 250 ms). A click, Enter, Escape or Space
+// then closes it and the program ends with 0; so does closing the window.
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "core/game_text.h"
@@ -22,6 +23,7 @@
 #include "ui/custom_draw.h"
 #include "ui/interface_manager.h"
 #include "ui/screen_help.h"
+#include "ui/tip_of_the_day.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -118,6 +120,22 @@ struct Viewer {
         return 0;
     }
 
+    int runTip() {
+        core::preferences().tipOfTheDay = 1;
+        if (!ui::showTipOfTheDay()) return fail("no tip of the day (English/TipOfTheDay.xml)");
+        std::fprintf(stderr, "ready\n");
+        platform::MessageQueue& queue = platform::messageQueue();
+        while (!windowClosed && interface->isScreenOpen(ui::kTipScreen)) {
+            platform::Message message;
+            while (queue.peek(message, true)) {
+                if (message.message == platform::WM_QUIT) return 0;
+                queue.dispatch(message);
+            }
+            queue.waitForWork(20);
+        }
+        return 0;
+    }
+
     int run(int helpScreen) {
         if (!ui::showScreenHelp(helpScreen, true)) return fail("help screen " + std::to_string(helpScreen) + " did not open");
         if (const ui::ScreenHelpPage* page = ui::screenHelpPage()) {
@@ -153,11 +171,13 @@ int main(int argc, char** argv) {
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     std::string folder;
     int helpScreen = 0;
-    bool rgb555 = false, haveScreen = false;
+    bool rgb555 = false, haveScreen = false, tip = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "RGB555") {
             rgb555 = true;
+        } else if (word == "TIP") {
+            tip = true;
         } else if (word == "LIGHTING") {
             core::preferences().lightingEffects = 1;
         } else if (!haveScreen && !folder.empty() && word.find_first_not_of("0123456789") == std::string::npos) {
@@ -166,7 +186,7 @@ int main(int argc, char** argv) {
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: helpview [data folder] [help screen 0-14] [RGB555] [LIGHTING]\n");
+            std::fprintf(stderr, "usage: helpview [data folder] [help screen 0-14] [RGB555] [LIGHTING] [TIP]\n");
             return 2;
         }
     }
@@ -180,5 +200,5 @@ int main(int argc, char** argv) {
     frontend::gameMode() = frontend::kSinglePlayer;
     Viewer viewer;
     if (const int failed = viewer.open(rgb555)) return failed;
-    return viewer.run(helpScreen);
+    return tip ? viewer.runTip() : viewer.run(helpScreen);
 }
