@@ -31,7 +31,10 @@ protected:
         core::setTextWidthSource([](int, const char* text) { return text ? 8 * static_cast<int>(std::strlen(text)) : -1; });
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 64, 200)};
-        ASSERT_TRUE(harness.open(catalogue, {}, platform::PixelFormat::Rgb565, 0, 1)) << harness.display->lastError;
+        // Graphic 30, the help picture, a blank surface.
+        while (catalogue.graphics.size() < 29) catalogue.graphics.push_back(gfxtest::picture("", 1, 1));
+        catalogue.graphics.push_back(gfxtest::picture("", 500, 360, true));
+        ASSERT_TRUE(harness.open(catalogue, {}, pixelFormat(), 0, 1)) << harness.display->lastError;
         const std::string file = harness.folder / "Test.xci";
         language.makeFolder("English");
         ASSERT_TRUE(datakit::writeInterface(file, language / "English/XCIStrings35DR.txt", datakit::demoInterface()));
@@ -48,6 +51,7 @@ protected:
         core::helpScreenFlags() = {};
         platform::setConfigFolderOverride("");
     }
+    virtual platform::PixelFormat pixelFormat() const { return platform::PixelFormat::Rgb565; }
     // Writes a file into the language folder.
     std::string writeLanguageFile(const char* name, const std::string& content) const {
         return language.write(std::string("English/") + name, content);

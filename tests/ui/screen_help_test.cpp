@@ -2,6 +2,7 @@
 // (prefixes, the ten-text limit, wrapping into at most eight lines), the page's layout and the
 // arrows' corners, and the hovered box.
 #include "help_fixture.h"
+#include "gfx/blitters.h"
 #include "ui/screen_help.h"
 
 #include <gtest/gtest.h>
@@ -286,5 +287,81 @@ TEST_F(ScreenHelp, AMissingFileGivesAnEmptyPageThatCloses) {
     send(ui::kEventKey, 27);
     EXPECT_FALSE(helpOpen());
 }
+
+// Drawing the hovered box in both back-buffer formats over a white screen: a green frame and a
+// green line to the arrow's target, each with a black shadow one pixel left and down.
+class ScreenHelpDrawing : public ScreenHelp, public ::testing::WithParamInterface<bool> {
+protected:
+    platform::PixelFormat pixelFormat() const override {
+        return GetParam() ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+    }
+};
+
+TEST_P(ScreenHelpDrawing, TheHoveredBoxIsFramedAndItsArrowDrawnInGreenWithAShadow) {
+    writeLanguageFile("ScreenHelp.txt", "[SCREEN00_TEXT00] <>xA boxed text\n[SCREEN00_TEXT01] <050,120>xAn arrow text\n");
+    ASSERT_TRUE(ui::showScreenHelp(0, true));
+    const ScreenHelpPage& page = *ui::screenHelpPage();
+    const ScreenHelpText& other = page.texts[0];
+    const ScreenHelpText& t = page.texts[1];
+    send(ui::kEventMove, 0, t.x + 5, t.y + 2);
+    ASSERT_EQ(page.hovered, 1);
+    ASSERT_EQ(t.arrowStartX, t.x);  // the target lies up and left: the top-left corner
+    ASSERT_EQ(t.arrowStartY, t.y);
+
+    gfx::Display& display = *harness.display;
+    ASSERT_TRUE(display.fillColouredRect(30, 0, 0, 500, 360, 255, 0, 255));  // the picture all colour key
+    display.fillColouredRect(0, 0, 0, 800, 600, 255, 255, 255);
+    ui::drawScreenHelp(ui::CustomDrawRequest{});
+    const uint16_t green = GetParam() ? 0x03E0 : 0x07E0, white = GetParam() ? 0x7FFF : 0xFFFF, black = 0;
+    struct Point {
+        const char* what;
+        int x, y;
+        uint16_t colour;
+    };
+    const Point points[] = {
+        {"frame top", t.x + 100, t.y, green},
+        {"frame right", t.x + t.width - 1, t.y + 2, green},
+        {"frame bottom", t.x + 100, t.y + t.height - 1, green},
+        {"shadow under the bottom", t.x + 100, t.y + t.height, black},
+        {"shadow left of the frame", t.x - 1, t.y + 3, black},
+        {"arrow target", 50, 120, green},
+        {"arrow's shadow at the target", 49, 121, black},
+        {"inside the box", t.x + t.width - 20, t.y + t.height / 2, white},
+        {"beside the arrow", 60, 100, white},
+        {"the other box's top", other.x + 100, other.y, white},
+    };
+    // A 5-5-5 pixel's top bit is not a colour bit.
+    const uint16_t mask = GetParam() ? 0x7FFF : 0xFFFF;
+    for (const Point& p : points) EXPECT_EQ(harness.backPixel(p.x, p.y) & mask, p.colour) << p.what;
+}
+
+TEST_P(ScreenHelpDrawing, ThePictureCastsAShadowWithLightingExceptOnTheItemStashHelp) {
+    // The picture is black: the shadow blitter darkens what lies under it, the colour key copies it.
+    gfx::Display& display = *harness.display;
+    const bool rgb555 = GetParam();
+    const uint16_t white = rgb555 ? 0x7FFF : 0xFFFF, mask = rgb555 ? 0x7FFF : 0xFFFF;
+    const uint16_t shaded = gfx::shadowPixel(white, rgb555) & mask;
+    ASSERT_NE(shaded, 0);
+    ASSERT_NE(shaded, white);
+    struct Case {
+        int screen;
+        uint8_t lighting;
+        uint16_t colour;
+    };
+    const Case cases[] = {{0, 1, shaded}, {0, 0, 0}, {6, 1, 0}, {6, 0, 0}, {14, 3, shaded}};
+    for (const Case& c : cases) {
+        core::preferences().lightingEffects = c.lighting;
+        ASSERT_TRUE(ui::showScreenHelp(c.screen, true));
+        ASSERT_TRUE(display.fillColouredRect(30, 0, 0, 500, 360, 0, 0, 0));
+        display.fillColouredRect(0, 0, 0, 800, 600, 255, 255, 255);
+        ui::drawScreenHelp(ui::CustomDrawRequest{});
+        EXPECT_EQ(harness.backPixel(160, 130) & mask, c.colour) << "screen " << c.screen << ", lighting " << int{c.lighting};
+        EXPECT_EQ(harness.backPixel(140, 130) & mask, white) << "left of the picture";
+        ui::closeScreenHelp();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ScreenHelpDrawing, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Rgb555" : "Rgb565"; });
 
 }  // namespace
