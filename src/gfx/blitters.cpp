@@ -149,7 +149,9 @@ bool Display::blitGraphicShadowed(int src, int sx, int sy, int w, int h, int dst
     const uint16_t key = magentaKey(rgb555);
     return pixelwiseBlit(src, sx, sy, w, h, dst, dx, dy, [=](uint16_t s, uint16_t& d) {
         if (s == key) return;
-        d = s == 0 ? shadowPixel(d, rgb555) : s;
+        // Black is a shadow pixel; a 5-5-5 picture's black carries bit 15.
+        const bool black = (rgb555 ? (s & 0x7FFF) : s) == 0;
+        d = black ? shadowPixel(d, rgb555) : s;
     });
 }
 

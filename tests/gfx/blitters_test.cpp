@@ -98,9 +98,11 @@ TEST_P(Blitters, ShadowDarkensUnderBlackAndCopiesOtherPixels) {
     uint16_t* pixels = display->lockGraphic(1, nullptr, &pitch);
     pixels[1] = key;
     pixels[2] = blue;
+    pixels[3] = colour(0, 0, 0);  // black as a loaded picture holds it (5-5-5 with bit 15 set)
     display->unlockGraphic(1);
     harness.fillGraphic(2, white);
     ASSERT_TRUE(display->blitGraphicShadowed(1, 0, 0, 16, 16, 2, 0, 0));
+    EXPECT_EQ(harness.graphicPixel(2, 3, 0), gfx::packPixel({11, 11, 11}, is555));
     EXPECT_EQ(harness.graphicPixel(2, 0, 0), gfx::packPixel({11, 11, 11}, is555)) << "31 * 3 / 8";
     EXPECT_EQ(harness.graphicPixel(2, 1, 0), white);
     EXPECT_EQ(harness.graphicPixel(2, 2, 0), blue);

@@ -2,6 +2,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/overlay_sprite_writer.h"
+#include "datakit/screen_help_writer.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -275,6 +276,8 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     std::vector<CatalogueGraphic> numbered = minimap;
     numbered.push_back(orderIconsGraphic(archive));
     numbered.push_back(valueIconsGraphic(archive));
+    numbered.push_back(helpPictureGraphic(archive));
+    numbered.push_back(tipCheckGraphic(archive));
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -361,6 +364,8 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : minimapPictures()) entries.push_back(std::move(entry));
     entries.push_back(orderIconsPicture());
     entries.push_back(valueIconsPicture());
+    entries.push_back(helpPicture());
+    entries.push_back(tipCheckPicture());
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

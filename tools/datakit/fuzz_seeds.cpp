@@ -26,6 +26,7 @@
 #include "datakit/particle_writer.h"
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/player_command_writer.h"
+#include "datakit/screen_help_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
@@ -1126,6 +1127,29 @@ void fogChunkSeeds(const std::string& root, bool& ok) {
     seeds.add("cut_short", {1, 1, 1, 1, 1});
 }
 
+// The screen help target: the demo help and tips files, a help file with every prefix shape and
+// more than ten texts, and saved victory counters (the first 14 bytes of its input).
+void screenHelpSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "screen_help_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    seeds.add("help", bytes(demoScreenHelpFile()));
+    seeds.add("tips", bytes(demoTipsFile()));
+    std::string shapes = "[CLICKTOCONTINUE] Go on.\r\n";
+    const char* const texts[] = {"<050,120>xArrow", "<>xBox", "<>", "<050,120>", "<05,120>xy", "Plain", "",
+                                 "<999,999>x", "<000,001>xNo arrow", "<>x", "<1", "word", "last"};
+    int n = 0;
+    for (const char* text : texts) {
+        char key[32];
+        std::snprintf(key, sizeof key, "[SCREEN00_TEXT%02d] ", n++);
+        shapes += key + std::string(text) + "\r\n";
+    }
+    seeds.add("help_shapes", bytes(shapes));
+    seeds.add("tips_none", bytes("<Tips number=\"0\"><Tip>a</Tip></Tips>"));
+    seeds.add("tips_empty", bytes("<Tips number=\"2\"><Tip/><Tip></Tip></Tips>"));
+    Bytes counters = {1, 0, 0x0F, 0x27, 0xFF, 0xFF, 0x10, 0x27, 0, 0x80, 0xFF, 0x7F, 5, 0};
+    seeds.add("victory_counters", counters);
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1158,6 +1182,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     mapChunkSeeds(folder, ok);
     particleSeeds(folder, ok);
     weatherChunkSeeds(folder, ok);
+    screenHelpSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
