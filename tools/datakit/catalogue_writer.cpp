@@ -438,8 +438,8 @@ bool writeDemoFonts(const std::string& installFolder) {
         {"DejaVuSans-Bold.ttf", 12, "DropShadow", 255, 230, 160},  {"DejaVuSerif.ttf", 16, "DropShadow", 240, 220, 180},
         {"DejaVuSans.ttf", 9, "", 220, 220, 220},
         // 14: the information popup's lines; 15 and 16: the screen help's texts, plain and hovered.
-        {"DejaVuSans.ttf", 11, "DropShadow", 255, 240, 200},       {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},
-        {"DejaVuSans-Bold.ttf", 12, "DropShadow", 120, 255, 120},
+        {"DejaVuSans.ttf", 11, "DropShadow", 255, 240, 200},       {"DejaVuSans.ttf", 16, "", 60, 40, 20},
+        {"DejaVuSans-Bold.ttf", 15, "", 20, 90, 20},
         // 17-22: spare sizes of the interface.
         {"DejaVuSans.ttf", 14, "", 255, 255, 255},                 {"DejaVuSans-Bold.ttf", 16, "DropShadow", 255, 255, 255},
         {"DejaVuSerif.ttf", 12, "", 230, 210, 170},                {"DejaVuSans.ttf", 10, "DropShadow", 255, 255, 255},
