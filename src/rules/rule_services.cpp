@@ -10,6 +10,9 @@
 #include "net/player_commands.h"
 #include "platform/clock.h"
 #include "view/fog_map.h"
+#include "view/game_view.h"
+#include "view/resource_counters.h"
+#include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
@@ -75,7 +78,11 @@ void RuleServices::summonUnit(int player, uint32_t code, int32_t buildingId) {
 int RuleServices::chooseOfferedUnit(int) { return -1; }
 void RuleServices::schoolBonusMessage(int, int, int) {}
 bool RuleServices::gameRunning() { return true; }
-void RuleServices::redrawResourceCounter(int) {}
+void RuleServices::redrawResourceCounter(int resource) {
+    const int counter = view::ResourceCounters::counterOfResource(resource);
+    view::GameView* gameView = view::gameView();
+    if (gameView && counter >= 0) gameView->overlays().resourceCounters().invalidateResourceCounters(counter);
+}
 bool RuleServices::playerLeft(int) { return false; }
 void RuleServices::sideIncome(int player, int32_t income[4], int32_t limits[4]) {
     const world::ObjectRegistry* registry = world::objectRegistry();

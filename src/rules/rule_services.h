@@ -54,7 +54,8 @@ public:
 
     // The in-game screen runs a game (its state is 2 or more).
     virtual bool gameRunning();
-    // The control panel's resource counter of a resource (0-3) redrawn for the local player.
+    // The resource counter of a resource (0-3) redrawn for the local player (default: the game
+    // view's counter).
     virtual void redrawResourceCounter(int resource);
     // Whether the player has left the game.
     virtual bool playerLeft(int player);

@@ -22,6 +22,8 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/type_records.h"
+#include "view/game_view.h"
+#include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/figures/figure.h"
@@ -46,6 +48,9 @@ bool SideServices::sideInGame(int side) {
     return frontend::playerActive(side) != 0 && !rules::ruleServices().playerLeft(side);
 }
 bool SideServices::hasProfileSet() { return ai::getUnitProfileSet() != nullptr; }
+void SideServices::redrawArmyCounters() {
+    if (view::GameView* gameView = view::gameView()) gameView->overlays().resourceCounters().invalidateUnitCountBox();
+}
 int SideServices::currentHeroRace() { return rules::currentHero().race(); }
 int SideServices::upgradeLevel(int side, rules::TypeCode code) { return rules::hasUpgrade(side, code); }
 int SideServices::heroSkillTotal(int side, int code) { return rules::heroSkillTotal(side, code, 1, false); }

@@ -60,8 +60,8 @@ public:
     // The building activity list (host, play mode) and the merchant stock list tick.
     virtual void tickBuildingActivity(int32_t now);
     virtual void tickMerchantStocks(int32_t now);
-    // The local side's army counters are redrawn. Default: no control panel.
-    virtual void redrawArmyCounters() {}
+    // The local side's army counters are redrawn. Default: the game view's unit count box.
+    virtual void redrawArmyCounters();
 
     // Behaviour profiles: whether a profile set exists, and a unit applying its profile.
     virtual bool hasProfileSet();

@@ -49,6 +49,7 @@ protected:
     }
     void TearDown() override {
         view::recordOverlayDraws(nullptr);
+        if (view::gameView() == view_.get()) view::gameView() = nullptr;
         world::setCurrentWorld(nullptr);
         view::infoPopupHideTime() = 0;
         campaign::resetTriggerSwitches();

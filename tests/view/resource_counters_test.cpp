@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "rules/rule_services.h"
 #include "view/resource_counters.h"
+#include "world/side_tick.h"
 
 namespace {
 
@@ -128,6 +130,26 @@ TEST_F(ResourceCountersTest, UnitBoxCentresSizeAndLimitInPlayOnly) {
     frontend::gameMode() = frontend::kEditor;
     counters().drawUnitCountBox(whole());
     EXPECT_TRUE(sprites.empty());
+}
+
+TEST_F(ResourceCountersTest, StockAndArmyChangesRedrawTheirCounters) {
+    view::gameView() = view_.get();
+    struct Case {
+        int resource;
+        view::ViewRect counter;  // layout 4 on 800
+    };
+    for (const Case& c : {Case{0, {575, 5, 50, 20}}, Case{1, {630, 5, 50, 20}}, Case{3, {685, 5, 50, 20}},
+                          Case{2, {740, 5, 50, 20}}}) {
+        clearRedraw();
+        rules::ruleServices().redrawResourceCounter(c.resource);
+        EXPECT_TRUE(redrawCovers(c.counter)) << c.resource;
+        EXPECT_FALSE(redrawCovers(view::kUnitCountBox)) << c.resource;
+    }
+    clearRedraw();
+    rules::ruleServices().redrawResourceCounter(4);
+    EXPECT_EQ(view_->redrawList().count, 0);
+    world::sideServices().redrawArmyCounters();
+    EXPECT_TRUE(redrawCovers(view::kUnitCountBox));
 }
 
 }  // namespace

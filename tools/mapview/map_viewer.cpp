@@ -17,6 +17,7 @@
 #include "platform/files.h"
 #include "view/view_overlays.h"
 #include "view/fog_map.h"
+#include "view/render_hooks.h"
 #include "view/view_services.h"
 #include "view/world_effects.h"
 #include "world/figures/figure_map.h"
@@ -34,6 +35,13 @@ namespace mapview {
 namespace {
 
 constexpr size_t kMaxRings = 25;
+
+// The ground alone: the game's counters and boxes are not drawn over it either.
+class GroundOnlyHooks final : public view::RenderHooks {
+public:
+    void drawOverlays(view::GameView&, const view::ViewRect*) override {}
+};
+GroundOnlyHooks groundOnlyHooks;
 constexpr uint16_t kMarkerKind = 1, kMarkerSize = 4;
 
 // The one viewer whose window is open (the window procedure reaches it through this).
@@ -195,8 +203,11 @@ bool MapViewer::setUpGame(std::string& error) {
         error = "the demo map did not mark the world loaded";
         return false;
     }
-    // Without the figure map the frames draw the ground alone.
-    if (!showFigures_) world::setFigureMap(nullptr);
+    // Without the figure map and the overlays the frames draw the ground alone.
+    if (!showFigures_) {
+        world::setFigureMap(nullptr);
+        view::setRenderHooks(&groundOnlyHooks);
+    }
     return true;
 }
 
@@ -252,6 +263,7 @@ bool MapViewer::setUpEffects(const MapViewerOptions& options, std::string& error
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
     view::freeWorldEffects();
+    if (&view::renderHooks() == &groundOnlyHooks) view::setRenderHooks(nullptr);
     game_.close();
     if (view_) {
         view::freeGameView();

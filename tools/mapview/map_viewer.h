@@ -26,7 +26,7 @@ struct MapViewerOptions {
     bool animation = true;        // water and animated ground (the WaterAnimation option)
     bool windowed = true;         // a window of the picture's size, not the whole desktop
     bool fog = false;             // fog of war and the hidden map, with one viewer on the map
-    bool figures = true;          // the map's objects over the ground
+    bool figures = true;          // the map's objects and the game's overlays over the ground
     bool storm = false;           // a heavy storm (rain and lightning) from the start
     bool night = false;           // nightfall at the start
     bool rings = false;           // sight rings round the local side's units
