@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/surfaces.h"
+#include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/display_revision.h"
 #include "gfx/font_system.h"
@@ -36,12 +37,12 @@ namespace {
 
 constexpr size_t kMaxRings = 25;
 
-// The ground alone: the game's counters and boxes are not drawn over it either.
-class GroundOnlyHooks final : public view::RenderHooks {
+// Without the overlays asked for, the game's counters and boxes are not drawn over the map.
+class NoOverlayHooks final : public view::RenderHooks {
 public:
     void drawOverlays(view::GameView&, const view::ViewRect*) override {}
 };
-GroundOnlyHooks groundOnlyHooks;
+NoOverlayHooks noOverlayHooks;
 constexpr uint16_t kMarkerKind = 1, kMarkerSize = 4;
 
 // The one viewer whose window is open (the window procedure reaches it through this).
@@ -170,8 +171,8 @@ bool MapViewer::setUpOverlayTexts(std::string& error) {
 }
 
 void MapViewer::showOverlays() {
-    frontend::PlayerHeader& local = frontend::playerHeader(kLocalSide);
-    for (int i = 0; i < 4; ++i) local.resources[i] = static_cast<int16_t>(kOverlayResources[i]);
+    int16_t* stocks = frontend::playerResources(frontend::rulesLocalPlayer());
+    for (int i = 0; stocks && i < 4; ++i) stocks[i] = static_cast<int16_t>(kOverlayResources[i]);
     view::ViewOverlays& overlays = view_->overlays();
     overlays.resourceCounters().setResourceCounterLayout(4);
     overlays.countdown().startCountdown(kOverlayCountdownSeconds, -1);
@@ -203,11 +204,9 @@ bool MapViewer::setUpGame(std::string& error) {
         error = "the demo map did not mark the world loaded";
         return false;
     }
-    // Without the figure map and the overlays the frames draw the ground alone.
-    if (!showFigures_) {
-        world::setFigureMap(nullptr);
-        view::setRenderHooks(&groundOnlyHooks);
-    }
+    // Without the figure map the frames draw the ground alone.
+    if (!showFigures_) world::setFigureMap(nullptr);
+    if (!overlays_) view::setRenderHooks(&noOverlayHooks);
     return true;
 }
 
@@ -263,7 +262,7 @@ bool MapViewer::setUpEffects(const MapViewerOptions& options, std::string& error
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
     view::freeWorldEffects();
-    if (&view::renderHooks() == &groundOnlyHooks) view::setRenderHooks(nullptr);
+    if (&view::renderHooks() == &noOverlayHooks) view::setRenderHooks(nullptr);
     game_.close();
     if (view_) {
         view::freeGameView();
