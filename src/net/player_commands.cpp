@@ -408,8 +408,9 @@ void applyTimerState(const uint8_t* payload, uint32_t length, int32_t) {
     controlState().game.timerCounters = record.counters;
     PlayServices& play = playServices();
     if (play.countdownShown() && record.countdownShown) {
-        play.setCountdownElapsed(record.elapsed);
+        // The duration first: the elapsed time is kept within it.
         play.setCountdownDuration(record.duration);
+        play.setCountdownElapsed(record.elapsed);
     }
 }
 

@@ -13,6 +13,8 @@ namespace {
 constexpr int kCountdownBoxFrame = 9;
 constexpr int kGlyphPitch = 8;
 
+}  // namespace
+
 int16_t countdownX(int screenWidth) {
     switch (screenWidth) {
     case 1600: return 1530;
@@ -21,8 +23,6 @@ int16_t countdownX(int screenWidth) {
     default: return 730;
     }
 }
-
-}  // namespace
 
 void CountdownTimer::constructCountdown(int screenWidth) {
     x_ = countdownX(screenWidth);

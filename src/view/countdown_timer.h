@@ -16,6 +16,9 @@ class GameView;
 constexpr int32_t kLongestCountdownSeconds = 5940;
 constexpr int32_t kLongestCountdownMs = kLongestCountdownSeconds * 1000;
 
+// The left edge of the countdown (and of the victory counters under it) for a screen width.
+int16_t countdownX(int screenWidth);
+
 class CountdownTimer {
 public:
     explicit CountdownTimer(GameView& view) : view_(view) {}

@@ -6,6 +6,7 @@
 #include "campaign/trigger_switches.h"
 #include "frontend/game_setup.h"
 #include "platform/byte_io.h"
+#include "view/countdown_timer.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
 
@@ -16,21 +17,12 @@ constexpr int kFirstSideBoxFrame = 10;
 constexpr int kBoxPitch = 21;
 constexpr int kDigitPitch = 8;
 
-int16_t victoryX(int screenWidth) {
-    switch (screenWidth) {
-    case 1600: return 1530;
-    case 1280: return 1210;
-    case 1024: return 954;
-    default: return 730;
-    }
-}
-
 }  // namespace
 
 void VictoryCounters::constructVictoryCounters(int screenWidth) {
     shown_ = fromStatistics_ = 0;
     values_.fill(-1);
-    x_ = victoryX(screenWidth);
+    x_ = countdownX(screenWidth);
     y_ = 90;
     width_ = 60;
     height_ = 125;

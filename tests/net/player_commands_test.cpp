@@ -27,6 +27,8 @@
 #include "rules/game_statistics.h"
 #include "rules/side_hero_record.h"
 #include "support/world_machines.h"
+#include "view/game_view.h"
+#include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/unit.h"
@@ -51,6 +53,11 @@ struct RecordingPlay final : net::PlayServices {
     void showMessageLine(int side, const std::string&, int kind, int units, int) override {
         lines.push_back({side, kind * 100 + units});
     }
+    // One countdown for all machines (only guests copy the host's).
+    bool countdownShown() const override { return countdownView.overlays().countdown().isCountdownShown(); }
+    void setCountdownDuration(int32_t ms) override { countdownView.overlays().countdown().setCountdownDuration(ms); }
+    void setCountdownElapsed(int32_t ms) override { countdownView.overlays().countdown().setCountdownElapsed(ms); }
+    view::GameView countdownView;
     std::vector<int> weathers;
     std::vector<std::pair<int, int>> computerPlayers;  // (machine's side, side)
     std::vector<int> rebuilds;
@@ -277,6 +284,19 @@ TEST_F(PlayerCommands, VictoryCounterOperations) {
         EXPECT_EQ(counter.shown, c.shown);
         EXPECT_EQ(counter.count, c.count);
     }
+}
+
+TEST_F(PlayerCommands, AGuestTakesTheHostsLongerCountdownWithItsElapsedTime) {
+    // The guest's countdown of 10 s; the host's was extended to 600 s, 400 s of them gone.
+    view::CountdownTimer& countdown = play.countdownView.overlays().countdown();
+    countdown.startCountdown(10, -1);
+    net::TimerState timer;
+    timer.countdownShown = 1;
+    timer.duration = 600000;
+    timer.elapsed = 400000;
+    deliver(machines.guest(1), net::kTimerStateCode, net::packTimerState(timer), kHostId);
+    EXPECT_EQ(countdown.countdownDuration(), 600000);
+    EXPECT_EQ(countdown.countdownElapsed(), 400000);
 }
 
 TEST_F(PlayerCommands, PlayerNameIsCutToNineteenCharactersAndTerminated) {
