@@ -21,6 +21,8 @@ public:
     virtual void closePopup();
     virtual void rebuildCommandCard() {}
     virtual void resetPanelModeFromSelection() {}
+    // The control panel's mode after a rectangle selection: 3 one object, 4 several, 0 none.
+    virtual void setPanelMode(int /*mode*/) {}
     virtual void redrawPanelRegion(int /*region*/) {}  // -1: the whole panel
     virtual bool controlPanelExists() const { return false; }
     // A text on a side's message line (position kind 1), or the global line (kind 0).
