@@ -1,8 +1,12 @@
 // The drag box's rectangle and the wall planner: snapping to the anchor's grid of two tiles, the
-// refused tiles, the 64-segment limit, and the pieces each segment shows.
+// refused tiles, the 64-segment limit, and the pieces each segment shows; the view's and the
+// command handlers' default hooks answering from them.
+#include "net/play_services.h"
 #include "rules/type_code.h"
 #include "ui/drag_box.h"
+#include "ui/screen_state.h"
 #include "ui/wall_plan.h"
+#include "view/render_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,47 @@ TEST(WallPlanTest, SixtyFourSegmentsAtMostAndTheReleaseHandsThemOver) {
     plan.cancelWallLaying();
     EXPECT_FALSE(plan.isPlacingWalls());
     EXPECT_EQ(plan.handOverWallPlan(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The game view and the command handlers reach the game screen's state through their default
+// hooks.
+TEST(ScreenStateHooksTest, ViewAndCommandsSeeTheScreensBoxPlanAndGroups) {
+    ui::ScreenState& state = ui::screenState();
+    state.clearScreenState();
+    view::RenderHooks hooks;
+    int x = 0, y = 0, w = 0, h = 0;
+    EXPECT_FALSE(hooks.dragBox(x, y, w, h));
+    state.dragBox.armDragBox(200, 150);
+    state.dragBox.moveDragBox(120, 190);
+    ASSERT_TRUE(hooks.dragBox(x, y, w, h));
+    EXPECT_EQ(std::vector<int>({x, y, w, h}), std::vector<int>({120, 150, 81, 41}));
+    state.dragBox.cancelDragBox();
+    EXPECT_FALSE(hooks.dragBox(x, y, w, h));
+
+    FakeSite site;
+    state.wallPlan.startWallLaying(rules::makeTypeCode("BWE0"), 2, 2);
+    state.wallPlan.addWallPoint(4, 2, site);
+    EXPECT_TRUE(hooks.isPlacingWalls());
+    std::vector<view::PlannedWall> walls;
+    hooks.plannedWalls(walls);
+    ASSERT_EQ(walls.size(), 2u);
+    EXPECT_EQ(walls[1].tileX, 4);
+    EXPECT_EQ(walls[1].code, rules::makeTypeCode("BWE0"));
+    state.wallPlan.handOverWallPlan();
+    hooks.plannedWalls(walls);
+    EXPECT_FALSE(hooks.isPlacingWalls());
+    EXPECT_TRUE(walls.empty());
+
+    state.groups.groups[3].used = 1;
+    state.groups.groups[3].ids[0] = 50;
+    net::PlayServices services;
+    services.replaceInSelectionGroups(50, 60);
+    EXPECT_EQ(state.groups.groups[3].ids[0], 60);
+    state.clearScreenState();
 }
 
 }  // namespace
