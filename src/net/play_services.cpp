@@ -2,6 +2,7 @@
 #include "net/play_services.h"
 
 #include "platform/clock.h"
+#include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
 #include "view/view_overlays.h"
@@ -60,6 +61,9 @@ void PlayServices::sleep(uint32_t ms) { platform::sleepMs(ms); }
 void PlayServices::redrawMinimapFeatures() { view::drawMinimapFeatureIcons(); }
 void PlayServices::markMinimapForUpdate() { view::markMinimapDirty(); }
 void PlayServices::closeGameScreens() { view::closeMinimap(); }
+void PlayServices::replaceInSelectionGroups(int32_t oldId, int32_t newId) {
+    ui::screenState().groups.replaceInSelectionGroups(oldId, newId);
+}
 
 void PlayServices::showMessageLine(int side, const std::string& text, int positionKind, int timeUnits, int colour) {
     view::WorldEffects* effects = view::worldEffects();

@@ -95,8 +95,9 @@ public:
     virtual void markMinimapForUpdate();
 
     // Unit abilities and effects.
-    // A morphed unit's new id takes the old one's place in the local player's selection groups.
-    virtual void replaceInSelectionGroups(int32_t /*oldId*/, int32_t /*newId*/) {}
+    // A morphed unit's new id takes the old one's place in the local player's selection groups
+    // (the game screen's groups).
+    virtual void replaceInSelectionGroups(int32_t oldId, int32_t newId);
 
     // Players, the session and the world state.
     // The setup room takes a departed player out of its rows.

@@ -1,7 +1,9 @@
 // Interim: the default answers of the render hooks; the fog questions go to the fog map, the
-// world effects' to the running game's world effects, the overlays' and popup's to the view's own.
+// world effects' to the running game's world effects, the overlays' and popup's to the view's own,
+// the drag box's and wall plan's to the game screen's state.
 #include "view/render_hooks.h"
 
+#include "ui/screen_state.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "view/view_overlays.h"
@@ -100,6 +102,29 @@ void RenderHooks::drawOverlays(GameView& view, const ViewRect* rect) { view.over
 bool RenderHooks::popupOpen(const GameView& view) const { return view.overlays().popup().isOpen(); }
 void RenderHooks::drawPopup(GameView& view, int x, int y, int width, int height) {
     view.overlays().popup().draw(x, y, width, height);
+}
+
+// The game view covers the screen from its top-left corner, so the box's screen pixels are the
+// view's.
+bool RenderHooks::dragBox(int& x, int& y, int& width, int& height) const {
+    ui::DragRect box;
+    if (!ui::screenState().dragBox.dragBoxRect(&box)) return false;
+    x = box.left;
+    y = box.top;
+    width = box.width;
+    height = box.height;
+    return true;
+}
+bool RenderHooks::isPlacingWalls() const { return ui::screenState().wallPlan.isPlacingWalls(); }
+void RenderHooks::plannedWalls(std::vector<PlannedWall>& out) const {
+    out.clear();
+    const ui::WallPlan& plan = ui::screenState().wallPlan;
+    if (!plan.isPlacingWalls()) return;
+    for (int i = 0; i < plan.wallSegmentCount(); ++i) {
+        PlannedWall wall;
+        plan.wallSegment(i, wall.tileX, wall.tileY, wall.code);
+        out.push_back(wall);
+    }
 }
 
 }  // namespace view

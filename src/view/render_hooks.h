@@ -6,9 +6,9 @@
 // world effects' by the running game's world effects.
 //
 // Interim: until the other parts are built, their questions go through this interface and the
-// defaults answer that none of them is shown or on: no drag box, no wall plan, no hero sound. The
-// view's own overlays and popup slot answer theirs (view_overlays.h). Each part installs its
-// answers when it is built.
+// defaults answer that none of them is shown or on: no hero sound. The view's own overlays and
+// popup slot answer theirs (view_overlays.h), the game screen's state the drag box and the wall
+// plan. Each part installs its answers when it is built.
 //
 // Rectangles are view pixels (x, y, width, height); a null rectangle means the whole view.
 #include <cstdint>
@@ -98,10 +98,11 @@ public:
 
     // --- the game screen: drag box and wall layout ----------------------------------------------
     // Whether a selection box is being dragged, and its rectangle (view pixels).
-    virtual bool dragBox(int& /*x*/, int& /*y*/, int& /*width*/, int& /*height*/) const { return false; }
-    virtual bool isPlacingWalls() const { return false; }
+    // The game screen's drag box and wall plan answer these (ui/screen_state.h).
+    virtual bool dragBox(int& x, int& y, int& width, int& height) const;
+    virtual bool isPlacingWalls() const;
     // The wall segments being laid out (their type codes and tiles), drawn with the cursor.
-    virtual void plannedWalls(std::vector<PlannedWall>& /*out*/) const {}
+    virtual void plannedWalls(std::vector<PlannedWall>& out) const;
 
     // --- the open popup window ------------------------------------------------------------------
     // The game view's popup slot answers these (popup_slot.h).

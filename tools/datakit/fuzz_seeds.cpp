@@ -27,6 +27,7 @@
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/player_command_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/screen_state_chunk_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
@@ -1150,6 +1151,49 @@ void screenHelpSeeds(const std::string& root, bool& ok) {
     seeds.add("victory_counters", counters);
 }
 
+// The game screen's chunk: the first byte 0 takes the rest as a whole chunk, 1 repeats the rest
+// over a body behind a well-formed head.
+void screenStateSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "screen_state_fuzz", ok);
+    const auto whole = [](const ScreenStateFields& fields) {
+        Bytes out = {0};
+        const Bytes chunk = screenStateChunkBytes(fields);
+        out.insert(out.end(), chunk.begin(), chunk.end());
+        return out;
+    };
+    seeds.add("empty", whole({}));
+    ScreenStateFields full;
+    full.heroSightRings = 1;
+    for (size_t n = 0; n < full.groups.size(); n += 2) {
+        full.groups[n].used = 1;
+        for (size_t slot = 0; slot < 32; slot += 5) {
+            full.groups[n].ids[slot] = static_cast<int32_t>(2000 * (n % 7) + slot);
+            full.groups[n].sides[slot] = static_cast<int16_t>(n % 7);
+        }
+    }
+    full.hotkeys = {0, 3, -1, 7, -1, -1, 23, 1};
+    full.placeUsed = {1, 1, 1, 0, 0, 0, 0, 0};
+    full.placeX = {5, 40, 95, 0, 0, 0, 0, 0};
+    full.placeY = {5, 70, 79, 0, 0, 0, 0, 0};
+    full.lastJumpTime = 60000;
+    full.lastJumpIndex = 2;
+    seeds.add("groups_places", whole(full));
+    ScreenStateFields damaged = full;
+    damaged.groups[0].ids[0] = 14000;
+    damaged.groups[2].sides[5] = 7;
+    damaged.hotkeys[0] = 24;
+    damaged.placeX[1] = -1;
+    damaged.lastJumpIndex = 8;
+    seeds.add("out_of_range", whole(damaged));
+    ScreenStateFields wrongSize = full;
+    wrongSize.sizeWord = 2060;
+    seeds.add("wrong_size", whole(wrongSize));
+    Bytes cut = whole(full);
+    cut.pop_back();
+    seeds.add("cut_short", cut);
+    seeds.add("repeated_body", {1, 0xFF, 0x7F, 0x00, 0x80, 0x01});
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1183,6 +1227,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     particleSeeds(folder, ok);
     weatherChunkSeeds(folder, ok);
     screenHelpSeeds(folder, ok);
+    screenStateSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
