@@ -85,6 +85,22 @@ void finishSelection(ObjectRegistry& registry, const FigureRect& rect, bool look
     play.setPanelMode(kPanelModeNone);
 }
 
+// Offers the local side's objects that stand in no other and pass `accept` to the rectangle, in
+// list order, while the selection's running size (a unit's size, at least 1) stays within 32.
+template <typename Accept>
+void selectOwnWhere(ObjectRegistry& registry, const FigureRect& rect, Accept accept) {
+    const int side = localSide();
+    const WorldBox box = worldBox(rect);
+    int taken = 0;
+    for (GameObject* o = side < 0 ? nullptr : registry.sideList(side); o && taken < kSelectionLimit;
+         o = o->sideNext) {
+        if (o->inside || !accept(*o)) continue;
+        const int weight = o->kind == kUnit ? selectionWeight(static_cast<const Unit&>(*o)) : 1;
+        if (taken + weight > kSelectionLimit) continue;
+        if (o->selectInRect(box.x0, box.y0, box.x1, box.y1)) taken += weight;
+    }
+}
+
 }  // namespace
 
 GameObject* selectionSpeaker(const ObjectRegistry& registry) {
@@ -112,22 +128,12 @@ void playSelectionSound(const ObjectRegistry& registry) {
 void selectOwnInRect(ObjectRegistry& registry, FigureRect rect, int mode) {
     rect = normalised(rect);
     registry.deselectAll();
-    const int side = localSide();
-    const WorldBox box = worldBox(rect);
-    int taken = 0;
-    for (GameObject* o = side < 0 ? nullptr : registry.sideList(side); o && taken < kSelectionLimit;
-         o = o->sideNext) {
-        if (o->inside || o->hitPoints() <= 0) continue;
-        int weight = 1;
-        if (o->kind == kUnit) {
-            const Unit& unit = static_cast<const Unit&>(*o);
-            weight = selectionWeight(unit);
-            if (taken + weight > kSelectionLimit) continue;
-            const bool flying = (unit.armyFlags & kArmyFlagFlying) != 0;
-            if ((mode == kRectGroundUnits && flying) || (mode == kRectFlyingUnits && !flying)) continue;
-        }
-        if (o->selectInRect(box.x0, box.y0, box.x1, box.y1)) taken += weight;
-    }
+    selectOwnWhere(registry, rect, [mode](const GameObject& o) {
+        if (o.hitPoints() <= 0) return false;
+        if (o.kind != kUnit) return true;
+        const bool flying = (static_cast<const Unit&>(o).armyFlags & kArmyFlagFlying) != 0;
+        return !((mode == kRectGroundUnits && flying) || (mode == kRectFlyingUnits && !flying));
+    });
     finishSelection(registry, rect, true);
 }
 
@@ -152,16 +158,8 @@ void addInRect(ObjectRegistry& registry, FigureRect rect, int mode) {
 void selectTypeInRect(ObjectRegistry& registry, FigureRect rect, rules::TypeCode code) {
     rect = normalised(rect);
     registry.deselectAll();
-    const int side = localSide();
-    const WorldBox box = worldBox(rect);
-    int taken = 0;
-    for (GameObject* o = side < 0 ? nullptr : registry.sideList(side); o && taken < kSelectionLimit;
-         o = o->sideNext) {
-        if (o->kind != kUnit || o->inside || !o->figure || o->figure->code != code) continue;
-        const int weight = selectionWeight(static_cast<const Unit&>(*o));
-        if (taken + weight > kSelectionLimit) continue;
-        if (o->selectInRect(box.x0, box.y0, box.x1, box.y1)) taken += weight;
-    }
+    selectOwnWhere(registry, rect,
+                   [code](const GameObject& o) { return o.kind == kUnit && o.figure && o.figure->code == code; });
     finishSelection(registry, rect, false);
 }
 

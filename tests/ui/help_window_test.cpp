@@ -11,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,10 +71,7 @@ int greenCount(const std::vector<int64_t>& colours) {
 
 class HelpWindow : public ::testing::TestWithParam<bool> {
 protected:
-    std::string errors() const {
-        std::ifstream in(root / "stderr.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string errors() const { return root.read("stderr.txt"); }
 
     testsupport::TempFolder root;
     testsupport::VirtualScreen screen;

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,10 +51,7 @@ void edgePoints(const Box& b, std::vector<testsupport::ScreenPoint>& inner, std:
 
 class OverlayWindow : public ::testing::TestWithParam<bool> {
 protected:
-    std::string errors() const {
-        std::ifstream in(root / "stderr.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string errors() const { return root.read("stderr.txt"); }
 
     testsupport::TempFolder root;
     testsupport::VirtualScreen screen;

@@ -44,6 +44,21 @@ void recordHead(platform::ByteWriter& out, int32_t graphic) {
 
 }  // namespace
 
+CatalogueGraphic keyedPictureGraphic(int32_t number, const std::string& name, const std::string& archive,
+                                     const std::string& image, int32_t width, int32_t height) {
+    CatalogueGraphic g;
+    g.number = number;
+    g.name = name;
+    g.archive = archive;
+    g.image = image;
+    g.width = width;
+    g.height = height;
+    g.cacheClass = 2;
+    g.keyed = true;
+    g.cacheable = true;
+    return g;
+}
+
 std::vector<uint8_t> catalogueBytes(const CatalogueSource& source) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);

@@ -61,6 +61,10 @@ struct CatalogueSource {
     std::vector<CatalogueAnimation> animations;
 };
 
+// A keyed, cacheable picture of an archive (cache class 2), as the interface's icon sheets are.
+CatalogueGraphic keyedPictureGraphic(int32_t number, const std::string& name, const std::string& archive,
+                                     const std::string& image, int32_t width, int32_t height);
+
 std::vector<uint8_t> catalogueBytes(const CatalogueSource& source);
 bool writeCatalogue(const std::string& path, const CatalogueSource& source);
 

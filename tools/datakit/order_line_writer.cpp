@@ -104,17 +104,8 @@ const std::vector<std::string>& demoOrderMarkerSpriteCodes() {
 }
 
 CatalogueGraphic orderIconsGraphic(const std::string& archive) {
-    CatalogueGraphic g;
-    g.number = kOrderIconsGraphic;
-    g.name = "Order icons";
-    g.archive = archive;
-    g.image = "OrderIcons.bmp";
-    g.width = kOrderIconsWidth;
-    g.height = kOrderIconsHeight;
-    g.cacheClass = 2;
-    g.keyed = true;
-    g.cacheable = true;
-    return g;
+    return keyedPictureGraphic(kOrderIconsGraphic, "Order icons", archive, "OrderIcons.bmp", kOrderIconsWidth,
+                               kOrderIconsHeight);
 }
 
 std::vector<uint32_t> orderIconsPixels() {

@@ -212,17 +212,8 @@ std::vector<ArchiveEntrySource> demoOverlaySpriteEntries() {
 }
 
 CatalogueGraphic valueIconsGraphic(const std::string& archive) {
-    CatalogueGraphic g;
-    g.number = kValueIconsGraphic;
-    g.name = "Value icons";
-    g.archive = archive;
-    g.image = "ValueIcons.bmp";
-    g.width = kIconWidth * kValueIcons;
-    g.height = kIconHeight;
-    g.cacheClass = 2;
-    g.keyed = true;
-    g.cacheable = true;
-    return g;
+    return keyedPictureGraphic(kValueIconsGraphic, "Value icons", archive, "ValueIcons.bmp", kIconWidth * kValueIcons,
+                               kIconHeight);
 }
 
 ArchiveEntrySource valueIconsPicture() {

@@ -78,17 +78,8 @@ void addScreenHelpInterface(InterfaceSource& s) {
 }
 
 CatalogueGraphic helpPictureGraphic(const std::string& archive) {
-    CatalogueGraphic g;
-    g.number = kHelpPictureGraphic;
-    g.name = "Screen help picture";
-    g.archive = archive;
-    g.image = "ScreenHelp.bmp";
-    g.width = kHelpPictureWidth;
-    g.height = kHelpPictureHeight;
-    g.cacheClass = 2;
-    g.keyed = true;
-    g.cacheable = true;
-    return g;
+    return keyedPictureGraphic(kHelpPictureGraphic, "Screen help picture", archive, "ScreenHelp.bmp",
+                               kHelpPictureWidth, kHelpPictureHeight);
 }
 
 ArchiveEntrySource helpPicture() {
@@ -123,13 +114,8 @@ ArchiveEntrySource helpPicture() {
 }
 
 CatalogueGraphic tipCheckGraphic(const std::string& archive) {
-    CatalogueGraphic g = helpPictureGraphic(archive);
-    g.number = kTipCheckGraphic;
-    g.name = "Tip check box";
-    g.image = "TipCheck.bmp";
-    g.width = kTipCheckSize;
-    g.height = kTipCheckSize * 8;
-    return g;
+    return keyedPictureGraphic(kTipCheckGraphic, "Tip check box", archive, "TipCheck.bmp", kTipCheckSize,
+                               kTipCheckSize * 8);
 }
 
 ArchiveEntrySource tipCheckPicture() {
