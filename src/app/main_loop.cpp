@@ -12,6 +12,7 @@
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
+#include "ui/game_screen.h"
 #include "ui/ingame_screen.h"
 #include "ui/interface_manager.h"
 #include "view/game_view.h"

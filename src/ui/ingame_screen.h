@@ -15,8 +15,6 @@ ControlPanel* controlPanel();
 void refreshControlPanel();
 void markPanelAllDirty();
 void scrollAtScreenEdge();
-// Pauses (game speed 0, the old speed kept) or restores the kept speed.
-void togglePause(bool showMessage);
 void quitApplication();
 
 }  // namespace ui

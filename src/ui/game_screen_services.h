@@ -1,0 +1,77 @@
+#pragma once
+// Interim: what the game screen, its mouse schemes and its map actions ask of the parts around
+// them that are not built yet: the key handler, the control panel and its minimap, the popups
+// that open from the map, the scripted scenes and the triggers, the computer players, the host's
+// world tick, the retinue screen and the sound distances. Until those parts are built the
+// defaults do nothing (or answer "none"). Tests install a recording subclass; each part installs
+// its answers when it is built.
+#include <cstdint>
+
+#include "ui/interface_event.h"
+
+namespace ui {
+
+class GameScreenServices {
+public:
+    virtual ~GameScreenServices() = default;
+
+    // Keys and the wheel of the game screen (the key map, the hotkeys and the groups' keys).
+    virtual void handleGameKey(int32_t /*code*/, int32_t /*flags*/) {}
+
+    // The control panel strip: its callback (screen 123), its per-tick refresh, marking it all
+    // dirty, its pointer handler for moves over it, the hover display of the object under the
+    // pointer (wide panels), the panel mode following the selection, the command card rebuilt,
+    // the minimap opened and a point of the panel mapped to a map tile (false outside the map).
+    virtual int panelCallback(InterfaceEvent& /*event*/) { return 0; }
+    virtual void refreshControlPanel() {}
+    virtual void markPanelAllDirty() {}
+    virtual bool controlPanelExists() const { return false; }
+    virtual void panelPointer(const InterfaceEvent& /*event*/) {}
+    virtual void setHoverObject(int /*side*/, int32_t /*id*/) {}
+    virtual void clearHoverObject() {}
+    virtual void setPanelModeFromSelection() {}
+    virtual void rebuildCommandCard() {}
+    virtual void openMinimap() {}
+    virtual bool minimapPointToTile(int /*x*/, int /*y*/, int& /*tileX*/, int& /*tileY*/) { return false; }
+
+    // Windows that open from the map: a building's window, the pick list of the selection, the
+    // start window with the victory conditions (true when it has something to show; it is then
+    // opened as the popup unless `open` is false), the waiting message of a multiplayer start.
+    virtual void openBuildingWindow() {}
+    virtual void openPickList() {}
+    virtual bool showStartWindow(bool /*open*/) { return false; }
+    virtual void openWaitingMessage() {}
+
+    // Scripted scenes: whether one runs, the keys it takes, its focus object's per-tick
+    // operation; the retinue screen being shown.
+    virtual bool sceneRunning() const { return false; }
+    virtual void sceneKey(int32_t /*code*/) {}
+    virtual void tickSceneFocus() {}
+    virtual bool retinueScreenShown() const { return false; }
+
+    // Triggers: their timers every 18 ticks, a key trigger, the first-display availability news.
+    virtual void tickTriggerTimers() {}
+    virtual void fireKeyTrigger(int /*key*/) {}
+    virtual bool triggerSetExists() const { return false; }
+    virtual void newBuildingAvailable() {}
+    virtual void newUnitAvailable() {}
+
+    // The computer players, the host's world tick, the sector graph, the resource deliveries,
+    // the figure map's occupant refresh, the sound distance volumes.
+    virtual bool computerPlayersExist() const { return false; }
+    virtual void runComputerPlayers() {}
+    virtual void hostTick() {}
+    virtual void ensureSectorGraph() {}
+    virtual void resourceTick() {}
+    virtual void refreshGridOccupants() {}
+    virtual void buildDistanceVolumes() {}
+
+    // A profile's waits released for an object (the profile-target pick).
+    virtual void resolveProfileWaits(int32_t /*id*/) {}
+};
+
+// The installed services (defaults that do nothing when none is installed); null restores them.
+GameScreenServices& gameScreenServices();
+void setGameScreenServices(GameScreenServices* services);
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+// The two mouse schemes of the game screen: the right-click scheme (the left button selects, the
+// right button orders) and the classic scheme (the left button selects and orders, the right
+// button deselects). Each looks at the event, the pointer mode, the selection and what lies under
+// the pointer, fills a `MapAction` and says whether it is to be run. Also the pointer modes and
+// the pointer's cursor shape.
+#include <cstdint>
+
+#include "ui/interface_event.h"
+
+namespace ui {
+
+struct MapAction;
+
+bool rightClickScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action,
+                      int fromBackdrop);
+bool classicScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action, int fromBackdrop);
+
+// Stores the mode and its code and clears the patrol points; see the implementation for the
+// placement cursor of modes 8 and 9.
+void setPointerMode(uint16_t mode, uint32_t param, int a, int b, int c);
+
+// Cursor shapes.
+constexpr int kCursorArrow = 1;
+constexpr int kCursorPanel = 2;
+constexpr int kCursorPanelHeld = 3;
+constexpr int kCursorPanelReleased = 4;
+constexpr int kCursorRally = 6;
+constexpr int kCursorAttack = 7;
+constexpr int kCursorMove = 8;
+constexpr int kCursorPatrol = 9;
+constexpr int kCursorVisit = 12;
+constexpr int kCursorWork = 13;
+constexpr int kCursorTarget = 14;
+
+int16_t pointerCursorShape(int x, int y, int32_t flags);
+bool updatePointerCursor(const InterfaceEvent& event);
+
+}  // namespace ui
