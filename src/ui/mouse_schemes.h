@@ -33,7 +33,15 @@ constexpr int kCursorVisit = 12;
 constexpr int kCursorWork = 13;
 constexpr int kCursorTarget = 14;
 
+// The shape for the pointer at a screen point: the panel's, the pick mode's, or what the
+// selection would do to what lies under the pointer.
 int16_t pointerCursorShape(int x, int y, int32_t flags);
+// Sets the display's cursor shape for a tick, a pointer move or a raw button event; true in
+// loading-screen mode and when a shape was set.
 bool updatePointerCursor(const InterfaceEvent& event);
+
+// The click markers the schemes ask for also go to this hook (tests record them; null: none).
+using ClickMarkerHook = void (*)(int x, int y, int kind);
+void setClickMarkerHook(ClickMarkerHook hook);
 
 }  // namespace ui
