@@ -17,6 +17,8 @@
 #include "ui/mouse_schemes.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
+#include "view/terrain_fixture.h"
+#include "view/view_services.h"
 #include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/figure_fixture.h"
@@ -481,6 +483,42 @@ TEST_F(MouseSchemeTest, TheClassicLeftClickOrdersWithALocalSelection) {
         EXPECT_EQ(action.object, c.object);
         EXPECT_EQ(markerKinds(), oneMarker(c.marker));
     }
+}
+
+TEST_F(MouseSchemeTest, AScrolledViewGivesTilesAndWorldPixelsPastItsOrigin) {
+    view::gameView() = nullptr;  // the program's view is made below; the fixture's stays its own
+    terraintest::TerrainHarness harness;
+    harness.writePack("Grassland", {terraintest::packType("TGX0", 0, 0)});
+    view::GameView* scrolled = view::createGameView(800, false, 64, 64);
+    ASSERT_NE(scrolled, nullptr);
+    scrolled->setViewTarget(4, 2);
+    scrolled->updateView();
+    ASSERT_EQ(scrolled->viewX(1), 128);
+    ASSERT_EQ(scrolled->viewY(1), 48);
+    services.view.x = 4;  // the figures' queries look through the same view
+    services.view.y = 2;
+    world::Unit* a = soldier(0, 7, 5);  // screen tiles (3, 3) and (5, 3)
+    soldier(0, 9, 5);
+    registry().addToSelection(*a);
+
+    MapAction action;
+    EXPECT_TRUE(callScheme(kRight, kEventPress, false, px(8), py(6), 0, action));
+    EXPECT_EQ(std::vector<int>({action.kind, action.x, action.y}), std::vector<int>({kActMoveTogether, 12, 8}));
+
+    const int x0 = px(3) - 10, y0 = py(3) - 10, x1 = px(5) + 10, y1 = py(3) + 10;
+    EXPECT_TRUE(click(kRight, x1, y1, 0, action, x0, y0));
+    EXPECT_EQ(action.kind, kActSelectRect);
+    EXPECT_EQ(std::vector<int>({action.x, action.y, action.x2, action.y2}),
+              std::vector<int>({x0 + 128, y0 + 48, x1 + 128, y1 + 48}));
+
+    gameScreen().lastClickedObject = nullptr;
+    EXPECT_TRUE(click(kRight, px(3), py(3), 0, action));
+    EXPECT_EQ(action.object, a);
+    EXPECT_TRUE(click(kRight, px(3), py(3), 0, action));
+    EXPECT_EQ(action.kind, kActSelectType);
+    EXPECT_EQ(std::vector<int>({action.x, action.y, action.x2, action.y2}),
+              std::vector<int>({128, 48, 128 + 800, 48 + scrolled->viewHeightPixels()}));
+    view::freeGameView();
 }
 
 // --- placement and wall laying ------------------------------------------------------------------
