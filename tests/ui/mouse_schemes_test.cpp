@@ -16,6 +16,7 @@
 #include "ui/map_action.h"
 #include "ui/mouse_schemes.h"
 #include "ui/screen_state.h"
+#include "view/fog_map.h"
 #include "view/game_view.h"
 #include "view/terrain_fixture.h"
 #include "view/view_services.h"
@@ -219,6 +220,40 @@ TEST_F(MouseSchemeTest, ARightPressOrdersTheSelectionByWhatLiesUnderThePointer) 
         const std::vector<Marker> expected =
             c.marker ? std::vector<Marker>{{x, y, c.marker}} : std::vector<Marker>{};
         EXPECT_EQ(markers(), expected);
+    }
+}
+
+TEST_F(MouseSchemeTest, UnderTheFogAPressFindsOnlyWhatThePlayerMaySee) {
+    struct Case {
+        const char* name;
+        bool fogOfWar, hiddenMap;
+        uint8_t visible, explored;
+        bool enemyBuilding;  // else an enemy unit stands there
+        int16_t kind;
+    };
+    const Case cases[] = {
+        {"hidden map, unexplored: ground", false, true, 0, 0, false, kActMoveTogether},
+        {"hidden map, explored", false, true, 0, 1, false, kActAttack},
+        {"fog, out of sight: no unit", true, false, 0, 1, false, kActMoveTogether},
+        {"fog, out of sight: a building is seen", true, false, 0, 1, true, kActAttack},
+        {"fog, in sight", true, false, 1, 1, false, kActAttack},
+    };
+    world::Unit* mine = soldier(0, 3, 3);
+    registry().addToSelection(*mine);
+    auto fog = std::make_unique<view::FogMap>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fog->constructFogMap(c.fogOfWar, c.hiddenMap, *view_);
+        fog->liveCellRef(6, 3) = fog->shownCellRef(6, 3) = view::FogCell{c.visible, c.explored, 0, 0};
+        view::fogMap() = fog.get();
+        world::GameObject* target = c.enemyBuilding ? static_cast<world::GameObject*>(house(1, 6, 3))
+                                                    : soldier(1, 6, 3);
+        MapAction action;
+        EXPECT_TRUE(callScheme(kRight, kEventPress, false, px(6), py(3), 0, action));
+        EXPECT_EQ(action.kind, c.kind);
+        EXPECT_EQ(action.object, c.kind == kActAttack ? target : mine);
+        view::fogMap() = nullptr;
+        registry().deleteObjectByLogic(*target);
     }
 }
 
