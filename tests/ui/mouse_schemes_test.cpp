@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "core/app_globals.h"
+#include "datakit/cfg_table_writer.h"
+#include "frontend/game_rules_state.h"
+#include "platform/files.h"
+#include "rules/building_config.h"
+#include "rules/type_records.h"
+#include "support/temp_folder.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "ui/game_screen.h"
@@ -255,6 +261,138 @@ TEST_F(MouseSchemeTest, UnderTheFogAPressFindsOnlyWhatThePlayerMaySee) {
         view::fogMap() = nullptr;
         registry().deleteObjectByLogic(*target);
     }
+}
+
+// Building.cfg rows for race 0: a barracks that recruits and takes a rally point, a gate that
+// only takes a rally point, a tower with room for four and a mine; and a gatherer's army type.
+class BuildingSchemeTest : public MouseSchemeTest {
+protected:
+    void SetUp() override {
+        MouseSchemeTest::SetUp();
+        const std::string all(20, 'X'), none(20, '-');
+        auto row = [&](const char* code, bool recruits, bool rally, char garrison) {
+            datakit::BuildingCfgRow r;
+            r.code = code;
+            r.races = all;
+            r.recruits = recruits ? all : none;
+            r.rallyPoint = rally ? all : none;
+            r.garrison = garrison;
+            r.name = code;
+            return datakit::buildingCfgRow(r);
+        };
+        const std::string cfg = datakit::cfgFileContent(
+            {{"[BUILDINGS]",
+              {row("BHBA", true, true, '-'), row("BHGA", false, true, '-'), row("BHTW", false, false, '4'),
+               row("BRGM", false, false, '-')}},
+             {"[HEADINGS]", {"    Main"}},
+             {"[LIST]", {}},
+             {"[RULES]", {}},
+             {"[PRODUCTION]", {}},
+             {"[CONSTRUCTION]", {}},
+             {"[DEPENDENCIES]", {}}});
+        auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
+        ASSERT_TRUE(rules::readBuildingTable(file.get()));
+        savedRace_ = frontend::playerRace(0);
+        frontend::playerRace(0) = 0;
+        savedArmy_ = rules::typeTables().armies[kGathererType];
+        rules::ArmyType& gatherer = rules::typeTables().armies[kGathererType];
+        gatherer = rules::ArmyType{};
+        gatherer.innate[0].kind = 50;
+        gatherer.innate[0].strength = 4;
+    }
+    void TearDown() override {
+        rules::typeTables().armies[kGathererType] = savedArmy_;
+        frontend::playerRace(0) = savedRace_;
+        rules::freeBuildingTables();
+        MouseSchemeTest::TearDown();
+    }
+    world::Building* coded(const char* code, int tileX, int tileY) {
+        world::Building* b = house(0, tileX, tileY);
+        b->figure->code = rules::makeTypeCode(code);
+        return b;
+    }
+
+    static constexpr int kGathererType = 7;
+    testsupport::TempFolder folder_;
+    int16_t savedRace_ = 0;
+    rules::ArmyType savedArmy_;
+};
+
+TEST_F(BuildingSchemeTest, OwnBuildingsOpenTakeWorkersOrTheirRallyPoint) {
+    world::Unit* soldierFirst = soldier(0, 1, 10);
+    world::Unit* gatherer = soldier(0, 2, 10);
+    gatherer->typeIndex = kGathererType;
+    world::Building* barracks = coded("BHBA", 3, 3);
+    world::Building* building = coded("BHBA", 6, 3);
+    building->underConstruction = 1;
+    world::Building* mine = coded("BRGM", 9, 3);
+    mine->stats.resourceRate[0] = 2;
+    world::Building* fullMine = coded("BRGM", 12, 3);
+    fullMine->stats.resourceRate[0] = 2;
+    fullMine->garrisonCount = 8;
+    world::Building* tower = coded("BHTW", 15, 3);
+    world::Building* fullTower = coded("BHTW", 18, 3);
+    fullTower->garrisonCount = 4;
+    world::Building* gate = coded("BHGA", 3, 8);
+    world::Unit* buddy = soldier(0, 6, 8);
+    struct Case {
+        const char* name;
+        world::GameObject* first;
+        int tileX, tileY;
+        int32_t flags;
+        int16_t kind;
+        bool run;
+        world::GameObject* object;
+        world::GameObject* target;
+        int marker;
+        int actionX = -1, actionY = -1;  // -1: the tile pressed
+    };
+    const Case cases[] = {
+        {"a recruiting building opens", soldierFirst, 3, 3, 0, 48, true, barracks, nullptr, 0},
+        {"one waiting for a builder opens for a soldier", soldierFirst, 6, 3, 0, 48, true, building, nullptr, 0},
+        {"a gatherer helps build it", gatherer, 6, 3, 0, 29, true, gatherer, building, 8},
+        {"help build, Shift", gatherer, 6, 3, kShift, 30, true, gatherer, building, 8},
+        {"help build, Alt before Shift", gatherer, 6, 3, kShift | kAlt, 31, true, gatherer, building, 8},
+        {"a gatherer works the mine", gatherer, 9, 3, 0, 36, true, gatherer, mine, 8},
+        {"work the mine, Alt", gatherer, 9, 3, kAlt, 38, true, gatherer, mine, 8},
+        {"a mine with eight workers: a move onto it", gatherer, 12, 3, 0, 4, true, fullMine, nullptr, 16},
+        {"a soldier enters the tower", soldierFirst, 15, 3, 0, 42, true, soldierFirst, tower, 8},
+        {"enter, Shift", soldierFirst, 15, 3, kShift, 43, true, soldierFirst, tower, 8},
+        {"enter, Alt", soldierFirst, 15, 3, kAlt, 42, true, soldierFirst, tower, 8},
+        {"a full tower: a move onto it", soldierFirst, 18, 3, 0, 4, true, fullTower, nullptr, 16},
+        {"Ctrl on a rally building", soldierFirst, 3, 8, kCtrl, 60, true, gate, nullptr, 32},
+        {"Ctrl on an own unit", soldierFirst, 6, 8, kCtrl, 60, true, buddy, nullptr, 32},
+        {"a rally building first: kind 12", gate, 14, 12, 0, 12, true, gate, nullptr, 4},
+        {"the rally point on a mine is its tile", gate, 9, 3, 0, 12, true, gate, nullptr, 4, 9, 3},
+        {"a rally point in column 0 is not run", gate, 0, 12, 0, 12, false, gate, nullptr, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registry().deselectAll();
+        registry().addToSelection(*c.first);
+        markers().clear();
+        const int x = c.tileX ? px(c.tileX) : 5, y = py(c.tileY);
+        MapAction action;
+        EXPECT_EQ(callScheme(kRight, kEventPress, false, x, y, c.flags, action), c.run);
+        EXPECT_EQ(action.kind, c.kind);
+        EXPECT_EQ(action.object, c.object);
+        EXPECT_EQ(action.target, c.target);
+        EXPECT_EQ(action.x, c.actionX < 0 ? c.tileX : c.actionX);
+        EXPECT_EQ(action.y, c.actionY < 0 ? c.tileY : c.actionY);
+        EXPECT_EQ(markerKinds(), oneMarker(c.marker));
+    }
+    // Ctrl on a selected own unit opens the pick list.
+    registry().addToSelection(*buddy);
+    MapAction action;
+    EXPECT_TRUE(callScheme(kRight, kEventPress, false, px(6), py(8), kCtrl, action));
+    EXPECT_EQ(action.kind, kActPickList);
+    // The classic right press opens a recruiting building too, and deselects elsewhere.
+    EXPECT_TRUE(callScheme(kClassic, kEventPress, false, px(3), py(3), 0, action));
+    EXPECT_EQ(action.kind, kActOpenBuilding);
+    registry().deselectAll();
+    registry().addToSelection(*gate);
+    EXPECT_TRUE(callScheme(kClassic, kEventPress, false, px(14), py(12), 0, action));
+    EXPECT_EQ(action.kind, kActRallyPoint);
 }
 
 TEST_F(MouseSchemeTest, WithoutASelectionOfTheLocalSideARightPressOrdersNothing) {
