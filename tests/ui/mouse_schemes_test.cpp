@@ -779,6 +779,22 @@ TEST_F(MouseSchemeTest, APressOutsideThePlacementRangeLeavesPlacement) {
     }
 }
 
+TEST_F(MouseSchemeTest, TheSpellPointCursorFollowsTheLocalHeroAndAMissLeavesTheMode) {
+    world::Unit* hero = soldier(0, 3, 3);
+    world::Unit* other = soldier(0, 5, 3);
+    registry().addToSelection(*other);
+    registry().sideHero[0] = hero;
+    setPointerMode(kPointerSpellPoint, rules::makeTypeCode("EZ56"), 4, 3, 3);
+    EXPECT_TRUE(view_->overlays().cursor().shown());
+    EXPECT_EQ(view_->overlays().cursor().placingObject(), hero);
+    MapAction action;
+    EXPECT_FALSE(callScheme(kRight, kEventPress, true, px(12), py(3), 0, action));
+    EXPECT_EQ(action.kind, kActNone);
+    EXPECT_EQ(gameScreen().pointerMode, kPointerNormal);
+    EXPECT_FALSE(view_->overlays().cursor().shown());
+    registry().sideHero[0] = nullptr;
+}
+
 // --- cursor shapes ------------------------------------------------------------------------------
 
 TEST_F(MouseSchemeTest, TheCursorShapeFollowsTheModeAndWhatTheSelectionWouldDo) {
