@@ -780,6 +780,16 @@ int16_t shapeOverMap(int x, int y) {
     return firstUnit ? kCursorMove : kCursorArrow;
 }
 
+// The object the information text was last asked for (compared only, never followed): the
+// text is released once when the pointer leaves it, not on every tick.
+const world::GameObject* g_infoObject = nullptr;
+
+void infoText(world::GameObject* object) {
+    if (core::preferences().helpLevel < 2 || (!object && !g_infoObject)) return;
+    g_infoObject = object;
+    objectInfoText(object);
+}
+
 // The object under the pointer for the panel's hover display and the information text.
 void showHover(int x, int y) {
     GameScreen& gs = gameScreen();
@@ -788,12 +798,12 @@ void showHover(int x, int y) {
         gameScreenServices().setHoverObject(p.object->side, p.object->id);
     else
         gameScreenServices().clearHoverObject();
-    if (core::preferences().helpLevel >= 2) objectInfoText(p.object);
+    infoText(p.object);
 }
 
 void clearHover() {
     gameScreenServices().clearHoverObject();
-    if (core::preferences().helpLevel >= 2) objectInfoText(nullptr);
+    infoText(nullptr);
 }
 
 }  // namespace
