@@ -599,14 +599,17 @@ bool release(MapAction& action, bool leftButton, int x, int y, int32_t flags, Cl
         gs.pointerMode = kPointerNormal;
         return true;
     }
+    DragBox& box = state.dragBox;
     if (gs.pointerMode != kPointerNormal) {
         if (gs.keepPointerMode)
             gs.keepPointerMode = 0;
         else
             gs.pointerMode = kPointerNormal;
+        // A box begun before a key chose the mode would otherwise stay on screen, and stop the
+        // edge scroll, until the next press.
+        box.cancelDragBox();
         return false;
     }
-    DragBox& box = state.dragBox;
     if (!box.isDragArmed()) return false;
     box.endDragBox(x, y);
     if (!leftButton) return false;

@@ -587,6 +587,13 @@ TEST_F(MouseSchemeTest, TheDragReportsKindElevenOnlyWhileArmed) {
     EXPECT_FALSE(callScheme(kRight, kEventClick, false, 60, 70, 0, action));
     EXPECT_FALSE(screenState().dragBox.isDragBoxActive());
     EXPECT_TRUE(screenState().dragBox.isDragArmed());
+    // A key that chose a pick mode during the drag: the release ends the mode's click and the box.
+    EXPECT_TRUE(callScheme(kRight, kEventDragMove, true, 80, 90, 0, action));
+    gameScreen().pointerMode = kPointerMovePick;
+    EXPECT_FALSE(callScheme(kRight, kEventClick, true, 80, 90, 0, action));
+    EXPECT_FALSE(screenState().dragBox.isDragBoxActive());
+    EXPECT_FALSE(screenState().dragBox.isDragArmed());
+    EXPECT_EQ(gameScreen().pointerMode, kPointerNormal);
     // Over the panel without an armed drag nothing happens.
     screenState().dragBox.cancelDragBox();
     EXPECT_FALSE(callScheme(kRight, kEventClick, true, 60, 500, 0, action));
