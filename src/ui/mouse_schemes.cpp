@@ -180,7 +180,12 @@ bool isLocalHero(const world::GameObject* o) {
 
 bool questsOn() { return net::playServices().questItemsOn(); }
 
-bool isMarkedBuilding(const world::Building& building) { return rules::buildingRowFlag(building.typeIndex) != 0; }
+// A building of the marked kind (shops heroes visit): the flag of its Building.cfg row.
+bool isMarkedBuilding(const world::Building& building) {
+    const rules::TypeCode code = building.code();
+    const int row = rules::buildingRowIndex(code);
+    return code != 0 && rules::buildingCode(row) == code && rules::buildingRowFlag(row) != 0;
+}
 
 // A building's construction waits for a builder: its flag set and no builder recorded.
 bool awaitingBuilder(const world::Building& building) { return building.underConstruction && !building.builder; }

@@ -17,6 +17,7 @@
 #include "support/temp_folder.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
+#include "net/play_services.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
 #include "ui/map_action.h"
@@ -270,20 +271,21 @@ protected:
     void SetUp() override {
         MouseSchemeTest::SetUp();
         const std::string all(20, 'X'), none(20, '-');
-        auto row = [&](const char* code, bool recruits, bool rally, char garrison) {
+        auto row = [&](const char* code, bool recruits, bool rally, char garrison, char shop = '-') {
             datakit::BuildingCfgRow r;
             r.code = code;
             r.races = all;
             r.recruits = recruits ? all : none;
             r.rallyPoint = rally ? all : none;
             r.garrison = garrison;
+            r.shop = shop;
             r.name = code;
             return datakit::buildingCfgRow(r);
         };
         const std::string cfg = datakit::cfgFileContent(
             {{"[BUILDINGS]",
               {row("BHBA", true, true, '-'), row("BHGA", false, true, '-'), row("BHTW", false, false, '4'),
-               row("BRGM", false, false, '-')}},
+               row("BRGM", false, false, '-'), row("BHSH", false, false, '-', 'X'), row("BQST", false, false, '-')}},
              {"[HEADINGS]", {"    Main"}},
              {"[LIST]", {}},
              {"[RULES]", {}},
@@ -393,6 +395,68 @@ TEST_F(BuildingSchemeTest, OwnBuildingsOpenTakeWorkersOrTheirRallyPoint) {
     registry().addToSelection(*gate);
     EXPECT_TRUE(callScheme(kClassic, kEventPress, false, px(14), py(12), 0, action));
     EXPECT_EQ(action.kind, kActRallyPoint);
+}
+
+class QuestPlay : public net::PlayServices {
+public:
+    bool questItemsOn() const override { return quests; }
+    bool quests = false;
+};
+
+TEST_F(BuildingSchemeTest, HeroesVisitQuestSitesAndShopsAndCapturersTakeCreatures) {
+    QuestPlay play;
+    net::setPlayServices(&play);
+    world::Unit* hero = soldier(0, 1, 10);
+    hero->stats.hero = 1;
+    world::Unit* capturer = soldier(0, 2, 10);
+    capturer->armyFlags = 0x80;
+    world::Unit* plain = soldier(0, 4, 10);
+    world::Building* site = house(world::kNeutralSide, 3, 3);
+    site->figure->code = rules::makeTypeCode("BQST");
+    site->questSite = 1;
+    world::Building* shop = house(world::kNeutralSide, 6, 3);
+    shop->figure->code = rules::makeTypeCode("BHSH");
+    world::Unit* creature = soldier(0, 9, 3, "ACCA");
+    struct Case {
+        const char* name;
+        world::Unit* first;
+        bool quests;
+        int tileX;
+        int32_t flags;
+        int16_t kind;
+        world::GameObject* object;
+        int marker;
+    };
+    const Case cases[] = {
+        {"a quest site with quests on", hero, true, 3, 0, 18, site, 8},
+        {"a quest site, Shift", hero, true, 3, kShift, 53, site, 8},
+        {"a quest site, Alt", hero, true, 3, kAlt, 54, site, 8},
+        {"quests off: attacked", hero, false, 3, 0, 3, site, 2},
+        {"not a hero: attacked", plain, true, 3, 0, 3, site, 2},
+        {"a shop", hero, false, 6, 0, 63, shop, 8},
+        {"a shop, Shift", hero, false, 6, kShift, 64, shop, 8},
+        {"a shop, Alt", hero, false, 6, kAlt, 65, shop, 8},
+        {"a capturer takes an own creature", capturer, false, 9, 0, 3, creature, 2},
+        {"capture, Alt", capturer, false, 9, kAlt, 23, creature, 2},
+        {"anyone else moves onto it", plain, false, 9, 0, 4, creature, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        play.quests = c.quests;
+        registry().deselectAll();
+        registry().addToSelection(*c.first);
+        markers().clear();
+        MapAction action;
+        EXPECT_TRUE(callScheme(kRight, kEventPress, false, px(c.tileX), py(3), c.flags, action));
+        EXPECT_EQ(action.kind, c.kind);
+        EXPECT_EQ(action.object, c.object);
+        EXPECT_EQ(markerKinds(), oneMarker(c.marker));
+    }
+    // The cursor promises the visit to the local hero.
+    registry().deselectAll();
+    registry().addToSelection(*hero);
+    EXPECT_EQ(pointerCursorShape(px(6), py(3), 0), kCursorVisit);
+    net::setPlayServices(nullptr);
 }
 
 TEST_F(MouseSchemeTest, WithoutASelectionOfTheLocalSideARightPressOrdersNothing) {
