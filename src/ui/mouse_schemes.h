@@ -12,12 +12,16 @@ namespace ui {
 
 struct MapAction;
 
+// Event kinds 1 (press), 2 (release) and 3 (drag) at screen pixels; flags 4 Ctrl, 8 Shift, 16 Alt.
+// An action that carries the tile under the pointer runs only for a tile with x > 0 and y > 0;
+// rectangles are given in world pixels (the screen box plus the view's pixel origin).
 bool rightClickScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action,
                       int fromBackdrop);
 bool classicScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action, int fromBackdrop);
 
-// Stores the mode and its code and clears the patrol points; see the implementation for the
-// placement cursor of modes 8 and 9.
+// Stores the mode and its code and clears the patrol points. Mode 4 takes the patrol's start from
+// the first selected unit; modes 8 (the first selected unit places) and 9 (the local side's hero
+// casts) show the placement cursor for the code, with the range circle (a, b, c) when a > 0.
 void setPointerMode(uint16_t mode, uint32_t param, int a, int b, int c);
 
 // Cursor shapes.
@@ -33,7 +37,15 @@ constexpr int kCursorVisit = 12;
 constexpr int kCursorWork = 13;
 constexpr int kCursorTarget = 14;
 
+// The shape for the pointer at a screen point: the panel's, the pick mode's, or what the
+// selection would do to what lies under the pointer.
 int16_t pointerCursorShape(int x, int y, int32_t flags);
+// Sets the display's cursor shape for a tick, a pointer move or a raw button event; true in
+// loading-screen mode and when a shape was set.
 bool updatePointerCursor(const InterfaceEvent& event);
+
+// The click markers the schemes ask for also go to this hook (tests record them; null: none).
+using ClickMarkerHook = void (*)(int x, int y, int kind);
+void setClickMarkerHook(ClickMarkerHook hook);
 
 }  // namespace ui
