@@ -27,8 +27,10 @@
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/game_services.h"
+#include "world/map_orders.h"
 #include "world/object_registry.h"
 #include "world/placement.h"
+#include "world/rect_selection.h"
 #include "world/unit.h"
 #include "world/world_state.h"
 
@@ -52,7 +54,6 @@ constexpr uint32_t kMaskOtherFigure = 40451;
 
 constexpr int kClickSlop = 3;       // pixels a press may move and still be a click
 constexpr uint32_t kCaptureFlag = 0x80;  // army flag: captures creatures
-constexpr uint32_t kFlyingFlag = 1u << 21;
 
 ClickMarkerHook g_markerHook = nullptr;
 
@@ -147,29 +148,7 @@ const world::Building* asBuilding(const world::GameObject* o) {
 bool isOwn(const world::GameObject* o) { return o && o->side == localSide(); }
 bool isAllied(const world::GameObject* o) { return o && !isOwn(o) && world::sidesAllied(localSide(), o->side); }
 
-// The value of the type's carry entry (kind 50): non-zero for gatherers and builders.
-int carryEntryValue(const world::Unit& unit) {
-    const rules::ArmyType* type = unit.armyType();
-    if (!type) return 0;
-    for (const rules::EffectRecord& e : type->innate)
-        if (e.kind == 50) return e.strength;
-    return 0;
-}
-bool carriesResources(const world::Unit* unit) { return unit && carryEntryValue(*unit) != 0; }
-
-bool codeIs(const world::Unit& unit, const char* code) {
-    return unit.figure && unit.figure->code == rules::makeTypeCode(code);
-}
-
-// Whether the unit may be carried or garrisoned: one tile wide, a single unit, no load of its
-// own unless a hero, not one of the codes that never board.
-bool canBoard(const world::Unit& unit) {
-    const rules::ArmyType* type = unit.armyType();
-    if (unit.size > 1 || (type && (type->footprint.width > 1 || type->size > 1))) return false;
-    if (unit.armyFlags & kFlyingFlag) return false;
-    if (unit.carriedCount > 0 && !unit.isHero()) return false;
-    return !codeIs(unit, "AAEY") && !codeIs(unit, "ACSH") && !codeIs(unit, "ACCO");
-}
+bool carriesResources(const world::Unit* unit) { return unit && world::unitKind50EntryValue(*unit) != 0; }
 
 bool hasCaptureFlag(const world::Unit* unit) { return unit && (unit->armyFlags & kCaptureFlag) != 0; }
 
@@ -200,7 +179,7 @@ int16_t workKind(const world::Unit& unit, const world::Building& building, int32
     if (building.producesResources() && building.garrisonCount < 8 && unit.carrierKind() != 0)
         return byModifier(flags, kActCarryTo, kActCarryToAppend, kActCarryToFront);
     if (building.garrisonCapacity(false) > 0 && building.garrisonCount >= 0 && building.garrisonCount < 4 &&
-        canBoard(unit))
+        world::canBoard(unit))
         return shiftHeld(flags) ? kActEnterAppend : kActEnter;
     return kActNone;
 }
@@ -744,8 +723,8 @@ bool cannotReach(world::GameObject* first, const world::GameObject* target) {
     const world::Unit* unit = asUnit(first);
     const world::Unit* flyer = asUnit(target);
     if (!unit || !flyer || !r || r->countObjects() != 1) return false;
-    const bool targetFlies = (flyer->armyFlags & kFlyingFlag) != 0;
-    const bool unitFlies = (unit->armyFlags & kFlyingFlag) != 0;
+    const bool targetFlies = (flyer->armyFlags & world::kArmyFlagFlying) != 0;
+    const bool unitFlies = (unit->armyFlags & world::kArmyFlagFlying) != 0;
     return targetFlies && !unitFlies && unit->stats.range <= 1;
 }
 
