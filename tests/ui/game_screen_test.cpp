@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -672,6 +673,43 @@ TEST_F(GameScreenTest, CampaignLeadersAreAnnouncedOnlyInsideTheTableAndColours) 
     EXPECT_EQ(ui::gameScreen().startAnnounced, 1);
     for (int side = 1; side <= 4; ++side) frontend::setComputerSlot(side, false);
     rules::mercenaryTable().clearMercenaryTable();
+}
+
+// The game type decides whether the victory counters show; type 8 counts each side's smallest
+// stock, -1 for a side not in the game, and the values follow at most every 1.5 seconds.
+TEST_F(GameScreenTest, VictoryCountersFollowTheGameType) {
+    view::VictoryCounters& counters = gameView_->overlays().victoryCounters();
+    const struct {
+        int16_t type;
+        bool before, after;
+    } choices[] = {{4, false, true},  {5, false, true},  {7, false, true},   {8, false, true}, {12, false, true},
+                   {0, true, false},  {3, true, false},  {6, true, false},   {9, true, false}, {11, true, false},
+                   {13, true, true},  {13, false, false}, {-1, true, true}};
+    for (const auto& c : choices) {
+        SCOPED_TRACE(c.type);
+        frontend::gameOptions().gameType = c.type;
+        counters.showVictoryCounters(c.before);
+        ui::updateVictoryCounters(true);
+        EXPECT_EQ(counters.shown(), c.after);
+    }
+
+    frontend::gameOptions().gameType = 8;
+    const int16_t stocks[3][4] = {{50, 20, 70, 90}, {5, 6, 7, 8}, {300, 200, 100, 400}};
+    for (int side = 0; side < 3; ++side) {
+        std::copy(stocks[side], stocks[side] + 4, frontend::playerResources(side));
+        frontend::playerActive(side) = side == 1 ? 0 : 1;
+    }
+    ui::initVictoryCounters(true);
+    EXPECT_EQ(counters.values(), (std::array<int16_t, 6>{0, -1, 0, -1, -1, -1}));
+    ui::updateVictoryCounters(true);
+    EXPECT_EQ(counters.values(), (std::array<int16_t, 6>{20, -1, 100, -1, -1, -1}));
+    frontend::playerResources(0)[1] = 10;
+    clock.advance(1499);
+    ui::updateVictoryCounters(false);
+    EXPECT_EQ(counters.values()[0], 20);
+    clock.advance(1);
+    ui::updateVictoryCounters(false);
+    EXPECT_EQ(counters.values()[0], 10);
 }
 
 // Pausing keeps the speed and the volume and gives them back; the message names the new speed.
