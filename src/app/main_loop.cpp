@@ -13,7 +13,7 @@
 #include "net/net_session.h"
 #include "platform/clock.h"
 #include "ui/game_screen.h"
-#include "ui/ingame_screen.h"
+#include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
 #include "view/game_view.h"
 
@@ -58,10 +58,13 @@ void onFrameTimer(uint32_t, void*) {
 void runFrame(uint32_t /*now*/) {
     if (displayMinimised()) return;
     core::updateGameClock();
+    // What the game screen's events could not do inside them (loading, leaving, quitting).
+    ui::runDeferredScreenActions();
     view::GameView* gameView = view::gameView();
     if (loopState.worldView == 1 && gameView) {
-        ui::scrollAtScreenEdge();
-        if (ui::controlPanel()) ui::refreshControlPanel();
+        ui::edgeScroll();
+        ui::GameScreenServices& panel = ui::gameScreenServices();
+        if (panel.controlPanelExists()) panel.refreshControlPanel();
         gameView->updateView();
         gameView->renderFrame(-1, -1, -1, -1);
     }
@@ -104,7 +107,7 @@ void onActivateApp(bool active) {
         loopState.reactivatedCountdown = 9;
         if (!editor::editorMusicStopped()) audio::resumeMusic();
         audio::setVoicesPaused(false);
-        if (!multiplayer && loopState.autoPaused && ui::inGameScreenOpen()) {
+        if (!multiplayer && loopState.autoPaused && ui::gameScreenOpen()) {
             core::updateGameClock();
             loopState.autoPaused = 0;
             ui::togglePause(false);
@@ -113,7 +116,7 @@ void onActivateApp(bool active) {
         return;
     }
     if (minimised || core::closingFlag() || core::appGlobals().startingUp) return;
-    if (!multiplayer && core::gameClock().speed != 0 && ui::inGameScreenOpen()) {
+    if (!multiplayer && core::gameClock().speed != 0 && ui::gameScreenOpen()) {
         core::updateGameClock();
         loopState.autoPaused = 1;
         ui::togglePause(false);
@@ -143,7 +146,7 @@ void onTimerMessage() {
         }
         loopState.redrawPending = 0;
         if (view::GameView* gameView = view::gameView()) gameView->requestRedraw();
-        if (ui::controlPanel()) ui::markPanelAllDirty();
+        if (ui::gameScreenServices().controlPanelExists()) ui::gameScreenServices().markPanelAllDirty();
     }
 }
 
@@ -169,7 +172,7 @@ intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
         case WM_PAINT:
             if (gfx::Display* display = core::appGlobals().display) display->invalidateScreen();
             if (view::GameView* gameView = view::gameView()) gameView->requestRedraw();
-            if (ui::controlPanel()) ui::markPanelAllDirty();
+            if (ui::gameScreenServices().controlPanelExists()) ui::gameScreenServices().markPanelAllDirty();
             return 0;
         case WM_ACTIVATEAPP:
             onActivateApp(wParam != 0);

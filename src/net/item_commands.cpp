@@ -168,11 +168,19 @@ int32_t freshPileId(world::WorldState& world) {
 // whose hero unit has the holder id.
 int heroHolderSide(const PutItemCommand& c) { return c.writeHeroRecord ? c.side : sideOfHeroUnit(c.holderId); }
 
+// The start equipment names the hero of the side at 33 by its id. A machine without a hero sends
+// 0, which is a real id (side 0's first object): the holder must be that side's hero itself.
+bool startEquipmentHolderChecked(const PutItemCommand& c) {
+    if (!validSide(c.side)) return false;
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    return registry && registry->sideHero[c.side] && registry->sideHeroId[c.side] == c.holderId;
+}
+
 bool putItemChecked(const PutItemCommand& c) {
     if (!uniqueAllowed(c.unique) || !itemIndexAllowed(c.item.itemIndex())) return false;
     if (c.holderIsPile) return c.slot >= 0 && c.slot < kPileSlots;
-    if (c.writeHeroRecord) return c.slot >= 0 && c.slot < kCarriedSlots && validSide(c.side);
-    return c.slot >= 0 && c.slot < kHeroItemSlots;
+    if (c.slot < 0 || c.slot >= kHeroItemSlots) return false;
+    return !c.writeHeroRecord || startEquipmentHolderChecked(c);
 }
 
 void putIntoPile(world::Item& pile, const PutItemCommand& c) {
@@ -189,7 +197,7 @@ void putIntoPile(world::Item& pile, const PutItemCommand& c) {
 void putWithHero(const PutItemCommand& c) {
     const int side = heroHolderSide(c);
     if (!validSide(side)) return;
-    const int place = c.writeHeroRecord ? kFirstCarriedSlot + c.slot : c.slot;
+    const int place = c.slot;
     rules::sideHeroRecord(side).equipment[place] = c.item;
     if (world::validUniqueItem(c.unique)) {
         world::Unit* hero = heroUnitOfSide(side);

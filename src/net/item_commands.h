@@ -11,8 +11,8 @@
 // the neutral range, in a bounded list kept with the world).
 //
 // Item places: 0-3 in a pile, 0-10 with a hero (the seven worn slots and the four carried ones,
-// 7-10, of the side's hero record). The start equipment (403 with byte 35) names carried places
-// 0-3 of the hero of the side the command names.
+// 7-10, of the side's hero record). The start equipment (403 with byte 35) names places 0-10 of
+// the hero of the side at offset 33, and its holder must be that side's hero.
 #include <cstdint>
 
 #include "rules/equipment_slots.h"

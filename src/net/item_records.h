@@ -79,7 +79,7 @@ struct PutItemCommand {  // 403
     uint8_t reserved28[4] = {};
     uint8_t byte32 = 0;
     int16_t side = 0;
-    uint8_t writeHeroRecord = 0;  // start equipment: the side's carried slot of its hero record
+    uint8_t writeHeroRecord = 0;  // start equipment: a slot 0-10 of the hero of the side at 33
 };
 
 struct TakeItemCommand {  // 404

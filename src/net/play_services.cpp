@@ -2,6 +2,7 @@
 #include "net/play_services.h"
 
 #include "platform/clock.h"
+#include "ui/game_screen.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
@@ -56,6 +57,9 @@ void PlayServices::setCountdownDuration(int32_t ms) {
 void PlayServices::setCountdownElapsed(int32_t ms) {
     if (view::ViewOverlays* o = overlays()) o->countdown().setCountdownElapsed(ms);
 }
+
+bool PlayServices::isGameTimerArmed() const { return ui::isGameTimerArmed(); }
+int PlayServices::gameTimerSeconds() const { return ui::gameTimerSeconds(); }
 
 void PlayServices::sleep(uint32_t ms) { platform::sleepMs(ms); }
 void PlayServices::redrawMinimapFeatures() { view::drawMinimapFeatureIcons(); }

@@ -107,8 +107,8 @@ public:
     // A chat line (command 290) for the world effects' message lines.
     virtual void receiveChatLine(const uint8_t* payload, uint32_t length, int32_t sender);
     // The game timer of the game screen and the countdown of the view overlay.
-    virtual bool isGameTimerArmed() const { return false; }
-    virtual int gameTimerSeconds() const { return 0; }
+    virtual bool isGameTimerArmed() const;
+    virtual int gameTimerSeconds() const;
     virtual void startCountdown(int seconds);
     virtual bool countdownShown() const;
     virtual int32_t countdownDuration() const;

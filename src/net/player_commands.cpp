@@ -25,6 +25,7 @@
 #include "rules/game_statistics.h"
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
+#include "ui/game_screen.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/figures/figure_base.h"
@@ -368,6 +369,7 @@ void applyAllReady(const uint8_t*, uint32_t, int32_t) {
     // Once per game: a repeated 513 starts nothing again.
     if (!hasWorld() || ready.allReady) return;
     ready.allReady = 1;
+    ui::gameScreen().allPlayersReady = 1;
     PlayServices& play = playServices();
     play.closePopup();
     play.redrawPanelRegion(-1);

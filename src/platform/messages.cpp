@@ -12,6 +12,7 @@ namespace {
 std::atomic<bool> closeSignal{false};
 std::atomic<WindowHandle> closeTarget{nullptr};
 std::atomic<uint32_t> presetKeyFlags{0};
+std::atomic<uint32_t> arrowKeys{0};
 constexpr uint32_t kGetWaitMs = 10;  // the longest a waiting get goes without looking at its sources
 
 extern "C" void onCloseSignal(int) { closeSignal.store(true); }
@@ -37,6 +38,23 @@ bool closeSignalPending() { return closeSignal.load(); }
 uint32_t asyncKeyFlags() { return presetKeyFlags.load(); }
 
 void setAsyncKeyFlags(uint32_t flags) { presetKeyFlags.store(flags); }
+
+uint32_t asyncArrowKeys() { return arrowKeys.load(); }
+
+void setAsyncArrowKeys(uint32_t bits) { arrowKeys.store(bits & (kArrowLeft | kArrowRight | kArrowUp | kArrowDown)); }
+
+void noteArrowKey(uintptr_t virtualKey, bool down) {
+    uint32_t bit = 0;
+    switch (virtualKey) {
+        case 0x25: bit = kArrowLeft; break;
+        case 0x26: bit = kArrowUp; break;
+        case 0x27: bit = kArrowRight; break;
+        case 0x28: bit = kArrowDown; break;
+        default: return;
+    }
+    if (down) arrowKeys.fetch_or(bit);
+    else arrowKeys.fetch_and(~bit);
+}
 
 void MessageQueue::post(const Message& message) {
     {

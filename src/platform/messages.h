@@ -145,6 +145,15 @@ constexpr uint32_t MK_LBUTTON = 0x0001, MK_RBUTTON = 0x0002, MK_SHIFT = 0x0004, 
 uint32_t asyncKeyFlags();
 void setAsyncKeyFlags(uint32_t flags);
 
+// The arrow keys held down now, as bits (the asynchronous key state the game screen's tick reads
+// for scrolling). The window backend keeps them from its key-down and key-up events; tests set
+// them.
+constexpr uint32_t kArrowLeft = 1, kArrowRight = 2, kArrowUp = 4, kArrowDown = 8;
+uint32_t asyncArrowKeys();
+void setAsyncArrowKeys(uint32_t bits);
+// A key went down or up: the arrow keys (virtual keys 0x25-0x28) change their bit, others nothing.
+void noteArrowKey(uintptr_t virtualKey, bool down);
+
 // SIGINT and SIGTERM post WM_SYSCOMMAND/SC_CLOSE to this window the next time the queue is looked
 // at. Installed first thing at start with no window (the signal then only waits as pending) and
 // again once the main window exists.

@@ -201,6 +201,7 @@ bool postEventMessages(MessageQueue& queue, WindowHandle handle, const SDL_Event
             const uintptr_t key = virtualKey(event.key.keysym.sym);
             if (!key) break;
             const bool down = event.type == SDL_KEYDOWN;
+            noteArrowKey(key, down);
             const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
             uint32_t message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
             uint32_t flags = 1;  // repeat count

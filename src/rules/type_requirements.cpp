@@ -8,7 +8,7 @@
 #include "rules/building_config.h"
 #include "rules/rules_revision.h"
 #include "rules/type_records.h"
-#include "ui/interface_lock.h"
+#include "ui/game_screen.h"
 #include "world/side_heroes.h"
 
 #include <cstring>
@@ -30,7 +30,7 @@ bool watchingLocal(int player) {
 void recheckAndAnnounce(int player) {
     if (!watchingLocal(player) || frontend::gameMode() == frontend::kTutorial) return;
     const AvailabilityChange change = recheckAvailableLists(player);
-    if (ui::interfaceLocked()) return;
+    if (ui::gameInputLocked()) return;
     if (change.buildings && change.units) audio::announce(24);
     else if (change.buildings) audio::announce(23);
     else if (change.units) audio::announce(22);

@@ -3,7 +3,7 @@
 #include "core/app_globals.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
-#include "ui/ingame_screen.h"
+#include "ui/game_screen_services.h"
 
 namespace ui {
 namespace {
@@ -52,7 +52,7 @@ int onCustomDraw(const CustomDrawRequest& request) {
         bool allowed = true;
         switch (entry.condition) {
             case DrawCondition::Always: break;
-            case DrawCondition::ControlPanel: allowed = controlPanel() != nullptr; break;
+            case DrawCondition::ControlPanel: allowed = gameScreenServices().controlPanelExists(); break;
             case DrawCondition::RetinueScreen: allowed = frontend::isRetinueScreenOpen(); break;
             case DrawCondition::AfterBattleRetinue: allowed = frontend::isAfterBattleRetinueOpen(); break;
         }

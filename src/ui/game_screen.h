@@ -101,6 +101,9 @@ bool widePanelForWidth(int width);
 void openGameScreen();
 void closeGameScreen();
 bool gameScreenOpen();
+// The screen is open with its input switched off (a save window, a confirmation box, loading):
+// key commands and the announcements of newly available types are held back.
+bool gameInputLocked();
 int gameScreenCallback(InterfaceEvent& event);
 void setGameScreenState(uint16_t state);
 void setGameInputEnabled(bool on);

@@ -1,11 +1,17 @@
 // Interim: the game screen's neighbours answer nothing until they are built.
 #include "ui/game_screen_services.h"
 
+#include "world/unit_services.h"
+
 namespace ui {
 namespace {
 GameScreenServices defaults;
 GameScreenServices* installed = nullptr;
 }  // namespace
+
+void GameScreenServices::sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
+    world::unitServices().sendCommand(code, payload, length, true);
+}
 
 GameScreenServices& gameScreenServices() { return installed ? *installed : defaults; }
 void setGameScreenServices(GameScreenServices* services) { installed = services; }

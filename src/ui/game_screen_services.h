@@ -17,6 +17,8 @@ public:
 
     // Keys and the wheel of the game screen (the key map, the hotkeys and the groups' keys).
     virtual void handleGameKey(int32_t /*code*/, int32_t /*flags*/) {}
+    // The key map set to its defaults and read from the key map file (the screen opening).
+    virtual void resetKeyMap() {}
 
     // The control panel strip: its callback (screen 123), its per-tick refresh, marking it all
     // dirty, its pointer handler for moves over it, the hover display of the object under the
@@ -51,6 +53,8 @@ public:
 
     // Triggers: their timers every 18 ticks, a key trigger, the first-display availability news.
     virtual void tickTriggerTimers() {}
+    // The countdown's state to every machine (command 533), every fourth trigger timer run.
+    virtual void sendTimerState() {}
     virtual void fireKeyTrigger(int /*key*/) {}
     virtual bool triggerSetExists() const { return false; }
     virtual void newBuildingAvailable() {}
@@ -65,6 +69,20 @@ public:
     virtual void resourceTick() {}
     virtual void refreshGridOccupants() {}
     virtual void buildDistanceVolumes() {}
+    // The figures' sounds recomputed after the volume changed (pause).
+    virtual void refreshFigureSounds() {}
+
+    // The game's pause byte (a network player paused the game): the game tick runs nothing.
+    virtual bool gamePaused() const { return false; }
+    // A side's computer leader: its index into the mercenary table (-1: none).
+    virtual int sideLeaderIndex(int /*side*/) const { return -1; }
+    // The per-side statistics counters the triggers keep: buildings (game type 4) and units
+    // (game type 5), shown by the victory counters.
+    virtual int16_t buildingStatistic(int /*side*/) const { return 0; }
+    virtual int16_t unitStatistic(int /*side*/) const { return 0; }
+    // A game command to every player, guaranteed and run here too. The default sends it through
+    // the world's command path (nothing without a session).
+    virtual void sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length);
 
     // A profile's waits released for an object (the profile-target pick).
     virtual void resolveProfileWaits(int32_t /*id*/) {}

@@ -15,7 +15,7 @@
 #include "platform/shell_folders.h"
 #include "support/temp_folder.h"
 #include "ui/custom_draw.h"
-#include "ui/ingame_screen.h"
+#include "ui/game_screen.h"
 #include "ui/interface_manager.h"
 #include "view/game_view.h"
 
@@ -43,7 +43,7 @@ protected:
         core::appGlobals() = core::AppGlobals{};
         core::appGlobals().startingUp = false;
         frontend::gameMode() = frontend::kSinglePlayer;
-        ui::setInGameScreenOpen(false);
+        ui::resetGameScreen();
         dispatched.clear();
         // The display's start-up log lines and instance lock stay in the test's own folders;
         // its present thread is stopped so that only the test moves the manual clock.
@@ -154,6 +154,27 @@ TEST_F(LoopFixture, MessagesGoBeforeFramesAndOneFrameRunsPerTick) {
     EXPECT_EQ(exitCode, 7);
 }
 
+// What the game screen queued during an event (leaving the game frees the view) runs at the start
+// of the next frame, before the frame reads the view.
+TEST_F(LoopFixture, QueuedScreenActionsRunBeforeTheFrameReadsTheView) {
+    static view::GameView* freed = nullptr;
+    view::GameView gameView;
+    view::gameView() = &gameView;
+    app::setWorldViewActive(1);
+    gameView.requestRedraw();
+    freed = nullptr;
+    ui::deferScreenAction([] {
+        freed = view::gameView();
+        view::gameView() = nullptr;
+    });
+    app::runFrame(0);
+    EXPECT_EQ(freed, &gameView);
+    EXPECT_EQ(gameView.redrawList().fullRedraw, 1) << "the view the action let go is not drawn";
+    view::gameView() = &gameView;
+    app::runFrame(0);
+    EXPECT_EQ(gameView.redrawList().fullRedraw, 0) << "the action ran once";
+}
+
 TEST_F(LoopFixture, InterfaceTimerPumpsTheSessionAndAgesVoicesEvery18Ticks) {
     manual.advance(50);
     ASSERT_TRUE(pass());  // the coalesced 50 ms timer message
@@ -182,7 +203,7 @@ TEST_F(LoopFixture, MinimisedDisplayRunsNoFrameNoTickAndStopsTheClock) {
 }
 
 TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) {
-    ui::setInGameScreenOpen(true);
+    ui::gameScreen().screenOpen = 1;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 1);
     EXPECT_EQ(core::gameClock().speed, 0);
@@ -212,7 +233,7 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
 }
 
 TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {
-    ui::setInGameScreenOpen(true);
+    ui::gameScreen().screenOpen = 1;
     frontend::gameMode() = frontend::kMultiplayer;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 1);

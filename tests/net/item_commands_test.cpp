@@ -132,18 +132,27 @@ TEST_F(ItemMachines, AGuestPutsAnItemOnItsHeroAndTheHostNumbersItForEveryMachine
     EXPECT_TRUE(statesAgree());
 }
 
-TEST_F(ItemMachines, StartEquipmentFillsTheCarriedPlacesOfTheNamedSidesHero) {
-    datakit::PutItemFields put;
-    put.item = datakit::itemSlotOf(1, 5);
-    put.unique = 5;
-    put.slot = 2;
-    put.holderId = 0;  // the hero unit may not exist yet: the side names it
-    put.holderIsPile = false;
-    put.side = 1;
-    put.writeHeroRecord = true;
-    send(guest, net::kPutItemCode, datakit::putItemPayload(put));
-    for (WorldMachine* m : {&host, &guest})
-        machines.asMachine(*m, [&] { EXPECT_EQ(rules::sideHeroRecord(1).equipment[9].itemIndex(), 1); });
+// The start equipment of the first display: any of the eleven places of the hero of the side at
+// 33, named by its own id; the host numbers the items for every machine.
+TEST_F(ItemMachines, StartEquipmentFillsAnyPlaceOfTheNamedSidesHero) {
+    for (int slot : {0, 5, 10}) {
+        datakit::PutItemFields put;
+        put.item = datakit::itemSlotOf(1 + slot % 3, -1);
+        put.unique = -1;
+        put.slot = slot;
+        put.holderId = kGuestHero;
+        put.holderIsPile = false;
+        put.side = 1;
+        put.writeHeroRecord = true;
+        send(guest, net::kPutItemCode, datakit::putItemPayload(put));
+    }
+    for (WorldMachine* m : {&host, &guest}) {
+        SCOPED_TRACE(m->name);
+        machines.asMachine(*m, [&] {
+            for (int slot : {0, 5, 10}) EXPECT_EQ(rules::sideHeroRecord(1).equipment[slot].itemIndex(), 1 + slot % 3);
+        });
+    }
+    EXPECT_TRUE(statesAgree());
 }
 
 // Each command names something it may not: nothing changes on the machine it reaches.
@@ -170,8 +179,12 @@ TEST_F(ItemMachines, IndexesSidesTilesAndSendersOutsideWhatTheCommandNamesChange
         {"403 pile slot 4", 100, 403, put(2, 3, 4, id, true)},
         {"403 pile slot -1", 100, 403, put(2, 3, -1, id, true)},
         {"403 hero slot 11", 100, 403, put(2, 3, 11, kHostHero, false)},
-        {"403 start equipment slot 4", 100, 403, put(2, 3, 4, kHostHero, false, 0, true)},
+        {"403 start equipment slot 11", 100, 403, put(2, 3, 11, kHostHero, false, 0, true)},
+        {"403 start equipment slot -1", 100, 403, put(2, 3, -1, kHostHero, false, 0, true)},
         {"403 start equipment side 7", 100, 403, put(2, 3, 1, kHostHero, false, 7, true)},
+        {"403 start equipment holder not the side's hero", 100, 403, put(2, 3, 1, kGuestHero, false, 0, true)},
+        {"403 start equipment holder 0 for no hero", 100, 403, put(2, 3, 1, 0, false, 0, true)},
+        {"403 start equipment of a side without a hero", 100, 403, put(2, 3, 1, 0, false, 3, true)},
         {"403 unique 150", 100, 403, put(2, 150, 1, id, true)},
         {"403 unique -5", 100, 403, put(2, -5, 1, id, true)},
         {"403 item 99", 100, 403, put(99, 3, 1, id, true)},

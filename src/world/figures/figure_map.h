@@ -80,6 +80,10 @@ public:
     void drawFigures(const FigureRect* clip);
     void drawFloatingTexts(const FigureRect* clip);
     bool idleTurnVisibleFigures();
+    // The sight pass of the local and allied figures: into the fog of war, or into the hidden
+    // map (every fifth call does the work; the game screen's first display calls one directly).
+    void revealFogOfWar();
+    void revealFog();
 
     // Queries.
     Figure* figureAtPoint(int x, int y) const;
@@ -128,8 +132,6 @@ private:
     void finishFigure(Figure* figure);
     bool tickVisible(Figure* figure, int32_t now, const FigureRect& view);
     void tickEffectsInRows(int32_t now);
-    void revealFogOfWar();
-    void revealFog();
     bool qualifiesByType(const Figure* figure, uint32_t flags, bool pointQuery) const;
     bool qualifiesBySide(const Figure* figure, uint32_t flags) const;
 
