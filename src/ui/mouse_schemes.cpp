@@ -596,7 +596,9 @@ bool release(MapAction& action, bool leftButton, int x, int y, int32_t flags, Cl
     }
     if (!box.isDragArmed()) return false;
     box.endDragBox(x, y);
-    if (!leftButton) return false;
+    // A release's flags name the buttons still held: the left one still down means this was
+    // the right button's release, which ends the drag and does nothing more.
+    if (leftButton) return false;
     const int ax = box.anchorX(), ay = box.anchorY();
     box.cancelDragBox();
     if (std::abs(x - ax) > kClickSlop || std::abs(y - ay) > kClickSlop) {

@@ -15,6 +15,8 @@ struct MapAction;
 // Event kinds 1 (press), 2 (release) and 3 (drag) at screen pixels; flags 4 Ctrl, 8 Shift, 16 Alt.
 // An action that carries the tile under the pointer runs only for a tile with x > 0 and y > 0;
 // rectangles are given in world pixels (the screen box plus the view's pixel origin).
+// `leftButton` is the left-button flag of the event: on a press, the left button went down; on
+// a release, the left button is still held (so the right one was let go).
 bool rightClickScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action,
                       int fromBackdrop);
 bool classicScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action, int fromBackdrop);

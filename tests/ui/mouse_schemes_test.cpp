@@ -148,7 +148,8 @@ protected:
     bool click(Scheme scheme, int x, int y, int32_t flags, MapAction& action, int toX = -1, int toY = -1) {
         callScheme(scheme, kEventPress, true, x, y, flags, action);
         if (toX >= 0) callScheme(scheme, kEventDragMove, true, toX, toY, flags, action);
-        return callScheme(scheme, kEventClick, true, toX >= 0 ? toX : x, toY >= 0 ? toY : y, flags, action);
+        // The release's flags no longer hold the left button.
+        return callScheme(scheme, kEventClick, false, toX >= 0 ? toX : x, toY >= 0 ? toY : y, flags, action);
     }
 
     RecordingPanel panel;
@@ -647,8 +648,9 @@ TEST_F(MouseSchemeTest, TheDragReportsKindElevenOnlyWhileArmed) {
     EXPECT_TRUE(callScheme(kRight, kEventDragMove, true, 60, 70, 0, action));
     EXPECT_EQ(action.kind, kActDragging);
     EXPECT_TRUE(screenState().dragBox.isDragBoxActive());
-    // A right release ends the drag and does nothing more; the box stays for the left release.
-    EXPECT_FALSE(callScheme(kRight, kEventClick, false, 60, 70, 0, action));
+    // A right release (the left button still held) ends the drag and does nothing more; the box
+    // stays for the left release.
+    EXPECT_FALSE(callScheme(kRight, kEventClick, true, 60, 70, 0, action));
     EXPECT_FALSE(screenState().dragBox.isDragBoxActive());
     EXPECT_TRUE(screenState().dragBox.isDragArmed());
     // A key that chose a pick mode during the drag: the release ends the mode's click and the box.
