@@ -419,7 +419,9 @@ void openGameScreen() {
     screen.mouseScheme = core::preferences().rightClickInterface ? rightClickScheme : classicScheme;
     screenState().clearScreenState();
     services.resetKeyMap();
-    core::resetGameClock();
+    // The clock runs on from the game time set up (a loaded game's own): only the real-time
+    // reference restarts, so the time spent loading is not counted.
+    core::setGameClock(core::gameTime());
     if (world::ObjectRegistry* registry = world::objectRegistry()) world::startSideTicks(*registry, core::gameTime());
     screen.wallLaying = 0;
     screen.patrolCount = 0;
