@@ -22,6 +22,8 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/display_fixture.h"
+#include "net/play_services.h"
+#include "net/player_commands.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "rules/hero_record.h"
@@ -514,6 +516,23 @@ TEST_F(GameScreenTest, SinglePlayerCountdownStartsAtTheFirstDisplay) {
     tick();
     EXPECT_TRUE(gameView_->overlays().countdown().isCountdownShown());
     EXPECT_EQ(gameView_->overlays().countdown().countdownDuration(), 300 * 1000);
+}
+
+// Command 513 marks every player ready on the game screen; the command layer reads the armed
+// game timer from it and starts the countdown once.
+TEST_F(GameScreenTest, AllReadyCommandMarksTheScreenAndStartsTheArmedCountdown) {
+    frontend::gameMode() = frontend::kMultiplayer;
+    net::resetReadyState();
+    ui::openGameScreen();
+    ui::setGameTimer(true, 1800);
+    EXPECT_TRUE(net::playServices().isGameTimerArmed());
+    EXPECT_EQ(net::playServices().gameTimerSeconds(), 1800);
+    EXPECT_EQ(ui::gameScreen().allPlayersReady, 0);
+    net::applyAllReady(nullptr, 0, 0);
+    EXPECT_EQ(ui::gameScreen().allPlayersReady, 1);
+    EXPECT_TRUE(gameView_->overlays().countdown().isCountdownShown());
+    EXPECT_EQ(gameView_->overlays().countdown().countdownDuration(), 1800 * 1000);
+    net::resetReadyState();
 }
 
 // The start equipment: one 403 of 36 bytes for each filled place of the current hero.
