@@ -63,7 +63,7 @@ constexpr int kAnnouncementText = 680;  // + the side's colour number
 constexpr int kScreenshotText = 186;
 constexpr int kSpeedText = 88;          // + the game speed (88: paused)
 constexpr uint16_t kPlayerReadyCommand = 512;
-constexpr uint16_t kPlayerStateGame = 2;
+constexpr uint16_t kStateRunning = 2;
 
 gfx::Display* display() { return core::appGlobals().display; }
 InterfaceManager* interface() { return core::appGlobals().interface; }
@@ -226,7 +226,7 @@ bool showWorldFirstTime() {
     v->requestRedraw();
     gameScreenServices().markPanelAllDirty();
     screen.worldShown = 1;
-    screen.gameScreenState = kPlayerStateGame;
+    screen.gameScreenState = kStateRunning;
     return true;
 }
 
@@ -235,7 +235,7 @@ void renderWholeView(view::GameView& v) { v.renderFrame(-1, -1, -1, -1); }
 // Tick step 5.
 void runGameAndRender(bool firstDisplay) {
     GameScreenServices& services = gameScreenServices();
-    if (screen.gameScreenState == kPlayerStateGame) {
+    if (screen.gameScreenState == kStateRunning) {
         if (!view::gameView() || !screen.worldShown) return;
         services.resourceTick();
         gameTick();
@@ -311,7 +311,7 @@ void onTick(InterfaceEvent& event) {
         if (frontend::gameMode() == frontend::kCampaign) announceLeaders();
     }
     const int32_t now = core::gameTime();
-    if (screen.gameScreenState == kPlayerStateGame && !loadingScreen()) {
+    if (screen.gameScreenState == kStateRunning && !loadingScreen()) {
         finishPatrolPick(event.flags);
         releaseModifierPlacement(event.flags);
         if (screen.inputEnabled != 1) return;
@@ -322,7 +322,7 @@ void onTick(InterfaceEvent& event) {
         scrollAndAnimate();
     }
     if (!screen.screenOpen || !(registry = world::objectRegistry())) return;
-    if (screen.gameScreenState == kPlayerStateGame) tickWorld(*registry, now);
+    if (screen.gameScreenState == kStateRunning) tickWorld(*registry, now);
     const bool firstDisplay = showWorldFirstTime();
     runGameAndRender(firstDisplay);
     if (!screen.screenOpen) return;
@@ -346,7 +346,7 @@ void onKey(InterfaceEvent& event) {
         if (gfx::Display* d = display()) d->saveScreenshot(-1, 0, 0, 0, nullptr);
         showGlobalText(kScreenshotText, 2, 2);
     }
-    if (screen.gameScreenState == kPlayerStateGame) services.handleGameKey(event.value, event.flags);
+    if (screen.gameScreenState == kStateRunning) services.handleGameKey(event.value, event.flags);
 }
 
 // Kinds 1-4: the popup first, then the mouse scheme and the action it fills.
@@ -359,7 +359,7 @@ void onMouse(InterfaceEvent& event) {
         case kEventClick: taken = popup->buttonUp(event); break;
         default: taken = popup->pointerMove(event); break;
     }
-    if (taken || !screen.screenOpen || screen.gameScreenState != kPlayerStateGame || !screen.mouseScheme) return;
+    if (taken || !screen.screenOpen || screen.gameScreenState != kStateRunning || !screen.mouseScheme) return;
     MapAction action;
     if (screen.mouseScheme(event.kind, (event.flags & kFlagLeft) != 0, event.relativeX, event.relativeY, event.flags,
                            action, 1))
@@ -367,7 +367,7 @@ void onMouse(InterfaceEvent& event) {
 }
 
 void onPointerMove(InterfaceEvent& event) {
-    if (screen.gameScreenState != kPlayerStateGame) return;
+    if (screen.gameScreenState != kStateRunning) return;
     updatePointerCursor(event);
     view::PopupSlot* popup = popupSlot();
     if (popup && popup->pointerMove(event)) return;
@@ -419,7 +419,9 @@ void openGameScreen() {
     screen.mouseScheme = core::preferences().rightClickInterface ? rightClickScheme : classicScheme;
     screenState().clearScreenState();
     services.resetKeyMap();
-    core::resetGameClock();
+    // The clock runs on from the game time set up (a loaded game's own): only the real-time
+    // reference restarts, so the time spent loading is not counted.
+    core::setGameClock(core::gameTime());
     if (world::ObjectRegistry* registry = world::objectRegistry()) world::startSideTicks(*registry, core::gameTime());
     screen.wallLaying = 0;
     screen.patrolCount = 0;

@@ -22,6 +22,8 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/display_fixture.h"
+#include "net/play_services.h"
+#include "net/player_commands.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "rules/hero_record.h"
@@ -36,9 +38,13 @@
 #include "view/render_hooks.h"
 #include "view/view_overlays.h"
 #include "view/world_effects.h"
+#include "world/building.h"
+#include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
+#include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
+#include "world/unit.h"
 #include "world/world_state.h"
 
 namespace {
@@ -512,6 +518,23 @@ TEST_F(GameScreenTest, SinglePlayerCountdownStartsAtTheFirstDisplay) {
     EXPECT_EQ(gameView_->overlays().countdown().countdownDuration(), 300 * 1000);
 }
 
+// Command 513 marks every player ready on the game screen; the command layer reads the armed
+// game timer from it and starts the countdown once.
+TEST_F(GameScreenTest, AllReadyCommandMarksTheScreenAndStartsTheArmedCountdown) {
+    frontend::gameMode() = frontend::kMultiplayer;
+    net::resetReadyState();
+    ui::openGameScreen();
+    ui::setGameTimer(true, 1800);
+    EXPECT_TRUE(net::playServices().isGameTimerArmed());
+    EXPECT_EQ(net::playServices().gameTimerSeconds(), 1800);
+    EXPECT_EQ(ui::gameScreen().allPlayersReady, 0);
+    net::applyAllReady(nullptr, 0, 0);
+    EXPECT_EQ(ui::gameScreen().allPlayersReady, 1);
+    EXPECT_TRUE(gameView_->overlays().countdown().isCountdownShown());
+    EXPECT_EQ(gameView_->overlays().countdown().countdownDuration(), 1800 * 1000);
+    net::resetReadyState();
+}
+
 // The start equipment: one 403 of 36 bytes for each filled place of the current hero.
 TEST_F(GameScreenTest, StartEquipmentSendsExactBytesForEachFilledPlace) {
     frontend::localPlayer() = 1;
@@ -629,6 +652,61 @@ TEST_F(GameScreenTest, PatrolPickWithoutAUnitDropsItsPoints) {
     ui::gameScreen().patrolCount = 3;
     tick(ui::kFlagShift);
     EXPECT_EQ(ui::gameScreen().patrolCount, 3) << "still held";
+    tick();
+    EXPECT_EQ(ui::gameScreen().patrolCount, 0);
+    EXPECT_EQ(ui::gameScreen().pointerMode, ui::kPointerNormal);
+}
+
+// End keeps only the first order of each selected unit that queues more; Shift+Escape drops the
+// last one; buildings and units with one order stay, and nothing changed answers false.
+TEST_F(GameScreenTest, OrderQueuesOfTheSelectedUnitsAreTrimmedOrShortened) {
+    world::ObjectPool& pool = *world_->objectPool();
+    const auto spawnUnit = [&](int orders) {
+        world::Unit* u = pool.spawnUnit(0, pool.spawnArmyFigure(), -1);
+        u->figure->owner = u;
+        for (int i = 0; i < orders; ++i) {
+            world::Order order;
+            order.type = static_cast<int16_t>(i + 1);
+            u->orders.appendRecord(order);
+        }
+        registry().addToSelection(*u);
+        return u;
+    };
+    const auto types = [](const world::Unit* u) {
+        std::vector<int> out;
+        for (const world::ListRecord* r = u->orders.head(); r; r = r->next) out.push_back(r->order.type);
+        return out;
+    };
+    world::Unit* three = spawnUnit(3);
+    world::Unit* one = spawnUnit(1);
+    world::Unit* two = spawnUnit(2);
+    world::Building* hall = pool.spawnBuilding(0, pool.spawnBuildingFigure(), -1);
+    hall->figure->owner = hall;
+    registry().addToSelection(*hall);
+
+    gameView_->redrawList().fullRedraw = 0;
+    EXPECT_TRUE(ui::dropLastQueuedOrder());
+    EXPECT_EQ(types(three), (std::vector<int>{1, 2}));
+    EXPECT_EQ(types(one), (std::vector<int>{1}));
+    EXPECT_EQ(types(two), (std::vector<int>{1}));
+    EXPECT_EQ(gameView_->redrawList().fullRedraw, 1);
+    EXPECT_TRUE(ui::trimOrderQueues());
+    EXPECT_EQ(types(three), (std::vector<int>{1}));
+    gameView_->redrawList().fullRedraw = 0;
+    EXPECT_FALSE(ui::trimOrderQueues());
+    EXPECT_FALSE(ui::dropLastQueuedOrder());
+    EXPECT_EQ(gameView_->redrawList().fullRedraw, 0);
+}
+
+// A patrol picked for a selection led by a building orders nothing and drops its points.
+TEST_F(GameScreenTest, PatrolPickLedByABuildingDropsItsPoints) {
+    world::ObjectPool& pool = *world_->objectPool();
+    world::Building* hall = pool.spawnBuilding(0, pool.spawnBuildingFigure(), -1);
+    hall->figure->owner = hall;
+    registry().addToSelection(*hall);
+    openRunning(false);
+    ui::gameScreen().pointerMode = ui::kPointerPatrolPick;
+    ui::gameScreen().patrolCount = 2;
     tick();
     EXPECT_EQ(ui::gameScreen().patrolCount, 0);
     EXPECT_EQ(ui::gameScreen().pointerMode, ui::kPointerNormal);
