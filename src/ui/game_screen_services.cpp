@@ -1,6 +1,7 @@
 // Interim: the game screen's neighbours answer nothing until they are built.
 #include "ui/game_screen_services.h"
 
+#include "net/player_commands.h"
 #include "world/unit_services.h"
 
 namespace ui {
@@ -12,6 +13,8 @@ GameScreenServices* installed = nullptr;
 void GameScreenServices::sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
     world::unitServices().sendCommand(code, payload, length, true);
 }
+
+void GameScreenServices::sendTimerState() { net::sendTimerState(); }
 
 GameScreenServices& gameScreenServices() { return installed ? *installed : defaults; }
 void setGameScreenServices(GameScreenServices* services) { installed = services; }

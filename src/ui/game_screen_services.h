@@ -54,7 +54,7 @@ public:
     // Triggers: their timers every 18 ticks, a key trigger, the first-display availability news.
     virtual void tickTriggerTimers() {}
     // The countdown's state to every machine (command 533), every fourth trigger timer run.
-    virtual void sendTimerState() {}
+    virtual void sendTimerState();
     virtual void fireKeyTrigger(int /*key*/) {}
     virtual bool triggerSetExists() const { return false; }
     virtual void newBuildingAvailable() {}
