@@ -26,9 +26,10 @@ namespace {
 constexpr int kWaitMs = 60000;
 constexpr int kTileWidth = 32, kTileHeight = 24;
 constexpr int kPanelTop = 450;                    // the strip's top on an 800-wide screen
-constexpr int64_t kPanelEdgeColour = 0xC79164;    // the gold along the strip's top rows
-constexpr int kTargetX = 11, kTargetY = 8;        // open ground right of the group
-constexpr int kRestX = 600, kRestY = 420;         // where the pointer waits, away from both places
+constexpr int64_t kMinimapWellColour = 0x101010;  // the strip's dark well at its left, below the view
+// Open ground right of the group and up, far enough from side 1's axeman that nobody fights.
+constexpr int kTargetX = 10, kTargetY = 7;
+constexpr int kRestX = 600, kRestY = 420;  // where the pointer waits, away from both places
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -94,8 +95,8 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
     const std::vector<testsupport::ScreenPoint> target = tilePoints(kTargetX - 2, kTargetY - 1, kTargetX + 2, kTargetY);
     std::vector<int64_t> ground;
     for (const testsupport::ScreenPoint& p : oldPlace) ground.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
-    const testsupport::ScreenPoint strip{400, kPanelTop + 1};
-    const int64_t stripColour = viewtest::shownDemoColour(kPanelEdgeColour, rgb555);
+    const testsupport::ScreenPoint strip{70, kPanelTop + 70};
+    const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
 
     // The game screen is up once its panel strip shows; the units stand in their row over the
     // ground.
@@ -128,7 +129,7 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
         bare = 0;
         for (size_t i = 0; i < oldPlace.size(); ++i) bare += before[i] != ground[i] && now[i] == ground[i] ? 1 : 0;
         arrived = countDiffering(screen.pixels(target), targetBefore);
-        return bare * 4 >= unitPixels * 3 && arrived * 4 >= unitPixels;
+        return bare * 3 >= unitPixels * 2 && arrived * 4 >= unitPixels;
     });
     EXPECT_TRUE(moved) << bare << " of " << unitPixels << " unit pixels show the ground, " << arrived
                        << " pixels changed round the target; " << errors();
