@@ -62,8 +62,8 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(heroCount(), 2);
     EXPECT_EQ(typeTables().armyCount, 12);
     // Twelve buildings a race, the neutral lair, trading post, gold mine and quest site, the two
-    // race towers, three walls and the guard house.
-    EXPECT_EQ(buildingCount(), 34);
+    // race towers, three walls, the guard house and the three walls laid with the mouse.
+    EXPECT_EQ(buildingCount(), 37);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BQST"))), 1);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BRG1"))), 0);
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);

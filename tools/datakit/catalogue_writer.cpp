@@ -8,6 +8,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 
@@ -132,19 +133,191 @@ namespace datakit {
 namespace {
 
 constexpr int kCursorSize = 32;
-constexpr int kCursorFrames = 8;
+constexpr int kCursorShapes = kDemoCursorShapes;  // one sheet frame each
+constexpr int kCursorFrames = kCursorShapes + 1;   // and the second frame of the pulsing shape 2
+constexpr int kPulseFrame = kCursorShapes;
+constexpr int kCursorCentre = kDemoCursorCentre;
 
-// Cursor frames on magenta: an arrow in its own colour per frame (16-bit 5-5-5 words).
-std::vector<uint16_t> cursorSheet() {
-    const int width = kCursorSize * kCursorFrames;
-    std::vector<uint16_t> words(static_cast<size_t>(width) * kCursorSize, 0x7C1F);
-    const uint16_t colours[kCursorFrames] = {0x7FFF, 0x03E0, 0x7C00, 0x001F, 0x7FE0, 0x03FF, 0x4210, 0x7E00};
-    for (int f = 0; f < kCursorFrames; ++f) {
-        for (int y = 0; y < 20; ++y) {
-            for (int x = 0; x <= y / 2 && x < kCursorSize; ++x) {
-                words[static_cast<size_t>(y) * width + f * kCursorSize + x] = x == y / 2 ? 0 : colours[f];
-            }
+// Colours of the cursor sheet (16-bit 5-5-5 words).
+constexpr uint16_t kCursorKey = 0x7C1F, kInk = 0x0000, kWhite = 0x7FFF, kGold = 0x7EA0, kPaleGold = 0x7F2C,
+                   kDarkGold = 0x5D80, kGrey = 0x4210, kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kCyan = 0x03FF,
+                   kYellow = 0x7FE0, kBrown = 0x4D05, kOrange = 0x7E00;
+
+// One frame of the cursor sheet to draw into.
+class CursorFrame {
+public:
+    CursorFrame(std::vector<uint16_t>& words, int frame) : words_(words), left_(frame * kCursorSize) {}
+    void put(int x, int y, uint16_t colour) {
+        if (x < 0 || y < 0 || x >= kCursorSize || y >= kCursorSize) return;
+        words_[static_cast<size_t>(y) * kCursorSize * kCursorFrames + left_ + x] = colour;
+    }
+    void fill(int x, int y, int w, int h, uint16_t colour) {
+        for (int row = y; row < y + h; ++row)
+            for (int column = x; column < x + w; ++column) put(column, row, colour);
+    }
+    // A filled box with a black edge.
+    void box(int x, int y, int w, int h, uint16_t colour) {
+        fill(x, y, w, h, kInk);
+        fill(x + 1, y + 1, w - 2, h - 2, colour);
+    }
+    // The pointer arrow with its tip (the hot spot) at (0, 0): black edges, the colour inside.
+    void arrow(uint16_t colour) {
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x <= y / 2; ++x) put(x, y, x == y / 2 ? kInk : colour);
+    }
+
+private:
+    std::vector<uint16_t>& words_;
+    int left_;
+};
+
+// The badges beside the arrow, in the lower right of the frame.
+void flagBadge(CursorFrame& f) {
+    f.fill(16, 12, 2, 18, kInk);  // the pole
+    f.box(18, 12, 11, 8, kBlue);  // the flag
+}
+
+void loopBadge(CursorFrame& f) {
+    // A ring of two arcs with a head on each: the route that comes back to its start.
+    for (int a = 0; a < 360; a += 3) {
+        const double r = a * 3.14159265358979 / 180.0;
+        const int x = 22 + static_cast<int>(std::lround(7 * std::cos(r))), y = 21 + static_cast<int>(std::lround(7 * std::sin(r)));
+        f.fill(x - 1, y - 1, 2, 2, (a / 90) % 2 ? kCyan : kInk);
+    }
+    f.fill(27, 17, 4, 2, kCyan);
+    f.fill(13, 23, 4, 2, kCyan);
+}
+
+void visitBadge(CursorFrame& f) {
+    f.box(17, 12, 12, 17, kYellow);  // a door
+    f.fill(20, 15, 6, 14, kBrown);
+    f.fill(24, 21, 1, 2, kYellow);   // its handle
+}
+
+void workBadge(CursorFrame& f) {
+    for (int i = 0; i < 14; ++i) f.fill(15 + i, 29 - i, 2, 2, kBrown);  // the handle, up to the right
+    f.box(22, 11, 10, 7, kGrey);                                          // the hammer's head
+}
+
+void pressedBadge(CursorFrame& f, bool held) {
+    f.box(16, 18, 12, 12, held ? kDarkGold : kPaleGold);
+    if (held) f.fill(19, 21, 6, 6, kInk);
+}
+
+// Shape 7: a red cross (a strike), centred on the hot spot.
+void attackCross(CursorFrame& f) {
+    // Along the two diagonals through (15, 15): a black band, then the red stroke inside it.
+    for (int i = 3; i <= 27; ++i) {
+        f.fill(i - 2, i - 2, 5, 5, kInk);
+        f.fill(28 - i, i - 2, 5, 5, kInk);
+    }
+    for (int i = 3; i <= 27; ++i) {
+        f.fill(i - 1, i - 1, 3, 3, kRed);
+        f.fill(29 - i, i - 1, 3, 3, kRed);
+    }
+}
+
+// Shape 8: four green arrows leaving the hot spot.
+void moveArrows(CursorFrame& f) {
+    const int c = kCursorCentre;
+    f.fill(c - 2, 3, 5, 25, kInk);
+    f.fill(3, c - 2, 25, 5, kInk);
+    f.fill(c - 1, 4, 3, 23, kGreen);
+    f.fill(4, c - 1, 23, 3, kGreen);
+    for (int d = 0; d < 5; ++d) {  // the heads
+        f.fill(c - d, 1 + d, 2 * d + 1, 1, kGreen);
+        f.fill(c - d, 29 - d, 2 * d + 1, 1, kGreen);
+        f.fill(1 + d, c - d, 1, 2 * d + 1, kGreen);
+        f.fill(29 - d, c - d, 1, 2 * d + 1, kGreen);
+    }
+    f.put(c, c, kInk);
+}
+
+// Shape 14: a ring with cross hairs, centred on the hot spot.
+void targetRing(CursorFrame& f) {
+    const int c = kCursorCentre;
+    for (int y = 0; y < kCursorSize; ++y) {
+        for (int x = 0; x < kCursorSize; ++x) {
+            const int d = (x - c) * (x - c) + (y - c) * (y - c);
+            if (d >= 9 * 9 && d <= 12 * 12) f.put(x, y, d <= 10 * 10 || d >= 11 * 11 ? kInk : kOrange);
         }
+    }
+    f.fill(c, 1, 1, 10, kInk);
+    f.fill(c, 20, 1, 10, kInk);
+    f.fill(1, c, 10, 1, kInk);
+    f.fill(20, c, 10, 1, kInk);
+    f.put(c, c, kRed);
+}
+
+// The cursor sheet on the colour key: frame n - 1 is shape n. The pointers share the arrow, whose
+// tip and the pixel below it are black; a badge beside it tells the shapes apart. The attack
+// cross, the move arrows and the target ring are drawn round their hot spot instead.
+std::vector<uint16_t> cursorSheet() {
+    std::vector<uint16_t> words(static_cast<size_t>(kCursorSize) * kCursorFrames * kCursorSize, kCursorKey);
+    const auto frame = [&](int shape) { return CursorFrame(words, shape - 1); };
+    {
+        CursorFrame f = frame(1);  // the game's pointer
+        f.arrow(kWhite);
+    }
+    {
+        CursorFrame f = frame(2);  // the pointer of the panel and the menus, pulsing
+        f.arrow(kGold);
+        CursorFrame pulse(words, kPulseFrame);
+        pulse.arrow(kPaleGold);
+    }
+    {
+        CursorFrame f = frame(3);  // a button held down
+        f.arrow(kDarkGold);
+        pressedBadge(f, true);
+    }
+    {
+        CursorFrame f = frame(4);  // a button let go
+        f.arrow(kPaleGold);
+        pressedBadge(f, false);
+    }
+    {
+        CursorFrame f = frame(5);
+        f.arrow(kGrey);
+    }
+    {
+        CursorFrame f = frame(6);  // a rally point, or a friend under the pointer
+        f.arrow(kWhite);
+        flagBadge(f);
+    }
+    {
+        CursorFrame f = frame(7);
+        attackCross(f);
+    }
+    {
+        CursorFrame f = frame(8);
+        moveArrows(f);
+    }
+    {
+        CursorFrame f = frame(9);  // patrol
+        f.arrow(kCyan);
+        loopBadge(f);
+    }
+    {
+        CursorFrame f = frame(10);
+        f.arrow(kBlue);
+    }
+    {
+        CursorFrame f = frame(11);
+        f.arrow(kGreen);
+    }
+    {
+        CursorFrame f = frame(12);  // a visit (a quest site, a shop)
+        f.arrow(kYellow);
+        visitBadge(f);
+    }
+    {
+        CursorFrame f = frame(13);  // work (build, gather, board, capture)
+        f.arrow(kWhite);
+        workBadge(f);
+    }
+    {
+        CursorFrame f = frame(14);
+        targetRing(f);
     }
     return words;
 }
@@ -259,6 +432,30 @@ std::vector<uint32_t> loadingPicture() {
     return rgb;
 }
 
+// The control panel strip: a dark wooden board with a gold edge along its top, the minimap's well
+// at the left and framed fields every 200 pixels after it, 8 bits per pixel.
+void panelStrip(std::vector<uint32_t>& table, std::vector<uint8_t>& indexes) {
+    enum : uint8_t { kBoardDark, kBoardLight, kEdgeGold, kEdgeShadow, kWell, kFrame, kField, kColours };
+    table = {0x3A2614, 0x4A321C, 0xC79164, 0x1E140A, 0x101010, 0xA07040, 0x2C2A22};
+    table.resize(kColours);
+    const int width = kPanelStripWidth, height = kPanelStripHeight;
+    indexes.assign(static_cast<size_t>(width) * height, kBoardDark);
+    const auto at = [&](int x, int y) -> uint8_t& { return indexes[static_cast<size_t>(y) * width + x]; };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inWell = x >= 8 && x < 150 && y >= 10 && y < height - 6;
+            const int field = (x - 160) % 200;
+            const bool inField = x >= 160 && field >= 4 && field < 192 && y >= 16 && y < height - 14;
+            uint8_t colour = (x / 4 + y / 3) % 7 == 0 ? kBoardLight : kBoardDark;  // the grain
+            if (inWell) colour = x == 8 || x == 149 || y == 10 || y == height - 7 ? kFrame : kWell;
+            if (inField) colour = field == 4 || field == 191 || y == 16 || y == height - 15 ? kFrame : kField;
+            if (y < 3) colour = kEdgeGold;
+            if (y == 3) colour = kEdgeShadow;
+            at(x, y) = colour;
+        }
+    }
+}
+
 // The minimap's pictures (24-bit, so that the colour key comes out right in either format): the
 // blank overlay all colour key, and the icon strips: on the colour key, icon i a diamond in its
 // own colour with a dark centre.
@@ -293,6 +490,15 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     numbered.push_back(valueIconsGraphic(archive));
     numbered.push_back(helpPictureGraphic(archive));
     numbered.push_back(tipCheckGraphic(archive));
+    CatalogueGraphic strip;
+    strip.number = kDemoPanelStripGraphic;
+    strip.name = "Panel strip";
+    strip.archive = archive;
+    strip.image = "PanelStrip.bmp";
+    strip.width = kPanelStripWidth;
+    strip.height = kPanelStripHeight;
+    strip.cacheClass = 2;
+    numbered.push_back(strip);
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -328,17 +534,18 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     graphic("Start wait tick", "Tick.bmp", kTickSize, kTickSize, 2, true, true);
     graphic("Start wait colours", "Strips.bmp", kStripWidth * kStripColours, kStripHeight, 2, false, true);
     padTo(minimap.back().number + 1);
-    for (int i = 0; i < kCursorFrames; ++i) {
+    for (int shape = 1; shape <= kCursorShapes; ++shape) {
         CatalogueCursor cursor;
         cursor.graphic = 2;
         cursor.width = cursor.height = kCursorSize;
         cursor.frameCount = 1;
-        cursor.frames.push_back(CatalogueFrame{i * kCursorSize, 0, 0});
-        if (i == 1) {  // shape 2, the normal pointer, pulses between two colours
+        cursor.frames.push_back(CatalogueFrame{(shape - 1) * kCursorSize, 0, 0});
+        if (shape == 2) {  // the normal pointer pulses between two colours
             cursor.frameCount = 2;
             cursor.frames[0].duration = 250;
-            cursor.frames.push_back(CatalogueFrame{2 * kCursorSize, 0, 250});
+            cursor.frames.push_back(CatalogueFrame{kPulseFrame * kCursorSize, 0, 250});
         }
+        if (shape == kDemoAttackCursor || shape == kDemoMoveCursor || shape == kDemoTargetCursor) cursor.hotX = cursor.hotY = kCursorCentre;
         source.cursors.push_back(cursor);
     }
     for (int i = 0; i < kDemoBitmapFonts; ++i) source.fonts.push_back(demoBitmapFont(6));
@@ -376,6 +583,10 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries[6].data = bitmap24Bytes(kTickSize, kTickSize, tickPicture());
     entries[7].name = "Strips.bmp";
     entries[7].data = bitmap24Bytes(kStripWidth * kStripColours, kStripHeight, colourStrips());
+    std::vector<uint32_t> stripTable;
+    std::vector<uint8_t> stripIndexes;
+    panelStrip(stripTable, stripIndexes);
+    entries.push_back(ArchiveEntrySource{"PanelStrip.bmp", bitmap8Bytes(kPanelStripWidth, kPanelStripHeight, stripTable, stripIndexes)});
     for (ArchiveEntrySource& entry : minimapPictures()) entries.push_back(std::move(entry));
     entries.push_back(orderIconsPicture());
     entries.push_back(valueIconsPicture());

@@ -75,8 +75,20 @@ namespace datakit {
 // The demo installation's graphics: the catalogues "Orm4Gfx35.xcg" and "Orm4Gfx.xcg" beside the
 // program and their pictures in "Assets/Graphixs.xcr" and "Assets/Graphics.xcr" (written over
 // the empty archives of the demo set). Graphic 3 is the main menu backdrop that start-up caches;
-// graphic 2 holds the cursor frames of cursor shapes 1-8; 486 is the loading picture, 571 and 572
+// graphic 2 holds the cursor frames of cursor shapes 1-14; 486 is the loading picture, 571 and 572
 // the start wait dialog's tick and colour strips (the numbers between are small blank surfaces).
+// The control panel strip's picture is kDemoPanelStripGraphic (interface_writer.h).
+//
+// Cursor shapes, 32 x 32 each: 1 the game's arrow (white); 2 the arrow of the panel and menus
+// (gold, pulsing every 250 ms); 3 and 4 the arrow with a held and a let-go button; 5, 10, 11
+// plain arrows in grey, blue and green; 6 the arrow with a flag (rally point, a friend); 7 a red
+// cross (attack); 8 four green arrows (move); 9 the arrow with a ring (patrol); 12 the arrow
+// with a door (visit); 13 the arrow with a hammer (work); 14 a ring with cross hairs (target).
+// The arrows' hot spot is their tip at (0, 0), black like the pixel below it; the cross, the
+// move arrows and the ring have theirs at their centre (15, 15).
+constexpr int kDemoCursorShapes = 14;
+constexpr int kDemoAttackCursor = 7, kDemoMoveCursor = 8, kDemoTargetCursor = 14;
+constexpr int kDemoCursorCentre = 15;
 bool writeDemoGraphics(const std::string& installFolder);
 
 // The minimap's graphics, numbered, with their pictures in `archive`: 128 x 128 16-bit layers

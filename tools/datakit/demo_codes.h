@@ -1,12 +1,16 @@
 #pragma once
 // Codes of the demo set that tests and tools name: the race towers and the walls the creation
-// commands swap in by race, a transport that carries other units and a building with a garrison.
+// commands swap in by race, the walls laid with the mouse, a transport that carries other units
+// and a building with a garrison.
 namespace datakit {
 
 // The tower of race 0 (humans) and of race 1 (dwarves); both shoot "EMA0" and hold a garrison of 2.
 inline constexpr const char* kDemoTowerCodes[2] = {"BWTC", "BWTD"};
 // The wall family members both demo races build (a wall, a corner and a gate).
 inline constexpr const char* kDemoWallCodes[3] = {"BWG0", "BWG1", "BWG2"};
+// A second wall family in the rule tables, with sprites: the codes the wall planner lays with the
+// mouse (the creation command swaps in the family of the side's race when the wall is made).
+inline constexpr const char* kDemoLaidWallCodes[3] = {"BWE0", "BWE1", "BWE2"};
 // The humans' wagon: a unit of size 2 that carries up to 8 size units (innate kind 50, strength 8).
 inline constexpr const char* kDemoTransportCode = "AHWG";
 // The humans' guard house: no missile, a garrison of 4.

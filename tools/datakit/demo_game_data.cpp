@@ -169,7 +169,10 @@ const DemoExtraBuilding kExtraBuildings[] = {{kDemoTowerCodes[0], "Wall Tower", 
                                              {kDemoWallCodes[0], "Wall", "HD", 300, nullptr, '-'},
                                              {kDemoWallCodes[1], "Wall Corner", "HD", 300, nullptr, '-'},
                                              {kDemoWallCodes[2], "Wall Gate", "HD", 400, nullptr, '-'},
-                                             {kDemoGarrisonCode, "Guard House", "H", 700, nullptr, '4'}};
+                                             {kDemoGarrisonCode, "Guard House", "H", 700, nullptr, '4'},
+                                             {kDemoLaidWallCodes[0], "Stone Wall", "HD", 300, nullptr, '-'},
+                                             {kDemoLaidWallCodes[1], "Stone Wall Corner", "HD", 300, nullptr, '-'},
+                                             {kDemoLaidWallCodes[2], "Stone Wall Gate", "HD", 400, nullptr, '-'}};
 
 std::string racesOfLetters(const char* letters) {
     std::string races(20, '-');

@@ -256,6 +256,27 @@ void addStartScreens(InterfaceSource& s) {
     s.screens.push_back(notice);
 }
 
+// The game screen: backdrop 1, a full-screen input backdrop that draws nothing (a drawing routine
+// that is not set), so the map shows through it; and the control panel strip (screen 123) that
+// the game screen opens along the bottom, its picture control 137 as wide as the widest screen.
+void addGameScreenInterface(InterfaceSource& s) {
+    XciBackdrop game;
+    game.number = kGameScreenBackdrop;
+    game.name = "Game screen";
+    game.kind = 3;
+    game.moves = game.ticks = game.keys = true;
+    s.backdrops.push_back(game);
+    s.controls.push_back(pictureControl(kPanelStripControl, "Control panel strip", kDemoPanelStripGraphic,
+                                        kPanelStripWidth, kPanelStripHeight));
+    XciScreen panel;
+    panel.number = kPanelStripScreen;
+    panel.name = "Control panel";
+    panel.y = 450;
+    panel.moves = true;
+    panel.placements = {XciPlacement{kPanelStripControl, 0, 0, 0, 0, 0, 0}};
+    s.screens.push_back(panel);
+}
+
 }  // namespace
 
 std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source) {
@@ -352,6 +373,7 @@ InterfaceSource demoInterface() {
     addStartScreens(s);
     addObjectInfoStrings(s);
     addScreenHelpInterface(s);
+    addGameScreenInterface(s);
     return s;
 }
 

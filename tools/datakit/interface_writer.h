@@ -76,9 +76,20 @@ bool writeInterface(const std::string& path, const std::string& stringsPath, con
 constexpr int32_t kDemoStartWaitGraphic = 572;
 constexpr int32_t kDemoTickGraphic = 571;
 constexpr int32_t kDemoLoadingGraphic = 486;
+// The control panel strip's picture: the strip of the widest screen, the narrower screens show
+// its left part.
+constexpr int32_t kDemoPanelStripGraphic = 600;
+
+// The game screen's backdrop and the control panel strip: screen 123 holding the picture control
+// 137, kPanelStripWidth x kPanelStripHeight (every screen width has 150 rows below its panel top).
+constexpr int32_t kGameScreenBackdrop = 1;
+constexpr int32_t kPanelStripScreen = 123;
+constexpr int32_t kPanelStripControl = 137;
+constexpr int32_t kPanelStripWidth = 1600, kPanelStripHeight = 150;
 
 // The interface of the demo data set: the front-end backdrop, the popup menu, the start wait
-// dialog (279) and the notice of an abandoned start (168).
+// dialog (279), the notice of an abandoned start (168), the game screen's backdrop (1) and the
+// control panel strip (123).
 InterfaceSource demoInterface();
 // Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt"
 // (and "English\XCIStrings.txt" for the earlier revision).

@@ -1,13 +1,17 @@
 // mapview: opens an 800 x 600 window on a demo data folder and shows the demo map, its ground and
 // the objects on it, loaded as a single-player game.
-//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS]
+//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
 // of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the
 // hidden map, with one viewer on the map: black where nothing was seen, grey where it looked
 // before, clear round where it stands. STORM starts a heavy storm, NIGHT lets the night fall,
 // RINGS shows sight rings round the local side's units. OVERLAYS opens a 1024 x 768 window with
-// the resource counters, a countdown and the information box over the map. The arrow keys scroll by a tile; R stops
-// the rain and hides the rings; Escape or closing the window ends the program.
+// the resource counters, a countdown and the information box over the map. The arrow keys scroll
+// by a tile; R stops the rain and hides the rings; Escape or closing the window ends the program.
+// GAME plays the map in the game screen (800 x 600): the mouse selects and orders side 0's units,
+// the pointer at the screen's edge scrolls, and the keys go to the game (Escape still ends the
+// program); at the end it writes side 0's units, "unit <code> <x> <y>" a line, to its error
+// output.
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
 #include "platform/messages.h"
@@ -39,10 +43,12 @@ int main(int argc, char** argv) {
             options.rings = true;
         } else if (word == "OVERLAYS") {
             options.overlays = true;
+        } else if (word == "GAME") {
+            options.game = true;
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS]\n");
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME]\n");
             return 2;
         }
     }
@@ -66,6 +72,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int exitCode = viewer.run();
+    // As a game, where the local side's units ended up (a test that played reads them).
+    if (options.game)
+        for (const std::string& line : viewer.localUnitLines()) std::fprintf(stderr, "%s\n", line.c_str());
     viewer.close();
     // The window system's libraries stay loaded until the process ends, as the game leaves them,
     // so that the leak checker of the test build can still name what they keep.

@@ -15,12 +15,18 @@
 #include "frontend/game_setup.h"
 #include "gfx/display_revision.h"
 #include "gfx/font_system.h"
+#include "net/command_executor.h"
+#include "net/net_session.h"
 #include "platform/files.h"
+#include "ui/custom_draw.h"
+#include "ui/game_screen.h"
 #include "view/view_overlays.h"
 #include "view/fog_map.h"
 #include "view/render_hooks.h"
 #include "view/view_services.h"
 #include "view/world_effects.h"
+#include "rules/type_code.h"
+#include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/game_object.h"
 #include "world/object_registry.h"
@@ -77,8 +83,11 @@ MapViewer::~MapViewer() { close(); }
 intptr_t MapViewer::windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     using namespace platform;
     MapViewer* viewer = openViewer;
+    // As a game, everything but Escape, the paint and the window's end goes to the interface.
+    ui::InterfaceManager* interface = viewer && viewer->gameMode_ ? viewer->interface_.get() : nullptr;
     switch (message) {
         case WM_KEYDOWN:
+            if (interface && wParam != kKeyEscape) break;
             if (viewer) viewer->onKey(wParam);
             return 0;
         case WM_PAINT:
@@ -90,8 +99,15 @@ intptr_t MapViewer::windowProc(void* window, uint32_t message, uintptr_t wParam,
             messageQueue().postQuit(0);
             return 0;
         default:
-            return messageQueue().defaultWindowProc(window, message, wParam, lParam);
+            break;
     }
+    if (interface) return interface->translateWindowMessage(window, message, wParam, lParam);
+    return messageQueue().defaultWindowProc(window, message, wParam, lParam);
+}
+
+void MapViewer::onInterfaceTimer() {
+    core::updateGameClock();
+    if (net::NetSession* session = core::appGlobals().session) session->pumpSession(net::executeCommand, 0);
 }
 
 bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
@@ -105,15 +121,16 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
         return false;
     }
     if (!openPackArchives(*archives_, "Assets\\Terrain", error)) return false;
-    // The catalogue's pictures (the information box's value icons).
-    if (options.overlays && archives_->openArchive(core::revision().graphicsArchive, false, true) < 0) {
+    // The catalogue's pictures (the information box's value icons; the game's cursors and panel).
+    if ((options.overlays || options.game) && archives_->openArchive(core::revision().graphicsArchive, false, true) < 0) {
         error = std::string("cannot open the archive ") + core::revision().graphicsArchive;
         return false;
     }
     globals.archives = archives_.get();
     fog_ = options.fog;
     showFigures_ = options.figures;
-    overlays_ = options.overlays;
+    overlays_ = options.overlays && !options.game;
+    gameMode_ = options.game;
     screenWidth_ = overlays_ ? kOverlayScreenWidth : kScreenWidth;
 
     platform::DeviceConfig device = platform::deviceConfig();
@@ -121,8 +138,9 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     platform::setDeviceConfig(device);
     display_ = std::make_unique<gfx::Display>();
     gfx::DisplayOpenParams params;
-    // The map needs no catalogue pictures; the overlays' value icons come from it.
-    params.catalogue = overlays_ ? gfx::catalogueFileName() : nullptr;
+    // The map needs no catalogue pictures; the overlays' value icons, the game's cursors and its
+    // panel strip come from it.
+    params.catalogue = overlays_ || gameMode_ ? gfx::catalogueFileName() : nullptr;
     params.mode = overlays_ ? 2 : 1;  // 1024 x 768 or 800 x 600
     params.archives = archives_.get();
     params.windowProc = windowProc;
@@ -140,12 +158,39 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     globals.display = display_.get();
     platform::installCloseSignals(display_->mainWindowHandle());
 
-    if (overlays_ && !setUpOverlayTexts(error)) return false;
+    if ((overlays_ || gameMode_) && !setUpOverlayTexts(error)) return false;
+    if (gameMode_ && !setUpInterface(error)) return false;
     if (!setUpView(error)) return false;
     view_->setWaterAnimation(options.animation);
     if (!setUpEffects(options, error)) return false;
     if (overlays_) showOverlays();
+    if (gameMode_) openGame();
     return true;
+}
+
+bool MapViewer::setUpInterface(std::string& error) {
+    interface_ = std::make_unique<ui::InterfaceManager>();
+    interface_->setLanguageFolder("English\\");
+    if (!interface_->openInterface("Orm4Int35.xci", display_.get(), ui::onCustomDraw)) {
+        error = "cannot load the interface file Orm4Int35.xci (error " + std::to_string(interface_->lastError) + ")";
+        interface_.reset();
+        return false;
+    }
+    interface_->setInterfaceTimerCallback(onInterfaceTimer);
+    core::appGlobals().interface = interface_.get();
+    // A player's settings as a first start leaves them: the right-click scheme, markers on, a
+    // scroll of one tile.
+    core::Preferences& preferences = core::preferences();
+    preferences.rightClickInterface = 1;
+    preferences.mouseEffects = 1;
+    preferences.defaultGroupMovement = 1;
+    preferences.scrollRate = 1;
+    return true;
+}
+
+void MapViewer::openGame() {
+    ui::openGameScreen();
+    ui::setGameInputEnabled(true);
 }
 
 bool MapViewer::setUpOverlayTexts(std::string& error) {
@@ -166,7 +211,7 @@ bool MapViewer::setUpOverlayTexts(std::string& error) {
         return false;
     }
     // The information box shows only with the full help level.
-    core::preferences().helpLevel = 2;
+    if (overlays_) core::preferences().helpLevel = 2;
     return true;
 }
 
@@ -206,7 +251,7 @@ bool MapViewer::setUpGame(std::string& error) {
     }
     // Without the figure map the frames draw the ground alone.
     if (!showFigures_) world::setFigureMap(nullptr);
-    if (!overlays_) view::setRenderHooks(&noOverlayHooks);
+    if (!overlays_ && !gameMode_) view::setRenderHooks(&noOverlayHooks);
     return true;
 }
 
@@ -261,6 +306,14 @@ bool MapViewer::setUpEffects(const MapViewerOptions& options, std::string& error
 
 void MapViewer::close() {
     core::AppGlobals& globals = core::appGlobals();
+    if (interface_) {
+        if (ui::gameScreenOpen()) ui::closeGameScreen();
+        ui::resetGameScreen();
+        interface_->closeInterface();
+        if (globals.interface == interface_.get()) globals.interface = nullptr;
+        interface_.reset();
+    }
+    gameMode_ = false;
     view::freeWorldEffects();
     if (&view::renderHooks() == &noOverlayHooks) view::setRenderHooks(nullptr);
     game_.close();
@@ -285,6 +338,19 @@ void MapViewer::close() {
         archives_.reset();
     }
     if (openViewer == this) openViewer = nullptr;
+}
+
+std::vector<std::string> MapViewer::localUnitLines() const {
+    std::vector<std::string> lines;
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    if (!registry) return lines;
+    for (const world::GameObject* o = registry->sideList(kLocalSide); o; o = o->sideNext) {
+        if (o->kind != world::kUnit || !o->figure) continue;
+        char code[5];
+        rules::typeCodeText(o->figure->code, code);
+        lines.push_back(std::string("unit ") + code + " " + std::to_string(o->figure->tileX) + " " + std::to_string(o->figure->tileY));
+    }
+    return lines;
 }
 
 void MapViewer::onKey(uintptr_t key) {
@@ -315,6 +381,14 @@ void MapViewer::onKey(uintptr_t key) {
 void MapViewer::frame(uint32_t now) {
     if (!view_) return;
     core::updateGameClock();
+    if (gameMode_) {
+        ui::runDeferredScreenActions();
+        if (!view_) return;
+        ui::edgeScroll();
+        view_->updateView();
+        view_->renderFrame(-1, -1, -1, -1);
+        return;
+    }
     view_->terrain().animateTerrain(now);
     sightPass();
     view_->updateView();

@@ -7,17 +7,26 @@
 // local side's sight rings can be asked for at the start. The arrow keys scroll by a tile; R
 // stops the rain and hides the rings; Escape or closing the window ends it.
 //
+// As a game (the game option): the interface system opens on the demo interface definition file
+// and the game screen opens over the map (backdrop 1 and the control panel strip), with the input
+// on. The window's messages go through the interface system, so that presses, drags, releases,
+// pointer moves, keys and the 50 ms interface tick reach the game screen; its tick also pumps the
+// game's session. Each 25 ms frame runs as the game's main loop runs it: the deferred screen
+// work, the edge scroll, the view's update and its render. Only Escape stays the viewer's own.
+//
 // The demo map's chunks carry no map size: the view takes the demo layout's (demo_map_layout.h).
 // The data folder must hold the demo set as datakit writes it; the viewer works in the current
 // folder, which the program moves there first.
 #include "core/archive_manager.h"
 #include "gfx/display.h"
+#include "ui/interface_manager.h"
 #include "mapview/map_game.h"
 #include "view/game_view.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace mapview {
 
@@ -32,6 +41,8 @@ struct MapViewerOptions {
     bool rings = false;           // sight rings round the local side's units
     bool overlays = false;        // a 1024 x 768 screen with the counters, a countdown and the
                                   // information box over the view
+    bool game = false;            // the game screen over the map (800 x 600), driven by the
+                                  // interface system
     int presentPeriodMs = 40;
 };
 
@@ -66,17 +77,23 @@ public:
     // Arrows move the scroll target by one tile and bring the view there; R stops the rain and
     // hides the rings; Escape asks to close.
     void onKey(uintptr_t key);
-    // One frame at real time `now`: terrain animation, view update, drawing.
+    // One frame at real time `now`: terrain animation, view update, drawing; as a game, the main
+    // loop's frame (deferred screen work, edge scroll, view update, drawing).
     void frame(uint32_t now);
     // Runs frames every 25 ms, handling the window's messages between them, until asked to close
     // or the window goes. Returns the exit code.
     int run();
+
+    // The local side's units where they stand, one line each ("unit AHFM 12 9": the type code and
+    // the tile); as a game the program writes them to its error output when it ends.
+    std::vector<std::string> localUnitLines() const;
 
     bool closeRequested() const { return closeRequested_; }
     void requestClose() { closeRequested_ = true; }
     view::GameView* view() const { return view_; }
     gfx::Display* display() const { return display_.get(); }
     MapGame& game() { return game_; }
+    ui::InterfaceManager* interface() const { return interface_.get(); }
 
 private:
     static intptr_t windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -91,17 +108,26 @@ private:
     // The fonts and game texts the overlays draw with, then the overlays themselves.
     bool setUpOverlayTexts(std::string& error);
     void showOverlays();
+    // As a game: the interface system on the demo interface definition file, then (once the map
+    // is loaded) the game screen with the input on.
+    bool setUpInterface(std::string& error);
+    void openGame();
+    // The interface tick's own work (the game screen's comes through the backdrop): the session's
+    // messages.
+    static void onInterfaceTimer();
     // The figure map's sight pass for the one viewer: every 4th frame, working on every 5th of
     // those calls, the unconfirmed tiles expiring at the 35th of a cycle of 40.
     void sightPass();
 
     std::unique_ptr<core::ArchiveManager> archives_;
     std::unique_ptr<gfx::Display> display_;
+    std::unique_ptr<ui::InterfaceManager> interface_;
     view::GameView* view_ = nullptr;
     MapGame game_;
     bool fog_ = false;
     bool showFigures_ = true;
     bool overlays_ = false;
+    bool gameMode_ = false;
     int screenWidth_ = kScreenWidth;
     bool ownFonts_ = false;
     int viewerX_ = 0, viewerY_ = 0;

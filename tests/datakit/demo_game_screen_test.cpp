@@ -1,0 +1,201 @@
+// What the demo set gives the game screen, read back through the game's own readers: the
+// interface file's game backdrop lets the map show and its panel strip lies along the bottom of
+// an 800 x 600 screen; the catalogue holds fourteen different cursor shapes; and the demo map,
+// loaded as the map viewer's game, puts side 0's group in the first view with open ground to its
+// right, while the rule tables know the stone walls that are laid with the mouse. In both
+// back-buffer formats.
+#include "core/app_globals.h"
+#include "datakit/catalogue_writer.h"
+#include "datakit/demo_codes.h"
+#include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_set.h"
+#include "datakit/interface_writer.h"
+#include "gfx/display.h"
+#include "gfx/display_revision.h"
+#include "gfx/images.h"
+#include "gfx/sprite_set.h"
+#include "platform/clock.h"
+#include "platform/instance_lock.h"
+#include "rules/type_code.h"
+#include "rules/type_records.h"
+#include "support/fake_system_probe.h"
+#include "support/temp_folder.h"
+#include "ui/custom_draw.h"
+#include "ui/interface_manager.h"
+#include "view/demo_map_points.h"
+#include "view/game_view.h"
+#include "view/map_viewer_fixture.h"
+#include "world/figures/figure.h"
+#include "world/game_object.h"
+#include "world/movement_grid.h"
+#include "world/object_registry.h"
+#include "world/path_class_table.h"
+#include "world/world_state.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kCursorSize = 32;
+
+// The demo installation's catalogue and interface file over a headless 800 x 600 display.
+class DemoScreenFiles : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(datakit::writeDemoSet(root.path()));
+        platform::setInstanceLockFolderOverride(root.path());
+        working = std::make_unique<testsupport::ScopedWorkingFolder>(root.path());
+        platform::DeviceConfig device;
+        device.format = GetParam() ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+        platform::setDeviceConfig(device);
+        ASSERT_TRUE(archives.initArchiveManager());
+        ASSERT_GE(archives.openArchive("Assets\\Graphixs.xcr", false, true), 0);
+        display = std::make_unique<gfx::Display>();
+        gfx::DisplayOpenParams params;
+        params.catalogue = gfx::catalogueFileName();
+        params.mode = 1;
+        params.archives = &archives;
+        params.cacheBudget = 18000000;
+        params.windowClass = "GameScreenDataClass";
+        params.title = "Game screen data";
+        ASSERT_TRUE(display->openDisplay(params)) << display->lastError;
+        display->stopPresentThread();
+        manager.setLanguageFolder("English\\");
+        ASSERT_TRUE(manager.openInterface("Orm4Int35.xci", display.get(), ui::onCustomDraw)) << manager.lastError;
+    }
+    void TearDown() override {
+        manager.closeInterface();
+        if (display) display->closeDisplay();
+        display.reset();
+        working.reset();
+        platform::setDeviceConfig(platform::DeviceConfig{});
+        platform::setInstanceLockFolderOverride("");
+    }
+    uint16_t colour(uint32_t rgb) const { return gfx::buildColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, GetParam()); }
+    uint16_t backPixel(int x, int y) const { return display->backBufferSurface()->pixel(x, y); }
+
+    testsupport::SystemFixture machine;
+    testsupport::TempFolder root;
+    std::unique_ptr<testsupport::ScopedWorkingFolder> working;
+    core::ArchiveManager archives;
+    std::unique_ptr<gfx::Display> display;
+    ui::InterfaceManager manager;
+};
+
+int onNothing(ui::InterfaceEvent&) { return 0; }
+
+TEST_P(DemoScreenFiles, TheGameBackdropLetsTheMapShowAndThePanelStripLiesAlongTheBottom) {
+    const ui::BackdropRecord* backdrop = manager.backdropRecord(datakit::kGameScreenBackdrop);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->moves, 1);
+    EXPECT_EQ(backdrop->ticks, 1);
+    EXPECT_EQ(backdrop->keys, 1);
+    const ui::ControlDef* strip = manager.findControlDef(datakit::kPanelStripControl);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(strip->kind, ui::kPicture);
+
+    // What the view drew stays under the backdrop; the strip opened at the 800-wide panel top
+    // covers the 150 rows below it, its gold edge on top, the minimap's dark well at its left.
+    constexpr int kPanelTop = 450;
+    const uint16_t map = colour(0x306090);
+    display->backBufferSurface()->fill(nullptr, map);
+    ASSERT_TRUE(manager.openBackdrop(datakit::kGameScreenBackdrop, onNothing));
+    ASSERT_TRUE(manager.openScreen(datakit::kPanelStripScreen, 0, kPanelTop, 150, onNothing));
+    ASSERT_TRUE(manager.setControlState(datakit::kPanelStripScreen, datakit::kPanelStripControl, 0, 0));
+    display->invalidateScreen();
+    ASSERT_TRUE(display->presentFrame(false, true, true, false));
+    struct Probe {
+        const char* what;
+        int x, y;
+        uint16_t expected;
+    };
+    const Probe probes[] = {
+        {"map, top left", 0, 0, map},          {"map, above the strip", 400, kPanelTop - 1, map},
+        {"map, right edge", 799, 300, map},     {"strip's gold edge", 0, kPanelTop, colour(0xC79164)},
+        {"gold edge, right", 799, kPanelTop + 2, colour(0xC79164)}, {"edge's shadow", 400, kPanelTop + 3, colour(0x1E140A)},
+        {"minimap well", 70, 520, colour(0x101010)}, {"well's frame", 8, 520, colour(0xA07040)},
+        {"last row", 300, 599, colour(0x3A2614)},
+    };
+    for (const Probe& p : probes) EXPECT_EQ(backPixel(p.x, p.y), p.expected) << p.what;
+
+    // A press on the strip's picture is not taken by the strip: the backdrop gets it.
+    int screen = -2;
+    EXPECT_EQ(manager.controlAtPoint(400, 520, &screen), nullptr);
+}
+
+TEST_P(DemoScreenFiles, CursorShapesOneToFourteenDifferAndKeepTheirHotSpots) {
+    const gfx::CatalogueTables& tables = display->catalogue();
+    ASSERT_EQ(tables.cursorCount, datakit::kDemoCursorShapes + 1);
+    ASSERT_TRUE(display->loadGraphic(2));
+    int pitch = 0;
+    const uint16_t* sheet = display->lockGraphic(2, nullptr, &pitch);
+    ASSERT_NE(sheet, nullptr);
+    const auto pixelAt = [&](int x, int y) { return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(sheet) + y * pitch)[x]; };
+    std::set<std::vector<uint16_t>> pictures;
+    for (int shape = 1; shape <= datakit::kDemoCursorShapes; ++shape) {
+        SCOPED_TRACE("shape " + std::to_string(shape));
+        const gfx::CursorShape& c = tables.cursors[shape];
+        ASSERT_GE(c.frameCount, 1);
+        EXPECT_EQ(c.width, kCursorSize);
+        EXPECT_EQ(c.height, kCursorSize);
+        EXPECT_EQ(c.frameCount, shape == 2 ? 2 : 1) << "only the panel's pointer pulses";
+        std::vector<uint16_t> picture;
+        for (int y = 0; y < kCursorSize; ++y)
+            for (int x = 0; x < kCursorSize; ++x) picture.push_back(pixelAt(c.frames[0].x + x, c.frames[0].y + y));
+        pictures.insert(picture);
+        const bool centred = shape == datakit::kDemoAttackCursor || shape == datakit::kDemoMoveCursor || shape == datakit::kDemoTargetCursor;
+        const int hot = centred ? datakit::kDemoCursorCentre : 0;
+        EXPECT_EQ(c.hotX, hot);
+        EXPECT_EQ(c.hotY, hot);
+        // The hot spot is on the picture, not on the colour key.
+        EXPECT_NE(pixelAt(c.frames[0].x + hot, c.frames[0].y + hot), gfx::magentaKey(GetParam()));
+    }
+    display->unlockGraphic(2);
+    EXPECT_EQ(pictures.size(), static_cast<size_t>(datakit::kDemoCursorShapes)) << "every shape looks different";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DemoScreenFiles, ::testing::Values(false, true), viewtest::formatName);
+
+class DemoGameMap : public viewtest::MapViewerTest {};
+
+TEST_P(DemoGameMap, SideZerosGroupStandsInTheFirstViewWithOpenGroundToItsRight) {
+    ASSERT_NO_FATAL_FAILURE(openViewer(mapview::MapViewerOptions{}));
+    const view::GameView& view = *viewer.view();
+    const int viewTilesWide = view.viewWidthPixels() / 32, viewTilesHigh = 450 / 24;
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    ASSERT_NE(registry, nullptr);
+    std::set<int> columns;
+    for (const world::GameObject* o = registry->sideList(0); o; o = o->sideNext) {
+        if (o->kind != world::kUnit || !o->figure) continue;
+        const int x = o->figure->tileX, y = o->figure->tileY;
+        EXPECT_LT(x, viewTilesWide);
+        EXPECT_LT(y, viewTilesHigh);
+        if (y == datakit::kDemoGroupRow) columns.insert(x);
+    }
+    std::set<int> group;
+    for (int x = datakit::kDemoGroupFirstColumn; x <= datakit::kDemoGroupLastColumn; ++x) group.insert(x);
+    EXPECT_EQ(columns, group) << "side 0's units side by side in their row";
+    ASSERT_GE(group.size(), 3u);
+    const world::MovementGrid& grid = world::currentWorld()->grid();
+    for (int x = datakit::kDemoGroupLastColumn + 1; x <= datakit::kDemoGroupOpenColumn; ++x) {
+        EXPECT_TRUE(grid.passableWithUnits(x, datakit::kDemoGroupRow, 1, world::kMoveGround)) << "column " << x;
+        EXPECT_TRUE(grid.passableWithUnits(x, datakit::kDemoGroupRow - 1, 1, world::kMoveGround)) << "column " << x;
+    }
+    EXPECT_LT(datakit::kDemoGroupOpenColumn, viewTilesWide);
+
+    // The stone walls the mouse lays: in the rule tables, their sprites in the local race's set.
+    for (const char* code : datakit::kDemoLaidWallCodes) {
+        SCOPED_TRACE(code);
+        EXPECT_NE(rules::findBuildingType(rules::makeTypeCode(code)), nullptr);
+        EXPECT_GE(gfx::mainSpriteSet().findAnimation(rules::makeTypeCode(code)), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DemoGameMap, ::testing::Values(false, true), viewtest::formatName);
+
+}  // namespace

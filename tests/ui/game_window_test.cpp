@@ -1,0 +1,165 @@
+// The game screen in a real 800 x 600 window on a virtual X screen: the map viewer plays the demo
+// map as a game (its GAME word) and xdotool works the mouse. Once the control panel strip shows
+// along the bottom, a box dragged over side 0's four units and a right click on open ground to
+// their right send them there: their old place shows the ground again, the pixels round the
+// target change, and the units the program lists when it ends stand round the target. The
+// pointer resting on the screen's right edge then scrolls the view. Once per back-buffer format.
+#include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_set.h"
+#include "datakit/interface_writer.h"
+#include "support/program_process.h"
+#include "support/temp_folder.h"
+#include "support/virtual_screen.h"
+#include "view/demo_map_points.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+constexpr int kTileWidth = 32, kTileHeight = 24;
+constexpr int kPanelTop = 450;                    // the strip's top on an 800-wide screen
+constexpr int64_t kMinimapWellColour = 0x101010;  // the strip's dark well at its left, below the view
+// Open ground right of the group and up, far enough from side 1's axeman that nobody fights.
+constexpr int kTargetX = 10, kTargetY = 7;
+constexpr int kRestX = 600, kRestY = 420;  // where the pointer waits, away from both places
+
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+// Points every 4 pixels over tiles [left, right] x [top, bottom] (where figures standing on the
+// lower row are drawn).
+std::vector<testsupport::ScreenPoint> tilePoints(int left, int top, int right, int bottom) {
+    std::vector<testsupport::ScreenPoint> points;
+    for (int y = top * kTileHeight; y < (bottom + 1) * kTileHeight; y += 4)
+        for (int x = left * kTileWidth; x < (right + 1) * kTileWidth; x += 4) points.push_back({x, y});
+    return points;
+}
+
+size_t countDiffering(const std::vector<int64_t>& a, const std::vector<int64_t>& b) {
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+struct UnitLine {
+    std::string code;
+    int x = 0, y = 0;
+};
+
+// The "unit <code> <x> <y>" lines the program writes when it ends.
+std::vector<UnitLine> unitLines(const std::string& text) {
+    std::vector<UnitLine> units;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word;
+        UnitLine unit;
+        if (words >> word && word == "unit" && words >> unit.code >> unit.x >> unit.y) units.push_back(unit);
+    }
+    return units;
+}
+
+class GameWindow : public ::testing::TestWithParam<bool> {
+protected:
+    std::string errors() const { return root.read("stderr.txt"); }
+    bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
+
+    testsupport::TempFolder root;
+    testsupport::VirtualScreen screen;
+    testsupport::ProgramProcess program;
+};
+
+TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
+    const bool rgb555 = GetParam();
+    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+    std::vector<std::string> words{root / "install", "GAME", "STILL"};
+    if (rgb555) words.push_back("RGB555");
+    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
+                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+
+    // The group's tiles and the ground under them with the view at (0, 0): the window has no
+    // frame (no window manager), so view pixels are screen pixels.
+    const std::vector<testsupport::ScreenPoint> oldPlace =
+        tilePoints(datakit::kDemoGroupFirstColumn, datakit::kDemoGroupRow - 1, datakit::kDemoGroupLastColumn, datakit::kDemoGroupRow);
+    const std::vector<testsupport::ScreenPoint> target = tilePoints(kTargetX - 2, kTargetY - 1, kTargetX + 2, kTargetY);
+    std::vector<int64_t> ground;
+    for (const testsupport::ScreenPoint& p : oldPlace) ground.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
+    const testsupport::ScreenPoint strip{70, kPanelTop + 70};
+    const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
+
+    // The game screen is up once its panel strip shows; the units stand in their row over the
+    // ground.
+    ASSERT_TRUE(run("mousemove " + at(kRestX, kRestY)));
+    std::vector<int64_t> before;
+    const bool shown = testsupport::waitUntil(kWaitMs, [&] {
+        before = screen.pixels(oldPlace);
+        return screen.pixels({strip})[0] == stripColour && countDiffering(before, ground) * 10 >= oldPlace.size();
+    });
+    ASSERT_TRUE(shown) << "no panel strip at " << strip.x << "," << strip.y << " (" << std::hex << screen.pixels({strip})[0]
+                       << ") or no units over the ground; " << errors();
+    size_t unitPixels = 0;
+    for (size_t i = 0; i < oldPlace.size(); ++i) unitPixels += before[i] != ground[i] ? 1 : 0;
+    const std::vector<int64_t> targetBefore = screen.pixels(target);
+
+    // A box from the ground above-left of the group (below the keep) to below-right of it, then
+    // a right click on the target tile; the pointer goes back to rest.
+    const int boxLeft = datakit::kDemoGroupFirstColumn * kTileWidth - 18, boxTop = datakit::kDemoGroupRow * kTileHeight - 20;
+    const int boxRight = (datakit::kDemoGroupLastColumn + 1) * kTileWidth + 12, boxBottom = (datakit::kDemoGroupRow + 1) * kTileHeight - 2;
+    ASSERT_TRUE(run("mousemove " + at(boxLeft, boxTop) + " mousedown 1 sleep 0.1 mousemove " + at(boxLeft + 40, boxTop + 10) +
+                    " sleep 0.1 mousemove " + at((boxLeft + boxRight) / 2, boxBottom - 5) + " sleep 0.1 mousemove " +
+                    at(boxRight, boxBottom) + " sleep 0.1 mouseup 1 sleep 0.3"));
+    ASSERT_TRUE(run("mousemove " + at(kTargetX * kTileWidth + kTileWidth / 2, kTargetY * kTileHeight + kTileHeight / 2) +
+                    " sleep 0.1 click 3 sleep 0.2 mousemove " + at(kRestX, kRestY)));
+
+    // Most of what showed the units shows the ground again, and the units stand round the target.
+    size_t bare = 0, arrived = 0;
+    const bool moved = testsupport::waitUntil(kWaitMs, [&] {
+        const std::vector<int64_t> now = screen.pixels(oldPlace);
+        bare = 0;
+        for (size_t i = 0; i < oldPlace.size(); ++i) bare += before[i] != ground[i] && now[i] == ground[i] ? 1 : 0;
+        arrived = countDiffering(screen.pixels(target), targetBefore);
+        return bare * 3 >= unitPixels * 2 && arrived * 4 >= unitPixels;
+    });
+    EXPECT_TRUE(moved) << bare << " of " << unitPixels << " unit pixels show the ground, " << arrived
+                       << " pixels changed round the target; " << errors();
+
+    // The pointer on the right edge scrolls the view to the right: the picture moves under a
+    // grid of points over the map (the strip below it stays).
+    std::vector<testsupport::ScreenPoint> grid;
+    for (int y = 60; y < kPanelTop - 20; y += 48)
+        for (int x = 40; x < 760; x += 80) grid.push_back({x, y});
+    const std::vector<int64_t> still = screen.pixels(grid);
+    ASSERT_TRUE(run("mousemove " + at(799, 300)));
+    size_t changed = 0;
+    const bool scrolled = testsupport::waitUntil(kWaitMs, [&] {
+        changed = countDiffering(screen.pixels(grid), still);
+        return changed * 10 >= grid.size() * 6;
+    });
+    EXPECT_TRUE(scrolled) << changed << " of " << grid.size() << " points changed; " << errors();
+    EXPECT_EQ(screen.pixels({strip})[0], stripColour) << "the strip stays below the scrolled view";
+    ASSERT_TRUE(run("mousemove " + at(400, 300)));
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+    // The world: side 0's four units, at least three of them within three tiles of the target.
+    const std::vector<UnitLine> units = unitLines(errors());
+    EXPECT_EQ(units.size(), 4u) << errors();
+    int near = 0;
+    for (const UnitLine& u : units) near += std::abs(u.x - kTargetX) <= 3 && std::abs(u.y - kTargetY) <= 3 ? 1 : 0;
+    EXPECT_GE(near, 3) << errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, GameWindow, ::testing::Values(false, true), viewtest::formatName);
+
+}  // namespace
