@@ -26,6 +26,7 @@
 #include "view/game_view.h"
 #include "view/map_viewer_fixture.h"
 #include "world/figures/figure.h"
+#include "world/figures/particle_burst.h"
 #include "world/game_object.h"
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
@@ -187,6 +188,11 @@ TEST_P(DemoGameMap, SideZerosGroupStandsInTheFirstViewWithOpenGroundToItsRight) 
         EXPECT_TRUE(grid.passableWithUnits(x, datakit::kDemoGroupRow - 1, 1, world::kMoveGround)) << "column " << x;
     }
     EXPECT_LT(datakit::kDemoGroupOpenColumn, viewTilesWide);
+
+    // The click markers' bursts (kinds 2, 4, 8, 16 and 32 are their colour flags) find their
+    // particle sprites.
+    for (int kind : {2, 4, 8, 16, 32})
+        EXPECT_GE(gfx::mainSpriteSet().findAnimation(world::burstSpriteCode(kind)), 0) << "marker kind " << kind;
 
     // The stone walls the mouse lays: in the rule tables, their sprites in the local race's set.
     for (const char* code : datakit::kDemoLaidWallCodes) {

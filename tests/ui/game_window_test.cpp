@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,12 +35,12 @@ constexpr int kRestX = 600, kRestY = 420;  // where the pointer waits, away from
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
-// Points every 4 pixels over tiles [left, right] x [top, bottom] (where figures standing on the
-// lower row are drawn).
+// Points every 2 pixels over tiles [left, right] x [top, bottom] (the thin figures standing on
+// the lower row are drawn over the upper one).
 std::vector<testsupport::ScreenPoint> tilePoints(int left, int top, int right, int bottom) {
     std::vector<testsupport::ScreenPoint> points;
-    for (int y = top * kTileHeight; y < (bottom + 1) * kTileHeight; y += 4)
-        for (int x = left * kTileWidth; x < (right + 1) * kTileWidth; x += 4) points.push_back({x, y});
+    for (int y = top * kTileHeight; y < (bottom + 1) * kTileHeight; y += 2)
+        for (int x = left * kTileWidth; x < (right + 1) * kTileWidth; x += 2) points.push_back({x, y});
     return points;
 }
 
@@ -92,24 +94,34 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
     // frame (no window manager), so view pixels are screen pixels.
     const std::vector<testsupport::ScreenPoint> oldPlace =
         tilePoints(datakit::kDemoGroupFirstColumn, datakit::kDemoGroupRow - 1, datakit::kDemoGroupLastColumn, datakit::kDemoGroupRow);
-    const std::vector<testsupport::ScreenPoint> target = tilePoints(kTargetX - 2, kTargetY - 1, kTargetX + 2, kTargetY);
+    // Round the target: where a group ordered there stands (nothing else stands or moves there).
+    const std::vector<testsupport::ScreenPoint> target = tilePoints(kTargetX - 2, kTargetY - 3, kTargetX + 3, kTargetY + 1);
     std::vector<int64_t> ground;
     for (const testsupport::ScreenPoint& p : oldPlace) ground.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
+    // Tile middles that show bare ground once the view is drawn.
+    std::vector<testsupport::ScreenPoint> bareGround;
+    std::vector<int64_t> bareColours;
+    for (const viewtest::ViewPoint& p : viewtest::kDemoMapPoints) {
+        bareGround.push_back({p.x, p.y});
+        bareColours.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
+    }
     const testsupport::ScreenPoint strip{70, kPanelTop + 70};
     const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
 
-    // The game screen is up once its panel strip shows; the units stand in their row over the
-    // ground.
+    // The game screen is up once its panel strip shows and the view is drawn; the units stand in
+    // their row over the ground (thin figures: a few of the points show them).
     ASSERT_TRUE(run("mousemove " + at(kRestX, kRestY)));
     std::vector<int64_t> before;
+    size_t unitPixels = 0;
     const bool shown = testsupport::waitUntil(kWaitMs, [&] {
+        if (screen.pixels({strip})[0] != stripColour || screen.pixels(bareGround) != bareColours) return false;
         before = screen.pixels(oldPlace);
-        return screen.pixels({strip})[0] == stripColour && countDiffering(before, ground) * 10 >= oldPlace.size();
+        unitPixels = countDiffering(before, ground);
+        return unitPixels * 50 >= oldPlace.size() && unitPixels * 2 <= oldPlace.size();
     });
     ASSERT_TRUE(shown) << "no panel strip at " << strip.x << "," << strip.y << " (" << std::hex << screen.pixels({strip})[0]
-                       << ") or no units over the ground; " << errors();
-    size_t unitPixels = 0;
-    for (size_t i = 0; i < oldPlace.size(); ++i) unitPixels += before[i] != ground[i] ? 1 : 0;
+                       << std::dec << "), no ground or no units over it (" << unitPixels << " of " << oldPlace.size()
+                       << " points); " << errors();
     const std::vector<int64_t> targetBefore = screen.pixels(target);
 
     // A box from the ground above-left of the group (below the keep) to below-right of it, then
@@ -129,10 +141,19 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
         bare = 0;
         for (size_t i = 0; i < oldPlace.size(); ++i) bare += before[i] != ground[i] && now[i] == ground[i] ? 1 : 0;
         arrived = countDiffering(screen.pixels(target), targetBefore);
-        return bare * 3 >= unitPixels * 2 && arrived * 4 >= unitPixels;
+        return bare * 3 >= unitPixels * 2 && arrived * 3 >= unitPixels;
     });
     EXPECT_TRUE(moved) << bare << " of " << unitPixels << " unit pixels show the ground, " << arrived
                        << " pixels changed round the target; " << errors();
+    // They come to a halt: two looks at the target a moment apart nearly agree.
+    size_t stirring = 0;
+    const bool halted = testsupport::waitUntil(kWaitMs, [&] {
+        const std::vector<int64_t> first = screen.pixels(target);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        stirring = countDiffering(screen.pixels(target), first);
+        return stirring * 100 <= target.size();
+    });
+    EXPECT_TRUE(halted) << stirring << " of " << target.size() << " points still change round the target";
 
     // The pointer on the right edge scrolls the view to the right: the picture moves under a
     // grid of points over the map (the strip below it stays).
