@@ -1,6 +1,7 @@
 #include "world/world_state.h"
 
 #include "core/program_heap.h"
+#include "world/map_orders.h"
 #include "world/object_pool.h"
 
 namespace world {
@@ -19,6 +20,7 @@ ObjectPool* WorldState::objectPool() {
 }
 
 void WorldState::startNewGame() {
+    clearGuardTargets(*this);
     if (pool_) registry_.clearObjectRegistry();
     registry_.initObjectRegistry();
     markers_.clearMarkerGroups();
@@ -29,6 +31,7 @@ void WorldState::startNewGame() {
 
 void WorldState::destroyObjectPool() {
     if (!pool_) return;
+    clearGuardTargets(*this);
     registry_.clearObjectRegistry();
     grid_.clearGridObjects();
     core::deleteObject(pool_);
