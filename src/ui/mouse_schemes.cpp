@@ -364,6 +364,19 @@ bool rightPressNormal(MapAction& action, const Pointed& p, int32_t flags) {
 
 // --- presses in the pick, placement and spell modes and on the minimap ---------------------------
 
+// The patrol pick: a Shift-click adds a point while fewer than 15 wait, any other click ends the
+// route there and the mode with it.
+void patrolPick(MapAction& action, int32_t flags, world::GameObject* first, const Pointed& p) {
+    GameScreen& gs = gameScreen();
+    if (shiftHeld(flags) && gs.patrolCount < kMaxPendingPatrol) {
+        fill(action, kActPatrolPoint, first, p);
+        gs.keepPointerMode = 1;
+    } else {
+        fill(action, kActPatrol, first, p);
+        gs.pointerMode = kPointerNormal;
+    }
+}
+
 bool pickModePress(MapAction& action, const Pointed& p, int32_t flags) {
     GameScreen& gs = gameScreen();
     world::GameObject* first = firstSelected();
@@ -383,13 +396,7 @@ bool pickModePress(MapAction& action, const Pointed& p, int32_t flags) {
         marker(p.x, p.y, kMarkerAttack);
         return runIfPlaced(action);
     case kPointerPatrolPick:
-        if (shiftHeld(flags) && gs.patrolCount < kMaxPendingPatrol) {
-            fill(action, kActPatrolPoint, first, p);
-            gs.keepPointerMode = 1;
-        } else {
-            fill(action, kActPatrol, first, p);
-            gs.pointerMode = kPointerNormal;
-        }
+        patrolPick(action, flags, first, p);
         marker(p.x, p.y, kMarkerMove);
         return true;
     case kPointerGuardPick:
@@ -477,13 +484,7 @@ bool minimapPress(MapAction& action, int x, int y, bool leftButton, int32_t flag
         if (!shiftHeld(flags) && !altHeld(flags)) gs.pointerMode = kPointerNormal;
         return runIfPlaced(action);
     case kPointerPatrolPick:
-        if (shiftHeld(flags) && gs.patrolCount < kMaxPendingPatrol) {
-            fill(action, kActPatrolPoint, first, p);
-            gs.keepPointerMode = 1;
-        } else {
-            fill(action, kActPatrol, first, p);
-            gs.pointerMode = kPointerNormal;
-        }
+        patrolPick(action, flags, first, p);
         return true;
     default: return false;
     }

@@ -283,16 +283,9 @@ protected:
             r.name = code;
             return datakit::buildingCfgRow(r);
         };
-        const std::string cfg = datakit::cfgFileContent(
-            {{"[BUILDINGS]",
-              {row("BHBA", true, true, '-'), row("BHGA", false, true, '-'), row("BHTW", false, false, '4'),
-               row("BRGM", false, false, '-'), row("BHSH", false, false, '-', 'X'), row("BQST", false, false, '-')}},
-             {"[HEADINGS]", {"    Main"}},
-             {"[LIST]", {}},
-             {"[RULES]", {}},
-             {"[PRODUCTION]", {}},
-             {"[CONSTRUCTION]", {}},
-             {"[DEPENDENCIES]", {}}});
+        const std::string cfg = datakit::buildingCfgContent(
+            {row("BHBA", true, true, '-'), row("BHGA", false, true, '-'), row("BHTW", false, false, '4'),
+             row("BRGM", false, false, '-'), row("BHSH", false, false, '-', 'X'), row("BQST", false, false, '-')});
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
         savedRace_ = frontend::playerRace(0);

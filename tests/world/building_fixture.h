@@ -141,13 +141,7 @@ protected:
     void loadBuildingRows(const std::vector<datakit::BuildingCfgRow>& rows) {
         std::vector<std::string> lines;
         for (const datakit::BuildingCfgRow& row : rows) lines.push_back(datakit::buildingCfgRow(row));
-        const std::string cfg = datakit::cfgFileContent({{"[BUILDINGS]", lines},
-                                                         {"[HEADINGS]", {"    Main"}},
-                                                         {"[LIST]", {}},
-                                                         {"[RULES]", {}},
-                                                         {"[PRODUCTION]", {}},
-                                                         {"[CONSTRUCTION]", {}},
-                                                         {"[DEPENDENCIES]", {}}});
+        const std::string cfg = datakit::buildingCfgContent(lines);
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
     }

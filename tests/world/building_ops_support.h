@@ -102,15 +102,9 @@ protected:
             r.name = code;
             return datakit::buildingCfgRow(r);
         };
-        const std::string cfg = datakit::cfgFileContent(
-            {{"[BUILDINGS]", {row("BHTW", '4', false), row("BHBA", '-', true), row("BKH0", '-', false),
-                              row("BKH3", '-', false), row("BKHZ", '-', false), row("BRGM", '-', false)}},
-             {"[HEADINGS]", {"    Main"}},
-             {"[LIST]", {}},
-             {"[RULES]", {}},
-             {"[PRODUCTION]", {}},
-             {"[CONSTRUCTION]", {}},
-             {"[DEPENDENCIES]", {}}});
+        const std::string cfg = datakit::buildingCfgContent(
+            {row("BHTW", '4', false), row("BHBA", '-', true), row("BKH0", '-', false),
+             row("BKH3", '-', false), row("BKHZ", '-', false), row("BRGM", '-', false)});
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
         for (int s = 0; s < 7; ++s) buildings.stock[s] = {};

@@ -118,6 +118,16 @@ std::string cfgFileContent(const std::vector<CfgSection>& sections) {
     return out;
 }
 
+std::string buildingCfgContent(const std::vector<std::string>& rows) {
+    return cfgFileContent({{"[BUILDINGS]", rows},
+                           {"[HEADINGS]", {"    Main"}},
+                           {"[LIST]", {}},
+                           {"[RULES]", {}},
+                           {"[PRODUCTION]", {}},
+                           {"[CONSTRUCTION]", {}},
+                           {"[DEPENDENCIES]", {}}});
+}
+
 std::string keyedFileContent(const std::vector<std::pair<std::string, std::string>>& lines) {
     std::string out;
     for (const auto& [key, text] : lines) out += key + " " + text + "\r\n";

@@ -62,6 +62,8 @@ std::string ruleCfgRow(const RuleCfgRow& row);
 // A sectioned file: each section's header and rows in order, ended by "[END]"; CR LF lines.
 using CfgSection = std::pair<std::string, std::vector<std::string>>;
 std::string cfgFileContent(const std::vector<CfgSection>& sections);
+// Building.cfg with these [BUILDINGS] rows, one heading and every other section empty.
+std::string buildingCfgContent(const std::vector<std::string>& rows);
 // Keyed lines "<key> <text>" (Help.cfg, the names file).
 std::string keyedFileContent(const std::vector<std::pair<std::string, std::string>>& lines);
 
