@@ -14,6 +14,7 @@
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
 #include "datakit/effect_chunk_writer.h"
+#include "datakit/effect_command_writer.h"
 #include "datakit/emitter_record_writer.h"
 #include "datakit/feature_record_writer.h"
 #include "datakit/fog_picture_writer.h"
@@ -1194,6 +1195,71 @@ void screenStateSeeds(const std::string& root, bool& ok) {
     seeds.add("repeated_body", {1, 0xFF, 0x7F, 0x00, 0x80, 0x01});
 }
 
+// The effect command: the first byte's bit 0 picks the earlier revision, bit 1 repeats the rest
+// over a whole payload; without it the rest is the payload as it stands.
+void effectCommandSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "effect_command_fuzz", ok);
+    const auto whole = [](uint8_t head, const EffectCommandFields& fields) {
+        Bytes out = {head};
+        const Bytes payload = effectCommandPayload(fields);
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    EffectCommandFields heal;  // a healing potion's request: the hero as caster and only target
+    heal.casterId = 812;
+    heal.casterSide = 2;
+    heal.spellKey = 3;
+    heal.soundNumber = 11;
+    heal.casterVisual = 0x33355A45;
+    heal.action = 20;
+    heal.values[0] = 110;
+    heal.values[1] = 1;
+    seeds.add("request", whole(0, heal));
+    EffectCommandFields resolved = heal;  // a search resolved into 24 targets with two records
+    resolved.resolveOnHost = 0;
+    resolved.radius = 15;
+    resolved.sideFilter = 2;
+    resolved.kindFilter = 1;
+    resolved.hpFilter = 4;
+    resolved.recordCount = 2;
+    resolved.targetCount = 24;
+    for (size_t i = 0; i < 24; ++i) {
+        resolved.targetSides[i] = static_cast<uint8_t>(i % 7);
+        resolved.targetIds[i] = static_cast<int16_t>(900 + i);
+        resolved.targetX[i] = static_cast<int16_t>(300 + i);
+        resolved.targetY[i] = static_cast<int16_t>(270 - i);
+        resolved.values[i] = static_cast<int16_t>(50 * i);
+    }
+    resolved.records[0] = {23, 10, 40, 3, 7, 0x324D4D45};
+    resolved.records[1] = {24, 10, 0, 0, 0, 0};
+    resolved.action = 16;
+    resolved.duration = 30000;
+    resolved.typeCode = 0x324D4D45;
+    resolved.requireFlags = 0x08000000;
+    seeds.add("resolved_full", whole(0, resolved));
+    EffectCommandFields casterless;
+    casterless.casterId = -1;
+    casterless.casterSide = 200;
+    casterless.action = 999;
+    casterless.casterVisual = 0x34355A45;
+    casterless.soundNumber = 7;
+    casterless.pointX = 300;
+    casterless.pointY = 270;
+    seeds.add("casterless", whole(0, casterless));
+    EffectCommandFields earlier = heal;
+    earlier.action = 41;
+    seeds.add("earlier_action_41", whole(1, earlier));
+    EffectCommandFields damaged = resolved;
+    damaged.targetCount = 25;
+    damaged.recordCount = 3;
+    damaged.targetSides[5] = 7;
+    seeds.add("out_of_range", whole(0, damaged));
+    Bytes cut = whole(0, heal);
+    cut.pop_back();
+    seeds.add("cut_short", cut);
+    seeds.add("repeated", {2, 0x18, 0x02, 0x00, 0x06, 0x2F, 0x00, 0x64});
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1228,6 +1294,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     weatherChunkSeeds(folder, ok);
     screenHelpSeeds(folder, ok);
     screenStateSeeds(folder, ok);
+    effectCommandSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
