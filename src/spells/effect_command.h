@@ -1,5 +1,5 @@
 #pragma once
-// The effect command (game command 503): every spell effect and every special ability of units
+// The effect command (game command 503): every spell effect and every ability of units
 // and buildings reaches the world as this one 321-byte record, packed little-endian, each field
 // directly after the previous one.
 //
