@@ -170,7 +170,8 @@ TEST(EffectCommandRecord, ValuesTheReceiversIndexWithAreChecked) {
         bool accepted;
     };
     const Case cases[] = {
-        {"two records, 24 targets", [](Fields& f) { f.recordCount = 2; f.targetCount = 24; }, RevisionId::Current, true},
+        {"two records, 24 targets",
+         [](Fields& f) { f.recordCount = 2; f.targetCount = 24; }, RevisionId::Current, true},
         {"three records", [](Fields& f) { f.recordCount = 3; }, RevisionId::Current, false},
         {"25 targets", [](Fields& f) { f.targetCount = 25; }, RevisionId::Current, false},
         {"255 targets", [](Fields& f) { f.targetCount = 255; }, RevisionId::Current, false},
@@ -178,8 +179,10 @@ TEST(EffectCommandRecord, ValuesTheReceiversIndexWithAreChecked) {
         {"caster side 7", [](Fields& f) { f.casterSide = 7; }, RevisionId::Current, false},
         {"side 7 of the last counted target",
          [](Fields& f) { f.targetCount = 3; f.targetSides[2] = 7; }, RevisionId::Current, false},
-        {"side 200 past the count", [](Fields& f) { f.targetCount = 3; f.targetSides[3] = 200; }, RevisionId::Current, true},
-        {"any target id", [](Fields& f) { f.targetCount = 2; f.targetIds = {-32768, 32767}; }, RevisionId::Current, true},
+        {"side 200 past the count",
+         [](Fields& f) { f.targetCount = 3; f.targetSides[3] = 200; }, RevisionId::Current, true},
+        {"any target id",
+         [](Fields& f) { f.targetCount = 2; f.targetIds = {-32768, 32767}; }, RevisionId::Current, true},
         {"action 47", [](Fields& f) { f.action = 47; }, RevisionId::Current, true},
         {"action 48", [](Fields& f) { f.action = 48; }, RevisionId::Current, false},
         {"action 100", [](Fields& f) { f.action = 100; }, RevisionId::Current, true},
