@@ -20,6 +20,9 @@ struct Revision {
     const char* graphicsArchive;
     const char* languageTextArchive;
     int archiveSlots;                // archive slots and entry handles of the archive manager
+    const char* keyMapFile;          // formatted with the language folder
+    int actionKeyCount;              // lines of action keys in the key map file
+    int abilityKeyCount;             // lines of ability keys that follow them
 };
 
 extern const Revision kCurrentRevision;

@@ -5,6 +5,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/hero_file_writer.h"
+#include "datakit/key_map_writer.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/screen_help_writer.h"
@@ -126,6 +127,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoOverlaySprites(folder);
     // The screen help picture and texts, and the tips.
     ok = ok && writeDemoScreenHelp(folder);
+    // The key map files restating the built-in keys.
+    ok = ok && writeDemoKeyMaps(folder);
     return ok;
 }
 

@@ -24,6 +24,7 @@
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
+#include "datakit/key_map_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/player_command_writer.h"
@@ -1260,6 +1261,22 @@ void effectCommandSeeds(const std::string& root, bool& ok) {
     seeds.add("repeated", {2, 0x18, 0x02, 0x00, 0x06, 0x2F, 0x00, 0x64});
 }
 
+// The key map files of both revisions (the first byte picks the revision) and lines of every
+// kind the reader reports.
+void keyMapSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "key_map_fuzz", ok);
+    const auto withRevision = [](uint8_t revision, const std::string& text) {
+        Bytes out = {revision};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    seeds.add("current", withRevision(0, keyMapFileText(false)));
+    seeds.add("earlier", withRevision(1, keyMapFileText(true)));
+    const std::string odd = "CTRL ?\nF5\n\nPageDown b\n" + std::string(100, 'w') + "\nk\nALT \nCTRL\nx comment\r\n";
+    seeds.add("odd", withRevision(0, odd));
+    seeds.add("odd_earlier", withRevision(1, odd));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1295,6 +1312,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     screenHelpSeeds(folder, ok);
     screenStateSeeds(folder, ok);
     effectCommandSeeds(folder, ok);
+    keyMapSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
