@@ -28,6 +28,7 @@
 #include "rules/type_code.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
+#include "ui/key_map.h"
 #include "ui/map_action.h"
 #include "ui/mouse_schemes.h"
 #include "ui/screen_state.h"
@@ -415,10 +416,9 @@ int16_t panelTopForWidth(int width) {
 bool widePanelForWidth(int width) { return width >= 1024; }
 
 void openGameScreen() {
-    GameScreenServices& services = gameScreenServices();
     screen.mouseScheme = core::preferences().rightClickInterface ? rightClickScheme : classicScheme;
     screenState().clearScreenState();
-    services.resetKeyMap();
+    setDefaultKeyMap();
     // The clock runs on from the game time set up (a loaded game's own): only the real-time
     // reference restarts, so the time spent loading is not counted.
     core::setGameClock(core::gameTime());

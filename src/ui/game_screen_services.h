@@ -17,8 +17,6 @@ public:
 
     // Keys and the wheel of the game screen (the key map, the hotkeys and the groups' keys).
     virtual void handleGameKey(int32_t /*code*/, int32_t /*flags*/) {}
-    // The key map set to its defaults and read from the key map file (the screen opening).
-    virtual void resetKeyMap() {}
 
     // The control panel strip: its callback (screen 123), its per-tick refresh, marking it all
     // dirty, its pointer handler for moves over it, the hover display of the object under the
