@@ -20,6 +20,7 @@
 #include "net/control_authority.h"
 #include "net/item_records.h"
 #include "net/net_session.h"
+#include "net/player_commands.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
@@ -63,7 +64,6 @@ constexpr uint32_t kVictoryCounterPeriodMs = 1500;
 constexpr int kAnnouncementText = 680;  // + the side's colour number
 constexpr int kScreenshotText = 186;
 constexpr int kSpeedText = 88;          // + the game speed (88: paused)
-constexpr uint16_t kPlayerReadyCommand = 512;
 constexpr uint16_t kStateRunning = 2;
 
 gfx::Display* display() { return core::appGlobals().display; }
@@ -301,7 +301,7 @@ void announceReady() {
     const net::NetSession* session = core::appGlobals().session;
     const int16_t slot = static_cast<int16_t>(session ? session->localPlayerSlot() : 0);
     const uint8_t payload[2] = {static_cast<uint8_t>(slot & 0xFF), static_cast<uint8_t>((slot >> 8) & 0xFF)};
-    services.sendGameCommand(kPlayerReadyCommand, payload, sizeof payload);
+    services.sendGameCommand(net::kPlayerInGameCode, payload, sizeof payload);
 }
 
 void onTick(InterfaceEvent& event) {

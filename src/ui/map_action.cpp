@@ -6,7 +6,7 @@
 
 #include "core/game_clock.h"
 #include "core/settings.h"
-#include "frontend/game_rules_state.h"
+#include "net/play_services.h"
 #include "rules/type_code.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
@@ -39,7 +39,6 @@ using world::Unit;
 constexpr int kAcknowledgeSound = 5;
 constexpr int kKeyTriggerBuildingWindow = 7;
 constexpr int kBuildingWindowPopup = 1;
-constexpr int kQuestOptionByte = 9;
 // The route a patrol click completes: the pending points, the clicked tile and the start.
 constexpr int kMaxRoutePoints = kMaxPendingPatrol + 2;
 
@@ -374,7 +373,7 @@ bool runMapAction(const MapAction& a) {
     case kActQuestVisit:
     case kActQuestVisitFront:
     case kActQuestVisitAppend:
-        if (frontend::gameOptionByte(kQuestOptionByte) == 0) break;
+        if (!net::playServices().questItemsOn()) break;
         runVisit(*registry, a.object, visitPlacement(a.kind), false);
         break;
     case kActShopVisit:

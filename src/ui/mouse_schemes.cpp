@@ -16,6 +16,7 @@
 #include "rules/type_records.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
+#include "ui/interface_manager.h"
 #include "ui/map_action.h"
 #include "ui/object_info.h"
 #include "ui/screen_state.h"
@@ -37,10 +38,6 @@
 namespace ui {
 
 namespace {
-
-constexpr int32_t kFlagCtrl = 4;
-constexpr int32_t kFlagShift = 8;
-constexpr int32_t kFlagAlt = 16;
 
 // Figure query masks (world/figures/figure_map.h): any living unit or building; enemy
 // buildings seen once (under the fog of war); own living units and buildings; own living units;
@@ -796,38 +793,39 @@ void clearHover() {
     infoText(nullptr);
 }
 
+// A press the scheme's own rules take (the right button in pointer mode 0).
+using RightPress = bool (*)(MapAction& action, int x, int y, int32_t flags);
+
+bool rightClickPress(MapAction& action, int x, int y, int32_t flags) {
+    return rightPressNormal(action, lookUp(x, y), flags);
+}
+
+bool runScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action, RightPress press,
+               ClickRule click) {
+    action.kind = kActNone;
+    switch (eventKind) {
+    case kEventPress: {
+        bool handled = false;
+        const bool run = sharedPress(action, x, y, leftButton, flags, handled);
+        if (handled) return run;
+        return press(action, x, y, flags);
+    }
+    case kEventDragMove: return dragMove(action, x, y);
+    case kEventClick: return release(action, leftButton, x, y, flags, click);
+    default: return false;
+    }
+}
+
 }  // namespace
 
 void setClickMarkerHook(ClickMarkerHook hook) { g_markerHook = hook; }
 
 bool rightClickScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action, int) {
-    action.kind = kActNone;
-    switch (eventKind) {
-    case kEventPress: {
-        bool handled = false;
-        const bool run = sharedPress(action, x, y, leftButton, flags, handled);
-        if (handled) return run;
-        return rightPressNormal(action, lookUp(x, y), flags);
-    }
-    case kEventDragMove: return dragMove(action, x, y);
-    case kEventClick: return release(action, leftButton, x, y, flags, rightClickRelease);
-    default: return false;
-    }
+    return runScheme(eventKind, leftButton, x, y, flags, action, rightClickPress, rightClickRelease);
 }
 
 bool classicScheme(int eventKind, bool leftButton, int x, int y, int32_t flags, MapAction& action, int) {
-    action.kind = kActNone;
-    switch (eventKind) {
-    case kEventPress: {
-        bool handled = false;
-        const bool run = sharedPress(action, x, y, leftButton, flags, handled);
-        if (handled) return run;
-        return classicRightPress(action, x, y, flags);
-    }
-    case kEventDragMove: return dragMove(action, x, y);
-    case kEventClick: return release(action, leftButton, x, y, flags, classicRelease);
-    default: return false;
-    }
+    return runScheme(eventKind, leftButton, x, y, flags, action, classicRightPress, classicRelease);
 }
 
 void setPointerMode(uint16_t mode, uint32_t param, int a, int b, int c) {

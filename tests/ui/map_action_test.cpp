@@ -12,8 +12,8 @@
 
 #include "core/dice.h"
 #include "core/game_clock.h"
-#include "frontend/game_rules_state.h"
 #include "map_action_fixture.h"
+#include "net/play_services.h"
 #include "view/order_lines.h"
 #include "view/view_overlays.h"
 #include "world/figures/army_figure.h"
@@ -344,8 +344,16 @@ TEST_F(MapActions, WorkCarryAndEnterOrdersGoToTheUnitsThatCanTakeThem) {
     EXPECT_TRUE(lone.orders.empty());
 }
 
+// The game's quest switch, as the play services answer it.
+class QuestSwitch : public net::PlayServices {
+public:
+    bool questItemsOn() const override { return on; }
+    bool on = false;
+};
+
 TEST_F(MapActions, QuestAndShopVisitsByTheLocalHeroOnly) {
-    const uint8_t savedQuests = frontend::gameOptionByte(9);
+    QuestSwitch quests;
+    net::setPlayServices(&quests);
     Building& site1 = site("BQST", 30, 20);
     struct Case {
         int16_t kind;
@@ -363,7 +371,7 @@ TEST_F(MapActions, QuestAndShopVisitsByTheLocalHeroOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        frontend::setGameOptionByte(9, c.quests ? 1 : 0);
+        quests.on = c.quests;
         Unit& h = hero(10, 10);
         Unit& other = soldier(11, 10);
         queueConversion(h);
@@ -381,7 +389,7 @@ TEST_F(MapActions, QuestAndShopVisitsByTheLocalHeroOnly) {
             EXPECT_EQ(orderOfType(h, kOrderTrade), nullptr);
         }
     }
-    frontend::setGameOptionByte(9, savedQuests);
+    net::setPlayServices(nullptr);
 }
 
 TEST_F(MapActions, SelectionKinds) {
