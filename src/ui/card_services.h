@@ -1,0 +1,72 @@
+#pragma once
+// Interim: what the keys and the command card ask of the parts around them that are not built
+// yet: the spell and ability routines, the windows that open from a key or a button (spell book,
+// inventory, hero sheet, save and load, game menu, options, tribute, network status, building
+// window, exchange, object information, pick list), the control panel's ability buttons and card
+// refresh, and the saving of the game. Until those parts are built the defaults do nothing (or
+// answer "none"). Tests install a recording subclass; each part installs its answers when it is
+// built.
+#include <cstdint>
+
+namespace world {
+class GameObject;
+class Unit;
+class Building;
+}  // namespace world
+
+namespace ui {
+
+struct ProductionList;
+struct SpellBookRecord;
+
+// The routines an ability key, an ability button or a building power runs.
+enum class AbilityRoutine : uint8_t {
+    castSpell01, castSpell03, castSpell04, castSpell06, castSpell14, castSpell15, castSpell18,
+    castSpell19, castSpell22, castSpell26, castSpell31, castSpell32, castSpell36, castSpell41,
+    castSpell45, castSpell47, castSpell48, castSpell52, castSpell53, castSpell54, castSpell56,
+    castSpell57, castSpell58, castSpell73, castSpell75, castSpell79, castSpell80, castSpell85,
+    castSpell98, castSpell99, castSpell101, castSpell210, castSpell211,
+    summonAABA, summonAKLX, summonAOSX, summonAHLX, summonAFMX, summonRaceUnits, summonAAGX,
+    summonAABX, summonAGSP, summonAASX,
+    inflictDiseaseAround, grantBonus24Effect, abilityEffectEZ32, abilityEffectEZ11,
+    raiseUnitsFromCorpses, scatterEffectMissiles, depleteTargetStock,
+    harvestCorpseResources, harvestDebrisResources,
+};
+
+class CardServices {
+public:
+    virtual ~CardServices() = default;
+
+    // ---- the spell and ability routines
+    // A routine run by `user` (on itself, or for a summon at its tile with -1) with a power.
+    virtual void runAbility(AbilityRoutine /*routine*/, world::GameObject* /*user*/, int /*power*/) {}
+    // A summon at a tile.
+    virtual void runSummon(AbilityRoutine /*routine*/, world::GameObject* /*user*/, int /*tileX*/, int /*tileY*/,
+                           int /*power*/) {}
+    // The hero begins casting one of its spells (a spell hotkey).
+    virtual void beginCast(world::Unit* /*hero*/, int /*spell*/, int /*mode*/) {}
+
+    // ---- the control panel's command card
+    // The press of an ability button while the card is in ability-button mode.
+    virtual void pressAbilityButton(int /*position*/) {}
+    // The card refreshed in place (0) or rebuilt with its buttons (1).
+    virtual void refreshCommandCard(int /*how*/) {}
+
+    // ---- windows opened by keys and buttons alike
+    // The spell book window on a record (the popup).
+    virtual void openSpellBookWindow(const SpellBookRecord& /*record*/) {}
+    // The building window on a production list: mode 0 a building's, 1 a unit's options.
+    virtual void openBuildingWindowOn(const ProductionList& /*list*/, int /*mode*/) {}
+
+    // ---- keys (game_keys)
+
+    // ---- unit card (unit_card_actions)
+
+    // ---- building card (building_card_actions)
+};
+
+// The installed services (defaults that do nothing when none is installed); null restores them.
+CardServices& cardServices();
+void setCardServices(CardServices* services);
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+// The keys of the game screen: the chat line, the unit and building abilities, the selection
+// groups, the spell hotkeys, the command card by the keypad, the stepping through the own
+// recruiting buildings, the fixed keys and the configurable action keys.
+#include <cstdint>
+
+#include "rules/type_code.h"
+
+namespace world {
+class Building;
+class Unit;
+}  // namespace world
+
+namespace ui {
+
+// True when the key was used.
+bool handleGameKey(int32_t key);
+
+// The ability keys whose code is `key`, in order, until one is used.
+bool abilityKeyPressed(int32_t key);
+// Ability key `i` (0-55) run; true only when a unit ability or a harvest was used.
+bool runAbilityKey(int i);
+
+// The power of a unit's ability: (level + 1) / 5 + 1.
+int abilityPower(int level);
+
+// The first selected unit of `code` with at least `mana` (when above 0); else, unless
+// `selectionOnly`, the first army figure of the local side of that code with the mana, row by row
+// over the view.
+world::Unit* findAbilityUser(rules::TypeCode code, int mana, bool selectionOnly);
+// The first selected building of `code`, else the first of the local side on the map.
+world::Building* findAbilityBuilding(rules::TypeCode code);
+
+// The next or previous own building that can recruit (and, with `withRally`, takes a rally
+// point) after the selection's first object, selected and centred.
+void nextRecruitBuilding(bool withRally);
+void previousRecruitBuilding(bool withRally);
+
+}  // namespace ui
