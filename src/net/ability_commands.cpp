@@ -335,15 +335,16 @@ bool unpackUnitShout(const uint8_t* payload, uint32_t length, int32_t& unitId) {
 
 namespace {
 
-MorphCommand requestFor(const world::Unit& unit, rules::TypeCode newCode, const int16_t unitCosts[4], bool sound) {
+MorphCommand requestFor(const world::GameObject& object, rules::TypeCode newCode, const int16_t unitCosts[4],
+                        bool sound) {
     MorphCommand c;
-    c.unitId = unit.id;
+    c.unitId = object.id;
     c.newId = -1;
-    c.side = unit.side;
+    c.side = object.side;
     c.sound = sound;
     c.code = newCode;
-    c.x = static_cast<uint8_t>(unit.tileX());
-    c.y = static_cast<uint8_t>(unit.tileY());
+    c.x = static_cast<uint8_t>(object.figure ? object.figure->tileX : -1);
+    c.y = static_cast<uint8_t>(object.figure ? object.figure->tileY : -1);
     for (int i = 0; i < kResources; ++i) c.costs[static_cast<size_t>(i)] = unitCosts ? unitCosts[i] : 0;
     return c;
 }
@@ -356,9 +357,9 @@ bool sendMorphUnit(const world::Unit& unit, rules::TypeCode newCode, const int16
     return true;
 }
 
-bool sendTransformUnit(const world::Unit& unit, rules::TypeCode newCode, const int16_t unitCosts[4]) {
-    if (!validSide(unit.side)) return false;
-    sendToHost(kTransformUnitCode, packTransformUnit(requestFor(unit, newCode, unitCosts, true)));
+bool sendTransformUnit(const world::GameObject& object, rules::TypeCode newCode, const int16_t unitCosts[4]) {
+    if (!validSide(object.side)) return false;
+    sendToHost(kTransformUnitCode, packTransformUnit(requestFor(object, newCode, unitCosts, true)));
     return true;
 }
 
@@ -369,8 +370,7 @@ bool sendMorphGroup(const world::Unit* const* units, int count, rules::TypeCode 
     c.side = units[0]->side;
     if (c.side < 0 || c.side > kGroupSideMask || !validSide(c.side)) return false;
     c.code = newCode;
-    c.newIds.fill(0);
-    c.newIds[0] = -1;
+    c.newIds.fill(-1);
     for (int i = 0; i < count; ++i) {
         if (!units[i] || units[i]->side != c.side) return false;
         c.unitIds[static_cast<size_t>(i)] = static_cast<int16_t>(units[i]->id);

@@ -13,7 +13,7 @@
 //                                      (bit 4), u32 new code, tile x and y (low bytes), 4 x s16 costs
 //   501 transform unit      19 bytes   s16 unit, byte side, s16 new id, u32 new code, tile x and y,
 //                                      4 x s16 costs
-//   502 morph group        109 bytes   16 x s16 units, 16 x s16 new ids, byte side (bits 0-2) and
+//   502 morph group        109 bytes   16 x s16 units, 16 x s16 new ids (a request's all -1), byte side (bits 0-2) and
 //                                      count (bits 3-7), u32 new code, 16 tile x, 16 tile y,
 //                                      4 x s16 costs of the whole group
 //   504 clear effects        3 bytes   s16 unit, byte side
@@ -30,8 +30,9 @@
 #include "rules/type_code.h"
 
 namespace world {
+class GameObject;
 class Unit;
-}
+}  // namespace world
 
 namespace net {
 
@@ -114,10 +115,11 @@ bool unpackUnitShout(const uint8_t* payload, uint32_t length, int32_t& unitId);
 // ---- sending
 
 // The morph buttons of the control panel and the computer player: a request with new id -1 to
-// the host. The group's costs are the unit costs times the number of units. False when nothing
-// was sent (no unit, a group of more than 16, a side outside 0-6).
+// the host (a group's every new id -1). The group's costs are the unit costs times the number of
+// units. False when nothing was sent (no unit, a group of more than 16, a side outside 0-6). A
+// transform names any object (the selection's first one), a building too.
 bool sendMorphUnit(const world::Unit& unit, rules::TypeCode newCode, const int16_t unitCosts[4], bool sound);
-bool sendTransformUnit(const world::Unit& unit, rules::TypeCode newCode, const int16_t unitCosts[4]);
+bool sendTransformUnit(const world::GameObject& object, rules::TypeCode newCode, const int16_t unitCosts[4]);
 bool sendMorphGroup(const world::Unit* const* units, int count, rules::TypeCode newCode, const int16_t unitCosts[4]);
 // The local change of a unit's mana, told to the other machines (517).
 void sendUnitMana(const world::Unit& unit);

@@ -61,6 +61,8 @@ public:
     // ---- keys (game_keys)
 
     // ---- unit card (unit_card_actions)
+    // The game's all-spells switch: every hero's spell book shows every spell.
+    virtual bool allSpellsOn() { return false; }
 
     // ---- building card (building_card_actions)
 };

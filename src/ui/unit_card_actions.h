@@ -79,4 +79,7 @@ void morphSelection(int side, rules::TypeCode target, int16_t cost0, int16_t cos
 // The computer player's change of one object; false when nothing was sent.
 bool morphObject(int side, int32_t id, rules::TypeCode target, const int16_t costs[4]);
 
+// The buttons' rate limits and the brew sound's wait start over (a new game; tests).
+void resetUnitCardLimits();
+
 }  // namespace ui
