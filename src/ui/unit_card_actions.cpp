@@ -80,9 +80,9 @@ constexpr int kMergeCostWord = 2;
 
 // The ability key each ability button runs, in button order. The earlier revision has no buttons
 // for the keys 48-53 and 55.
-constexpr int kAbilityButtonKeys[kAbilityButtonCount] = {
-    11, 0,  18, 2,  10, 47, 44, 37, 38, 39, 3,  1,  14, 9,  4,  8,  17, 12, 6,  5,  41, 21, 22,
-    30, 29, 40, 35, 43, 45, 49, 50, 51, 52, 53, 23, 7,  13, 24, 27, 28, 31, 32, 33, 48, 55};
+constexpr int kAbilityButtonKeys[kAbilityButtonCount] = {11, 0,  18, 2,  10, 47, 44, 37, 38, 39, 3,  1,  14, 9,  4,
+                                                         8,  17, 12, 6,  5,  41, 21, 22, 30, 29, 40, 35, 43, 45, 49,
+                                                         50, 51, 52, 53, 23, 7,  13, 24, 27, 28, 31, 32, 33, 48, 55};
 constexpr int kFirstKeyMissingEarlier = 48;
 
 // Target <- source of the morph buttons; the earlier revision has the first six.
@@ -566,8 +566,8 @@ void morphSelection(int side, rules::TypeCode target, int16_t cost0, int16_t cos
             for (int w = 0; w < kResourceWords; ++w)
                 if ((taken + 1) * costs[w] > resourceWord(side, w)) affordable = false;
             if (!affordable) break;
-            batches[static_cast<size_t>(taken / net::kMorphGroupMax)][static_cast<size_t>(taken % net::kMorphGroupMax)] =
-                unit;
+            batches[static_cast<size_t>(taken / net::kMorphGroupMax)]
+                   [static_cast<size_t>(taken % net::kMorphGroupMax)] = unit;
             ++taken;
         }
         sendBatch(batches[0], std::min(taken, net::kMorphGroupMax), target, costs);

@@ -97,8 +97,14 @@ public:
 };
 
 Bytes le16(int v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
-Bytes le32(uint32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)}; }
-Bytes code4(const char* c) { return {static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2]), static_cast<uint8_t>(c[3])}; }
+Bytes le32(uint32_t v) {
+    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
+            static_cast<uint8_t>(v >> 24)};
+}
+Bytes code4(const char* c) {
+    return {static_cast<uint8_t>(c[0]), static_cast<uint8_t>(c[1]), static_cast<uint8_t>(c[2]),
+            static_cast<uint8_t>(c[3])};
+}
 Bytes cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
@@ -153,7 +159,9 @@ protected:
         for (int i = 0; i < n; ++i) out.push_back(&placeUnit(type, x + i, y));
         return out;
     }
-    void selectAll(const std::vector<world::Unit*>& us) { select(std::vector<world::GameObject*>(us.begin(), us.end())); }
+    void selectAll(const std::vector<world::Unit*>& us) {
+        select(std::vector<world::GameObject*>(us.begin(), us.end()));
+    }
     // The units of each 502 sent.
     std::vector<int> groupSizes() const {
         std::vector<int> out;
@@ -209,7 +217,8 @@ TEST_F(UnitCardTest, AMorphSendsOnlyWhatTheSideCanPayInBatchesOfSixteen) {
         EXPECT_EQ(static_cast<int>(card.of(net::kMorphUnitCode).size()), c.singles);
         for (const Sent& s : card.all) EXPECT_TRUE(s.toHost);
         // Each group carries its own units' costs.
-        for (const Sent& s : card.of(net::kMorphGroupCode)) EXPECT_EQ(wordAt(s.payload, 105), 60 * (s.payload[64] >> 3));
+        for (const Sent& s : card.of(net::kMorphGroupCode))
+            EXPECT_EQ(wordAt(s.payload, 105), 60 * (s.payload[64] >> 3));
         // Nothing is charged before the host's answer.
         EXPECT_EQ(stock(2), c.stock2);
     }
@@ -260,8 +269,16 @@ TEST_F(UnitCardTest, TheMorphCommandsCarryTheseBytes) {
     Bytes xs = {44, 45}, ys = {14, 14};
     xs.resize(16, 0);
     ys.resize(16, 0);
-    EXPECT_EQ(card.of(502)[0].payload,
-              cat({ids, newIds, {static_cast<uint8_t>(0 | 2 << 3)}, code4("AUKX"), xs, ys, le16(0), le16(0), le16(120), le16(0)}));
+    EXPECT_EQ(card.of(502)[0].payload, cat({ids,
+                                            newIds,
+                                            {static_cast<uint8_t>(0 | 2 << 3)},
+                                            code4("AUKX"),
+                                            xs,
+                                            ys,
+                                            le16(0),
+                                            le16(0),
+                                            le16(120),
+                                            le16(0)}));
 }
 
 TEST_F(UnitCardTest, TheComputersMorphTestsTheCostsItSends) {
@@ -390,7 +407,9 @@ TEST_F(UnitCardTest, ASacrificePaysFiveEachAndWaitsThreeSecondsAcrossTheClocksWr
             EXPECT_EQ(e.casterSide, 0);
             EXPECT_TRUE(e.isRequest());
             EXPECT_EQ(e.targetCount, 3);
-            EXPECT_EQ((std::vector<int16_t>(e.targetIds.begin(), e.targetIds.begin() + 3)), (std::vector<int16_t>{static_cast<int16_t>(us[0]->id), static_cast<int16_t>(us[1]->id), static_cast<int16_t>(us[2]->id)}));
+            EXPECT_EQ((std::vector<int16_t>(e.targetIds.begin(), e.targetIds.begin() + 3)),
+                      (std::vector<int16_t>{static_cast<int16_t>(us[0]->id), static_cast<int16_t>(us[1]->id),
+                                            static_cast<int16_t>(us[2]->id)}));
             EXPECT_EQ(e.targetX[2], 302);
             EXPECT_EQ(e.targetY[2], 270);
             EXPECT_EQ(e.action, 27);
@@ -432,7 +451,8 @@ TEST_F(UnitCardTest, TheMergeTakesFourAtATimeWhileWordTwoPays) {
     // The first four merge; the second four find 50 left of word 2 (the 510 ran here too).
     ASSERT_EQ(card.of(510).size(), 1u);
     EXPECT_EQ(wordAt(card.of(510)[0].payload, 8), 100);
-    EXPECT_EQ((std::vector<int32_t>(us[0]->partnerIds + 1, us[0]->partnerIds + 4)), (std::vector<int32_t>{us[1]->id, us[2]->id, us[3]->id}));
+    EXPECT_EQ((std::vector<int32_t>(us[0]->partnerIds + 1, us[0]->partnerIds + 4)),
+              (std::vector<int32_t>{us[1]->id, us[2]->id, us[3]->id}));
     for (int i = 1; i < 4; ++i) {
         const world::Unit& partner = *us[static_cast<size_t>(i)];
         ASSERT_EQ(testsupport::queueTypes(partner), std::vector<int16_t>{world::kOrderMerge}) << i;
@@ -547,8 +567,9 @@ TEST_F(UnitCardTest, TheSpellBookShowsTheKnownSpellsOfTheRevision) {
 }
 
 TEST_F(UnitCardTest, TheAbilityAndMorphButtonsOfBothRevisions) {
-    const std::vector<int> keys = {11, 0,  18, 2,  10, 47, 44, 37, 38, 39, 3,  1,  14, 9,  4,  8,  17, 12, 6,  5,  41, 21, 22,
-                                   30, 29, 40, 35, 43, 45, 49, 50, 51, 52, 53, 23, 7,  13, 24, 27, 28, 31, 32, 33, 48, 55};
+    const std::vector<int> keys = {11, 0,  18, 2,  10, 47, 44, 37, 38, 39, 3,  1,  14, 9,  4,
+                                   8,  17, 12, 6,  5,  41, 21, 22, 30, 29, 40, 35, 43, 45, 49,
+                                   50, 51, 52, 53, 23, 7,  13, 24, 27, 28, 31, 32, 33, 48, 55};
     struct Case {
         core::RevisionId revision;
         int abilityButtons;
