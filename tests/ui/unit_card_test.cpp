@@ -20,6 +20,7 @@
 #include "net/player_commands.h"
 #include "platform/byte_io.h"
 #include "platform/clock.h"
+#include "platform/messages.h"
 #include "rules/costs.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
@@ -600,6 +601,47 @@ TEST_F(UnitCardTest, TheAbilityAndMorphButtonsOfBothRevisions) {
         {"AUJX", "AUIX"}, {"AUXX", "AUKX"}, {"AADG", "ANGX"}, {"AEAX", "AEBX"}, {"AFOO", "AUIX"}};
     for (const auto& [target, source] : sources)
         EXPECT_EQ(ui::morphSource(makeTypeCode(target)), makeTypeCode(source)) << target;
+}
+
+TEST_F(UnitCardTest, ConversionPrefersTheHeroAndTakesItsModeFromTheModifiers) {
+    std::vector<world::Unit*> us = units(1, "AFOO", 10, 10);
+    world::Unit& h = hero(12, 10);
+    for (world::Unit* u : {us[0], &h}) u->orderMoveTo(20, 20, -1, 1, false, world::kPlaceReplace);
+    select({us[0], &h});
+    card.conversionSeconds = 30;
+    platform::setAsyncKeyFlags(platform::MK_SHIFT | platform::MK_ALT);
+    ui::startConvertingAround(0);
+    platform::setAsyncKeyFlags(0);
+    EXPECT_EQ(testsupport::queueTypes(h), (std::vector<int16_t>{world::kOrderMove, world::kOrderConvertAfter}));
+    EXPECT_EQ(testsupport::queueTypes(*us[0]), std::vector<int16_t>{world::kOrderMove});
+
+    // Without a hero or a unit able to convert, nothing.
+    card.conversionSeconds = 0;
+    select({us[0]});
+    ui::startConvertingAround(0);
+    EXPECT_EQ(testsupport::queueTypes(*us[0]), std::vector<int16_t>{world::kOrderMove});
+    EXPECT_EQ(panel.clicks, 2);
+}
+
+TEST_F(UnitCardTest, TheWindowButtonsCloseTheCardsPopupFirst) {
+    std::vector<world::Unit*> us = units(2, "AFOO", 10, 10);
+    selectAll(us);
+    panel.popup = 1;
+    ui::openUnitProductionA(0);
+    EXPECT_EQ(panel.popup, -1);
+    ASSERT_EQ(cardHooks.windows.size(), 1u);
+    EXPECT_EQ(cardHooks.windows[0], (std::pair<int32_t, int>{us[0]->id, 1}));
+    EXPECT_EQ(cardHooks.refreshes, std::vector<int>{1});
+
+    panel.popup = 13;
+    ui::openPickList(0);
+    EXPECT_EQ(panel.popup, -1);
+    EXPECT_EQ(screen.pickLists, 1);
+    // Another kind of popup stays open.
+    panel.popup = 5;
+    ui::openUnitProductionC(0);
+    EXPECT_EQ(panel.popup, 5);
+    EXPECT_EQ(cardHooks.windows.size(), 2u);
 }
 
 }  // namespace
