@@ -348,13 +348,13 @@ void sendBatch(const std::array<const Unit*, net::kMorphGroupMax>& units, int co
 
 bool spellBookContents(const Unit* hero, SpellBookRecord* record) {
     if (!hero) return false;
-    const int schools = earlierRevision() ? kEarlierSpellBookSchools : kSpellBookSchools;
     if (!record) {
         if (hero->isDead() || hero->hitPoints() <= 0) return false;
-        for (int school = 0; school < schools; ++school)
+        for (int school = 0; school < kSpellBookSchools; ++school)
             if (hero->sideHeroTableValue(school) > 0) return true;
         return false;
     }
+    const int schools = earlierRevision() ? kEarlierSpellBookSchools : kSpellBookSchools;
     const int spells = earlierRevision() ? kEarlierSpellBookSpells : kSpellBookSpells;
     *record = SpellBookRecord{};
     record->heroId = hero->id;

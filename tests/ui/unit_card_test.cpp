@@ -1,7 +1,7 @@
 // The command card's unit buttons on one machine: the morphs (what they send and when they send
 // nothing), the exact bytes of the unit commands, the brew and its refusal, the sacrifices' wait
-// across the clock's wrap, the merge, stop, the formations, the harvests, the spell book and the
-// ability and morph button tables of both revisions.
+// across the clock's wrap, the merge, stop, the formations, conversion, the windows, the harvests,
+// the spell book and the ability and morph button tables of both revisions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
