@@ -222,11 +222,12 @@ void rotateFormation(int step) {
     if (leader) reform(*leader);
 }
 
-// The three partners of a merge make for the leader's tile to join it.
-void joinMerge(Unit& partner, Unit& leader) {
-    partner.spellHeld = 0;
-    if (!partner.orders.empty()) partner.finishOrder(partner.orders.head()->order);
-    partner.orders.clearRecordList();
+// A merge order aimed at the leader replaces the unit's queue. The partners make for the
+// leader's tile; the leader's own order (aimed at itself) waits there until all three stand on it
+// and then merges the four.
+void queueMerge(Unit& unit, Unit& leader) {
+    if (!unit.orders.empty()) unit.finishOrder(unit.orders.head()->order);
+    unit.orders.clearRecordList();
     world::Order order;
     order.type = world::kOrderMerge;
     order.targetId = leader.id;
@@ -234,8 +235,8 @@ void joinMerge(Unit& partner, Unit& leader) {
     order.target = &leader;
     order.x = leader.tileX();
     order.y = leader.tileY();
-    partner.orders.appendRecord(order);
-    if (partner.lifeState == world::kLifeIdle) partner.runOrders();
+    unit.orders.appendRecord(order);
+    if (unit.lifeState == world::kLifeIdle) unit.runOrders();
 }
 
 // ---- the sacrifices
@@ -492,7 +493,12 @@ void mergeFourAEBX(int) {
         Unit& leader = *group[0];
         leader.partnerIds[0] = leader.id;
         for (int i = 1; i < kMergeGroup; ++i) leader.partnerIds[i] = group[i]->id;
-        for (int i = 1; i < kMergeGroup; ++i) joinMerge(*group[i], leader);
+        for (int i = 1; i < kMergeGroup; ++i) {
+            group[i]->spellHeld = 0;
+            queueMerge(*group[i], leader);
+        }
+        // Without its own order the leader would never look for its partners.
+        queueMerge(leader, leader);
     }
     cardServices().refreshCommandCard(kRefreshInPlace);
     clickSound();

@@ -30,6 +30,7 @@
 #include "ui/card_services.h"
 #include "ui/unit_card_actions.h"
 #include "world/building_services.h"
+#include "world/unit_order_helpers.h"
 
 namespace {
 
@@ -462,6 +463,25 @@ TEST_F(UnitCardTest, TheMergeTakesFourAtATimeWhileWordTwoPays) {
     }
     EXPECT_TRUE(us[4]->orders.empty());
     EXPECT_EQ(cardHooks.refreshes, std::vector<int>{0});
+}
+
+// The leader waits on its tile for its three partners and then merges the four into one "AEAX".
+TEST_F(UnitCardTest, FourMergedUnitsBecomeOne) {
+    const rules::ArmyType& type = striker("AEBX");
+    std::vector<world::Unit*> us;
+    for (int i = 0; i < 4; ++i) us.push_back(&placeUnit(type, 10 + (i == 3 ? 2 : 0), 10));
+    selectAll(us);
+    setStock(0, 0, 100, 0);
+    grant("PWSP");
+    ui::mergeFourAEBX(0);
+    ASSERT_EQ(testsupport::queueTypes(*us[0]), std::vector<int16_t>{world::kOrderMerge});
+    for (int step = 0; step < 20 && card.of(world::kSpawnUnitCode).empty(); ++step)
+        for (world::Unit* u : us)
+            if (!u->orders.empty()) body(*u).finish();
+    EXPECT_EQ(us[3]->tileX(), 10);
+    EXPECT_EQ(card.of(world::kRemoveObjectCode).size(), 4u);
+    ASSERT_EQ(card.of(world::kSpawnUnitCode).size(), 1u);
+    EXPECT_EQ(wordAt(card.of(world::kSpawnUnitCode)[0].payload, 8), static_cast<int16_t>(makeTypeCode("AEAX") & 0xFFFF));
 }
 
 TEST_F(UnitCardTest, StopEndsTheOrdersFromTheSpeakerOnAndLetsTheBuilderOut) {
