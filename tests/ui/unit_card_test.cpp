@@ -260,6 +260,13 @@ TEST_F(UnitCardTest, TheMorphCommandsCarryTheseBytes) {
     EXPECT_EQ(card.of(501)[0].payload,
               cat({le16(a), {0}, le16(-1), code4("AUIX"), {44, 14}, le16(0), le16(0), le16(0), le16(0)}));
     EXPECT_EQ(panel.clicks, 1);
+    // The "BAGR" button changes a building.
+    world::Building& bagr = site("BAGR", 301, 271);
+    select({&bagr});
+    ui::morphToAUIX(0);
+    ASSERT_EQ(card.of(501).size(), 2u);
+    EXPECT_EQ(card.of(501)[1].payload,
+              cat({le16(bagr.id), {0}, le16(-1), code4("AUIX"), {45, 15}, le16(0), le16(0), le16(0), le16(0)}));
 
     selectAll(us);
     ui::morphButtonHandler(1)(0);
