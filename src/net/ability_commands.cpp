@@ -72,6 +72,16 @@ world::Unit* syncedUnit(int32_t id, int32_t side) {
     return unit->isDead() ? nullptr : unit;
 }
 
+// A transform may also turn one of the side's buildings into a unit (a "BAGR" into an "AUIX").
+world::GameObject* syncedTransformSource(int32_t id, int32_t side) {
+    if (world::Unit* unit = syncedUnit(id, side)) return unit;
+    if (!validSide(side) || !checkUnitSync(id)) return nullptr;
+    world::ObjectRegistry* registry = world::objectRegistry();
+    world::GameObject* object = registry ? registry->findObject(id, side) : nullptr;
+    if (!object || object->kind != world::kBuilding || object->side != side) return nullptr;
+    return object;
+}
+
 void chargeCosts(int side, const std::array<int16_t, 4>& costs) {
     if (std::all_of(costs.begin(), costs.end(), [](int16_t cost) { return cost == 0; })) return;
     rules::spendResources(side, costs.data());
@@ -130,6 +140,11 @@ void morphOne(const MorphStep& step, int32_t sender) {
         } else {
             registry->deleteObjectByLogic(*old);
         }
+    } else if (world::GameObject* building = step.transform ? syncedTransformSource(step.unitId, step.side) : nullptr) {
+        nearX = building->figure ? building->figure->tileX : 0;
+        nearY = building->figure ? building->figure->tileY : 0;
+        services.playSoundAt("Morph.wav", nearX, nearY);
+        registry->deleteObjectByLogic(*building);
     }
     world::SpawnUnitRequest spawn;
     spawn.id = step.newId;
@@ -164,7 +179,9 @@ void writeCosts(platform::ByteWriter& out, const std::array<int16_t, 4>& costs) 
 bool allocateSingle(MorphCommand command, bool transform) {
     IdMutexLock lock;
     if (!playingWorld() || !validSide(command.side) || !costsValid(command.costs)) return false;
-    if (!syncedUnit(command.unitId, command.side) || !rules::findUnitType(command.code)) return false;
+    const bool found = transform ? syncedTransformSource(command.unitId, command.side) != nullptr
+                                 : syncedUnit(command.unitId, command.side) != nullptr;
+    if (!found || !rules::findUnitType(command.code)) return false;
     command.newId = reserveId(command.side);
     if (command.newId < 0) return false;
     sendToAll(transform ? kTransformUnitCode : kMorphUnitCode,

@@ -4,7 +4,7 @@
 // unit's mana for the machines that do not run it, an assassination's mark and reward, and a
 // unit's shout.
 //
-// A morph replaces the unit by a new one and so needs a new id. Like the creations it goes in
+// A morph replaces the unit (for a transform also a building) by a new unit and so needs a new id. Like the creations it goes in
 // two rounds: the controller of the units asks the host with new id -1; the host takes the side's
 // next free ids and resends the command with them to every machine, itself included, and each
 // machine then morphs. The costs are charged on every machine when the resend is carried out.

@@ -33,6 +33,7 @@
 #include "world/figures/figure.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
+#include "world/building.h"
 #include "world/unit.h"
 #include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
@@ -310,6 +311,33 @@ TEST_F(AbilityGame, TheLocalPlayerKeepsItsMorphedUnitSelected) {
         // Deleted with its figure: its id names nothing any more.
         EXPECT_EQ(machine.findUnit(2103), nullptr);
         EXPECT_EQ(services(machine).sounds, std::vector<std::string>{"Morph.wav"});  // a transform is always heard
+    }
+    EXPECT_TRUE(machines().digestsAgree());
+}
+
+// A transform may name one of the side's buildings: it goes with its figure and the unit stands
+// at its tile on every machine.
+TEST_F(AbilityGame, ATransformTurnsABuildingIntoAUnitEverywhere) {
+    world::BuildingStats stats;
+    stats.maxHp = stats.hp = 300;
+    machines().spawnBuildingEverywhere(2110, 1, makeTypeCode("BHBA"), 12, 14, stats);
+    world::Building* site = guest().findBuilding(2110);
+    ASSERT_NE(site, nullptr);
+    as(guest(), [&] { ASSERT_TRUE(net::sendTransformUnit(*site, makeTypeCode("AHAR"), nullptr)); });
+    machines().pumpAll();
+    const auto transforms = services(host()).sentPayloads(net::kTransformUnitCode);
+    ASSERT_EQ(transforms.size(), 1u);
+    net::MorphCommand transform;
+    ASSERT_TRUE(net::unpackTransformUnit(transforms[0].data(), kMorphBytes, transform));
+    for (int m = 0; m < 2; ++m) {
+        WorldMachine& machine = machines()[m];
+        SCOPED_TRACE(machine.name);
+        EXPECT_EQ(machine.findBuilding(2110), nullptr);
+        world::Unit* unit = living(machine, transform.newId);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(codeOf(*unit), makeTypeCode("AHAR"));
+        EXPECT_EQ(unit->tileX(), 12);
+        EXPECT_EQ(unit->tileY(), 14);
     }
     EXPECT_TRUE(machines().digestsAgree());
 }
