@@ -4,10 +4,10 @@
 // unit's mana for the machines that do not run it, an assassination's mark and reward, and a
 // unit's shout.
 //
-// A morph replaces the unit (for a transform also a building) by a new unit and so needs a new id. Like the creations it goes in
-// two rounds: the controller of the units asks the host with new id -1; the host takes the side's
-// next free ids and resends the command with them to every machine, itself included, and each
-// machine then morphs. The costs are charged on every machine when the resend is carried out.
+// A morph replaces the unit (a transform also a building) by a new unit and so needs a new id.
+// Like the creations it goes in two rounds: the controller of the units asks the host with new id
+// -1; the host takes the side's next free ids and resends the command with them to every machine,
+// itself included, and each machine then morphs. The costs are charged on every machine when the resend is carried out.
 //
 //   500 morph unit          19 bytes   s16 unit, s16 new id, byte side (bits 0-3) and sound
 //                                      (bit 4), u32 new code, tile x and y (low bytes), 4 x s16 costs
