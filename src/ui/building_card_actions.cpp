@@ -101,9 +101,8 @@ constexpr uint8_t kHostileOnly = 2;
 constexpr uint8_t kUnitsOnly = 1;
 constexpr uint8_t kLivingOnly = 4;
 
-// The exchange: 50 %, plus this much per level of the hero's skill 63, at most 90 %.
+// The exchange: 50 %, plus the scaled value of the hero's skill 63, at most 90 %.
 constexpr int kExchangeBaseRate = 50;
-constexpr int kExchangeRatePerSkillLevel = 5;
 constexpr int kExchangeMostRate = 90;
 constexpr int kExchangeSkill = 63;
 
@@ -435,7 +434,7 @@ void spawnAVBX(int) { spawnGroup(avbxTimer, kMostAVBX, kAVBXCost, "AVBX", {"BAS0
 int exchangeRate() {
     const int skill = rules::heroSkillTotal(localSide(), kExchangeSkill, 1, true);
     if (skill <= 0) return kExchangeBaseRate;
-    return std::min(kExchangeMostRate, kExchangeBaseRate + kExchangeRatePerSkillLevel * skill);
+    return std::min(kExchangeMostRate, kExchangeBaseRate + rules::scaleSkillValue(kExchangeSkill, skill, 1));
 }
 
 void openExchange(int) {
