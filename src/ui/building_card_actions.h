@@ -84,7 +84,47 @@ void useBKGAbility(world::Building& building);
 void useBPSSAbility(world::Building& building);
 void useBKLAbility(world::Building& building);
 
-// The availability tests of the card builder.
+// The availability tests of the card builder. Unless said, each asks that the selection's first
+// object be a finished building of the local side.
 bool isOwnFinishedBAGR(const world::GameObject* object);
+// "BATC", "BPCG", "BAPR" or "BPDU" (the "ABBX" spawn).
+bool canSpawnABBX();
+// "BAS0"-"BAS2" (the "AVBX" spawn).
+bool canSpawnAVBX();
+// "BPHE" or "BPHO", with race 6 or 7 or upgrade "PELC".
+bool canUseBPHAbility();
+// "BPCA" or "BPMT" (also under construction), with race 0 or 6 or upgrade "PHOL".
+bool canUseBPCAAbility();
+// "BKG0"-"BKG4" (also under construction), with race 15 or upgrade "PCNX".
+bool canUseBKGAbility();
+// "BPSS" (also under construction), with race 0 or upgrade "PSWS".
+bool canUseBPSSAbility();
+// For races 0, 6 and 13: a building "BKL0"-"BKL4", "BPCA" or "BPMT" is selected; other races
+// always pass.
+bool powerBuildingOfRace();
+// Race 13 with "BKL0"-"BKL4"; race 2 with "BKU0"-"BKU4"; race 11 with "BWL0" or "BWL1"; race 14
+// owning "PFAX" with "BKR0"-"BKR4"; race 10 with "BPAH"; race 18 with "BPDC" (never in the
+// earlier revision).
+bool canUseBKLAbility();
+bool raceBKUBuilding();
+bool raceBWLBuilding();
+bool canUseBKRAbility();
+bool canSpawnAtBPAH();
+bool canSpawnAADU();
+// The race's trading post ("BPMA" race 0, "BPQM" 12, "BPMI" 3, "BPTP" 1, "BPHS" 7, "BPTR" 10,
+// "BPME" 6, "BPHP" 18); with upgrade "PTRA" any of them.
+bool tradingPostAvailable();
+// 4 or more objects selected, all units of type "AEBX", within 30 tiles in x and in y.
+bool canMergeAEBX();
+// The unit has flag 0x10000, neither 4 nor 0x2000 (B: nor 0x800), is no hero and has no own name.
+bool canConvertA(const world::Unit& unit);
+bool canConvertB(const world::Unit& unit);
+
+// The exchange window's rate: 50, raised by the local hero's skill 63, at most 90.
+int exchangeRate();
+constexpr int kExchangeTitleText = 116;
+
+// The handlers' rate-limit timestamps forgotten (a new game; tests).
+void resetBuildingCardTimers();
 
 }  // namespace ui

@@ -65,6 +65,14 @@ public:
     virtual bool allSpellsOn() { return false; }
 
     // ---- building card (building_card_actions)
+    // The object information window on an object, opened as the popup.
+    virtual void openObjectInfoWindow(world::GameObject* /*object*/) {}
+    // The exchange window with its title (a game text) and its rate in percent, as the popup.
+    virtual void openExchangeWindow(int /*titleText*/, int /*rate*/) {}
+    // The computer player's target tests of the building powers: targets within 14 tiles of the
+    // building (hostile units of the power's kind, or anything hostile).
+    virtual bool abilityTargetsNear(const world::Building& /*building*/) { return false; }
+    virtual bool abilityTargetsNearAny(const world::Building& /*building*/) { return false; }
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.

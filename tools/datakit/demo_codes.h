@@ -16,4 +16,17 @@ inline constexpr const char* kDemoTransportCode = "AHWG";
 // The humans' guard house: no missile, a garrison of 4.
 inline constexpr const char* kDemoGarrisonCode = "BHGH";
 
+// What the command card acts on. A camp of both races whose button raises a group of militia,
+// and the militia.
+inline constexpr const char* kDemoSpawnBuildingCode = "BATC";
+inline constexpr const char* kDemoSpawnUnitCode = "ABBX";
+// A farm whose button turns it into a farmhand, and the farmhand's change into a yeoman, which
+// has a price of its own (70 of resource 1).
+inline constexpr const char* kDemoFarmCode = "BAGR";
+inline constexpr const char* kDemoMorphSource = "AUIX";
+inline constexpr const char* kDemoMorphTarget = "AUJX";
+// The dwarves' units take the brew (their race letter sets unit flag 0x2); the dwarves' barracks
+// researches it.
+inline constexpr const char* kDemoBrewUpgrade = "PDRU";
+
 }  // namespace datakit

@@ -67,6 +67,12 @@ const DemoUnit kCreatures[] = {{"ANWF", "Wolf", '-', 50, 5, 0, 1, false},
 // Race units after the creatures in the army table: the humans' transport.
 const DemoUnit kTransports[] = {{kDemoTransportCode, "Wagon", '-', 200, 0, 0, 2, false, 0, 8}};
 
+// Units of both races after the transport: the militia a camp raises, and the farmhand with the
+// yeoman it can become (kept in the humans' archive).
+const DemoUnit kCardUnits[] = {{kDemoSpawnUnitCode, "Militia", '-', 60, 4, 0, 1, false},
+                               {kDemoMorphSource, "Farmhand", '-', 50, 2, 0, 1, false},
+                               {kDemoMorphTarget, "Yeoman", '-', 90, 6, 0, 1, false}};
+
 std::string racesOf(char letter) {
     std::string races(20, '-');
     races[letter == 'H' ? 0 : 1] = letter;
@@ -172,7 +178,9 @@ const DemoExtraBuilding kExtraBuildings[] = {{kDemoTowerCodes[0], "Wall Tower", 
                                              {kDemoGarrisonCode, "Guard House", "H", 700, nullptr, '4'},
                                              {kDemoLaidWallCodes[0], "Stone Wall", "HD", 300, nullptr, '-'},
                                              {kDemoLaidWallCodes[1], "Stone Wall Corner", "HD", 300, nullptr, '-'},
-                                             {kDemoLaidWallCodes[2], "Stone Wall Gate", "HD", 400, nullptr, '-'}};
+                                             {kDemoLaidWallCodes[2], "Stone Wall Gate", "HD", 400, nullptr, '-'},
+                                             {kDemoSpawnBuildingCode, "Militia Camp", "HD", 600, nullptr, '-'},
+                                             {kDemoFarmCode, "Farm", "HD", 400, nullptr, '-'}};
 
 std::string racesOfLetters(const char* letters) {
     std::string races(20, '-');
@@ -220,6 +228,14 @@ std::string armyCfg() {
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + transport.code);
     }
+    for (const DemoUnit& unit : kCardUnits) {
+        ArmyCfgRow row;
+        row.code = unit.code;
+        row.races = racesOfLetters("HD");
+        row.name = unit.name;
+        armies.push_back(armyCfgRow(row));
+        list.push_back(std::string(" ") + unit.code);
+    }
     return cfgFileContent({{"[ARMIES]", armies},
                            {"[HEROES]", heroes},
                            {"[HEADINGS]", {"    Soldiers", "    Creatures"}},
@@ -254,9 +270,9 @@ std::string buildingCfg() {
         for (const char* keep : {"K0", "K1", "K2"}) {
             production.push_back(productionCfgRow(code(race.prefix, keep), r, {worker, "H-" + std::string(race.units[3].code)}, {}, 0));
         }
-        production.push_back(productionCfgRow(code(race.prefix, "BA"), r,
-                                              {std::string("1-") + race.units[1].code, std::string("2-") + race.units[2].code},
-                                              {code(race.prefix, "K0")}, 1));
+        std::vector<std::string> barracks = {std::string("1-") + race.units[1].code, std::string("2-") + race.units[2].code};
+        if (r == 'D') barracks.push_back(std::string("2-") + kDemoBrewUpgrade);
+        production.push_back(productionCfgRow(code(race.prefix, "BA"), r, barracks, {code(race.prefix, "K0")}, 1));
         construction.push_back(constructionCfgRow(r, '0', {"1-" + code(race.prefix, "K0"), "1-" + code(race.prefix, "BA"),
                                                            "1-" + code(race.prefix, "MN"), "2-" + code(race.prefix, "TW")}));
         construction.push_back(constructionCfgRow(r, '1', {"2-" + code(race.prefix, "K1"), "3-" + code(race.prefix, "K2")}));
@@ -323,6 +339,7 @@ world::UnitStats demoUnitStats(const std::string& wanted, int side, int level) {
         for (int i = 0; i < 3; ++i) rows.push_back(&race.units[i]);
     for (const DemoUnit& creature : kCreatures) rows.push_back(&creature);
     for (const DemoUnit& transport : kTransports) rows.push_back(&transport);
+    for (const DemoUnit& unit : kCardUnits) rows.push_back(&unit);
     for (size_t row = 0; row < rows.size(); ++row) {
         const DemoUnit& unit = *rows[row];
         if (wanted != unit.code) continue;
@@ -367,6 +384,7 @@ std::string helpCfg() {
         lines.push_back({std::string("[") + b.code + "_Lin1]", b.name});
     }
     for (const DemoUnit& unit : kTransports) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
+    for (const DemoUnit& unit : kCardUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     return "// Help texts\r\n" + keyedFileContent(lines);
 }
 
@@ -395,6 +413,10 @@ std::string namesCfg() {
     for (const DemoUnit& transport : kTransports) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
         lines.push_back({key, transport.name});
+    }
+    for (const DemoUnit& unit : kCardUnits) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, unit.name});
     }
     lines.push_back({"[ARMY_HEAD000]", "Soldiers"});
     lines.push_back({"[ARMY_HEAD001]", "Creatures"});
@@ -462,6 +484,11 @@ bool writeDemoGameData(const std::string& installFolder) {
         }
         for (const DemoUnit& unit : kTransports) {
             if (unit.code[1] != race.letter) continue;
+            entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
+            items.push_back({"Army", unit.name, unit.code});
+        }
+        for (const DemoUnit& unit : kCardUnits) {
+            if (race.letter != 'H') continue;
             entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
             items.push_back({"Army", unit.name, unit.code});
         }
