@@ -27,12 +27,15 @@
 #include "rules/hero_record.h"
 #include "rules/mercenary_table.h"
 #include "rules/type_code.h"
+#include "ui/building_card_actions.h"
+#include "ui/command_card.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
 #include "ui/map_action.h"
 #include "ui/mouse_schemes.h"
 #include "ui/screen_state.h"
+#include "ui/unit_card_actions.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "view/view_overlays.h"
@@ -419,6 +422,10 @@ void openGameScreen() {
     screen.mouseScheme = core::preferences().rightClickInterface ? rightClickScheme : classicScheme;
     screenState().clearScreenState();
     setDefaultKeyMap();
+    // A new game starts with an empty card and no button waiting out its rate limit.
+    clearCommandCard();
+    resetUnitCardLimits();
+    resetBuildingCardTimers();
     // The clock runs on from the game time set up (a loaded game's own): only the real-time
     // reference restarts, so the time spent loading is not counted.
     core::setGameClock(core::gameTime());
