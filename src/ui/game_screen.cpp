@@ -27,6 +27,7 @@
 #include "rules/hero_record.h"
 #include "rules/mercenary_table.h"
 #include "rules/type_code.h"
+#include "ui/game_keys.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
@@ -347,7 +348,7 @@ void onKey(InterfaceEvent& event) {
         if (gfx::Display* d = display()) d->saveScreenshot(-1, 0, 0, 0, nullptr);
         showGlobalText(kScreenshotText, 2, 2);
     }
-    if (screen.gameScreenState == kStateRunning) services.handleGameKey(event.value, event.flags);
+    if (screen.gameScreenState == kStateRunning) handleGameKey(event.value, event.flags);
 }
 
 // Kinds 1-4: the popup first, then the mouse scheme and the action it fills.
@@ -474,8 +475,8 @@ int gameScreenCallback(InterfaceEvent& event) {
         case kEventLeftUp:
         case kEventRightDown:
         case kEventRightUp: updatePointerCursor(event); break;
-        case kEventWheelUp: gameScreenServices().handleGameKey(kKeyPreviousRecruiter, event.flags); break;
-        case kEventWheelDown: gameScreenServices().handleGameKey(kKeyNextRecruiter, event.flags); break;
+        case kEventWheelUp: handleGameKey(kKeyPreviousRecruiter, event.flags); break;
+        case kEventWheelDown: handleGameKey(kKeyNextRecruiter, event.flags); break;
         default: break;
     }
     return 0;
