@@ -45,6 +45,7 @@
 #include "world/experience.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/figure_services.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
 #include "world/unit.h"
@@ -443,24 +444,25 @@ void stepTooltipLevel() {
 void selectNearestUnits(bool inView, bool sameType) {
     world::ObjectRegistry* r = registry();
     world::FigureMap* map = world::figureMap();
-    view::GameView* v = view::gameView();
-    if (!r || !map || !v) return;
+    const world::FigureServices& figures = world::figureServices();
+    if (!r || !map || !figures.viewExists()) return;
     int32_t typeCode = -1;
     if (sameType) {
         Unit* first = asUnit(r->firstObject());
         if (!first || !first->figure) return;
         typeCode = static_cast<int32_t>(first->figure->code);
     }
+    const world::FigureRect view = figures.viewTiles();
     int fromX = 0, fromY = 0, toX = kSearchDefault, toY = kSearchDefault;
     if (inView) {
-        fromX = v->viewX() - 1;
-        fromY = v->viewY() - 1;
-        toX = v->viewX() + v->viewWidthTiles() - 1;
-        toY = v->viewY() + v->viewHeightTiles() - 1;
+        fromX = view.x - 1;
+        fromY = view.y - 1;
+        toX = view.x + view.width - 1;
+        toY = view.y + view.height - 1;
     }
     world::Figure* found[kNearestUnits] = {};
     const int n = map->nearestArmyFiguresOfSide(localSide(), found, kNearestUnits, fromX, fromY, toX, toY,
-                                                v->viewCentreX(), v->viewCentreY(), typeCode);
+                                                view.x + view.width / 2, view.y + view.height / 2, typeCode);
     r->deselectAll();
     for (int i = 0; i < n; ++i)
         if (found[i] && found[i]->owner) found[i]->owner->toggleSelect(false);
@@ -754,11 +756,11 @@ Unit* findAbilityUser(TypeCode typeCode, int mana, bool selectionOnly) {
     for (GameObject* o = r->firstObject(); o; o = o->selNext)
         if (Unit* unit = asUnit(o); fits(unit)) return unit;
     if (selectionOnly || !world::ObjectRegistry::validSide(side)) return nullptr;
-    view::GameView* v = view::gameView();
-    if (!v) return nullptr;
+    const world::FigureServices& figures = world::figureServices();
+    if (!figures.viewExists()) return nullptr;
     // The army figures in view, row by row from the top, each row from the left.
-    const int left = v->viewX(), top = v->viewY();
-    const int right = left + v->viewWidthTiles() - 1, bottom = top + v->viewHeightTiles() - 1;
+    const world::FigureRect view = figures.viewTiles();
+    const int left = view.x, top = view.y, right = view.x + view.width - 1, bottom = view.y + view.height - 1;
     Unit* best = nullptr;
     for (GameObject* o = r->sideList(side); o; o = o->sideNext) {
         Unit* unit = asUnit(o);
