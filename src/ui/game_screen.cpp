@@ -337,18 +337,20 @@ void onTick(InterfaceEvent& event) {
 void onKey(InterfaceEvent& event) {
     GameScreenServices& services = gameScreenServices();
     if (services.retinueScreenShown()) return;
+    // A key event carries its key code in the control field.
+    const int32_t key = event.control;
     if (services.sceneRunning()) {
-        if (event.value == kKeySpace || event.value == kKeyEnter || event.value == kKeyEscape) services.sceneKey(event.value);
+        if (key == kKeySpace || key == kKeyEnter || key == kKeyEscape) services.sceneKey(key);
         return;
     }
     holdOrderLines(event.flags);
     if (view::PopupSlot* popup = popupSlot(); popup && popup->key(event)) return;
     if (!screen.screenOpen) return;
-    if (event.value == kKeyF9) {
+    if (key == kKeyF9) {
         if (gfx::Display* d = display()) d->saveScreenshot(-1, 0, 0, 0, nullptr);
         showGlobalText(kScreenshotText, 2, 2);
     }
-    if (screen.gameScreenState == kStateRunning) handleGameKey(event.value, event.flags);
+    if (screen.gameScreenState == kStateRunning) handleGameKey(key, event.flags);
 }
 
 // Kinds 1-4: the popup first, then the mouse scheme and the action it fills.

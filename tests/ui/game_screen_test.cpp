@@ -571,7 +571,7 @@ TEST_F(GameScreenTest, StartEquipmentSendsExactBytesForEachFilledPlace) {
     frontend::localPlayer() = 0;
 }
 
-// Keys: a scene takes only its three keys, the retinue screen all, an open popup first; the
+// Keys (the code in the event's control field): a scene takes only its three keys, the retinue screen all, an open popup first; the
 // others reach the key handler (Alt+I opens the start window; F9 takes a screenshot and is no
 // key of the handler's). The wheel's steps are the key handler's tests.
 TEST_F(GameScreenTest, KeysReachTheirHandlers) {
@@ -597,7 +597,9 @@ TEST_F(GameScreenTest, KeysReachTheirHandlers) {
         services.scene = c.scene;
         services.retinue = c.retinue;
         if (c.popup) gameView_->overlays().popup().openPopup(std::make_unique<TestPopup>(nullptr));
-        send(event(ui::kEventKey, c.value));
+        ui::InterfaceEvent key = event(ui::kEventKey);
+        key.control = c.value;  // a key event's code
+        send(key);
         EXPECT_EQ(services.calls, c.calls);
         gameView_->overlays().popup().closePopup();
     }
