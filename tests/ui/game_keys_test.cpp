@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "audio/announcer.h"
+#include "core/game_clock.h"
 #include "core/game_text.h"
 #include "datakit/cfg_table_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
 #include "map_action_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -27,6 +29,7 @@
 #include "ui/game_keys.h"
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
+#include "ui/object_info.h"
 #include "ui/popup_window.h"
 #include "ui/unit_card_actions.h"
 #include "view/view_overlays.h"
@@ -493,6 +496,62 @@ TEST_F(GameKeys, TabAndTheWheelStepThroughRecruitingBuildings) {
         EXPECT_EQ(registry().firstObject(), &ral);
     }
     ui::gameScreen().screenOpen = 0;
+}
+
+// The fixed keys and action keys that change the game's speed, the tooltip level and the pause,
+// and that move the view: each from a known state, with the global line's text where one shows.
+TEST_F(GameKeys, SpeedTooltipPauseAndViewKeys) {
+    const std::string texts = "1000\r\n[0067] Tips 0\r\n[0068] Tips 1\r\n[0069] Tips 2\r\n[0088] Paused\r\n"
+                              "[0090] Speed 2\r\n[0091] Speed 3\r\n[0092] Speed 4\r\n[0093] Speed 5\r\n";
+    ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
+    world::Unit& u = soldier(33, 17);
+    frontend::playerHeader(0).startX = 44;
+    frontend::playerHeader(0).startY = 28;
+    const struct {
+        const char* name;
+        int16_t speed;
+        int mode;
+        int32_t key;
+        int16_t speedAfter;
+        const char* line;  // null: the line keeps its text
+    } cases[] = {
+        {"+ faster", 3, frontend::kSinglePlayer, '+', 4, "Speed 4"},
+        {"= faster", 4, frontend::kSinglePlayer, '=', 5, "Speed 5"},
+        {"= at the top", 5, frontend::kSinglePlayer, '=', 5, "Speed 5"},
+        {"+ while paused", 0, frontend::kSinglePlayer, '+', 0, nullptr},
+        {"- slower", 3, frontend::kSinglePlayer, '-', 2, "Speed 2"},
+        {"- at the bottom", 1, frontend::kSinglePlayer, '-', 1, nullptr},
+        {"+ in a multiplayer game", 3, frontend::kMultiplayer, '+', 3, nullptr},
+        {"F12 pauses", 3, frontend::kSinglePlayer, 277, 0, "Paused"},
+        {"F12 in a multiplayer game", 3, frontend::kMultiplayer, 277, 3, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::gameClock().speed = c.speed;
+        frontend::gameMode() = static_cast<frontend::GameModeValue>(c.mode);
+        effects_.messageLines().setMessageLineText("", -1);
+        EXPECT_TRUE(key(c.key));
+        EXPECT_EQ(core::gameClock().speed, c.speedAfter);
+        EXPECT_STREQ(effects_.messageLines().globalLine().text, c.line ? c.line : "");
+    }
+    core::gameClock().speed = core::kDefaultGameSpeed;
+    frontend::gameMode() = frontend::kSinglePlayer;
+
+    // Alt+H steps the tooltip level 0, 1, 2, 0 and names it.
+    ui::setTooltipLevel(1);
+    EXPECT_TRUE(key(472));
+    EXPECT_EQ(ui::tooltipLevel(), 2);
+    EXPECT_STREQ(effects_.messageLines().globalLine().text, "Tips 2");
+    EXPECT_TRUE(key(472));
+    EXPECT_EQ(ui::tooltipLevel(), 0);
+
+    // Home: the side's start; "`": the selection's first object.
+    EXPECT_TRUE(key(264));
+    EXPECT_TRUE(centredOn(44, 28));
+    frontend::playerHeader(0) = frontend::PlayerHeader{};
+    select({&u});
+    EXPECT_TRUE(key('`'));
+    EXPECT_TRUE(centredOn(33, 17));
 }
 
 // With input off or the game paused by a network player no key does anything.
