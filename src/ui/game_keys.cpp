@@ -455,8 +455,10 @@ void selectNearestUnits(bool inView, bool sameType) {
     const world::FigureRect view = figures.viewTiles();
     int fromX = 0, fromY = 0, toX = kSearchDefault, toY = kSearchDefault;
     if (inView) {
-        fromX = view.x - 1;
-        fromY = view.y - 1;
+        // At the map's edge the widened view starts at 0: the search reads a negative tile as
+        // "the view's centre" and would lose the view's left or top half.
+        fromX = std::max(view.x - 1, 0);
+        fromY = std::max(view.y - 1, 0);
         toX = view.x + view.width - 1;
         toY = view.y + view.height - 1;
     }

@@ -554,6 +554,46 @@ TEST_F(GameKeys, SpeedTooltipPauseAndViewKeys) {
     EXPECT_TRUE(centredOn(33, 17));
 }
 
+// Ctrl+A, Ctrl+Z, Ctrl+S and Ctrl+T: the own units nearest the view's centre take the selection,
+// on the whole map or in the view widened by a tile at the left and top, of any type or of the
+// type of the selection's first unit. With the view at the map's corner its widened rectangle
+// starts at tile 0 (a unit left of the view's centre is still found).
+TEST_F(GameKeys, CtrlKeysSelectTheOwnUnitsNearTheView) {
+    const auto put = [&](int x, int y, int16_t side, const char* code) -> world::Unit& {
+        world::Unit& u = soldier(x, y, side, 10, code);
+        u.figure->replaceAtOwnTile();
+        return u;
+    };
+    world::Unit& nearA = put(10, 7, 0, "AFOO");
+    world::Unit& nearB = put(3, 4, 0, "ABAR");
+    world::Unit& farA = put(28, 25, 0, "AFOO");
+    world::Unit& farB = put(30, 3, 0, "ABAR");
+    put(11, 7, 1, "AFOO");  // another side's
+    const auto selected = [&] {
+        std::vector<world::GameObject*> out;
+        for (world::GameObject* o : std::initializer_list<world::GameObject*>{&nearA, &nearB, &farA, &farB})
+            if (o->isSelected()) out.push_back(o);
+        return out;
+    };
+    const struct {
+        const char* name;
+        int32_t key;
+        std::vector<world::GameObject*> expected;
+    } cases[] = {
+        {"Ctrl+A", 1, {&nearA, &nearB, &farA, &farB}},
+        {"Ctrl+Z", 26, {&nearA, &farA}},
+        {"Ctrl+S", 19, {&nearA, &nearB}},
+        {"Ctrl+T", 20, {&nearA}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        select({&nearA});
+        EXPECT_TRUE(key(c.key));
+        EXPECT_EQ(selected(), c.expected);
+        EXPECT_EQ(registry().countObjects(), static_cast<int>(c.expected.size()));
+    }
+}
+
 // With input off or the game paused by a network player no key does anything.
 TEST_F(GameKeys, NothingWithInputOffOrANetworkPause) {
     ui::setCardButton(0, recordPress, 1, true);
