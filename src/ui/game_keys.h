@@ -25,7 +25,7 @@ struct ChatState {
     int16_t chatTarget = 0;
 };
 ChatState& chatState();
-// A new game screen: the chat line closed, the buttons' and keys' waits over.
+// A new game screen: the chat line closed, to all.
 void resetGameKeys();
 
 // The ability keys whose code is `key`, in order, until one is used.

@@ -422,6 +422,7 @@ void openGameScreen() {
     screen.mouseScheme = core::preferences().rightClickInterface ? rightClickScheme : classicScheme;
     screenState().clearScreenState();
     setDefaultKeyMap();
+    resetGameKeys();
     // The clock runs on from the game time set up (a loaded game's own): only the real-time
     // reference restarts, so the time spent loading is not counted.
     core::setGameClock(core::gameTime());
