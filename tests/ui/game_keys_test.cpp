@@ -13,6 +13,7 @@
 #include "audio/announcer.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
+#include "core/revision.h"
 #include "datakit/cfg_table_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
@@ -209,6 +210,20 @@ TEST_F(GameKeys, AbilityKeysComeBeforeTheActionKeys) {
     EXPECT_EQ(card.abilities[0], (AbilityCall{AbilityRoutine::abilityEffectEZ32, &strong, 1, false}));
     EXPECT_EQ(strong.mana, 0);
     EXPECT_EQ(sentCount(517), 1);
+}
+
+// The earlier revision has no ability keys 48-55: "A" presses the card's icon 3 even for an
+// "AIMX" with the mana.
+TEST_F(GameKeys, TheEarlierRevisionHasNoLaterAbilityKeys) {
+    core::setRevision(core::RevisionId::Earlier);
+    ui::setBuiltInKeyMap(ui::keyMap());
+    ui::setCardButton(2, recordPress, 3, true);
+    world::Unit& user = caster("AIMX", 5, 5, 100);
+    EXPECT_TRUE(key('A'));
+    EXPECT_EQ(pressed, std::vector<int>{2});
+    EXPECT_TRUE(card.abilities.empty());
+    EXPECT_EQ(user.mana, 100);
+    core::setRevision(core::RevisionId::Current);
 }
 
 // A selected user comes first; without one the user in view highest up (then leftmost); a unit
