@@ -215,7 +215,10 @@ TEST_F(GameKeys, AbilityKeysComeBeforeTheActionKeys) {
 // The earlier revision has no ability keys 48-55: "A" presses the card's icon 3 even for an
 // "AIMX" with the mana.
 TEST_F(GameKeys, TheEarlierRevisionHasNoLaterAbilityKeys) {
-    core::setRevision(core::RevisionId::Earlier);
+    struct EarlierRevision {
+        EarlierRevision() { core::setRevision(core::RevisionId::Earlier); }
+        ~EarlierRevision() { core::setRevision(core::RevisionId::Current); }
+    } earlier;
     ui::setBuiltInKeyMap(ui::keyMap());
     ui::setCardButton(2, recordPress, 3, true);
     world::Unit& user = caster("AIMX", 5, 5, 100);
@@ -223,7 +226,6 @@ TEST_F(GameKeys, TheEarlierRevisionHasNoLaterAbilityKeys) {
     EXPECT_EQ(pressed, std::vector<int>{2});
     EXPECT_TRUE(card.abilities.empty());
     EXPECT_EQ(user.mana, 100);
-    core::setRevision(core::RevisionId::Current);
 }
 
 // A selected user comes first; without one the user in view highest up (then leftmost); a unit
