@@ -59,6 +59,29 @@ public:
     virtual void openBuildingWindowOn(const ProductionList& /*list*/, int /*mode*/) {}
 
     // ---- keys (game_keys)
+    // The hero's stored charges of a side: the boost and the heal (the refusal voice without one).
+    virtual void useStoredHeroBoost(int /*side*/) {}
+    virtual void useStoredHeroHeal(int /*side*/) {}
+    // Whether the side's quest record is set (the hero sheet then shows it).
+    virtual bool sideQuestRecord(int /*side*/) const { return false; }
+    // The saving of the game: whether the running game forbids it, and the save itself (true
+    // when it was written).
+    virtual bool savingForbidden() const { return false; }
+    virtual bool saveGame() { return false; }
+    // The behaviour profile of the selection (Ctrl+F).
+    virtual void setSelectionProfile(int /*profile*/) {}
+    // Windows opened as the popup by the keys (an open one is kept): the inventory, the hero
+    // sheet in a mode on the side's quest record, the save window (mode 1 loads), a message window
+    // of a kind with five game texts, the game menu, the options, the tribute and the network
+    // status.
+    virtual void openInventoryWindow() {}
+    virtual void openHeroSheetWindow(int /*mode*/) {}
+    virtual void openSaveWindow(int /*mode*/) {}
+    virtual void openMessageWindow(int /*kind*/, const int16_t (& /*texts*/)[5]) {}
+    virtual void openGameMenuWindow() {}
+    virtual void openOptionsWindow() {}
+    virtual void openTributeWindow() {}
+    virtual void openNetworkStatusWindow() {}
 
     // ---- unit card (unit_card_actions)
     // The game's all-spells switch: every hero's spell book shows every spell.

@@ -13,8 +13,20 @@ class Unit;
 
 namespace ui {
 
-// True when the key was used.
+// True when the key was used. The modifiers are the interface's event flags (Shift 8); without
+// them those of the last key message are read.
 bool handleGameKey(int32_t key);
+bool handleGameKey(int32_t key, int32_t flags);
+
+// The chat line typed into the global message line: whether it is open and to whom it goes
+// (0 all, 1 allies, 2 enemies).
+struct ChatState {
+    uint8_t chatOpen = 0;
+    int16_t chatTarget = 0;
+};
+ChatState& chatState();
+// A new game screen: the chat line closed, to all.
+void resetGameKeys();
 
 // The ability keys whose code is `key`, in order, until one is used.
 bool abilityKeyPressed(int32_t key);

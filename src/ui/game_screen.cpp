@@ -29,6 +29,7 @@
 #include "rules/type_code.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
+#include "ui/game_keys.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
@@ -339,18 +340,20 @@ void onTick(InterfaceEvent& event) {
 void onKey(InterfaceEvent& event) {
     GameScreenServices& services = gameScreenServices();
     if (services.retinueScreenShown()) return;
+    // A key event carries its key code in the control field.
+    const int32_t key = event.control;
     if (services.sceneRunning()) {
-        if (event.value == kKeySpace || event.value == kKeyEnter || event.value == kKeyEscape) services.sceneKey(event.value);
+        if (key == kKeySpace || key == kKeyEnter || key == kKeyEscape) services.sceneKey(key);
         return;
     }
     holdOrderLines(event.flags);
     if (view::PopupSlot* popup = popupSlot(); popup && popup->key(event)) return;
     if (!screen.screenOpen) return;
-    if (event.value == kKeyF9) {
+    if (key == kKeyF9) {
         if (gfx::Display* d = display()) d->saveScreenshot(-1, 0, 0, 0, nullptr);
         showGlobalText(kScreenshotText, 2, 2);
     }
-    if (screen.gameScreenState == kStateRunning) services.handleGameKey(event.value, event.flags);
+    if (screen.gameScreenState == kStateRunning) handleGameKey(key, event.flags);
 }
 
 // Kinds 1-4: the popup first, then the mouse scheme and the action it fills.
@@ -422,7 +425,9 @@ void openGameScreen() {
     screen.mouseScheme = core::preferences().rightClickInterface ? rightClickScheme : classicScheme;
     screenState().clearScreenState();
     setDefaultKeyMap();
-    // A new game starts with an empty card and no button waiting out its rate limit.
+    // A new game starts with a closed chat line, an empty card and no button waiting out its rate
+    // limit.
+    resetGameKeys();
     clearCommandCard();
     resetUnitCardLimits();
     resetBuildingCardTimers();
@@ -481,8 +486,8 @@ int gameScreenCallback(InterfaceEvent& event) {
         case kEventLeftUp:
         case kEventRightDown:
         case kEventRightUp: updatePointerCursor(event); break;
-        case kEventWheelUp: gameScreenServices().handleGameKey(kKeyPreviousRecruiter, event.flags); break;
-        case kEventWheelDown: gameScreenServices().handleGameKey(kKeyNextRecruiter, event.flags); break;
+        case kEventWheelUp: handleGameKey(kKeyPreviousRecruiter, event.flags); break;
+        case kEventWheelDown: handleGameKey(kKeyNextRecruiter, event.flags); break;
         default: break;
     }
     return 0;

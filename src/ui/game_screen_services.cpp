@@ -2,6 +2,8 @@
 #include "ui/game_screen_services.h"
 
 #include "net/player_commands.h"
+#include "ui/building_card_actions.h"
+#include "ui/unit_card_actions.h"
 #include "world/unit_services.h"
 
 namespace ui {
@@ -13,6 +15,9 @@ GameScreenServices* installed = nullptr;
 void GameScreenServices::sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
     world::unitServices().sendCommand(code, payload, length, true);
 }
+
+void GameScreenServices::openBuildingWindow() { ui::openBuildingWindow(0); }
+void GameScreenServices::openPickList() { ui::openPickList(0); }
 
 void GameScreenServices::sendTimerState() { net::sendTimerState(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Interim: what the game screen, its mouse schemes and its map actions ask of the parts around
-// them that are not built yet: the key handler, the control panel and its minimap, the popups
+// them that are not built yet: the control panel and its minimap, the popups
 // that open from the map, the scripted scenes and the triggers, the computer players, the host's
 // world tick, the retinue screen and the sound distances. Until those parts are built the
 // defaults do nothing (or answer "none"). Tests install a recording subclass; each part installs
@@ -14,9 +14,6 @@ namespace ui {
 class GameScreenServices {
 public:
     virtual ~GameScreenServices() = default;
-
-    // Keys and the wheel of the game screen (the key map, the hotkeys and the groups' keys).
-    virtual void handleGameKey(int32_t /*code*/, int32_t /*flags*/) {}
 
     // The control panel strip: its callback (screen 123), its per-tick refresh, marking it all
     // dirty, its pointer handler for moves over it, the hover display of the object under the
@@ -34,11 +31,12 @@ public:
     virtual void openMinimap() {}
     virtual bool minimapPointToTile(int /*x*/, int /*y*/, int& /*tileX*/, int& /*tileY*/) { return false; }
 
-    // Windows that open from the map: a building's window, the pick list of the selection, the
-    // start window with the victory conditions (true when it has something to show; it is then
-    // opened as the popup unless `open` is false), the waiting message of a multiplayer start.
-    virtual void openBuildingWindow() {}
-    virtual void openPickList() {}
+    // Windows that open from the map: a building's window and the pick list of the selection (the
+    // command card's by default), the start window with the victory conditions (true when it has
+    // something to show; it is then opened as the popup unless `open` is false), the waiting
+    // message of a multiplayer start.
+    virtual void openBuildingWindow();
+    virtual void openPickList();
     virtual bool showStartWindow(bool /*open*/) { return false; }
     virtual void openWaitingMessage() {}
 

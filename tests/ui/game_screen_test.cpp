@@ -55,7 +55,6 @@ using Bytes = std::vector<uint8_t>;
 // counted).
 class Recorder : public ui::GameScreenServices {
 public:
-    void handleGameKey(int32_t code, int32_t) override { note("key " + std::to_string(code)); }
     void refreshControlPanel() override { ++panelRefreshes; }
     void markPanelAllDirty() override { note("panelDirty"); }
     bool controlPanelExists() const override { return true; }
@@ -572,26 +571,25 @@ TEST_F(GameScreenTest, StartEquipmentSendsExactBytesForEachFilledPlace) {
     frontend::localPlayer() = 0;
 }
 
-// Keys and the wheel: a scene takes only its three keys, the retinue screen all, an open popup
-// first; F9 and the others reach the key handler; wheel up and down are Shift+Tab and Tab.
-TEST_F(GameScreenTest, KeysAndWheelReachTheirHandlers) {
+// Keys (the code in the event's control field): a scene takes only its three keys, the retinue screen all, an open popup first; the
+// others reach the key handler (Alt+I opens the start window; F9 takes a screenshot and is no
+// key of the handler's). The wheel's steps are the key handler's tests.
+TEST_F(GameScreenTest, KeysReachTheirHandlers) {
     openRunning(false);
+    constexpr int32_t kAltI = 473;
     const struct {
         const char* name;
-        int kind;
         int32_t value;
         bool scene, retinue, popup;
         std::vector<std::string> calls;
     } cases[] = {
-        {"a key", ui::kEventKey, 'x' - 'a' + 1, false, false, false, {"key 24"}},
-        {"F9", ui::kEventKey, 274, false, false, false, {"key 274"}},
-        {"wheel up", ui::kEventWheelUp, 0, false, false, false, {"key 11"}},
-        {"wheel down", ui::kEventWheelDown, 0, false, false, false, {"key 9"}},
-        {"escape in a scene", ui::kEventKey, 27, true, false, false, {"sceneKey 27"}},
-        {"space in a scene", ui::kEventKey, 32, true, false, false, {"sceneKey 32"}},
-        {"another key in a scene", ui::kEventKey, 9, true, false, false, {}},
-        {"retinue screen", ui::kEventKey, 13, false, true, false, {}},
-        {"popup takes the key", ui::kEventKey, 13, false, false, true, {}},
+        {"a key", kAltI, false, false, false, {"startWindow open"}},
+        {"F9", 274, false, false, false, {}},
+        {"escape in a scene", 27, true, false, false, {"sceneKey 27"}},
+        {"space in a scene", 32, true, false, false, {"sceneKey 32"}},
+        {"another key in a scene", kAltI, true, false, false, {}},
+        {"retinue screen", kAltI, false, true, false, {}},
+        {"popup takes the key", kAltI, false, false, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,7 +597,9 @@ TEST_F(GameScreenTest, KeysAndWheelReachTheirHandlers) {
         services.scene = c.scene;
         services.retinue = c.retinue;
         if (c.popup) gameView_->overlays().popup().openPopup(std::make_unique<TestPopup>(nullptr));
-        send(event(c.kind, c.value));
+        ui::InterfaceEvent key = event(ui::kEventKey);
+        key.control = c.value;  // a key event's code
+        send(key);
         EXPECT_EQ(services.calls, c.calls);
         gameView_->overlays().popup().closePopup();
     }

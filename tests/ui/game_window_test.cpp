@@ -3,7 +3,10 @@
 // along the bottom, a box dragged over side 0's four units and a right click on open ground to
 // their right send them there: their old place shows the ground again, the pixels round the
 // target change, and the units the program lists when it ends stand round the target. The
-// pointer resting on the screen's right edge then scrolls the view. Once per back-buffer format.
+// pointer resting on the screen's right edge then scrolls the view. A second game stores the
+// boxed group with Ctrl+1, drops the selection with a click on open ground and takes it back
+// with "1"; scrolled away, "1" again brings the view back over the group. Once per back-buffer
+// format.
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
 #include "datakit/interface_writer.h"
@@ -17,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -66,6 +70,40 @@ std::vector<UnitLine> unitLines(const std::string& text) {
         if (words >> word && word == "unit" && words >> unit.code >> unit.x >> unit.y) units.push_back(unit);
     }
     return units;
+}
+
+// The numbers of the "selected <n>" lines, in order.
+std::vector<int> selectionSizes(const std::string& text) {
+    std::vector<int> sizes;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word;
+        int n = 0;
+        if (words >> word && word == "selected" && words >> n) sizes.push_back(n);
+    }
+    return sizes;
+}
+
+// The last "view <x> <y>" line; (-1, -1) without one.
+std::pair<int, int> viewLine(const std::string& text) {
+    std::pair<int, int> at{-1, -1};
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string word;
+        int x = 0, y = 0;
+        if (words >> word && word == "view" && words >> x >> y) at = {x, y};
+    }
+    return at;
+}
+
+// Whether `part` occurs in `whole` in order (not necessarily side by side).
+bool inOrder(const std::vector<int>& whole, const std::vector<int>& part) {
+    size_t next = 0;
+    for (int n : whole)
+        if (next < part.size() && n == part[next]) ++next;
+    return next == part.size();
 }
 
 class GameWindow : public ::testing::TestWithParam<bool> {
@@ -179,6 +217,85 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
     int near = 0;
     for (const UnitLine& u : units) near += std::abs(u.x - kTargetX) <= 3 && std::abs(u.y - kTargetY) <= 3 ? 1 : 0;
     EXPECT_GE(near, 3) << errors();
+}
+
+TEST_P(GameWindow, ADigitKeySelectsItsGroupAgainAndThenCentresTheViewOnIt) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
+    const bool rgb555 = GetParam();
+    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+    std::vector<std::string> words{root / "install", "GAME", "STILL"};
+    if (rgb555) words.push_back("RGB555");
+    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
+                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+
+    // The game screen is up once its panel strip shows and the view is drawn.
+    std::vector<testsupport::ScreenPoint> bareGround;
+    std::vector<int64_t> bareColours;
+    for (const viewtest::ViewPoint& p : viewtest::kDemoMapPoints) {
+        bareGround.push_back({p.x, p.y});
+        bareColours.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
+    }
+    const testsupport::ScreenPoint strip{70, kPanelTop + 70};
+    const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
+    ASSERT_TRUE(run("mousemove " + at(kRestX, kRestY)));
+    const bool shown = testsupport::waitUntil(
+        kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour && screen.pixels(bareGround) == bareColours; });
+    ASSERT_TRUE(shown) << "the game screen did not show; " << errors();
+
+    // A box over the group, Ctrl+1, a left click on open ground (the selection goes), then "1".
+    const int boxLeft = datakit::kDemoGroupFirstColumn * kTileWidth - 18, boxTop = datakit::kDemoGroupRow * kTileHeight - 20;
+    const int boxRight = (datakit::kDemoGroupLastColumn + 1) * kTileWidth + 12, boxBottom = (datakit::kDemoGroupRow + 1) * kTileHeight - 2;
+    ASSERT_TRUE(run("mousemove " + at(boxLeft, boxTop) + " mousedown 1 sleep 0.1 mousemove " + at(boxLeft + 40, boxTop + 10) +
+                    " sleep 0.1 mousemove " + at((boxLeft + boxRight) / 2, boxBottom - 5) + " sleep 0.1 mousemove " +
+                    at(boxRight, boxBottom) + " sleep 0.1 mouseup 1 sleep 0.3"));
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return inOrder(selectionSizes(errors()), {4}); }))
+        << "the box selected no group; " << errors();
+    ASSERT_TRUE(run("key ctrl+1 sleep 0.3"));
+    ASSERT_TRUE(run("mousemove " + at(kTargetX * kTileWidth + kTileWidth / 2, kTargetY * kTileHeight + kTileHeight / 2) +
+                    " sleep 0.1 click 1 sleep 0.3 mousemove " + at(kRestX, kRestY)));
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return inOrder(selectionSizes(errors()), {4, 0}); }))
+        << "the click on open ground kept the selection; " << errors();
+    ASSERT_TRUE(run("key 1"));
+    const bool again = testsupport::waitUntil(kWaitMs, [&] { return inOrder(selectionSizes(errors()), {4, 0, 4}); });
+    EXPECT_TRUE(again) << "\"1\" did not select the group again; " << errors();
+
+    // The pointer on the right edge scrolls the view away; "1" while the group is selected brings
+    // the view back: the picture over the map is the one before the scroll again.
+    std::vector<testsupport::ScreenPoint> grid;
+    for (int y = 60; y < kPanelTop - 20; y += 48)
+        for (int x = 40; x < 760; x += 80) grid.push_back({x, y});
+    const std::vector<int64_t> home = screen.pixels(grid);
+    ASSERT_TRUE(run("mousemove " + at(799, 300)));
+    size_t changed = 0;
+    const bool scrolled = testsupport::waitUntil(kWaitMs, [&] {
+        changed = countDiffering(screen.pixels(grid), home);
+        return changed * 10 >= grid.size() * 6;
+    });
+    EXPECT_TRUE(scrolled) << changed << " of " << grid.size() << " points changed; " << errors();
+    ASSERT_TRUE(run("mousemove " + at(400, 300) + " sleep 0.3 key 1"));
+    size_t away = 0;
+    const bool back = testsupport::waitUntil(kWaitMs, [&] {
+        away = countDiffering(screen.pixels(grid), home);
+        return away * 10 <= grid.size();
+    });
+    EXPECT_TRUE(back) << away << " of " << grid.size() << " points differ from the view over the group";
+    // The screenshot stays in the build folder as the test's record.
+    std::error_code ignored;
+    std::filesystem::copy_file(screen.frameFile(),
+                               std::string("game_window_groups_") + (rgb555 ? "555" : "565") + ".xwd",
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+    // The view stands where centring on any of the group's tiles puts it (the map's top-left
+    // corner holds it), and the group is still the selection.
+    EXPECT_EQ(viewLine(errors()), (std::pair<int, int>{0, 0})) << errors();
+    const std::vector<int> sizes = selectionSizes(errors());
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back(), 4) << errors();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, GameWindow, ::testing::Values(false, true), viewtest::formatName);

@@ -10,8 +10,9 @@
 // by a tile; R stops the rain and hides the rings; Escape or closing the window ends the program.
 // GAME plays the map in the game screen (800 x 600): the mouse selects and orders side 0's units,
 // the pointer at the screen's edge scrolls, and the keys go to the game (Escape still ends the
-// program); at the end it writes side 0's units, "unit <code> <x> <y>" a line, to its error
-// output.
+// program); at the end it writes side 0's units, "unit <code> <x> <y>" a line, the view's top-left
+// tile ("view <x> <y>") and the selection's size ("selected <n>") to its error output, where
+// each change of the selection's size during the game is written too.
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
 #include "platform/messages.h"
@@ -73,8 +74,10 @@ int main(int argc, char** argv) {
     }
     const int exitCode = viewer.run();
     // As a game, where the local side's units ended up (a test that played reads them).
-    if (options.game)
+    if (options.game) {
         for (const std::string& line : viewer.localUnitLines()) std::fprintf(stderr, "%s\n", line.c_str());
+        for (const std::string& line : viewer.gameStateLines()) std::fprintf(stderr, "%s\n", line.c_str());
+    }
     viewer.close();
     // The window system's libraries stay loaded until the process ends, as the game leaves them,
     // so that the leak checker of the test build can still name what they keep.

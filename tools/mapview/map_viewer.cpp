@@ -35,6 +35,7 @@
 #include "world/world_state.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace mapview {
@@ -353,6 +354,14 @@ std::vector<std::string> MapViewer::localUnitLines() const {
     return lines;
 }
 
+std::vector<std::string> MapViewer::gameStateLines() const {
+    std::vector<std::string> lines;
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    if (view_) lines.push_back("view " + std::to_string(view_->viewX(0)) + " " + std::to_string(view_->viewY(0)));
+    if (registry) lines.push_back("selected " + std::to_string(registry->countObjects()));
+    return lines;
+}
+
 void MapViewer::onKey(uintptr_t key) {
     if (key == kKeyEscape) {
         requestClose();
@@ -387,6 +396,14 @@ void MapViewer::frame(uint32_t now) {
         ui::edgeScroll();
         view_->updateView();
         view_->renderFrame(-1, -1, -1, -1);
+        if (const world::ObjectRegistry* registry = world::objectRegistry()) {
+            const int selected = registry->countObjects();
+            if (selected != shownSelection_) {
+                shownSelection_ = selected;
+                std::fprintf(stderr, "selected %d\n", selected);
+                std::fflush(stderr);
+            }
+        }
         return;
     }
     view_->terrain().animateTerrain(now);

@@ -78,7 +78,8 @@ public:
     // hides the rings; Escape asks to close.
     void onKey(uintptr_t key);
     // One frame at real time `now`: terrain animation, view update, drawing; as a game, the main
-    // loop's frame (deferred screen work, edge scroll, view update, drawing).
+    // loop's frame (deferred screen work, edge scroll, view update, drawing), and each change of
+    // the selection's size written to the error output ("selected 4").
     void frame(uint32_t now);
     // Runs frames every 25 ms, handling the window's messages between them, until asked to close
     // or the window goes. Returns the exit code.
@@ -87,6 +88,9 @@ public:
     // The local side's units where they stand, one line each ("unit AHFM 12 9": the type code and
     // the tile); as a game the program writes them to its error output when it ends.
     std::vector<std::string> localUnitLines() const;
+    // As a game: the view's top-left tile ("view 0 3") and the number of selected objects
+    // ("selected 4"); the program writes them after the units when it ends.
+    std::vector<std::string> gameStateLines() const;
 
     bool closeRequested() const { return closeRequested_; }
     void requestClose() { closeRequested_ = true; }
@@ -132,6 +136,7 @@ private:
     bool ownFonts_ = false;
     int viewerX_ = 0, viewerY_ = 0;
     int frameCount_ = 0, sightCall_ = 0;
+    int shownSelection_ = -1;  // the selection's size last written
     bool closeRequested_ = false;
 };
 
