@@ -83,8 +83,6 @@ constexpr int kAbilityUserMana = 35;  // ability key 13
 constexpr int kRefusal = 20, kRefusalWord0 = 17;
 // The quick save's messages: a save of the hero replaced, a new save, a failed save.
 constexpr int kSaveReplacedText = 765, kSavedText = 304, kSaveFailedText = 305;
-constexpr int kGlobalLine = -1;
-constexpr int kKeepColour = -2;
 // Any tile value with bit 15 set tells the figure map's search to take its default.
 constexpr int kSearchDefault = 0x8000;
 
@@ -132,14 +130,6 @@ void centreOnTile(int x, int y) {
 
 void centreOnObject(const GameObject* o) {
     if (o && o->figure) centreOnTile(o->figure->tileX, o->figure->tileY);
-}
-
-void showGlobalText(int textNumber, int kind, int time) {
-    view::WorldEffects* effects = view::worldEffects();
-    if (!effects) return;
-    view::MessageLines& lines = effects->messageLines();
-    lines.setMessageLineText(core::gameText(textNumber), kGlobalLine);
-    lines.showMessageLine(kind, time, kKeepColour, kGlobalLine);
 }
 
 // ---- the chat line

@@ -112,14 +112,6 @@ void advanceViewAnimations(view::GameView& v) {
     gfx::mainSpriteSet().ageSpriteFrames();
 }
 
-void showGlobalText(int textNumber, int kind, int time) {
-    view::WorldEffects* effects = view::worldEffects();
-    if (!effects) return;
-    view::MessageLines& lines = effects->messageLines();
-    lines.setMessageLineText(core::gameText(textNumber), kGlobalLine);
-    lines.showMessageLine(kind, time, kKeepColour, kGlobalLine);
-}
-
 void holdOrderLines(int32_t flags) {
     if (view::WorldEffects* effects = view::worldEffects())
         effects->orderLines().setOrderLinesHeld((flags & (kFlagShift | kFlagAlt)) != 0);
@@ -404,6 +396,14 @@ int16_t smallestStock(int side) {
 }
 
 }  // namespace
+
+void showGlobalText(int textNumber, int kind, int time) {
+    view::WorldEffects* effects = view::worldEffects();
+    if (!effects) return;
+    view::MessageLines& lines = effects->messageLines();
+    lines.setMessageLineText(core::gameText(textNumber), kGlobalLine);
+    lines.showMessageLine(kind, time, kKeepColour, kGlobalLine);
+}
 
 GameScreen& gameScreen() { return screen; }
 

@@ -117,6 +117,8 @@ void updateVictoryCounters(bool chooseShown);
 void gameTick();
 void togglePause(bool showMessage);
 void togglePauseWithMessage();
+// A game text on the global message line (position kind, time units).
+void showGlobalText(int textNumber, int kind, int time);
 bool trimOrderQueues();
 bool dropLastQueuedOrder();
 void postStartEquipment();

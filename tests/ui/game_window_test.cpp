@@ -110,6 +110,17 @@ class GameWindow : public ::testing::TestWithParam<bool> {
 protected:
     std::string errors() const { return root.read("stderr.txt"); }
     bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
+    // The demo map in the game screen of the map viewer, on the virtual screen.
+    void startGame(bool rgb555) {
+        for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+        ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+        ASSERT_TRUE(screen.start(root / "screen", 800, 600));
+        std::vector<std::string> words{root / "install", "GAME", "STILL"};
+        if (rgb555) words.push_back("RGB555");
+        ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
+                                  testsupport::userMachineEnvironment(root.path(), screen.display()),
+                                  root / "stderr.txt"));
+    }
 
     testsupport::TempFolder root;
     testsupport::VirtualScreen screen;
@@ -120,13 +131,7 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     const bool rgb555 = GetParam();
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
-    std::vector<std::string> words{root / "install", "GAME", "STILL"};
-    if (rgb555) words.push_back("RGB555");
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_NO_FATAL_FAILURE(startGame(rgb555));
 
     // The group's tiles and the ground under them with the view at (0, 0): the window has no
     // frame (no window manager), so view pixels are screen pixels.
@@ -223,13 +228,7 @@ TEST_P(GameWindow, ADigitKeySelectsItsGroupAgainAndThenCentresTheViewOnIt) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     const bool rgb555 = GetParam();
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
-    std::vector<std::string> words{root / "install", "GAME", "STILL"};
-    if (rgb555) words.push_back("RGB555");
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_NO_FATAL_FAILURE(startGame(rgb555));
 
     // The game screen is up once its panel strip shows and the view is drawn.
     std::vector<testsupport::ScreenPoint> bareGround;
