@@ -51,4 +51,13 @@ bool pressCardButtonByIcon(int16_t icon) {
     return false;
 }
 
+int16_t selectionKind() { return 0; }
+void rebuildCommandCard(ControlPanel&, bool) {}
+void refreshCommandCard(bool) {}
+void updateCommandCard() {}
+void cancelCardMode(int) {}
+int cardButtonAt(const ControlPanel&, int, int, bool) { return -1; }
+bool selectedTypeHasMana(rules::TypeCode, int) { return false; }
+int addAbilityButtons(int) { return 0; }
+
 }  // namespace ui
