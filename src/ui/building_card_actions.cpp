@@ -27,6 +27,8 @@
 #include "spells/effect_command.h"
 #include "ui/card_commands.h"
 #include "ui/card_services.h"
+#include "ui/command_card.h"
+#include "ui/control_panel.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
 #include "ui/mouse_schemes.h"
@@ -54,7 +56,6 @@ constexpr int kPanelBuilding = 5;
 constexpr int kPanelPick = 6;
 constexpr int kTutorialPopup = 13;
 constexpr int kBuildingWindowMode = 0;
-constexpr int kRebuildCard = 1;
 
 constexpr int kWord0 = 0;
 constexpr int kWord2 = 2;
@@ -179,7 +180,13 @@ bool ownBuildingOfFamily(const char* family, bool underConstructionToo = false) 
 
 void clickSound() { net::playServices().playInterfaceClick(); }
 void setPanelMode(int mode) { net::playServices().setPanelMode(mode); }
-void rebuildCard() { cardServices().refreshCommandCard(kRebuildCard); }
+// The card refilled for the panel's mode, forgetting the hovered and pressed button.
+void rebuildCard() {
+    if (ControlPanel* panel = controlPanel())
+        rebuildCommandCard(*panel, true);
+    else
+        refreshCommandCard(false);
+}
 void refuse(int event = kRefusal) { audio::announce(event); }
 void errorSound() { net::playServices().playSoundFile("Error.wav", core::preferences().overallVolume); }
 

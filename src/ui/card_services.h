@@ -2,8 +2,8 @@
 // Interim: what the keys and the command card ask of the parts around them that are not built
 // yet: the spell and ability routines, the windows that open from a key or a button (spell book,
 // inventory, hero sheet, save and load, game menu, options, tribute, network status, building
-// window, exchange, object information, pick list), the control panel's ability buttons and card
-// refresh, and the saving of the game. Until those parts are built the defaults do nothing (or
+// window, exchange, object information, pick list, repair), the control panel's ability buttons
+// and the saving of the game. Until those parts are built the defaults do nothing (or
 // answer "none"). Tests install a recording subclass; each part installs its answers when it is
 // built.
 #include <cstdint>
@@ -49,8 +49,8 @@ public:
     // ---- the control panel's command card
     // The press of an ability button while the card is in ability-button mode.
     virtual void pressAbilityButton(int /*position*/) {}
-    // The card refreshed in place (0) or rebuilt with its buttons (1).
-    virtual void refreshCommandCard(int /*how*/) {}
+    // The repair window on a building of the local side, opened as the popup.
+    virtual void openRepairWindow(world::Building& /*building*/) {}
 
     // ---- windows opened by keys and buttons alike
     // The spell book window on a record (the popup).

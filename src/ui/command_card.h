@@ -51,6 +51,9 @@ void refreshCommandCard(bool useSelection);
 void updateCommandCard();
 // The cancel button's handler (icon 16).
 void cancelCardMode(int position);
+// The repair button's handler (icon 17): the repair window on the selected building of the local
+// side, the panel in building mode.
+void cardRepair(int position);
 // The button under a screen point (-1 none; disabled ones only with `any`).
 int cardButtonAt(const ControlPanel& panel, int x, int y, bool any);
 // Some selected object of `code` with at least `mana` in a mana pool.

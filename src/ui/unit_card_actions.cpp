@@ -21,6 +21,7 @@
 #include "ui/building_card_actions.h"
 #include "ui/card_commands.h"
 #include "ui/card_services.h"
+#include "ui/control_panel.h"
 #include "ui/game_keys.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
@@ -54,8 +55,6 @@ constexpr int kPanelModeFormation = 7;
 constexpr int kBuildingWindowPopup = 1;
 constexpr int kSpellBookPopup = 13;
 constexpr int kBuildingWindowUnitMode = 1;
-constexpr int kRefreshInPlace = 0;
-constexpr int kRebuildCard = 1;
 constexpr int kFacings = 8;
 
 constexpr int kEarlierSpellBookSpells = 130;
@@ -141,6 +140,14 @@ void flashOrderLines() {
 }
 
 void setPanelMode(int mode) { net::playServices().setPanelMode(mode); }
+
+// The card refilled for the panel's mode, forgetting the hovered and pressed button.
+void rebuildCard() {
+    if (ControlPanel* panel = controlPanel())
+        rebuildCommandCard(*panel, true);
+    else
+        refreshCommandCard(false);
+}
 
 // An open building window or spell book gives way to the window a button opens.
 void closeCardPopup() {
@@ -267,7 +274,7 @@ void sacrifice(const char* unitCode, int action, int rollSides, RateLimit& limit
     command.typeCode = makeTypeCode(unitCode);
     command.values[kSacrificeChanceValue] = kSacrificeChancePerObject * n >= roll ? 1 : 0;
     sendEffectCommand(command);
-    cardServices().refreshCommandCard(kRebuildCard);
+    refreshCommandCard(true);
     clickSound();
 }
 
@@ -298,7 +305,7 @@ void openUnitProduction(void (*gather)(Unit&, ProductionList&)) {
         gather(*unit, list);
         cardServices().openBuildingWindowOn(list, kBuildingWindowUnitMode);
     }
-    cardServices().refreshCommandCard(kRebuildCard);
+    rebuildCard();
 }
 
 // ---- the ability and morph buttons
@@ -445,7 +452,7 @@ void openSelectionSpellBook(int) {
         closeCardPopup();
         cardServices().openSpellBookWindow(record);
     }
-    cardServices().refreshCommandCard(kRebuildCard);
+    rebuildCard();
 }
 
 void openUnitProductionA(int) { openUnitProduction(&gatherUnitProductionA); }
@@ -500,7 +507,7 @@ void mergeFourAEBX(int) {
         // Without its own order the leader would never look for its partners.
         queueMerge(leader, leader);
     }
-    cardServices().refreshCommandCard(kRefreshInPlace);
+    refreshCommandCard(false);
     clickSound();
     speakerSound();
 }
@@ -579,7 +586,7 @@ void morphSelection(int side, rules::TypeCode target, int16_t cost0, int16_t cos
         sendBatch(batches[0], std::min(taken, net::kMorphGroupMax), target, costs);
         sendBatch(batches[1], std::max(taken - net::kMorphGroupMax, 0), target, costs);
     }
-    if (side == localSide()) cardServices().refreshCommandCard(kRefreshInPlace);
+    if (side == localSide()) refreshCommandCard(false);
 }
 
 bool morphObject(int side, int32_t id, rules::TypeCode target, const int16_t* /*costs*/) {

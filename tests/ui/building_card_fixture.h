@@ -19,6 +19,7 @@
 #include "spells/effect_command.h"
 #include "ui/building_card_actions.h"
 #include "ui/card_services.h"
+#include "ui/command_card.h"
 #include "ui/map_action_fixture.h"
 #include "world/unit_order_helpers.h"
 
@@ -51,7 +52,6 @@ public:
     void runAbility(ui::AbilityRoutine routine, world::GameObject* user, int power) override {
         abilities.push_back({routine, user, power});
     }
-    void refreshCommandCard(int how) override { refreshes.push_back(how); }
     void openBuildingWindowOn(const ui::ProductionList& list, int mode) override {
         windowLists.push_back(list);
         windowModes.push_back(mode);
@@ -62,7 +62,6 @@ public:
     bool abilityTargetsNearAny(const world::Building&) override { return targetsNearAny; }
 
     std::vector<AbilityRun> abilities;
-    std::vector<int> refreshes;
     std::vector<ui::ProductionList> windowLists;
     std::vector<int> windowModes;
     std::vector<world::GameObject*> infoWindows;
@@ -112,8 +111,10 @@ protected:
         audio::announcementsMade().clear();
         frontend::playerRace(0) = 0;
         setRoom(20, 0);
+        markCard();
     }
     void TearDown() override {
+        ui::clearCommandCard();
         ui::resetBuildingCardTimers();
         rules::researchState() = savedResearch_;
         frontend::gameSetupValues() = savedSetup_;
@@ -125,6 +126,14 @@ protected:
         MapActionTest::TearDown();
     }
 
+    // A mark on the card that any rebuild of it clears; whether it went since the last ask.
+    static constexpr int16_t kCardMark = 999;
+    static void markCard() { ui::setCardButton(4, nullptr, kCardMark, true); }
+    static bool cardRebuilt() {
+        const bool rebuilt = ui::commandCard().buttons[4].icon != kCardMark;
+        markCard();
+        return rebuilt;
+    }
     void setRoom(int limit, int size) {
         registry().armyLimit[0] = limit;
         registry().armySize[0] = size;

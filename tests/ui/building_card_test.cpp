@@ -219,7 +219,7 @@ TEST_F(BuildingCardTest, CancelReleasesTheBuilderOfASiteAndStopsTheProductionOfA
     EXPECT_EQ(b.stats.production, makeTypeCode("AKNX"));
     EXPECT_EQ(play.clicks, 1);
     EXPECT_EQ(play.panelModeFromSelection, 1);
-    EXPECT_EQ(card.refreshes, std::vector<int>{1});
+    EXPECT_TRUE(cardRebuilt());
 
     clearRecords();
     b.underConstruction = 0;
@@ -362,7 +362,7 @@ TEST_F(BuildingCardTest, TheMissilePowerNeedsTargetsAndSendsItsEffect) {
     EXPECT_EQ(e.hpFilter, 4);
     EXPECT_EQ(e.includeCaster, 0);
     EXPECT_EQ(e.requireFlags, 0x8000000u);
-    EXPECT_EQ(card.refreshes, std::vector<int>{1});
+    EXPECT_TRUE(cardRebuilt());
 }
 
 TEST_F(BuildingCardTest, ComputerSidesPayLessForThePowerOfTheirShrine) {

@@ -28,6 +28,7 @@
 #include "ui/building_card_actions.h"
 #include "ui/card_commands.h"
 #include "ui/card_services.h"
+#include "ui/command_card.h"
 #include "ui/unit_card_actions.h"
 #include "world/building_services.h"
 #include "world/unit_order_helpers.h"
@@ -68,7 +69,6 @@ public:
     void runAbility(ui::AbilityRoutine routine, world::GameObject* user, int power) override {
         abilities.push_back({routine, user, power});
     }
-    void refreshCommandCard(int how) override { refreshes.push_back(how); }
     void openSpellBookWindow(const ui::SpellBookRecord& record) override { books.push_back(record); }
     void openBuildingWindowOn(const ui::ProductionList& list, int mode) override {
         windows.push_back({list.objectId, mode});
@@ -81,7 +81,6 @@ public:
         int power;
     };
     std::vector<Ability> abilities;
-    std::vector<int> refreshes;
     std::vector<ui::SpellBookRecord> books;
     std::vector<std::pair<int32_t, int>> windows;
     bool allSpells = false;
@@ -130,8 +129,10 @@ protected:
         ui::resetUnitCardLimits();
         audio::announcementsMade().clear();
         audio::recordSoundRequests(true);
+        markCard();
     }
     void TearDown() override {
+        ui::clearCommandCard();
         audio::recordSoundRequests(false);
         ui::resetUnitCardLimits();
         core::setRevision(core::RevisionId::Current);
@@ -145,6 +146,14 @@ protected:
         MapActionTest::TearDown();
     }
 
+    // A mark on the card that any rebuild of it clears; whether it went since the last ask.
+    static constexpr int16_t kCardMark = 999;
+    static void markCard() { ui::setCardButton(4, nullptr, kCardMark, true); }
+    static bool cardRebuilt() {
+        const bool rebuilt = ui::commandCard().buttons[4].icon != kCardMark;
+        markCard();
+        return rebuilt;
+    }
     void setStock(int w0, int w1, int w2, int w3) {
         const int values[4] = {w0, w1, w2, w3};
         for (int w = 0; w < 4; ++w) frontend::playerResources(0)[w] = static_cast<int16_t>(values[w]);
@@ -215,6 +224,7 @@ TEST_F(UnitCardTest, AMorphSendsOnlyWhatTheSideCanPayInBatchesOfSixteen) {
         selectAll(us);
         setStock(0, 0, c.stock2, 0);
         ui::morphButtonHandler(1)(0);  // "AUKX" <- "AUIX"
+        EXPECT_TRUE(cardRebuilt());
         EXPECT_EQ(groupSizes(), c.groups);
         EXPECT_EQ(static_cast<int>(card.of(net::kMorphUnitCode).size()), c.singles);
         for (const Sent& s : card.all) EXPECT_TRUE(s.toHost);
@@ -224,7 +234,6 @@ TEST_F(UnitCardTest, AMorphSendsOnlyWhatTheSideCanPayInBatchesOfSixteen) {
         // Nothing is charged before the host's answer.
         EXPECT_EQ(stock(2), c.stock2);
     }
-    EXPECT_EQ(cardHooks.refreshes, std::vector<int>(std::size(cases), 0));
 }
 
 TEST_F(UnitCardTest, AUnitInsideSomethingDoesNotMorph) {
@@ -405,6 +414,7 @@ TEST_F(UnitCardTest, ASacrificePaysFiveEachAndWaitsThreeSecondsAcrossTheClocksWr
             ui::sacrificeForAADE(0);
             ASSERT_EQ(card.of(510).size(), p.sent ? 1u : 0u);
             ASSERT_EQ(card.of(503).size(), p.sent ? 1u : 0u);
+            EXPECT_EQ(cardRebuilt(), p.sent);
             if (!p.sent) continue;
             EXPECT_EQ(card.all[0].code, 510);  // paid first
             EXPECT_EQ(card.of(510)[0].payload, cat({le16(0), le16(0), le16(0), le16(0), le16(15)}));
@@ -428,7 +438,6 @@ TEST_F(UnitCardTest, ASacrificePaysFiveEachAndWaitsThreeSecondsAcrossTheClocksWr
         }
     }
     platform::setClock(&clock);
-    EXPECT_EQ(cardHooks.refreshes, (std::vector<int>{1, 1, 1, 1}));
 }
 
 TEST_F(UnitCardTest, TheSecondSacrificeWaitsOnItsOwnAndIsMissingInTheEarlierRevision) {
@@ -469,7 +478,7 @@ TEST_F(UnitCardTest, TheMergeTakesFourAtATimeWhileWordTwoPays) {
         EXPECT_EQ(partner.orders.head()->order.x, 10);
     }
     EXPECT_TRUE(us[4]->orders.empty());
-    EXPECT_EQ(cardHooks.refreshes, std::vector<int>{0});
+    EXPECT_TRUE(cardRebuilt());
 }
 
 // The leader waits on its tile for its three partners and then merges the four into one "AEAX".
@@ -589,7 +598,7 @@ TEST_F(UnitCardTest, TheSpellBookShowsTheKnownSpellsOfTheRevision) {
     EXPECT_EQ(panel.popup, -1);
     ASSERT_EQ(cardHooks.books.size(), 1u);
     EXPECT_EQ(std::count(cardHooks.books[0].spells.begin(), cardHooks.books[0].spells.end(), 1), 160);
-    EXPECT_EQ(cardHooks.refreshes, std::vector<int>{1});
+    EXPECT_TRUE(cardRebuilt());
     record = saved;
     frontend::rulesLocalPlayer() = savedLocal;
 }
@@ -658,7 +667,7 @@ TEST_F(UnitCardTest, TheWindowButtonsCloseTheCardsPopupFirst) {
     EXPECT_EQ(panel.popup, -1);
     ASSERT_EQ(cardHooks.windows.size(), 1u);
     EXPECT_EQ(cardHooks.windows[0], (std::pair<int32_t, int>{us[0]->id, 1}));
-    EXPECT_EQ(cardHooks.refreshes, std::vector<int>{1});
+    EXPECT_TRUE(cardRebuilt());
 
     panel.popup = 13;
     ui::openPickList(0);
