@@ -461,7 +461,7 @@ void fillBuildingCard(Building& b) {
     else
         setCardButton(5, selectNextIdleWorker, kIconNextIdleWorker, true);
     if (own && race != 5 && race != 16) {
-        const bool damaged = b.hitPoints() < b.maxHitPoints(0);
+        const bool damaged = b.hitPoints() < b.maxHitPoints(1);
         setCardButton(6, cardRepair, kIconRepair, damaged && !building && !buildingWindowOpen);
     }
     if (own) {
