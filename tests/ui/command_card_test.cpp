@@ -1,12 +1,14 @@
 // The command card's presses: by icon (a disabled button is no press, a button without a handler
 // still counts), by position (in ability-button mode the ability buttons take it), and the key
-// trigger of the pressed button's icon when the scenario has triggers.
+// trigger of the pressed button's icon when the scenario has triggers; the button under a point.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "frontend/game_setup.h"
 #include "ui/card_services.h"
 #include "ui/command_card.h"
+#include "ui/control_panel.h"
 #include "ui/game_screen_services.h"
 
 namespace {
@@ -101,6 +103,42 @@ TEST_F(CommandCardPresses, PressesByPositionAndInAbilityButtonMode) {
     EXPECT_TRUE(ui::pressCardButtonAt(0));
     EXPECT_EQ(abilities.positions, (std::vector<int>{1, 0}));
     EXPECT_TRUE(pressed.empty());
+}
+
+TEST_F(CommandCardPresses, ButtonUnderAPoint) {
+    ui::ControlPanel panel;
+    panel.cardRect = {649, 453, 134, 134};
+    for (int b = 0; b < ui::kCardButtons; ++b) ui::setCardButton(b, recordPress, static_cast<int16_t>(b + 1), true);
+    ui::setCardButton(4, recordPress, 5, false);
+    ui::setCardButton(8, nullptr, 0, false);
+    const struct {
+        const char* name;
+        int x, y;
+        bool any;
+        int button;
+    } cases[] = {
+        {"top left corner", 649, 453, false, 0},
+        {"left of the card", 648, 453, false, -1},
+        {"above the card", 649, 452, false, -1},
+        {"last pixel of button 0", 693, 497, false, 0},
+        {"seam to button 1", 694, 453, false, 1},
+        {"seam to button 3", 649, 498, false, 3},
+        {"right edge outside", 783, 460, false, -1},
+        {"bottom edge outside", 660, 587, false, -1},
+        {"last column and row inside", 782, 586, true, -1},  // button 8 has no icon
+        {"button 7", 738, 586, false, 7},
+        {"disabled button", 700, 500, false, -1},
+        {"disabled button with any", 700, 500, true, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::cardButtonAt(panel, c.x, c.y, c.any), c.button);
+    }
+    // While a victory or defeat sequence runs, no point has a button.
+    frontend::gameOverFlag() = 1;
+    EXPECT_EQ(ui::cardButtonAt(panel, 649, 453, true), -1);
+    EXPECT_EQ(ui::cardButtonAt(panel, 700, 500, true), -1);
+    frontend::gameOverFlag() = 0;
 }
 
 }  // namespace
