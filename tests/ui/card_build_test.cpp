@@ -11,6 +11,7 @@
 #include "core/revision.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
+#include "ui/game_screen.h"
 
 namespace {
 
@@ -349,6 +350,32 @@ TEST_F(CardBuildTest, TheEarlierRevisionLeavesOutTheNewerRows) {
                 EXPECT_FALSE(showsIcon(icon)) << icon;
             }
     }
+}
+
+TEST_F(CardBuildTest, SelectionKindAndTheCancelButton) {
+    EXPECT_EQ(ui::selectionKind(), 0);
+    world::Unit& a = soldier(10, 10);
+    world::Unit& c = soldier(12, 10, 1);
+    world::Building& b = site("BHBA", 20, 20);
+    const struct {
+        std::vector<world::GameObject*> selection;
+        int kind;
+    } cases[] = {{{&a}, 3}, {{&c}, 3}, {{&a, &c}, 4}, {{&a, &b}, 4}, {{&b, &a}, 5}, {{}, 0}};
+    for (const auto& k : cases) {
+        select(k.selection);
+        EXPECT_EQ(ui::selectionKind(), k.kind) << k.selection.size();
+    }
+
+    // Cancelling a pick: the popup closes, the pointer rests and the card follows the selection.
+    select({&a});
+    build(ui::kModePick);
+    play.popupKind = 1;
+    ui::gameScreen().pointerMode = ui::kPointerMovePick;
+    ui::cancelCardMode(0);
+    EXPECT_EQ(play.popupsClosed, 1);
+    EXPECT_EQ(play.clicks, 1);
+    EXPECT_EQ(ui::gameScreen().pointerMode, ui::kPointerNormal);
+    EXPECT_EQ(icons(), (Icons{1, 2, 3, 4, 5, 21, 0, 0, 0}));
 }
 
 }  // namespace
