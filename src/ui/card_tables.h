@@ -1,5 +1,5 @@
 #pragma once
-// The command card's rule tables: the special buttons 7 and 8 of a building, the unit
+// The command card's rule tables: buttons 7 and 8 of a building, the unit
 // transformations and the mana abilities of the ability row. The card builder walks them in
 // order; each row says when it applies, which handler and icon it places, and what enables it.
 #include <array>

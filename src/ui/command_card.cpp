@@ -1,5 +1,5 @@
 // The command card: its buttons and their presses, and the builder that fills the nine buttons
-// for the panel mode and the selection. The special rows (building powers, transformations, mana
+// for the panel mode and the selection. The rule rows (building powers, transformations, mana
 // abilities) are the tables of card_tables.cpp.
 #include "ui/command_card.h"
 

@@ -57,6 +57,7 @@ public:
         windowModes.push_back(mode);
     }
     void openObjectInfoWindow(world::GameObject* object) override { infoWindows.push_back(object); }
+    void openRepairWindow(world::Building& building) override { repairWindows.push_back(&building); }
     void openExchangeWindow(int titleText, int rate) override { exchanges.push_back({titleText, rate}); }
     bool abilityTargetsNear(const world::Building&) override { return targetsNear; }
     bool abilityTargetsNearAny(const world::Building&) override { return targetsNearAny; }
@@ -65,6 +66,7 @@ public:
     std::vector<ui::ProductionList> windowLists;
     std::vector<int> windowModes;
     std::vector<world::GameObject*> infoWindows;
+    std::vector<world::Building*> repairWindows;
     std::vector<std::array<int, 2>> exchanges;
     bool targetsNear = true;
     bool targetsNearAny = true;

@@ -151,6 +151,12 @@ TEST_F(CardBuildTest, BuildingUnderConstructionAndTheCancelButtonOfAPopup) {
     build(ui::kModeBuilding);
     EXPECT_EQ(icons()[6], 0);
     frontend::playerRace(0) = 0;
+    // The repair button opens the repair window on the building and rebuilds the card.
+    ui::clearCommandCard();
+    ui::cardRepair(6);
+    EXPECT_EQ(card.repairWindows, std::vector<world::Building*>{&b});
+    EXPECT_EQ(play.clicks, 1);
+    EXPECT_EQ(icons()[3], 27);
 
     // Finished and damaged: repair, unless the building window is open (which also takes 8).
     b.underConstruction = 0;
