@@ -29,6 +29,7 @@
 #include "rules/type_code.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
+#include "ui/control_panel.h"
 #include "ui/game_keys.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
@@ -451,6 +452,8 @@ void openGameScreen() {
         ui->setControlState(kPanelScreen, kPanelStripControl, 0, 0);
         ui->redrawScreen(kPanelScreen);
     }
+    // The game's control panel, laid out for the display the screen opened on.
+    createControlPanel();
     screen.screenOpen = 1;
     if (!multiplayer()) screen.allPlayersReady = 1;
 }
@@ -461,6 +464,7 @@ void closeGameScreen() {
     screen.heartbeatTicks = 0;
     screen.worldShown = 0;
     screen.pointerMode = kPointerClosed;
+    destroyControlPanel();
     if (InterfaceManager* ui = interface()) {
         ui->closeBackdrop();
         ui->closeScreen(kPanelScreen);

@@ -19,16 +19,18 @@ public:
     // dirty, its pointer handler for moves over it, the hover display of the object under the
     // pointer (wide panels), the panel mode following the selection, the command card rebuilt,
     // the minimap opened and a point of the panel mapped to a map tile (false outside the map).
+    // The defaults reach the game's control panel (nothing while none exists); its callback and
+    // pointer handler take nothing until the panel's input handling is built.
     virtual int panelCallback(InterfaceEvent& /*event*/) { return 0; }
-    virtual void refreshControlPanel() {}
-    virtual void markPanelAllDirty() {}
-    virtual bool controlPanelExists() const { return false; }
+    virtual void refreshControlPanel();
+    virtual void markPanelAllDirty();
+    virtual bool controlPanelExists() const;
     virtual void panelPointer(const InterfaceEvent& /*event*/) {}
-    virtual void setHoverObject(int /*side*/, int32_t /*id*/) {}
-    virtual void clearHoverObject() {}
-    virtual void setPanelModeFromSelection() {}
-    virtual void rebuildCommandCard() {}
-    virtual void openMinimap() {}
+    virtual void setHoverObject(int side, int32_t id);
+    virtual void clearHoverObject();
+    virtual void setPanelModeFromSelection();
+    virtual void rebuildCommandCard();
+    virtual void openMinimap();
     virtual bool minimapPointToTile(int /*x*/, int /*y*/, int& /*tileX*/, int& /*tileY*/) { return false; }
 
     // Windows that open from the map: a building's window and the pick list of the selection (the
