@@ -3,9 +3,10 @@
 // the screen and the parts of the game around the world: the popup and the control panel, the
 // view overlay's message lines and countdown, the world effects (weather, day and night), the
 // view, the minimap, sounds, the trigger logic and the computer players. Until those parts are
-// built the defaults do nothing (or answer "none"); the minimap's already go to the map view's
-// minimap, the message lines', weather's and day and night's to the world effects of the running
-// game, and the popup's and countdown's to the game view's overlays. Tests install a recording subclass, and each part installs its answers when it is
+// built the defaults do nothing (or answer "none"); the control panel's go to the game's panel,
+// the minimap's to the map view's minimap, the message lines', weather's and day and night's to
+// the world effects of the running game, and the popup's and countdown's to the game view's
+// overlays. Tests install a recording subclass, and each part installs its answers when it is
 // built.
 #include <cstdint>
 #include <string>

@@ -452,8 +452,12 @@ void openGameScreen() {
         ui->setControlState(kPanelScreen, kPanelStripControl, 0, 0);
         ui->redrawScreen(kPanelScreen);
     }
-    // The game's control panel, laid out for the display the screen opened on.
-    createControlPanel();
+    // The game's control panel, laid out for the display the screen opened on; a loaded game's
+    // selection shows at once.
+    ControlPanel& panel = createControlPanel();
+    const int16_t kind = selectionKind();
+    setPanelValue(panel, kInfoMode, kind);
+    setPanelValue(panel, kPanelMode, kind);
     screen.screenOpen = 1;
     if (!multiplayer()) screen.allPlayersReady = 1;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Interim: what the game screen, its mouse schemes and its map actions ask of the parts around
-// them that are not built yet: the control panel and its minimap, the popups
-// that open from the map, the scripted scenes and the triggers, the computer players, the host's
-// world tick, the retinue screen and the sound distances. Until those parts are built the
-// defaults do nothing (or answer "none"). Tests install a recording subclass; each part installs
-// its answers when it is built.
+// them: the control panel (its refresh, regions, hover box, card and minimap reach the game's
+// panel; its input is not built yet), the popups that open from the map, the scripted scenes and
+// the triggers, the computer players, the host's world tick, the retinue screen and the sound
+// distances. Until those parts are built the defaults do nothing (or answer "none"). Tests
+// install a recording subclass; each part installs its answers when it is built.
 #include <cstdint>
 
 #include "ui/interface_event.h"
