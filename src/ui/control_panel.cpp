@@ -52,8 +52,10 @@ bool regionEnabled(const ControlPanel& panel, int region) {
     return true;
 }
 
-void invalidate(const PanelRect& r, int yOffset = 0) {
-    if (gfx::Display* d = display()) d->invalidateRect(r.x, r.y + yOffset, r.width, r.height);
+// An empty rectangle (a tooltip never shown) has nothing to redraw.
+void invalidate(const PanelRect& r) {
+    if (r.width <= 0 || r.height <= 0) return;
+    if (gfx::Display* d = display()) d->invalidateRect(r.x, r.y, r.width, r.height);
 }
 
 // The minimap layer a frame of the 19-frame cycle refreshes, by the two fog options.

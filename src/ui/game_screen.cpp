@@ -409,6 +409,7 @@ void showGlobalText(int textNumber, int kind, int time) {
 GameScreen& gameScreen() { return screen; }
 
 void resetGameScreen() {
+    destroyControlPanel();
     screen = GameScreen{};
     deferred.clear();
 }
