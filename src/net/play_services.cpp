@@ -2,6 +2,8 @@
 #include "net/play_services.h"
 
 #include "platform/clock.h"
+#include "ui/command_card.h"
+#include "ui/control_panel.h"
 #include "ui/game_screen.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
@@ -24,6 +26,37 @@ view::ViewOverlays* overlays() {
     return view ? &view->overlays() : nullptr;
 }
 }  // namespace
+
+void PlayServices::rebuildCommandCard() {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::rebuildCommandCard(*panel, false);
+}
+void PlayServices::resetPanelModeFromSelection() {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::setPanelValue(*panel, ui::kPanelMode, ui::selectionKind());
+}
+void PlayServices::setPanelMode(int mode) {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::setPanelValue(*panel, ui::kPanelMode, static_cast<int16_t>(mode));
+}
+void PlayServices::redrawPanelRegion(int region) {
+    ui::ControlPanel* panel = ui::controlPanel();
+    if (!panel) return;
+    if (region == -1) ui::markPanelAllDirty(*panel);
+    else ui::markPanelDirty(*panel, region);
+}
+bool PlayServices::controlPanelExists() const { return ui::controlPanel() != nullptr; }
+void PlayServices::setSelectionPanel(int mode) {
+    ui::ControlPanel* panel = ui::controlPanel();
+    if (!panel) return;
+    ui::setPanelValue(*panel, ui::kInfoMode, static_cast<int16_t>(mode));
+    ui::setPanelValue(*panel, ui::kPanelMode, static_cast<int16_t>(mode));
+}
+void PlayServices::notifyPanel(int kind, int side, int32_t id) {
+    if (ui::ControlPanel* panel = ui::controlPanel())
+        ui::onPanelNotification(*panel, ui::PanelNotice{static_cast<int16_t>(kind), side, id});
+}
+
+void PlayServices::flashMinimap(int tileX, int tileY, bool remember) {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::flashMinimapAt(*panel, tileX, tileY, remember);
+}
 
 int PlayServices::openPopupKind() const {
     const view::ViewOverlays* o = overlays();

@@ -3,9 +3,10 @@
 // the screen and the parts of the game around the world: the popup and the control panel, the
 // view overlay's message lines and countdown, the world effects (weather, day and night), the
 // view, the minimap, sounds, the trigger logic and the computer players. Until those parts are
-// built the defaults do nothing (or answer "none"); the minimap's already go to the map view's
-// minimap, the message lines', weather's and day and night's to the world effects of the running
-// game, and the popup's and countdown's to the game view's overlays. Tests install a recording subclass, and each part installs its answers when it is
+// built the defaults do nothing (or answer "none"); the control panel's go to the game's panel,
+// the minimap's to the map view's minimap, the message lines', weather's and day and night's to
+// the world effects of the running game, and the popup's and countdown's to the game view's
+// overlays. Tests install a recording subclass, and each part installs its answers when it is
 // built.
 #include <cstdint>
 #include <string>
@@ -19,12 +20,22 @@ public:
     // The open popup, the control panel and the sounds (used by several command groups).
     virtual int openPopupKind() const;  // -1: no popup is open
     virtual void closePopup();
-    virtual void rebuildCommandCard() {}
-    virtual void resetPanelModeFromSelection() {}
-    // The control panel's mode after a rectangle selection: 3 one object, 4 several, 0 none.
-    virtual void setPanelMode(int /*mode*/) {}
-    virtual void redrawPanelRegion(int /*region*/) {}  // -1: the whole panel
-    virtual bool controlPanelExists() const { return false; }
+    // The control panel's (nothing while no game's panel exists): the card rebuilt keeping the
+    // pointed button, the card's mode following the selection, the card's mode set (6 picking,
+    // 7 formations, ...), a region (-1: the whole panel) to redraw.
+    virtual void rebuildCommandCard();
+    virtual void resetPanelModeFromSelection();
+    virtual void setPanelMode(int mode);
+    virtual void redrawPanelRegion(int region);
+    virtual bool controlPanelExists() const;
+    // The selection changed: what the information area shows and the card's mode both become
+    // `mode` (0 nothing, 3 one unit, 4 several objects, 5 a building).
+    virtual void setSelectionPanel(int mode);
+    // A notice to the control panel: kind 0 an object's state, 1 its activity, 2 the hero's
+    // values changed.
+    virtual void notifyPanel(int kind, int side, int32_t id);
+    // The minimap's alert box at a map tile; with `remember` the tile becomes an event place.
+    virtual void flashMinimap(int tileX, int tileY, bool remember);
     // A text on a side's message line (position kind 1), or the global line (kind 0).
     virtual void showMessageLine(int side, const std::string& text, int positionKind, int timeUnits, int colour);
     virtual void playSoundFile(const char* /*fileName*/, int /*volume*/) {}

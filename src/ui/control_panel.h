@@ -17,6 +17,33 @@ namespace ui {
 constexpr int kPanelRegions = 6;
 constexpr int kPanelHeight = 150;
 
+// The minimap's input screen, opened by the panel over the minimap, and its picture control.
+constexpr int kMinimapScreen = 126;
+constexpr int kMinimapScreenDepth = 1000;
+constexpr int kMinimapPictureControl = 103;
+
+// Graphic slots besides the three of the record: the power-up pictures of the local player's race
+// (large and small), the hero's portrait, and the pictures the panel only makes sure are loaded.
+constexpr int kPowerupsSlot = 465;
+constexpr int kPowerupsSmallSlot = 466;
+constexpr int kHeroPortraitSlot = 14;
+constexpr int kHeroPortraitOffset = 88;  // the portrait number in the hero record
+constexpr int kPanelExtraSlots[] = {461, 321, 479, 392, 102};
+
+// The minimap alert box: the alert strip (64-pixel frames; frame 17 clears the box) drawn into the
+// minimap's overlay layer for 100 frames.
+constexpr int kAlertStripSlot = 109;
+constexpr int kAlertFrameWidth = 64;
+constexpr int kAlertClearFrame = 17;
+constexpr int kAlertFrames = 100;
+// The minimap refreshes one layer a frame over a cycle of 19 frames.
+constexpr int kMinimapCycle = 19;
+
+// The race words of the power-up pictures ("Powerups<word>.bmp"): races 0-19, 0-15 in the
+// earlier revision.
+constexpr int kRaceWordCount = 20;
+constexpr int kEarlierRaceWordCount = 16;
+
 enum PanelRegion : int {
     kRegionCard = 0,
     kRegionMinimap = 1,
@@ -129,5 +156,16 @@ void flashMinimapAt(ControlPanel& panel, int tileX, int tileY, bool remember);
 void setHoverTarget(ControlPanel& panel, const world::GameObject* object);
 void setFocusObject(ControlPanel& panel, const world::GameObject* object);
 void markRegionsUnder(ControlPanel& panel, int x, int y, int width, int height);
+
+// The race's word in the power-up picture names; null for a race outside the running revision's
+// table.
+const char* raceWord(int race);
+// The layout column of a display width: 0 for 800 (and every width not in the table), 1 for
+// 1024, 2 for 1280, 3 for 1600.
+int panelLayoutColumn(int displayWidth);
+// The rectangles and points of the layout table for a display width.
+void setPanelLayout(ControlPanel& panel, int displayWidth);
+// A region's screen rectangle (regions 3-5 moved down by the panel's base).
+PanelRect panelRegionRect(const ControlPanel& panel, int region);
 
 }  // namespace ui

@@ -29,6 +29,7 @@
 #include "rules/type_code.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
+#include "ui/control_panel.h"
 #include "ui/game_keys.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
@@ -408,6 +409,7 @@ void showGlobalText(int textNumber, int kind, int time) {
 GameScreen& gameScreen() { return screen; }
 
 void resetGameScreen() {
+    destroyControlPanel();
     screen = GameScreen{};
     deferred.clear();
 }
@@ -451,6 +453,12 @@ void openGameScreen() {
         ui->setControlState(kPanelScreen, kPanelStripControl, 0, 0);
         ui->redrawScreen(kPanelScreen);
     }
+    // The game's control panel, laid out for the display the screen opened on; a loaded game's
+    // selection shows at once.
+    ControlPanel& panel = createControlPanel();
+    const int16_t kind = selectionKind();
+    setPanelValue(panel, kInfoMode, kind);
+    setPanelValue(panel, kPanelMode, kind);
     screen.screenOpen = 1;
     if (!multiplayer()) screen.allPlayersReady = 1;
 }
@@ -461,6 +469,7 @@ void closeGameScreen() {
     screen.heartbeatTicks = 0;
     screen.worldShown = 0;
     screen.pointerMode = kPointerClosed;
+    destroyControlPanel();
     if (InterfaceManager* ui = interface()) {
         ui->closeBackdrop();
         ui->closeScreen(kPanelScreen);

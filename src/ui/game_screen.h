@@ -53,6 +53,8 @@ using MouseScheme = bool (*)(int eventKind, bool leftButton, int x, int y, int32
 struct GameScreen {
     MouseScheme mouseScheme = nullptr;
     int16_t panelTop = 450;
+    // Where the control panel put the minimap (its screen's origin).
+    int16_t minimapX = 0, minimapY = 0;
     uint8_t widePanel[2] = {0, 0};
     uint8_t inputEnabled = 0;
     uint8_t screenOpen = 0;

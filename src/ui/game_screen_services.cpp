@@ -3,7 +3,11 @@
 
 #include "net/player_commands.h"
 #include "ui/building_card_actions.h"
+#include "ui/command_card.h"
+#include "ui/control_panel.h"
 #include "ui/unit_card_actions.h"
+#include "world/object_registry.h"
+#include "world/world_state.h"
 #include "world/unit_services.h"
 
 namespace ui {
@@ -14,6 +18,33 @@ GameScreenServices* installed = nullptr;
 
 void GameScreenServices::sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
     world::unitServices().sendCommand(code, payload, length, true);
+}
+
+void GameScreenServices::refreshControlPanel() {
+    if (ControlPanel* panel = controlPanel()) updateControlPanel(*panel);
+}
+void GameScreenServices::markPanelAllDirty() {
+    if (ControlPanel* panel = controlPanel()) ui::markPanelAllDirty(*panel);
+}
+bool GameScreenServices::controlPanelExists() const { return controlPanel() != nullptr; }
+void GameScreenServices::setHoverObject(int side, int32_t id) {
+    ControlPanel* panel = controlPanel();
+    world::ObjectRegistry* registry = world::objectRegistry();
+    if (!panel) return;
+    const world::GameObject* object = registry ? registry->findObject(id, side) : nullptr;
+    setHoverTarget(*panel, object && object->side == side ? object : nullptr);
+}
+void GameScreenServices::clearHoverObject() {
+    if (ControlPanel* panel = controlPanel()) setHoverTarget(*panel, nullptr);
+}
+void GameScreenServices::setPanelModeFromSelection() {
+    if (ControlPanel* panel = controlPanel()) setPanelValue(*panel, kPanelMode, selectionKind());
+}
+void GameScreenServices::rebuildCommandCard() {
+    if (ControlPanel* panel = controlPanel()) ui::rebuildCommandCard(*panel, false);
+}
+void GameScreenServices::openMinimap() {
+    if (ControlPanel* panel = controlPanel()) openPanelMinimap(*panel);
 }
 
 void GameScreenServices::openBuildingWindow() { ui::openBuildingWindow(0); }

@@ -35,6 +35,8 @@ public:
     virtual void draw(int x, int y, int width, int height) = 0;
     // An inventory popup applies the changes made in it; called before it is closed.
     virtual void applyInventoryChanges() {}
+    // After every notice to the control panel: a popup whose object has gone may close itself.
+    virtual void checkSubject() {}
 
 private:
     uint8_t kind_;

@@ -10,6 +10,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
+#include "net/play_services.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
 #include "rules/resources.h"
@@ -139,11 +140,12 @@ void BuildingServices::sendIdSlotState(int32_t id, int32_t killerId) {
     if (!payload.empty()) sendCommand(kCmdIdSlotState, payload.data(), static_cast<uint32_t>(payload.size()), true);
 }
 
-void BuildingServices::notifyPanel(int, int, int32_t) {}
-void BuildingServices::setPanelValues() {}
+void BuildingServices::notifyPanel(int kind, int side, int32_t id) { net::playServices().notifyPanel(kind, side, id); }
+void BuildingServices::setPanelValues() { net::playServices().setSelectionPanel(5); }
 void BuildingServices::showMessage(int textNumber, char) { unitServices().showMessage(textNumber); }
 void BuildingServices::announce(int event, int x, int y) { unitServices().announce(event, x, y); }
 void BuildingServices::flashMinimapAt(int x, int y, bool record) {
+    net::playServices().flashMinimap(x, y, record);
     if (!record) return;
     alerted_ = true;
     alertX_ = x;

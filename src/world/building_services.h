@@ -5,9 +5,10 @@
 // tests install their own with `setBuildingServices`.
 //
 // Interim: the default answers a local one-player game on the host: the game clock and dice of
-// the unit services, commands executed at once where a handler exists here, and no announcer,
-// minimap, panel, statistics, home position, quests, shop window or effects. Lairs, shops and
-// conversion marker groups go to the current world's lists.
+// the unit services, commands executed at once where a handler exists here, the control panel's
+// notices, selection page and minimap alert through the play services, and no announcer,
+// statistics, home position, quests, shop window or effects. Lairs, shops and conversion marker
+// groups go to the current world's lists.
 #include <cstdint>
 
 #include "rules/type_code.h"

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/game_clock.h"
+#include "net/play_services.h"
 #include "platform/clock.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -11,6 +12,7 @@
 #include "world/game_services.h"
 #include "world/movement_grid.h"
 #include "world/object_pool.h"
+#include "world/rect_selection.h"
 #include "world/save_chunk.h"
 #include "world/unit.h"
 #include "world/world_state.h"
@@ -300,6 +302,7 @@ void ObjectRegistry::deselectAll() {
         o->deselect();
         o = next;
     }
+    net::playServices().setSelectionPanel(kPanelModeNone);
 }
 
 GameObject* ObjectRegistry::selectionGridSlot(int cell) const {

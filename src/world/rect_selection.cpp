@@ -68,7 +68,7 @@ void finishSelection(ObjectRegistry& registry, const FigureRect& rect, bool look
     const int count = registry.countObjects();
     if (count > 0) {
         playSelectionSound(registry);
-        play.setPanelMode(count == 1 ? kPanelModeOne : kPanelModeSeveral);
+        play.setSelectionPanel(count == 1 ? kPanelModeOne : kPanelModeSeveral);
         return;
     }
     if (lookUp) {
@@ -82,7 +82,7 @@ void finishSelection(ObjectRegistry& registry, const FigureRect& rect, bool look
             }
         }
     }
-    play.setPanelMode(kPanelModeNone);
+    play.setSelectionPanel(kPanelModeNone);
 }
 
 // Offers the local side's objects that stand in no other and pass `accept` to the rectangle, in

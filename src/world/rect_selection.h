@@ -13,7 +13,7 @@ class ObjectRegistry;
 
 constexpr uint32_t kArmyFlagFlying = 1u << 21;  // army flags of the type tables
 
-// Control panel modes a rectangle selection leaves.
+// Control panel modes (and information pages) a selection leaves.
 constexpr int kPanelModeNone = 0;
 constexpr int kPanelModeOne = 3;
 constexpr int kPanelModeSeveral = 4;

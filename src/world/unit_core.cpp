@@ -4,6 +4,7 @@
 
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "net/play_services.h"
 #include "world/game_services.h"
 #include "rules/army_config.h"
 #include "rules/research.h"
@@ -11,6 +12,7 @@
 #include "world/figures/figure.h"
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
+#include "world/rect_selection.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
 #include "world/unit_critical_effects.h"
@@ -175,6 +177,7 @@ bool Unit::selectAlone(bool withSound) {
         const int local = unitServices().localSide();
         if (withSound && (side == local || side == kNeutralSide)) body_->requestSound(kSoundSelection, 1);
     }
+    net::playServices().setSelectionPanel(kPanelModeOne);
     unitServices().notifyPanel(*this);
     return true;
 }
@@ -193,6 +196,8 @@ bool Unit::toggleSelect(bool) {
         registry.addToSelection(*this);
     }
     if (body_) body_->refreshFigure();
+    const int count = registry.countObjects();
+    net::playServices().setSelectionPanel(count == 0 ? kPanelModeNone : count == 1 ? kPanelModeOne : kPanelModeSeveral);
     unitServices().notifyPanel(*this);
     return true;
 }

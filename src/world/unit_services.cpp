@@ -14,6 +14,7 @@
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
+#include "net/play_services.h"
 #include "platform/clock.h"
 #include "rules/bonus_sums.h"
 #include "rules/hero_skills.h"
@@ -170,7 +171,7 @@ bool UnitServices::senderControlsSide(int32_t sender, int side) {
     return !net::activeSession() || net::senderActsForSide(sender, side);
 }
 
-void UnitServices::notifyPanel(const Unit&) {}
+void UnitServices::notifyPanel(const Unit& unit) { net::playServices().notifyPanel(0, unit.side, unit.id); }
 bool UnitServices::conversionParams(const Unit& unit, int& seconds, int& radius) {
     return unitConversionParams(unit, seconds, radius);
 }

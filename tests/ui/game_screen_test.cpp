@@ -29,6 +29,7 @@
 #include "rules/hero_record.h"
 #include "rules/mercenary_table.h"
 #include "support/temp_folder.h"
+#include "ui/control_panel.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
@@ -189,11 +190,17 @@ protected:
         strip.style = 4;
         strip.width = 200;
         strip.height = 40;
-        source.controls = {strip};
+        datakit::XciControl minimapPicture = strip;
+        minimapPicture.id = ui::kMinimapPictureControl;
+        minimapPicture.width = minimapPicture.height = 128;
+        source.controls = {strip, minimapPicture};
         datakit::XciScreen panel;
         panel.number = ui::kPanelScreen;
         panel.placements = {datakit::XciPlacement{ui::kPanelStripControl, 0, 0, 0, 0, 0, 0}};
-        source.screens = {panel};
+        datakit::XciScreen minimap;
+        minimap.number = ui::kMinimapScreen;
+        minimap.placements = {datakit::XciPlacement{ui::kMinimapPictureControl, 0, 0, 0, 0, 0, 0}};
+        source.screens = {panel, minimap};
         datakit::XciBackdrop backdrop;
         backdrop.number = ui::kGameScreenBackdrop;
         backdrop.kind = 4;
@@ -268,13 +275,15 @@ TEST(GameScreenLayout, PanelTopAndWidePanelByDisplayWidth) {
 }
 
 // The strip opens at the panel top of the display it opens on (not at the value of the display
-// before), the control panel's strip control in its normal state.
+// before), the control panel's strip control in its normal state; the game's control panel is
+// made for that display and opens the minimap's screen at the minimap; closing ends both.
 TEST_F(GameScreenTest, OpeningPlacesTheStripAtThePanelTopOfTheDisplayWidth) {
     const struct {
         int mode;
         int16_t top;
         uint8_t wide;
-    } cases[] = {{4, 1050, 1}, {2, 618, 1}, {1, 450, 0}};
+        int16_t minimapX, minimapY;
+    } cases[] = {{4, 1050, 1, 420, 1056}, {2, 618, 1, 132, 624}, {1, 450, 0, 20, 456}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         openDisplay(c.mode);
@@ -291,7 +300,22 @@ TEST_F(GameScreenTest, OpeningPlacesTheStripAtThePanelTopOfTheDisplayWidth) {
         EXPECT_TRUE(interface_->backdropOpen());
         EXPECT_EQ(interface_->backdropCallback(), &ui::gameScreenCallback);
         EXPECT_EQ(ui::gameScreen().pointerMode, ui::kPointerNormal);
+        const ui::ControlPanel* panel = ui::controlPanel();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->ready, 1);
+        EXPECT_EQ(panel->wideLayout, c.wide);
+        EXPECT_EQ(panel->minimapRect.x, c.minimapX);
+        EXPECT_EQ(ui::gameScreen().minimapX, c.minimapX);
+        EXPECT_EQ(ui::gameScreen().minimapY, c.minimapY);
+        const ui::ScreenRecord* minimap = interface_->screenRecord(ui::kMinimapScreen);
+        ASSERT_NE(minimap, nullptr);
+        EXPECT_TRUE(interface_->isScreenOpen(ui::kMinimapScreen));
+        EXPECT_EQ(minimap->x, c.minimapX);
+        EXPECT_EQ(minimap->y, c.minimapY);
+        EXPECT_EQ(minimap->depth, ui::kMinimapScreenDepth);
         ui::closeGameScreen();
+        EXPECT_EQ(ui::controlPanel(), nullptr);
+        EXPECT_FALSE(interface_->isScreenOpen(ui::kMinimapScreen));
         EXPECT_FALSE(interface_->isScreenOpen(ui::kPanelScreen));
         EXPECT_FALSE(interface_->backdropOpen());
         EXPECT_EQ(ui::gameScreen().pointerMode, ui::kPointerClosed);

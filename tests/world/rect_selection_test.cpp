@@ -20,7 +20,10 @@ namespace {
 
 class RecordingPlay : public net::PlayServices {
 public:
-    void setPanelMode(int mode) override { modes.push_back(mode); }
+    // The information page and card mode the selection steps leave, in order (the rectangle's
+    // deselect-all first).
+    void setSelectionPanel(int mode) override { modes.push_back(mode); }
+    int lastMode() const { return modes.empty() ? -1 : modes.back(); }
     std::vector<int> modes;
 };
 
@@ -130,7 +133,7 @@ TEST_F(RectSelectionTest, SelectOwnTakesUpToTheLimitBySizeAndModeAndSetsThePanel
         {"mode 2: flying only", {flyer, one, one}, kRectFlyingUnits, {0}, kPanelModeOne},
         // Nothing taken: the unit nearest the box's centre is selected alone, which tells the
         // panel itself.
-        {"mode 2 without flyers", {one, one}, kRectFlyingUnits, {1}, -1},
+        {"mode 2 without flyers", {one, one}, kRectFlyingUnits, {1}, kPanelModeOne},
         {"nothing in the box", {Trooper{.away = true}}, kRectAnyUnits, {}, kPanelModeNone},
     };
     for (const Case& c : cases) {
@@ -139,7 +142,7 @@ TEST_F(RectSelectionTest, SelectOwnTakesUpToTheLimitBySizeAndModeAndSetsThePanel
         selectOwnInRect(registry(), kBox, c.mode);
         EXPECT_EQ(selectedIndices(), c.selected);
         EXPECT_LE(registry().selectionSize(), kSelectionLimit);
-        EXPECT_EQ(play.modes, c.panelMode < 0 ? std::vector<int>{} : std::vector<int>{c.panelMode});
+        EXPECT_EQ(play.lastMode(), c.panelMode);
         EXPECT_EQ(services.soundRequests.size(), c.selected.empty() ? 0u : 1u);
         clearUnits();
     }
@@ -183,7 +186,8 @@ TEST_F(RectSelectionTest, WithNothingOwnInTheBoxAFigureThereIsSelectedAlone) {
         GameObject* expected = c.expected == 1 ? static_cast<GameObject*>(enemy) : c.expected == 2 ? tree : nullptr;
         EXPECT_EQ(registry().firstObject(), expected);
         EXPECT_EQ(registry().countObjects(), expected ? 1 : 0);
-        EXPECT_EQ(play.modes, expected ? std::vector<int>{} : std::vector<int>{kPanelModeNone});
+        // An enemy unit selected alone shows one unit; a feature leaves the emptied selection's page.
+        EXPECT_EQ(play.lastMode(), c.expected == 1 ? kPanelModeOne : kPanelModeNone);
         registry().deselectAll();
         registry().deleteObjectByLogic(*tree);
         clearUnits();
@@ -244,7 +248,7 @@ TEST_F(RectSelectionTest, SelectTypeTakesTheLocalSidesUnitsOfTheCode) {
                   Trooper{.inside = true}});
         selectTypeInRect(registry(), kBox, rules::makeTypeCode(c.code));
         EXPECT_EQ(selectedIndices(), c.selected);
-        EXPECT_EQ(play.modes, std::vector<int>{c.panelMode});
+        EXPECT_EQ(play.lastMode(), c.panelMode);
         EXPECT_EQ(services.soundRequests.size(), c.selected.empty() ? 0u : 1u);
         clearUnits();
     }
