@@ -45,10 +45,14 @@ struct Canvas {
     // The corner pixels of a cell on the colour key, so keyed copies show rounded corners.
     void roundCorners(int x, int y, int w, int h) {
         for (int i = 0; i < 2; ++i) {
-            put(x + i, y, kKey), put(x, y + i, kKey);
-            put(x + w - 1 - i, y, kKey), put(x + w - 1, y + i, kKey);
-            put(x + i, y + h - 1, kKey), put(x, y + h - 1 - i, kKey);
-            put(x + w - 1 - i, y + h - 1, kKey), put(x + w - 1, y + h - 1 - i, kKey);
+            for (const int cx : {x + i, x + w - 1 - i}) {
+                put(cx, y, kKey);
+                put(cx, y + h - 1, kKey);
+            }
+            for (const int cy : {y + i, y + h - 1 - i}) {
+                put(x, cy, kKey);
+                put(x + w - 1, cy, kKey);
+            }
         }
     }
     ArchiveEntrySource entry(const std::string& name) const {
@@ -267,7 +271,7 @@ std::vector<CatalogueGraphic> panelGraphics(const std::string& archive) {
     return {
         plainPicture(kPanelPortraitGraphic, "Hero portrait", archive, portrait, kPortraitSize, kPortraitSize),
         // The panel bitmap is keyed: the information area's background is copied with the key.
-        keyedPictureGraphic(kPanelBitmapGraphic, "Panel", archive, panelBitmapName(800), 800, kPanelBitmapHeight),
+        keyedPictureGraphic(kPanelBitmapGraphic, "Panel bitmap", archive, panelBitmapName(800), 800, kPanelBitmapHeight),
         plainPicture(kPanelButtonsGraphic, "Card buttons", archive, "Panel_Buttons.bmp", kCardSheetWidth, kCardSheetHeight),
         keyedPictureGraphic(kPanelIconsGraphic, "Card icons", archive, "Panel_Icons.bmp", kPanelIconsWidth, kPanelIconsHeight),
         keyedPictureGraphic(kPanelPiecesGraphic, "Panel pieces", archive, "Panel_Pieces.bmp", kPanelPiecesWidth, kPanelPiecesHeight),
