@@ -34,11 +34,12 @@ const std::vector<DemoMapObject>& demoMapObjects();
 // kDemoGroupRow; the walkable ground of the row runs on to kDemoGroupOpenColumn at least.
 constexpr int kDemoGroupRow = 9, kDemoGroupFirstColumn = 4, kDemoGroupLastColumn = 7, kDemoGroupOpenColumn = 16;
 
-// Side 0's unit with mana abilities (kDemoManaUnitCode) stands just left of the group's row,
-// one row up; side 0's gatehouse (kDemoRallyGarrisonCode) right of its keep, its rally point
-// set on the open ground below it.
-constexpr int kDemoManaUnitX = 3, kDemoManaUnitY = 8;
-constexpr int kDemoGatehouseX = 12, kDemoGatehouseY = 3;
+// Side 0's unit with mana abilities (kDemoManaUnitCode) stands left of its keep, well apart from
+// the box that selects the group; side 0's gatehouse (kDemoRallyGarrisonCode) on the hill right
+// of its keep, its rally point set on the open ground below it. Neither covers the ground the
+// map tests sample nor the group's way.
+constexpr int kDemoManaUnitX = 1, kDemoManaUnitY = 3;
+constexpr int kDemoGatehouseX = 15, kDemoGatehouseY = 3;
 constexpr int kDemoGatehouseRallyX = 12, kDemoGatehouseRallyY = 10;
 
 // The whole stream.
