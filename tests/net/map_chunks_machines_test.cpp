@@ -151,8 +151,8 @@ TEST_F(DemoMapMachines, BothMachinesHoldTheSameObjectsAndTheGuestAsksOnlyForItsO
 
     const Contents onHost = contentsOf(host);
     const Contents onGuest = contentsOf(guest);
-    // Four buildings and five units, each under one id on both machines.
-    EXPECT_EQ(onHost.objects.size(), 9u);
+    // Five buildings and six units, each under one id on both machines.
+    EXPECT_EQ(onHost.objects.size(), 11u);
     EXPECT_EQ(onHost.objects, onGuest.objects);
     EXPECT_EQ(onHost.piles.size(), 2u);
     EXPECT_EQ(onHost.piles, onGuest.piles);
@@ -173,7 +173,7 @@ TEST_F(DemoMapMachines, BothMachinesHoldTheSameObjectsAndTheGuestAsksOnlyForItsO
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"271 side 1 id -1", "253 side 1 id -1"}));
     // After each creation request of the network game the reader paused 5 ms.
-    EXPECT_EQ(clock_.milliseconds() - before, 5u * (7 + 2));
+    EXPECT_EQ(clock_.milliseconds() - before, 5u * (9 + 2));
 }
 
 }  // namespace

@@ -57,15 +57,15 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(loadGameData());
     EXPECT_EQ(frontend::loadingProgressShown(), (std::vector<int>{30, 40, 50, 60, 70, 80, 90}));
 
-    // Two races of three units, the five creatures, the humans' wagon and the three units of
-    // both races the command card acts on; the heroes after them.
-    EXPECT_EQ(armyCount(), 15);
+    // Two races of three units, the five creatures, the humans' wagon, the three units of both
+    // races the command card acts on and the humans' battle mage; the heroes after them.
+    EXPECT_EQ(armyCount(), 16);
     EXPECT_EQ(heroCount(), 2);
-    EXPECT_EQ(typeTables().armyCount, 15);
+    EXPECT_EQ(typeTables().armyCount, 16);
     // Twelve buildings a race, the neutral lair, trading post, gold mine and quest site, the two
     // race towers, three walls, the guard house, the three walls laid with the mouse, the militia
-    // camp and the farm.
-    EXPECT_EQ(buildingCount(), 39);
+    // camp, the farm and the gatehouse.
+    EXPECT_EQ(buildingCount(), 40);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BQST"))), 1);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BRG1"))), 0);
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);
@@ -138,7 +138,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(tooltipLine(makeTypeCode("BHBA"), tooltip, sizeof tooltip));
     EXPECT_STREQ(tooltip, "Barracks  ");
     ASSERT_TRUE(loadDisplayNames());
-    EXPECT_STREQ(unitTypeDisplayName(15), "Lord");
+    EXPECT_STREQ(unitTypeDisplayName(16), "Lord");
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     RecordingTerrain terrain;
     EXPECT_EQ(loadTerrainPacks(&terrain), 7);

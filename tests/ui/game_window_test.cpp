@@ -216,9 +216,10 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
-    // The world: side 0's four units, at least three of them within three tiles of the target.
+    // The world: side 0's group of four and its battle mage, at least three of the group within
+    // three tiles of the target.
     const std::vector<UnitLine> units = unitLines(errors());
-    EXPECT_EQ(units.size(), 4u) << errors();
+    EXPECT_EQ(units.size(), 5u) << errors();
     int near = 0;
     for (const UnitLine& u : units) near += std::abs(u.x - kTargetX) <= 3 && std::abs(u.y - kTargetY) <= 3 ? 1 : 0;
     EXPECT_GE(near, 3) << errors();

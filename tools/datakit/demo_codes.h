@@ -1,7 +1,8 @@
 #pragma once
 // Codes of the demo set that tests and tools name: the race towers and the walls the creation
-// commands swap in by race, the walls laid with the mouse, a transport that carries other units
-// and a building with a garrison.
+// commands swap in by race, the walls laid with the mouse, a transport that carries other units,
+// a building with a garrison, what the command card acts on, a unit with mana abilities and a
+// building with a rally point and a garrison.
 namespace datakit {
 
 // The tower of race 0 (humans) and of race 1 (dwarves); both shoot "EMA0" and hold a garrison of 2.
@@ -28,5 +29,13 @@ inline constexpr const char* kDemoMorphTarget = "AUJX";
 // The dwarves' units take the brew (their race letter sets unit flag 0x2); the dwarves' barracks
 // researches it.
 inline constexpr const char* kDemoBrewUpgrade = "PDRU";
+
+// A unit of the humans with mana abilities on the card: a mana pool of 60 that starts at 40, so
+// both of its abilities (30 and 40 mana) can be used at once.
+inline constexpr const char* kDemoManaUnitCode = "AHGW";
+inline constexpr int kDemoManaUnitMaxMana = 60, kDemoManaUnitStartMana = 40;
+// The humans' gatehouse: it takes a rally point and holds a garrison of 3.
+inline constexpr const char* kDemoRallyGarrisonCode = "BHGT";
+inline constexpr int kDemoRallyGarrisonCapacity = 3;
 
 }  // namespace datakit

@@ -35,6 +35,7 @@ struct DemoUnit {
     bool worker;
     int specialAttack = 0;  // a hostile aura: kind 1-4 in the high byte, strength in the low
     int carries = 0;        // size units it carries (a transport)
+    int manaMax = 0, manaStart = 0;
 };
 
 struct DemoRace {
@@ -72,6 +73,10 @@ const DemoUnit kTransports[] = {{kDemoTransportCode, "Wagon", '-', 200, 0, 0, 2,
 const DemoUnit kCardUnits[] = {{kDemoSpawnUnitCode, "Militia", '-', 60, 4, 0, 1, false},
                                {kDemoMorphSource, "Farmhand", '-', 50, 2, 0, 1, false},
                                {kDemoMorphTarget, "Yeoman", '-', 90, 6, 0, 1, false}};
+
+// The humans' unit with mana abilities, after the card's units.
+const DemoUnit kManaUnits[] = {
+    {kDemoManaUnitCode, "Battle Mage", '-', 70, 5, 0, 1, false, 0, 0, kDemoManaUnitMaxMana, kDemoManaUnitStartMana}};
 
 std::string racesOf(char letter) {
     std::string races(20, '-');
@@ -168,6 +173,7 @@ struct DemoExtraBuilding {
     int hitPoints;
     const char* missile;
     char garrison;
+    bool rallyPoint = false;
 };
 
 const DemoExtraBuilding kExtraBuildings[] = {{kDemoTowerCodes[0], "Wall Tower", "H", 500, "EMA0", '2'},
@@ -180,7 +186,9 @@ const DemoExtraBuilding kExtraBuildings[] = {{kDemoTowerCodes[0], "Wall Tower", 
                                              {kDemoLaidWallCodes[1], "Stone Wall Corner", "HD", 300, nullptr, '-'},
                                              {kDemoLaidWallCodes[2], "Stone Wall Gate", "HD", 400, nullptr, '-'},
                                              {kDemoSpawnBuildingCode, "Militia Camp", "HD", 600, nullptr, '-'},
-                                             {kDemoFarmCode, "Farm", "HD", 400, nullptr, '-'}};
+                                             {kDemoFarmCode, "Farm", "HD", 400, nullptr, '-'},
+                                             {kDemoRallyGarrisonCode, "Gatehouse", "H", 800, nullptr,
+                                              static_cast<char>('0' + kDemoRallyGarrisonCapacity), true}};
 
 std::string racesOfLetters(const char* letters) {
     std::string races(20, '-');
@@ -232,6 +240,16 @@ std::string armyCfg() {
         ArmyCfgRow row;
         row.code = unit.code;
         row.races = racesOfLetters("HD");
+        row.name = unit.name;
+        armies.push_back(armyCfgRow(row));
+        list.push_back(std::string(" ") + unit.code);
+    }
+    for (const DemoUnit& unit : kManaUnits) {
+        ArmyCfgRow row;
+        row.code = unit.code;
+        row.races = racesOf('H');
+        row.manaMax = unit.manaMax;
+        row.manaStart = unit.manaStart;
         row.name = unit.name;
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + unit.code);
@@ -291,6 +309,7 @@ std::string buildingCfg() {
             row.missile = b.missile;
         }
         row.garrison = b.garrison;
+        if (b.rallyPoint) row.rallyPoint = racesOfLetters(b.races);
         row.name = b.name;
         rows.push_back(buildingCfgRow(row));
         list.push_back(std::string(" ") + b.code);
@@ -340,6 +359,7 @@ world::UnitStats demoUnitStats(const std::string& wanted, int side, int level) {
     for (const DemoUnit& creature : kCreatures) rows.push_back(&creature);
     for (const DemoUnit& transport : kTransports) rows.push_back(&transport);
     for (const DemoUnit& unit : kCardUnits) rows.push_back(&unit);
+    for (const DemoUnit& unit : kManaUnits) rows.push_back(&unit);
     for (size_t row = 0; row < rows.size(); ++row) {
         const DemoUnit& unit = *rows[row];
         if (wanted != unit.code) continue;
@@ -385,6 +405,7 @@ std::string helpCfg() {
     }
     for (const DemoUnit& unit : kTransports) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kCardUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
+    for (const DemoUnit& unit : kManaUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     return "// Help texts\r\n" + keyedFileContent(lines);
 }
 
@@ -415,6 +436,10 @@ std::string namesCfg() {
         lines.push_back({key, transport.name});
     }
     for (const DemoUnit& unit : kCardUnits) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, unit.name});
+    }
+    for (const DemoUnit& unit : kManaUnits) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
         lines.push_back({key, unit.name});
     }
@@ -483,6 +508,11 @@ bool writeDemoGameData(const std::string& installFolder) {
                 entries.push_back(std::move(sprite));
         }
         for (const DemoUnit& unit : kTransports) {
+            if (unit.code[1] != race.letter) continue;
+            entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
+            items.push_back({"Army", unit.name, unit.code});
+        }
+        for (const DemoUnit& unit : kManaUnits) {
             if (unit.code[1] != race.letter) continue;
             entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
             items.push_back({"Army", unit.name, unit.code});

@@ -1,6 +1,7 @@
 #include "datakit/demo_scenario_writer.h"
 
 #include "datakit/building_record_writer.h"
+#include "datakit/demo_codes.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/emitter_record_writer.h"
@@ -49,6 +50,10 @@ std::vector<uint8_t> objectBytes(const DemoMapObject& o) {
     const std::string tag = o.tag;
     if (tag == "BLDH") {
         world::BuildingStats stats = demoBuildingStats(demoBuildingRow(o.code), o.side, 1000);
+        if (std::string(o.code) == kDemoRallyGarrisonCode) {
+            stats.rallyX = kDemoGatehouseRallyX;
+            stats.rallyY = kDemoGatehouseRallyY;
+        }
         return scenarioBuildingBytes(o.code, o.tileX, o.tileY, stats);
     }
     if (tag == "ARMH") return scenarioUnitBytes(o.code, o.side, o.tileX, o.tileY, demoUnitStats(o.code, o.side, o.level));
@@ -74,6 +79,8 @@ const std::vector<DemoMapObject>& demoMapObjects() {
         {"ARMH", "AHFM", 0, 6, 9, 1},
         {"ARMH", "AHAR", 0, 7, 9, 2},
         {"ARMH", "ADFM", 1, 17, 11, 4},
+        {"ARMH", kDemoManaUnitCode, 0, kDemoManaUnitX, kDemoManaUnitY, 1},
+        {"BLDH", kDemoRallyGarrisonCode, 0, kDemoGatehouseX, kDemoGatehouseY, 0},
         {"ITMH", "single", kNeutral, 9, 3, 0},
         {"ITMH", "slots", kNeutral, 10, 16, 0},
         {"FTRH", "FTR1", kNeutral, 2, 2, 0},

@@ -4,7 +4,8 @@
 // The demo map (demo_map_layout.h, 64 x 64 tiles) has two players, side 0 the humans and side 1
 // the dwarves, and the neutral side. Near the view's start (the top-left corner) stand both
 // keeps; side 0's footmen, peasant and archer side by side in a row below its keep
-// (kDemoGroupRow), with open ground to their right; a levelled axeman of side 1, the neutral gold
+// (kDemoGroupRow), with open ground to their right, its battle mage and its gatehouse (see
+// below); a levelled axeman of side 1, the neutral gold
 // mine "BRG1", the quest site "BQST", a single item lying alone, a pile of three slots (the
 // second a random treasure, -2), four trees and a smoke emitter.
 #include <cstdint>
@@ -32,6 +33,14 @@ const std::vector<DemoMapObject>& demoMapObjects();
 // Side 0's group of four units: tiles kDemoGroupFirstColumn to kDemoGroupLastColumn of row
 // kDemoGroupRow; the walkable ground of the row runs on to kDemoGroupOpenColumn at least.
 constexpr int kDemoGroupRow = 9, kDemoGroupFirstColumn = 4, kDemoGroupLastColumn = 7, kDemoGroupOpenColumn = 16;
+
+// Side 0's unit with mana abilities (kDemoManaUnitCode) stands left of its keep, well apart from
+// the box that selects the group; side 0's gatehouse (kDemoRallyGarrisonCode) on the hill right
+// of its keep, its rally point set on the open ground below it. Neither covers the ground the
+// map tests sample nor the group's way.
+constexpr int kDemoManaUnitX = 1, kDemoManaUnitY = 3;
+constexpr int kDemoGatehouseX = 15, kDemoGatehouseY = 3;
+constexpr int kDemoGatehouseRallyX = 12, kDemoGatehouseRallyY = 10;
 
 // The whole stream.
 std::vector<uint8_t> demoMapBytes();

@@ -1,6 +1,7 @@
 #include "datakit/interface_writer.h"
 
 #include "datakit/object_info_writer.h"
+#include "datakit/panel_picture_writer.h"
 #include "datakit/screen_help_writer.h"
 
 #include "platform/files.h"
@@ -277,6 +278,28 @@ void addGameScreenInterface(InterfaceSource& s) {
     s.screens.push_back(panel);
 }
 
+// The minimap's screen (126): the hold area that takes the minimap's presses and drags, and the
+// hover bar below it.
+void addPanelMinimapScreen(InterfaceSource& s) {
+    XciControl area;
+    area.id = kMinimapPictureControl;
+    area.name = "Minimap";
+    area.kind = 0;
+    area.style = 5;
+    area.width = area.height = kMinimapScreenSize;
+    s.controls.push_back(area);
+    s.controls.push_back(pictureControl(kMinimapHoverControl, "Minimap hover bar", kMinimapHoverGraphic, kMinimapHoverWidth,
+                                        kMinimapHoverHeight));
+    XciScreen minimap;
+    minimap.number = kPanelMinimapScreen;
+    minimap.name = "Minimap";
+    minimap.x = 20;
+    minimap.y = 456;
+    minimap.placements = {XciPlacement{kMinimapPictureControl, 0, 0, 0, 0, 0, 0},
+                          XciPlacement{kMinimapHoverControl, 0, 0, kMinimapScreenSize, 0, 0, 0}};
+    s.screens.push_back(minimap);
+}
+
 }  // namespace
 
 std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source) {
@@ -374,6 +397,7 @@ InterfaceSource demoInterface() {
     addObjectInfoStrings(s);
     addScreenHelpInterface(s);
     addGameScreenInterface(s);
+    addPanelMinimapScreen(s);
     return s;
 }
 

@@ -87,9 +87,19 @@ constexpr int32_t kPanelStripScreen = 123;
 constexpr int32_t kPanelStripControl = 137;
 constexpr int32_t kPanelStripWidth = 1600, kPanelStripHeight = 150;
 
+// The minimap's input screen that the control panel opens at the minimap's place: control 103,
+// a 128 x 128 hold area over the minimap (presses and drags reach the screen's callback), and
+// control 21040, a picture bar along the minimap's lower edge whose picture offset the panel
+// moves to (100, 100) while the pointer is over the minimap (the graphic's bright part) and
+// back to (0, 0) (its dim part); graphic kMinimapHoverGraphic of panel_picture_writer.h.
+constexpr int32_t kPanelMinimapScreen = 126;
+constexpr int32_t kMinimapPictureControl = 103;
+constexpr int32_t kMinimapHoverControl = 21040;
+constexpr int32_t kMinimapScreenSize = 128;
+
 // The interface of the demo data set: the front-end backdrop, the popup menu, the start wait
-// dialog (279), the notice of an abandoned start (168), the game screen's backdrop (1) and the
-// control panel strip (123).
+// dialog (279), the notice of an abandoned start (168), the game screen's backdrop (1), the
+// control panel strip (123) and the minimap's screen (126).
 InterfaceSource demoInterface();
 // Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt"
 // (and "English\XCIStrings.txt" for the earlier revision).

@@ -81,6 +81,51 @@ void drawIcon(std::vector<uint32_t>& rgb, int column, int step) {
     }
 }
 
+// The health gauge: step s (0 full, 15 empty) a 44 x 7 bar at (97, 7 s), green over the part
+// still standing and dark red over the rest.
+void drawHealthGauge(std::vector<uint32_t>& rgb) {
+    for (int step = 0; step < 16; ++step) {
+        const int full = 42 - 42 * step / 15;
+        fillRect(rgb, 97, 7 * step, 44, 7, 0x101010);
+        fillRect(rgb, 98, 7 * step + 1, 42, 5, 0x601818);
+        fillRect(rgb, 98, 7 * step + 1, full, 5, 0x30C040);
+    }
+}
+
+// One badge frame: an edge in the veteran's gold or plain grey, reddening with the damage step
+// (0-7), clear inside, so the unit's sprite shows through.
+void drawBadgeFrame(std::vector<uint32_t>& rgb, int x, int y, int w, int h, bool veteran, int step) {
+    const uint32_t edge = veteran ? 0xE0B040 : 0xA0A0A0;
+    const uint32_t damage = static_cast<uint32_t>(0x20 + 0x1C * step) << 16 | 0x2020;
+    fillRect(rgb, x, y, w, h, edge);
+    fillRect(rgb, x + 2, y + 2, w - 4, h - 4, damage);
+    fillRect(rgb, x + 3, y + 3, w - 6, h - 6, kKey);
+}
+
+void drawBadges(std::vector<uint32_t>& rgb) {
+    constexpr int kTop = 491;
+    for (int veteran = 0; veteran < 2; ++veteran) {
+        for (int half = 0; half < 8; ++half) {  // the damage step halved, 0-7
+            drawBadgeFrame(rgb, 28 * veteran, kTop + 28 * half, 28, 28, veteran, half);
+            drawBadgeFrame(rgb, 28 * (half / 4 + 2 * veteran + 2), kTop + 56 * (half % 4), 28, 56, veteran, half);
+            drawBadgeFrame(rgb, 56 * (half / 4) + 112 * veteran + 168, kTop + 56 * (half % 4), 56, 56, veteran, half);
+        }
+    }
+}
+
+// The waiting production picture: eight frames of an hourglass whose sand runs down.
+void drawWaitingFrames(std::vector<uint32_t>& rgb) {
+    for (int frame = 0; frame < 8; ++frame) {
+        const int x = 392 + 32 * frame, y = 619;
+        fillRect(rgb, x, y, 32, 50, 0x202838);
+        fillRect(rgb, x + 6, y + 4, 20, 2, 0xC0A060);
+        fillRect(rgb, x + 6, y + 44, 20, 2, 0xC0A060);
+        fillRect(rgb, x + 8, y + 8, 16, 16 - 2 * frame, 0xE0C060);     // the sand above
+        fillRect(rgb, x + 8, y + 42 - 2 * frame, 16, 2 * frame, 0xE0C060);  // and below
+        fillRect(rgb, x + 15, y + 24, 2, 18 - 2 * frame, 0xE0C060);
+    }
+}
+
 }  // namespace
 
 std::vector<ArchiveEntrySource> demoOrderMarkerSpriteEntries(const std::string& code) {
@@ -104,7 +149,7 @@ const std::vector<std::string>& demoOrderMarkerSpriteCodes() {
 }
 
 CatalogueGraphic orderIconsGraphic(const std::string& archive) {
-    return keyedPictureGraphic(kOrderIconsGraphic, "Order icons", archive, "OrderIcons.bmp", kOrderIconsWidth,
+    return keyedPictureGraphic(kOrderIconsGraphic, "Badges and order icons", archive, "OrderIcons.bmp", kOrderIconsWidth,
                                kOrderIconsHeight);
 }
 
@@ -112,6 +157,9 @@ std::vector<uint32_t> orderIconsPixels() {
     std::vector<uint32_t> rgb(static_cast<size_t>(kOrderIconsWidth * kOrderIconsHeight), kKey);
     for (int column = 0; column < 3; ++column)
         for (int step = 0; step < 3; ++step) drawIcon(rgb, column, step);
+    drawHealthGauge(rgb);
+    drawBadges(rgb);
+    drawWaitingFrames(rgb);
     return rgb;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // What the order lines draw besides their dots: the marker sprite "EMRK" (a team-coloured flag on
-// a ring, one frame) and the order icons sheet of graphic slot 102: 32 x 32 icons at x 392 (a
-// target, for a line to an object), 424 (a conversion star) and 456 (an unload arrow), in three
-// pulse steps at y 491, 523 and 555, on the colour key.
+// a ring, one frame) and the order icons of graphic slot 102: 32 x 32 icons at x 392 (a target,
+// for a line to an object), 424 (a conversion star) and 456 (an unload arrow), in three pulse
+// steps at y 491, 523 and 555, on the colour key. The same sheet holds the control panel's pieces:
+// the health gauge (44 x 7 at x 97, sixteen steps 7 rows apart from full to empty), the unit
+// badge frames (below y 491 left of the icons: 28 x 28 by damage step for small units, 28 x 56
+// and 56 x 56 for sizes 2 and 4, plain and veteran) and the eight 32 x 50 frames of the waiting
+// production picture at (392 + 32 x frame, 619).
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "view/order_lines.h"
@@ -14,7 +18,7 @@
 namespace datakit {
 
 constexpr int32_t kOrderIconsGraphic = view::kOrderIconsGraphic;
-constexpr int kOrderIconsWidth = 488, kOrderIconsHeight = 587;
+constexpr int kOrderIconsWidth = 648, kOrderIconsHeight = 715;
 
 // "<code>.ANI" and its picture for the marker sprite; empty for any other code.
 std::vector<ArchiveEntrySource> demoOrderMarkerSpriteEntries(const std::string& code);

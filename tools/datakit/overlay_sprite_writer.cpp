@@ -3,6 +3,7 @@
 #include "datakit/overlay_sprite_writer.h"
 
 #include "datakit/image_writers.h"
+#include "datakit/pixel_font.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
@@ -34,25 +35,10 @@ constexpr int kResourceOfIconFrame[4] = {0, 3, 1, 2};
 constexpr ResourceLook kSideLooks[6] = {{5, 0, 0}, {0, 1, 5}, {0, 4, 0}, {5, 5, 0}, {3, 0, 4}, {5, 2, 0}};
 
 constexpr int kBoxFrames = 16, kBoxWidth = 60, kBoxHeight = 20;
-constexpr int kGlyphs = 12, kGlyphWidth = 7, kGlyphHeight = 10;
+constexpr int kGlyphs = kPixelGlyphs, kGlyphWidth = 7, kGlyphHeight = 10;
 constexpr int kInfoWidth = 500, kInfoHeight = 50;
 constexpr int kIconWidth = 24, kIconHeight = 20;
 
-// 5 x 7 glyphs, one string of five characters per row: digits, a slash and a colon.
-constexpr const char* kFont[kGlyphs][7] = {
-    {".###.", "#...#", "#..##", "#.#.#", "##..#", "#...#", ".###."},
-    {"..#..", ".##..", "..#..", "..#..", "..#..", "..#..", ".###."},
-    {".###.", "#...#", "....#", "...#.", "..#..", ".#...", "#####"},
-    {"####.", "....#", "....#", ".###.", "....#", "....#", "####."},
-    {"...#.", "..##.", ".#.#.", "#..#.", "#####", "...#.", "...#."},
-    {"#####", "#....", "####.", "....#", "....#", "#...#", ".###."},
-    {".###.", "#....", "#....", "####.", "#...#", "#...#", ".###."},
-    {"#####", "....#", "...#.", "..#..", ".#...", ".#...", ".#..."},
-    {".###.", "#...#", "#...#", ".###.", "#...#", "#...#", ".###."},
-    {".###.", "#...#", "#...#", ".####", "....#", "....#", ".###."},
-    {"....#", "...#.", "...#.", "..#..", ".#...", ".#...", "#...."},
-    {".....", "..#..", "..#..", ".....", "..#..", "..#..", "....."},
-};
 
 using Plot = std::function<void(int, int, uint8_t)>;
 
@@ -139,7 +125,7 @@ Strip glyphStrip() {
             for (int pass = 0; pass < 2; ++pass)
                 for (int row = 0; row < 7; ++row)
                     for (int column = 0; column < 5; ++column)
-                        if (kFont[glyph][row][column] == '#')
+                        if (kPixelFont[glyph][row][column] == '#')
                             plot(column + 1 + (pass == 0), row + 1 + (pass == 0), pass == 0 ? kInkShadow : kInk);
         });
     }
