@@ -139,6 +139,11 @@ const char* raceWord(int race) {
     return race >= 0 && race < rows ? kRaceWords[race] : nullptr;
 }
 
+std::string powerupsPictureName(int race, bool small) {
+    const char* word = raceWord(race);
+    return word ? std::string("Powerups") + word + (small ? "_Small.bmp" : ".bmp") : std::string();
+}
+
 int panelLayoutColumn(int displayWidth) {
     switch (displayWidth) {
     case 1024: return 1;
@@ -227,12 +232,10 @@ void loadPanelGraphics(ControlPanel& panel) {
         bind(panel.buttonsSlot, "Panel_Buttons.bmp");
         bind(panel.iconsSlot, "Panel_Icons.bmp");
         // A race without a word has no power-up pictures: the slots keep what they hold.
-        if (const char* word = raceWord(frontend::playerHeader(net::localSide()).race)) {
-            char name[64];
-            std::snprintf(name, sizeof name, "Powerups%s.bmp", word);
-            bind(kPowerupsSlot, name);
-            std::snprintf(name, sizeof name, "Powerups%s_Small.bmp", word);
-            bind(kPowerupsSmallSlot, name);
+        const int race = frontend::playerHeader(net::localSide()).race;
+        if (raceWord(race)) {
+            bind(kPowerupsSlot, powerupsPictureName(race, false).c_str());
+            bind(kPowerupsSmallSlot, powerupsPictureName(race, true).c_str());
         }
         char portrait[32];
         std::snprintf(portrait, sizeof portrait, "Portrait%02d.bmp", rules::currentHero().i16(kHeroPortraitOffset));

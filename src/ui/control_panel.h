@@ -7,6 +7,7 @@
 // for the panel's drawing.
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace world {
 class GameObject;
@@ -160,6 +161,8 @@ void markRegionsUnder(ControlPanel& panel, int x, int y, int width, int height);
 // The race's word in the power-up picture names; null for a race outside the running revision's
 // table.
 const char* raceWord(int race);
+// "Powerups<word>.bmp", or with `small` "Powerups<word>_Small.bmp"; empty without a word.
+std::string powerupsPictureName(int race, bool small);
 // The layout column of a display width: 0 for 800 (and every width not in the table), 1 for
 // 1024, 2 for 1280, 3 for 1600.
 int panelLayoutColumn(int displayWidth);

@@ -4,6 +4,7 @@
 
 #include "datakit/image_writers.h"
 #include "datakit/pixel_font.h"
+#include "ui/control_panel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -234,7 +235,7 @@ ArchiveEntrySource powerupSheet(int race, bool small) {
             canvas.centredNumber(place, x, y, w, h, row == 0 ? kWhite : kDarkGrey);
         }
     }
-    return canvas.entry8(powerupsPictureName(race, small));
+    return canvas.entry8(ui::powerupsPictureName(race, small));
 }
 
 ArchiveEntrySource minimapHoverPicture() {
@@ -255,13 +256,6 @@ CatalogueGraphic plainPicture(int32_t number, const char* name, const std::strin
 
 std::string panelBitmapName(int displayWidth) { return "Panel_" + std::to_string(displayWidth) + ".bmp"; }
 
-const char* raceWordOf(int race) { return race >= 0 && race < static_cast<int>(kRaceWords.size()) ? kRaceWords[static_cast<size_t>(race)] : nullptr; }
-
-std::string powerupsPictureName(int race, bool small) {
-    const char* word = raceWordOf(race);
-    return word ? std::string("Powerups") + word + (small ? "_Small.bmp" : ".bmp") : std::string();
-}
-
 int demoPowerupPlaces(int race) { return race == 0 ? 37 : race == 1 ? 26 : 0; }
 
 std::vector<CatalogueGraphic> panelGraphics(const std::string& archive) {
@@ -278,9 +272,9 @@ std::vector<CatalogueGraphic> panelGraphics(const std::string& archive) {
         plainPicture(kPanelCombatPageGraphic, "Combat values page", archive, "Panel_CombatPage.bmp", kPanelPageWidth, kPanelPageHeight),
         plainPicture(kPanelButtonSheetGraphic, "Panel buttons", archive, "Panel_ButtonSheet.bmp", kPanelButtonSheetSize,
                      kPanelButtonSheetSize),
-        keyedPictureGraphic(kPanelPowerupsGraphic, "Power-ups", archive, powerupsPictureName(0, false), humans * kPowerupCell,
+        keyedPictureGraphic(kPanelPowerupsGraphic, "Power-ups", archive, ui::powerupsPictureName(0, false), humans * kPowerupCell,
                             2 * kPowerupCell),
-        keyedPictureGraphic(kPanelPowerupsSmallGraphic, "Power-ups, small", archive, powerupsPictureName(0, true),
+        keyedPictureGraphic(kPanelPowerupsSmallGraphic, "Power-ups, small", archive, ui::powerupsPictureName(0, true),
                             humans * kPowerupSmallWidth, kPowerupSmallHeight),
         plainPicture(kPanelGarrisonPageGraphic, "Garrison page", archive, "Panel_GarrisonPage.bmp", kPanelPageWidth, kPanelPageHeight),
         keyedPictureGraphic(kMinimapHoverGraphic, "Minimap hover mark", archive, "MinimapHover.bmp",

@@ -60,14 +60,6 @@ constexpr int kPortraitSize = 98;
 // one 32 x 50 cells, one cell per place of the race's research list, numbered from 0.
 constexpr int kPowerupCell = 90, kPowerupSmallWidth = 32, kPowerupSmallHeight = 50;
 
-// The words of races 0-19 in the power-up picture names (the game keeps the same table).
-inline constexpr std::array<const char*, 20> kRaceWords{
-    "Human", "Dwarf",   "Undead",  "Barbarian", "Minotaur", "Orc",   "Elf",  "Wyld", "Kobold", "Fey",
-    "Avian", "Vampire", "Pilgrim", "Lizard",    "Rat",      "Goblin", "Jotun", "Quill", "Centaur", "Imp"};
-// The word of a race; nullptr outside 0-19.
-const char* raceWordOf(int race);
-// "Powerups<word>.bmp" or "Powerups<word>_Small.bmp"; empty outside 0-19.
-std::string powerupsPictureName(int race, bool small);
 // The demo races with power-up pictures (0 and 1) and the length of their research lists.
 constexpr std::array<int, 2> kDemoPowerupRaces{0, 1};
 int demoPowerupPlaces(int race);
