@@ -8,6 +8,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_codes.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_files_fixture.h"
 #include "datakit/demo_set.h"
 #include "datakit/interface_writer.h"
 #include "gfx/display.h"
@@ -44,49 +45,7 @@ namespace {
 
 constexpr int kCursorSize = 32;
 
-// The demo installation's catalogue and interface file over a headless 800 x 600 display.
-class DemoScreenFiles : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(root.path()));
-        platform::setInstanceLockFolderOverride(root.path());
-        working = std::make_unique<testsupport::ScopedWorkingFolder>(root.path());
-        platform::DeviceConfig device;
-        device.format = GetParam() ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
-        platform::setDeviceConfig(device);
-        ASSERT_TRUE(archives.initArchiveManager());
-        ASSERT_GE(archives.openArchive("Assets\\Graphixs.xcr", false, true), 0);
-        display = std::make_unique<gfx::Display>();
-        gfx::DisplayOpenParams params;
-        params.catalogue = gfx::catalogueFileName();
-        params.mode = 1;
-        params.archives = &archives;
-        params.cacheBudget = 18000000;
-        params.windowClass = "GameScreenDataClass";
-        params.title = "Game screen data";
-        ASSERT_TRUE(display->openDisplay(params)) << display->lastError;
-        display->stopPresentThread();
-        manager.setLanguageFolder("English\\");
-        ASSERT_TRUE(manager.openInterface("Orm4Int35.xci", display.get(), ui::onCustomDraw)) << manager.lastError;
-    }
-    void TearDown() override {
-        manager.closeInterface();
-        if (display) display->closeDisplay();
-        display.reset();
-        working.reset();
-        platform::setDeviceConfig(platform::DeviceConfig{});
-        platform::setInstanceLockFolderOverride("");
-    }
-    uint16_t colour(uint32_t rgb) const { return gfx::buildColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, GetParam()); }
-    uint16_t backPixel(int x, int y) const { return display->backBufferSurface()->pixel(x, y); }
-
-    testsupport::SystemFixture machine;
-    testsupport::TempFolder root;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working;
-    core::ArchiveManager archives;
-    std::unique_ptr<gfx::Display> display;
-    ui::InterfaceManager manager;
-};
+class DemoScreenFiles : public testsupport::DemoInstallFiles {};
 
 int onNothing(ui::InterfaceEvent&) { return 0; }
 
