@@ -52,8 +52,6 @@ using world::Unit;
 
 constexpr int kRefusal = 20;
 constexpr int kRefusalWord0 = 17;
-constexpr int kPanelBuilding = 5;
-constexpr int kPanelPick = 6;
 constexpr int kTutorialPopup = 13;
 constexpr int kBuildingWindowMode = 0;
 
@@ -242,7 +240,7 @@ void spawnOne(RateLimit& timer, int price, const char* unitCode, const char* bui
     if (!building || building->code() != code(buildingCode)) return;
     payResources(side, price, kWord2);
     spawnAtExit(*building, code(unitCode), 1, kSpawnMarked);
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
 }
 
 bool isPrecipitating() {
@@ -275,12 +273,12 @@ void castDaylightChange(int price, int16_t mode) {
     command.values[0] = mode;
     sendEffectCommand(command);
     clickSound();
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
 }
 
 // After a building power was used from its button.
 void afterPower() {
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
     rebuildCard();
     gameScreenServices().clearHoverObject();
 }
@@ -371,7 +369,7 @@ void cancelBuildingWork(int) {
 
 void openBuildingWindow(int) {
     clickSound();
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
     Building* building = asBuilding(firstSelected());
     if (!building || building->converting) return;
     closeTutorialPopup();
@@ -382,7 +380,7 @@ void openBuildingWindow(int) {
 
 void pickRallyPoint(int) {
     clickSound();
-    setPanelMode(kPanelPick);
+    setPanelMode(kModePick);
     setPointerMode(kPointerRallyPick, 0, 0, 0, 0);
     rebuildCard();
 }
@@ -426,7 +424,7 @@ void selectNextIdleWorker(int) {
 
 void openObjectInfo(int) {
     clickSound();
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
     if (GameObject* object = firstSelected()) cardServices().openObjectInfoWindow(object);
     rebuildCard();
 }
@@ -446,7 +444,7 @@ int exchangeRate() {
 
 void openExchange(int) {
     clickSound();
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
     closeTutorialPopup();
     cardServices().openExchangeWindow(kExchangeTitleText, exchangeRate());
     rebuildCard();
@@ -538,7 +536,7 @@ void buttonBPHAbility(int) {
     }
     useBPHAbility(*building);
     clickSound();
-    setPanelMode(kPanelBuilding);
+    setPanelMode(kModeBuilding);
 }
 
 // ---- the paying routines

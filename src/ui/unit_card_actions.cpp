@@ -50,8 +50,6 @@ using world::GameObject;
 using world::Unit;
 
 constexpr int kAcknowledgeSound = 5;
-constexpr int kPanelModePick = 6;
-constexpr int kPanelModeFormation = 7;
 constexpr int kBuildingWindowPopup = 1;
 constexpr int kSpellBookPopup = 13;
 constexpr int kBuildingWindowUnitMode = 1;
@@ -399,7 +397,7 @@ namespace {
 void pick(uint16_t mode) {
     setPointerMode(mode, 0, 0, 0, 0);
     clickSound();
-    setPanelMode(kPanelModePick);
+    setPanelMode(kModePick);
 }
 }  // namespace
 
@@ -416,7 +414,7 @@ void openPickList(int) {
 
 void openFormationMenu(int) {
     clickSound();
-    setPanelMode(kPanelModeFormation);
+    setPanelMode(kModeFormation);
 }
 
 void chooseFormation(int position) {

@@ -20,6 +20,7 @@
 #include "ui/building_card_actions.h"
 #include "ui/card_services.h"
 #include "ui/command_card.h"
+#include "ui/card_mark.h"
 #include "ui/map_action_fixture.h"
 #include "world/unit_order_helpers.h"
 
@@ -98,7 +99,7 @@ public:
     std::vector<std::array<int, 2>> centred;
 };
 
-class BuildingCardTest : public MapActionTest {
+class BuildingCardTest : public MapActionTest, protected CardMarks {
 protected:
     void SetUp() override {
         MapActionTest::SetUp();
@@ -128,14 +129,6 @@ protected:
         MapActionTest::TearDown();
     }
 
-    // A mark on the card that any rebuild of it clears; whether it went since the last ask.
-    static constexpr int16_t kCardMark = 999;
-    static void markCard() { ui::setCardButton(4, nullptr, kCardMark, true); }
-    static bool cardRebuilt() {
-        const bool rebuilt = ui::commandCard().buttons[4].icon != kCardMark;
-        markCard();
-        return rebuilt;
-    }
     void setRoom(int limit, int size) {
         registry().armyLimit[0] = limit;
         registry().armySize[0] = size;

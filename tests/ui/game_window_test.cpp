@@ -110,6 +110,23 @@ class GameWindow : public ::testing::TestWithParam<bool> {
 protected:
     std::string errors() const { return root.read("stderr.txt"); }
     bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
+    // Points over the map, clear of the strip below it.
+    static std::vector<testsupport::ScreenPoint> mapGrid() {
+        std::vector<testsupport::ScreenPoint> grid;
+        for (int y = 60; y < kPanelTop - 20; y += 48)
+            for (int x = 40; x < 760; x += 80) grid.push_back({x, y});
+        return grid;
+    }
+    // The pointer on the right edge until most of the grid shows something else than `before`.
+    void scrollRight(const std::vector<testsupport::ScreenPoint>& grid, const std::vector<int64_t>& before) {
+        ASSERT_TRUE(run("mousemove " + at(799, 300)));
+        size_t changed = 0;
+        const bool scrolled = testsupport::waitUntil(kWaitMs, [&] {
+            changed = countDiffering(screen.pixels(grid), before);
+            return changed * 10 >= grid.size() * 6;
+        });
+        EXPECT_TRUE(scrolled) << changed << " of " << grid.size() << " points changed; " << errors();
+    }
     // The demo map in the game screen of the map viewer, on the virtual screen.
     void startGame(bool rgb555) {
         for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
@@ -200,17 +217,9 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
 
     // The pointer on the right edge scrolls the view to the right: the picture moves under a
     // grid of points over the map (the strip below it stays).
-    std::vector<testsupport::ScreenPoint> grid;
-    for (int y = 60; y < kPanelTop - 20; y += 48)
-        for (int x = 40; x < 760; x += 80) grid.push_back({x, y});
+    const std::vector<testsupport::ScreenPoint> grid = mapGrid();
     const std::vector<int64_t> still = screen.pixels(grid);
-    ASSERT_TRUE(run("mousemove " + at(799, 300)));
-    size_t changed = 0;
-    const bool scrolled = testsupport::waitUntil(kWaitMs, [&] {
-        changed = countDiffering(screen.pixels(grid), still);
-        return changed * 10 >= grid.size() * 6;
-    });
-    EXPECT_TRUE(scrolled) << changed << " of " << grid.size() << " points changed; " << errors();
+    ASSERT_NO_FATAL_FAILURE(scrollRight(grid, still));
     EXPECT_EQ(screen.pixels({strip})[0], stripColour) << "the strip stays below the scrolled view";
     ASSERT_TRUE(run("mousemove " + at(400, 300)));
 
@@ -264,17 +273,9 @@ TEST_P(GameWindow, ADigitKeySelectsItsGroupAgainAndThenCentresTheViewOnIt) {
 
     // The pointer on the right edge scrolls the view away; "1" while the group is selected brings
     // the view back: the picture over the map is the one before the scroll again.
-    std::vector<testsupport::ScreenPoint> grid;
-    for (int y = 60; y < kPanelTop - 20; y += 48)
-        for (int x = 40; x < 760; x += 80) grid.push_back({x, y});
+    const std::vector<testsupport::ScreenPoint> grid = mapGrid();
     const std::vector<int64_t> home = screen.pixels(grid);
-    ASSERT_TRUE(run("mousemove " + at(799, 300)));
-    size_t changed = 0;
-    const bool scrolled = testsupport::waitUntil(kWaitMs, [&] {
-        changed = countDiffering(screen.pixels(grid), home);
-        return changed * 10 >= grid.size() * 6;
-    });
-    EXPECT_TRUE(scrolled) << changed << " of " << grid.size() << " points changed; " << errors();
+    ASSERT_NO_FATAL_FAILURE(scrollRight(grid, home));
     ASSERT_TRUE(run("mousemove " + at(400, 300) + " sleep 0.3 key 1"));
     size_t away = 0;
     const bool back = testsupport::waitUntil(kWaitMs, [&] {

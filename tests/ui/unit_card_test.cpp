@@ -27,6 +27,7 @@
 #include "spells/effect_command.h"
 #include "ui/building_card_actions.h"
 #include "ui/card_commands.h"
+#include "ui/card_mark.h"
 #include "ui/card_services.h"
 #include "ui/command_card.h"
 #include "ui/unit_card_actions.h"
@@ -113,7 +114,7 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 }
 int16_t wordAt(const Bytes& b, size_t at) { return static_cast<int16_t>(b[at] | b[at + 1] << 8); }
 
-class UnitCardTest : public testsupport::MapActionTest {
+class UnitCardTest : public testsupport::MapActionTest, protected testsupport::CardMarks {
 protected:
     void SetUp() override {
         MapActionTest::SetUp();
@@ -146,14 +147,6 @@ protected:
         MapActionTest::TearDown();
     }
 
-    // A mark on the card that any rebuild of it clears; whether it went since the last ask.
-    static constexpr int16_t kCardMark = 999;
-    static void markCard() { ui::setCardButton(4, nullptr, kCardMark, true); }
-    static bool cardRebuilt() {
-        const bool rebuilt = ui::commandCard().buttons[4].icon != kCardMark;
-        markCard();
-        return rebuilt;
-    }
     void setStock(int w0, int w1, int w2, int w3) {
         const int values[4] = {w0, w1, w2, w3};
         for (int w = 0; w < 4; ++w) frontend::playerResources(0)[w] = static_cast<int16_t>(values[w]);
