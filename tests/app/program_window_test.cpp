@@ -22,6 +22,11 @@ constexpr int kScreenWidth = 1100, kScreenHeight = 700;
 constexpr double kScale = 700.0 / 600;  // the 800x600 picture fills the height, with bars left and right
 constexpr int kWaitMs = 60000;
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The pixels of a square around a point of the screen, row by row.
 std::vector<int64_t> area(const testsupport::VirtualScreen& screen, testsupport::ScreenPoint at, int size) {
     std::vector<testsupport::ScreenPoint> points;
@@ -59,10 +64,7 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
     ASSERT_TRUE(screen.start(root / "screen", kScreenWidth, kScreenHeight));
 
     const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
-    auto logText = [&] {
-        std::ifstream in(log);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    auto logText = [&] { return fileText(log); };
     testsupport::ProgramProcess program;
     ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
                               testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
@@ -98,7 +100,8 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
     }
 
     ASSERT_TRUE(program.signal(SIGTERM));
-    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << "an orderly close with the window system's libraries loaded";
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0))
+        << "an orderly close with the window system's libraries loaded\n" << logText() << "\nstderr:\n" << fileText(root / "stderr.txt");
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ std::map<std::string, std::string> userMachineEnvironment(const std::string& roo
             {"DISPLAY", xDisplay},
             {"WAYLAND_DISPLAY", ""},
             {"SDL_RENDER_DRIVER", xDisplay.empty() ? "" : "software"},
+            // The software renderer would otherwise present through an OpenGL texture, whose
+            // driver threads outlive the game and upset the leak checker at exit.
+            {"SDL_FRAMEBUFFER_ACCELERATION", xDisplay.empty() ? "" : "0"},
             {"LSAN_OPTIONS", programLeakOptions()}};
 }
 
