@@ -83,6 +83,12 @@ public:
     virtual void openTributeWindow() {}
     virtual void openNetworkStatusWindow() {}
 
+    // ---- control panel input (control_panel_input)
+    // The level-up window on the local hero: variant 0 spends attribute points, 1 skill points.
+    virtual void openLevelUpWindow(int /*variant*/) {}
+    // The quest window on the local player's quest record.
+    virtual void openQuestWindow() {}
+
     // ---- unit card (unit_card_actions)
     // The game's all-spells switch: every hero's spell book shows every spell.
     virtual bool allSpellsOn() { return false; }

@@ -1,6 +1,7 @@
 // The control panel: its layout per display width, its regions and values, the frame update, the
 // notices from the game and the minimap's alert box.
 #include "ui/control_panel.h"
+#include "ui/control_panel_input.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -127,10 +128,6 @@ void markBoxesShowing(ControlPanel& panel, int side, int32_t id) {
 bool overlaps(const PanelRect& a, int x, int y, int width, int height) {
     return a.x < x + width && x < a.x + a.width && a.y < y + height && y < a.y + a.height;
 }
-
-// The input of the minimap's screen is the panel's input handling, which is not built yet: the
-// screen takes nothing until then.
-int onMinimapScreenEvent(InterfaceEvent&) { return 0; }
 
 }  // namespace
 

@@ -1,34 +1,76 @@
 #pragma once
-// Interim: the control panel's message window, a popup with a heading, a caption and two lines
-// placed at the centre of the game view. Until the control panel's popups exist it only holds its
-// four texts and draws them in a plain box.
-#include <string>
+// The two popups of kind 10 that show short texts over the map: the `MessageWindow`, a
+// confirmation with a title, up to three lines and one or two buttons that carries out its action
+// when its right-hand button is chosen (leaving the game, quitting the program), and the
+// `NoticeWindow`, a title and up to three lines closed by a click anywhere in it, its close button
+// or Escape (the scenario's objectives).
+#include <cstdint>
 
 #include "ui/popup_window.h"
 
 namespace ui {
 
-constexpr uint8_t kPopupMessage = 9;
-constexpr int kMessageWindowWidth = 400;
-constexpr int kMessageWindowHeight = 120;
-constexpr int kMessageWindowFont = 14;
+constexpr int kTextFieldSize = 80;  // a title, line or label: at most 79 characters
+
+enum MessageAction : int32_t {
+    kMessageLeaveGame = 4,
+    kMessageQuitProgram = 5,
+};
 
 class MessageWindow : public PopupWindow {
 public:
-    MessageWindow(std::string heading, std::string caption, std::string line1, std::string line2);
+    // Any text may be null (empty).
+    MessageWindow(int32_t action, const char* title, const char* line1, const char* line2, const char* line3,
+                  const char* leftLabel, const char* rightLabel);
 
-    const std::string& heading() const { return heading_; }
-    const std::string& caption() const { return caption_; }
-    const std::string& line1() const { return line1_; }
-    const std::string& line2() const { return line2_; }
-
-    // A click anywhere closes it; it keeps the pointer while open.
-    bool buttonDown(const InterfaceEvent& event) override;
-    bool pointerMove(const InterfaceEvent& event) override;
+    bool onMouseMove(const InterfaceEvent& event) override;
+    bool onButtonDown(const InterfaceEvent& event) override;
+    bool onButtonUp(const InterfaceEvent& event) override;
+    bool onTick(const InterfaceEvent& event) override;
+    bool onKey(const InterfaceEvent& event) override;
+    bool onSetCursor(const InterfaceEvent& event) override;
     void draw(int x, int y, int width, int height) override;
 
-private:
-    std::string heading_, caption_, line1_, line2_;
+    // The button under a screen point (-1 none).
+    int buttonAt(int px, int py) const;
+
+    int16_t lineCount = 1;
+    int16_t buttonCount = 1;
+    int16_t backgroundAnimation = -1;  // "EMDM"
+    int16_t buttonAnimation = -1;      // "EMDE"
+    char title[kTextFieldSize] = {};
+    char lines[3][kTextFieldSize] = {};
+    char labels[2][kTextFieldSize] = {};
+    int16_t pressedButton = -1;
+    int16_t hoverButton = -1;
+    int32_t messageAction = 0;
 };
+
+class NoticeWindow : public PopupWindow {
+public:
+    NoticeWindow(const char* title, const char* line1, const char* line2, const char* line3);
+
+    bool onMouseMove(const InterfaceEvent& event) override;
+    bool onButtonDown(const InterfaceEvent& event) override;
+    bool onButtonUp(const InterfaceEvent& event) override;
+    bool onTick(const InterfaceEvent& event) override;
+    bool onKey(const InterfaceEvent& event) override;
+    bool onSetCursor(const InterfaceEvent& event) override;
+    void draw(int x, int y, int width, int height) override;
+
+    CloseButton closeButton;
+    int16_t backgroundAnimation = -1;   // "EMDV"
+    int16_t closeButtonAnimation = -1;  // "EMDC"
+    char title[kTextFieldSize] = {};
+    char lines[3][kTextFieldSize] = {};
+    int16_t lineCount = 0;
+};
+
+// The quit (action 5) and leave (action 4) confirmations with their game texts (title, three
+// lines, left and right labels; -1 none), opened as the popup.
+void openMessageWindow(int32_t action, const int16_t (&texts)[6]);
+// Closes any open popup, restores the panel and opens the objectives notice: false when the
+// scenario's game type has none.
+bool showObjectives();
 
 }  // namespace ui

@@ -859,8 +859,7 @@ bool showGameTypeInfo() {
     s.closePopup();
     s.resetPanelModeFromSelection();
     s.rebuildCommandCard();
-    s.openPopup(std::make_unique<MessageWindow>(core::gameText(189), std::move(caption), std::move(line1),
-                                                std::move(line2)));
+    s.openPopup(std::make_unique<NoticeWindow>(core::gameText(189), caption.c_str(), line1.c_str(), line2.c_str()));
     return true;
 }
 

@@ -16,7 +16,7 @@ ui::PopupWindow* PopupSlot::openPopup(std::unique_ptr<ui::PopupWindow> popup) {
 
 void PopupSlot::closePopup() {
     if (!open_) return;
-    if (open_->kind() == ui::kPopupInventory) open_->applyInventoryChanges();
+    if (open_->popupKind == ui::kPopupInventory) open_->applyInventoryChanges();
     std::unique_ptr<ui::PopupWindow> closed = std::move(open_);
     // Inside a handler the popup's own code is still running: it lives until that returns.
     if (handlerDepth_ > 0) closing_.push_back(std::move(closed));
@@ -24,7 +24,7 @@ void PopupSlot::closePopup() {
     view_.requestRedraw();
 }
 
-int PopupSlot::openPopupKind() const { return open_ ? open_->kind() : -1; }
+int PopupSlot::openPopupKind() const { return open_ ? open_->popupKind : -1; }
 
 template <typename Call>
 bool PopupSlot::dispatch(Call call) {
@@ -37,30 +37,25 @@ bool PopupSlot::dispatch(Call call) {
 }
 
 bool PopupSlot::pointerMove(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.pointerMove(event); });
+    return dispatch([&](ui::PopupWindow& p) { return p.onMouseMove(event); });
 }
 bool PopupSlot::buttonDown(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.buttonDown(event); });
+    return dispatch([&](ui::PopupWindow& p) { return p.onButtonDown(event); });
 }
 bool PopupSlot::buttonUp(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.buttonUp(event); });
+    return dispatch([&](ui::PopupWindow& p) { return p.onButtonUp(event); });
 }
 bool PopupSlot::tick(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.tick(event); });
+    return dispatch([&](ui::PopupWindow& p) { return p.onTick(event); });
 }
 bool PopupSlot::key(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.key(event); });
+    return dispatch([&](ui::PopupWindow& p) { return p.onKey(event); });
 }
 bool PopupSlot::setCursor(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.setCursor(event); });
+    return dispatch([&](ui::PopupWindow& p) { return p.onSetCursor(event); });
 }
 
 void PopupSlot::draw(int x, int y, int width, int height) {
-    if (x == -1 && y == -1 && width == -1 && height == -1) {
-        x = y = 0;
-        width = view_.viewWidthPixels();
-        height = view_.viewHeightPixels();
-    }
     dispatch([&](ui::PopupWindow& p) {
         p.draw(x, y, width, height);
         return true;

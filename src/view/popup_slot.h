@@ -38,7 +38,7 @@ public:
     bool tick(const ui::InterfaceEvent& event);
     bool key(const ui::InterfaceEvent& event);
     bool setCursor(const ui::InterfaceEvent& event);
-    // Draws the open popup under a view rectangle (all -1: the whole view).
+    // Draws the open popup under a screen rectangle (a negative value: the popup's own).
     void draw(int x, int y, int width, int height);
 
 private:

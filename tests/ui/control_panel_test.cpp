@@ -419,7 +419,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, PanelDisplayTest,
 // A popup that counts the checks of its subject.
 class SubjectPopup : public ui::PopupWindow {
 public:
-    explicit SubjectPopup(int& checks) : ui::PopupWindow(1), checks_(checks) {}
+    explicit SubjectPopup(int& checks) : ui::PopupWindow(100, 100, 0, 0), checks_(checks) { popupKind = 1; }
     void checkSubject() override { ++checks_; }
     void draw(int, int, int, int) override {}
 

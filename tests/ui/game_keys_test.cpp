@@ -87,7 +87,7 @@ public:
 // A popup of a kind, doing nothing.
 class KindPopup : public ui::PopupWindow {
 public:
-    explicit KindPopup(uint8_t kind) : ui::PopupWindow(kind) {}
+    explicit KindPopup(uint8_t kind) : ui::PopupWindow(100, 100, 0, 0) { popupKind = kind; }
     void draw(int, int, int, int) override {}
 };
 

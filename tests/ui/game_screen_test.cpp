@@ -107,13 +107,13 @@ public:
 // A popup that takes every key and runs a routine from its button-up.
 class TestPopup : public ui::PopupWindow {
 public:
-    explicit TestPopup(void (*onButtonUp)()) : ui::PopupWindow(7), onButtonUp_(onButtonUp) {}
-    bool buttonUp(const ui::InterfaceEvent&) override {
+    explicit TestPopup(void (*onRelease)()) : ui::PopupWindow(100, 100, 0, 0), onButtonUp_(onRelease) { popupKind = 7; }
+    bool onButtonUp(const ui::InterfaceEvent&) override {
         if (onButtonUp_) onButtonUp_();
         ++ups;
         return true;
     }
-    bool key(const ui::InterfaceEvent&) override { return true; }
+    bool onKey(const ui::InterfaceEvent&) override { return true; }
     void draw(int, int, int, int) override {}
     int ups = 0;
 

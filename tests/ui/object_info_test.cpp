@@ -110,12 +110,12 @@ TEST_F(ObjectInfoTest, GameTypePopup) {
     services.type = 11;
     ASSERT_TRUE(ui::showGameTypeInfo());
     EXPECT_EQ(services.calls, (std::vector<std::string>{"closePopup", "panelMode", "rebuild", "openPopup"}));
-    auto* window = dynamic_cast<ui::MessageWindow*>(services.opened.get());
+    auto* window = dynamic_cast<ui::NoticeWindow*>(services.opened.get());
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->heading(), "T189");
-    EXPECT_EQ(window->caption(), "S173/3");
-    EXPECT_EQ(window->line1(), "S197/3");
-    EXPECT_EQ(window->line2(), "S197/4");
+    EXPECT_STREQ(window->title, "T189");
+    EXPECT_STREQ(window->lines[0], "S173/3");
+    EXPECT_STREQ(window->lines[1], "S197/3");
+    EXPECT_STREQ(window->lines[2], "S197/4");
     for (int type : {13, -1}) {
         services.calls.clear();
         services.type = type;
@@ -132,7 +132,7 @@ TEST_F(ObjectInfoTest, GameTypePopupOpensInTheView) {
     view::gameView() = &view;
     frontend::gameOptions().gameType = 2;
     EXPECT_TRUE(ui::showGameTypeInfo());
-    EXPECT_NE(dynamic_cast<ui::MessageWindow*>(view.overlays().popup().openPopupWindow()), nullptr);
+    EXPECT_NE(dynamic_cast<ui::NoticeWindow*>(view.overlays().popup().openPopupWindow()), nullptr);
     frontend::gameOptions().gameType = 0;
     view.overlays().popup().closePopup();
     view::gameView() = before;

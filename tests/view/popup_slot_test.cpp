@@ -16,9 +16,11 @@ using Log = std::vector<std::string>;
 class NotingPopup : public ui::PopupWindow {
 public:
     NotingPopup(std::string name, uint8_t kind, Log& log, view::PopupSlot* slot = nullptr)
-        : ui::PopupWindow(kind), name_(std::move(name)), log_(log), slot_(slot) {}
+        : ui::PopupWindow(100, 100, 0, 0), name_(std::move(name)), log_(log), slot_(slot) {
+        popupKind = kind;
+    }
     ~NotingPopup() override { log_.push_back("destroy " + name_); }
-    bool buttonDown(const ui::InterfaceEvent&) override {
+    bool onButtonDown(const ui::InterfaceEvent&) override {
         if (slot_) {
             slot_->closePopup();
             log_.push_back(std::string("slot ") + (slot_->isOpen() ? "open" : "empty"));
@@ -27,10 +29,10 @@ public:
         log_.push_back("handled by " + name_);
         return true;
     }
-    bool key(const ui::InterfaceEvent&) override { return false; }
-    void draw(int x, int y, int width, int height) override {
-        log_.push_back("draw " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(width) + " " +
-                       std::to_string(height));
+    bool onKey(const ui::InterfaceEvent&) override { return false; }
+    void draw(int clipX, int clipY, int clipWidth, int clipHeight) override {
+        log_.push_back("draw " + std::to_string(clipX) + " " + std::to_string(clipY) + " " + std::to_string(clipWidth) +
+                       " " + std::to_string(clipHeight));
     }
     void applyInventoryChanges() override { log_.push_back("apply " + name_); }
 
@@ -142,7 +144,7 @@ TEST_F(PopupSlotTest, DrawingGetsTheViewRectangle) {
     slot.openPopup(popup("p"));
     slot.draw(-1, -1, -1, -1);
     slot.draw(40, 16, 200, 96);
-    EXPECT_EQ(log, (Log{"draw 0 0 800 456", "draw 40 16 200 96"}));
+    EXPECT_EQ(log, (Log{"draw -1 -1 -1 -1", "draw 40 16 200 96"}));
 }
 
 }  // namespace

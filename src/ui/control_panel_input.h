@@ -1,0 +1,40 @@
+#pragma once
+// The control panel's mouse and key input: screen 123 over the panel strip (opened by the game
+// screen) and screen 126 over the minimap (opened by the panel), the hit tests of the panel's
+// areas, the tooltips, the presses and releases on the command card, the hero area, the
+// information area and the focus box, the panel's 50 ms tick with the hero's level-up, and the
+// panel keys. Every handler does nothing while no panel exists.
+#include <cstdint>
+
+#include "ui/control_panel.h"
+#include "ui/interface_event.h"
+
+namespace ui {
+
+// Screen callbacks: 123 (the strip) and 126 (the minimap).
+int onPanelScreenEvent(InterfaceEvent& event);
+int onMinimapScreenEvent(InterfaceEvent& event);
+
+// The handlers behind `onPanelScreenEvent`; each answers whether it took the event.
+bool onPanelMouseMove(ControlPanel& panel, const InterfaceEvent& event);
+bool onPanelButtonDown(ControlPanel& panel, const InterfaceEvent& event);
+bool onPanelButtonUp(ControlPanel& panel, const InterfaceEvent& event);
+bool onPanelTick(ControlPanel& panel, const InterfaceEvent& event);
+bool onPanelKey(ControlPanel& panel, const InterfaceEvent& event);
+
+// Tooltips: kind 0 a card button (arg icon, extra 1 when disabled), 2 the hero area, 3 the
+// information area, 4 the hover box's object, 5 the focus box's object; other kinds hide.
+void showPanelTip(ControlPanel& panel, int kind, int arg, int extra);
+void hidePanelTip(ControlPanel& panel);
+
+// Hit tests in screen coordinates.
+bool minimapTileAt(const ControlPanel& panel, int x, int y, int& tileX, int& tileY);
+int heroAreaPartAt(const ControlPanel& panel, int x, int y, int& detail);
+int infoAreaPartAt(const ControlPanel& panel, int x, int y, int& detail);
+int focusBoxAt(const ControlPanel& panel, int x, int y);
+
+// The level-up step of the tick: raises the local hero's level when its experience reaches the
+// threshold; answers whether it did.
+bool checkHeroLevelUp(ControlPanel& panel);
+
+}  // namespace ui
