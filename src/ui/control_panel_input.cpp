@@ -15,6 +15,5 @@ bool minimapTileAt(const ControlPanel&, int, int, int&, int&) { return false; }
 int heroAreaPartAt(const ControlPanel&, int, int, int&) { return -1; }
 int infoAreaPartAt(const ControlPanel&, int, int, int&) { return -1; }
 int focusBoxAt(const ControlPanel&, int, int) { return -1; }
-bool checkHeroLevelUp(ControlPanel&) { return false; }
 
 }  // namespace ui
