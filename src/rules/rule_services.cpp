@@ -9,6 +9,7 @@
 #include "net/control_authority.h"
 #include "net/player_commands.h"
 #include "platform/clock.h"
+#include "ui/side_unit_choice.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "view/resource_counters.h"
@@ -75,7 +76,11 @@ void RuleServices::summonUnit(int player, uint32_t code, int32_t buildingId) {
     const auto payload = world::packSpawnUnit(request);
     world::unitServices().sendCommandToHost(world::kSpawnUnitCode, payload.data(), static_cast<uint32_t>(payload.size()));
 }
-int RuleServices::chooseOfferedUnit(int) { return -1; }
+// The local player picks in a window; the pick fills the slot when the window reports it.
+int RuleServices::chooseOfferedUnit(int player) {
+    ui::chooseSideUnitType(player);
+    return -1;
+}
 void RuleServices::schoolBonusMessage(int, int, int) {}
 bool RuleServices::gameRunning() { return true; }
 void RuleServices::redrawResourceCounter(int resource) {

@@ -358,9 +358,7 @@ void onPanelNotification(ControlPanel& panel, const PanelNotice& notice) {
     case 2: markPanelDirty(panel, kRegionHero); break;
     default: break;
     }
-    if (view::PopupSlot* slot = popupSlot()) {
-        if (PopupWindow* popup = slot->openPopupWindow()) popup->checkSubject();
-    }
+    if (view::PopupSlot* slot = popupSlot()) slot->checkSubject();
 }
 
 void flashMinimapAt(ControlPanel& panel, int tileX, int tileY, bool remember) {

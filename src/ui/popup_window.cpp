@@ -1,8 +1,13 @@
 #include "ui/popup_window.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "core/app_globals.h"
+#include "core/command_line.h"
+#include "core/text_fitting.h"
 #include "core/settings.h"
 #include "gfx/display.h"
 #include "ui/command_card.h"
@@ -165,11 +170,115 @@ int popupScreenWidth() {
     return gv ? gv->screenRect().width : 800;
 }
 
-// ---- help balloons (stubs until built) ----------------------------------------------------------
+// ---- help balloons ----------------------------------------------------------------------------
 
-void attachHelpBalloon(PopupWindow&, const char*) {}
-void hideHelpBalloon(PopupWindow&) {}
-void measureHelpBalloon(PopupWindow&) {}
-void drawHelpBalloon(PopupWindow&, int, int, int, int) {}
+namespace {
+
+// Reads the balloon's numbers the way a formatted scan does: a blank in the pattern skips any
+// blanks, "%d" takes an optionally signed run of digits (held within the int range), any other
+// character must match. Reading stops at the first mismatch; the numbers not reached stay 0.
+void scanBalloonNumbers(const char* text, int* numbers, int count) {
+    static const char kPattern[] = "At(%d,%d) Corner(%d) To(%d,%d) ";
+    const char* p = text;
+    int next = 0;
+    for (const char* f = kPattern; *f && next < count; ++f) {
+        if (*f == ' ') {
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+        } else if (f[0] == '%' && f[1] == 'd') {
+            ++f;
+            while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+            bool negative = false;
+            if (*p == '-' || *p == '+') negative = *p++ == '-';
+            if (*p < '0' || *p > '9') return;
+            long long value = 0;
+            for (; *p >= '0' && *p <= '9'; ++p) value = std::min<long long>(value * 10 + (*p - '0'), INT32_MAX + 1LL);
+            numbers[next++] = static_cast<int>(std::clamp<long long>(negative ? -value : value, INT32_MIN, INT32_MAX));
+        } else if (*p == *f) {
+            ++p;
+        } else {
+            return;
+        }
+    }
+}
+
+struct BalloonLook {
+    int width, font, lineWidth, pitch;
+};
+
+BalloonLook balloonLook() {
+    if (core::languageSelection().number == 0) return {160, 5, 150, 20};
+    return {180, 2, 170, 15};
+}
+
+}  // namespace
+
+void attachHelpBalloon(PopupWindow& popup, const char* text) {
+    if (popup.balloonShown) hideHelpBalloon(popup);
+    popup.balloonShown = 1;
+    if (!text) text = "";
+    int numbers[5] = {};
+    scanBalloonNumbers(text, numbers, 5);
+    // The text between the first double quote and the next one (or the end), cut to the field.
+    size_t length = 0;
+    if (const char* open = std::strchr(text, '"')) {
+        const char* start = open + 1;
+        while (start[length] && start[length] != '"' && length < sizeof popup.balloonText - 1) ++length;
+        std::memcpy(popup.balloonText, start, length);
+    }
+    popup.balloonText[length] = '\0';
+    measureHelpBalloon(popup);
+    popup.balloonX = static_cast<int16_t>(numbers[0]);
+    popup.balloonY = static_cast<int16_t>(numbers[1]);
+    popup.tipX = static_cast<int16_t>(numbers[3]);
+    popup.tipY = static_cast<int16_t>(numbers[4]);
+    const int right = popup.balloonX + popup.balloonWidth - 1, bottom = popup.balloonY + popup.balloonHeight - 1;
+    switch (numbers[2]) {
+    case 1: popup.anchorX = static_cast<int16_t>(right), popup.anchorY = popup.balloonY; break;
+    case 2: popup.anchorX = popup.balloonX, popup.anchorY = static_cast<int16_t>(bottom); break;
+    case 3: popup.anchorX = static_cast<int16_t>(right), popup.anchorY = static_cast<int16_t>(bottom); break;
+    default: popup.anchorX = popup.balloonX, popup.anchorY = popup.balloonY; break;
+    }
+    popup.invalidate();
+}
+
+void hideHelpBalloon(PopupWindow& popup) {
+    popup.balloonShown = 0;
+    popup.invalidate();
+}
+
+int helpBalloonLines(const PopupWindow& popup, BalloonLines& lines) {
+    const BalloonLook look = balloonLook();
+    int count = 0;
+    const char* rest = popup.balloonText;
+    while (count < kBalloonMaxLines) {
+        rest = core::fitWordsToWidth(look.font, rest, look.lineWidth, lines[count], sizeof lines[count]);
+        if (!rest) break;
+        ++count;
+    }
+    return count;
+}
+
+void measureHelpBalloon(PopupWindow& popup) {
+    const BalloonLook look = balloonLook();
+    BalloonLines lines;
+    popup.balloonWidth = static_cast<int16_t>(look.width);
+    popup.balloonHeight = static_cast<int16_t>(8 + look.pitch * helpBalloonLines(popup, lines));
+}
+
+void drawHelpBalloon(PopupWindow& popup, int x, int y, int width, int height) {
+    if (!popup.balloonShown) return;
+    gfx::Display* d = display();
+    if (!d || !beginPopupDraw(popup, x, y, width, height)) return;
+    const int left = popup.x + popup.balloonX, top = popup.y + popup.balloonY;
+    d->fillColouredRect(0, left, top, popup.balloonWidth, popup.balloonHeight, 0, 0, 0);
+    d->drawColouredFrame(0, left, top, popup.balloonWidth, popup.balloonHeight, 0, 255, 0);
+    d->drawColouredLine(0, popup.x + popup.anchorX, popup.y + popup.anchorY, popup.x + popup.tipX, popup.y + popup.tipY, 0,
+                        255, 0);
+    const BalloonLook look = balloonLook();
+    BalloonLines lines;
+    const int count = helpBalloonLines(popup, lines);
+    for (int i = 0; i < count; ++i) d->drawTextLeft(look.font, left + 5, top + 5 + look.pitch * i, lines[i]);
+    endPopupDraw();
+}
 
 }  // namespace ui

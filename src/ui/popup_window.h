@@ -143,6 +143,10 @@ void attachHelpBalloon(PopupWindow& popup, const char* text);
 void hideHelpBalloon(PopupWindow& popup);
 // Sets `balloonWidth` and `balloonHeight` from the text and the language.
 void measureHelpBalloon(PopupWindow& popup);
+// The balloon's text laid out into lines as measuring and drawing take them: each the longest
+// run of words that fits the language's line width, at most 13; answers the count.
+using BalloonLines = char[kBalloonMaxLines][kBalloonTextSize];
+int helpBalloonLines(const PopupWindow& popup, BalloonLines& lines);
 void drawHelpBalloon(PopupWindow& popup, int x, int y, int width, int height);
 
 }  // namespace ui

@@ -54,6 +54,12 @@ bool PopupSlot::key(const ui::InterfaceEvent& event) {
 bool PopupSlot::setCursor(const ui::InterfaceEvent& event) {
     return dispatch([&](ui::PopupWindow& p) { return p.onSetCursor(event); });
 }
+void PopupSlot::checkSubject() {
+    dispatch([](ui::PopupWindow& p) {
+        p.checkSubject();
+        return true;
+    });
+}
 
 void PopupSlot::draw(int x, int y, int width, int height) {
     dispatch([&](ui::PopupWindow& p) {

@@ -38,6 +38,8 @@ public:
     bool tick(const ui::InterfaceEvent& event);
     bool key(const ui::InterfaceEvent& event);
     bool setCursor(const ui::InterfaceEvent& event);
+    // After a notice from the game: the open popup may close itself when its object has gone.
+    void checkSubject();
     // Draws the open popup under a screen rectangle (a negative value: the popup's own).
     void draw(int x, int y, int width, int height);
 

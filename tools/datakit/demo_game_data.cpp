@@ -7,6 +7,7 @@
 #include "datakit/demo_terrain.h"
 #include "datakit/message_sprite_writer.h"
 #include "datakit/overlay_sprite_writer.h"
+#include "datakit/popup_sprite_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/fog_picture_writer.h"
@@ -589,6 +590,11 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& code : demoOrderMarkerSpriteCodes()) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : demoOrderMarkerSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    // The popup windows' backgrounds and buttons.
+    for (const std::string& code : demoPopupSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : demoPopupSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     // The soft edges of the fog of war and the hidden map.
     for (ArchiveEntrySource& picture : fogPictureEntries()) effectEntries.push_back(std::move(picture));

@@ -8,6 +8,7 @@
 #include "datakit/key_map_writer.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
+#include "datakit/popup_sprite_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
@@ -63,6 +64,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[735] = "The font settings could not be loaded.";
         texts[736] = "The game settings could not be opened or created.";
     }
+    for (const auto& [number, text] : popupGameTexts(earlier)) texts[number] = text;
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }

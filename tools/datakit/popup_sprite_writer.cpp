@@ -1,0 +1,135 @@
+// Procedural popup graphics: grey panels with a light rim, darker wells where the choice window's
+// options stand, and a red close button with a cross.
+#include "datakit/popup_sprite_writer.h"
+
+#include "datakit/sprite_writer.h"
+#include "gfx/sprite_frames.h"
+#include "gfx/sprite_set.h"
+
+#include <cstdlib>
+#include <functional>
+
+namespace datakit {
+namespace {
+
+constexpr uint8_t kClear = gfx::kRunMarker;
+constexpr uint8_t kPanel = kPopupPanelIndex, kRim = kPopupRimIndex, kWell = kPopupWellIndex;
+constexpr uint8_t kRimDark = 218, kInk = 223;
+
+using Plot = std::function<void(int, int, uint8_t)>;
+
+// A row of equal frames of one action, each drawn by its top-left corner.
+struct Sheet {
+    int cell, height, frames;
+    std::vector<uint8_t> pixels;
+
+    Sheet(int w, int h, int n) : cell(w), height(h), frames(n), pixels(static_cast<size_t>(w * n * h), kClear) {}
+
+    void draw(int frame, const std::function<void(const Plot&)>& paint) {
+        const Plot plot = [&](int x, int y, uint8_t value) {
+            if (x < 0 || y < 0 || x >= cell || y >= height) return;
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(cell * frames) + static_cast<size_t>(frame * cell + x)] = value;
+        };
+        paint(plot);
+    }
+
+    std::vector<ArchiveEntrySource> entries(const std::string& code) const {
+        gfx::AniHeader header;
+        gfx::AniActionRecord& r = header.actions[0];
+        r.present = 1;
+        r.frameCount = static_cast<uint8_t>(frames);
+        r.hotSpotX = r.hotSpotY = 0;
+        r.frameWidth = static_cast<int16_t>(cell);
+        r.frameHeight = static_cast<int16_t>(height);
+        ArchiveEntrySource ani{code + ".ANI", aniHeaderBytes(header)};
+        ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(cell * frames, height, pixels, false, demoLightingPalettes())};
+        ani.verify = picture.verify = false;
+        return {std::move(ani), std::move(picture)};
+    }
+};
+
+void fill(const Plot& plot, int x0, int y0, int x1, int y1, uint8_t value) {
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) plot(x, y, value);
+}
+
+// A panel with a two-pixel rim, lighter on the top and left edges.
+void panel(const Plot& plot, int width, int height) {
+    fill(plot, 0, 0, width, height, kPanel);
+    fill(plot, 0, 0, width, 2, kRim);
+    fill(plot, 0, 0, 2, height, kRim);
+    fill(plot, 0, height - 2, width, height, kRimDark);
+    fill(plot, width - 2, 0, width, height, kRimDark);
+}
+
+// A sunken box: dark inside, the light edge at the bottom and right.
+void well(const Plot& plot, int x, int y, int width, int height) {
+    fill(plot, x, y, x + width, y + height, kWell);
+    fill(plot, x, y + height - 1, x + width, y + height, kRim);
+    fill(plot, x + width - 1, y, x + width, y + height, kRim);
+}
+
+Sheet choiceBackground() {
+    Sheet sheet(370, 431, 1);
+    sheet.draw(0, [](const Plot& plot) {
+        panel(plot, 370, 431);
+        well(plot, 20, 14, 330, 30);  // the title
+        for (int i = 0; i < 4; ++i) well(plot, i % 2 ? 185 : 86, i < 2 ? 68 : 167, 91, 91);
+        well(plot, 40, 288, 290, 26);   // the hovered option's name
+        well(plot, 161, 367, 34, 34);   // under the close button
+    });
+    return sheet;
+}
+
+// Three looks of a button with a face colour each and, for the close button, a cross; the pressed
+// look shifts the content one pixel down and right.
+Sheet button(int width, int height, bool cross) {
+    Sheet sheet(width, height, 3);
+    for (int look = 0; look < 3; ++look) {
+        sheet.draw(look, [&](const Plot& plot) {
+            const int shift = look == 2 ? 1 : 0;
+            fill(plot, 0, 0, width, height, look == 2 ? kRimDark : kRim);
+            fill(plot, 2 + shift, 2 + shift, width - 2 + shift, height - 2 + shift, static_cast<uint8_t>(kCloseButtonFill[look]));
+            if (!cross) {
+                fill(plot, 10 + shift, height / 2 + shift, width - 10 + shift, height / 2 + 1 + shift, kInk);
+                return;
+            }
+            for (int i = 8; i < width - 8; ++i) {
+                plot(i + shift, i + shift, kInk);
+                plot(i + 1 + shift, i + shift, kInk);
+                plot(width - 1 - i + shift, i + shift, kInk);
+                plot(width - 2 - i + shift, i + shift, kInk);
+            }
+        });
+    }
+    return sheet;
+}
+
+Sheet plainPanel(int width, int height) {
+    Sheet sheet(width, height, 1);
+    sheet.draw(0, [&](const Plot& plot) {
+        panel(plot, width, height);
+        fill(plot, 20, 40, width - 20, 41, kRimDark);  // under the title
+    });
+    return sheet;
+}
+
+}  // namespace
+
+std::map<int, std::string> popupGameTexts(bool) { return {{908, "Choose a unit type"}}; }
+
+const std::vector<std::string>& demoPopupSpriteCodes() {
+    static const std::vector<std::string> codes = {"EMD4", "EMDC", "EMDM", "EMDE", "EMDV"};
+    return codes;
+}
+
+std::vector<ArchiveEntrySource> demoPopupSpriteEntries(const std::string& code) {
+    if (code == "EMD4") return choiceBackground().entries(code);
+    if (code == "EMDC") return button(30, 30, true).entries(code);
+    if (code == "EMDM") return plainPanel(600, 300).entries(code);
+    if (code == "EMDE") return button(180, 35, false).entries(code);
+    if (code == "EMDV") return plainPanel(600, 348).entries(code);
+    return {};
+}
+
+}  // namespace datakit
