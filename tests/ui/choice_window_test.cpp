@@ -286,6 +286,26 @@ TEST_P(ChoicePixels, BackgroundAndCloseButtonLookDrawnClipped) {
     EXPECT_EQ(pixel(400 + 162, 10 + 380), background);
 }
 
+TEST_P(ChoicePixels, DemoPopupSpritesHaveTheirSizes) {
+    struct Size {
+        const char* code;
+        int width, height, frames;
+    };
+    gfx::SpriteSet& sprites = gfx::mainSpriteSet();
+    for (const Size& s : {Size{"EMD4", 370, 431, 1}, Size{"EMDC", 30, 30, 3}, Size{"EMDM", 600, 300, 1},
+                          Size{"EMDE", 180, 35, 3}, Size{"EMDV", 600, 348, 1}}) {
+        const int animation = sprites.findAnimation(gfx::spriteCode(s.code));
+        ASSERT_GE(animation, 0) << s.code;
+        ASSERT_TRUE(sprites.loadAnimationAction(animation, 0)) << s.code;
+        const gfx::AniActionRecord* record = sprites.actionRecord(animation, 0);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->frameWidth, s.width) << s.code;
+        EXPECT_EQ(record->frameHeight, s.height) << s.code;
+        EXPECT_EQ(record->frameCount, s.frames) << s.code;
+        EXPECT_EQ(record->hotSpotX, 0) << s.code;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ChoicePixels,
                          ::testing::Values(gfxtest::kDeviceCases[0], gfxtest::kDeviceCases[1], gfxtest::kDeviceCases[3]),
                          gfxtest::deviceCaseName);
