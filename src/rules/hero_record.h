@@ -60,6 +60,10 @@ struct HeroRecord {
     int32_t experience() const { return i32(56); }
     void setExperience(int32_t value) { put32(56, value); }
     int32_t nextLevelExperience() const { return i32(60); }
+    void setNextLevelExperience(int32_t value) { put32(60, value); }
+    // Set from the level-up that raised the level until its points are spent.
+    bool levelUpPending() const { return raw[64] != 0; }
+    void setLevelUpPending(bool pending) { raw[64] = pending ? 1 : 0; }
     int32_t heroMode() const { return i32(84); }
     uint32_t heroTypeCode() const { return u32(92); }
     void setHeroTypeCode(uint32_t value) { put32(92, value); }
@@ -86,6 +90,13 @@ struct HeroRecord {
     int16_t specialSkill(int index) const { return i16(layout().specialSkills + 2 * index); }
     bool specialSkillChosen(int index) const { return raw[layout().specialSkillChosen + index] != 0; }
     bool progressLocked() const { return raw[layout().progressLocked] != 0; }
+    // Either of two bytes (the not-stored byte and the progress lock) holds the hero's level.
+    bool levelUpBlocked() const { return notStored() || progressLocked(); }
+    // Points gained with the levels and not yet spent.
+    int16_t attributePoints() const { return i16(layout().attributePoints); }
+    void setAttributePoints(int16_t value) { put16(layout().attributePoints, value); }
+    int16_t skillPoints() const { return i16(layout().skillPoints); }
+    void setSkillPoints(int16_t value) { put16(layout().skillPoints, value); }
     // Clears the hundred bytes of hero-screen values that a computer hero starts without.
     void clearScreenValues();
 

@@ -139,6 +139,10 @@ int32_t experienceForLevel(int16_t level) {
     return level > 51 ? base + 4000 * (level - 51) : base;
 }
 
+bool heroAtTopLevel(int32_t level) {
+    return level >= kTopHeroLevel || experienceForLevel(static_cast<int16_t>(level + 1)) == kNoLevelExperience;
+}
+
 int applyUnitExperience(rules::TypeCode code, UnitStats& stats, int16_t amount) {
     stats.experience = std::clamp<int32_t>(stats.experience + amount, 0, kMaxExperience);
     // A level outside 0-19 (from a damaged record) has no threshold and rises no further.

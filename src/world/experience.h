@@ -21,6 +21,11 @@ class Unit;
 
 // The total experience at which a hero reaches a level; 0 for levels 0 and below.
 int32_t experienceForLevel(int16_t level);
+// What the table answers for a level it holds no threshold for.
+constexpr int32_t kNoLevelExperience = -666;
+constexpr int32_t kTopHeroLevel = 999;
+// A hero at this level rises no further: level 999 or more, or no threshold for the next level.
+bool heroAtTopLevel(int32_t level);
 
 // Adds an amount to an ordinary unit's experience (kept within 0-20000) and raises its level as
 // far as the thresholds allow; returns the number of levels gained.

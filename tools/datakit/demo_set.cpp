@@ -6,6 +6,7 @@
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
+#include "datakit/level_up_texts.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/popup_sprite_writer.h"
@@ -68,6 +69,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
+    for (const auto& [number, text] : levelUpGameTexts(earlier)) texts[number] = text;
     return texts;
 }
 

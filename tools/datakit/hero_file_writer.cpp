@@ -146,10 +146,12 @@ bool writeDemoItemsAndHeroes(const std::string& installFolder) {
     ok = ok && writeItemsArchive(installFolder + "/English/Items35.xcr", itemsXml(demoItems(), demoItemSets()));
     ok = ok && writeMercenariesArchive(installFolder + "/English/Mercenaries.xcr", mercenariesXml(demoMercenaries()));
     ok = ok && writeDemoNamingSets(installFolder + "/NamingSets");
-    const std::vector<rules::HeroRecord> heroes = {
+    std::vector<rules::HeroRecord> heroes = {
         readyMadeHero("Aldric", 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6}),
         readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, {6, 8, 14, 5}),
     };
+    // Aldric lacks a few kills of his next level, so that the first battle raises it.
+    heroes[0].setExperience(heroes[0].nextLevelExperience() - kDemoHeroKillsToLevel);
     return ok && writeHeroArchive(installFolder + "/Data/Data.xcr", heroes);
 }
 

@@ -18,8 +18,13 @@ std::vector<uint8_t> heroNameIndexBytes(const std::vector<std::string>& entryNam
 // the name index.
 bool writeHeroArchive(const std::string& path, const std::vector<rules::HeroRecord>& heroes);
 
+// The experience the demo's first hero lacks for its next level: each kill of a unit by its
+// side's army earns the hero one.
+constexpr int kDemoHeroKillsToLevel = 3;
+
 // The demo installation's items ("English/Items35.xcr"), mercenaries ("English/Mercenaries.xcr"),
-// naming sets ("NamingSets/*.nam") and installed hero archive ("Data/Data.xcr") with two heroes.
+// naming sets ("NamingSets/*.nam") and installed hero archive ("Data/Data.xcr") with two heroes,
+// the first a few kills short of its next level.
 bool writeDemoItemsAndHeroes(const std::string& installFolder);
 
 }  // namespace datakit
