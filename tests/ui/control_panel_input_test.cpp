@@ -81,7 +81,9 @@ protected:
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
         pressed = 0;
+        // A hero far from its next level: the tick raises no level here.
         rules::currentHero().clear();
+        rules::currentHero().put32(60, 0x7FFFFFFF);
     }
     void TearDown() override {
         rules::currentHero().clear();
@@ -213,7 +215,7 @@ TEST_F(PanelInputTest, PressesOnTheProductionEntriesAndTheToggle) {
 }
 
 // The 8 x 4 grid of several units: a cell answers only when a selected unit occupies it; the
-// badge gives part 32 with detail 5. Per width.
+// badge answers 32 with detail 5. Per width.
 TEST_F(PanelInputTest, TheSelectionGridByWidth) {
     world::Unit& a = soldier(5, 5);
     world::Unit& b = soldier(6, 5);
@@ -495,6 +497,44 @@ TEST_F(PanelInputTest, ACardButtonFiresOnlyOnItsOwnRelease) {
     EXPECT_EQ(panel().activeButton, 0);
     move(10, 10);
     EXPECT_EQ(panel().activeButton, -1);
+}
+
+// Moves: the panel buttons follow the pointer (pressed while held), the minimap lights up while
+// the pointer is over it; on an 800-pixel panel the hover box shows no tooltip.
+TEST_F(PanelInputTest, MovesLightTheButtonsAndTheMinimap) {
+    const auto& tribute = panel().tributeButtonRect;
+    const auto& menu = panel().menuButtonRect;
+    move(tribute.x + 3, tribute.y + 3);
+    EXPECT_EQ(panel().tributeButtonState, 1);
+    EXPECT_EQ(panel().dirty[ui::kRegionInfo], 1);
+    panel().dirty = {};
+    move(tribute.x + 4, tribute.y + 4);
+    EXPECT_EQ(panel().dirty[ui::kRegionInfo], 0) << "no change, no mark";
+    panel().mouseHeld = 1;
+    move(menu.x + 3, menu.y + 3, ui::kEventDragMove);
+    EXPECT_EQ(panel().tributeButtonState, 0);
+    EXPECT_EQ(panel().menuButtonState, 2);
+    panel().mouseHeld = 0;
+    const auto& book = panel().spellBookButtonRect;
+    move(book.x + 3, book.y + 3);
+    EXPECT_EQ(panel().spellBookButtonState, 1);
+    EXPECT_EQ(panel().menuButtonState, 0);
+    EXPECT_EQ(panel().dirty[ui::kRegionHero], 1);
+    panel().dirty = {};
+    move(60, 500);
+    EXPECT_TRUE(ui::panelInputState().pointerOverMinimap);
+    EXPECT_EQ(panel().dirty[ui::kRegionMinimap], 1);
+    EXPECT_EQ(panel().spellBookButtonState, 0);
+    move(10, 10);
+    EXPECT_FALSE(ui::panelInputState().pointerOverMinimap);
+    world::Unit& a = soldier(5, 5);
+    panel().hoverId = 0;
+    panel().hoverSerial = a.id;
+    for (int y = 440; y < 600; y += 10)
+        for (int x = 0; x < 800; x += 10) {
+            move(x, y);
+            ASSERT_FALSE(panel().tipShown && panel().tipKind == 4) << x << "," << y;
+        }
 }
 
 // The tick: the animation frame every 5th, the card updated every 27th.
