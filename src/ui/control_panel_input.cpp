@@ -806,18 +806,18 @@ int onMinimapScreenEvent(InterfaceEvent& event) {
     // The right-click interface steers with the left button; the classic one with the right.
     const bool steerWithLeft = core::preferences().rightClickInterface != 0;
     const bool steering = inputState.minimapRightLast != steerWithLeft;
+    GameScreen& screen = gameScreen();
     if (steering) {
+        // The point from the minimap's origin, scaled by the map's width on both axes.
         const view::GameView* v = view::gameView();
         const double scale = (v ? v->mapWidth() : kMinimapPixels) / static_cast<double>(kMinimapPixels);
-        const int tileX = static_cast<int>(scale * event.relativeX);
-        const int tileY = static_cast<int>(scale * event.relativeY);
+        const int tileX = static_cast<int>(scale * (event.x - screen.minimapX));
+        const int tileY = static_cast<int>(scale * (event.y - screen.minimapY));
         if (view::GameView* gv = view::gameView()) gv->centreViewOn(tileX, tileY);
         view::drawMinimapViewBox(tileX, tileY);
         return 1;
     }
-    if (event.kind != kEventPress) return 0;
-    GameScreen& screen = gameScreen();
-    if (!screen.mouseScheme) return 0;
+    if (event.kind != kEventPress || !screen.mouseScheme) return 0;
     MapAction action;
     if (screen.mouseScheme(event.kind, (event.flags & kFlagLeft) != 0, event.x, event.y, event.flags, action, 1))
         runMapAction(action);

@@ -721,8 +721,7 @@ TEST_F(PanelInputTest, MinimapTilesAndSteering) {
     const auto minimap = [this](int kind, int dx, int dy, int32_t flags) {
         ui::InterfaceEvent e = event(kind, 20 + dx, 456 + dy, flags);
         e.control = ui::kMinimapPictureControl;
-        e.relativeX = dx;
-        e.relativeY = dy;
+        e.relativeX = e.relativeY = -1;  // the control's own place is not the minimap's origin
         return ui::onMinimapScreenEvent(e);
     };
     // Where the view's left column and top row go when it is centred on a tile.
