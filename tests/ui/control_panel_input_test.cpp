@@ -670,6 +670,23 @@ TEST_F(PanelInputTest, TooltipsAndTheEraseRectangle) {
     shift.control = 65;
     ui::onPanelKey(panel(), shift);
     EXPECT_FALSE(panel().tipShown);
+    // On a wide panel the hover and focus boxes show their object's name, as kinds 4 and 5.
+    useWidth(1024);
+    world::Building& tower = site("BHTW", 20, 20);
+    tower.stats.hp = 50;
+    ui::setHoverTarget(panel(), &tower);
+    const ui::PanelRect hover = ui::panelRegionRect(panel(), ui::kRegionHover);
+    move(hover.x + 10, hover.y + 10);
+    EXPECT_TRUE(panel().tipShown);
+    EXPECT_EQ(panel().tipKind, 4);
+    EXPECT_STREQ(panel().tip.title, "Tower");
+    const ui::PanelRect focus = ui::panelRegionRect(panel(), ui::kRegionFocus);
+    move(focus.x + 10, focus.y + 10);
+    EXPECT_FALSE(panel().tipShown) << "no focus object";
+    ui::setFocusObject(panel(), &tower);
+    move(focus.x + 10, focus.y + 10);
+    EXPECT_EQ(panel().tipKind, 5);
+    EXPECT_STREQ(panel().tip.title, "Tower");
     ui::setObjectInfoServices(nullptr);
     core::freeGameText();
 }
