@@ -27,6 +27,7 @@
 #include "ui/mouse_schemes.h"
 #include "ui/object_info.h"
 #include "ui/object_info_fixture.h"
+#include "view/fog_map.h"
 #include "view/placement_cursor.h"
 #include "view/view_overlays.h"
 
@@ -592,6 +593,25 @@ TEST_F(PanelInputTest, FocusKeysAndTheFocusBox) {
     panel().focusId = 9999;
     press(r.x + 5, r.y + 5, ui::kFlagLeft, 2000);
     EXPECT_EQ(panel().focusSide, -1);
+}
+
+// Another side's focus object answers a click only where the local player sees it: under the fog
+// of war an unseen one is neither selected nor centred on; the right button centres on a seen one.
+TEST_F(PanelInputTest, AnotherSidesFocusObjectCountsOnlyWhereItIsSeen) {
+    useWidth(1024);
+    world::Unit& stranger = soldier(30, 20, 1);
+    ui::setFocusObject(panel(), &stranger);
+    const ui::PanelRect r = ui::panelRegionRect(panel(), ui::kRegionFocus);
+    ASSERT_NE(view::createFogMap(1, 0), nullptr);
+    press(r.x + 5, r.y + 5, ui::kFlagLeft, 700);
+    press(r.x + 5, r.y + 5, ui::kFlagRight, 800);
+    EXPECT_EQ(registry().countObjects(), 0);
+    EXPECT_FALSE(centredAndReset());
+    EXPECT_EQ(panel().focusClickTime, 0);
+    view::freeFogMap();
+    press(r.x + 5, r.y + 5, ui::kFlagRight, 900);
+    EXPECT_TRUE(centredAndReset());
+    EXPECT_EQ(panel().focusSide, 1) << "the object stays the focus";
 }
 
 // Tooltips over the card: shown once per button, the erase rectangle the union of what was shown
