@@ -206,6 +206,8 @@ void constructControlPanel(ControlPanel& panel) {
     ControlPanel placed;
     setPanelLayout(placed, width);
     const int x = placed.minimapRect.x, y = placed.minimapRect.y;
+    // The minimap's input starts afresh: it steers with the left button.
+    resetPanelInputState();
     if (InterfaceManager* ui = interface()) {
         ui->openScreen(kMinimapScreen, x, y, kMinimapScreenDepth, onMinimapScreenEvent);
         ui->setControlState(kMinimapScreen, kMinimapPictureControl, 0, 0);

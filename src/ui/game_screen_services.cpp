@@ -1,10 +1,12 @@
-// Interim: the game screen's neighbours answer nothing until they are built.
+// Interim: the game screen's neighbours answer nothing until they are built; the control
+// panel's calls (its input among them) reach the game's panel.
 #include "ui/game_screen_services.h"
 
 #include "net/player_commands.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
+#include "ui/control_panel_input.h"
 #include "ui/unit_card_actions.h"
 #include "world/object_registry.h"
 #include "world/world_state.h"
@@ -25,6 +27,14 @@ void GameScreenServices::refreshControlPanel() {
 }
 void GameScreenServices::markPanelAllDirty() {
     if (ControlPanel* panel = controlPanel()) ui::markPanelAllDirty(*panel);
+}
+int GameScreenServices::panelCallback(InterfaceEvent& event) { return onPanelScreenEvent(event); }
+void GameScreenServices::panelPointer(const InterfaceEvent& event) {
+    if (ControlPanel* panel = controlPanel()) onPanelMouseMove(*panel, event);
+}
+bool GameScreenServices::minimapPointToTile(int x, int y, int& tileX, int& tileY) {
+    const ControlPanel* panel = controlPanel();
+    return panel && minimapTileAt(*panel, x, y, tileX, tileY);
 }
 bool GameScreenServices::controlPanelExists() const { return controlPanel() != nullptr; }
 void GameScreenServices::setHoverObject(int side, int32_t id) {

@@ -1,7 +1,7 @@
 #pragma once
 // Interim: what the game screen, its mouse schemes and its map actions ask of the parts around
-// them: the control panel (its refresh, regions, hover box, card and minimap reach the game's
-// panel; its input is not built yet), the popups that open from the map, the scripted scenes and
+// them: the control panel (its input, refresh, regions, hover box, card and minimap reach the
+// game's panel), the popups that open from the map, the scripted scenes and their speech videos,
 // the triggers, the computer players, the host's world tick, the retinue screen and the sound
 // distances. Until those parts are built the defaults do nothing (or answer "none"). Tests
 // install a recording subclass; each part installs its answers when it is built.
@@ -19,19 +19,18 @@ public:
     // dirty, its pointer handler for moves over it, the hover display of the object under the
     // pointer (wide panels), the panel mode following the selection, the command card rebuilt,
     // the minimap opened and a point of the panel mapped to a map tile (false outside the map).
-    // The defaults reach the game's control panel (nothing while none exists); its callback and
-    // pointer handler take nothing until the panel's input handling is built.
-    virtual int panelCallback(InterfaceEvent& /*event*/) { return 0; }
+    // The defaults reach the game's control panel (nothing while none exists).
+    virtual int panelCallback(InterfaceEvent& event);
     virtual void refreshControlPanel();
     virtual void markPanelAllDirty();
     virtual bool controlPanelExists() const;
-    virtual void panelPointer(const InterfaceEvent& /*event*/) {}
+    virtual void panelPointer(const InterfaceEvent& event);
     virtual void setHoverObject(int side, int32_t id);
     virtual void clearHoverObject();
     virtual void setPanelModeFromSelection();
     virtual void rebuildCommandCard();
     virtual void openMinimap();
-    virtual bool minimapPointToTile(int /*x*/, int /*y*/, int& /*tileX*/, int& /*tileY*/) { return false; }
+    virtual bool minimapPointToTile(int x, int y, int& tileX, int& tileY);
 
     // Windows that open from the map: a building's window and the pick list of the selection (the
     // command card's by default), the start window with the victory conditions (true when it has
@@ -48,6 +47,8 @@ public:
     virtual void sceneKey(int32_t /*code*/) {}
     virtual void tickSceneFocus() {}
     virtual bool retinueScreenShown() const { return false; }
+    // A unit's speech video plays over the panel (its tooltips and temporary pages wait).
+    virtual bool speechVideoPlaying() const { return false; }
 
     // Triggers: their timers every 18 ticks, a key trigger, the first-display availability news.
     virtual void tickTriggerTimers() {}

@@ -157,9 +157,10 @@ void Building::sendEjectGarrison(int index, int flag) {
     out.u32((static_cast<uint32_t>(id) & 0x3FFFu) | (static_cast<uint32_t>(x) & 0xFFu) << 14 |
             (static_cast<uint32_t>(y) & 0xFFu) << 22 | (flag ? 1u << 30 : 0u));
     out.u8(static_cast<uint8_t>((side & 7) | (count & 7) << 3));
+    // The ids named come first; the places after them are zero.
     for (int i = 0; i < kGarrisonSlots; ++i) {
         const bool listed = index < 0 ? i < held : i == 0;
-        out.i16(listed ? garrison[index < 0 ? i : index] : int16_t{-1});
+        out.i16(listed ? garrison[index < 0 ? i : index] : int16_t{0});
     }
     services.sendCommand(kCmdEjectGarrison, payload.data(), kEjectGarrisonLength, true);
 }

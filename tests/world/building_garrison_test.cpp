@@ -135,7 +135,7 @@ TEST_F(BuildingGarrisonTest, EjectRequestCarriesTheTileSideCountAndIds) {
         EXPECT_EQ(sideCount >> 3, k == 0 ? 2 : 1);
         const int16_t first = in.i16(), second = in.i16();
         EXPECT_EQ(first, k == 0 ? a.id : b.id);
-        EXPECT_EQ(second, k == 0 ? b.id : -1);
+        EXPECT_EQ(second, k == 0 ? b.id : 0) << "unlisted places are zero";
     }
 }
 
