@@ -6,6 +6,7 @@
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
+#include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/screen_help_writer.h"
@@ -63,7 +64,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[735] = "The font settings could not be loaded.";
         texts[736] = "The game settings could not be opened or created.";
     }
-    for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier)}) {
+    for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
