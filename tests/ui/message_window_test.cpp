@@ -287,7 +287,8 @@ TEST_F(MessageWindowLeaveTest, LeavingStopsTheGameAndResignsOnlyWithTheOption) {
         EXPECT_EQ(campaign::deferredLeave().outcome, 0);
         std::vector<nettest::SentPacket> resignations;
         for (const nettest::SentPacket& packet : link.sent)
-            if (packet.bytes.size() >= 2 && packet.bytes[0] == 0x1C && packet.bytes[1] == 0x02) resignations.push_back(packet);
+            if (packet.bytes.size() >= 2 && packet.bytes[0] == 0x1C && packet.bytes[1] == 0x02)
+                resignations.push_back(packet);
         if (!resign) {
             EXPECT_TRUE(resignations.empty());
             EXPECT_TRUE(nettest::handled().empty());
@@ -385,5 +386,45 @@ TEST_P(NoticeDrawTest, LinesOneAndThreeLeaveLineTwosRowEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(, NoticeDrawTest, ::testing::Values(gfxtest::kDeviceCases[0], gfxtest::kDeviceCases[1]),
                          gfxtest::deviceCaseName);
+
+}  // namespace
+
+namespace {
+
+// Three machines of one game: the host, B (side 1) and A (side 2). B may not resign A's side;
+// when A leaves through its confirmation with ResignationKillsSide on, every machine marks side
+// 2 out.
+TEST(MessageWindowMachines, ALeavingPlayersResignationReachesEveryMachineAndNoOneElseMayResignIt) {
+    testsupport::WorldMachines machines(3);
+    machines.separateGameValues();
+    testsupport::WorldMachine& b = machines[1];
+    testsupport::WorldMachine& a = machines[2];
+    const auto sideOut = [&](testsupport::WorldMachine& machine) {
+        bool out = false;
+        machines.asMachine(machine, [&] { out = frontend::sideGameState(2).out != 0; });
+        return out;
+    };
+
+    machines.asMachine(b, [] { net::sendResignation(2); });
+    machines.pumpAll();
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(sideOut(machines[i])) << "machine " << i;
+
+    core::advancedOptions().resignationKillsSide = 1;
+    machines.asMachine(a, [] {
+        MessageWindow window(ui::kMessageLeaveGame, "", "", "", "", "Cancel", "OK");
+        window.onButtonDown(event(kPress, window.x + 400, window.y + 230));
+        window.onButtonUp(event(kRelease, window.x + 400, window.y + 230));
+        ui::runDeferredScreenActions();
+    });
+    core::advancedOptions() = core::AdvancedOptions{};
+    machines.pumpAll();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(sideOut(machines[i])) << "machine " << i;
+    machines.leaveGame(a);
+    machines.pumpAll();
+    EXPECT_TRUE(sideOut(machines.host()));
+    EXPECT_TRUE(sideOut(b));
+    campaign::deferredLeave() = {};
+    ui::resetGameScreen();
+}
 
 }  // namespace
