@@ -1,6 +1,6 @@
 // The leave confirmation in a real 800 x 600 window on a virtual X screen: the map viewer plays the
 // demo map as a game (its GAME word). The leave key (Alt+R in the demo key map) draws the window
-// over the map between (100, 90) and (700, 390), and nothing outside it changes; Escape closes it
+// over the map between (100, 90) and (700, 390), and nothing just outside it changes; Escape closes it
 // and the map shows again where it stood, with the program still running. Once per back-buffer
 // format.
 #include "datakit/demo_set.h"
@@ -64,6 +64,10 @@ TEST_P(LeaveWindow, TheLeaveKeyShowsTheWindowAndEscapeGivesTheMapBack) {
         outsideColours.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
     }
     ASSERT_FALSE(outside.empty());
+    // A ring just outside the window's edges.
+    std::vector<testsupport::ScreenPoint> ring;
+    for (int x = kLeft - 3; x < kRight + 3; x += 3) ring.insert(ring.end(), {{x, kTop - 3}, {x, kBottom + 2}});
+    for (int y = kTop; y < kBottom; y += 3) ring.insert(ring.end(), {{kLeft - 3, y}, {kRight + 2, y}});
     const testsupport::ScreenPoint strip{70, kPanelTop + 70};
     const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
 
@@ -72,7 +76,7 @@ TEST_P(LeaveWindow, TheLeaveKeyShowsTheWindowAndEscapeGivesTheMapBack) {
     const bool shown = testsupport::waitUntil(
         kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour && screen.pixels(outside) == outsideColours; });
     ASSERT_TRUE(shown) << "the game screen did not show; " << errors();
-    const std::vector<int64_t> map = screen.pixels(inside);
+    const std::vector<int64_t> map = screen.pixels(inside), ringBefore = screen.pixels(ring);
 
     // The window draws inside its place only.
     ASSERT_TRUE(run("key alt+r"));
@@ -83,6 +87,8 @@ TEST_P(LeaveWindow, TheLeaveKeyShowsTheWindowAndEscapeGivesTheMapBack) {
     });
     ASSERT_TRUE(opened) << drawn << " points inside the window's place changed; " << errors();
     EXPECT_EQ(screen.pixels(outside), outsideColours) << "the map outside the window changed";
+    const size_t ringChanged = countDiffering(screen.pixels(ring), ringBefore);
+    EXPECT_LE(ringChanged * 50, ring.size()) << ringChanged << " of " << ring.size() << " points round the window changed";
 
     // Escape closes it: the map shows again where it stood.
     ASSERT_TRUE(run("key Escape"));
