@@ -47,6 +47,7 @@
 #include "rules/special_skills.h"
 #include "spells/spell_texts.h"
 #include "ui/custom_draw.h"
+#include "ui/game_screen.h"
 #include "ui/interface_manager.h"
 #include "world/world_records.h"
 
@@ -268,6 +269,7 @@ void onLogoVideoEnd(bool finished) {
 void installServiceRoutines() {
     core::setFirstRunRoutines({applyFirstRunOptionDefaults, applyFirstRunAdvancedDefaults});
     core::setCloseRoutine(requestClose);
+    ui::setWorldViewRoutine(setWorldViewActive);
 }
 
 int startupPhaseOne() {

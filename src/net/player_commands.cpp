@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/announcer.h"
+#include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
@@ -434,6 +435,14 @@ void applyResignation(const uint8_t* payload, uint32_t length, int32_t) {
             return;
         }
     }
+}
+
+void sendResignation(int side) {
+    NetSession* session = core::appGlobals().session;
+    if (!session) return;
+    std::vector<uint8_t> payload;
+    platform::ByteWriter(payload).i16(static_cast<int16_t>(side));
+    session->sendCommand(kDestinationAll, kResignationCode, payload.data(), 2, executeCommand, true, 0, 0, true, true);
 }
 
 void applyConversionAlert(const uint8_t* payload, uint32_t length, int32_t) {

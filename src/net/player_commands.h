@@ -141,6 +141,8 @@ void sendResourceStock(int side);
 void sendMineAmounts();
 void sendNeutralMineAmounts(int side);
 void sendTimerState();
+// A side gives up (540): to all, guaranteed, sent at once and run here too.
+void sendResignation(int side);
 
 // The ready flags at game start. A player number outside 0-5 is ignored; 513 goes out once, from
 // the host, when every player of the session is ready.

@@ -71,13 +71,11 @@ public:
     // The behaviour profile of the selection (Ctrl+F).
     virtual void setSelectionProfile(int /*profile*/) {}
     // Windows opened as the popup by the keys (an open one is kept): the inventory, the hero
-    // sheet in a mode on the side's quest record, the save window (mode 1 loads), a message window
-    // of a kind with five game texts, the game menu, the options, the tribute and the network
-    // status.
+    // sheet in a mode on the side's quest record, the save window (mode 1 loads), the game menu,
+    // the options, the tribute and the network status.
     virtual void openInventoryWindow() {}
     virtual void openHeroSheetWindow(int /*mode*/) {}
     virtual void openSaveWindow(int /*mode*/) {}
-    virtual void openMessageWindow(int /*kind*/, const int16_t (& /*texts*/)[5]) {}
     virtual void openGameMenuWindow() {}
     virtual void openOptionsWindow() {}
     virtual void openTributeWindow() {}

@@ -32,6 +32,7 @@
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
 #include "ui/map_action.h"
+#include "ui/message_window.h"
 #include "ui/object_info.h"
 #include "ui/screen_state.h"
 #include "ui/unit_card_actions.h"
@@ -467,8 +468,6 @@ Unit* livingHero() {
 
 void pressIcon(int16_t icon) { pressCardButtonByIcon(icon); }
 
-void openMessage(int kind, const int16_t (&texts)[5]) { cardServices().openMessageWindow(kind, texts); }
-
 void runAction(int i) {
     CardServices& card = cardServices();
     const int side = localSide();
@@ -530,11 +529,11 @@ void runAction(int i) {
                 net::playServices().closePopup();
                 screenServices().setPanelModeFromSelection();
                 screenServices().rebuildCommandCard();
-                openMessage(5, {321, 383, 384, 382, 381});
+                openMessageWindow(kMessageQuitProgram, {321, 383, 384, -1, 382, 381});
             }
             break;
         case 36:
-            if (!paused() && running() && noPopup()) openMessage(4, {308, 313, 314, 382, 381});
+            if (!paused() && running() && noPopup()) openMessageWindow(kMessageLeaveGame, {308, 313, 314, -1, 382, 381});
             break;
         case 38: toggleSightRings(); break;
         case 39:
@@ -568,7 +567,7 @@ void runAction(int i) {
             if (!paused() && !tutorial() && running() && noPopup()) card.openTributeWindow();
             break;
         case 60:
-            if (running() && noPopup() && !tutorial()) showGameTypeInfo();
+            if (running() && noPopup() && !tutorial()) showObjectives();
             break;
         case 61: selectNextIdleWorker(0); break;
         case 62: jumpToEventPlace(); break;

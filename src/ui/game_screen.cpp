@@ -665,6 +665,16 @@ void postStartEquipment() {
     }
 }
 
+namespace {
+WorldViewRoutine worldViewRoutine = nullptr;
+}  // namespace
+
+void setWorldViewRoutine(WorldViewRoutine routine) { worldViewRoutine = routine; }
+
+void setWorldViewActive(uint8_t on) {
+    if (worldViewRoutine) worldViewRoutine(on);
+}
+
 void deferScreenAction(DeferredScreenAction action) {
     if (action) deferred.push_back(action);
 }

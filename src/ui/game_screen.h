@@ -125,6 +125,12 @@ bool trimOrderQueues();
 bool dropLastQueuedOrder();
 void postStartEquipment();
 
+// The main loop's world-view flag: its frames scroll, update and render the game view only while
+// it is 1. The program installs the switch at start; without one nothing happens.
+using WorldViewRoutine = void (*)(uint8_t on);
+void setWorldViewRoutine(WorldViewRoutine routine);
+void setWorldViewActive(uint8_t on);
+
 // Work the callback must not do inside an event (loading, leaving, quitting free the world, the
 // popup and the backdrop): queued here and run by the main loop's frame.
 using DeferredScreenAction = void (*)();

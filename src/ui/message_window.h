@@ -19,7 +19,7 @@ enum MessageAction : int32_t {
 
 class MessageWindow : public PopupWindow {
 public:
-    // Any text may be null (empty).
+    // Any text may be null (empty); each is cut to 79 characters.
     MessageWindow(int32_t action, const char* title, const char* line1, const char* line2, const char* line3,
                   const char* leftLabel, const char* rightLabel);
 
@@ -58,6 +58,11 @@ public:
     bool onSetCursor(const InterfaceEvent& event) override;
     void draw(int x, int y, int width, int height) override;
 
+    bool overCloseButton(int px, int py) const;
+    // The first line's row relative to the window: the lines in use are centred as a block, each
+    // keeping its own place (lines 1 and 3 leave line 2's row empty).
+    int lineTop() const;
+
     CloseButton closeButton;
     int16_t backgroundAnimation = -1;   // "EMDV"
     int16_t closeButtonAnimation = -1;  // "EMDC"
@@ -67,7 +72,12 @@ public:
 };
 
 // The quit (action 5) and leave (action 4) confirmations with their game texts (title, three
-// lines, left and right labels; -1 none), opened as the popup.
+// lines, left and right labels; -1 none), opened as the popup (refused while another is open).
+// Their right-hand button closes the window and leaves its work to the main loop's next frame
+// (`runDeferredScreenActions`): leaving stops the world view and the game screen's input, sends
+// the resignation (command 540) when ResignationKillsSide is on, resets the transport at its next
+// pump, stops a host enumeration and asks to leave the game; quitting resets the transport and
+// closes the program.
 void openMessageWindow(int32_t action, const int16_t (&texts)[6]);
 // Closes any open popup, restores the panel and opens the objectives notice: false when the
 // scenario's game type has none.

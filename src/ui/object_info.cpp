@@ -20,7 +20,6 @@
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "ui/interface_manager.h"
-#include "ui/message_window.h"
 #include "ui/popup_window.h"
 #include "ui/ui_revision.h"
 #include "view/game_view.h"
@@ -828,7 +827,7 @@ bool placeTooltip(const TooltipText& text, TooltipBox& box) {
     return true;
 }
 
-// --- game type message --------------------------------------------------------------------------
+// --- objectives texts -----------------------------------------------------------------------------
 
 bool gameTypeTexts(int code, std::string& caption, std::string& line1, std::string& line2) {
     caption.clear();
@@ -849,17 +848,6 @@ bool gameTypeTexts(int code, std::string& caption, std::string& line1, std::stri
         line1 = s.interfaceString(197, 6);
         line2 = s.interfaceString(197, 7);
     }
-    return true;
-}
-
-bool showGameTypeInfo() {
-    ObjectInfoServices& s = objectInfoServices();
-    std::string caption, line1, line2;
-    if (!gameTypeTexts(s.gameType(), caption, line1, line2)) return false;
-    s.closePopup();
-    s.resetPanelModeFromSelection();
-    s.rebuildCommandCard();
-    s.openPopup(std::make_unique<NoticeWindow>(core::gameText(189), caption.c_str(), line1.c_str(), line2.c_str()));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The short texts the in-game screen shows: the game view's information popup for the object
 // under the pointer, the control panel's tooltips (command-card buttons, panel buttons, panel
-// fields and two fixed ones) and the message popup that describes the running game's type.
+// fields and two fixed ones) and the texts of the notice that describes the running game's type.
 //
 // The builders look texts up in the game text and the interface strings and compute the costs a
 // tooltip shows; what they need to know about the world, the rules, the setup and the screen
@@ -171,9 +171,8 @@ int tooltipCostRowWidth(const TooltipText& text);
 // The left limit of a tooltip on a display width.
 int tooltipLeftLimit(int displayWidth);
 
-// The caption and the two lines of a game type's message; false outside 0-12.
+// The caption and the two lines of a game type's objectives notice (`showObjectives`, in
+// message_window.h); false outside 0-12.
 bool gameTypeTexts(int code, std::string& caption, std::string& line1, std::string& line2);
-// Opens the running game type's message popup; false (nothing opened) for a type outside 0-12.
-bool showGameTypeInfo();
 
 }  // namespace ui

@@ -30,6 +30,7 @@
 #include "ui/game_keys.h"
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
+#include "ui/message_window.h"
 #include "ui/object_info.h"
 #include "ui/popup_window.h"
 #include "ui/unit_card_actions.h"
@@ -660,6 +661,48 @@ TEST_F(GameKeys, QuickSaveRunsFromTheMainLoopAndReportsItsResult) {
     EXPECT_TRUE(key(kAltS));
     ui::runDeferredScreenActions();
     EXPECT_EQ(card.saves, 0);
+}
+
+// The quit and leave keys open their confirmations with their game texts, the objectives key
+// the notice. The quit key first closes an open popup; the leave key opens nothing over one.
+TEST_F(GameKeys, QuitLeaveAndObjectivesKeysOpenTheirWindows) {
+    const std::string texts =
+        "1000\r\n[0189] Objectives\r\n[0308] Leave\r\n[0313] Sure?\r\n[0314] Really?\r\n[0321] Quit\r\n"
+        "[0381] OK\r\n[0382] Cancel\r\n[0383] Quit now?\r\n[0384] Unsaved\r\n";
+    ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
+    const auto actionKey = [&](int action) { return key(ui::keyMap().actionKeys[action].code); };
+    const struct {
+        int action;
+        int32_t kind;
+        const char *title, *line1, *line2;
+    } cases[] = {{35, ui::kMessageQuitProgram, "Quit", "Quit now?", "Unsaved"},
+                 {36, ui::kMessageLeaveGame, "Leave", "Sure?", "Really?"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        actionKey(c.action);
+        auto* window = dynamic_cast<ui::MessageWindow*>(view_.overlays().popup().openPopupWindow());
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->messageAction, c.kind);
+        EXPECT_STREQ(window->title, c.title);
+        EXPECT_STREQ(window->lines[0], c.line1);
+        EXPECT_STREQ(window->lines[1], c.line2);
+        EXPECT_STREQ(window->lines[2], "");
+        EXPECT_STREQ(window->labels[0], "Cancel");
+        EXPECT_STREQ(window->labels[1], "OK");
+        EXPECT_EQ(window->buttonCount, 2);
+        view_.overlays().popup().closePopup();
+    }
+    view_.overlays().popup().openPopup(std::make_unique<KindPopup>(9));
+    actionKey(36);
+    EXPECT_EQ(view_.overlays().popup().openPopupKind(), 9);
+    actionKey(35);
+    EXPECT_NE(dynamic_cast<ui::MessageWindow*>(view_.overlays().popup().openPopupWindow()), nullptr);
+    view_.overlays().popup().closePopup();
+
+    actionKey(60);
+    auto* notice = dynamic_cast<ui::NoticeWindow*>(view_.overlays().popup().openPopupWindow());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_STREQ(notice->title, "Objectives");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(ObjectInfoTest, GameTypeTexts) {
 
 TEST_F(ObjectInfoTest, GameTypePopup) {
     services.type = 11;
-    ASSERT_TRUE(ui::showGameTypeInfo());
+    ASSERT_TRUE(ui::showObjectives());
     EXPECT_EQ(services.calls, (std::vector<std::string>{"closePopup", "panelMode", "rebuild", "openPopup"}));
     auto* window = dynamic_cast<ui::NoticeWindow*>(services.opened.get());
     ASSERT_NE(window, nullptr);
@@ -119,7 +119,7 @@ TEST_F(ObjectInfoTest, GameTypePopup) {
     for (int type : {13, -1}) {
         services.calls.clear();
         services.type = type;
-        EXPECT_FALSE(ui::showGameTypeInfo()) << type;
+        EXPECT_FALSE(ui::showObjectives()) << type;
         EXPECT_TRUE(services.calls.empty()) << type;
     }
 }
@@ -131,7 +131,7 @@ TEST_F(ObjectInfoTest, GameTypePopupOpensInTheView) {
     view::GameView* before = view::gameView();
     view::gameView() = &view;
     frontend::gameOptions().gameType = 2;
-    EXPECT_TRUE(ui::showGameTypeInfo());
+    EXPECT_TRUE(ui::showObjectives());
     EXPECT_NE(dynamic_cast<ui::NoticeWindow*>(view.overlays().popup().openPopupWindow()), nullptr);
     frontend::gameOptions().gameType = 0;
     view.overlays().popup().closePopup();

@@ -7,6 +7,7 @@
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
+#include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/popup_sprite_writer.h"
@@ -65,11 +66,10 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[735] = "The font settings could not be loaded.";
         texts[736] = "The game settings could not be opened or created.";
     }
-    for (const auto& [number, text] : popupGameTexts(earlier)) texts[number] = text;
-    for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier)}) {
+    for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
+                             popupGameTexts(earlier), levelUpGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
-    for (const auto& [number, text] : levelUpGameTexts(earlier)) texts[number] = text;
     return texts;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "ui/custom_draw.h"
 #include "ui/game_screen.h"
+#include "ui/popup_window.h"
 #include "view/view_overlays.h"
 #include "view/fog_map.h"
 #include "view/render_hooks.h"
@@ -84,11 +85,12 @@ MapViewer::~MapViewer() { close(); }
 intptr_t MapViewer::windowProc(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     using namespace platform;
     MapViewer* viewer = openViewer;
-    // As a game, everything but Escape, the paint and the window's end goes to the interface.
+    // As a game, everything but Escape, the paint and the window's end goes to the interface;
+    // Escape too while a popup is open over the map (the popup closes on it).
     ui::InterfaceManager* interface = viewer && viewer->gameMode_ ? viewer->interface_.get() : nullptr;
     switch (message) {
         case WM_KEYDOWN:
-            if (interface && wParam != kKeyEscape) break;
+            if (interface && (wParam != kKeyEscape || ui::openPopupWindow())) break;
             if (viewer) viewer->onKey(wParam);
             return 0;
         case WM_PAINT:
