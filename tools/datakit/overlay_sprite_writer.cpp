@@ -2,20 +2,17 @@
 // small pixel font for the digits and the value icons.
 #include "datakit/overlay_sprite_writer.h"
 
+#include "datakit/frame_strip.h"
 #include "datakit/image_writers.h"
 #include "datakit/pixel_font.h"
 #include "datakit/sprite_writer.h"
-#include "gfx/sprite_frames.h"
-#include "gfx/sprite_set.h"
 
 #include <cstdlib>
-#include <functional>
 
 namespace datakit {
 
 namespace {
 
-constexpr uint8_t kClear = gfx::kRunMarker;
 constexpr uint8_t kPanel = 216;      // the darkest grey
 constexpr uint8_t kRim = 220;        // a light grey
 constexpr uint8_t kRimDark = 218;
@@ -40,50 +37,13 @@ constexpr int kInfoWidth = 500, kInfoHeight = 50;
 constexpr int kIconWidth = 24, kIconHeight = 20;
 
 
-using Plot = std::function<void(int, int, uint8_t)>;
-
-// A row of equal frames, drawn frame by frame.
-struct Strip {
-    int cell, height, frames;
-    std::vector<uint8_t> pixels;
-
-    Strip(int w, int h, int n) : cell(w), height(h), frames(n), pixels(static_cast<size_t>(w * n * h), kClear) {}
-
-    void draw(int frame, const std::function<void(const Plot&)>& paint) {
-        const Plot plot = [&](int x, int y, uint8_t value) {
-            if (x < 0 || y < 0 || x >= cell || y >= height) return;
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(cell * frames) + static_cast<size_t>(frame * cell + x)] = value;
-        };
-        paint(plot);
-    }
-
-    std::vector<ArchiveEntrySource> entries(const std::string& code) const {
-        gfx::AniHeader header;
-        gfx::AniActionRecord& r = header.actions[0];
-        r.present = 1;
-        r.frameCount = static_cast<uint8_t>(frames);
-        r.hotSpotX = r.hotSpotY = 0;  // drawn by the top-left corner
-        r.frameWidth = static_cast<int16_t>(cell);
-        r.frameHeight = static_cast<int16_t>(height);
-        ArchiveEntrySource ani{code + ".ANI", aniHeaderBytes(header)};
-        ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(cell * frames, height, pixels, false, demoLightingPalettes())};
-        ani.verify = picture.verify = false;
-        return {std::move(ani), std::move(picture)};
-    }
-};
-
-void fill(const Plot& plot, int x0, int y0, int x1, int y1, uint8_t value) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) plot(x, y, value);
-}
-
 // A panel of width x height with a one-pixel rim, lighter on the top and left edges.
 void panel(const Plot& plot, int width, int height, uint8_t rimLight, uint8_t rimDark) {
-    fill(plot, 0, 0, width, height, kPanel);
-    fill(plot, 0, 0, width, 1, rimLight);
-    fill(plot, 0, 0, 1, height, rimLight);
-    fill(plot, 0, height - 1, width, height, rimDark);
-    fill(plot, width - 1, 0, width, height, rimDark);
+    fillRect(plot, 0, 0, width, height, kPanel);
+    fillRect(plot, 0, 0, width, 1, rimLight);
+    fillRect(plot, 0, 0, 1, height, rimLight);
+    fillRect(plot, 0, height - 1, width, height, rimDark);
+    fillRect(plot, width - 1, 0, width, height, rimDark);
 }
 
 // A resource icon in a 14 x 14 square at (x, y): a faceted gem of the resource's colour.
@@ -97,8 +57,8 @@ void resourceIcon(const Plot& plot, int x, int y, const ResourceLook& look) {
         }
 }
 
-Strip boxStrip() {
-    Strip strip(kBoxWidth, kBoxHeight, kBoxFrames);
+FrameStrip boxStrip() {
+    FrameStrip strip(kBoxWidth, kBoxHeight, kBoxFrames);
     for (int frame = 0; frame < 4; ++frame) {
         strip.draw(frame, [&](const Plot& plot) {
             panel(plot, 50, kBoxHeight, kRim, kRimDark);
@@ -111,14 +71,14 @@ Strip boxStrip() {
         strip.draw(10 + side, [&](const Plot& plot) {
             const ResourceLook& look = kSideLooks[side];
             panel(plot, kBoxWidth, kBoxHeight, kRim, kRimDark);
-            fill(plot, 3, 3, 19, kBoxHeight - 3, cube(look.r, look.g, look.b));
+            fillRect(plot, 3, 3, 19, kBoxHeight - 3, cube(look.r, look.g, look.b));
         });
     }
     return strip;
 }
 
-Strip glyphStrip() {
-    Strip strip(kGlyphWidth, kGlyphHeight, kGlyphs);
+FrameStrip glyphStrip() {
+    FrameStrip strip(kGlyphWidth, kGlyphHeight, kGlyphs);
     for (int glyph = 0; glyph < kGlyphs; ++glyph) {
         strip.draw(glyph, [&](const Plot& plot) {
             // The shadow first, one pixel down and right, then the ink over it.
@@ -132,11 +92,11 @@ Strip glyphStrip() {
     return strip;
 }
 
-Strip infoStrip() {
-    Strip strip(kInfoWidth, kInfoHeight, 1);
+FrameStrip infoStrip() {
+    FrameStrip strip(kInfoWidth, kInfoHeight, 1);
     strip.draw(0, [](const Plot& plot) {
         panel(plot, kInfoWidth, kInfoHeight, kRim, kRimDark);
-        fill(plot, 4, 15, kInfoWidth - 4, 16, kRimDark);  // under the first line
+        fillRect(plot, 4, 15, kInfoWidth - 4, 16, kRimDark);  // under the first line
     });
     return strip;
 }

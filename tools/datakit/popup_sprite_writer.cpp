@@ -2,75 +2,32 @@
 // options stand, and a red close button with a cross.
 #include "datakit/popup_sprite_writer.h"
 
-#include "datakit/sprite_writer.h"
-#include "gfx/sprite_frames.h"
-#include "gfx/sprite_set.h"
-
-#include <cstdlib>
-#include <functional>
+#include "datakit/frame_strip.h"
 
 namespace datakit {
 namespace {
 
-constexpr uint8_t kClear = gfx::kRunMarker;
 constexpr uint8_t kPanel = kPopupPanelIndex, kRim = kPopupRimIndex, kWell = kPopupWellIndex;
 constexpr uint8_t kRimDark = 218, kInk = 223;
 
-using Plot = std::function<void(int, int, uint8_t)>;
-
-// A row of equal frames of one action, each drawn by its top-left corner.
-struct Sheet {
-    int cell, height, frames;
-    std::vector<uint8_t> pixels;
-
-    Sheet(int w, int h, int n) : cell(w), height(h), frames(n), pixels(static_cast<size_t>(w * n * h), kClear) {}
-
-    void draw(int frame, const std::function<void(const Plot&)>& paint) {
-        const Plot plot = [&](int x, int y, uint8_t value) {
-            if (x < 0 || y < 0 || x >= cell || y >= height) return;
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(cell * frames) + static_cast<size_t>(frame * cell + x)] = value;
-        };
-        paint(plot);
-    }
-
-    std::vector<ArchiveEntrySource> entries(const std::string& code) const {
-        gfx::AniHeader header;
-        gfx::AniActionRecord& r = header.actions[0];
-        r.present = 1;
-        r.frameCount = static_cast<uint8_t>(frames);
-        r.hotSpotX = r.hotSpotY = 0;
-        r.frameWidth = static_cast<int16_t>(cell);
-        r.frameHeight = static_cast<int16_t>(height);
-        ArchiveEntrySource ani{code + ".ANI", aniHeaderBytes(header)};
-        ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(cell * frames, height, pixels, false, demoLightingPalettes())};
-        ani.verify = picture.verify = false;
-        return {std::move(ani), std::move(picture)};
-    }
-};
-
-void fill(const Plot& plot, int x0, int y0, int x1, int y1, uint8_t value) {
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) plot(x, y, value);
-}
-
 // A panel with a two-pixel rim, lighter on the top and left edges.
 void panel(const Plot& plot, int width, int height) {
-    fill(plot, 0, 0, width, height, kPanel);
-    fill(plot, 0, 0, width, 2, kRim);
-    fill(plot, 0, 0, 2, height, kRim);
-    fill(plot, 0, height - 2, width, height, kRimDark);
-    fill(plot, width - 2, 0, width, height, kRimDark);
+    fillRect(plot, 0, 0, width, height, kPanel);
+    fillRect(plot, 0, 0, width, 2, kRim);
+    fillRect(plot, 0, 0, 2, height, kRim);
+    fillRect(plot, 0, height - 2, width, height, kRimDark);
+    fillRect(plot, width - 2, 0, width, height, kRimDark);
 }
 
 // A sunken box: dark inside, the light edge at the bottom and right.
 void well(const Plot& plot, int x, int y, int width, int height) {
-    fill(plot, x, y, x + width, y + height, kWell);
-    fill(plot, x, y + height - 1, x + width, y + height, kRim);
-    fill(plot, x + width - 1, y, x + width, y + height, kRim);
+    fillRect(plot, x, y, x + width, y + height, kWell);
+    fillRect(plot, x, y + height - 1, x + width, y + height, kRim);
+    fillRect(plot, x + width - 1, y, x + width, y + height, kRim);
 }
 
-Sheet choiceBackground() {
-    Sheet sheet(370, 431, 1);
+FrameStrip choiceBackground() {
+    FrameStrip sheet(370, 431, 1);
     sheet.draw(0, [](const Plot& plot) {
         panel(plot, 370, 431);
         well(plot, 20, 14, 330, 30);  // the title
@@ -83,15 +40,15 @@ Sheet choiceBackground() {
 
 // Three looks of a button with a face colour each and, for the close button, a cross; the pressed
 // look shifts the content one pixel down and right.
-Sheet button(int width, int height, bool cross) {
-    Sheet sheet(width, height, 3);
+FrameStrip button(int width, int height, bool cross) {
+    FrameStrip sheet(width, height, 3);
     for (int look = 0; look < 3; ++look) {
         sheet.draw(look, [&](const Plot& plot) {
             const int shift = look == 2 ? 1 : 0;
-            fill(plot, 0, 0, width, height, look == 2 ? kRimDark : kRim);
-            fill(plot, 2 + shift, 2 + shift, width - 2 + shift, height - 2 + shift, static_cast<uint8_t>(kCloseButtonFill[look]));
+            fillRect(plot, 0, 0, width, height, look == 2 ? kRimDark : kRim);
+            fillRect(plot, 2 + shift, 2 + shift, width - 2 + shift, height - 2 + shift, static_cast<uint8_t>(kCloseButtonFill[look]));
             if (!cross) {
-                fill(plot, 10 + shift, height / 2 + shift, width - 10 + shift, height / 2 + 1 + shift, kInk);
+                fillRect(plot, 10 + shift, height / 2 + shift, width - 10 + shift, height / 2 + 1 + shift, kInk);
                 return;
             }
             for (int i = 8; i < width - 8; ++i) {
@@ -105,11 +62,11 @@ Sheet button(int width, int height, bool cross) {
     return sheet;
 }
 
-Sheet plainPanel(int width, int height) {
-    Sheet sheet(width, height, 1);
+FrameStrip plainPanel(int width, int height) {
+    FrameStrip sheet(width, height, 1);
     sheet.draw(0, [&](const Plot& plot) {
         panel(plot, width, height);
-        fill(plot, 20, 40, width - 20, 41, kRimDark);  // under the title
+        fillRect(plot, 20, 40, width - 20, 41, kRimDark);  // under the title
     });
     return sheet;
 }
