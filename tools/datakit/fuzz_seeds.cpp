@@ -1277,6 +1277,21 @@ void keyMapSeeds(const std::string& root, bool& ok) {
     seeds.add("odd_earlier", withRevision(1, odd));
 }
 
+// The help balloon target: a language byte, then a balloon text as a scenario gives it: whole,
+// with numbers missing, unterminated, and longer than the balloon holds.
+void helpBalloonSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "help_balloon_fuzz", ok);
+    const auto seed = [](uint8_t language, const std::string& text) {
+        Bytes out{language};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    seeds.add("english", seed(0, "At(10,20) Corner(3) To(100,5) \"three short words\""));
+    seeds.add("other_language", seed(1, "At(0,0) Corner(1) To(40,90) \"Press the button to train a unit.\""));
+    seeds.add("numbers_missing", seed(0, "At(5) To(,) \"open"));
+    seeds.add("long", seed(0, "At(1,2) Corner(2) To(3,4) \"" + std::string(400, 'w') + " " + std::string(300, 'x')));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1313,6 +1328,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     screenStateSeeds(folder, ok);
     effectCommandSeeds(folder, ok);
     keyMapSeeds(folder, ok);
+    helpBalloonSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
