@@ -372,10 +372,12 @@ void LevelUpWindow::finishCommit() {
     // A failed store keeps the archive as it was; the game goes on with the spent points.
     if (!rules::storeCurrentHero() && !rules::lastHeroStoreSucceeded())
         core::logPrintf(core::startupLog(), "The hero \"%s\" could not be stored after its level-up", hero.name());
+    // The window may be freed by the close when it runs outside the slot's dispatch.
+    const bool skillsNext = variant == kLevelUpAttributes && hero.skillPoints() > 0;
     closeAndRestorePanel();
     if (ControlPanel* panel = controlPanel()) markPanelDirty(*panel, kRegionHero);
     redrawInfoPopup();
-    if (variant == kLevelUpAttributes && hero.skillPoints() > 0) {
+    if (skillsNext) {
         openPopup(std::make_unique<LevelUpWindow>(kLevelUpSkills));
         updateCommandCard();
     }
