@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/app_globals.h"
+#include "datakit/catalogue_writer.h"
+#include "gfx/display.h"
+#include "gfx/display_fixture.h"
 #include "net/control_authority.h"
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
@@ -317,3 +320,109 @@ TEST_F(LevelUpWindowTest, ThePanelsOpenerOpensTheWindowOfItsVariant) {
 
 }  // namespace
 }  // namespace testsupport
+
+// --- pixels ----------------------------------------------------------------------------------------
+
+namespace {
+
+ui::InterfaceEvent moveEvent(int px, int py) {
+    ui::InterfaceEvent e;
+    e.kind = ui::kEventMove;
+    e.x = e.relativeX = px;
+    e.y = e.relativeY = py;
+    return e;
+}
+
+// A headless 800 x 600 display whose catalogue holds the plus (133) and minus (134) sheets, each
+// painted in one colour per state row; no sprites and no fonts.
+class LevelUpWindowPixels : public ::testing::TestWithParam<gfxtest::DeviceCase> {
+protected:
+    void SetUp() override {
+        savedHero_ = rules::currentHero();
+        datakit::CatalogueSource catalogue;
+        // Graphic n is the catalogue's entry n - 1 (0 is the back buffer).
+        catalogue.graphics.assign(134, gfxtest::picture("", 8, 8));
+        catalogue.graphics[14 - 1] = gfxtest::picture("", 98, 98);
+        catalogue.graphics[16 - 1] = gfxtest::picture("", 180, 108);
+        catalogue.graphics[133 - 1] = gfxtest::picture("", 32, 128);
+        catalogue.graphics[134 - 1] = gfxtest::picture("", 32, 128);
+        ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 1));
+        core::appGlobals().display = harness.display.get();
+        rgb555 = harness.display->isRgb555();
+        for (int s = 0; s < 4; ++s) {
+            plus[s] = gfx::buildColour(10, 40 * s + 40, 20, rgb555);
+            minus[s] = gfx::buildColour(200, 40 * s + 40, 20, rgb555);
+        }
+        paintStates(133, plus);
+        paintStates(134, minus);
+        for (int g : {14, 16}) harness.fillGraphic(g, gfx::buildColour(0, 0, 200, rgb555));
+        view_.constructGameView(0, 0, 800, 600, 0, 0, 800, 600, 64, 64);
+        savedView_ = view::gameView();
+        view::gameView() = &view_;
+        sentinel = gfx::buildColour(40, 80, 120, rgb555);
+        rules::currentHero().clear();
+        rules::currentHero().setAttributePoints(1);
+    }
+    void TearDown() override {
+        view_.overlays().popup().closePopup();
+        view::gameView() = savedView_;
+        core::appGlobals().display = nullptr;
+        rules::currentHero() = savedHero_;
+    }
+    void paintStates(int graphic, const uint16_t (&colours)[4]) {
+        harness.fillGraphic(graphic, 0);
+        int graphicWidth = 0, graphicHeight = 0;
+        ASSERT_TRUE(harness.display->graphicSize(graphic, graphicWidth, graphicHeight));
+        ASSERT_EQ(graphicHeight, 128);
+        int pitch = 0;
+        uint16_t* pixels = harness.display->lockGraphic(graphic, nullptr, &pitch);
+        ASSERT_NE(pixels, nullptr);
+        for (int y = 0; y < 128; ++y) {
+            uint16_t* row = reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(pixels) + y * pitch);
+            for (int x = 0; x < 32; ++x) row[x] = colours[y / 32];
+        }
+        harness.display->unlockGraphic(graphic);
+    }
+    uint16_t pixel(int x, int y) const { return harness.backPixel(x, y); }
+
+    gfxtest::DisplayHarness harness;
+    view::GameView view_;
+    view::GameView* savedView_ = nullptr;
+    rules::HeroRecord savedHero_;
+    bool rgb555 = false;
+    uint16_t plus[4] = {}, minus[4] = {};
+    uint16_t sentinel = 0;
+};
+
+TEST_P(LevelUpWindowPixels, ButtonsShowTheirStatesAndTheTooltipBoxItsFrame) {
+    ASSERT_TRUE(ui::openLevelUpWindow(ui::kLevelUpAttributes));
+    auto* w = dynamic_cast<ui::LevelUpWindow*>(ui::openPopupWindow());
+    ASSERT_NE(w, nullptr);
+    harness.fillGraphic(0, sentinel);
+    view_.overlays().popup().draw(-1, -1, -1, -1);
+    // The window at (185, 20): row 0's minus is disabled, its plus normal.
+    EXPECT_EQ(pixel(185 + 69 + 4, 20 + 172 + 4), minus[3]);
+    EXPECT_EQ(pixel(185 + 101 + 4, 20 + 172 + 4), plus[0]);
+    EXPECT_EQ(pixel(185 + 101 + 31, 20 + 172 + 37 + 31), plus[0]);
+    EXPECT_EQ(pixel(185 + 161 + 4, 20 + 344 + 4), gfx::buildColour(0, 0, 200, rgb555)) << "the accept button";
+    EXPECT_EQ(pixel(184, 200), sentinel);
+    EXPECT_EQ(pixel(185 + 430, 200), sentinel);
+    EXPECT_EQ(pixel(300, 20 + 417), sentinel);
+
+    // Over row 1's plus: hovered, with the black tooltip box framed in gold.
+    view_.overlays().popup().pointerMove(moveEvent(185 + 101 + 4, 20 + 172 + 37 + 4));
+    ASSERT_TRUE(w->tooltipShown);
+    harness.fillGraphic(0, sentinel);
+    view_.overlays().popup().draw(-1, -1, -1, -1);
+    EXPECT_EQ(pixel(185 + 101 + 4, 20 + 172 + 37 + 4), plus[1]);
+    const uint16_t gold = gfx::buildColour(210, 180, 100, rgb555);
+    EXPECT_EQ(pixel(w->tooltipX, w->tooltipY + 3), gold);
+    EXPECT_EQ(pixel(w->tooltipX + 2, w->tooltipY + 3), gfx::buildColour(0, 0, 0, rgb555));
+    EXPECT_EQ(pixel(w->tooltipX + 2, w->tooltipY + w->tooltipHeight / 2), gold);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LevelUpWindowPixels,
+                         ::testing::Values(gfxtest::kDeviceCases[0], gfxtest::kDeviceCases[1], gfxtest::kDeviceCases[3]),
+                         gfxtest::deviceCaseName);
+
+}  // namespace
