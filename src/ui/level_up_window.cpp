@@ -322,7 +322,11 @@ bool LevelUpWindow::onTick(const InterfaceEvent& event) {
     return false;
 }
 
-bool LevelUpWindow::onKey(const InterfaceEvent& event) { return closePopupOnEscape(event); }
+bool LevelUpWindow::onKey(const InterfaceEvent& event) {
+    if (!closePopupOnEscape(event)) return false;
+    redrawInfoPopup();
+    return true;
+}
 
 bool LevelUpWindow::onSetCursor(const InterfaceEvent& event) {
     const int px = event.relativeX, py = event.relativeY;
@@ -332,7 +336,9 @@ bool LevelUpWindow::onSetCursor(const InterfaceEvent& event) {
 }
 
 void LevelUpWindow::checkSubject() {
-    if (!world::currentLivingHero(localSide())) closeAndRestorePanel();
+    if (world::currentLivingHero(localSide())) return;
+    closeAndRestorePanel();
+    redrawInfoPopup();
 }
 
 void LevelUpWindow::invalidate() {
