@@ -5,14 +5,21 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/user_folders.h"
+#include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
 #include "net/control_authority.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/shell_folders.h"
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
@@ -21,6 +28,7 @@
 #include "view/game_view.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
+#include "support/temp_folder.h"
 
 namespace testsupport {
 namespace {
@@ -316,6 +324,73 @@ TEST_F(LevelUpWindowTest, ThePanelsOpenerOpensTheWindowOfItsVariant) {
     ASSERT_NE(window(), nullptr);
     EXPECT_EQ(window()->variant, ui::kLevelUpSkills);
     EXPECT_EQ(window()->pointsLeft, 2);
+}
+
+// With a hero archive in the user's folder: the accept stores the record, and a store that
+// cannot finish leaves the archive as it was while the game keeps the spent points.
+class LevelUpWindowStore : public LevelUpWindowTest {
+protected:
+    void SetUp() override {
+        LevelUpWindowTest::SetUp();
+        platform::setDocumentsFolderOverride(documents.path());
+        platform::setTempFolderOverride(temp.path());
+        core::setupUserFolders(true);
+        ASSERT_TRUE(archives.initArchiveManager());
+        core::appGlobals().archives = &archives;
+        archivePath = platform::resolvePath(rules::heroArchivePath());
+        ASSERT_TRUE(datakit::writeArchive(archivePath, {}));
+    }
+    void TearDown() override {
+        core::appGlobals().archives = nullptr;
+        archives.closeAllArchives();
+        platform::setDocumentsFolderOverride("");
+        platform::setTempFolderOverride("");
+        LevelUpWindowTest::TearDown();
+    }
+    Bytes archiveBytes() const {
+        std::vector<unsigned char> bytes;
+        EXPECT_TRUE(platform::readWholeFile(archivePath, bytes));
+        return Bytes(bytes.begin(), bytes.end());
+    }
+    Bytes storedEntry() {
+        const std::string archive = rules::heroArchivePath();
+        const int32_t at = archives.openArchive(archive.c_str(), false, false);
+        const int32_t handle = archives.openArchiveEntryInSlot(at, "Brand.hro");
+        Bytes bytes;
+        if (handle >= 0) {
+            bytes.resize(static_cast<size_t>(std::max(0, archives.archiveEntrySize(handle))));
+            archives.readArchiveEntry(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        }
+        archives.closeArchive(at);
+        return bytes;
+    }
+
+    testsupport::TempFolder documents, temp;
+    core::ArchiveManager archives;
+    std::string archivePath;
+};
+
+TEST_F(LevelUpWindowStore, TheAcceptStoresTheRecordOrLeavesTheArchiveAsItWas) {
+    open(ui::kLevelUpAttributes, 2, 0);
+    click(101, 172);
+    click(161, 344);
+    ASSERT_TRUE(rules::lastHeroStoreSucceeded());
+    const rules::HeroRecord& hero = rules::currentHero();
+    const auto image = hero.bytes();
+    EXPECT_EQ(storedEntry(), Bytes(image.begin(), image.end()));
+
+    // A second level-up whose store is blocked: the archive stays byte for byte.
+    const Bytes before = archiveBytes();
+    ASSERT_TRUE(std::filesystem::create_directory(temp / "tempfile.xcr"));
+    open(ui::kLevelUpAttributes, 1, 0);
+    click(101, 172 + 37);
+    click(161, 344);
+    EXPECT_FALSE(rules::lastHeroStoreSucceeded());
+    EXPECT_EQ(archiveBytes(), before);
+    EXPECT_EQ(rules::currentHero().attribute(0), 13);
+    EXPECT_EQ(rules::currentHero().attribute(1), 10);
+    EXPECT_FALSE(rules::currentHero().levelUpPending());
+    EXPECT_EQ(sentOf(700).size(), 2u);
 }
 
 }  // namespace
