@@ -1,11 +1,15 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
+#include "ui/level_up_window.h"
+
 namespace ui {
 namespace {
 CardServices defaults;
 CardServices* installed = nullptr;
 }  // namespace
+
+void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }
 void setCardServices(CardServices* services) { installed = services; }

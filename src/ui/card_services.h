@@ -82,8 +82,9 @@ public:
     virtual void openNetworkStatusWindow() {}
 
     // ---- control panel input (control_panel_input)
-    // The level-up window on the local hero: variant 0 spends attribute points, 1 skill points.
-    virtual void openLevelUpWindow(int /*variant*/) {}
+    // The level-up window on the local hero: variant 0 spends attribute points, 1 skill points
+    // (the default opens it as the popup).
+    virtual void openLevelUpWindow(int variant);
     // The quest window on the local player's quest record.
     virtual void openQuestWindow() {}
 
