@@ -14,6 +14,7 @@
 #include "net/control_authority.h"
 #include "net/hero_record_commands.h"
 #include "net/play_services.h"
+#include "rules/hero_help_texts.h"
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
 #include "rules/hero_skills.h"
@@ -189,14 +190,25 @@ void LevelUpWindow::resetStates() {
         if (buttonStates[b] != kDisabled) buttonStates[b] = kNormal;
 }
 
+static_assert(LevelUpWindow::kTooltipLineSize == rules::kHelpTextLineSize &&
+              LevelUpWindow::kTooltipLines >= rules::kAttributeHelpLines);
+
 void LevelUpWindow::showTooltip(int row, int mouseX, int mouseY) {
-    // The help texts of the attributes and skills are not written yet: the box keeps its place
-    // and size rules with empty lines until they are.
     for (auto& line : tooltipLines) line[0] = '\0';
+    const rules::HeroRecord& hero = rules::currentHero();
     int boxHeight = 202;
     if (variant == kLevelUpSkills) {
-        const rules::SkillSlot slot = rules::currentHero().skill(row);
-        boxHeight = rules::currentHero().level() >= slot.requiredLevel ? (tooltipLines[2][0] ? 106 : 70) : 76;
+        const rules::SkillSlot slot = hero.skill(row);
+        const int level = slot.level + added[row];
+        if (hero.level() >= slot.requiredLevel) {
+            rules::skillHelpText(slot.code, level, tooltipLines);
+            boxHeight = tooltipLines[2][0] ? 106 : 70;
+        } else {
+            rules::skillRaiseHelpText(slot.code, level, slot.requiredLevel, tooltipLines);
+            boxHeight = 76;
+        }
+    } else {
+        rules::attributeHelpText(row, hero.attribute(row) + added[row], tooltipLines);
     }
     int widest = 0;
     for (const auto& line : tooltipLines)

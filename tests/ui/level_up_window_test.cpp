@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/app_globals.h"
@@ -240,9 +241,12 @@ TEST_F(LevelUpWindowTest, ASkillAboveTheHerosLevelStaysDisabledWithTheRaiseHelp)
     EXPECT_TRUE(window()->tooltipShown);
     EXPECT_EQ(window()->tooltipRow, 3);
     EXPECT_EQ(window()->tooltipHeight, 76);
-    move(107, 166);  // a skill the hero may raise
+    EXPECT_TRUE(std::string(window()->tooltipLines[0]).ends_with(" +1"));  // the next level of 0
+    move(107, 166);  // a skill the hero may raise: this level and the next
     EXPECT_EQ(window()->tooltipRow, 0);
-    EXPECT_EQ(window()->tooltipHeight, 70);
+    EXPECT_EQ(window()->tooltipHeight, 106);
+    EXPECT_TRUE(std::string(window()->tooltipLines[0]).ends_with(" +2"));
+    EXPECT_TRUE(std::string(window()->tooltipLines[2]).ends_with(" +3"));
     move(75, 166);  // a minus shows none
     EXPECT_FALSE(window()->tooltipShown);
 }

@@ -7,6 +7,7 @@
 #include "datakit/demo_terrain.h"
 #include "datakit/message_sprite_writer.h"
 #include "datakit/overlay_sprite_writer.h"
+#include "datakit/level_up_window_data.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
@@ -595,6 +596,11 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& code : demoPopupSpriteCodes()) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : demoPopupSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    // The level-up windows' backgrounds.
+    for (const std::string& code : demoLevelUpWindowSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : demoLevelUpWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     // The soft edges of the fog of war and the hidden map.
     for (ArchiveEntrySource& picture : fogPictureEntries()) effectEntries.push_back(std::move(picture));

@@ -7,6 +7,7 @@
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
+#include "datakit/level_up_window_data.h"
 #include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
@@ -67,7 +68,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[736] = "The game settings could not be opened or created.";
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
-                             popupGameTexts(earlier), levelUpGameTexts(earlier)}) {
+                             popupGameTexts(earlier), levelUpGameTexts(earlier),
+                             levelUpWindowGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
