@@ -33,11 +33,8 @@ FrameStrip window(int width, int height, int rows, int columns, int acceptX, int
 }  // namespace
 
 std::map<int, std::string> levelUpWindowGameTexts(bool) {
+    // The attribute names (38-41) are the object information's.
     return {
-        {38, "Strength"},
-        {39, "Dexterity"},
-        {40, "Intelligence"},
-        {41, "Charisma"},
         {300, "Accept"},
         {693, "Combat value: %d"},
         {694, "Damage: %d"},
