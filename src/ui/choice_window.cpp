@@ -1,12 +1,12 @@
 #include "ui/choice_window.h"
 
-#include <cstring>
 #include <memory>
 
 #include "core/app_globals.h"
 #include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
+#include "rules/text_field.h"
 #include "ui/command_card.h"
 
 namespace ui {
@@ -36,9 +36,6 @@ int choiceY(int screenWidth) {
     return 10;
 }
 
-int16_t findSprite(uint32_t code) {
-    return static_cast<int16_t>(gfx::mainSpriteSet().findAnimation(code));
-}
 
 // Takes the callback out of the window before the window leaves the slot: the callback runs after
 // the close and never reaches the window again.
@@ -54,13 +51,10 @@ ChoiceWindow::ChoiceWindow(const char* titleText, const ChoiceOptionSet& optionS
     : PopupWindow(kWidth, kHeight, choiceX(popupScreenWidth()), choiceY(popupScreenWidth())), options(optionSet),
       resultCallback(callback), iconOffsetX(offsetX), iconOffsetY(offsetY) {
     popupKind = kPopupChoice;
-    if (titleText) {
-        std::strncpy(title, titleText, sizeof title - 1);
-        title[sizeof title - 1] = '\0';
-    }
-    backgroundAnimation = findSprite(gfx::spriteCode("EMD4"));
-    closeButtonAnimation = findSprite(gfx::spriteCode("EMDC"));
-    for (int i = 0; i < 4; ++i) optionAnimations[i] = findSprite(options.codes[i]);
+    rules::copyTextField(title, sizeof title, titleText);
+    backgroundAnimation = popupAnimation("EMD4");
+    closeButtonAnimation = popupAnimation("EMDC");
+    for (int i = 0; i < 4; ++i) optionAnimations[i] = popupAnimation(options.codes[i]);
 }
 
 int ChoiceWindow::optionAt(int px, int py) const {

@@ -72,9 +72,6 @@ int placeY(const VariantLayout& l, int screenWidth) {
     return l.yOther;
 }
 
-int16_t animationOf(const char* code) {
-    return static_cast<int16_t>(gfx::mainSpriteSet().findAnimation(gfx::spriteCode(code)));
-}
 
 bool inBox(int rx, int ry, int left, int top, int w, int h) {
     return rx >= left && ry >= top && rx < left + w && ry < top + h;
@@ -128,8 +125,8 @@ LevelUpWindow::LevelUpWindow(int which)
     buttonCount = static_cast<int16_t>(layoutOf(variant).buttons);
     const rules::HeroRecord& hero = rules::currentHero();
     pointsLeft = variant == kLevelUpSkills ? hero.skillPoints() : hero.attributePoints();
-    backgroundAnimation = animationOf(layoutOf(variant).background);
-    closeButtonAnimation = animationOf("EMDC");
+    backgroundAnimation = popupAnimation(layoutOf(variant).background);
+    closeButtonAnimation = popupAnimation("EMDC");
     updateEnabling();
 }
 

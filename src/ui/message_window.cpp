@@ -1,6 +1,5 @@
 #include "ui/message_window.h"
 
-#include <cstdio>
 #include <string>
 
 #include "campaign/campaign_shell.h"
@@ -11,6 +10,7 @@
 #include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
+#include "rules/text_field.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "net/player_commands.h"
@@ -46,13 +46,8 @@ struct ButtonPlace {
 constexpr ButtonPlace kTwoButtons[2] = {{103, 283, 103, 193}, {310, 490, 310, 400}};
 constexpr ButtonPlace kOneButton = {201, 381, 201, 291};
 
-void copyText(char (&field)[kTextFieldSize], const char* text) {
-    std::snprintf(field, sizeof field, "%s", text ? text : "");
-}
+void copyText(char (&field)[kTextFieldSize], const char* text) { rules::copyTextField(field, sizeof field, text); }
 
-int16_t animationOf(const char* code) {
-    return static_cast<int16_t>(gfx::mainSpriteSet().findAnimation(gfx::spriteCode(code)));
-}
 
 gfx::Display* display() { return core::appGlobals().display; }
 
@@ -121,8 +116,8 @@ MessageWindow::MessageWindow(int32_t action, const char* heading, const char* li
     copyText(labels[1], rightLabel);
     lineCount = lines[2][0] ? 3 : lines[1][0] ? 2 : 1;
     buttonCount = labels[1][0] ? 2 : 1;
-    backgroundAnimation = animationOf("EMDM");
-    buttonAnimation = animationOf("EMDE");
+    backgroundAnimation = popupAnimation("EMDM");
+    buttonAnimation = popupAnimation("EMDE");
 }
 
 int MessageWindow::buttonAt(int px, int py) const {
@@ -221,8 +216,8 @@ NoticeWindow::NoticeWindow(const char* heading, const char* line1, const char* l
     copyText(lines[1], line2);
     copyText(lines[2], line3);
     lineCount = static_cast<int16_t>((lines[0][0] ? 1 : 0) + (lines[1][0] ? 1 : 0) + (lines[2][0] ? 1 : 0));
-    backgroundAnimation = animationOf("EMDV");
-    closeButtonAnimation = animationOf("EMDC");
+    backgroundAnimation = popupAnimation("EMDV");
+    closeButtonAnimation = popupAnimation("EMDC");
 }
 
 bool NoticeWindow::overCloseButton(int px, int py) const {

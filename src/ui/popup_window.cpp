@@ -10,6 +10,7 @@
 #include "core/text_fitting.h"
 #include "core/settings.h"
 #include "gfx/display.h"
+#include "gfx/sprite_set.h"
 #include "ui/command_card.h"
 #include "ui/object_info.h"
 #include "ui/screen_state.h"
@@ -164,6 +165,9 @@ PopupWindow* openPopup(std::unique_ptr<PopupWindow> popup) {
 void closePopup() {
     if (view::PopupSlot* s = slot()) s->closePopup();
 }
+
+int16_t popupAnimation(uint32_t code) { return static_cast<int16_t>(gfx::mainSpriteSet().findAnimation(code)); }
+int16_t popupAnimation(const char* code) { return popupAnimation(gfx::spriteCode(code)); }
 
 int popupScreenWidth() {
     view::GameView* gv = view::gameView();

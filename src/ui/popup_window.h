@@ -134,6 +134,9 @@ PopupWindow* openPopupWindow();
 int openPopupKind();
 PopupWindow* openPopup(std::unique_ptr<PopupWindow> popup);
 void closePopup();
+// The main sprite set's animation of a four-letter code (-1 when it has none).
+int16_t popupAnimation(uint32_t code);
+int16_t popupAnimation(const char* code);
 // The game view's screen width (800 without a game view).
 int popupScreenWidth();
 
