@@ -9,6 +9,7 @@
 
 #include "ai/unit_profile_set.h"
 #include "core/app_globals.h"
+#include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "frontend/front_end.h"
@@ -230,7 +231,7 @@ void drawOneUnit(const ControlPanel& panel, const Area& a) {
             std::string attack = bonusText(u.attack);
             if (u.attackThird.full > 0) attack += " / " + bonusText(u.attackThird);
             a.text(kPanelSmallFont, kValueX, kUnitRows[3], attack);
-            const int iconX = std::min(kValueX + panelTextWidth(kPanelSmallFont, attack.c_str()) + 4, kAttackIconMaxX);
+            const int iconX = std::min(kValueX + a.services.textWidth(kPanelSmallFont, attack.c_str()) + 4, kAttackIconMaxX);
             drawDamageKindIcon(u.damageKind, a.left + iconX, a.top + kAttackIconY);
         }
         a.text(kPanelSmallFont, kValueX, kUnitRows[4], bonusText(u.combat));
@@ -294,7 +295,7 @@ void drawValueTable(const Area& a, const BuildingInfoValues& b, int damageKind) 
     a.text(kPanelSmallFont, kTableValueX, kTableRows[2], bonusText(b.combat));
     const std::string attack = bonusText(b.attack);
     a.text(kPanelSmallFont, kTableValueX, kTableRows[3], attack);
-    drawDamageKindIcon(damageKind, a.left + kTableValueX + panelTextWidth(kPanelSmallFont, attack.c_str()) + 4,
+    drawDamageKindIcon(damageKind, a.left + kTableValueX + a.services.textWidth(kPanelSmallFont, attack.c_str()) + 4,
                        a.top + kTableRows[3] - 2);
     a.text(kPanelSmallFont, kTableValueX, kTableRows[4], bonusText(b.attackThird));
 }
@@ -374,7 +375,7 @@ void drawBuilding(const ControlPanel& panel, const Area& a) {
     } else if (b.producesResources) {
         drawBuildingHead(a, b, 39, true, true);
         drawResourceForm(a, b);
-    } else if (b.specialCode) {
+    } else if (b.roleCode) {
         drawBuildingHead(a, b, 39, true, true);
         a.text(kPanelSmallFont, 180, 85, s.gameText(b.boostRunning ? 274 : 275));
         if (b.boostRunning) a.text(kPanelSmallFont, 196, 103, format(s, 276, {b.boostSecondsLeft}));
@@ -478,7 +479,7 @@ void drawHeroSkills(const Area& a) {
 
 // Draws the text at (x, y) centred, broken at blanks into lines of at most `width` pixels.
 void wrappedCentred(const Area& a, int font, int x, int y, const std::string& text, int width, int lineHeight) {
-    if (panelTextWidth(font, text.c_str()) <= width) {
+    if (a.services.textWidth(font, text.c_str()) <= width) {
         a.text(font, x, y, text, kCentred);
         return;
     }
@@ -489,7 +490,7 @@ void wrappedCentred(const Area& a, int font, int x, int y, const std::string& te
         if (end == std::string::npos) end = text.size();
         const std::string word = text.substr(at, end - at);
         const std::string longer = line.empty() ? word : line + " " + word;
-        if (!line.empty() && panelTextWidth(font, longer.c_str()) > width) {
+        if (!line.empty() && a.services.textWidth(font, longer.c_str()) > width) {
             a.text(font, x, y, line, kCentred);
             y += lineHeight;
             line = word;
@@ -651,7 +652,8 @@ bool InfoAreaServices::buildingValues(BuildingInfoValues& out) {
     if (out.garrisonCapacity > 0) {
         world::ObjectRegistry* r = world::objectRegistry();
         int found = 0, strongest = -1;
-        for (int i = 0; i < world::kGarrisonSlots && found < 4 && r; ++i) {
+        const int inside = std::clamp<int>(b->garrisonCount, 0, world::kGarrisonSlots);
+        for (int i = 0; i < inside && found < 4 && r; ++i) {
             world::GameObject* o = r->findObject(b->garrison[i], b->side);
             if (!o || o->kind != world::kUnit) continue;
             out.garrison[found++] = o;
@@ -701,11 +703,13 @@ bool InfoAreaServices::buildingValues(BuildingInfoValues& out) {
     out.producesResources = b->producesResources();
     for (int r = 0; r < 4; ++r) out.rates[r] = b->stats.resourceRate[r];
     out.unitsInside = std::max<int>(0, b->garrisonCount);
-    out.specialCode = world::hasSpecialBuildingCode(b->code());
+    out.roleCode = world::hasSpecialBuildingCode(b->code());
     out.rowFlag = rules::buildingRowFlag(b->stats.typeRow) != 0;
     out.questSite = b->isQuestSite();
     out.offerActive = b->quest.offerActive != 0;
-    out.questResting = b->quest.questResting != 0;
+    const int32_t untilNext = b->quest.questTimer - core::gameTime();
+    out.questResting = b->quest.questResting != 0 && untilNext > 0;
+    out.questSecondsLeft = untilNext / 1000;
     out.conversionPercent = b->conversionProgress();
     return true;
 }
@@ -774,6 +778,7 @@ bool InfoAreaServices::loadOwnPicture(const char* fileName) {
     return d && d->setGraphicImageName(kOwnPictureSlot, fileName) && d->loadGraphic(kOwnPictureSlot);
 }
 void InfoAreaServices::drawBadge(world::GameObject& unit, int x, int y) { drawUnitBadge(unit, x, y); }
+int InfoAreaServices::textWidth(int font, const char* text) { return panelTextWidth(font, text); }
 void InfoAreaServices::drawText(int font, int x, int y, const char* text, int alignment) {
     switch (alignment) {
     case kCentred: panelTextCentred(font, x, y, text); break;

@@ -69,7 +69,7 @@ struct BuildingInfoValues {
     // The value table.
     BaseAndFull armour, combat, attack, attackThird;
     int damageKind = -1;
-    // Form 2: the running item (0 none, "-1" waiting), the kind-2 queue entries and the progress.
+    // Form 2: whether an item runs (or waits for resources), the kind-2 queue entries, the progress.
     bool producing = false;
     bool waitingItem = false;
     std::string runningCode;
@@ -81,20 +81,21 @@ struct BuildingInfoValues {
     int queuedCount = 0;  // every kind-2 queue entry, also those beyond five
     bool repeat = false;
     int productionPercent = 0;
-    // Form 3.
+    // Form 3 (a completed defence) and form 9 (progress of construction or repair).
     bool completed = true;
     bool repairing = false;
     int repairPercent = 0;
     bool underConstruction = false;
     int constructionPercent = 0;
-    // Form 4.
+    // Form 4: the resource rates, a running timed boost and the units inside.
     bool producesResources = false;
     int rates[4] = {};
     bool boostRunning = false;
     int boostSecondsLeft = 0;
     int unitsInside = 0;
-    // Form 5-8.
-    bool specialCode = false;
+    // Forms 5-8: a building of a fixed-role code with its timed boost, one whose row flag is set,
+    // a quest site (its offer, or its rest with the seconds until its next event), a conversion.
+    bool roleCode = false;
     bool rowFlag = false;
     bool questSite = false;
     bool offerActive = false;
@@ -149,6 +150,7 @@ public:
     virtual void drawBadge(world::GameObject& unit, int x, int y);
     // Text in the panel's fonts: alignment 0 left, 1 centred on x, 2 right-aligned at x.
     virtual void drawText(int font, int x, int y, const char* text, int alignment);
+    virtual int textWidth(int font, const char* text);
 };
 
 // The services in use; null restores the defaults.
