@@ -585,6 +585,7 @@ InfoAreaServices& infoAreaServices() { return installed ? *installed : defaultSe
 void setInfoAreaServices(InfoAreaServices* services) { installed = services; }
 
 bool InfoAreaServices::unitValues(UnitInfoValues& out) {
+    out = UnitInfoValues{};
     world::Unit* u = firstUnit();
     if (!u) return false;
     out.animation = u->figure ? u->figure->animation : -1;
@@ -639,6 +640,7 @@ bool InfoAreaServices::unitValues(UnitInfoValues& out) {
 }
 
 bool InfoAreaServices::buildingValues(BuildingInfoValues& out) {
+    out = BuildingInfoValues{};
     world::Building* b = firstBuilding();
     if (!b) return false;
     out.animation = b->figure ? b->figure->animation : -1;
@@ -715,6 +717,7 @@ bool InfoAreaServices::buildingValues(BuildingInfoValues& out) {
 }
 
 bool InfoAreaServices::combatValues(CombatInfoValues& out) {
+    out = CombatInfoValues{};
     world::Unit* u = firstUnit();
     if (!u) return false;
     rules::DefenceTable table;
@@ -728,6 +731,7 @@ bool InfoAreaServices::combatValues(CombatInfoValues& out) {
 }
 
 bool InfoAreaServices::heroValues(HeroInfoValues& out) {
+    out = HeroInfoValues{};
     world::Unit* u = firstUnit();
     if (!u || !u->isHero()) return false;
     const rules::SideHeroRecord& hero = rules::sideHeroRecord(u->side);

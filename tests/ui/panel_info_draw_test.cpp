@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ui/map_action_fixture.h"
 #include "world/game_object.h"
 #include "world/world_state.h"
 
@@ -561,3 +562,81 @@ INSTANTIATE_TEST_SUITE_P(Formats, PanelInfoDrawTest,
 
 }  // namespace
 }  // namespace panelinfotest
+
+namespace panelinfoworld {
+namespace {
+
+// The default services read the first selected object of a real world.
+class PanelInfoDrawWorldTest : public testsupport::MapActionTest {};
+
+TEST_F(PanelInfoDrawWorldTest, UnitValuesComeFromTheSelectedUnit) {
+    world::UnitStats stats;
+    stats.level = 7;
+    stats.experience = 640;
+    stats.armour = 6;
+    stats.hitPoints = 30;
+    stats.maxHitPoints = 45;
+    stats.damage = 9;
+    stats.damageKind = 11;
+    world::setUnitName(stats, "Gorvald");
+    world::Unit& u = placeUnit(striker("AFOO"), 5, 5, 0, stats);
+    world::Unit& other = soldier(8, 8, 1);
+    select({&u, &other});
+
+    ui::InfoAreaServices info;
+    ui::UnitInfoValues v;
+    ASSERT_TRUE(info.unitValues(v));
+    EXPECT_EQ(v.code, "AFOO");
+    EXPECT_EQ(v.ownPicture, "Gorvald");
+    EXPECT_EQ(v.hitPoints, 30);
+    EXPECT_EQ(v.maxHitPoints, 45);
+    EXPECT_EQ(v.armour.base, 6);
+    EXPECT_EQ(v.attack.base, 9);
+    EXPECT_EQ(v.damageKind, 11);
+    EXPECT_TRUE(v.hasAttack);
+    EXPECT_TRUE(v.showsRank);
+    EXPECT_EQ(v.level, 7);
+    EXPECT_EQ(v.experience, 640);
+    EXPECT_TRUE(v.own);
+    EXPECT_EQ(v.profileValue, -1) << "no profile set loaded";
+
+    ui::BuildingInfoValues b;
+    EXPECT_FALSE(info.buildingValues(b)) << "the first selected object is a unit";
+    select({&other});
+    ASSERT_TRUE(info.unitValues(v));
+    EXPECT_FALSE(v.own);
+    EXPECT_TRUE(v.ownPicture.empty());
+}
+
+TEST_F(PanelInfoDrawWorldTest, BuildingValuesCountTheQueueBeyondFive) {
+    world::Building& b = site("BFOO", 10, 10);
+    b.stats.production = rules::makeTypeCode("AFOO");
+    b.stats.productionPercent = 25;
+    for (int i = 0; i < 7; ++i) {
+        world::Order entry;
+        entry.type = i == 3 ? world::kOrderMove : 2;  // only kind-2 entries count
+        entry.targetId = static_cast<int32_t>(rules::makeTypeCode(i == 0 ? "PARX" : "AFOO"));
+        ASSERT_TRUE(b.productionQueue.appendRecord(entry));
+    }
+    select({&b});
+
+    ui::InfoAreaServices info;
+    ui::BuildingInfoValues v;
+    ASSERT_TRUE(info.buildingValues(v));
+    EXPECT_TRUE(v.own);
+    EXPECT_TRUE(v.producing);
+    EXPECT_FALSE(v.waitingItem);
+    EXPECT_EQ(v.runningCode, "AFOO");
+    EXPECT_EQ(v.queuedCount, 6);
+    EXPECT_EQ(v.queued[0], "PARX");
+    EXPECT_EQ(v.queued[1], "AFOO");
+    EXPECT_EQ(v.productionPercent, 25);
+
+    b.stats.production = static_cast<rules::TypeCode>(-1);
+    ASSERT_TRUE(info.buildingValues(v));
+    EXPECT_TRUE(v.waitingItem);
+    EXPECT_TRUE(v.runningCode.empty());
+}
+
+}  // namespace
+}  // namespace panelinfoworld
