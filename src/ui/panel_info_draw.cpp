@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "ai/unit_profile_set.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
-#include "frontend/front_end.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/control_authority.h"
@@ -28,7 +26,6 @@
 #include "ui/control_panel.h"
 #include "ui/control_panel_draw.h"
 #include "ui/game_screen_services.h"
-#include "ui/interface_manager.h"
 #include "ui/object_info.h"
 #include "ui/panel_draw_parts.h"
 #include "world/building.h"
@@ -256,8 +253,7 @@ void drawUnitGrid(const ControlPanel& panel, const Area& a) {
     const world::GameObject* drawn[kGridCells] = {};
     int count = 0;
     for (int cell = 0; cell < kGridCells; ++cell) {
-        int size = 1;
-        world::GameObject* object = s.gridObject(cell, size);
+        world::GameObject* object = s.gridObject(cell);
         if (!object || std::find(drawn, drawn + count, object) != drawn + count) continue;
         drawn[count++] = object;
         const int x = panel.infoPositions[2].x + kGridLeft + kGridPitch * (cell % kGridColumns);
@@ -749,11 +745,7 @@ bool InfoAreaServices::heroValues(HeroInfoValues& out) {
     return true;
 }
 
-world::GameObject* InfoAreaServices::gridObject(int cell, int& size) {
-    world::GameObject* o = objectInfoServices().selectionGridSlot(cell);
-    size = o && o->kind == world::kUnit ? static_cast<world::Unit*>(o)->size : 1;
-    return o;
-}
+world::GameObject* InfoAreaServices::gridObject(int cell) { return objectInfoServices().selectionGridSlot(cell); }
 
 bool InfoAreaServices::commonProfile(int& value) {
     world::ObjectRegistry* r = world::objectRegistry();

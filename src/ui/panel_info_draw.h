@@ -134,8 +134,9 @@ public:
     virtual bool buildingValues(BuildingInfoValues& out);
     virtual bool combatValues(CombatInfoValues& out);
     virtual bool heroValues(HeroInfoValues& out);
-    // The selection grid's object of a cell (null: none) and its size (1, 2 or 4).
-    virtual world::GameObject* gridObject(int cell, int& size);
+    // The selection grid's object of a cell (null: none); a unit of size 2 or 4 fills two or four
+    // cells.
+    virtual world::GameObject* gridObject(int cell);
     // The selection's common behaviour profile's icon value; false when the units disagree.
     virtual bool commonProfile(int& value);
     // The local side's army haste and hero discount.

@@ -62,8 +62,7 @@ public:
         out = hero;
         return hasHero;
     }
-    world::GameObject* gridObject(int cell, int& size) override {
-        size = 1;
+    world::GameObject* gridObject(int cell) override {
         auto it = grid.find(cell);
         return it == grid.end() ? nullptr : it->second;
     }
