@@ -68,15 +68,8 @@ constexpr int kUnspentSkillsOffset = 382;
 // Information area places, from the area's top-left corner.
 constexpr int kGarrisonLeft = 112, kGarrisonTop = 50, kBadgePitch = 29, kBadgeSize = 30;
 constexpr int kMaxGarrisonBadges = 4;
-constexpr int kGridColumns = 8, kGridCells = 32, kGridPitch = 29, kGridCell = 30, kGridLeft = 6;
-constexpr int kMaxProductionEntries = 6;
 constexpr int kQueueEntryType = 2;
 // The repeat toggle and the production entries, by layout column (800, 1024, 1280, 1600).
-struct ProductionPlaces {
-    int toggleX, toggleY;
-    int entryX[kMaxProductionEntries];
-    int entryY;
-};
 constexpr ProductionPlaces kProductionPlaces[] = {
     {390, 478, {315, 356, 397, 438, 479, 520}, 523},
     {502, 646, {427, 468, 509, 550, 591, 632}, 691},
@@ -85,15 +78,6 @@ constexpr ProductionPlaces kProductionPlaces[] = {
 };
 constexpr int kToggleWidth = 129, kToggleHeight = 15, kEntryWidth = 33, kEntryHeight = 51;
 
-// The layout column of a panel, told by its base line.
-int layoutColumn(const ControlPanel& panel) {
-    switch (panel.yBase) {
-    case 624: return 1;
-    case 880: return 2;
-    case 1056: return 3;
-    default: return 0;
-    }
-}
 
 bool over(const PanelRect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
 bool strictlyInside(const PanelRect& r, int x, int y) {
@@ -210,11 +194,9 @@ int gridPart(const ControlPanel& panel, int x, int y, int& detail) {
         detail = 5;
         return kInfoPartUnit;
     }
-    const PanelPoint& origin = panel.infoPositions[2];
     for (int i = 0; i < kGridCells; ++i) {
-        const int cellX = origin.x + kGridLeft + kGridPitch * (i % kGridColumns);
-        const int cellY = panel.yBase + origin.y + kGridPitch * (i / kGridColumns);
-        if (!inBox(x, y, cellX, cellY, kGridCell, kGridCell)) continue;
+        const PanelPoint cell = selectionGridCell(panel, i);
+        if (!inBox(x, y, cell.x, cell.y, kGridCell, kGridCell)) continue;
         world::ObjectRegistry* r = registry();
         return r && r->selectionGridSlot(i) ? i : -1;
     }
@@ -244,7 +226,7 @@ int buildingPart(const ControlPanel& panel, int x, int y, int left, int top, int
         return -1;
     }
     if (!b->isProducing()) return -1;
-    const ProductionPlaces& places = kProductionPlaces[layoutColumn(panel)];
+    const ProductionPlaces& places = productionPlaces(panel);
     if (inBox(x, y, places.toggleX, places.toggleY, kToggleWidth, kToggleHeight)) return kInfoPartRepeat;
     const int entries = productionEntries(*b);
     for (int j = 0; j < entries; ++j)
@@ -620,6 +602,23 @@ int infoAreaPartAt(const ControlPanel& panel, int x, int y, int& detail) {
     case 10: return kInfoPartPage8;
     default: return -1;
     }
+}
+
+int panelLayoutColumnOf(const ControlPanel& panel) {
+    switch (panel.yBase) {
+    case 624: return 1;
+    case 880: return 2;
+    case 1056: return 3;
+    default: return 0;
+    }
+}
+
+const ProductionPlaces& productionPlaces(const ControlPanel& panel) { return kProductionPlaces[panelLayoutColumnOf(panel)]; }
+
+PanelPoint selectionGridCell(const ControlPanel& panel, int cell) {
+    const PanelPoint& origin = panel.infoPositions[2];
+    return PanelPoint{static_cast<int16_t>(origin.x + kGridLeft + kGridPitch * (cell % kGridColumns)),
+                      static_cast<int16_t>(panel.yBase + origin.y + kGridPitch * (cell / kGridColumns))};
 }
 
 int focusBoxAt(const ControlPanel& panel, int x, int y) {

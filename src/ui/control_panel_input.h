@@ -44,6 +44,22 @@ int heroAreaPartAt(const ControlPanel& panel, int x, int y, int& detail);
 int infoAreaPartAt(const ControlPanel& panel, int x, int y, int& detail);
 int focusBoxAt(const ControlPanel& panel, int x, int y);
 
+// The places the information area's pages share with their hit tests: the production page's
+// repeat toggle and entries (screen points, by the panel's layout column) and the selection
+// grid's cells.
+constexpr int kMaxProductionEntries = 6;
+struct ProductionPlaces {
+    int toggleX, toggleY;
+    int entryX[kMaxProductionEntries];
+    int entryY;
+};
+const ProductionPlaces& productionPlaces(const ControlPanel& panel);
+// The layout column (0-3) of a panel, told by its base line.
+int panelLayoutColumnOf(const ControlPanel& panel);
+constexpr int kGridColumns = 8, kGridCells = 32, kGridPitch = 29, kGridCell = 30, kGridLeft = 6;
+// The screen place of a cell (0-31) of the selection grid.
+PanelPoint selectionGridCell(const ControlPanel& panel, int cell);
+
 // Information area parts.
 enum InfoAreaPart : int {
     kInfoPartUnit = 32,       // the one unit's picture and fields (detail tells which)

@@ -24,6 +24,7 @@
 #include "rules/combat_rule.h"
 #include "rules/type_code.h"
 #include "ui/control_panel.h"
+#include "ui/control_panel_input.h"
 #include "ui/control_panel_draw.h"
 #include "ui/game_screen_services.h"
 #include "ui/object_info.h"
@@ -53,24 +54,20 @@ constexpr int kMaxRankLevel = 19;
 constexpr int kTableLabelX = 240, kTableValueX = 248;
 constexpr int kTableRows[5] = {49, 67, 85, 103, 121};
 constexpr int kNameClipWidth = 168, kNameClipHeight = 20;
-// The production page's screen places by layout column: the panel, "+ %d" and the progress frame;
-// and the repeat toggle and the entries of the input's hit test.
-struct ProductionPlaces {
+// The production page's screen places by layout column: the panel, "+ %d" and the progress frame
+// (the repeat toggle and the entries are the hit test's).
+struct ProductionPanelPlaces {
     int panelX, panelY, moreX, moreY, progressX, progressY;
-    int toggleX, toggleY;
-    int entryX[6];
-    int entryY;
 };
-constexpr ProductionPlaces kProductionPlaces[] = {
-    {308, 502, 562, 540, 319, 464, 390, 478, {315, 356, 397, 438, 479, 520}, 523},
-    {420, 670, 674, 708, 431, 632, 502, 646, {427, 468, 509, 550, 591, 632}, 691},
-    {548, 926, 802, 964, 559, 888, 630, 902, {555, 596, 637, 678, 719, 760}, 947},
-    {708, 1102, 962, 1140, 719, 1064, 790, 1078, {715, 756, 797, 838, 879, 920}, 1123},
+constexpr ProductionPanelPlaces kProductionPanelPlaces[] = {
+    {308, 502, 562, 540, 319, 464},
+    {420, 670, 674, 708, 431, 632},
+    {548, 926, 802, 964, 559, 888},
+    {708, 1102, 962, 1140, 719, 1064},
 };
 constexpr int kProductionPanelWidth = 302, kProductionPanelHeight = 78;
 constexpr int kPictureWidth = 32, kPictureHeight = 50;
 constexpr int kShownQueueEntries = 5;
-constexpr int kGridColumns = 8, kGridCells = 32, kGridPitch = 29, kGridLeft = 6;
 constexpr int kProfileIconWidth = 16, kProfileIconsLeft = 80, kProfileIconsTop = 40;
 
 // Game texts.
@@ -82,15 +79,6 @@ constexpr int kLeft = 0, kCentred = 1, kRight = 2;
 
 InfoAreaServices defaultServices;
 InfoAreaServices* installed = nullptr;
-
-int layoutColumn(const ControlPanel& panel) {
-    switch (panel.yBase) {
-    case 624: return 1;
-    case 880: return 2;
-    case 1056: return 3;
-    default: return 0;
-    }
-}
 
 // Drawing relative to the area's top-left corner.
 struct Area {
@@ -256,9 +244,8 @@ void drawUnitGrid(const ControlPanel& panel, const Area& a) {
         world::GameObject* object = s.gridObject(cell);
         if (!object || std::find(drawn, drawn + count, object) != drawn + count) continue;
         drawn[count++] = object;
-        const int x = panel.infoPositions[2].x + kGridLeft + kGridPitch * (cell % kGridColumns);
-        const int y = panel.yBase + panel.infoPositions[2].y + kGridPitch * (cell / kGridColumns);
-        s.drawBadge(*object, x, y);
+        const PanelPoint place = selectionGridCell(panel, cell);
+        s.drawBadge(*object, place.x, place.y);
     }
     int profile = -1;
     if (s.commonProfile(profile)) drawProfileIcon(profile, panel.badgeRect2.x, panel.badgeRect2.y);
@@ -309,29 +296,30 @@ void drawProductionEntry(const std::string& code, int animation, int researchPla
 
 void drawProduction(const ControlPanel& panel, const Area& a, const BuildingInfoValues& b) {
     gfx::Display* d = display();
-    const ProductionPlaces& p = kProductionPlaces[layoutColumn(panel)];
+    const ProductionPanelPlaces& p = kProductionPanelPlaces[panelLayoutColumnOf(panel)];
+    const ProductionPlaces& e = productionPlaces(panel);
     if (d) d->blitGraphicKeyed(kProductionPanelSlot, 0, 0, kProductionPanelWidth, kProductionPanelHeight, 0, p.panelX, p.panelY);
     if (b.waitingItem) {
         if (d)
             d->blitGraphicKeyed(kBadgesSlot, 392 + kPictureWidth * panel.animFrame, 619, kPictureWidth, kPictureHeight, 0,
-                                p.entryX[0], p.entryY);
+                                e.entryX[0], e.entryY);
     } else {
-        drawProductionEntry(b.runningCode, b.runningAnimation, b.runningResearchPlace, p.entryX[0], p.entryY);
+        drawProductionEntry(b.runningCode, b.runningAnimation, b.runningResearchPlace, e.entryX[0], e.entryY);
     }
     const int shown = std::clamp(b.queuedCount, 0, kShownQueueEntries);
     for (int i = 0; i < shown; ++i)
-        drawProductionEntry(b.queued[i], b.queuedAnimation[i], b.queuedResearchPlace[i], p.entryX[i + 1], p.entryY);
+        drawProductionEntry(b.queued[i], b.queuedAnimation[i], b.queuedResearchPlace[i], e.entryX[i + 1], e.entryY);
     if (b.queuedCount >= kShownQueueEntries) {
         char more[24];
         std::snprintf(more, sizeof more, "+ %d", b.queuedCount - kShownQueueEntries);
         a.services.drawText(kPanelNameFont, p.moreX, p.moreY, more, kLeft);
     }
     if (d) {
-        d->drawColouredFrame(0, p.toggleX, p.toggleY, 12, 12, 200, 200, 200);
-        if (b.repeat) d->fillColouredRect(0, p.toggleX + 2, p.toggleY + 2, 8, 8, 180, 180, 180);
+        d->drawColouredFrame(0, e.toggleX, e.toggleY, 12, 12, 200, 200, 200);
+        if (b.repeat) d->fillColouredRect(0, e.toggleX + 2, e.toggleY + 2, 8, 8, 180, 180, 180);
     }
     const char* repeat = a.services.gameText(kTextRepeat);
-    if (repeat && repeat[0]) a.services.drawText(kPanelSmallFont, p.toggleX + 14, p.toggleY + 1, repeat, kLeft);
+    if (repeat && repeat[0]) a.services.drawText(kPanelSmallFont, e.toggleX + 14, e.toggleY + 1, repeat, kLeft);
     drawProgressFrame(p.progressX, p.progressY, b.productionPercent);
 }
 
