@@ -198,6 +198,23 @@ TEST_P(ControlPanelDraw, HeroAreaWithoutAHeroAndWithALevelUp) {
     EXPECT_EQ(pixel(panel.spellBookButtonRect.x + 5, panel.spellBookButtonRect.y + 5), panelButton(3, 0));
 }
 
+// Pages 1 and 2 lay a gradient over the portrait and 27 rows below it, under the frame.
+TEST_P(ControlPanelDraw, HeroValuePages) {
+    makeHero();
+    const PanelRect& p = panel.portraitRect;
+    for (int16_t page : {1, 2}) {
+        panel.panelValues[ui::kHeroPage] = page;
+        fillBackBuffer();
+        drawOnly(ui::kRegionHero);
+        EXPECT_EQ(panel.panelValues[ui::kHeroPage], page);
+        for (int y : {p.y + 50, p.y + p.height + 26}) {
+            EXPECT_NE(pixel(p.x + 50, y), kPortrait) << page;
+            EXPECT_NE(pixel(p.x + 50, y), kSentinel) << page;
+        }
+        EXPECT_EQ(pixel(p.x - 1, p.y + 1), kPortraitFrame);
+    }
+}
+
 // The quest marker and the seconds left in 6 x 8 digits, at most three.
 TEST_P(ControlPanelDraw, QuestSeconds) {
     makeHero();
@@ -342,6 +359,22 @@ TEST_P(ControlPanelDraw, TributeAndMenuButtons) {
         EXPECT_EQ(pixel(panel.tributeButtonRect.x + 5, panel.tributeButtonRect.y + 5), c.tribute) << c.mode;
         EXPECT_EQ(pixel(panel.menuButtonRect.x + 5, panel.menuButtonRect.y + 5), panelButton(1, 2));
     }
+}
+
+// While a speech video plays in the information area its background is left to the video.
+TEST_P(ControlPanelDraw, SpeechVideoKeepsTheInformationBackground) {
+    struct Speaking : testsupport::RecordingScreenServices {
+        using RecordingScreenServices::RecordingScreenServices;
+        bool speechVideoPlaying() const override { return true; }
+    } speaking{figures};
+    const PanelRect info = ui::panelRegionRect(panel, ui::kRegionInfo);
+    for (bool video : {false, true}) {
+        ui::setGameScreenServices(video ? static_cast<ui::GameScreenServices*>(&speaking) : &screen);
+        fillBackBuffer();
+        drawOnly(ui::kRegionInfo);
+        EXPECT_EQ(pixel(info.x + 1, info.y + info.height - 2), video ? kSentinel : kBackground);
+    }
+    ui::setGameScreenServices(&screen);
 }
 
 // The minimap's first draw picks the layer step of the fog options and opens the minimap once;
