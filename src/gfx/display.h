@@ -96,6 +96,8 @@ public:
     Display& operator=(const Display&) = delete;
 
     std::atomic<uint8_t> minimised{0};  // also read by the frame timer and present threads
+    // While set nothing may be drawn into the back buffer (the interface's own drawings skip).
+    bool drawingSuspended = false;
     int32_t lastError = 0;
     int32_t errorDetail = 0;
     std::atomic<int64_t> cacheBudget{0};  // set directly by other subsystems

@@ -13,6 +13,7 @@
 #include "net/control_authority.h"
 #include "rules/hero_record.h"
 #include "ui/command_card.h"
+#include "ui/control_panel_draw.h"
 #include "ui/game_screen.h"
 #include "ui/interface_manager.h"
 #include "ui/popup_window.h"
@@ -189,6 +190,8 @@ ControlPanel& createControlPanel() {
     gamePanel = std::make_unique<ControlPanel>();
     constructControlPanel(*gamePanel);
     loadPanelGraphics(*gamePanel);
+    // The interface's custom draw of the panel strip paints this panel from now on.
+    registerControlPanelDraw();
     return *gamePanel;
 }
 void destroyControlPanel() {

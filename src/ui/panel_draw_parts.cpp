@@ -69,7 +69,9 @@ void drawAnimationFrame(int animation, int x, int y, int mode, int side) {
 
 void drawObjectSprite(const world::GameObject& object, int x, int y, int mode) {
     if (!object.figure) return;
-    drawAnimationFrame(object.figure->animation, x, y, mode, object.side);
+    // The team colours are the side's; the neutral side draws in ramp 7, as on the map.
+    constexpr int kNeutralRamp = 7;
+    drawAnimationFrame(object.figure->animation, x, y, mode, object.side == world::kNeutralSide ? kNeutralRamp : object.side);
 }
 
 void panelTextLeft(int font, int x, int y, const char* text) {
