@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -24,9 +25,11 @@ namespace testsupport {
 class DemoInstallFiles : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(root.path()));
-        platform::setInstanceLockFolderOverride(root.path());
-        working = std::make_unique<ScopedWorkingFolder>(root.path());
+        if (writesInstall()) {
+            ASSERT_TRUE(datakit::writeDemoSet(installFolder()));
+        }
+        platform::setInstanceLockFolderOverride(installFolder());
+        working = std::make_unique<ScopedWorkingFolder>(installFolder());
         platform::DeviceConfig device;
         device.format = GetParam() ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
         platform::setDeviceConfig(device);
@@ -53,6 +56,10 @@ protected:
         platform::setDeviceConfig(platform::DeviceConfig{});
         platform::setInstanceLockFolderOverride("");
     }
+    // The installation the test opens, written by SetUp unless a suite that only reads shares
+    // one it wrote once.
+    virtual std::string installFolder() const { return root.path(); }
+    virtual bool writesInstall() const { return true; }
     uint16_t colour(uint32_t rgb) const { return gfx::buildColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, GetParam()); }
     uint16_t backPixel(int x, int y) const { return display->backBufferSurface()->pixel(x, y); }
     // Loads a catalogue graphic by its own picture and copies its pixels, row by row.

@@ -20,8 +20,29 @@
 
 namespace {
 
+// The tests only read the installation: the suite writes it once.
 class DemoPanelDrawingFiles : public testsupport::DemoInstallFiles {
+public:
+    static void SetUpTestSuite() {
+        shared = new testsupport::TempFolder;
+        written = datakit::writeDemoSet(shared->path());
+    }
+    static void TearDownTestSuite() {
+        delete shared;
+        shared = nullptr;
+    }
+
 protected:
+    void SetUp() override {
+        ASSERT_TRUE(written);
+        DemoInstallFiles::SetUp();
+    }
+    std::string installFolder() const override { return shared->path(); }
+    bool writesInstall() const override { return false; }
+
+    static inline testsupport::TempFolder* shared = nullptr;
+    static inline bool written = false;
+
     struct Picture {
         int width = 0, height = 0;
         std::vector<uint16_t> pixels;
