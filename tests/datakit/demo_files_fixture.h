@@ -14,16 +14,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace testsupport {
 
 class DemoInstallFiles : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(datakit::writeDemoSet(root.path()));
-        platform::setInstanceLockFolderOverride(root.path());
-        working = std::make_unique<ScopedWorkingFolder>(root.path());
+        if (writesInstall()) {
+            ASSERT_TRUE(datakit::writeDemoSet(installFolder()));
+        }
+        platform::setInstanceLockFolderOverride(installFolder());
+        working = std::make_unique<ScopedWorkingFolder>(installFolder());
         platform::DeviceConfig device;
         device.format = GetParam() ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
         platform::setDeviceConfig(device);
@@ -50,8 +56,26 @@ protected:
         platform::setDeviceConfig(platform::DeviceConfig{});
         platform::setInstanceLockFolderOverride("");
     }
+    // The installation the test opens, written by SetUp unless a suite that only reads shares
+    // one it wrote once.
+    virtual std::string installFolder() const { return root.path(); }
+    virtual bool writesInstall() const { return true; }
     uint16_t colour(uint32_t rgb) const { return gfx::buildColour(rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF, GetParam()); }
     uint16_t backPixel(int x, int y) const { return display->backBufferSurface()->pixel(x, y); }
+    // Loads a catalogue graphic by its own picture and copies its pixels, row by row.
+    bool graphicPixels(int slot, int& width, int& height, std::vector<uint16_t>& pixels) {
+        if (!display->loadGraphic(slot) || !display->graphicSize(slot, width, height)) return false;
+        int pitch = 0;
+        const uint16_t* p = display->lockGraphic(slot, nullptr, &pitch);
+        if (!p) return false;
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(p) + static_cast<ptrdiff_t>(y) * pitch);
+            for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = row[x];
+        }
+        display->unlockGraphic(slot);
+        return true;
+    }
 
     SystemFixture machine;
     TempFolder root;

@@ -1,6 +1,6 @@
 // The demo's level-up: its floating text takes the new level in both revisions, and the first
-// hero of the installed archive, loaded as the game loads it, is three experience short of its
-// next level, which the panel's tick then raises.
+// hero of the installed archive, loaded as the game loads it, starts with a level-up waiting and,
+// once it is spent, three experience short of the next level, which the panel's tick then raises.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,19 +66,33 @@ protected:
     rules::SideHeroRecords savedSides_;
 };
 
-TEST_F(DemoHeroLevel, TheFirstHeroIsAFewKillsShortOfItsNextLevel) {
+TEST_F(DemoHeroLevel, TheFirstHeroStartsWithALevelUpToSpendAndThenAFewKillsShortOfTheNext) {
     rules::HeroRecord& hero = rules::currentHero();
     ASSERT_TRUE(hero.assign(entry("Aldric.hro")));
     ASSERT_STREQ(hero.name(), "Aldric");
-    EXPECT_EQ(hero.level(), 1);
-    EXPECT_EQ(hero.nextLevelExperience(), world::experienceForLevel(2));
+    EXPECT_EQ(hero.level(), datakit::kDemoHeroLevel);
+    EXPECT_TRUE(hero.levelUpPending());
+    EXPECT_EQ(hero.attributePoints(), datakit::kDemoHeroAttributePoints);
+    EXPECT_EQ(hero.skillPoints(), datakit::kDemoHeroSkillPoints);
+    EXPECT_GT(hero.attributePoints(), 0) << "the portrait opens the attribute window first";
+    EXPECT_GT(hero.skillPoints(), 0) << "and the skill window after it";
+    EXPECT_EQ(hero.nextLevelExperience(), world::experienceForLevel(datakit::kDemoHeroLevel + 1));
     EXPECT_EQ(hero.experience() + datakit::kDemoHeroKillsToLevel, hero.nextLevelExperience());
+    EXPECT_GE(hero.experience(), world::experienceForLevel(datakit::kDemoHeroLevel)) << "within its level";
+    // What it kept: its attributes and the skill slots of a ready-made hero.
+    EXPECT_EQ(hero.attribute(0), 12);
+    EXPECT_EQ(hero.attribute(3), 6);
+    EXPECT_EQ(hero.skill(2).code, 10);
+    EXPECT_EQ(hero.skill(2).requiredLevel, 2) << "a slot the level-up can raise";
 
+    // While the level-up waits the kills raise nothing; once it is spent they do.
     ui::ControlPanel panel;
-    EXPECT_FALSE(ui::checkHeroLevelUp(panel));
     hero.setExperience(hero.experience() + datakit::kDemoHeroKillsToLevel);
+    EXPECT_FALSE(ui::checkHeroLevelUp(panel));
+    EXPECT_EQ(hero.level(), datakit::kDemoHeroLevel);
+    hero.setLevelUpPending(false);
     EXPECT_TRUE(ui::checkHeroLevelUp(panel));
-    EXPECT_EQ(hero.level(), 2);
+    EXPECT_EQ(hero.level(), datakit::kDemoHeroLevel + 1);
 }
 
 }  // namespace

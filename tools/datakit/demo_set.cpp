@@ -11,6 +11,7 @@
 #include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/overlay_sprite_writer.h"
+#include "datakit/panel_texts.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/interface_writer.h"
@@ -69,7 +70,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
                              popupGameTexts(earlier), levelUpGameTexts(earlier),
-                             levelUpWindowGameTexts(earlier)}) {
+                             levelUpWindowGameTexts(earlier), panelGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "rules/hero_files.h"
 #include "rules/naming_sets.h"
+#include "world/experience.h"
 
 #include <cstring>
 
@@ -150,8 +151,14 @@ bool writeDemoItemsAndHeroes(const std::string& installFolder) {
         readyMadeHero("Aldric", 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6}),
         readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, {6, 8, 14, 5}),
     };
-    // Aldric lacks a few kills of his next level, so that the first battle raises it.
-    heroes[0].setExperience(heroes[0].nextLevelExperience() - kDemoHeroKillsToLevel);
+    // Aldric starts with a level-up to spend, and a few kills short of the level after it.
+    rules::HeroRecord& first = heroes[0];
+    first.setLevel(kDemoHeroLevel);
+    first.setNextLevelExperience(world::experienceForLevel(kDemoHeroLevel + 1));
+    first.setExperience(first.nextLevelExperience() - kDemoHeroKillsToLevel);
+    first.setAttributePoints(kDemoHeroAttributePoints);
+    first.setSkillPoints(kDemoHeroSkillPoints);
+    first.setLevelUpPending(true);
     return ok && writeHeroArchive(installFolder + "/Data/Data.xcr", heroes);
 }
 

@@ -18,13 +18,18 @@ std::vector<uint8_t> heroNameIndexBytes(const std::vector<std::string>& entryNam
 // the name index.
 bool writeHeroArchive(const std::string& path, const std::vector<rules::HeroRecord>& heroes);
 
-// The experience the demo's first hero lacks for its next level: each kill of a unit by its
-// side's army earns the hero one.
+// The demo's first hero has reached level 2 without spending the points it gained: its level-up
+// waits (the pending byte set), so the demo game opens the level-up windows from the portrait.
+// Once they are spent it lacks a few experience of level 3: each kill of a unit by its side's
+// army earns the hero one.
+constexpr int kDemoHeroLevel = 2;
+constexpr int kDemoHeroAttributePoints = 3;
+constexpr int kDemoHeroSkillPoints = 2;
 constexpr int kDemoHeroKillsToLevel = 3;
 
 // The demo installation's items ("English/Items35.xcr"), mercenaries ("English/Mercenaries.xcr"),
 // naming sets ("NamingSets/*.nam") and installed hero archive ("Data/Data.xcr") with two heroes,
-// the first a few kills short of its next level.
+// the first with a level-up waiting.
 bool writeDemoItemsAndHeroes(const std::string& installFolder);
 
 }  // namespace datakit

@@ -2,6 +2,7 @@
 
 #include "datakit/object_info_writer.h"
 #include "datakit/panel_picture_writer.h"
+#include "datakit/panel_texts.h"
 #include "datakit/screen_help_writer.h"
 
 #include "platform/files.h"
@@ -259,7 +260,8 @@ void addStartScreens(InterfaceSource& s) {
 
 // The game screen: backdrop 1, a full-screen input backdrop that draws nothing (a drawing routine
 // that is not set), so the map shows through it; and the control panel strip (screen 123) that
-// the game screen opens along the bottom, its picture control 137 as wide as the widest screen.
+// the game screen opens along the bottom, its picture control 137 as wide as the widest screen
+// and the panel's own drawing (control 21087) over it.
 void addGameScreenInterface(InterfaceSource& s) {
     XciBackdrop game;
     game.number = kGameScreenBackdrop;
@@ -269,12 +271,15 @@ void addGameScreenInterface(InterfaceSource& s) {
     s.backdrops.push_back(game);
     s.controls.push_back(pictureControl(kPanelStripControl, "Control panel strip", kDemoPanelStripGraphic,
                                         kPanelStripWidth, kPanelStripHeight));
+    XciControl drawing = pictureControl(kPanelDrawControl, "Control panel drawing", 0, kPanelStripWidth, kPanelStripHeight);
+    drawing.style = kCustomPictureStyle;
+    s.controls.push_back(drawing);
     XciScreen panel;
     panel.number = kPanelStripScreen;
     panel.name = "Control panel";
     panel.y = 450;
     panel.moves = true;
-    panel.placements = {XciPlacement{kPanelStripControl, 0, 0, 0, 0, 0, 0}};
+    panel.placements = {XciPlacement{kPanelStripControl, 0, 0, 0, 0, 0, 0}, XciPlacement{kPanelDrawControl, 0, 0, 0, 1, 0, 0}};
     s.screens.push_back(panel);
 }
 
@@ -398,6 +403,7 @@ InterfaceSource demoInterface() {
     addScreenHelpInterface(s);
     addGameScreenInterface(s);
     addPanelMinimapScreen(s);
+    addPanelStrings(s);
     return s;
 }
 

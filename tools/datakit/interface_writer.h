@@ -86,6 +86,10 @@ constexpr int32_t kGameScreenBackdrop = 1;
 constexpr int32_t kPanelStripScreen = 123;
 constexpr int32_t kPanelStripControl = 137;
 constexpr int32_t kPanelStripWidth = 1600, kPanelStripHeight = 150;
+// The panel's drawing: a custom-drawn picture control over the whole strip, above the strip's
+// picture, whose draw the interface hands to the control panel.
+constexpr int32_t kPanelDrawControl = 21087;
+constexpr int32_t kCustomPictureStyle = 25;
 
 // The minimap's input screen that the control panel opens at the minimap's place: control 103,
 // a 128 x 128 hold area over the minimap (presses and drags reach the screen's callback), and

@@ -108,13 +108,10 @@ std::vector<uint32_t> valueIconPixels() {
         if (x < 0 || y < 0 || x >= kIconWidth || y >= kIconHeight) return;
         rgb[static_cast<size_t>(y * width + icon * kIconWidth + x)] = colour;
     };
-    const auto colourOf = [](const ResourceLook& look) {
-        return static_cast<uint32_t>(look.r * 51) << 16 | static_cast<uint32_t>(look.g * 51) << 8 | static_cast<uint32_t>(look.b * 51);
-    };
     for (int icon = 0; icon < 4; ++icon)
         for (int y = 0; y < kIconHeight; ++y)
             for (int x = 0; x < kIconWidth; ++x)
-                if (std::abs(2 * x - 23) + std::abs(2 * y - 19) <= 17) put(icon, x, y, colourOf(kResourceLooks[icon]));
+                if (std::abs(2 * x - 23) + std::abs(2 * y - 19) <= 17) put(icon, x, y, resourceIconColour(icon));
     for (int i = 0; i < 14; ++i) {  // a sword: a blade from the lower left to the upper right, a guard
         put(4, 5 + i, 16 - i, 0xD0D0E0);
         put(4, 6 + i, 16 - i, 0xA0A0B0);
@@ -139,6 +136,11 @@ std::vector<uint32_t> valueIconPixels() {
 }
 
 }  // namespace
+
+uint32_t resourceIconColour(int resource) {
+    const ResourceLook& look = kResourceLooks[resource >= 0 && resource < 4 ? resource : 0];
+    return static_cast<uint32_t>(look.r * 51) << 16 | static_cast<uint32_t>(look.g * 51) << 8 | static_cast<uint32_t>(look.b * 51);
+}
 
 std::map<int, std::string> overlayGameTexts(bool earlier) {
     if (earlier) return {};  // the earlier revision keeps a start-up error at 735

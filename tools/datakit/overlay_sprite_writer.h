@@ -29,6 +29,9 @@ std::map<int, std::string> overlayGameTexts(bool earlier);
 const std::vector<std::string>& demoOverlaySpriteCodes();
 std::vector<ArchiveEntrySource> demoOverlaySpriteEntries();
 
+// The colour (0xRRGGBB) of resource 0-3's icons.
+uint32_t resourceIconColour(int resource);
+
 // The catalogue entry of the value icons, its picture in `archive`, and the picture.
 CatalogueGraphic valueIconsGraphic(const std::string& archive);
 ArchiveEntrySource valueIconsPicture();

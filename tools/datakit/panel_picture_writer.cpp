@@ -3,6 +3,7 @@
 #include "datakit/panel_picture_writer.h"
 
 #include "datakit/image_writers.h"
+#include "datakit/overlay_sprite_writer.h"
 #include "datakit/pixel_font.h"
 #include "ui/control_panel.h"
 
@@ -175,9 +176,9 @@ ArchiveEntrySource piecesSheet() {
         canvas.number(d, 184 + 6 * d, 17, 1, kWhite);
         canvas.number(d, 184 + 6 * d, 25, 1, 0xF0E0A0);
     }
-    const uint32_t resources[5] = {0xE0C040, 0xA0A0B0, 0x906030, 0x40C0E0, 0x3050E0};  // 0, 3, 1, 2, mana
-    const int resourceAt[5][2] = {{170, 108}, {186, 108}, {202, 108}, {218, 108}, {170, 125}};
-    for (int i = 0; i < 5; ++i) canvas.box(resourceAt[i][0], resourceAt[i][1], 16, 16, resources[i], kInk);
+    for (size_t i = 0; i < kCostIconResources.size(); ++i)  // the cost line's resources
+        canvas.box(170 + 16 * static_cast<int>(i), 108, 16, 16, resourceIconColour(kCostIconResources[i]), kInk);
+    canvas.box(170, 125, 16, 16, kManaIconColour, kInk);
     for (int k = 0; k < 6; ++k) canvas.box(80 + 16 * k, 40, 16, 16, kHues[k], kInk);  // behaviour profiles
     for (int i = 0; i < 6; ++i) canvas.box(200 + 16 * i, 0, 16, 16, kHues[(i + 2) % 8], kWhite);  // status marks
     canvas.box(306, 96, 12, 12, 0xC0C0C0, kInk);  // level pips
@@ -246,6 +247,61 @@ ArchiveEntrySource minimapHoverPicture() {
     return canvas.entry("MinimapHover.bmp");
 }
 
+// The accept button's three looks, each with a lighter rim.
+ArchiveEntrySource acceptButton() {
+    Canvas canvas(kAcceptWidth, kAcceptLookHeight * kAcceptLooks, kKey);
+    for (int look = 0; look < kAcceptLooks; ++look)
+        canvas.box(0, kAcceptLookHeight * look, kAcceptWidth, kAcceptLookHeight, kAcceptLookColours[static_cast<size_t>(look)],
+                   lighter(kAcceptLookColours[static_cast<size_t>(look)]));
+    return canvas.entry8("AcceptButton.bmp");
+}
+
+ArchiveEntrySource flatPortrait(const std::string& name, uint32_t colour) {
+    Canvas canvas(kPortraitSize, kPortraitSize, colour);
+    return canvas.entry8(name);
+}
+
+// A bracket along the portrait's top edge and down its left side; clear elsewhere.
+ArchiveEntrySource portraitFrame() {
+    Canvas canvas(kPortraitFrameWidth, kPortraitFrameHeight, kKey);
+    canvas.fill(0, 0, kPortraitFrameWidth, kPortraitFrameThickness, kPortraitFrameColour);
+    canvas.fill(0, 0, kPortraitFrameThickness, kPortraitFrameHeight, kPortraitFrameColour);
+    return canvas.entry8("PortraitFrame.bmp");
+}
+
+ArchiveEntrySource heroBars() {
+    Canvas canvas(kHeroBarWidth, kHeroBarsHeight, kKey);
+    for (const HeroBarRow& row : kHeroBarRows) canvas.fill(0, row.y, kHeroBarWidth, row.height, row.colour);
+    return canvas.entry8("HeroBars.bmp");
+}
+
+// Plus or minus: a sign in white (grey when disabled) on each state's colour.
+ArchiveEntrySource levelUpButton(const std::string& name, const std::array<uint32_t, 4>& colours, bool plus) {
+    const int size = kLevelUpButtonSize;
+    Canvas canvas(size, size * kLevelUpButtonStates, kKey);
+    for (int state = 0; state < kLevelUpButtonStates; ++state) {
+        const int top = size * state;
+        const uint32_t ink = state == 3 ? kGrey : kWhite;
+        canvas.box(0, top, size, size, colours[static_cast<size_t>(state)], kInk);
+        canvas.fill(8, top + 15, 16, 3, ink);
+        if (plus) canvas.fill(15, top + 8, 3, 16, ink);
+    }
+    return canvas.entry8(name);
+}
+
+ArchiveEntrySource productionPanel() {
+    Canvas canvas(kProductionPanelWidth, kProductionPanelHeight, kProductionPanelColour);
+    canvas.box(0, 0, kProductionPanelWidth, kProductionPanelHeight, kProductionPanelColour, lighter(kProductionPanelColour));
+    for (int entry = 0; entry < 6; ++entry) canvas.fill(7 + 41 * entry, 21, 33, 51, kProductionWellColour);
+    return canvas.entry8("ProductionPanel.bmp");
+}
+
+ArchiveEntrySource progressFrame() {
+    Canvas canvas(kProgressFrameSize, kProgressFrameSize, kProgressRimColour);
+    canvas.fill(2, 2, kProgressFrameSize - 4, kProgressFrameSize - 4, kProgressPictureColour);
+    return canvas.entry8("ProgressFrame.bmp");
+}
+
 CatalogueGraphic plainPicture(int32_t number, const char* name, const std::string& archive, const std::string& image, int w, int h) {
     CatalogueGraphic g = keyedPictureGraphic(number, name, archive, image, w, h);
     g.keyed = false;
@@ -279,6 +335,21 @@ std::vector<CatalogueGraphic> panelGraphics(const std::string& archive) {
         plainPicture(kPanelGarrisonPageGraphic, "Garrison page", archive, "Panel_GarrisonPage.bmp", kPanelPageWidth, kPanelPageHeight),
         keyedPictureGraphic(kMinimapHoverGraphic, "Minimap hover mark", archive, "MinimapHover.bmp",
                             kMinimapHoverOffset + kMinimapHoverWidth, kMinimapHoverOffset + kMinimapHoverHeight),
+        keyedPictureGraphic(kAcceptButtonGraphic, "Accept button", archive, "AcceptButton.bmp", kAcceptWidth,
+                            kAcceptLookHeight * kAcceptLooks),
+        plainPicture(kEmptyPortraitGraphic, "Empty portrait", archive, "EmptyPortrait.bmp", kPortraitSize, kPortraitSize),
+        keyedPictureGraphic(kPortraitFrameGraphic, "Portrait frame", archive, "PortraitFrame.bmp", kPortraitFrameWidth,
+                            kPortraitFrameHeight),
+        keyedPictureGraphic(kHeroBarsGraphic, "Hero bars", archive, "HeroBars.bmp", kHeroBarWidth, kHeroBarsHeight),
+        plainPicture(kLevelUpPictureGraphic, "Level-up picture", archive, "LevelUpPicture.bmp", kPortraitSize, kPortraitSize),
+        keyedPictureGraphic(kPlusButtonGraphic, "Plus buttons", archive, "PlusButtons.bmp", kLevelUpButtonSize,
+                            kLevelUpButtonSize * kLevelUpButtonStates),
+        keyedPictureGraphic(kMinusButtonGraphic, "Minus buttons", archive, "MinusButtons.bmp", kLevelUpButtonSize,
+                            kLevelUpButtonSize * kLevelUpButtonStates),
+        plainPicture(kProductionPanelGraphic, "Production panel", archive, "ProductionPanel.bmp", kProductionPanelWidth,
+                     kProductionPanelHeight),
+        plainPicture(kProgressFrameGraphic, "Progress frame", archive, "ProgressFrame.bmp", kProgressFrameSize,
+                     kProgressFrameSize),
     };
 }
 
@@ -297,6 +368,15 @@ std::vector<ArchiveEntrySource> panelPictures() {
         entries.push_back(powerupSheet(race, true));
     }
     entries.push_back(minimapHoverPicture());
+    entries.push_back(acceptButton());
+    entries.push_back(flatPortrait("EmptyPortrait.bmp", kEmptyPortraitColour));
+    entries.push_back(portraitFrame());
+    entries.push_back(heroBars());
+    entries.push_back(flatPortrait("LevelUpPicture.bmp", kLevelUpPictureColour));
+    entries.push_back(levelUpButton("PlusButtons.bmp", kPlusColours, true));
+    entries.push_back(levelUpButton("MinusButtons.bmp", kMinusColours, false));
+    entries.push_back(productionPanel());
+    entries.push_back(progressFrame());
     return entries;
 }
 
