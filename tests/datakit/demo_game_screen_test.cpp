@@ -55,9 +55,12 @@ TEST_P(DemoScreenFiles, TheGameBackdropLetsTheMapShowAndThePanelStripLiesAlongTh
     EXPECT_EQ(backdrop->moves, 1);
     EXPECT_EQ(backdrop->ticks, 1);
     EXPECT_EQ(backdrop->keys, 1);
-    const ui::ControlDef* strip = manager.findControlDef(datakit::kPanelStripControl);
+    const ui::ControlDef* strip = manager.findControlDef(datakit::kPanelStripPictureControl);
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(strip->kind, ui::kPicture);
+    const ui::ControlDef* input = manager.findControlDef(datakit::kPanelStripControl);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->kind, ui::kButton) << "the game screen enables the strip's input area";
 
     // What the view drew stays under the backdrop; the strip opened at the 800-wide panel top
     // covers the 150 rows below it, its gold edge on top, the minimap's dark well at its left.
@@ -83,9 +86,12 @@ TEST_P(DemoScreenFiles, TheGameBackdropLetsTheMapShowAndThePanelStripLiesAlongTh
     };
     for (const Probe& p : probes) EXPECT_EQ(backPixel(p.x, p.y), p.expected) << p.what;
 
-    // A press on the strip's picture is not taken by the strip: the backdrop gets it.
+    // A press on the strip goes to its input area, so the panel's screen takes it, not the map.
     int screen = -2;
-    EXPECT_EQ(manager.controlAtPoint(400, 520, &screen), nullptr);
+    const ui::ControlInstance* pressed = manager.controlAtPoint(400, 520, &screen);
+    ASSERT_NE(pressed, nullptr);
+    EXPECT_EQ(pressed->id, datakit::kPanelStripControl);
+    EXPECT_EQ(screen, datakit::kPanelStripScreen);
 }
 
 TEST_P(DemoScreenFiles, CursorShapesOneToFourteenDifferAndKeepTheirHotSpots) {

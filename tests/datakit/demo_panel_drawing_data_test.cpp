@@ -233,7 +233,9 @@ TEST_P(DemoPanelDrawingFiles, TheStripsScreenHandsItsDrawingToThePanelOverTheStr
     EXPECT_EQ(panel->height, datakit::kPanelStripHeight);
     EXPECT_EQ(backPixel(400, kPanelTop + 70), colour(0xFF0000)) << "its drawing lies over the strip's picture";
     EXPECT_EQ(backPixel(300, 599), colour(0x3A2614)) << "the strip shows where the panel draws nothing";
-    EXPECT_EQ(manager.controlAtPoint(400, 520, nullptr), nullptr) << "presses still reach the game screen";
+    const ui::ControlInstance* input = manager.controlAtPoint(400, 520, nullptr);
+    ASSERT_NE(input, nullptr) << "presses on the panel reach the strip screen";
+    EXPECT_EQ(input->id, datakit::kPanelStripControl);
 }
 
 // The printf conversions of a format, in order: i an integer, r a real, s a text.

@@ -148,7 +148,7 @@ bool writeDemoItemsAndHeroes(const std::string& installFolder) {
     ok = ok && writeMercenariesArchive(installFolder + "/English/Mercenaries.xcr", mercenariesXml(demoMercenaries()));
     ok = ok && writeDemoNamingSets(installFolder + "/NamingSets");
     std::vector<rules::HeroRecord> heroes = {
-        readyMadeHero("Aldric", 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6}),
+        readyMadeHero(kDemoHeroName, 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6}),
         readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, {6, 8, 14, 5}),
     };
     // Aldric starts with a level-up to spend, and a few kills short of the level after it.

@@ -22,6 +22,8 @@ bool writeHeroArchive(const std::string& path, const std::vector<rules::HeroReco
 // waits (the pending byte set), so the demo game opens the level-up windows from the portrait.
 // Once they are spent it lacks a few experience of level 3: each kill of a unit by its side's
 // army earns the hero one.
+// The first demo hero, who starts with a level-up to spend.
+constexpr const char* kDemoHeroName = "Aldric";
 constexpr int kDemoHeroLevel = 2;
 constexpr int kDemoHeroAttributePoints = 3;
 constexpr int kDemoHeroSkillPoints = 2;

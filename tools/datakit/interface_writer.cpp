@@ -269,17 +269,26 @@ void addGameScreenInterface(InterfaceSource& s) {
     game.kind = 3;
     game.moves = game.ticks = game.keys = true;
     s.backdrops.push_back(game);
-    s.controls.push_back(pictureControl(kPanelStripControl, "Control panel strip", kDemoPanelStripGraphic,
+    s.controls.push_back(pictureControl(kPanelStripPictureControl, "Control panel strip", kDemoPanelStripGraphic,
                                         kPanelStripWidth, kPanelStripHeight));
     XciControl drawing = pictureControl(kPanelDrawControl, "Control panel drawing", 0, kPanelStripWidth, kPanelStripHeight);
     drawing.style = kCustomPictureStyle;
     s.controls.push_back(drawing);
+    XciControl input;
+    input.id = kPanelStripControl;
+    input.name = "Control panel input";
+    input.kind = 0;
+    input.style = 5;
+    input.width = kPanelStripWidth;
+    input.height = kPanelStripHeight;
+    s.controls.push_back(input);
     XciScreen panel;
     panel.number = kPanelStripScreen;
     panel.name = "Control panel";
     panel.y = 450;
     panel.moves = true;
-    panel.placements = {XciPlacement{kPanelStripControl, 0, 0, 0, 0, 0, 0}, XciPlacement{kPanelDrawControl, 0, 0, 0, 1, 0, 0}};
+    panel.placements = {XciPlacement{kPanelStripPictureControl, 0, 0, 0, 0, 0, 0}, XciPlacement{kPanelDrawControl, 0, 0, 0, 1, 0, 0},
+                        XciPlacement{kPanelStripControl, 0, 0, 0, 2, 0, 0}};
     s.screens.push_back(panel);
 }
 

@@ -80,7 +80,7 @@ constexpr int32_t kDemoLoadingGraphic = 486;
 // its left part.
 constexpr int32_t kDemoPanelStripGraphic = 600;
 
-// The game screen's backdrop and the control panel strip: screen 123 holding the picture control
+// The game screen's backdrop and the control panel strip: screen 123 holding the input control
 // 137, kPanelStripWidth x kPanelStripHeight (every screen width has 150 rows below its panel top).
 constexpr int32_t kGameScreenBackdrop = 1;
 constexpr int32_t kPanelStripScreen = 123;
@@ -90,6 +90,10 @@ constexpr int32_t kPanelStripWidth = 1600, kPanelStripHeight = 150;
 // picture, whose draw the interface hands to the control panel.
 constexpr int32_t kPanelDrawControl = 21087;
 constexpr int32_t kCustomPictureStyle = 25;
+// The strip's picture, below the drawing; control 137 is the hold area over the whole strip, on
+// top, that the game screen enables, so that presses and clicks on the panel reach the strip
+// screen's callback rather than the map below.
+constexpr int32_t kPanelStripPictureControl = 136;
 
 // The minimap's input screen that the control panel opens at the minimap's place: control 103,
 // a 128 x 128 hold area over the minimap (presses and drags reach the screen's callback), and

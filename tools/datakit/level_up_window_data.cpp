@@ -32,9 +32,9 @@ FrameStrip window(int width, int height, int rows, int columns, int acceptX, int
 
 }  // namespace
 
-std::map<int, std::string> levelUpWindowGameTexts(bool) {
+std::map<int, std::string> levelUpWindowGameTexts(bool earlier) {
     // The attribute names (38-41) are the object information's.
-    return {
+    std::map<int, std::string> texts = {
         {300, "Accept"},
         {693, "Combat value: %d"},
         {694, "Damage: %d"},
@@ -59,6 +59,14 @@ std::map<int, std::string> levelUpWindowGameTexts(bool) {
         {713, "Charisma %d"},
         {1209, "Needs hero level %d"},
     };
+    // The names of the demo heroes' skills (codes 1, 2 and 10, the first spell school) at 771 +
+    // code; the earlier revision's names would lie among its level-up texts, so it has none.
+    if (!earlier) {
+        texts[771 + 1] = "Combat";
+        texts[771 + 2] = "Vitality";
+        texts[771 + 10] = "Fire Magic";
+    }
+    return texts;
 }
 
 const std::vector<std::string>& demoLevelUpWindowSpriteCodes() {

@@ -6,10 +6,13 @@
 #include "core/revision.h"
 #include "core/settings.h"
 #include "core/text_metrics.h"
+#include "core/user_folders.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/hero_file_writer.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "platform/surfaces.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
@@ -18,6 +21,9 @@
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "platform/files.h"
+#include "rules/hero_files.h"
+#include "rules/hero_record.h"
+#include "rules/side_hero_record.h"
 #include "ui/custom_draw.h"
 #include "ui/game_screen.h"
 #include "ui/popup_window.h"
@@ -192,8 +198,36 @@ bool MapViewer::setUpInterface(std::string& error) {
 }
 
 void MapViewer::openGame() {
+    giveSideAHero();
     ui::openGameScreen();
     ui::setGameInputEnabled(true);
+}
+
+// The demo map places no hero: side 0's first unit stands in for the demo hero "Aldric", whose
+// record (with a level-up to spend) comes from the demo hero archive, so the panel's hero area
+// shows a living hero.
+void MapViewer::giveSideAHero() {
+    // As at start-up: the user's hero archive begins as a copy of the installed one.
+    if (!core::userFolder()[0]) core::setupUserFolders(false);
+    char from[core::kMaxPath];
+    char to[core::kMaxPath];
+    if (core::joinPath(from, core::installFolder(), "Data\\Data.xcr") && core::joinPath(to, core::userFolder(), core::revision().heroArchiveName))
+        platform::copyFile(from, to, true);
+    rules::RememberedHero& remembered = rules::rememberedHero();
+    std::snprintf(remembered.name, sizeof remembered.name, "%s", datakit::kDemoHeroName);
+    rules::loadHero();
+    if (!platform::equalsNoCase(rules::currentHero().name(), datakit::kDemoHeroName)) return;
+    world::ObjectRegistry* registry = world::objectRegistry();
+    if (!registry) return;
+    for (world::GameObject* o = registry->sideList(0); o; o = o->sideNext) {
+        if (auto* unit = dynamic_cast<world::Unit*>(o)) {
+            registry->sideHero[0] = unit;
+            registry->sideHeroId[0] = unit->id;
+            break;
+        }
+    }
+    // The side's record, and with the unit in place its statistics become the hero's.
+    rules::setSideHero(&rules::currentHero(), 0, true);
 }
 
 bool MapViewer::setUpOverlayTexts(std::string& error) {

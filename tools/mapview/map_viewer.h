@@ -116,6 +116,7 @@ private:
     // is loaded) the game screen with the input on.
     bool setUpInterface(std::string& error);
     void openGame();
+    void giveSideAHero();
     // The interface tick's own work (the game screen's comes through the backdrop): the session's
     // messages.
     static void onInterfaceTimer();
