@@ -27,6 +27,11 @@ function(valdrekon_add_modules)
   # The font system of the display renders outline fonts with FreeType 2.
   find_package(Freetype REQUIRED)
   target_link_libraries(vk_gfx PRIVATE Freetype::Freetype)
+  # The sound library of the platform layer plays through OpenAL Soft and decodes and encodes
+  # sound files with FFmpeg.
+  pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+  target_link_libraries(vk_platform PRIVATE PkgConfig::OPENAL PkgConfig::FFMPEG)
   list(JOIN libraries "," grouped)
   add_library(vk_game INTERFACE)
   target_link_libraries(vk_game INTERFACE "$<LINK_GROUP:RESCAN,${grouped}>" valdrekon_options Threads::Threads)

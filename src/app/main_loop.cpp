@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
+#include "audio/sound_sets.h"
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
 #include "core/command_line.h"
@@ -68,7 +69,7 @@ void runFrame(uint32_t /*now*/) {
         gameView->updateView();
         gameView->renderFrame(-1, -1, -1, -1);
     }
-    audio::tickAmbientMusic();
+    audio::musicTick();
     campaign::runDeferredLeave();
     audio::tickVideos();
 }
@@ -89,7 +90,7 @@ void onInterfaceTimer() {
         if (audio::SoundEngine* sound = core::appGlobals().sound) sound->reapFinishedSounds();
         if (++loopState.interfaceTicks >= 18) {
             loopState.interfaceTicks = 0;
-            audio::tickVoiceAges();
+            audio::ageVoiceBank();
         }
     }
 }
@@ -106,7 +107,7 @@ void onActivateApp(bool active) {
         loopState.reactivated = 1;
         loopState.reactivatedCountdown = 9;
         if (!editor::editorMusicStopped()) audio::resumeMusic();
-        audio::setVoicesPaused(false);
+        if (audio::SoundEngine* sound = core::appGlobals().sound) sound->pauseAllVoices(false);
         if (!multiplayer && loopState.autoPaused && ui::gameScreenOpen()) {
             core::updateGameClock();
             loopState.autoPaused = 0;
@@ -126,7 +127,7 @@ void onActivateApp(bool active) {
     loopState.reactivated = 0;
     loopState.redrawPending = 0;
     audio::pauseMusic();
-    audio::setVoicesPaused(true);
+    if (audio::SoundEngine* sound = core::appGlobals().sound) sound->pauseAllVoices(true);
 }
 
 void onTimerMessage() {

@@ -4,6 +4,7 @@
 #include "app/main_loop.h"
 #include "audio/music.h"
 #include "audio/sound_engine.h"
+#include "audio/sound_sets.h"
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
 #include "core/archive_manager.h"
@@ -316,7 +317,7 @@ int initSoundSystem(void* /*window*/) {
         return -1;
     }
     logPrintf(log, "Opening channels");
-    if (globals.sound->openSoundChannels(1, -1, onSoundEnd) != 0) {
+    if (globals.sound->openSoundDriver(true, -1, onSoundEnd) != 0) {
         globals.sound->shutdownSoundEngine();
         core::deleteObject(globals.sound);
         globals.sound = nullptr;

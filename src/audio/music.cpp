@@ -7,12 +7,16 @@ bool paused = false;
 }
 
 void startMusic() {}
+void readMusicConfig(bool) {}
+void playMusicTrack(int16_t) {}
+void playMusicFile(const char*) {}
+bool isMusicPlaying() { return false; }
 void stopMusic() {}
-void shutdownMusic() {}
+void setMusicVolume(int16_t) {}
 void pauseMusic() { paused = true; }
 void resumeMusic() { paused = false; }
-void playMusicTrack(int) {}
-void tickAmbientMusic() {}
+void musicTick() {}
+void shutdownMusic() {}
 bool musicPaused() { return paused; }
 
 }  // namespace audio

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 
+#include "core/app_globals.h"
+
 namespace audio {
 namespace {
-bool paused = false;
 bool recording = false;
 std::vector<SoundRequest> requests;
 
@@ -14,20 +15,45 @@ void record(const SoundRequest& request) {
 }
 }  // namespace
 
-int SoundEngine::openSoundChannels(int, int, SoundEndCallback onEnd) {
-    onEnd_ = onEnd;
-    return 0;
+SoundEngine::SoundEngine(int voices, bool soundOn) : soundOn_(soundOn) { voiceCount_ = soundOn ? voices : 0; }
+SoundEngine::~SoundEngine() = default;
+int SoundEngine::openSoundDriver(bool, int, VoiceCallback) { return 0; }
+void SoundEngine::shutdownSoundEngine() {}
+int SoundEngine::releaseAllSounds() { return 0; }
+int SoundEngine::loadBankSound(const char*, int32_t, int16_t) { return -1; }
+int SoundEngine::unloadBankSound(int32_t, int) { return -1; }
+uint8_t* SoundEngine::loadSoundData(const char*, int16_t, int32_t* size) {
+    if (size) *size = 0;
+    return nullptr;
 }
+void SoundEngine::freeSoundData(uint8_t*) {}
+void SoundEngine::setCustomArchive(const char*) {}
+int SoundEngine::allocateVoice(int32_t, int32_t, bool, bool) { return -1; }
+int SoundEngine::playVoice(int, int, int) { return -1; }
+int SoundEngine::stopVoice(int) { return -1; }
+int SoundEngine::releaseVoice(int) { return -1; }
+int SoundEngine::setVoiceVolume(int, int) { return -1; }
+int SoundEngine::voiceVolume(int) { return -1; }
+int SoundEngine::setVoicePan(int, float) { return -1; }
+int SoundEngine::openStreamVoice(const char*, int32_t) { return -1; }
+int SoundEngine::closeStreamVoice(int) { return -1; }
+void SoundEngine::closeAllStreams() {}
+void SoundEngine::pauseAllVoices(bool pause) { paused_ = pause; }
+int SoundEngine::pauseVoice(int, bool) { return -1; }
+void SoundEngine::reapFinishedSounds() { ++reaps_; }
+bool SoundEngine::setVoiceStolenCallback(VoiceCallback) { return true; }
+int SoundEngine::playSoundFile(const char*, int, bool, float, int, int16_t) { return -1; }
+int16_t SoundEngine::enumerate3DProviders() { return -1; }
+void SoundEngine::restart3DProviderList() {}
+const char* SoundEngine::nextWorking3DProvider() { return ""; }
+int SoundEngine::select3DProvider(const char*) { return -1; }
+bool SoundEngine::providerSupportsEax(const char*) { return false; }
+void SoundEngine::reopenCurrent3DProvider() {}
+int SoundEngine::setEaxEnabled(bool) { return -1; }
+bool SoundEngine::isEaxEnabled() const { return false; }
+int SoundEngine::setEaxEnvironment(int) { return -1; }
 
-void SoundEngine::shutdownSoundEngine() { onEnd_ = nullptr; }
-
-void SoundEngine::select3DProvider(const char* name) { provider_ = name ? name : ""; }
-
-void tickVoiceAges() {}
-void setVoicesPaused(bool on) { paused = on; }
-bool voicesPaused() { return paused; }
-void resetInterfaceVoices() {}
-void loadInterfaceSounds(bool) {}
+SoundEngine* soundEngine() { return core::appGlobals().sound; }
 
 int playSoundFile(const char* fileName, int loopCount, bool want3D, float pan, int volume, int source) {
     record({false, fileName ? fileName : "", loopCount, want3D, pan, volume, source, 0, 0});

@@ -11,40 +11,100 @@
 namespace audio {
 
 using SoundEndCallback = void (*)(int sampleId);
+// Told a voice's index: before the voice is taken for a sound of higher priority, or when its
+// sound has ended.
+using VoiceCallback = void (*)(int voice);
+
+constexpr int kMaxVoices = 30;
+constexpr int kBankEntries = 200;
+
+// Sources of sound files (loadSoundData).
+enum SoundSource : int16_t {
+    kSourceEffects = 0,      // "Assets\SoundFX.xcr"
+    kSourceSpeech = 1,       // the language's "GameSpeech.xcr"
+    kSourceCampaign = 2,     // the language's "CampaignSpeech.xcr"
+    kSourceLooseFile = 3,    // a path on disk
+    kSourceSideVoices = 4,   // the side voice archive of the unit code that begins the name
+    kSourceCustom = 5,       // the archive named by the custom archive
+};
+
+// Refusal codes (lastError).
+constexpr int kSoundErrorNoOutput = 2;
+constexpr int kSoundErrorBadVoice = 9;
+constexpr int kSoundErrorNoVoice = 11;
+constexpr int kSoundErrorNoSound = 18;
+constexpr int kSoundErrorNotStream = 19;
 
 class SoundEngine {
 public:
-    SoundEngine(int voices, bool soundOn) : voices_(voices), soundOn_(soundOn) {}
+    SoundEngine(int voices, bool soundOn);
+    ~SoundEngine();
+    SoundEngine(const SoundEngine&) = delete;
+    SoundEngine& operator=(const SoundEngine&) = delete;
 
-    int openSoundChannels(int mode, int device, SoundEndCallback onEnd);
+    // --- driver -----------------------------------------------------------------------------
+    int openSoundDriver(bool want3D, int ignored, VoiceCallback voiceFinished);
     void shutdownSoundEngine();
-    void select3DProvider(const char* name);
-    void setEaxEnvironment(int environment) { eaxEnvironment_ = environment; }
-    void setEaxEnabled(bool on) { eaxEnabled_ = on; }
-    void reapFinishedSounds() { ++reaps_; }
+    int releaseAllSounds();
 
-    int voices() const { return voices_; }
+    // --- bank -------------------------------------------------------------------------------
+    int loadBankSound(const char* fileName, int32_t soundId, int16_t source);
+    int unloadBankSound(int32_t soundId, int mode);
+    uint8_t* loadSoundData(const char* name, int16_t source, int32_t* size);
+    void freeSoundData(uint8_t* image);
+    void setCustomArchive(const char* archive);
+
+    // --- voices -----------------------------------------------------------------------------
+    int allocateVoice(int32_t soundId, int32_t priority, bool want3D, bool noSteal);
+    int playVoice(int voice, int loopCount, int autoRelease);
+    int stopVoice(int voice);
+    int releaseVoice(int voice);
+    int setVoiceVolume(int voice, int volume);
+    int voiceVolume(int voice);
+    int setVoicePan(int voice, float pan);
+    int openStreamVoice(const char* fileName, int32_t priority);
+    int closeStreamVoice(int voice);
+    void closeAllStreams();
+    void pauseAllVoices(bool pause);
+    int pauseVoice(int voice, bool pause);
+    void reapFinishedSounds();
+    bool setVoiceStolenCallback(VoiceCallback callback);
+    int playSoundFile(const char* fileName, int loopCount, bool want3D, float pan, int volume, int16_t source);
+
+    // --- providers and environments ---------------------------------------------------------
+    int16_t enumerate3DProviders();
+    void restart3DProviderList();
+    const char* nextWorking3DProvider();
+    int select3DProvider(const char* name);
+    bool providerSupportsEax(const char* name);
+    void reopenCurrent3DProvider();
+    int setEaxEnabled(bool on);
+    bool isEaxEnabled() const;
+    int setEaxEnvironment(int code);
+
+    // --- state ------------------------------------------------------------------------------
+    bool started() const { return started_; }
     bool soundOn() const { return soundOn_; }
-    const std::string& provider() const { return provider_; }
-    int eaxEnvironment() const { return eaxEnvironment_; }
-    bool eaxEnabled() const { return eaxEnabled_; }
+    int voiceCount() const { return voiceCount_; }
+    int lastError() const { return lastError_; }
+    bool eaxAvailable() const { return eaxAvailable_; }
+    // Foundation stub observers, replaced with the engine: reaps so far, voices paused.
     int reaps() const { return reaps_; }
+    bool paused() const { return paused_; }
 
 private:
-    int voices_;
-    bool soundOn_;
-    SoundEndCallback onEnd_ = nullptr;
-    std::string provider_;
-    int eaxEnvironment_ = 0;
-    bool eaxEnabled_ = false;
     int reaps_ = 0;
+    bool paused_ = false;
+    bool started_ = false;
+    bool soundOn_ = false;
+    int voiceCount_ = 0;
+    int lastError_ = 0;
+    bool eaxAvailable_ = false;
 };
 
-void tickVoiceAges();
-void setVoicesPaused(bool paused);
-bool voicesPaused();
-void resetInterfaceVoices();
-void loadInterfaceSounds(bool force);
+// The program's engine (null before start-up made it).
+SoundEngine* soundEngine();
+
 // Loads a sound file into the bank and plays it (loopCount as a voice's loop count, 0 once),
 // panned (64.0 the middle) at a volume (0-127), from a source (0 the sound archive); the voice, or
 // -1 when it cannot be played. Interim: always -1.

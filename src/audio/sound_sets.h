@@ -1,10 +1,26 @@
 #pragma once
-// The unit sound sets of a game.
+// The sound sets: the interface voices, the screen and slider sets, the level set of a game and
+// the unit voice bank.
 //
-// Interim: until the sound sets are built, loading only counts the requests.
+// Interim: the calls do nothing.
+#include <cstdint>
+
 namespace audio {
 
-void loadSoundSets(bool reload);
-int soundSetLoads();
+bool resetInterfaceVoices();
+bool loadInterfaceSounds(bool force);
+void unloadInterfaceSounds();
+bool loadScreenSounds(bool force);
+void unloadScreenSounds();
+bool loadSliderSound();
+void unloadSliderSound();
+void applyInterfaceVolumes();
+bool loadLevelSounds(bool noUnitSounds, bool force);
+bool unloadLevelSounds();
+bool initVoiceBank(int capacity);
+bool clearVoiceBank();
+int32_t voiceBankId(int kind, int type, int variant, bool recentCheck, const char* voiceName);
+bool unloadVoiceSlot(int kind, int type, int variant, int slot, const char* voiceName);
+void ageVoiceBank();
 
 }  // namespace audio

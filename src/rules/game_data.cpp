@@ -152,7 +152,7 @@ bool loadGameData() {
     sprites.registerAnimation(5, 1, makeTypeCode("IMAP"), "Effects1.xcr");
 
     frontend::setLoadingProgress(70);
-    audio::loadSoundSets(frontend::gameMode() != frontend::kMultiplayer);
+    audio::loadLevelSounds(false, frontend::gameMode() != frontend::kMultiplayer);
     frontend::setLoadingProgress(80);
     preloadLocalSprites();
     frontend::setLoadingProgress(90);

@@ -208,7 +208,7 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
     EXPECT_EQ(display.minimised.load(), 1);
     EXPECT_EQ(core::gameClock().speed, 0);
     EXPECT_TRUE(audio::musicPaused());
-    EXPECT_TRUE(audio::voicesPaused());
+    EXPECT_TRUE(sound.paused());
     const int32_t paused = core::gameTime();
     manual.advance(5000);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
@@ -216,7 +216,7 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
     EXPECT_EQ(core::gameClock().speed, 3);
     EXPECT_EQ(core::gameTime(), paused) << "the time spent minimised is not made up";
     EXPECT_FALSE(audio::musicPaused());
-    EXPECT_FALSE(audio::voicesPaused());
+    EXPECT_FALSE(sound.paused());
 
     // The whole screen is repainted on the 10th timer message after reactivation and the view 9 later.
     view::GameView gameView;
