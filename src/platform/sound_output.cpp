@@ -224,6 +224,10 @@ public:
                                           ALC_STEREO_SOURCES, 4};
         if (loopback_) {
             attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
+            // The limiter looks a millisecond ahead; a loopback's mix comes out undelayed and
+            // unshaped (what goes past full scale is clipped).
+            if (alcIsExtensionPresent(device_, "ALC_SOFT_output_limiter") == ALC_TRUE)
+                attributes.insert(attributes.end(), {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE});
         }
         if (efx) attributes.insert(attributes.end(), {ALC_MAX_AUXILIARY_SENDS, 1});
         // The pan law relies on plain left and right placement: no head-related filtering.
@@ -393,7 +397,7 @@ public:
         } else {
             for (int c = 0; c < 2; ++c) alSourcei(sample->sources[c], AL_LOOPING, AL_FALSE);
             sample->copiesLeft = sample->loops;
-            queueCopies(*sample, runwayCopies(*sample));
+            queueCopies(*sample, std::min(sample->copiesLeft, runwayCopies(*sample)));
         }
         alSourcePlayv(2, sample->sources.data());
         sample->state = VoiceState::Playing;
@@ -750,11 +754,10 @@ private:
         sample.copiesLeft = 0;
     }
 
-    // Enough copies to cover half a second, or all that are left.
+    // The copies kept queued: enough to cover half a second.
     static int runwayCopies(const Sample& sample) {
         const int frames = std::max(sample.sound->frames, 1);
-        const int wanted = std::clamp((kLoopRunwayFrames + frames - 1) / frames, 1, kMaxQueuedCopies);
-        return std::min(wanted, sample.copiesLeft);
+        return std::clamp((kLoopRunwayFrames + frames - 1) / frames, 1, kMaxQueuedCopies);
     }
 
     static void queueCopies(Sample& sample, int copies) {
