@@ -23,7 +23,9 @@ inline void put32(std::vector<uint8_t>& out, uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
-inline void tag(std::vector<uint8_t>& out, const char* four) { out.insert(out.end(), four, four + 4); }
+inline void tag(std::vector<uint8_t>& out, const char* four) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(four[i]));
+}
 
 // The header of a PCM WAV image; `dataBytes` is what the data chunk claims.
 inline std::vector<uint8_t> wavHeader(int channels, int rate, int bits, uint32_t dataBytes) {
