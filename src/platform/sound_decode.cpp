@@ -238,7 +238,7 @@ private:
         if (channels_ == 1) av_channel_layout_default(&outLayout, 1);
         else outLayout = AV_CHANNEL_LAYOUT_STEREO;
         AVChannelLayout inLayout;
-        if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&inLayout, channels_);
+        if (frame->ch_layout.order != AV_CHANNEL_ORDER_NATIVE) av_channel_layout_default(&inLayout, channels_);
         else if (av_channel_layout_copy(&inLayout, &frame->ch_layout) < 0) return false;
         const int made = swr_alloc_set_opts2(&swr_, &outLayout, AV_SAMPLE_FMT_S16, kSoundRate, &inLayout,
                                              static_cast<AVSampleFormat>(frame->format), rate_, 0, nullptr);

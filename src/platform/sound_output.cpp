@@ -58,6 +58,8 @@ constexpr int kLoopRunwayFrames = kSoundRate / 2;
 constexpr int kMaxQueuedCopies = 256;
 constexpr auto kServicePeriod = std::chrono::milliseconds(20);
 constexpr ProviderHandle kProvider = 1;
+// The device string query that answers the device's name.
+constexpr ALCenum kDeviceNameQuery = 0x1005;
 
 int clampLevel(int value) { return std::clamp(value, 0, 127); }
 
@@ -245,7 +247,7 @@ public:
         bind();
         alDistanceModel(AL_NONE);
         spatialize_ = alIsExtensionPresent("AL_SOFT_source_spatialize") == AL_TRUE;
-        const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+        const ALCchar* name = alcGetString(device_, kDeviceNameQuery);
         deviceName_ = name && *name ? name : "OpenAL Soft";
         setUpEnvironments(efx);
         alGetError();

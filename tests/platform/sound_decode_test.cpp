@@ -1,3 +1,4 @@
+#include "datakit/wav_writer.h"
 #include "platform/sound_codec.h"
 #include "sound_wav_image.h"
 #include "support/temp_folder.h"
@@ -50,6 +51,41 @@ TEST(SoundDecode, Pcm8IsCentredAndWidened) {
     ASSERT_TRUE(decodeSoundImage(image.data(), image.size(), pcm));
     const std::vector<int16_t> expected = {-32768, -32768, -16384, -16384, 0, 0, 16384, 16384, 32512, 32512};
     EXPECT_EQ(pcm.samples, expected);
+}
+
+TEST(SoundDecode, ImaAdpcmAndMp3) {
+    PcmSound pcm;
+    const auto adpcm = soundtest::adpcmHold(1234, 3);
+    ASSERT_TRUE(decodeSoundImage(adpcm.data(), adpcm.size(), pcm));
+    EXPECT_EQ(pcm.samples, std::vector<int16_t>(2 * 65 * 3, 1234));
+
+    const auto mp3 = soundtest::mp3Silence(12);
+    ASSERT_TRUE(decodeSoundImage(mp3.data(), mp3.size(), pcm));
+    EXPECT_GE(pcm.frames(), 10u * 1152);
+    EXPECT_LE(pcm.frames(), 12u * 1152);
+    EXPECT_EQ(*std::max_element(pcm.samples.begin(), pcm.samples.end()), 0);
+    EXPECT_EQ(*std::min_element(pcm.samples.begin(), pcm.samples.end()), 0);
+
+    // Cut inside its last frame, an MP3 still gives the frames before the cut.
+    const std::vector<uint8_t> cut(mp3.begin(), mp3.end() - 200);
+    ASSERT_TRUE(decodeSoundImage(cut.data(), cut.size(), pcm));
+    EXPECT_GE(pcm.frames(), 9u * 1152);
+}
+
+TEST(SoundDecode, TheDataKitsWaveFilesDecode) {
+    datakit::WavSound sound;
+    sound.sampleRate = 22050;
+    sound.samples = tone(2205, 22050);
+    const auto mono = datakit::wavBytes(sound);
+    PcmSound pcm;
+    ASSERT_TRUE(decodeSoundImage(mono.data(), mono.size(), pcm));
+    EXPECT_NEAR(double(pcm.frames()), 4410.0, 16.0);
+    sound.channels = 2;
+    sound.sampleRate = 44100;
+    sound.samples = {1, -1, 2, -2, 3, -3};
+    const auto stereo = datakit::wavBytes(sound);
+    ASSERT_TRUE(decodeSoundImage(stereo.data(), stereo.size(), pcm));
+    EXPECT_EQ(pcm.samples, sound.samples);
 }
 
 TEST(SoundDecode, OtherRatesAreResampledTo44100) {

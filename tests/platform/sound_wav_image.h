@@ -60,4 +60,47 @@ inline std::vector<uint8_t> wav8(const std::vector<uint8_t>& samples, int rate =
     return out;
 }
 
+// IMA ADPCM, mono: `blocks` blocks of 36 bytes (65 samples each), every block starting from
+// `first` with step index 0 and all-zero codes, which hold the value: 65 x blocks samples of it.
+inline std::vector<uint8_t> adpcmHold(int16_t first, int blocks) {
+    std::vector<uint8_t> out;
+    const uint32_t dataBytes = 36u * static_cast<uint32_t>(blocks);
+    tag(out, "RIFF");
+    put32(out, 4 + 28 + 8 + dataBytes + 12);
+    tag(out, "WAVE");
+    tag(out, "fmt ");
+    put32(out, 20);
+    put16(out, 0x11);
+    put16(out, 1);
+    put32(out, 44100);
+    put32(out, 44100 * 36 / 65);
+    put16(out, 36);
+    put16(out, 4);
+    put16(out, 2);
+    put16(out, 65);
+    tag(out, "fact");
+    put32(out, 4);
+    put32(out, 65u * static_cast<uint32_t>(blocks));
+    tag(out, "data");
+    put32(out, dataBytes);
+    for (int b = 0; b < blocks; ++b) {
+        put16(out, static_cast<uint16_t>(first));
+        out.push_back(0);
+        out.push_back(0);
+        out.insert(out.end(), 32, 0);
+    }
+    return out;
+}
+
+// MP3: `frames` silent MPEG-1 layer III frames (128 kbit/s, 44,100 Hz, mono, 417 bytes each).
+inline std::vector<uint8_t> mp3Silence(int frames) {
+    std::vector<uint8_t> out;
+    for (int f = 0; f < frames; ++f) {
+        const uint8_t head[4] = {0xFF, 0xFB, 0x90, 0xC0};
+        out.insert(out.end(), head, head + 4);
+        out.insert(out.end(), 413, 0);
+    }
+    return out;
+}
+
 }  // namespace soundtest
