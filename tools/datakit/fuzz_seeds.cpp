@@ -1292,6 +1292,60 @@ void helpBalloonSeeds(const std::string& root, bool& ok) {
     seeds.add("long", seed(0, "At(1,2) Corner(2) To(3,4) \"" + std::string(400, 'w') + " " + std::string(300, 'x')));
 }
 
+void soundImageSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "sound_image_fuzz", ok);
+    const auto put = [](Bytes& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    // A RIFF WAVE image: format tag, channels, rate, bits, block size, the extra format bytes
+    // and the data.
+    const auto wave = [&](uint16_t formatTag, int channels, uint32_t rate, int bits, int block, const Bytes& extra,
+                          const Bytes& data) {
+        Bytes out = bytesOf("RIFF");
+        put(out, static_cast<uint32_t>(4 + 8 + 16 + extra.size() + 8 + data.size()), 4);
+        out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+        put(out, static_cast<uint32_t>(16 + extra.size()), 4);
+        put(out, formatTag, 2);
+        put(out, static_cast<uint32_t>(channels), 2);
+        put(out, rate, 4);
+        put(out, rate * static_cast<uint32_t>(block) / static_cast<uint32_t>(formatTag == 0x11 ? 65 : 1), 4);
+        put(out, static_cast<uint32_t>(block), 2);
+        put(out, static_cast<uint32_t>(bits), 2);
+        out.insert(out.end(), extra.begin(), extra.end());
+        out.insert(out.end(), {'d', 'a', 't', 'a'});
+        put(out, static_cast<uint32_t>(data.size()), 4);
+        out.insert(out.end(), data.begin(), data.end());
+        return out;
+    };
+    Bytes pcm16, pcm8, stereo;
+    for (int i = 0; i < 400; ++i) {
+        const int level = (i % 50 < 25 ? i % 25 : 25 - i % 25) * 1200 - 15000;
+        put(pcm16, static_cast<uint32_t>(level), 2);
+        pcm8.push_back(static_cast<uint8_t>(128 + level / 256));
+        put(stereo, static_cast<uint32_t>(level), 2);
+        put(stereo, static_cast<uint32_t>(-level), 2);
+    }
+    seeds.add("pcm16_mono_22050.wav", wave(1, 1, 22050, 16, 2, {}, pcm16));
+    seeds.add("pcm16_stereo_44100.wav", wave(1, 2, 44100, 16, 4, {}, stereo));
+    seeds.add("pcm8_mono_11025.wav", wave(1, 1, 11025, 8, 1, {}, pcm8));
+    // IMA ADPCM: blocks of 36 bytes holding 65 samples, with varied codes.
+    Bytes adpcm;
+    for (int block = 0; block < 4; ++block) {
+        put(adpcm, static_cast<uint32_t>(block * 3000 - 4000), 2);
+        adpcm.push_back(static_cast<uint8_t>(block * 20));
+        adpcm.push_back(0);
+        for (int i = 0; i < 32; ++i) adpcm.push_back(static_cast<uint8_t>(i * 37 + block));
+    }
+    seeds.add("ima_adpcm.wav", wave(0x11, 1, 44100, 4, 36, {2, 0, 65, 0}, adpcm));
+    // MP3: MPEG-1 layer III frames of 417 bytes (128 kbit/s, 44,100 Hz, mono), silent and not.
+    Bytes mp3;
+    for (int frame = 0; frame < 4; ++frame) {
+        mp3.insert(mp3.end(), {0xFF, 0xFB, 0x90, 0xC0});
+        for (int i = 0; i < 413; ++i) mp3.push_back(frame < 2 ? 0 : static_cast<uint8_t>(i * 131 + frame));
+    }
+    seeds.add("mpeg1_layer3.mp3", mp3);
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1329,6 +1383,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     effectCommandSeeds(folder, ok);
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);
+    soundImageSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
