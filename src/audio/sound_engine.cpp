@@ -301,8 +301,9 @@ void SoundEngine::applyLoopCount(SoundVoice& v, int loopCount) {
 }
 
 int SoundEngine::playVoice(int voice, int loopCount, int autoRelease) {
-    if (!soundOn_) return -1;
+    // With sound off the voice count is 0, so the index check answers first.
     if (!voiceIndexOk(voice)) return kSoundErrorBadVoice;
+    if (!soundOn_) return -1;
     SoundVoice& v = voices_[voice];
     applyLoopCount(v, loopCount);
     if (v.isStream) {
