@@ -520,6 +520,29 @@ TEST_F(SoundEngineTest, EachSourceReadsItsOwnArchiveOrFile) {
     EXPECT_EQ(size, -1);
 }
 
+TEST_F(SoundEngineTest, TheCallersShortFormsPlayThroughTheProgramsEngine) {
+    ASSERT_TRUE(rig.addArchive("Assets\\SoundFX.xcr", archiveOf("Garrison.wav", "garrison")));
+    EXPECT_EQ(audio::openStreamVoice("Rain.wav", 60), -1);
+    EXPECT_EQ(audio::playVoice(0, -1, 0), -1);
+    EXPECT_EQ(audio::setVoiceVolume(0, 10), -1);
+    EXPECT_EQ(audio::closeStreamVoice(0), -1);
+    EXPECT_EQ(audio::playSoundFile("Garrison.wav", 0, false, 64.0f, 127, 0), -1);
+    EXPECT_TRUE(rig.library.calls().empty());
+
+    SoundEngine& engine = rig.makeEngine(4);
+    const int rain = audio::openStreamVoice("Rain.wav", 60);
+    ASSERT_EQ(rain, 0);
+    EXPECT_EQ(audio::playVoice(rain, -1, 0), 0);
+    EXPECT_EQ(audio::setVoiceVolume(rain, 30), 0);
+    EXPECT_EQ(engine.voiceVolume(rain), 30);
+    audio::playSoundFile("Garrison.wav", 90);
+    ASSERT_TRUE(engine.voice(1).inUse);
+    EXPECT_EQ(engine.voiceVolume(1), 90);
+    EXPECT_EQ(engine.bankEntry(engine.voice(1).bankEntry).size, 8);
+    EXPECT_EQ(audio::closeStreamVoice(rain), 0);
+    EXPECT_FALSE(engine.voice(rain).inUse);
+}
+
 TEST_F(SoundEngineTest, ShutdownReleasesEverythingAndClosesTheLibrary) {
     SoundEngine& engine = engineWithClick(4);
     engine.allocateVoice(1, 10, false, false);
