@@ -1,12 +1,14 @@
 #pragma once
-// The sound engine as the shell uses it.
-//
-// Interim: until the sound subsystem is built, the engine opens no device and plays nothing; it
-// records the settings it is given so that start-up can be followed, and, while asked to, the
-// sounds it is told to play.
+// The sound engine: the one object through which every sound of the game is played. It owns a
+// table of voices (one playing sound each), a bank of sound file images held in memory and keyed
+// by a sound id, the choice of a provider with its environment reverb, and the reading of sound
+// files from the archives. It plays through the platform's sound library; every call is made on
+// the main thread.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/sound_library.h"
 
 namespace audio {
 
@@ -17,6 +19,17 @@ using VoiceCallback = void (*)(int voice);
 
 constexpr int kMaxVoices = 30;
 constexpr int kBankEntries = 200;
+constexpr int kMaxProviders = 16;
+constexpr int kProviderNameLength = 255;
+constexpr int kSoundNameLength = 260;     // file names and the custom archive, with terminator
+constexpr int kDefaultVoices = 16;        // the count the mixer has without being told
+constexpr int kSimpleSoundVoices = 8;
+constexpr int kFreeVoicePriority = -10;
+constexpr int kOneShotPriority = 140;
+
+// Game texts of the provider list.
+constexpr int kTextNoProvider = 256;
+constexpr int kTextEndOfProviders = 257;
 
 // Sources of sound files (loadSoundData).
 enum SoundSource : int16_t {
@@ -35,14 +48,38 @@ constexpr int kSoundErrorNoVoice = 11;
 constexpr int kSoundErrorNoSound = 18;
 constexpr int kSoundErrorNotStream = 19;
 
+struct SoundVoice {
+    int32_t bankEntry = -1;  // the bank entry whose image the sample plays; -1 for none
+    bool inUse = false;
+    platform::SampleHandle sample = 0;
+    bool playing = false;     // started and not yet seen finished
+    platform::StreamHandle stream = 0;
+    bool isStream = false;
+    bool autoRelease = false;  // release the voice when its sound ends
+    int32_t priority = kFreeVoicePriority;
+    bool noSteal = false;
+};
+
+struct SoundBankEntry {
+    uint8_t* image = nullptr;  // the whole sound file, on the program heap
+    int32_t soundId = -1;      // -1: a free entry
+    bool isMp3 = false;
+    int32_t size = 0;
+    bool freeWhenDone = false;  // a one-shot file: freed once no voice plays it
+};
+
 class SoundEngine {
 public:
+    // With sound off nothing is ever asked of the library. Under the simple-sound switch the
+    // engine has 8 voices; otherwise a count other than 16 is held to 1-30 and given to the
+    // mixer.
     SoundEngine(int voices, bool soundOn);
     ~SoundEngine();
     SoundEngine(const SoundEngine&) = delete;
     SoundEngine& operator=(const SoundEngine&) = delete;
 
     // --- driver -----------------------------------------------------------------------------
+    // 0, or 2 when the output does not open; with want3D the providers are listed.
     int openSoundDriver(bool want3D, int ignored, VoiceCallback voiceFinished);
     void shutdownSoundEngine();
     int releaseAllSounds();
@@ -88,80 +125,61 @@ public:
     int voiceCount() const { return voiceCount_; }
     int lastError() const { return lastError_; }
     bool eaxAvailable() const { return eaxAvailable_; }
-    // Foundation stub observers, replaced with the engine: reaps so far, voices paused.
-    int reaps() const { return reaps_; }
-    bool paused() const { return paused_; }
+    platform::ProviderHandle current3DProvider() const { return currentProvider_; }
+    int16_t providerCount() const { return static_cast<int16_t>(providers_.size()); }
+    // A voice's or bank entry's record (an empty one for an index outside the tables).
+    const SoundVoice& voice(int index) const;
+    const SoundBankEntry& bankEntry(int index) const;
+    int bankEntriesInUse() const;
 
 private:
-    int reaps_ = 0;
-    bool paused_ = false;
+    struct Provider {
+        std::string name;
+        platform::ProviderHandle handle = 0;
+    };
+
+    bool voiceIndexOk(int voice);  // 0 <= voice < voiceCount, else lastError 9
+    int findBankEntry(int32_t soundId) const;
+    int takeVoice(int32_t priority);  // a free voice, or a stolen one; -1 with lastError 11
+    void applyLoopCount(SoundVoice& v, int loopCount);
+    void freeBankEntry(int entry);
+    void clearVoice(SoundVoice& v);
+    void listProviders();
+    int findProvider(const char* name) const;
+    void testEax(platform::ProviderHandle provider);
+
+    platform::SoundLibrary* library_ = nullptr;  // the library of the engine's start; null with sound off
     bool started_ = false;
     bool soundOn_ = false;
+    bool simpleSound_ = false;
     int voiceCount_ = 0;
     int lastError_ = 0;
+    bool eaxOn_ = false;
     bool eaxAvailable_ = false;
+    platform::ProviderHandle currentProvider_ = 0;
+    SoundVoice voices_[kMaxVoices];
+    SoundBankEntry bank_[kBankEntries];
+    VoiceCallback voiceStolen_ = nullptr;
+    VoiceCallback voiceFinished_ = nullptr;
+    char customArchive_[kSoundNameLength] = {};
+    std::vector<Provider> providers_;
+    size_t providerCursor_ = 0;
+    int32_t tempIdCounter_ = -2000;
 };
 
 // The program's engine (null before start-up made it).
 SoundEngine* soundEngine();
 
-// Loads a sound file into the bank and plays it (loopCount as a voice's loop count, 0 once),
-// panned (64.0 the middle) at a volume (0-127), from a source (0 the sound archive); the voice, or
-// -1 when it cannot be played. Interim: always -1.
+// The callers' short forms, played through the program's engine; -1 (or nothing) without one.
+// A sound file from the sound archive, once, in the middle, at a volume (0-127).
 int playSoundFile(const char* fileName, int loopCount, bool want3D, float pan, int volume, int source);
-// Loads a sound file into the bank and plays it once in the middle at a volume (0-127).
 void playSoundFile(const char* fileName, int volume);
-// A one-shot sound at a map tile, with the volume and pan of its distance from the view.
-void playSoundAtPosition(const char* fileName, int x, int y);
-
-// One sound the engine was told to play: a plain one with its arguments, or a positioned one with
-// its tile.
-struct SoundRequest {
-    bool positioned = false;
-    std::string fileName;
-    int loopCount = 0;
-    bool want3D = false;
-    float pan = 0.0f;
-    int volume = 0;
-    int source = 0;
-    int x = 0;
-    int y = 0;
-};
-// Interim: recording starts empty when switched on and stops (emptied) when switched off.
-void recordSoundRequests(bool on);
-const std::vector<SoundRequest>& soundRequests();
-
-// Stream and world voices. A voice index is one that openStreamVoice gave; every operation
-// refuses a negative index with -1.
-constexpr int kStreamVoiceCount = 16;
-// A voice streaming a file on disk at a priority; -1 when none can be had. Interim: the voice
-// is kept as bookkeeping only and nothing sounds; when none is free, the oldest voice started
-// with auto release counts as played out and is taken.
+// A voice streaming a file on disk at a priority; -1 when none can be had.
 int openStreamVoice(const char* path, int priority);
 // Starts a voice: loopCount -1 loops for ever, n > 0 plays n times; autoRelease frees the voice
-// when it ends. 0, or -1 for a voice not open.
+// when it ends.
 int playVoice(int voice, int loopCount, int autoRelease);
-// A voice's volume, 0-127.
 int setVoiceVolume(int voice, int volume);
-// Closes a voice's stream and frees the voice.
 int closeStreamVoice(int voice);
-// Restarts the looping terrain ambience (the night sound at night), or only refreshes its volume.
-void updateTerrainAmbience(bool restart);
-
-// One voice operation the engine was asked for, recorded like the sound requests.
-struct VoiceCall {
-    enum class Kind : uint8_t { Open, Play, Volume, Close, Ambience };
-    Kind kind = Kind::Open;
-    int voice = -1;
-    std::string path;  // Open only
-    int value = 0;     // Open: priority; Play: loop count; Volume: volume; Ambience: restart
-    int flag = 0;      // Play: auto release
-};
-// Interim: recording starts empty when switched on and stops (emptied) when switched off; the
-// open voices are all freed either way.
-void recordVoiceCalls(bool on);
-const std::vector<VoiceCall>& voiceCalls();
-// Whether a voice is open (tests follow a voice's life with it).
-bool streamVoiceOpen(int voice);
 
 }  // namespace audio

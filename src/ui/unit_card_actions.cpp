@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "audio/announcer.h"
-#include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "frontend/game_rules_state.h"
 #include "net/ability_commands.h"
 #include "net/play_services.h"

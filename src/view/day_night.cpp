@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "gfx/display.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/settings.h"
 #include "rules/effect_params.h"
 #include "world/figures/animated_effect.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "rules/hero_record.h"

@@ -2,7 +2,7 @@
 // session of the running program.
 #include "world/unit_services.h"
 
-#include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_clock.h"

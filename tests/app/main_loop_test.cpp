@@ -13,6 +13,7 @@
 #include "platform/instance_lock.h"
 #include "platform/messages.h"
 #include "platform/shell_folders.h"
+#include "support/recording_sound_library.h"
 #include "support/temp_folder.h"
 #include "ui/custom_draw.h"
 #include "ui/game_screen.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace platform;
@@ -59,7 +61,11 @@ protected:
         core::appGlobals().display = &display;
         core::appGlobals().interface = &interface;
         core::appGlobals().session = &session;
-        core::appGlobals().sound = &sound;
+        platform::setSoundLibrary(&soundLibrary);
+        engine = std::make_unique<audio::SoundEngine>(16, true);
+        ASSERT_EQ(engine->openSoundDriver(true, -1, nullptr), 0);
+        core::appGlobals().sound = engine.get();
+        clickFile = folders.write("Click.wav", "RIFF");
         interface.setInterfaceTimerCallback(app::onInterfaceTimer);
         messageQueue().setTimer(display.mainWindowHandle(), ui::kInterfaceTimerId, ui::kInterfaceTimerPeriodMs);
         window = display.mainWindowHandle();
@@ -73,6 +79,8 @@ protected:
         messageQueue().killTimer(window, ui::kInterfaceTimerId);
         drainQueue();
         core::appGlobals() = core::AppGlobals{};
+        engine.reset();
+        platform::setSoundLibrary(nullptr);
         setClock(nullptr);
         platform::setInstanceLockFolderOverride("");
         platform::setDocumentsFolderOverride("");
@@ -93,7 +101,12 @@ protected:
     gfx::Display display;
     ui::InterfaceManager interface;
     net::NetSession session;
-    audio::SoundEngine sound{16, true};
+    testsupport::RecordingSoundLibrary soundLibrary;
+    std::unique_ptr<audio::SoundEngine> engine;
+    std::string clickFile;
+
+    // A one-shot sound from a loose file; its voice.
+    int playClick() { return engine->playSoundFile(clickFile.c_str(), 0, false, 64.0f, 127, audio::kSourceLooseFile); }
     WindowHandle window = nullptr;
 };
 
@@ -176,16 +189,25 @@ TEST_F(LoopFixture, QueuedScreenActionsRunBeforeTheFrameReadsTheView) {
 }
 
 TEST_F(LoopFixture, InterfaceTimerPumpsTheSessionAndAgesVoicesEvery18Ticks) {
+    // A one-shot that has ended is reaped by the tick: its voice and bank entry are free again.
+    const int voice = playClick();
+    ASSERT_GE(voice, 0);
+    soundLibrary.setSampleStatus(engine->voice(voice).sample, platform::kSoundDone);
     manual.advance(50);
     ASSERT_TRUE(pass());  // the coalesced 50 ms timer message
     EXPECT_EQ(dispatched, (std::vector<uint32_t>{WM_TIMER}));
     EXPECT_EQ(session.pumps(), 1);
-    EXPECT_EQ(sound.reaps(), 1);
+    EXPECT_FALSE(engine->voice(voice).inUse);
+    EXPECT_EQ(engine->bankEntriesInUse(), 0);
     for (int i = 1; i < 18; ++i) app::onInterfaceTimer();
     EXPECT_EQ(app::mainLoopState().interfaceTicks, 0) << "voice ages ran on the 18th tick";
+    // With the sound switch off the tick reaps nothing.
+    const int later = playClick();
+    ASSERT_GE(later, 0);
+    soundLibrary.setSampleStatus(engine->voice(later).sample, platform::kSoundDone);
     core::switches().soundOn = false;
     app::onInterfaceTimer();
-    EXPECT_EQ(sound.reaps(), 18);
+    EXPECT_TRUE(engine->voice(later).inUse);
     EXPECT_EQ(session.pumps(), 19);
 }
 
@@ -204,11 +226,15 @@ TEST_F(LoopFixture, MinimisedDisplayRunsNoFrameNoTickAndStopsTheClock) {
 
 TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) {
     ui::gameScreen().screenOpen = 1;
+    const int voice = playClick();
+    ASSERT_GE(voice, 0);
+    const platform::SampleHandle sample = engine->voice(voice).sample;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 1);
     EXPECT_EQ(core::gameClock().speed, 0);
     EXPECT_TRUE(audio::musicPaused());
-    EXPECT_TRUE(sound.paused());
+    ASSERT_EQ(soundLibrary.callsNamed("stopSample").size(), 1u);
+    EXPECT_EQ(soundLibrary.callsNamed("stopSample")[0].args[0], sample);
     const int32_t paused = core::gameTime();
     manual.advance(5000);
     app::mainWindowProc(window, WM_ACTIVATEAPP, 1, 0);
@@ -216,7 +242,8 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
     EXPECT_EQ(core::gameClock().speed, 3);
     EXPECT_EQ(core::gameTime(), paused) << "the time spent minimised is not made up";
     EXPECT_FALSE(audio::musicPaused());
-    EXPECT_FALSE(sound.paused());
+    ASSERT_EQ(soundLibrary.callsNamed("resumeSample").size(), 1u);
+    EXPECT_EQ(soundLibrary.callsNamed("resumeSample")[0].args[0], sample);
 
     // The whole screen is repainted on the 10th timer message after reactivation and the view 9 later.
     view::GameView gameView;

@@ -19,6 +19,7 @@
 #include "platform/shell_folders.h"
 #include "platform/window_backend.h"
 #include "support/fake_system_probe.h"
+#include "support/recording_sound_library.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
         platform::setConfigFolderOverride(config.path());
         platform::setTempFolderOverride(temp.path());
         platform::setMessageBoxPresenter(captureBox);
+        platform::setSoundLibrary(&soundLibrary);
         here = std::make_unique<testsupport::ScopedWorkingFolder>(install.path());
         shownBoxes.clear();
         core::appGlobals() = core::AppGlobals{};
@@ -55,6 +57,7 @@ protected:
     }
     void TearDown() override {
         here.reset();
+        platform::setSoundLibrary(nullptr);
         platform::setMessageBoxPresenter(nullptr);
         platform::setConfigFolderOverride("");
         platform::setTempFolderOverride("");
@@ -83,6 +86,7 @@ protected:
 
     testsupport::SystemFixture machine;
     testsupport::TempFolder install, config, temp;
+    testsupport::RecordingSoundLibrary soundLibrary;
     std::unique_ptr<testsupport::ScopedWorkingFolder> here;
 };
 

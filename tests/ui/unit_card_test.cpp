@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/announcer.h"
-#include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/revision.h"
 #include "frontend/game_rules_state.h"
 #include "map_action_fixture.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/game_clock.h"
 #include "gfx/sprite_set.h"
 #include "view/day_night.h"
@@ -24,10 +24,8 @@ protected:
         dayNight().restoreState(state);
     }
     size_t ambienceRestarts() const {
-        const auto& calls = audio::voiceCalls();
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [](const audio::VoiceCall& c) {
-            return c.kind == audio::VoiceCall::Kind::Ambience && c.value != 0;
-        }));
+        const std::vector<bool>& updates = audio::ambienceUpdates();
+        return static_cast<size_t>(std::count(updates.begin(), updates.end(), true));
     }
 
     // What a fade did, frame by frame: the frames at which the palette changed (with the new
@@ -86,7 +84,7 @@ TEST_P(DayNightTest, FadesStepThroughTheFourPalettesAndEndInDayOrNight) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.nightfall ? "nightfall " : "daybreak ") << c.len);
         setClock(1, c.nightfall ? 2 : 0, c.nightfall ? 0 : 2);
-        audio::recordVoiceCalls(true);
+        audio::recordAmbienceUpdates(true);
         view_->redrawList().fullRedraw = 0;
         core::gameClock().gameTime = 4321 + c.len;
         if (c.nightfall) dayNight().beginNightfall(c.len);

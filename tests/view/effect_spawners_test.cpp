@@ -7,7 +7,10 @@
 #include <utility>
 
 #include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/settings.h"
+#include "datakit/archive_writer.h"
+#include "support/recording_sound_library.h"
 #include "view/effect_spawners.h"
 #include "world/figure_fixture.h"
 #include "world/figures/tile_marker.h"
@@ -167,7 +170,6 @@ TEST_F(EffectSpawnerTest, APositionalSoundOnAnObjectNeedsItsTileOrTheViewCentreS
                   nullptr);
         ASSERT_EQ(sounds().size(), c.played ? 1u : 0u) << c.tileSeen << c.centreSeen;
         if (!c.played) continue;
-        EXPECT_TRUE(sounds()[0].positioned);
         EXPECT_EQ(sounds()[0].fileName, "Bang.wav");
         EXPECT_EQ(sounds()[0].x, 40);
         EXPECT_EQ(sounds()[0].y, 40);
@@ -180,24 +182,29 @@ TEST_F(EffectSpawnerTest, SoundsPlayAtTheTileOrPlainOnlyWithAnEffect) {
     // At a tile the positional sound plays whatever is seen.
     ASSERT_NE(atTile(3, 3, 0, false, "Falling0.wav", true), nullptr);
     ASSERT_EQ(sounds().size(), 1u);
-    EXPECT_TRUE(sounds()[0].positioned);
     EXPECT_EQ(sounds()[0].x, 3);
     EXPECT_EQ(sounds()[0].y, 3);
-    // Without position: once, in the middle, at full volume, from the sound archive.
+    // Without position: a one-shot of the sound archive's file, once, in the middle, at full volume.
+    testsupport::SoundRig rig;
+    ASSERT_TRUE(rig.addArchive("Assets\\SoundFX.xcr",
+                               datakit::archiveFileBytes({datakit::archiveTextEntry("Sparkles.wav", "RIFF")})));
+    const audio::SoundEngine& engine = rig.makeEngine();
     ASSERT_NE(view::spawnEffectAtPoint(4, 5, 140, 130, makeTypeCode("EZ08"), 1, 0, false, "Sparkles.wav", false, false),
               nullptr);
-    ASSERT_EQ(sounds().size(), 2u);
-    const audio::SoundRequest& plain = sounds()[1];
-    EXPECT_FALSE(plain.positioned);
-    EXPECT_EQ(plain.fileName, "Sparkles.wav");
-    EXPECT_EQ(plain.loopCount, 0);
-    EXPECT_FALSE(plain.want3D);
-    EXPECT_FLOAT_EQ(plain.pan, 64.0f);
-    EXPECT_EQ(plain.volume, 127);
-    EXPECT_EQ(plain.source, 0);
+    EXPECT_EQ(sounds().size(), 1u);
+    const auto files = rig.library.callsNamed("setSampleFile");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].text, ".wav");
+    EXPECT_EQ(files[0].args[1], 4);
+    EXPECT_EQ(rig.library.callsNamed("setSampleVolume").at(0).args[1], 127);
+    EXPECT_EQ(rig.library.callsNamed("setSamplePan").at(0).args[1], 64);
+    EXPECT_EQ(rig.library.count("setSampleLoopCount"), 0u);
+    EXPECT_EQ(rig.library.count("startSample"), 1u);
+    EXPECT_TRUE(engine.bankEntry(0).freeWhenDone);
     // No effect, no sound.
     EXPECT_EQ(atTile(0, 0, 0, true, "Falling0.wav", true), nullptr);
-    EXPECT_EQ(sounds().size(), 2u);
+    EXPECT_EQ(sounds().size(), 1u);
+    EXPECT_EQ(rig.library.count("startSample"), 1u);
 }
 
 TEST_F(EffectSpawnerTest, GroundLightsFollowTheLightingSetting) {

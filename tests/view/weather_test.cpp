@@ -16,7 +16,7 @@
 
 namespace {
 
-using audio::VoiceCall;
+using testsupport::SoundCall;
 using weathertest::kTable;
 using weathertest::seedDice;
 using weathertest::seedFor;
@@ -67,20 +67,31 @@ protected:
         return -1;
     }
 
-    std::vector<VoiceCall> callsOf(VoiceCall::Kind kind) const {
-        std::vector<VoiceCall> out;
-        for (const VoiceCall& c : audio::voiceCalls())
-            if (c.kind == kind) out.push_back(c);
-        return out;
+    std::vector<SoundCall> callsOf(const char* name) const { return soundLibrary.callsNamed(name); }
+    // The stream the rain's voice plays (0 for none).
+    platform::StreamHandle rainStream() {
+        return weather().rainVoice() >= 0 ? sound->voice(weather().rainVoice()).stream : 0;
     }
-    // The thunder files opened so far, as the letter and digit before ".wav".
+    // Every thunder voice's stream reports its end and the engine reaps: the voices are free again.
+    void endThunder() {
+        for (int v = 0; v < sound->voiceCount(); ++v)
+            if (sound->voice(v).isStream && sound->voice(v).stream != rainStream())
+                soundLibrary.setStreamStatus(sound->voice(v).stream, platform::kSoundDone);
+        sound->reapFinishedSounds();
+    }
+    std::string thunderPrefix() const { return std::string(core::installFolder()) + "\\SoundFX\\Weather\\Lightning"; }
+    // The thunder files opened so far, as the letter and digit before ".wav"; a thunder voice
+    // still open has the weather's priority.
     std::vector<std::string> thunderOpened() const {
-        const std::string prefix = std::string(core::installFolder()) + "\\SoundFX\\Weather\\Lightning";
+        const std::string prefix = thunderPrefix();
         std::vector<std::string> out;
-        for (const VoiceCall& c : callsOf(VoiceCall::Kind::Open)) {
-            if (c.path.rfind(prefix, 0) != 0) continue;
-            EXPECT_EQ(c.value, 60);
-            out.push_back(c.path.substr(prefix.size()));
+        for (const SoundCall& c : callsOf("openStream")) {
+            if (c.text.rfind(prefix, 0) != 0) continue;
+            for (int v = 0; v < sound->voiceCount(); ++v)
+                if (sound->voice(v).stream == c.args[0]) {
+                    EXPECT_EQ(sound->voice(v).priority, 60);
+                }
+            out.push_back(c.text.substr(prefix.size()));
         }
         return out;
     }
@@ -114,17 +125,19 @@ TEST_P(WeatherTest, TheWeatherCommandStartsRainAimingAtThreeHundredThenRaisesThe
     EXPECT_EQ(weather().targetDrops(), 300);
     EXPECT_EQ(weather().dropFloor(), 300);  // the floor never exceeds the target
     EXPECT_EQ(weather().currentDrops(), 31);
-    const auto opens = callsOf(VoiceCall::Kind::Open);
+    const auto opens = callsOf("openStream");
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].path, "SoundFX\\WEATHER\\Rain.wav");
-    EXPECT_EQ(opens[0].value, 60);
-    const auto plays = callsOf(VoiceCall::Kind::Play);
-    ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0].value, -1);  // loops
+    EXPECT_EQ(opens[0].text, "SoundFX\\WEATHER\\Rain.wav");
+    EXPECT_EQ(opens[0].args[0], rainStream());
+    EXPECT_EQ(sound->voice(weather().rainVoice()).priority, 60);
+    ASSERT_EQ(callsOf("startStream").size(), 1u);
+    const auto loops = callsOf("setStreamLoopCount");
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].args, (std::vector<int64_t>{rainStream(), 0}));  // loops until stopped
 
     weather().applyWeatherKind(3);
     EXPECT_EQ(weather().targetDrops(), 512);
-    EXPECT_EQ(callsOf(VoiceCall::Kind::Open).size(), 1u);  // the rain goes on with its voice
+    EXPECT_EQ(callsOf("openStream").size(), 1u);  // the rain goes on with its voice
     EXPECT_EQ(weather().currentWeatherKind(), 3);
 }
 
@@ -189,10 +202,10 @@ TEST_P(WeatherTest, AStoppingRainEndsAtItsFloorAlsoBelowItOrSteppedPast) {
         weather().startRain(0, c.floor, c.rate);
         frames(c.framesBeforeStop);
         weather().stopPrecipitation();
-        const size_t closes = callsOf(VoiceCall::Kind::Close).size();
+        const size_t closes = callsOf("closeStream").size();
         view_->redrawList().fullRedraw = 0;
         EXPECT_EQ(framesUntilDry(1000), c.framesToEnd);
-        EXPECT_EQ(callsOf(VoiceCall::Kind::Close).size(), closes + 1);
+        EXPECT_EQ(callsOf("closeStream").size(), closes + 1);
         EXPECT_EQ(weather().rainVoice(), -1);
         EXPECT_TRUE(view_->redrawList().fullRedraw);  // the view is drawn afresh without the rain
         EXPECT_EQ(weather().currentWeatherKind(), 0);
@@ -211,10 +224,9 @@ TEST_P(WeatherTest, TheRainVoiceFollowsTheDropsAndTheOverallVolume) {
         weather().moveRain(*view_);
         ASSERT_EQ(weather().currentDrops(), 160);
         weather().updateRainVolume();
-        const auto volumes = callsOf(VoiceCall::Kind::Volume);
+        const auto volumes = callsOf("setStreamVolume");
         ASSERT_FALSE(volumes.empty());
-        EXPECT_EQ(volumes.back().voice, weather().rainVoice());
-        EXPECT_EQ(volumes.back().value, c.volume);
+        EXPECT_EQ(volumes.back().args, (std::vector<int64_t>{rainStream(), c.volume}));
         weather().stopWeatherSounds();
     }
 }
@@ -275,34 +287,38 @@ TEST_P(WeatherTest, ThunderAtAHundredDropsIsLightOrMedium) {
     rainOf(100, true);
     std::set<std::string> heard;
     for (int i = 0; i < 30000 && heard.size() < 4; ++i) {
+        soundLibrary.clearCalls();
         weather().stepLightning();
         for (const std::string& name : thunderOpened()) heard.insert(name);
+        for (const SoundCall& c : callsOf("setStreamLoopCount"))
+            if (c.args[0] != rainStream()) {
+                EXPECT_EQ(c.args[1], 1);  // once
+            }
+        endThunder();
     }
     EXPECT_EQ(heard, (std::set<std::string>{"L1.wav", "L2.wav", "M1.wav", "M2.wav"}));
-    for (const VoiceCall& c : callsOf(VoiceCall::Kind::Play))
-        if (c.voice != weather().rainVoice()) {
-            EXPECT_EQ(c.value, 1);  // once
-        }
 }
 
 TEST_P(WeatherTest, ALongStormKeepsFindingVoicesForItsThunder) {
-    // Thunder plays once and frees its voice when done; more claps than there are voices must
-    // each still get one, and the rain keeps its own.
+    // Thunder plays once and frees its voice when done (the engine's reap finds it ended); more
+    // claps than there are voices must each still get one, and the rain keeps its own.
     rainOf(600, true);
     const int rain = weather().rainVoice();
-    size_t opened = 0;
-    for (int i = 0; i < 20000 && opened < 2u * audio::kStreamVoiceCount; ++i) {
+    ASSERT_GE(rain, 0);
+    const platform::StreamHandle rainHandle = rainStream();
+    const size_t wanted = 2u * static_cast<size_t>(sound->voiceCount());
+    size_t opened = 0, seen = 0;
+    for (int i = 0; i < 20000 && opened < wanted; ++i) {
         weather().stepLightning();
-        opened = thunderOpened().size();
+        const std::vector<SoundCall>& calls = soundLibrary.calls();
+        for (; seen < calls.size(); ++seen)
+            if (calls[seen].name == "openStream" && calls[seen].text.rfind(thunderPrefix(), 0) == 0) ++opened;
+        endThunder();
     }
-    ASSERT_GE(opened, 2u * audio::kStreamVoiceCount);
-    for (const VoiceCall& c : callsOf(VoiceCall::Kind::Open)) {
-        EXPECT_GE(c.voice, 0);
-        if (c.path.find("Lightning") != std::string::npos) {
-            EXPECT_NE(c.voice, rain);
-        }
-    }
-    EXPECT_TRUE(audio::streamVoiceOpen(rain));
+    ASSERT_GE(opened, wanted);
+    for (const SoundCall& c : callsOf("closeStream")) EXPECT_NE(c.args[0], rainHandle);
+    EXPECT_TRUE(sound->voice(rain).inUse);
+    EXPECT_EQ(sound->voice(rain).stream, rainHandle);
 }
 
 TEST_P(WeatherTest, AFlashLightsThePaletteAndPutsItBack) {
@@ -361,8 +377,7 @@ TEST_P(WeatherTest, ARainingChunkRespawnsEveryDropAndSoundsAgain) {
 
     weather().construct();
     weather().stopWeatherSounds();
-    audio::recordVoiceCalls(false);
-    audio::recordVoiceCalls(true);
+    soundLibrary.clearCalls();
     weather().restoreChunkState(saved);
     const view::WeatherChunkState again = weather().chunkState();
     EXPECT_EQ(again.targetDrops, saved.targetDrops);
@@ -371,10 +386,10 @@ TEST_P(WeatherTest, ARainingChunkRespawnsEveryDropAndSoundsAgain) {
     EXPECT_EQ(again.dropsPerFrame, saved.dropsPerFrame);
     EXPECT_EQ(weather().currentWeatherKind(), 5);
     for (int i = 0; i < view::kRainDropPool; ++i) ASSERT_TRUE(weather().drop(i).respawn);
-    const auto opens = callsOf(VoiceCall::Kind::Open);
+    const auto opens = callsOf("openStream");
     ASSERT_EQ(opens.size(), 1u);
-    EXPECT_EQ(opens[0].path, "SoundFX\\WEATHER\\Rain.wav");
-    EXPECT_EQ(callsOf(VoiceCall::Kind::Play).size(), 1u);
+    EXPECT_EQ(opens[0].text, "SoundFX\\WEATHER\\Rain.wav");
+    EXPECT_EQ(callsOf("startStream").size(), 1u);
 
     // Counts beyond the pool are held to it; a rate of 0 becomes 1.
     saved.currentDrops = 30000;

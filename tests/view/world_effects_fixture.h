@@ -1,8 +1,8 @@
 #pragma once
 // The world effects over a headless display (800 x 600, the game view 800 x 456 over a 64 x 64
 // map with a one-type terrain pack) in either pixel format: a manual clock, the game clock at 0 and running, both dice
-// seeded, the voice calls and sound requests recorded, and the effects installed as the running
-// game's. The back buffer starts as a pattern in which no pixel is 0 and neighbours differ.
+// seeded, an engine over a recording sound library as the program's, positioned sounds and ambience
+// updates recorded, and the effects installed as the running game's. The back buffer starts as a pattern in which no pixel is 0 and neighbours differ.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/sound_engine.h"
+#include "audio/world_sounds.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_clock.h"
@@ -18,6 +19,7 @@
 #include "gfx/images.h"
 #include "terrain_fixture.h"
 #include "platform/clock.h"
+#include "support/recording_sound_library.h"
 #include "view/game_view.h"
 #include "view/world_effects.h"
 
@@ -33,7 +35,11 @@ protected:
         core::resetGameClock();
         core::dice().setDiceState(12345, 67890);
         core::machineDice().setDiceState(24680, 13579);
-        audio::recordVoiceCalls(true);
+        platform::setSoundLibrary(&soundLibrary);
+        sound = std::make_unique<audio::SoundEngine>(16, true);
+        ASSERT_EQ(sound->openSoundDriver(true, -1, nullptr), 0);
+        core::appGlobals().sound = sound.get();
+        audio::recordAmbienceUpdates(true);
         audio::recordSoundRequests(true);
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 32, 32)};
@@ -60,8 +66,11 @@ protected:
         view::gameView() = nullptr;
         view_.reset();
         core::appGlobals().display = nullptr;
-        audio::recordVoiceCalls(false);
+        audio::recordAmbienceUpdates(false);
         audio::recordSoundRequests(false);
+        core::appGlobals().sound = nullptr;
+        sound.reset();
+        platform::setSoundLibrary(nullptr);
         core::resetGameClock();
         platform::setClock(nullptr);
     }
@@ -104,6 +113,8 @@ protected:
     }
 
     platform::ManualClock clock{100000};
+    testsupport::RecordingSoundLibrary soundLibrary;
+    std::unique_ptr<audio::SoundEngine> sound;
     terraintest::TerrainHarness terrain;
     gfxtest::DisplayHarness& harness = terrain.display;
     gfx::Display* display = nullptr;
