@@ -14,6 +14,8 @@
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"
+#include "view/weather.h"
+#include "view/world_effects.h"
 
 namespace audio {
 namespace {
@@ -325,6 +327,8 @@ void applyInterfaceVolumes() {
     for (int position = 0; position < InterfaceVoices::kCount; ++position) {
         if (voices[position] != -1) soundSetEngine().setVoiceVolume(voices[position], overallVolume());
     }
+    // The weather's looping voice follows the same preference.
+    if (view::WorldEffects* effects = view::worldEffects()) effects->weather().adjustRainVolume();
 }
 
 // --- level set ------------------------------------------------------------------------------------
