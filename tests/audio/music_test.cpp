@@ -4,6 +4,8 @@
 #include "core/settings.h"
 #include "core/user_folders.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/shell_folders.h"
 #include "platform/sound_library.h"
 #include "support/temp_folder.h"
 
@@ -229,6 +231,24 @@ TEST_F(Music, TracksPlayFromTheMusicFoldersAtTheOptionVolume) {
     EXPECT_EQ(audio::musicState().sample, 7);
     EXPECT_EQ(library.allocated, 1) << "the sample is taken once";
     audio::shutdownMusic();
+}
+
+TEST_F(Music, AMissingConfigurationFallsBackToTheGamesOwnAndARestartPlaysTheIntro) {
+    testsupport::TempFolder config;
+    platform::setConfigFolderOverride(config.path());
+    install.write("Music/Valdrekon3.ini", "[SOUNDTRACK]\nTitle=Own\nIntro=\\Win.mp3\nTracks=2\n");
+    std::snprintf(core::preferences().musicIniFile, sizeof core::preferences().musicIniFile, "%s", (install / "Gone.ini").c_str());
+    audio::startMusic();
+    EXPECT_EQ(platform::resolvePath(core::preferences().musicIniFile), platform::resolvePath(install / "Music/Valdrekon3.ini"));
+    EXPECT_STREQ(audio::soundtrack().title, "Own");
+    EXPECT_EQ(audio::soundtrack().tracks, 2);
+    EXPECT_TRUE(library.played.empty());
+
+    audio::readMusicConfig(true);
+    ASSERT_EQ(library.played.size(), 1u);
+    EXPECT_EQ(library.track, "Win.mp3") << "a restart plays the new intro";
+    audio::shutdownMusic();
+    platform::setConfigFolderOverride("");
 }
 
 TEST_F(Music, AMissingTrackStopsTheOldOneAndHoldsNoFreedImage) {
