@@ -1344,6 +1344,18 @@ void soundImageSeeds(const std::string& root, bool& ok) {
         for (int i = 0; i < 413; ++i) mp3.push_back(frame < 2 ? 0 : static_cast<uint8_t>(i * 131 + frame));
     }
     seeds.add("mpeg1_layer3.mp3", mp3);
+
+// The music configuration target: soundtrack files as the options screen lists them, one with
+// too many tracks, one with none and one with names longer than their fields.
+void musicConfigSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "music_config_fuzz", ok);
+    seeds.add("soundtrack", bytesOf("[SOUNDTRACK]\r\nTitle=Soundtrack: Valdrekon III\r\nFile=Valdrekon3.ini\r\nTracks=3\r\n"
+                                    "Intro=\\KTR3_Theme.mp3\r\nVictory=\\Victory.mp3\r\nDefeat=\\Defeat.mp3\r\n"
+                                    "Ambient0=\\Ambient1.mp3\r\nAmbient1=\\Ambient2.mp3\r\nAmbient2=Music\\Ambient3.mp3 ; loose\r\n"));
+    seeds.add("many_tracks", bytesOf("[SOUNDTRACK]\nTracks=25\nAmbient19=\\Last.mp3\nAmbient24=\\Past.mp3\n"));
+    seeds.add("no_tracks", bytesOf("[Soundtrack]\nTracks=-4\nTitle=\n[OTHER]\nTracks=2\n"));
+    seeds.add("long_names", bytesOf("[SOUNDTRACK]\nTitle=" + std::string(120, 'T') + "\nIntro=\\" + std::string(300, 'i') +
+                                    "\nTracks=1\nAmbient0=" + std::string(280, 'a') + "\n"));
 }
 
 bool writeFuzzSeeds(const std::string& folder) {
@@ -1384,6 +1396,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);
     soundImageSeeds(folder, ok);
+    musicConfigSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
