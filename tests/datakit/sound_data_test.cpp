@@ -27,7 +27,7 @@
 
 namespace {
 
-using datakit::ToneSpec;
+using datakit::ToneShape;
 using datakit::WavEncoding;
 using datakit::WavSound;
 
@@ -129,8 +129,8 @@ std::vector<int16_t> decodeIma(const ParsedWav& w) {
     return out;
 }
 
-ToneSpec toneOf(double frequency, double seconds, int rate, int channels, WavEncoding encoding) {
-    ToneSpec t;
+ToneShape toneOf(double frequency, double seconds, int rate, int channels, WavEncoding encoding) {
+    ToneShape t;
     t.frequency = frequency;
     t.seconds = seconds;
     t.sampleRate = rate;
@@ -226,12 +226,12 @@ TEST(WavWriter, AdpcmDecodesBackToTheTone) {
     for (const Case& c : {Case{"mono 22,050, one and a half blocks", 1, 22050, 0.07}, Case{"stereo 44,100, several blocks", 2, 44100, 0.2},
                           Case{"mono 8,000, short last block", 1, 8000, 0.3}}) {
         SCOPED_TRACE(c.what);
-        ToneSpec spec = toneOf(440.0, c.seconds, c.rate, c.channels, WavEncoding::ImaAdpcm);
-        spec.level = 0.8;
-        WavSound sound = datakit::toneSound(spec);
+        ToneShape shape = toneOf(440.0, c.seconds, c.rate, c.channels, WavEncoding::ImaAdpcm);
+        shape.level = 0.8;
+        WavSound sound = datakit::toneSound(shape);
         // The right channel an octave up, so a channel mix-up shows.
         if (c.channels == 2) {
-            ToneSpec right = spec;
+            ToneShape right = shape;
             right.frequency = 880.0;
             for (size_t i = 0; i < sound.samples.size() / 2; ++i)
                 sound.samples[2 * i + 1] = static_cast<int16_t>(std::lround(32767.0 * datakit::toneValue(right, static_cast<int>(i))));
@@ -265,9 +265,9 @@ TEST(WavWriter, AdpcmDecodesBackToTheTone) {
 }
 
 TEST(WavWriter, TonesFadeInAndOutAndHoldTheirPitch) {
-    ToneSpec spec = toneOf(1000.0, 0.1, 20000, 2, WavEncoding::Pcm16);
-    spec.fadeSeconds = 0.01;
-    const WavSound sound = datakit::toneSound(spec);
+    ToneShape shape = toneOf(1000.0, 0.1, 20000, 2, WavEncoding::Pcm16);
+    shape.fadeSeconds = 0.01;
+    const WavSound sound = datakit::toneSound(shape);
     ASSERT_EQ(sound.samples.size(), 4000u);
     EXPECT_EQ(sound.samples.front(), 0);
     EXPECT_EQ(sound.samples.back(), 0);

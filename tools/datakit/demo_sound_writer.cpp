@@ -55,15 +55,15 @@ constexpr EffectRow kEffects[] = {
     {"HeartBeatSlow.wav", 50, 0, 0.9, 0.5, 4, P16},
 };
 
-ToneSpec tone(double frequency, double endFrequency, double seconds, double overtone, double decay, WavEncoding encoding) {
-    ToneSpec spec;
-    spec.frequency = frequency;
-    spec.endFrequency = endFrequency;
-    spec.seconds = seconds;
-    spec.overtone = overtone;
-    spec.decay = decay;
-    spec.encoding = encoding;
-    return spec;
+ToneShape tone(double frequency, double endFrequency, double seconds, double overtone, double decay, WavEncoding encoding) {
+    ToneShape shape;
+    shape.frequency = frequency;
+    shape.endFrequency = endFrequency;
+    shape.seconds = seconds;
+    shape.overtone = overtone;
+    shape.decay = decay;
+    shape.encoding = encoding;
+    return shape;
 }
 
 // A pitch from the letters of a unit code, so every unit sounds different.
@@ -96,7 +96,7 @@ std::vector<DemoSoundFile> demoEffectSounds() {
     for (const EffectRow& row : kEffects)
         out.push_back({row.name, tone(row.frequency, row.endFrequency, row.seconds, row.overtone, row.decay, row.encoding)});
     // The button click: a short high ping at the output's own rate.
-    ToneSpec click = tone(2000, 0, 0.03, 0, 120, P16);
+    ToneShape click = tone(2000, 0, 0.03, 0, 120, P16);
     click.fadeSeconds = 0.002;
     click.sampleRate = 44100;
     out.push_back({"NewClick.wav", click});
@@ -170,13 +170,13 @@ platform::PcmSound demoMusicTrack(int index) {
     platform::PcmSound out;
     if (index < 0 || index >= kTrackCount) return out;
     for (int note : kTrackNotes[index]) {
-        ToneSpec spec = tone(kTrackRoots[index] * std::pow(2.0, note / 12.0), 0, kNoteSeconds, 0.25, 1.5, P16);
-        spec.sampleRate = platform::kSoundRate;
-        spec.level = 0.4;
-        spec.fadeSeconds = 0.02;
-        const int frames = static_cast<int>(std::lround(kNoteSeconds * spec.sampleRate));
+        ToneShape shape = tone(kTrackRoots[index] * std::pow(2.0, note / 12.0), 0, kNoteSeconds, 0.25, 1.5, P16);
+        shape.sampleRate = platform::kSoundRate;
+        shape.level = 0.4;
+        shape.fadeSeconds = 0.02;
+        const int frames = static_cast<int>(std::lround(kNoteSeconds * shape.sampleRate));
         for (int i = 0; i < frames; ++i) {
-            const auto s = static_cast<int16_t>(std::lround(32767.0 * toneValue(spec, i)));
+            const auto s = static_cast<int16_t>(std::lround(32767.0 * toneValue(shape, i)));
             // The upper notes softer on the right, so the channels differ.
             out.samples.push_back(s);
             out.samples.push_back(static_cast<int16_t>(note > 6 ? s * 3 / 4 : s));

@@ -25,7 +25,7 @@ inline constexpr int kDemoMusicBitRate = 32000;
 
 struct DemoSoundFile {
     std::string name;  // the entry name
-    ToneSpec tone;
+    ToneShape tone;
 };
 
 // The interface and level sounds, by entry name.

@@ -200,35 +200,35 @@ bool writeWavFile(const std::string& path, const WavSound& sound) {
     return platform::writeFileAtomically(path, bytes.data(), bytes.size());
 }
 
-double toneValue(const ToneSpec& spec, int frame) {
-    const int frames = static_cast<int>(std::lround(spec.seconds * spec.sampleRate));
-    if (frame < 0 || frame >= frames || spec.sampleRate < 1) return 0.0;
+double toneValue(const ToneShape& shape, int frame) {
+    const int frames = static_cast<int>(std::lround(shape.seconds * shape.sampleRate));
+    if (frame < 0 || frame >= frames || shape.sampleRate < 1) return 0.0;
     constexpr double kTwoPi = 6.283185307179586;
-    const double t = static_cast<double>(frame) / spec.sampleRate;
-    double phase = kTwoPi * spec.frequency * t;
-    if (spec.endFrequency > 0.0 && spec.frequency > 0.0 && spec.endFrequency != spec.frequency && spec.seconds > 0.0) {
+    const double t = static_cast<double>(frame) / shape.sampleRate;
+    double phase = kTwoPi * shape.frequency * t;
+    if (shape.endFrequency > 0.0 && shape.frequency > 0.0 && shape.endFrequency != shape.frequency && shape.seconds > 0.0) {
         // The integral of f0 * r^(t / T) with r = f1 / f0.
-        const double lnRatio = std::log(spec.endFrequency / spec.frequency);
-        phase = kTwoPi * spec.frequency * spec.seconds / lnRatio * (std::exp(lnRatio * t / spec.seconds) - 1.0);
+        const double lnRatio = std::log(shape.endFrequency / shape.frequency);
+        phase = kTwoPi * shape.frequency * shape.seconds / lnRatio * (std::exp(lnRatio * t / shape.seconds) - 1.0);
     }
-    double value = (std::sin(phase) + spec.overtone * std::sin(2.0 * phase)) / (1.0 + spec.overtone);
-    value *= std::exp(-spec.decay * t);
-    const double fade = std::max(1.0, spec.fadeSeconds * spec.sampleRate);
+    double value = (std::sin(phase) + shape.overtone * std::sin(2.0 * phase)) / (1.0 + shape.overtone);
+    value *= std::exp(-shape.decay * t);
+    const double fade = std::max(1.0, shape.fadeSeconds * shape.sampleRate);
     value *= std::min({1.0, frame / fade, (frames - 1 - frame) / fade});
-    return std::clamp(spec.level, 0.0, 1.0) * value;
+    return std::clamp(shape.level, 0.0, 1.0) * value;
 }
 
-WavSound toneSound(const ToneSpec& spec) {
+WavSound toneSound(const ToneShape& shape) {
     WavSound sound;
-    sound.channels = spec.channels;
-    sound.sampleRate = spec.sampleRate;
-    sound.encoding = spec.encoding;
-    if (spec.channels < 1 || spec.channels > 2 || spec.sampleRate < 1 || spec.seconds <= 0.0) return sound;
-    const int frames = static_cast<int>(std::lround(spec.seconds * spec.sampleRate));
-    sound.samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(spec.channels));
+    sound.channels = shape.channels;
+    sound.sampleRate = shape.sampleRate;
+    sound.encoding = shape.encoding;
+    if (shape.channels < 1 || shape.channels > 2 || shape.sampleRate < 1 || shape.seconds <= 0.0) return sound;
+    const int frames = static_cast<int>(std::lround(shape.seconds * shape.sampleRate));
+    sound.samples.reserve(static_cast<size_t>(frames) * static_cast<size_t>(shape.channels));
     for (int i = 0; i < frames; ++i) {
-        const auto s = static_cast<int16_t>(std::clamp(std::lround(32767.0 * toneValue(spec, i)), -32767L, 32767L));
-        for (int c = 0; c < spec.channels; ++c) sound.samples.push_back(s);
+        const auto s = static_cast<int16_t>(std::clamp(std::lround(32767.0 * toneValue(shape, i)), -32767L, 32767L));
+        for (int c = 0; c < shape.channels; ++c) sound.samples.push_back(s);
     }
     return sound;
 }

@@ -46,7 +46,7 @@ bool writeWavFile(const std::string& path, const WavSound& sound);
 // A generated sound: a sine with an optional second harmonic, a pitch glide and an exponential
 // decay, faded in and out linearly so that it starts and ends at silence. Both channels of a
 // stereo tone carry the same samples.
-struct ToneSpec {
+struct ToneShape {
     double frequency = 440.0;   // Hz at the start
     double endFrequency = 0.0;  // Hz at the end, gliding exponentially; 0: no glide
     double seconds = 0.25;
@@ -58,8 +58,8 @@ struct ToneSpec {
     int channels = 1;
     WavEncoding encoding = WavEncoding::Pcm16;
 };
-WavSound toneSound(const ToneSpec& spec);
+WavSound toneSound(const ToneShape& shape);
 // The same tone as a level from -1 to 1 at frame i (what toneSound scales and rounds).
-double toneValue(const ToneSpec& spec, int frame);
+double toneValue(const ToneShape& shape, int frame);
 
 }  // namespace datakit
