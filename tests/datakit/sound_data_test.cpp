@@ -98,8 +98,13 @@ std::vector<int16_t> decodeIma(const ParsedWav& w) {
     std::vector<int16_t> out;
     const int channels = w.channels;
     const size_t block = w.blockAlign;
-    for (size_t at = 0; at + block <= w.data.size(); at += block) {
+    for (size_t at = 0; at < w.data.size(); at += block) {
         const uint8_t* b = w.data.data() + at;
+        const size_t length = std::min(block, w.data.size() - at);
+        if (length < 4 * static_cast<size_t>(channels) || length % (4 * static_cast<size_t>(channels)) != 0) {
+            ADD_FAILURE() << "a block of " << length << " bytes";
+            break;
+        }
         int predictor[2] = {}, index[2] = {};
         std::vector<std::vector<int16_t>> perChannel(static_cast<size_t>(channels));
         for (int c = 0; c < channels; ++c) {
@@ -109,7 +114,7 @@ std::vector<int16_t> decodeIma(const ParsedWav& w) {
             EXPECT_EQ(b[4 * c + 3], 0);
             perChannel[static_cast<size_t>(c)].push_back(static_cast<int16_t>(predictor[c]));
         }
-        for (size_t p = 4 * static_cast<size_t>(channels); p < block; p += 4) {
+        for (size_t p = 4 * static_cast<size_t>(channels); p < length; p += 4) {
             const int c = static_cast<int>((p / 4 - static_cast<size_t>(channels)) % static_cast<size_t>(channels));
             for (int k = 0; k < 8; ++k) {
                 const int code = b[p + static_cast<size_t>(k / 2)] >> (k % 2 * 4) & 15;
@@ -155,10 +160,10 @@ TEST(WavWriter, WritesTheFieldsOfEachEncoding) {
         {"8-bit mono, odd length", WavEncoding::Pcm8, 1, 22050, 7, 1, 8, 1, 0, 22050, 7},
         {"8-bit stereo", WavEncoding::Pcm8, 2, 11025, 10, 1, 8, 2, 0, 22050, 20},
         // 505 samples a block up to 11,025 Hz, 1,017 at 22,050, 2,041 at 44,100; the last block
-        // is filled up.
-        {"ADPCM mono 11,025", WavEncoding::ImaAdpcm, 1, 11025, 506, 0x11, 4, 256, 505, 5588, 512},
+        // ends with the four-byte word of its last sample.
+        {"ADPCM mono 11,025", WavEncoding::ImaAdpcm, 1, 11025, 506, 0x11, 4, 256, 505, 5588, 256 + 4},
         {"ADPCM mono 22,050", WavEncoding::ImaAdpcm, 1, 22050, 1017, 0x11, 4, 512, 1017, 11100, 512},
-        {"ADPCM stereo 44,100", WavEncoding::ImaAdpcm, 2, 44100, 3000, 0x11, 4, 2048, 2041, 44251, 4096},
+        {"ADPCM stereo 44,100", WavEncoding::ImaAdpcm, 2, 44100, 3000, 0x11, 4, 2048, 2041, 44251, 2048 + 8 + 120 * 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +190,6 @@ TEST(WavWriter, WritesTheFieldsOfEachEncoding) {
             EXPECT_EQ(w.samplesPerBlock, c.samplesPerBlock);
             ASSERT_TRUE(w.hasFact);
             EXPECT_EQ(w.factFrames, static_cast<uint32_t>(c.frames));
-            EXPECT_EQ(w.data.size() % w.blockAlign, 0u);
         } else {
             EXPECT_EQ(w.fmtSize, 16u);
             EXPECT_FALSE(w.hasFact);
@@ -224,7 +228,7 @@ TEST(WavWriter, AdpcmDecodesBackToTheTone) {
         double seconds;
     };
     for (const Case& c : {Case{"mono 22,050, one and a half blocks", 1, 22050, 0.07}, Case{"stereo 44,100, several blocks", 2, 44100, 0.2},
-                          Case{"mono 8,000, short last block", 1, 8000, 0.3}}) {
+                          Case{"mono 8,000, the lowest rate", 1, 8000, 0.3}}) {
         SCOPED_TRACE(c.what);
         ToneShape shape = toneOf(440.0, c.seconds, c.rate, c.channels, WavEncoding::ImaAdpcm);
         shape.level = 0.8;
@@ -242,7 +246,7 @@ TEST(WavWriter, AdpcmDecodesBackToTheTone) {
         const size_t frames = sound.samples.size() / static_cast<size_t>(c.channels);
         ASSERT_EQ(w.factFrames, frames);
         ASSERT_GE(decoded.size(), sound.samples.size());
-        EXPECT_EQ(decoded.size() / static_cast<size_t>(c.channels) % w.samplesPerBlock, 0u);
+        EXPECT_LT(decoded.size() - sound.samples.size(), 8u * static_cast<size_t>(c.channels)) << "the last block is cut short";
         // Every block starts on the exact sample; the codes follow the tone within 8 per cent of
         // its peak and within 3 per cent on average (root mean square), at the lowest rate too.
         double squares = 0.0;

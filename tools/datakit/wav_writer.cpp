@@ -103,12 +103,15 @@ std::vector<uint8_t> adpcmBytes(const WavSound& sound) {
     const int perBlock = imaSamplesPerBlock(blockAlign, sound.channels);
     if (blockAlign < 1 || perBlock < 1) return {};
     const uint64_t frames = sound.samples.size() / static_cast<size_t>(sound.channels);
+    // Every block but the last is whole, so the data cannot be larger than this.
     const uint64_t blocks = (frames + static_cast<uint64_t>(perBlock) - 1) / static_cast<uint64_t>(perBlock);
-    const uint64_t dataBytes = blocks * static_cast<uint64_t>(blockAlign);
-    if (dataBytes > std::numeric_limits<uint32_t>::max() - (kWavAdpcmHeaderBytes - 8)) return {};
+    if (blocks * static_cast<uint64_t>(blockAlign) > std::numeric_limits<uint32_t>::max() - (kWavAdpcmHeaderBytes - 8)) return {};
     const uint32_t rate = static_cast<uint32_t>(sound.sampleRate);
     const uint64_t byteRate = static_cast<uint64_t>(rate) * static_cast<uint64_t>(blockAlign) / static_cast<uint64_t>(perBlock);
     if (byteRate > std::numeric_limits<uint32_t>::max()) return {};
+    const std::vector<uint8_t> data = imaAdpcmBlocks(sound.samples, sound.channels, blockAlign);
+    if (data.empty()) return {};
+    const uint64_t dataBytes = data.size();
 
     std::vector<uint8_t> out;
     out.reserve(kWavAdpcmHeaderBytes + dataBytes);
@@ -131,8 +134,6 @@ std::vector<uint8_t> adpcmBytes(const WavSound& sound) {
     w.u32(static_cast<uint32_t>(frames));
     tag(w, "data");
     w.u32(static_cast<uint32_t>(dataBytes));
-    const std::vector<uint8_t> data = imaAdpcmBlocks(sound.samples, sound.channels, blockAlign);
-    if (data.size() != dataBytes) return {};
     w.bytes(data.data(), data.size());
     return out;
 }
@@ -171,7 +172,9 @@ std::vector<uint8_t> imaAdpcmBlocks(const std::vector<int16_t>& samples, int cha
             w.u8(static_cast<uint8_t>(state[c].index));
             w.u8(0);
         }
-        for (size_t group = first + 1; group < first + static_cast<size_t>(perBlock); group += 8) {
+        // The last block ends after the word that holds its last sample.
+        const size_t end = first + std::min(static_cast<size_t>(perBlock), frames - first);
+        for (size_t group = first + 1; group < end; group += 8) {
             for (int c = 0; c < channels; ++c) {
                 for (size_t k = 0; k < 8; k += 2) {
                     const uint8_t low = state[c].encode(sampleAt(group + k, c));

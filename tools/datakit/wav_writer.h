@@ -7,7 +7,8 @@
 //   "fact" chunk with the number of frames, then blocks of blockAlign bytes. Each block starts
 //   with four bytes per channel (the first sample as int16, the step index, 0) and goes on with
 //   4-bit codes, low nibble first, in words of four bytes (eight samples) per channel in turn.
-//   The last block is filled up with silence; the "fact" count says where the sound ends.
+//   The last block may be shorter: it ends with the word that holds the last sample (filled up
+//   with silence); the "fact" count says where the sound ends.
 #include <cstdint>
 #include <string>
 #include <vector>
