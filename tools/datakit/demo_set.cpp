@@ -4,6 +4,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_sound_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
@@ -105,7 +106,7 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeText(language + "/Font.ini", "[FONTSYSTEM]\r\n");
     // The archives that start-up opens, in both revisions' names; empty until their content
     // exists. The hero archive template is copied into the user folder on first start.
-    for (const char* archive : {"Data/Data.xcr", "English/GameSpeech.xcr", "Assets/SoundFX.xcr", "Quest.xcr",
+    for (const char* archive : {"Data/Data.xcr", "Quest.xcr",
                                 "Assets/Graphixs.xcr", "Assets/Graphics.xcr", "English/GTexx.xcr", "English/GText.xcr",
                                 "Assets/Heroes/Portraits.xcr"}) {
         ok = ok && writeEmptyArchive(folder + "/" + archive);
@@ -128,6 +129,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoParticles(folder);
     // The demo map: its sides, ground and what stands on it, as scenario chunks.
     ok = ok && writeDemoMap(folder);
+    // The sound effects, the announcer, the units' voices and the soundtrack.
+    ok = ok && writeDemoSounds(folder);
     // The rain loop and the thunder claps.
     ok = ok && writeDemoWeatherSounds(folder);
     // The view overlays' sprites and the value icons.

@@ -412,29 +412,24 @@ std::vector<ArchiveEntrySource> demoImpactSpriteEntries(const std::string& code)
     return spriteFiles(code, effectRecord(frames, size), width, size, pixels);
 }
 
-bool writeDemoSprites(const std::string& installFolder) {
-    // The demo's units by side archive (the codes of the demo game data's Army.cfg), with their
-    // size class and whether they are creatures.
-    struct DemoSprite {
-        const char* code;
-        int sizeClass;
-        bool creature;
-    };
-    struct SideSprites {
-        const char* archive;
-        std::vector<DemoSprite> units;
-    };
-    const SideSprites sides[] = {
+const std::vector<DemoSideSprites>& demoSideSprites() {
+    // The demo's units by side archive (the codes of the demo game data's Army.cfg).
+    static const std::vector<DemoSideSprites> sides = {
         {"Humans.xcr",
          {{"AHWK", 1, false}, {"AHFM", 1, false}, {"AHAR", 1, false}, {"AHHX", 2, false}, {"ABBX", 1, false},
           {"AUIX", 1, false}, {"AUJX", 1, false}, {"AHGW", 1, false}}},
         {"Dwarves.xcr", {{"ADWK", 1, false}, {"ADFM", 1, false}, {"ADAR", 1, false}, {"ADHX", 2, false}}},
         {"Neutral.xcr", {{"ANWF", 1, true}, {"ANBR", 2, true}, {"ANWR", 1, true}, {"ANSP", 1, true}, {"ATSX", 1, true}}},
     };
+    return sides;
+}
+
+bool writeDemoSprites(const std::string& installFolder) {
+    const std::vector<DemoSideSprites>& sides = demoSideSprites();
     bool ok = true;
-    for (const SideSprites& side : sides) {
+    for (const DemoSideSprites& side : sides) {
         std::vector<ArchiveEntrySource> entries;
-        for (const DemoSprite& unit : side.units) {
+        for (const DemoSideSprites::Unit& unit : side.units) {
             std::vector<ArchiveEntrySource> files = demoUnitSpriteEntries(unit.code, unit.sizeClass, unit.creature);
             std::move(files.begin(), files.end(), std::back_inserter(entries));
         }

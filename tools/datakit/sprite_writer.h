@@ -44,6 +44,19 @@ std::vector<ArchiveEntrySource> demoMissileSpriteEntries(const std::string& code
 // The files of a demo impact effect ("EMX0" a spark, "EMX1" a blast): one row of frames.
 std::vector<ArchiveEntrySource> demoImpactSpriteEntries(const std::string& code);
 
+// The demo's units by side archive (file name without folder), with their size class and
+// whether they are creatures.
+struct DemoSideSprites {
+    struct Unit {
+        const char* code;
+        int sizeClass;
+        bool creature;
+    };
+    const char* archive;
+    std::vector<Unit> units;
+};
+const std::vector<DemoSideSprites>& demoSideSprites();
+
 // Adds the demo units' sprites to the side archives of a demo installation
 // ("Assets\Sides\Humans.xcr", "Dwarves.xcr", "Neutral.xcr", written beforehand).
 bool writeDemoSprites(const std::string& installFolder);
