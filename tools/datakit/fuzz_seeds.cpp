@@ -1344,6 +1344,7 @@ void soundImageSeeds(const std::string& root, bool& ok) {
         for (int i = 0; i < 413; ++i) mp3.push_back(frame < 2 ? 0 : static_cast<uint8_t>(i * 131 + frame));
     }
     seeds.add("mpeg1_layer3.mp3", mp3);
+}
 
 // The music configuration target: soundtrack files as the options screen lists them, one with
 // too many tracks, one with none and one with names longer than their fields.
