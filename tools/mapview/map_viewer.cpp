@@ -141,6 +141,7 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     showFigures_ = options.figures;
     overlays_ = options.overlays && !options.game;
     gameMode_ = options.game;
+    hero_ = options.hero;
     screenWidth_ = overlays_ ? kOverlayScreenWidth : kScreenWidth;
 
     platform::DeviceConfig device = platform::deviceConfig();
@@ -199,7 +200,7 @@ bool MapViewer::setUpInterface(std::string& error) {
 }
 
 void MapViewer::openGame() {
-    giveSideAHero();
+    if (hero_) giveSideAHero();
     ui::openGameScreen();
     ui::setGameInputEnabled(true);
 }
