@@ -32,7 +32,7 @@ namespace {
 constexpr int kWaitMs = 60000;
 constexpr int kTileWidth = 32, kTileHeight = 24;
 constexpr int kPanelTop = 450;                    // the strip's top on an 800-wide screen
-constexpr int64_t kMinimapWellColour = 0x101010;  // the strip's dark well at its left, below the view
+constexpr int64_t kStripFieldColour = 0x2C2A22;  // a field of the strip between two panel regions, below the view
 // Open ground right of the group and up, far enough from side 1's axeman that nobody fights.
 constexpr int kTargetX = 10, kTargetY = 7;
 constexpr int kRestX = 600, kRestY = 420;  // where the pointer waits, away from both places
@@ -165,8 +165,8 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
         bareGround.push_back({p.x, p.y});
         bareColours.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
     }
-    const testsupport::ScreenPoint strip{70, kPanelTop + 70};
-    const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
+    const testsupport::ScreenPoint strip{295, kPanelTop + 110};
+    const int64_t stripColour = viewtest::shownDemoColour(kStripFieldColour, rgb555);
 
     // The game screen is up once its panel strip shows and the view is drawn; the units stand in
     // their row over the ground (thin figures: a few of the points show them).
@@ -247,8 +247,8 @@ TEST_P(GameWindow, ADigitKeySelectsItsGroupAgainAndThenCentresTheViewOnIt) {
         bareGround.push_back({p.x, p.y});
         bareColours.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
     }
-    const testsupport::ScreenPoint strip{70, kPanelTop + 70};
-    const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
+    const testsupport::ScreenPoint strip{295, kPanelTop + 110};
+    const int64_t stripColour = viewtest::shownDemoColour(kStripFieldColour, rgb555);
     ASSERT_TRUE(run("mousemove " + at(kRestX, kRestY)));
     const bool shown = testsupport::waitUntil(
         kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour && screen.pixels(bareGround) == bareColours; });

@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kWaitMs = 60000;
 constexpr int kPanelTop = 450;
-constexpr int64_t kMinimapWellColour = 0x101010;
+constexpr int64_t kStripFieldColour = 0x2C2A22;  // a field of the strip between two panel regions
 constexpr int kLeft = 100, kTop = 90, kRight = 700, kBottom = 390;  // the window, right and bottom excluded
 
 size_t countDiffering(const std::vector<int64_t>& a, const std::vector<int64_t>& b) {
@@ -68,8 +68,8 @@ TEST_P(LeaveWindow, TheLeaveKeyShowsTheWindowAndEscapeGivesTheMapBack) {
     std::vector<testsupport::ScreenPoint> ring;
     for (int x = kLeft - 3; x < kRight + 3; x += 3) ring.insert(ring.end(), {{x, kTop - 3}, {x, kBottom + 2}});
     for (int y = kTop; y < kBottom; y += 3) ring.insert(ring.end(), {{kLeft - 3, y}, {kRight + 2, y}});
-    const testsupport::ScreenPoint strip{70, kPanelTop + 70};
-    const int64_t stripColour = viewtest::shownDemoColour(kMinimapWellColour, rgb555);
+    const testsupport::ScreenPoint strip{295, kPanelTop + 110};
+    const int64_t stripColour = viewtest::shownDemoColour(kStripFieldColour, rgb555);
 
     // The game screen is up once its panel strip shows and the view is drawn.
     ASSERT_TRUE(run("mousemove 790 440"));

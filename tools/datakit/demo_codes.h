@@ -33,6 +33,8 @@ inline constexpr const char* kDemoBrewUpgrade = "PDRU";
 // A unit of the humans with mana abilities on the card: a mana pool of 60 that starts at 40, so
 // both of its abilities (30 and 40 mana) can be used at once.
 inline constexpr const char* kDemoManaUnitCode = "AHGW";
+// The side-0 unit that the map viewer's game makes the side's hero (the demo map places none).
+inline constexpr const char* kDemoHeroStandInCode = "AHWK";
 inline constexpr int kDemoManaUnitMaxMana = 60, kDemoManaUnitStartMana = 40;
 // The humans' gatehouse: it takes a rally point and holds a garrison of 3.
 inline constexpr const char* kDemoRallyGarrisonCode = "BHGT";

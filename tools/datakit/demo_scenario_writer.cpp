@@ -75,7 +75,7 @@ const std::vector<DemoMapObject>& demoMapObjects() {
         {"BLDH", "BRG1", kNeutral, 12, 12, 0},
         {"BLDH", "BQST", kNeutral, 20, 13, 0},
         {"ARMH", "AHFM", 0, 4, 9, 3},
-        {"ARMH", "AHWK", 0, 5, 9, 1},
+        {"ARMH", kDemoHeroStandInCode, 0, 5, 9, 1},
         {"ARMH", "AHFM", 0, 6, 9, 1},
         {"ARMH", "AHAR", 0, 7, 9, 2},
         {"ARMH", "ADFM", 1, 17, 11, 4},

@@ -1,6 +1,6 @@
 // mapview: opens an 800 x 600 window on a demo data folder and shows the demo map, its ground and
 // the objects on it, loaded as a single-player game.
-//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME]
+//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME] [HERO]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
 // of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the
 // hidden map, with one viewer on the map: black where nothing was seen, grey where it looked
@@ -13,7 +13,8 @@
 // program, unless a popup is open over the map: then it goes to the popup); at the end it writes
 // side 0's units, "unit <code> <x> <y>" a line, the view's top-left tile ("view <x> <y>") and
 // the selection's size ("selected <n>") to its error output, where each change of the
-// selection's size during the game is written too.
+// selection's size during the game is written too. HERO, with GAME, makes one of side 0's units
+// the side's hero with the demo hero's record, whose level-up waits to be spent.
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
 #include "platform/messages.h"
@@ -47,10 +48,12 @@ int main(int argc, char** argv) {
             options.overlays = true;
         } else if (word == "GAME") {
             options.game = true;
+        } else if (word == "HERO") {
+            options.hero = true;
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME]\n");
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME] [HERO]\n");
             return 2;
         }
     }

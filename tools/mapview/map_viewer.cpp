@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/text_metrics.h"
 #include "core/user_folders.h"
+#include "datakit/demo_codes.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/hero_file_writer.h"
@@ -140,6 +141,7 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     showFigures_ = options.figures;
     overlays_ = options.overlays && !options.game;
     gameMode_ = options.game;
+    hero_ = options.hero;
     screenWidth_ = overlays_ ? kOverlayScreenWidth : kScreenWidth;
 
     platform::DeviceConfig device = platform::deviceConfig();
@@ -198,12 +200,12 @@ bool MapViewer::setUpInterface(std::string& error) {
 }
 
 void MapViewer::openGame() {
-    giveSideAHero();
+    if (hero_) giveSideAHero();
     ui::openGameScreen();
     ui::setGameInputEnabled(true);
 }
 
-// The demo map places no hero: side 0's first unit stands in for the demo hero "Aldric", whose
+// The demo map places no hero: one of side 0's units stands in for the demo hero "Aldric", whose
 // record (with a level-up to spend) comes from the demo hero archive, so the panel's hero area
 // shows a living hero.
 void MapViewer::giveSideAHero() {
@@ -220,7 +222,8 @@ void MapViewer::giveSideAHero() {
     world::ObjectRegistry* registry = world::objectRegistry();
     if (!registry) return;
     for (world::GameObject* o = registry->sideList(0); o; o = o->sideNext) {
-        if (auto* unit = dynamic_cast<world::Unit*>(o)) {
+        auto* unit = dynamic_cast<world::Unit*>(o);
+        if (unit && o->figure && o->figure->code == rules::makeTypeCode(datakit::kDemoHeroStandInCode)) {
             registry->sideHero[0] = unit;
             registry->sideHeroId[0] = unit->id;
             break;

@@ -43,6 +43,7 @@ struct MapViewerOptions {
                                   // information box over the view
     bool game = false;            // the game screen over the map (800 x 600), driven by the
                                   // interface system
+    bool hero = false;            // with the game: side 0 gets the demo hero, its level-up to spend
     int presentPeriodMs = 40;
 };
 
@@ -133,6 +134,7 @@ private:
     bool showFigures_ = true;
     bool overlays_ = false;
     bool gameMode_ = false;
+    bool hero_ = false;  // the game gives side 0 the demo hero
     int screenWidth_ = kScreenWidth;
     bool ownFonts_ = false;
     int viewerX_ = 0, viewerY_ = 0;
