@@ -202,29 +202,21 @@ public:
         closeOutput();
         std::lock_guard lock(mutex_);
         if (rate < 8000 || rate > 192000) return false;
-        if (loopback_) {
-            if (channels != 2 || bits != 16) return false;
-            auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-                alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-            renderSamples_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-            auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-                alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-            if (!openLoopback || !renderSamples_ || !supported) return false;
-            device_ = openLoopback(nullptr);
-            if (!device_) return false;
-            if (!supported(device_, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
-                alcCloseDevice(device_);
-                device_ = nullptr;
-                return false;
-            }
-        } else {
-            device_ = alcOpenDevice(nullptr);
-            if (!device_) return false;
+        if (loopback_ && (channels != 2 || bits != 16)) return false;
+        silentSink_ = false;
+        if (!loopback_) device_ = alcOpenDevice(nullptr);
+        if (!device_) {
+            // Without a sound device (or asked for a loopback) the mix goes to a loopback device:
+            // the caller renders it, or the service thread drains it at the output's pace into
+            // nothing, so that sounds still play through to their end in silence.
+            if (!openLoopbackDevice(rate)) return false;
+            silentSink_ = !loopback_;
         }
+        const bool rendered = loopback_ || silentSink_;
         const bool efx = alcIsExtensionPresent(device_, "ALC_EXT_EFX") == ALC_TRUE;
         std::vector<ALCint> attributes = {ALC_FREQUENCY, rate, ALC_MONO_SOURCES, 2 * mixerChannels_ + 8,
                                           ALC_STEREO_SOURCES, 4};
-        if (loopback_) {
+        if (rendered) {
             attributes.insert(attributes.end(), {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT});
             // The limiter looks a millisecond ahead; a loopback's mix comes out undelayed and
             // unshaped (what goes past full scale is clipped).
@@ -252,7 +244,26 @@ public:
         setUpEnvironments(efx);
         alGetError();
         stopping_ = false;
+        rate_ = rate;
+        drained_ = std::chrono::steady_clock::now();
         service_ = std::thread([this] { runService(); });
+        return true;
+    }
+
+    bool openLoopbackDevice(int rate) {
+        auto openLoopback =
+            reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        renderSamples_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        auto supported =
+            reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+        if (!openLoopback || !renderSamples_ || !supported) return false;
+        device_ = openLoopback(nullptr);
+        if (!device_) return false;
+        if (!supported(device_, rate, ALC_STEREO_SOFT, ALC_SHORT_SOFT)) {
+            alcCloseDevice(device_);
+            device_ = nullptr;
+            return false;
+        }
         return true;
     }
 
@@ -586,6 +597,9 @@ public:
     void serve() override {
         std::lock_guard lock(mutex_);
         serveLocked();
+        // The caller may be a thread of its own (the music's) that ends later: it keeps no
+        // context current.
+        if (setThreadContext_) setThreadContext_(nullptr);
     }
 
     bool render(int16_t* out, int frames) {
@@ -621,8 +635,24 @@ private:
             wake_.wait_for(lock, kServicePeriod, [this] { return stopping_; });
             if (stopping_) break;
             serveLocked();
+            if (silentSink_) drainSink();
         }
         if (setThreadContext_) setThreadContext_(nullptr);
+    }
+
+    // The silent sink: render what the output would have played since the last drain (at most
+    // half a second, so a stalled thread does not catch up in one go) and drop it.
+    void drainSink() {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - drained_).count();
+        drained_ = now;
+        int frames = std::min(static_cast<int>(seconds * rate_), rate_ / 2);
+        sinkScratch_.resize(static_cast<size_t>(kRenderChunk) * kSoundChannels);
+        while (frames > 0) {
+            const int count = std::min(kRenderChunk, frames);
+            renderSamples_(device_, sinkScratch_.data(), count);
+            frames -= count;
+        }
     }
 
     void teardown() {
@@ -983,6 +1013,10 @@ private:
     ALCdevice* device_ = nullptr;
     ALCcontext* context_ = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;
+    bool silentSink_ = false;  // no device: the service thread drains a loopback
+    int rate_ = kSoundRate;
+    std::chrono::steady_clock::time_point drained_;
+    std::vector<int16_t> sinkScratch_;
     ALCboolean(ALC_APIENTRY* setThreadContext_)(ALCcontext*) = nullptr;
     bool spatialize_ = false;
     std::string deviceName_;

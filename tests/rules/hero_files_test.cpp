@@ -2,6 +2,7 @@
 
 #include "core/revision.h"
 #include "datakit/archive_writer.h"
+#include "datakit/hero_file_writer.h"
 #include "platform/paths.h"
 #include "rules/hero_files.h"
 #include "rules/hero_password.h"
@@ -131,7 +132,7 @@ TEST_F(HeroFilesTest, LoadHeroSkipsTheCurrentHeroButReloadsAnotherKey) {
     loadRemembered("ALDRIC", 1);
     EXPECT_EQ(rules::currentHero().level(), 40) << "same name and key: already current";
     loadRemembered("ALDRIC", 2);
-    EXPECT_EQ(rules::currentHero().level(), 1) << "another key reloads";
+    EXPECT_EQ(rules::currentHero().level(), datakit::kDemoHeroLevel) << "another key reloads the stored hero";
     rules::currentHero().setLevel(40);
     loadRemembered("", 9);
     EXPECT_EQ(rules::currentHero().level(), 40);

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,7 +78,18 @@ TEST_P(LeaveWindow, TheLeaveKeyShowsTheWindowAndEscapeGivesTheMapBack) {
     const bool shown = testsupport::waitUntil(
         kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour && screen.pixels(outside) == outsideColours; });
     ASSERT_TRUE(shown) << "the game screen did not show; " << errors();
-    const std::vector<int64_t> map = screen.pixels(inside), ringBefore = screen.pixels(ring);
+    // The pointer moved before the window was up may not have reached the program: move it again
+    // now, away from the window's place, and let the picture settle.
+    ASSERT_TRUE(run("mousemove 780 440 sleep 0.2 mousemove 790 440"));
+    std::vector<int64_t> map = screen.pixels(inside);
+    testsupport::waitUntil(kWaitMs, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const std::vector<int64_t> again = screen.pixels(inside);
+        const bool settled = again == map;
+        map = again;
+        return settled;
+    });
+    const std::vector<int64_t> ringBefore = screen.pixels(ring);
 
     // The window draws inside its place only.
     ASSERT_TRUE(run("key alt+r"));
