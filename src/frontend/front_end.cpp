@@ -1,6 +1,7 @@
 // Interim front end.
 #include "frontend/front_end.h"
 
+#include "audio/music.h"
 #include "rules/hero_record.h"
 
 namespace frontend {
@@ -17,7 +18,11 @@ bool& randomMapInProgress() {
 bool isPlayMode() { return mode != kEditor; }
 bool isRetinueScreenOpen() { return false; }
 bool isAfterBattleRetinueOpen() { return false; }
-void openMainMenu(int, int) { ++menuOpenings; }
+// The main menu starts the intro music.
+void openMainMenu(int, int) {
+    ++menuOpenings;
+    audio::playMusicTrack(0);
+}
 void enterGameSetup(const uint8_t*, rules::HeroRecord*, bool) {}
 void loadPreselectedHero(rules::HeroRecord& hero) { hero = rules::HeroRecord{}; }
 int mainMenuOpenings() { return menuOpenings; }

@@ -1,6 +1,8 @@
 // Interim play services: the installed ones, or defaults that do nothing.
 #include "net/play_services.h"
 
+#include "audio/sound_engine.h"
+#include "audio/sound_sets.h"
 #include "platform/clock.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
@@ -26,6 +28,11 @@ view::ViewOverlays* overlays() {
     return view ? &view->overlays() : nullptr;
 }
 }  // namespace
+
+void PlayServices::playInterfaceClick() {
+    const int32_t voice = audio::interfaceVoices()[audio::kClickVoice];
+    if (audio::SoundEngine* engine = audio::soundEngine(); engine && voice >= 0) engine->playVoice(voice, 0, 0);
+}
 
 void PlayServices::rebuildCommandCard() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::rebuildCommandCard(*panel, false);

@@ -145,8 +145,8 @@ public:
     virtual void displaySurfacesChanged() {}
     virtual void freeGameParts() {}
     virtual void unloadLevelSounds() {}
-    // The interface click voice.
-    virtual void playInterfaceClick() {}
+    // The interface click voice (the default plays it when the sound sets have taken it).
+    virtual void playInterfaceClick();
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.
