@@ -373,7 +373,7 @@ TEST_F(DemoSounds, EffectsArchiveHoldsEveryInterfaceAndLevelSoundInMixedFormats)
                            "SplashMove.wav", "MarshMove.wav", "Bike.wav",    "Scream.wav",       "Falling0.wav",
                            "Falling1.wav", "EggDestroy.wav", "HeartBeatFast.wav", "HeartBeatSlow.wav"};
     std::map<std::pair<int, int>, int> formats;  // (format, bits) -> files
-    std::set<std::vector<uint8_t>> distinct;
+    std::set<std::string> distinct;  // the data as text: the optimiser's overread check trips on byte vectors
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const std::vector<uint8_t> bytes = entry("Assets\\SoundFX.xcr", name);
@@ -381,7 +381,7 @@ TEST_F(DemoSounds, EffectsArchiveHoldsEveryInterfaceAndLevelSoundInMixedFormats)
         ASSERT_TRUE(w.ok);
         EXPECT_FALSE(w.data.empty());
         ++formats[{w.format, w.bits}];
-        distinct.insert(w.data);
+        distinct.insert(std::string(w.data.begin(), w.data.end()));
     }
     EXPECT_EQ(distinct.size(), std::size(names)) << "each sound its own";
     const int adpcm = formats[{0x11, 4}], pcm8 = formats[{1, 8}], pcm16 = formats[{1, 16}];
