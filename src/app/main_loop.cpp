@@ -155,7 +155,7 @@ void onTimerMessage() {
 
 intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     using namespace platform;
-    if (audio::filterVideoInput(message, wParam, lParam)) return 1;
+    if (audio::videoMessageFilter(message, wParam, lParam)) return 1;
     switch (message) {
         case WM_DESTROY:
             if (net::NetSession* session = core::appGlobals().session; session && session->sessionStarted()) {

@@ -257,7 +257,7 @@ bool findVideoFile(const char* name, char* outPath, int outSize) {
     return false;
 }
 
-void onLogoVideoEnd(bool finished) {
+void onLogoVideoEnd(int finished) {
     core::Preferences& options = core::preferences();
     const int16_t count = finished ? core::appGlobals().introSkipCounter : static_cast<int16_t>(options.timesSkippedThroughIntro + 1);
     if (count != options.timesSkippedThroughIntro) {

@@ -27,7 +27,7 @@ int startupPhaseTwo();
 int initSoundSystem(void* window);
 int shutdownApplication();
 bool findVideoFile(const char* name, char* outPath, int outSize);
-void onLogoVideoEnd(bool finished);
+void onLogoVideoEnd(int finished);
 
 // Why start-up stopped, in words a user can act on (empty while nothing failed).
 const std::string& startupFailure();

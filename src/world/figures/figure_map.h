@@ -9,6 +9,7 @@
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
 #include "world/figures/figure_base.h"
+#include "world/figures/figure_map_sounds.h"
 
 namespace world {
 
@@ -119,6 +120,8 @@ public:
     static int drawListCapacity();
 
     int32_t itemWindowFrames = 1000;
+    // The world sounds' tables, channels, counters, heartbeat and ambience.
+    FigureMapSounds sounds;
 
 private:
     struct TileWindow {

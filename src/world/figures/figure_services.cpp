@@ -35,6 +35,16 @@ FigureRect FigureServices::viewTiles() const {
     return {gameView->viewX(), gameView->viewY(), gameView->viewWidthTiles(), gameView->viewHeightTiles()};
 }
 
+SoundView FigureServices::soundView() const {
+    SoundView result;
+    if (const view::GameView* gameView = view::gameView()) {
+        result.centreX = gameView->viewCentreX();
+        result.centreY = gameView->viewCentreY();
+    }
+    if (const gfx::Display* display = core::appGlobals().display) result.displayWidth = display->screenWidth();
+    return result;
+}
+
 FigureRect FigureServices::viewPixels() const {
     const view::GameView* gameView = view::gameView();
     if (!gameView) return {};

@@ -15,6 +15,7 @@
 
 #include "rules/effect_params.h"
 #include "rules/type_code.h"
+#include "world/figures/figure_map_sounds.h"
 
 namespace world {
 
@@ -79,6 +80,8 @@ public:
     virtual FigureRect viewTiles() const;
     // The view's pixel origin and size in world pixels.
     virtual FigureRect viewPixels() const;
+    // The view centre tile and the display width the world sounds place sounds by.
+    virtual SoundView soundView() const;
     virtual int mapWidth() const;
     virtual int mapHeight() const;
     virtual int groundHeight(int x, int y) const;
