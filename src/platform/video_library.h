@@ -3,8 +3,6 @@
 // The player asks whether the next frame is due (by the platform clock), decodes it, copies it
 // into a 16-bit surface in 5-6-5 or 5-5-5 and moves on; its sound plays through the sound
 // library's output while the video runs. Frames are numbered from 1 to frameCount.
-//
-// Interim: until the decoder is built, nothing opens and nothing is encoded.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
