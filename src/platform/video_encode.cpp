@@ -72,29 +72,29 @@ public:
         }
     }
 
-    bool run(const VideoEncodeSpec& spec, std::vector<uint8_t>& out) {
+    bool run(const VideoEncodeSpec& input, std::vector<uint8_t>& out) {
         sink_.out = &out;
-        if (!openContainer() || !openVideo(spec)) return false;
-        if (!spec.sound.empty() && !openAudio(spec)) return false;
+        if (!openContainer() || !openVideo(input)) return false;
+        if (!input.sound.empty() && !openAudio(input)) return false;
         if (avformat_write_header(format_, nullptr) < 0) return false;
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
         if (!packet_ || !frame_) return false;
 
         // The sound is handed over in pieces of one picture's length, interleaved with the frames.
-        const size_t perFrame = std::max<size_t>(1, static_cast<size_t>(spec.soundRate / spec.framesPerSecond));
+        const size_t perFrame = std::max<size_t>(1, static_cast<size_t>(input.soundRate / input.framesPerSecond));
         size_t soundPos = 0;
-        for (size_t i = 0; i < spec.frames.size(); ++i) {
-            if (!encodePicture(spec, spec.frames[i].rgb, static_cast<int64_t>(i))) return false;
-            if (audio_ && soundPos < spec.sound.size()) {
-                const size_t n = std::min(perFrame, spec.sound.size() - soundPos);
-                if (!encodeSound(spec.sound.data() + soundPos, n, static_cast<int64_t>(soundPos))) return false;
+        for (size_t i = 0; i < input.frames.size(); ++i) {
+            if (!encodePicture(input, input.frames[i].rgb, static_cast<int64_t>(i))) return false;
+            if (audio_ && soundPos < input.sound.size()) {
+                const size_t n = std::min(perFrame, input.sound.size() - soundPos);
+                if (!encodeSound(input.sound.data() + soundPos, n, static_cast<int64_t>(soundPos))) return false;
                 soundPos += n;
             }
         }
-        while (audio_ && soundPos < spec.sound.size()) {
-            const size_t n = std::min(perFrame, spec.sound.size() - soundPos);
-            if (!encodeSound(spec.sound.data() + soundPos, n, static_cast<int64_t>(soundPos))) return false;
+        while (audio_ && soundPos < input.sound.size()) {
+            const size_t n = std::min(perFrame, input.sound.size() - soundPos);
+            if (!encodeSound(input.sound.data() + soundPos, n, static_cast<int64_t>(soundPos))) return false;
             soundPos += n;
         }
         if (!drain(video_, videoStream_, nullptr)) return false;
@@ -122,17 +122,17 @@ private:
         return true;
     }
 
-    bool openVideo(const VideoEncodeSpec& spec) {
+    bool openVideo(const VideoEncodeSpec& input) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_ZMBV);
         if (!codec) return false;
         AVStream* stream = avformat_new_stream(format_, nullptr);
         video_ = avcodec_alloc_context3(codec);
         if (!stream || !video_) return false;
-        video_->width = spec.width;
-        video_->height = spec.height;
+        video_->width = input.width;
+        video_->height = input.height;
         video_->pix_fmt = AV_PIX_FMT_BGR0;
-        video_->time_base = AVRational{1, spec.framesPerSecond};
-        video_->framerate = AVRational{spec.framesPerSecond, 1};
+        video_->time_base = AVRational{1, input.framesPerSecond};
+        video_->framerate = AVRational{input.framesPerSecond, 1};
         video_->gop_size = kKeyInterval;
         if (format_->oformat->flags & AVFMT_GLOBALHEADER) video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(video_, codec, nullptr) < 0) return false;
@@ -143,16 +143,16 @@ private:
         return true;
     }
 
-    bool openAudio(const VideoEncodeSpec& spec) {
+    bool openAudio(const VideoEncodeSpec& input) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (!codec) return false;
         AVStream* stream = avformat_new_stream(format_, nullptr);
         audio_ = avcodec_alloc_context3(codec);
         if (!stream || !audio_) return false;
         audio_->sample_fmt = AV_SAMPLE_FMT_S16;
-        audio_->sample_rate = spec.soundRate;
+        audio_->sample_rate = input.soundRate;
         av_channel_layout_default(&audio_->ch_layout, 1);
-        audio_->time_base = AVRational{1, spec.soundRate};
+        audio_->time_base = AVRational{1, input.soundRate};
         if (avcodec_open2(audio_, codec, nullptr) < 0) return false;
         if (avcodec_parameters_from_context(stream->codecpar, audio_) < 0) return false;
         stream->time_base = audio_->time_base;
@@ -160,16 +160,16 @@ private:
         return true;
     }
 
-    bool encodePicture(const VideoEncodeSpec& spec, const std::vector<uint8_t>& rgb, int64_t index) {
+    bool encodePicture(const VideoEncodeSpec& input, const std::vector<uint8_t>& rgb, int64_t index) {
         av_frame_unref(frame_);
         frame_->format = AV_PIX_FMT_BGR0;
-        frame_->width = spec.width;
-        frame_->height = spec.height;
+        frame_->width = input.width;
+        frame_->height = input.height;
         if (av_frame_get_buffer(frame_, 0) < 0) return false;
-        for (int y = 0; y < spec.height; ++y) {
-            const uint8_t* from = rgb.data() + size_t(y) * size_t(spec.width) * 3;
+        for (int y = 0; y < input.height; ++y) {
+            const uint8_t* from = rgb.data() + size_t(y) * size_t(input.width) * 3;
             uint8_t* to = frame_->data[0] + size_t(y) * size_t(frame_->linesize[0]);
-            for (int x = 0; x < spec.width; ++x, from += 3, to += 4) {
+            for (int x = 0; x < input.width; ++x, from += 3, to += 4) {
                 to[0] = from[2];
                 to[1] = from[1];
                 to[2] = from[0];
@@ -218,16 +218,16 @@ private:
 
 }  // namespace
 
-bool encodeVideo(const VideoEncodeSpec& spec, std::vector<uint8_t>& out) {
+bool encodeVideo(const VideoEncodeSpec& input, std::vector<uint8_t>& out) {
     out.clear();
-    if (spec.width <= 0 || spec.height <= 0 || spec.width > 65535 || spec.height > 65535) return false;
-    if (spec.framesPerSecond <= 0 || spec.framesPerSecond > 1000 || spec.frames.empty()) return false;
-    if (!spec.sound.empty() && (spec.soundRate < 1000 || spec.soundRate > 192000)) return false;
-    const size_t frameBytes = size_t(spec.width) * size_t(spec.height) * 3;
-    for (const VideoEncodeFrame& frame : spec.frames)
+    if (input.width <= 0 || input.height <= 0 || input.width > 65535 || input.height > 65535) return false;
+    if (input.framesPerSecond <= 0 || input.framesPerSecond > 1000 || input.frames.empty()) return false;
+    if (!input.sound.empty() && (input.soundRate < 1000 || input.soundRate > 192000)) return false;
+    const size_t frameBytes = size_t(input.width) * size_t(input.height) * 3;
+    for (const VideoEncodeFrame& frame : input.frames)
         if (frame.rgb.size() != frameBytes) return false;
     Encoder encoder;
-    if (!encoder.run(spec, out)) {
+    if (!encoder.run(input, out)) {
         out.clear();
         return false;
     }

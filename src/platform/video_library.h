@@ -61,7 +61,7 @@ struct VideoEncodeSpec {
     int soundRate = 22050;
 };
 // Writes a video image in the format openVideoFile and openVideoMemory read (lossless picture);
-// false when the spec is inconsistent or the encoder is missing.
+// false when the input is inconsistent or the encoder is missing.
 bool encodeVideo(const VideoEncodeSpec& spec, std::vector<uint8_t>& out);
 
 }  // namespace platform

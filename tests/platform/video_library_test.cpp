@@ -34,11 +34,11 @@ bool inMarker(int frame, int x, int y) {
 
 Rgb expected(int frame, int x, int y) { return inMarker(frame, x, y) ? kMarker : kColours[size_t(frame) % kColours.size()]; }
 
-platform::VideoEncodeSpec fixtureSpec(int width, int height, int frames, int fps = 10) {
-    platform::VideoEncodeSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.framesPerSecond = fps;
+platform::VideoEncodeSpec fixtureVideo(int width, int height, int frames, int fps = 10) {
+    platform::VideoEncodeSpec input;
+    input.width = width;
+    input.height = height;
+    input.framesPerSecond = fps;
     for (int k = 0; k < frames; ++k) {
         platform::VideoEncodeFrame frame;
         frame.rgb.resize(size_t(width) * size_t(height) * 3);
@@ -50,14 +50,14 @@ platform::VideoEncodeSpec fixtureSpec(int width, int height, int frames, int fps
                 p[1] = c.g;
                 p[2] = c.b;
             }
-        spec.frames.push_back(std::move(frame));
+        input.frames.push_back(std::move(frame));
     }
-    return spec;
+    return input;
 }
 
-std::vector<uint8_t> encode(const platform::VideoEncodeSpec& spec) {
+std::vector<uint8_t> encode(const platform::VideoEncodeSpec& input) {
     std::vector<uint8_t> image;
-    EXPECT_TRUE(platform::encodeVideo(spec, image));
+    EXPECT_TRUE(platform::encodeVideo(input, image));
     return image;
 }
 
@@ -99,7 +99,7 @@ protected:
 };
 
 TEST_F(VideoLibraryTest, FramesAreExactFromFileAndMemoryInBothFormats) {
-    const std::vector<uint8_t> image = encode(fixtureSpec(40, 30, 6));
+    const std::vector<uint8_t> image = encode(fixtureVideo(40, 30, 6));
     testsupport::TempFolder folder;
     testsupport::ScopedWorkingFolder working(folder.path());
     folder.write("Video/Clip.bik", std::string(image.begin(), image.end()));
@@ -118,7 +118,7 @@ TEST_F(VideoLibraryTest, FramesAreExactFromFileAndMemoryInBothFormats) {
 }
 
 TEST_F(VideoLibraryTest, FramesFallDueByTheClockAndGotoResetsTheBase) {
-    const std::vector<uint8_t> image = encode(fixtureSpec(16, 16, 5, 10));  // 100 ms a frame
+    const std::vector<uint8_t> image = encode(fixtureVideo(16, 16, 5, 10));  // 100 ms a frame
     auto video = platform::openVideoMemory(image.data(), image.size());
     ASSERT_NE(video, nullptr);
     EXPECT_FALSE(video->wait());  // frame 1 is due at once
@@ -141,7 +141,7 @@ TEST_F(VideoLibraryTest, FramesFallDueByTheClockAndGotoResetsTheBase) {
 }
 
 TEST_F(VideoLibraryTest, GoingBackToTheFirstFrameRestartsThePicture) {
-    const std::vector<uint8_t> image = encode(fixtureSpec(24, 20, 4));
+    const std::vector<uint8_t> image = encode(fixtureVideo(24, 20, 4));
     auto video = platform::openVideoMemory(image.data(), image.size());
     ASSERT_NE(video, nullptr);
     expectFrames(*video, 4, VideoPixels::kRgb565);
@@ -157,8 +157,8 @@ TEST_F(VideoLibraryTest, GoingBackToTheFirstFrameRestartsThePicture) {
 TEST_F(VideoLibraryTest, PicturesAreClippedToTheSurface) {
     constexpr int kPad = 64;
     constexpr uint16_t kSentinel = 0xa5a5;
-    const std::vector<uint8_t> large = encode(fixtureSpec(1000, 700, 1));
-    const std::vector<uint8_t> small = encode(fixtureSpec(40, 30, 1));
+    const std::vector<uint8_t> large = encode(fixtureVideo(1000, 700, 1));
+    const std::vector<uint8_t> small = encode(fixtureVideo(40, 30, 1));
     struct Case {
         const std::vector<uint8_t>* image;
         int surfaceWidth, surfaceHeight, x, y;
@@ -196,7 +196,7 @@ TEST_F(VideoLibraryTest, PicturesAreClippedToTheSurface) {
 }
 
 TEST_F(VideoLibraryTest, WhatIsNotAVideoDoesNotOpen) {
-    const std::vector<uint8_t> image = encode(fixtureSpec(16, 16, 3));
+    const std::vector<uint8_t> image = encode(fixtureVideo(16, 16, 3));
     std::vector<uint8_t> garbage(4096);
     for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<uint8_t>(i * 7 + 3);
     const std::vector<uint8_t> truncated(image.begin(), image.begin() + static_cast<long>(image.size() / 3));
@@ -213,23 +213,23 @@ TEST_F(VideoLibraryTest, WhatIsNotAVideoDoesNotOpen) {
     EXPECT_EQ(platform::openVideoFile("Video"), nullptr);  // a folder
 }
 
-TEST_F(VideoLibraryTest, EncoderRefusesInconsistentSpecs) {
-    platform::VideoEncodeSpec wrongSize = fixtureSpec(8, 8, 2);
+TEST_F(VideoLibraryTest, EncoderRefusesInconsistentInput) {
+    platform::VideoEncodeSpec wrongSize = fixtureVideo(8, 8, 2);
     wrongSize.frames[1].rgb.pop_back();
-    platform::VideoEncodeSpec noFrames = fixtureSpec(8, 8, 0);
-    platform::VideoEncodeSpec zeroRate = fixtureSpec(8, 8, 1, 0);
+    platform::VideoEncodeSpec noFrames = fixtureVideo(8, 8, 0);
+    platform::VideoEncodeSpec zeroRate = fixtureVideo(8, 8, 1, 0);
     std::vector<uint8_t> out;
-    for (const auto* spec : {&wrongSize, &noFrames, &zeroRate}) {
-        EXPECT_FALSE(platform::encodeVideo(*spec, out));
+    for (const auto* input : {&wrongSize, &noFrames, &zeroRate}) {
+        EXPECT_FALSE(platform::encodeVideo(*input, out));
         EXPECT_TRUE(out.empty());
     }
 }
 
 TEST_F(VideoLibraryTest, SoundTrackPlaysOnASampleFromTheFirstFrame) {
-    platform::VideoEncodeSpec spec = fixtureSpec(16, 16, 4);
-    spec.soundRate = 22050;
-    for (int i = 0; i < 8820; ++i) spec.sound.push_back(static_cast<int16_t>((i % 50) * 400 - 10000));
-    const std::vector<uint8_t> image = encode(spec);
+    platform::VideoEncodeSpec input = fixtureVideo(16, 16, 4);
+    input.soundRate = 22050;
+    for (int i = 0; i < 8820; ++i) input.sound.push_back(static_cast<int16_t>((i % 50) * 400 - 10000));
+    const std::vector<uint8_t> image = encode(input);
     testsupport::RecordingSoundLibrary library;
 
     // Without an output the video is silent.
@@ -256,7 +256,7 @@ TEST_F(VideoLibraryTest, SoundTrackPlaysOnASampleFromTheFirstFrame) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(wav), 4), "RIFF");
     EXPECT_EQ(wav[22], 1);                   // channels
     EXPECT_EQ(wav[24] | wav[25] << 8, 22050);  // rate
-    for (int i : {0, 1, 49, 8819}) EXPECT_EQ(static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8), spec.sound[size_t(i)]);
+    for (int i : {0, 1, 49, 8819}) EXPECT_EQ(static_cast<int16_t>(wav[44 + 2 * i] | wav[45 + 2 * i] << 8), input.sound[size_t(i)]);
 
     video->nextFrame();
     video->doFrame();

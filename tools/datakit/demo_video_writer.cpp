@@ -48,9 +48,9 @@ struct Canvas {
 
 std::vector<int16_t> monoTone(const ToneShape& shape) { return toneSound(shape).samples; }
 
-bool writeVideo(const std::string& path, const platform::VideoEncodeSpec& spec) {
+bool writeVideo(const std::string& path, const platform::VideoEncodeSpec& input) {
     std::vector<uint8_t> image;
-    return platform::encodeVideo(spec, image) && platform::writeFileAtomically(path, image.data(), image.size());
+    return platform::encodeVideo(input, image) && platform::writeFileAtomically(path, image.data(), image.size());
 }
 
 }  // namespace
@@ -61,15 +61,15 @@ DemoRgb demoLogoColour(int frame) {
 }
 
 platform::VideoEncodeSpec demoLogoVideo() {
-    platform::VideoEncodeSpec spec;
-    spec.width = kDemoLogoWidth;
-    spec.height = kDemoLogoHeight;
-    spec.framesPerSecond = kDemoLogoFramesPerSecond;
+    platform::VideoEncodeSpec input;
+    input.width = kDemoLogoWidth;
+    input.height = kDemoLogoHeight;
+    input.framesPerSecond = kDemoLogoFramesPerSecond;
     for (int frame = 1; frame <= kDemoLogoFrames; ++frame) {
         Canvas canvas(kDemoLogoWidth, kDemoLogoHeight, demoLogoColour(frame));
         canvas.rect(kDemoLogoBadge, kDemoLogoBadgeColour);
         canvas.rect({16 + (frame - 1) * 20, kLogoStepY, kLogoStepSize, kLogoStepSize}, kLogoStepColour);
-        spec.frames.push_back({std::move(canvas.rgb)});
+        input.frames.push_back({std::move(canvas.rgb)});
     }
     ToneShape tone;
     tone.frequency = 660.0;
@@ -78,16 +78,16 @@ platform::VideoEncodeSpec demoLogoVideo() {
     tone.level = 0.4;
     tone.overtone = 0.3;
     tone.fadeSeconds = 0.05;
-    spec.soundRate = tone.sampleRate;
-    spec.sound = monoTone(tone);
-    return spec;
+    input.soundRate = tone.sampleRate;
+    input.sound = monoTone(tone);
+    return input;
 }
 
 platform::VideoEncodeSpec demoTalkingHeadVideo() {
-    platform::VideoEncodeSpec spec;
-    spec.width = kDemoTalkingHeadWidth;
-    spec.height = kDemoTalkingHeadHeight;
-    spec.framesPerSecond = 15;
+    platform::VideoEncodeSpec input;
+    input.width = kDemoTalkingHeadWidth;
+    input.height = kDemoTalkingHeadHeight;
+    input.framesPerSecond = 15;
     constexpr int kFrames = 15;
     for (int frame = 0; frame < kFrames; ++frame) {
         Canvas canvas(kDemoTalkingHeadWidth, kDemoTalkingHeadHeight, {28, 36, 64});
@@ -96,7 +96,7 @@ platform::VideoEncodeSpec demoTalkingHeadVideo() {
         canvas.rect({46, 34, 6, 5}, {40, 40, 48});
         const int mouth = 2 + 2 * (frame % 4 < 2 ? frame % 4 : 4 - frame % 4);
         canvas.rect({32, 60 - mouth / 2, 16, mouth}, {120, 30, 30});
-        spec.frames.push_back({std::move(canvas.rgb)});
+        input.frames.push_back({std::move(canvas.rgb)});
     }
     ToneShape murmur;
     murmur.frequency = 180.0;
@@ -105,9 +105,9 @@ platform::VideoEncodeSpec demoTalkingHeadVideo() {
     murmur.level = 0.3;
     murmur.overtone = 0.5;
     murmur.fadeSeconds = 0.05;
-    spec.soundRate = murmur.sampleRate;
-    spec.sound = monoTone(murmur);
-    return spec;
+    input.soundRate = murmur.sampleRate;
+    input.sound = monoTone(murmur);
+    return input;
 }
 
 bool writeDemoVideos(const std::string& folder) {

@@ -35,7 +35,7 @@ inline constexpr const char* kDemoTalkingHeadName = "Aldric";
 inline constexpr int kDemoTalkingHeadWidth = 80;
 inline constexpr int kDemoTalkingHeadHeight = 90;
 
-// The videos as encode specs (tests and benches use them too).
+// The videos as encoder input (tests and benches use them too).
 platform::VideoEncodeSpec demoLogoVideo();
 platform::VideoEncodeSpec demoTalkingHeadVideo();
 

@@ -1365,20 +1365,20 @@ void musicConfigSeeds(const std::string& root, bool& ok) {
 void videoImageSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "video_image_fuzz", ok);
     auto video = [](int width, int height, int frames, size_t soundSamples) {
-        platform::VideoEncodeSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.framesPerSecond = 15;
+        platform::VideoEncodeSpec input;
+        input.width = width;
+        input.height = height;
+        input.framesPerSecond = 15;
         for (int k = 0; k < frames; ++k) {
             platform::VideoEncodeFrame frame;
             frame.rgb.resize(size_t(width) * size_t(height) * 3);
             for (size_t i = 0; i < frame.rgb.size(); ++i) frame.rgb[i] = static_cast<uint8_t>(i * 13 + size_t(k) * 71);
-            spec.frames.push_back(std::move(frame));
+            input.frames.push_back(std::move(frame));
         }
-        spec.soundRate = 8000;
-        for (size_t i = 0; i < soundSamples; ++i) spec.sound.push_back(static_cast<int16_t>((i % 16) * 1000 - 8000));
+        input.soundRate = 8000;
+        for (size_t i = 0; i < soundSamples; ++i) input.sound.push_back(static_cast<int16_t>((i % 16) * 1000 - 8000));
         Bytes image;
-        return platform::encodeVideo(spec, image) ? image : Bytes{};
+        return platform::encodeVideo(input, image) ? image : Bytes{};
     };
     seeds.add("silent_8x6.avi", video(8, 6, 3, 0));
     seeds.add("sound_4x4.avi", video(4, 4, 2, 600));
