@@ -41,8 +41,9 @@ namespace {
 
 constexpr int kIoBufferSize = 32768;
 constexpr int kMaxSide = 65535;
-// 4096 x 4096: the largest picture decoded (64 MB as BGR0).
-constexpr int64_t kMaxPixels = int64_t(4096) * 4096;
+// 2048 x 2048: the largest picture decoded (16 MB as BGR0), far above any screen the game runs
+// on; a larger one would only make a hostile file expensive.
+constexpr int64_t kMaxPixels = int64_t(2048) * 2048;
 // Four hours at 15 frames a second.
 constexpr int kMaxFrames = 216000;
 constexpr int kMaxSoundSeconds = 600;

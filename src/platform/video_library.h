@@ -37,7 +37,8 @@ public:
 };
 
 // Opens a video file by its game path (resolved like every path); null when it does not open,
-// is not a video, or its picture size is 0 or above 65535 either way.
+// is not a video, or its picture size is 0 or above 65535 either way (or above 2048 x 2048
+// pixels in all, which no game video comes near).
 std::unique_ptr<VideoStream> openVideoFile(const char* path);
 // Opens a video from an image in memory, which the caller keeps until the stream is gone.
 std::unique_ptr<VideoStream> openVideoMemory(const uint8_t* image, std::size_t size);
