@@ -2,6 +2,7 @@
 // memcpy of a 640 x 480 16-bit frame, batch by batch in the same run:
 // - the demo logo (flat colours and two small squares: the usual start-up picture);
 // - a busy picture whose every pixel changes each frame (the format's worst case).
+// - the copy alone: one decoded frame turned into 5-6-5 over and over (the conversion's share).
 // The videos loop: after the last frame they go back to frame 1 (re-opening the container).
 // ratio = stepping / reference.
 #include <benchmark/benchmark.h>
@@ -54,6 +55,16 @@ struct Stepping {
     std::vector<uint16_t> surface;
 };
 
+// Only the conversion into the surface, of a frame decoded once.
+struct CopyOnly {
+    Stepping& video;
+    void frame() {
+        video.video->copyToBuffer(video.surface.data(), kWidth * 2, kWidth, kHeight, 0, 0, platform::VideoPixels::kRgb565);
+        benchmark::DoNotOptimize(video.surface.data());
+        benchmark::ClobberMemory();
+    }
+};
+
 struct FrameCopy {
     FrameCopy() : from(size_t(kWidth) * kHeight, 0x1234), to(from.size()) {}
     void frame() {
@@ -76,10 +87,23 @@ void run(benchmark::State& state, const platform::VideoEncodeSpec& input, const 
 }
 
 void BM_LogoFrame(benchmark::State& state) { run(state, datakit::demoLogoVideo(), "demo logo"); }
+void BM_CopyOnly(benchmark::State& state) {
+    Stepping video(busyVideo());
+    if (!video.video) {
+        state.SkipWithError("the video did not encode or open");
+        return;
+    }
+    video.video->doFrame();
+    CopyOnly ours{video};
+    FrameCopy reference;
+    timeFramesAgainstReference(state, ours, reference, 30, "memcpy_us", 1e6);
+    state.SetLabel("conversion into 5-6-5 only");
+}
 void BM_BusyFrame(benchmark::State& state) { run(state, busyVideo(), "every pixel changing"); }
 
 BENCHMARK(BM_LogoFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
