@@ -24,6 +24,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/mem.h>
 #include <libswresample/swresample.h>
@@ -425,7 +426,7 @@ private:
             format_ = nullptr;  // freed by the failed open
             return false;
         }
-        if (avformat_find_stream_info(format_, nullptr) < 0) return false;
+        if (!analyseStreams()) return false;
         videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex_ < 0) return false;
         audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
@@ -441,6 +442,28 @@ private:
         packet_ = av_packet_alloc();
         decodedFrame_ = av_frame_alloc();
         return packet_ && decodedFrame_;
+    }
+
+    // Fills in what the container's headers leave open by decoding a little of each stream, with
+    // every picture size the headers state checked first and the decoders held to kMaxPixels and
+    // one thread (so a hostile header cannot make the analysis decode huge pictures).
+    bool analyseStreams() {
+        const unsigned count = format_->nb_streams;
+        if (count == 0 || count > 16) return false;
+        for (unsigned i = 0; i < count; ++i) {
+            const AVCodecParameters* params = format_->streams[i]->codecpar;
+            if (params->codec_type != AVMEDIA_TYPE_VIDEO) continue;
+            if (params->width < 0 || params->height < 0 || params->width > kMaxSide || params->height > kMaxSide) return false;
+            if (int64_t(params->width) * params->height > kMaxPixels) return false;
+        }
+        std::vector<AVDictionary*> options(count, nullptr);
+        for (AVDictionary*& o : options) {
+            av_dict_set_int(&o, "max_pixels", kMaxPixels, 0);
+            av_dict_set(&o, "threads", "1", 0);
+        }
+        const int analysed = avformat_find_stream_info(format_, options.data());
+        for (AVDictionary*& o : options) av_dict_free(&o);
+        return analysed >= 0;
     }
 
     // Decodes the next picture into picture_; false at the end or when the video breaks.
