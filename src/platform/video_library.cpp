@@ -11,9 +11,9 @@
 // turned into 5-6-5 or 5-5-5 only for the part of the surface it covers, with a plain loop that
 // truncates each channel, so a lossless video gives exact pixels.
 //
-// Hostile files are bounded: the probe reads at most 1 MB, a picture has at most kMaxPixels,
-// a video at most kMaxFrames frames, a sound track at most ten minutes, and runs of damaged
-// packets end the decoding.
+// Hostile files are bounded: the probe reads at most 1 MB, FFmpeg allocates at most 64 MB at a
+// time, a picture has at most kMaxPixels, a video at most kMaxFrames frames, a sound track at
+// most ten minutes, and runs of damaged packets end the decoding.
 #include "platform/video_library.h"
 
 #include "platform/clock.h"
@@ -53,6 +53,8 @@ constexpr int kMaxBadPackets = 64;
 // Packets read for one frame before the decoding gives up on it.
 constexpr int kMaxPacketsPerFrame = 4096;
 constexpr int kDefaultFramesPerSecond = 15;
+// The largest single allocation FFmpeg may make: above a picture at kMaxPixels in any format.
+constexpr size_t kMaxAllocation = size_t(64) << 20;
 
 SoundLibrary* g_soundOutput = nullptr;
 
@@ -128,9 +130,13 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence) {
 // A container never opens another file or address for a video (playlists, references).
 int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
 
+// Quiet logs, and no single allocation of FFmpeg's above kMaxAllocation: a container's header
+// can state any chunk size, and some demuxers allocate (and clear) what it states before
+// reading it.
 void quietLibraries() {
     static const bool once = [] {
         av_log_set_level(AV_LOG_QUIET);
+        av_max_alloc(kMaxAllocation);
         return true;
     }();
     (void)once;
