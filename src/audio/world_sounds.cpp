@@ -34,7 +34,10 @@ SoundEngine* gameSoundEngine() {
     return engine;
 }
 
+NightReader nightReader = nullptr;
+
 bool nightNow() {
+    if (nightReader) return nightReader();
     const view::WorldEffects* effects = view::worldEffects();
     return effects && effects->dayNight().isNight();
 }
@@ -108,6 +111,8 @@ void stopTerrainAmbience() {
     }
     state = world::TerrainAmbience{};
 }
+
+void setNightReader(NightReader reader) { nightReader = reader; }
 
 void setTerrainSetName(const char* name) {
     std::snprintf(terrainSet, sizeof terrainSet, "%s", name ? name : "");

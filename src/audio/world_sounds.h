@@ -21,6 +21,11 @@ bool updateTerrainAmbience(bool refreshOnly);
 // Closes the playing ambience (the game's end).
 void stopTerrainAmbience();
 
+// Whether it is night for the ambience (null: the world effects' day-and-night clock; day
+// without world effects).
+using NightReader = bool (*)();
+void setNightReader(NightReader reader);
+
 // The terrain set of the loaded map, as the ambience names its file (cut to 19 characters). A
 // name that is not a bare file name counts as none: no day ambience plays.
 void setTerrainSetName(const char* name);
