@@ -260,3 +260,35 @@ TEST_F(TalkingHeadTest, ClosingForgetsThePlayerWithoutItsCallback) {
 }
 
 }  // namespace
+
+// The demo installation's ambience files, where the ambience opens them.
+#include "datakit/demo_sound_writer.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/sound_codec.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+TEST(DemoTerrainAmbience, TheDayAndNightFilesAreShortDistinctSoundsOnDisk) {
+    testsupport::TempFolder install;
+    ASSERT_TRUE(datakit::writeDemoSounds(install.path()));
+    testsupport::ScopedWorkingFolder here(install.path());
+    audio::setTerrainSetName(datakit::kDemoTerrainSetName);
+    std::vector<std::vector<int16_t>> sounds;
+    for (bool night : {false, true}) {
+        SCOPED_TRACE(night);
+        const std::string path = platform::resolvePath(audio::terrainAmbienceFile(night));
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(platform::readWholeFile(path, bytes));
+        platform::PcmSound pcm;
+        ASSERT_TRUE(platform::decodeSoundImage(bytes.data(), bytes.size(), pcm));
+        EXPECT_GT(pcm.frames(), 0u);
+        EXPECT_LT(pcm.frames(), static_cast<size_t>(platform::kSoundRate)) << "under a second";
+        sounds.push_back(pcm.samples);
+    }
+    EXPECT_NE(sounds[0], sounds[1]);
+    audio::setTerrainSetName("");
+}
+
+}  // namespace
