@@ -1,9 +1,111 @@
-// Interim talking heads.
+// The talking heads.
 #include "audio/talking_head.h"
+
+#include "audio/video_player.h"
+#include "core/app_globals.h"
+#include "gfx/display.h"
+#include "platform/files.h"
+#include "platform/paths.h"
+#include "ui/control_panel.h"
 
 namespace audio {
 
-bool playTalkingHead(const char*) { return false; }
-void closeTalkingHead() {}
+namespace {
+
+TalkingHeadHost defaultHost;
+TalkingHeadHost* currentHost = nullptr;
+
+TalkingHeadHost& host() { return currentHost ? *currentHost : defaultHost; }
+
+void forget() {
+    controlPanelVideo() = nullptr;
+    speechVideoFlag() = false;
+}
+
+}  // namespace
+
+bool TalkingHeadHost::fileExists(const std::string& gamePath) {
+    const std::string path = platform::resolvePath(gamePath);
+    return !path.empty() && platform::fileExists(path);
+}
+
+bool TalkingHeadHost::openPlayer(VideoPlayer& player, int x, int y, int repeatLimit) {
+    return player.openVideo(x, y, repeatLimit);
+}
+
+void TalkingHeadHost::closePlayer(VideoPlayer& player) { player.closeVideo(true); }
+
+void TalkingHeadHost::markPanelRegion(int region) {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelDirty(*panel, region);
+}
+
+void TalkingHeadHost::markPanelAll() {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelAllDirty(*panel);
+}
+
+void TalkingHeadHost::setPresentExclusion(int x, int y, int width, int height) {
+    if (gfx::Display* display = core::appGlobals().display) display->setPresentExclusion(x, y, width, height);
+}
+
+void TalkingHeadHost::clearPresentExclusion() {
+    if (gfx::Display* display = core::appGlobals().display) display->clearPresentExclusion();
+}
+
+int TalkingHeadHost::viewWidth() {
+    const gfx::Display* display = core::appGlobals().display;
+    return display ? display->screenWidth() : 800;
+}
+
+void setTalkingHeadHost(TalkingHeadHost* replacement) { currentHost = replacement; }
+
+void talkingHeadPosition(int viewWidth, int& x, int& y) {
+    if (viewWidth == 1024) {
+        x = 480;
+        y = 640;
+    } else {
+        x = 365;
+        y = 475;
+    }
+}
+
+bool playTalkingHead(const char* characterName) {
+    closeTalkingHead();
+    if (!characterName || !platform::isSafeFileName(characterName)) return false;
+    const std::string file = std::string("Characters\\") + characterName + ".bik";
+    TalkingHeadHost& h = host();
+    if (!h.fileExists(file)) return false;
+    VideoPlayer* player = constructVideoPlayer(file.c_str(), kTalkingHeadVideoFlags, nullptr);
+    if (!player) return false;
+    player->setEndCallback(talkingHeadEnded);
+    int x = 0;
+    int y = 0;
+    talkingHeadPosition(h.viewWidth(), x, y);
+    h.markPanelRegion(kTalkingHeadPanelRegion);
+    h.setPresentExclusion(x, y, kTalkingHeadWidth, kTalkingHeadHeight);
+    if (!h.openPlayer(*player, x, y, 1)) {
+        destroyVideoPlayer(player);
+        h.clearPresentExclusion();
+        forget();
+        return false;
+    }
+    controlPanelVideo() = player;
+    speechVideoFlag() = true;
+    h.markPanelAll();
+    return true;
+}
+
+void closeTalkingHead() {
+    VideoPlayer* player = controlPanelVideo();
+    if (!player) return;
+    forget();
+    host().closePlayer(*player);
+    host().clearPresentExclusion();
+}
+
+void talkingHeadEnded(int) {
+    forget();
+    host().clearPresentExclusion();
+    host().markPanelAll();
+}
 
 }  // namespace audio

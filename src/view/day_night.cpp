@@ -110,7 +110,7 @@ void DayNight::stepDayNightFade() {
     state_.clockRunning = 0;
     state_.fadeDirection = kFadeNone;
     state_.fadeFrameCounter = 0;
-    audio::updateTerrainAmbience(true);
+    audio::updateTerrainAmbience(false);
 }
 
 }  // namespace view

@@ -1,8 +1,9 @@
-// Interim: the default answers of the render hooks; the fog questions go to the fog map, the
-// world effects' to the running game's world effects, the overlays' and popup's to the view's own,
-// the drag box's and wall plan's to the game screen's state.
+// The default answers of the render hooks: the hero sound goes to the heartbeat, the fog
+// questions to the fog map, the world effects' to the running game's world effects, the overlays'
+// and popup's to the view's own, the drag box's and wall plan's to the game screen's state.
 #include "view/render_hooks.h"
 
+#include "audio/hero_sounds.h"
 #include "ui/screen_state.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
@@ -14,6 +15,8 @@ namespace {
 RenderHooks defaultHooks;
 RenderHooks* currentHooks = nullptr;
 }  // namespace
+
+void RenderHooks::stepHeroHealthSound() { audio::updateHeroHeartbeat(); }
 
 bool RenderHooks::fogOfWarOn() const { return fogMap() && fogMap()->fogFlagA(); }
 bool RenderHooks::hiddenMapOn() const { return fogMap() && fogMap()->fogFlagB(); }

@@ -5,10 +5,9 @@
 // the wall layout and the open popup window. The fog questions are answered by the fog map, the
 // world effects' by the running game's world effects.
 //
-// Interim: until the other parts are built, their questions go through this interface and the
-// defaults answer that none of them is shown or on: no hero sound. The view's own overlays and
-// popup slot answer theirs (view_overlays.h), the game screen's state the drag box and the wall
-// plan. Each part installs its answers when it is built.
+// The defaults give each question to the part that answers it: the hero's heartbeat the hero
+// sound, the view's own overlays and popup slot theirs (view_overlays.h), the game screen's state
+// the drag box and the wall plan. Tests install their own hooks.
 //
 // Rectangles are view pixels (x, y, width, height); a null rectangle means the whole view.
 #include <cstdint>
@@ -30,8 +29,8 @@ public:
     virtual ~RenderHooks() = default;
 
     // --- sound ----------------------------------------------------------------------------------
-    // The local hero's per-frame sound step.
-    virtual void stepHeroHealthSound() {}
+    // The local hero's per-frame sound step: its heartbeat (hero_sounds.h).
+    virtual void stepHeroHealthSound();
 
     // --- fog of war and the hidden map --------------------------------------------------------
     // The program's fog map answers (fog_map.h); without one there is no fog.

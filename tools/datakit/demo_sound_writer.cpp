@@ -185,6 +185,12 @@ platform::PcmSound demoMusicTrack(int index) {
     return out;
 }
 
+std::vector<DemoSoundFile> demoTerrainAmbiences() {
+    // Low hums, long enough to hear the loop; the night one lower and darker.
+    return {{std::string(kDemoTerrainSetName) + ".wav", tone(110, 0, 0.8, 0.4, 0, P16)},
+            {"Night.wav", tone(73, 0, 0.8, 0.6, 0, P16)}};
+}
+
 std::vector<ArchiveEntrySource> soundArchiveEntries(const std::vector<DemoSoundFile>& sounds) {
     std::vector<ArchiveEntrySource> entries;
     for (const DemoSoundFile& file : sounds) {
@@ -204,6 +210,8 @@ const std::vector<DemoSoundImage>& demoSoundImages() {
         out.push_back({kDemoSpeechArchive, archiveFileBytes(soundArchiveEntries(demoAnnouncerSounds()))});
         for (const DemoVoiceArchive& archive : demoSideVoiceArchives())
             out.push_back({archive.path, archiveFileBytes(soundArchiveEntries(archive.sounds))});
+        for (const DemoSoundFile& ambience : demoTerrainAmbiences())
+            out.push_back({std::string(kDemoTerrainFolder) + "/" + ambience.name, wavBytes(toneSound(ambience.tone))});
         const std::string config = demoSoundtrackConfig();
         out.push_back({kDemoSoundtrackFile, std::vector<uint8_t>(config.begin(), config.end())});
         for (int i = 0; i < kTrackCount; ++i) {
@@ -219,7 +227,8 @@ const std::vector<DemoSoundImage>& demoSoundImages() {
 bool writeDemoSounds(const std::string& folder) {
     const std::string root = folder + "/";
     bool ok = platform::createFolder(root + "Assets") && platform::createFolder(root + "Assets/Sides") &&
-              platform::createFolder(root + "English") && platform::createFolder(root + "Music");
+              platform::createFolder(root + "English") && platform::createFolder(root + "Music") &&
+              platform::createFolder(root + "SoundFX") && platform::createFolder(root + kDemoTerrainFolder);
     for (const DemoSoundImage& image : demoSoundImages())
         ok = ok && !image.bytes.empty() && platform::writeFileAtomically(root + image.path, image.bytes.data(), image.bytes.size());
     return ok;

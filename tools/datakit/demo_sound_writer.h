@@ -2,7 +2,8 @@
 // The demo installation's sounds: the interface and level sounds in "Assets\SoundFX.xcr", the
 // announcer's files in "English\GameSpeech.xcr", the demo units' voices in the side voice
 // archives ("Assets\Sides\" + sprite archive name without ".xcr" + "Voices" + "en" + ".xcr"),
-// and the soundtrack "Music\Valdrekon3.ini" with its MP3 tracks in the music folder. Every sound
+// the terrain ambiences "SoundFX\Terrain\" + terrain set + ".wav" and "SoundFX\Terrain\Night.wav" on
+// disk, and the soundtrack "Music\Valdrekon3.ini" with its MP3 tracks in the music folder. Every sound
 // is a short generated tone, each file its own pitch; most are 16-bit PCM, some 8-bit PCM and
 // some IMA ADPCM.
 #include <cstdint>
@@ -20,6 +21,9 @@ inline constexpr const char* kDemoSpeechArchive = "English/GameSpeech.xcr";
 inline constexpr const char* kDemoSoundtrackFile = "Music/Valdrekon3.ini";
 // The announcer's event numbers that have files: "SystemF<n>.wav" and "System<n>.wav".
 inline constexpr int kDemoAnnouncerEvents = 29;
+// The demo map's terrain set, whose day ambience is "SoundFX/Terrain/Grassland.wav".
+inline constexpr const char* kDemoTerrainSetName = "Grassland";
+inline constexpr const char* kDemoTerrainFolder = "SoundFX/Terrain";
 // The bit rate of the soundtrack's MP3 tracks.
 inline constexpr int kDemoMusicBitRate = 32000;
 
@@ -32,6 +36,8 @@ struct DemoSoundFile {
 std::vector<DemoSoundFile> demoEffectSounds();
 // The announcer's files, "SystemF0.wav" onwards, then "System0.wav" onwards.
 std::vector<DemoSoundFile> demoAnnouncerSounds();
+// The terrain ambiences by file name: the demo terrain set's and "Night.wav".
+std::vector<DemoSoundFile> demoTerrainAmbiences();
 
 struct DemoVoiceArchive {
     std::string path;  // from the installation folder, "/" separated
