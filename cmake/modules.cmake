@@ -30,7 +30,7 @@ function(valdrekon_add_modules)
   # The sound library of the platform layer plays through OpenAL Soft and decodes and encodes
   # sound files with FFmpeg.
   pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
-  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libavutil)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
   target_link_libraries(vk_platform PRIVATE PkgConfig::OPENAL PkgConfig::FFMPEG)
   list(JOIN libraries "," grouped)
   add_library(vk_game INTERFACE)

@@ -11,7 +11,7 @@ export CCACHE_NOHASHDIR=1
 # Packages the build needs on a fresh Debian 12 machine.
 BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core libsdl2-dev xvfb xauth xdotool libenet-dev
-  libopenal-dev libavformat-dev libavcodec-dev libswresample-dev)
+  libopenal-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 # Installs whichever of the named packages are missing (with sudo when not root).

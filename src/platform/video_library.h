@@ -3,8 +3,6 @@
 // The player asks whether the next frame is due (by the platform clock), decodes it, copies it
 // into a 16-bit surface in 5-6-5 or 5-5-5 and moves on; its sound plays through the sound
 // library's output while the video runs. Frames are numbered from 1 to frameCount.
-//
-// Interim: until the decoder is built, nothing opens and nothing is encoded.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -39,7 +37,8 @@ public:
 };
 
 // Opens a video file by its game path (resolved like every path); null when it does not open,
-// is not a video, or its picture size is 0 or above 65535 either way.
+// is not a video, or its picture size is 0 or above 65535 either way (or above 2048 x 2048
+// pixels in all, which no game video comes near).
 std::unique_ptr<VideoStream> openVideoFile(const char* path);
 // Opens a video from an image in memory, which the caller keeps until the stream is gone.
 std::unique_ptr<VideoStream> openVideoMemory(const uint8_t* image, std::size_t size);
@@ -63,7 +62,7 @@ struct VideoEncodeSpec {
     int soundRate = 22050;
 };
 // Writes a video image in the format openVideoFile and openVideoMemory read (lossless picture);
-// false when the spec is inconsistent or the encoder is missing.
+// false when the input is inconsistent or the encoder is missing.
 bool encodeVideo(const VideoEncodeSpec& spec, std::vector<uint8_t>& out);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_sound_writer.h"
+#include "datakit/demo_video_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
@@ -133,6 +134,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoSounds(folder);
     // The rain loop and the thunder claps.
     ok = ok && writeDemoWeatherSounds(folder);
+    // The start-up logo video and the demo character's talking head.
+    ok = ok && writeDemoVideos(folder);
     // The view overlays' sprites and the value icons.
     ok = ok && writeDemoOverlaySprites(folder);
     // The screen help picture and texts, and the tips.

@@ -43,6 +43,7 @@
 #include "platform/peer_packets.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "platform/video_library.h"
 #include "rules/type_code.h"
 #include "world/figures/animated_effect.h"
 #include "world/net_step.h"
@@ -1387,6 +1388,31 @@ void subtitleBoxSeeds(const std::string& root, bool& ok) {
     seeds.add("odd_box", seed(-3, 0, -20, 0, -1, steps, std::string(300, 'x')));
 }
 
+// The video image target: tiny videos in the encoder's format, silent and with a sound track,
+// and one whose picture changes every frame.
+void videoImageSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "video_image_fuzz", ok);
+    auto video = [](int width, int height, int frames, size_t soundSamples) {
+        platform::VideoEncodeSpec input;
+        input.width = width;
+        input.height = height;
+        input.framesPerSecond = 15;
+        for (int k = 0; k < frames; ++k) {
+            platform::VideoEncodeFrame frame;
+            frame.rgb.resize(size_t(width) * size_t(height) * 3);
+            for (size_t i = 0; i < frame.rgb.size(); ++i) frame.rgb[i] = static_cast<uint8_t>(i * 13 + size_t(k) * 71);
+            input.frames.push_back(std::move(frame));
+        }
+        input.soundRate = 8000;
+        for (size_t i = 0; i < soundSamples; ++i) input.sound.push_back(static_cast<int16_t>((i % 16) * 1000 - 8000));
+        Bytes image;
+        return platform::encodeVideo(input, image) ? image : Bytes{};
+    };
+    seeds.add("silent_8x6.avi", video(8, 6, 3, 0));
+    seeds.add("sound_4x4.avi", video(4, 4, 2, 600));
+    seeds.add("changing_16x12.avi", video(16, 12, 5, 0));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1427,6 +1453,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     soundImageSeeds(folder, ok);
     musicConfigSeeds(folder, ok);
     subtitleBoxSeeds(folder, ok);
+    videoImageSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

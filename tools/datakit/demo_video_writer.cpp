@@ -1,0 +1,120 @@
+#include "datakit/demo_video_writer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "datakit/wav_writer.h"
+#include "platform/files.h"
+
+namespace datakit {
+
+namespace {
+
+constexpr DemoRgb kLogoColours[3] = {{176, 32, 24}, {24, 120, 200}, {232, 184, 40}};
+constexpr DemoRgb kLogoStepColour = {16, 16, 16};
+constexpr int kLogoStepSize = 8;
+constexpr int kLogoStepY = 448;
+
+struct Canvas {
+    int width, height;
+    std::vector<uint8_t> rgb;
+    Canvas(int w, int h, DemoRgb fill) : width(w), height(h), rgb(size_t(w) * size_t(h) * 3) {
+        for (size_t i = 0; i < rgb.size(); i += 3) {
+            rgb[i] = fill.r;
+            rgb[i + 1] = fill.g;
+            rgb[i + 2] = fill.b;
+        }
+    }
+    void rect(DemoRect r, DemoRgb c) {
+        for (int y = std::max(0, r.y); y < std::min(height, r.y + r.height); ++y)
+            for (int x = std::max(0, r.x); x < std::min(width, r.x + r.width); ++x) {
+                uint8_t* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+                p[0] = c.r;
+                p[1] = c.g;
+                p[2] = c.b;
+            }
+    }
+    // A filled ellipse within a rectangle.
+    void ellipse(DemoRect r, DemoRgb c) {
+        const double cx = r.x + r.width / 2.0, cy = r.y + r.height / 2.0;
+        const double rx = r.width / 2.0, ry = r.height / 2.0;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0) rect({x, y, 1, 1}, c);
+            }
+    }
+};
+
+std::vector<int16_t> monoTone(const ToneShape& shape) { return toneSound(shape).samples; }
+
+bool writeVideo(const std::string& path, const platform::VideoEncodeSpec& input) {
+    std::vector<uint8_t> image;
+    return platform::encodeVideo(input, image) && platform::writeFileAtomically(path, image.data(), image.size());
+}
+
+}  // namespace
+
+DemoRgb demoLogoColour(int frame) {
+    const int third = std::clamp((frame - 1) * 3 / kDemoLogoFrames, 0, 2);
+    return kLogoColours[third];
+}
+
+platform::VideoEncodeSpec demoLogoVideo() {
+    platform::VideoEncodeSpec input;
+    input.width = kDemoLogoWidth;
+    input.height = kDemoLogoHeight;
+    input.framesPerSecond = kDemoLogoFramesPerSecond;
+    for (int frame = 1; frame <= kDemoLogoFrames; ++frame) {
+        Canvas canvas(kDemoLogoWidth, kDemoLogoHeight, demoLogoColour(frame));
+        canvas.rect(kDemoLogoBadge, kDemoLogoBadgeColour);
+        canvas.rect({16 + (frame - 1) * 20, kLogoStepY, kLogoStepSize, kLogoStepSize}, kLogoStepColour);
+        input.frames.push_back({std::move(canvas.rgb)});
+    }
+    ToneShape tone;
+    tone.frequency = 660.0;
+    tone.endFrequency = 330.0;
+    tone.seconds = double(kDemoLogoFrames) / kDemoLogoFramesPerSecond;
+    tone.level = 0.4;
+    tone.overtone = 0.3;
+    tone.fadeSeconds = 0.05;
+    input.soundRate = tone.sampleRate;
+    input.sound = monoTone(tone);
+    return input;
+}
+
+platform::VideoEncodeSpec demoTalkingHeadVideo() {
+    platform::VideoEncodeSpec input;
+    input.width = kDemoTalkingHeadWidth;
+    input.height = kDemoTalkingHeadHeight;
+    input.framesPerSecond = 15;
+    constexpr int kFrames = 15;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        Canvas canvas(kDemoTalkingHeadWidth, kDemoTalkingHeadHeight, {28, 36, 64});
+        canvas.ellipse({14, 10, 52, 70}, {224, 180, 140});
+        canvas.rect({28, 34, 6, 5}, {40, 40, 48});
+        canvas.rect({46, 34, 6, 5}, {40, 40, 48});
+        const int mouth = 2 + 2 * (frame % 4 < 2 ? frame % 4 : 4 - frame % 4);
+        canvas.rect({32, 60 - mouth / 2, 16, mouth}, {120, 30, 30});
+        input.frames.push_back({std::move(canvas.rgb)});
+    }
+    ToneShape murmur;
+    murmur.frequency = 180.0;
+    murmur.endFrequency = 140.0;
+    murmur.seconds = 1.0;
+    murmur.level = 0.3;
+    murmur.overtone = 0.5;
+    murmur.fadeSeconds = 0.05;
+    input.soundRate = murmur.sampleRate;
+    input.sound = monoTone(murmur);
+    return input;
+}
+
+bool writeDemoVideos(const std::string& folder) {
+    bool ok = platform::createFolder(folder + "/Video") && platform::createFolder(folder + "/Characters");
+    ok = ok && writeVideo(folder + "/" + kDemoLogoVideo, demoLogoVideo());
+    ok = ok && writeVideo(folder + "/Characters/" + kDemoTalkingHeadName + ".bik", demoTalkingHeadVideo());
+    return ok;
+}
+
+}  // namespace datakit
