@@ -85,6 +85,15 @@ VideoPlayer* newestModal(const VideoPlayer* leaving) {
     return nullptr;
 }
 
+// The pixels under the software cursor while a frame goes to the screen with the cursor on it.
+void makeCursorSaveUnder(gfx::Display& d) {
+    int w = 0, h = 0;
+    d.widestCursorShape(w, h);
+    if (w > 0 && h > 0 && d.backBufferSurface()) {
+        cursorSaveUnder = std::make_unique<platform::Surface>(w, h, d.backBufferSurface()->format(), w * 2, platform::SurfaceMemory::System);
+    }
+}
+
 VideoNode* newNode() { return static_cast<VideoNode*>(core::heapAlloc(sizeof(VideoNode))); }
 
 void linkNode(VideoNode* node, VideoPlayer* player) {
@@ -267,7 +276,9 @@ bool VideoPlayer::drawVideoFrame(bool toScreen) {
                 gfx::clipRect(0, 0, target->width(), target->height(), cx, cy, cw, ch);
                 platform::Surface* primary = d->primarySurface();
                 if (cw > 0 && ch > 0 && primary) {
-                    bool cursor = state.softwareCursor && cursorSaveUnder;
+                    bool cursor = state.softwareCursor = d->cursorOn();
+                    if (cursor && !cursorSaveUnder) makeCursorSaveUnder(*d);
+                    cursor = cursor && cursorSaveUnder;
                     if (cursor) cursor = d->blitCursorForVideo(1, *cursorSaveUnder) && d->blitCursorForVideo(2, *cursorSaveUnder);
                     int sx = 0, sy = 0;
                     d->backBufferToScreen(cx, cy, sx, sy);
@@ -385,14 +396,7 @@ void bindVideoToDisplay() {
     gfx::Display* d = display();
     state.softwareCursor = d && d->cursorOn();
     cursorSaveUnder.reset();
-    if (state.softwareCursor) {
-        int w = 0, h = 0;
-        d->widestCursorShape(w, h);
-        if (w > 0 && h > 0 && d->backBufferSurface()) {
-            cursorSaveUnder = std::make_unique<platform::Surface>(w, h, d->backBufferSurface()->format(), w * 2,
-                                                                  platform::SurfaceMemory::System);
-        }
-    }
+    if (state.softwareCursor) makeCursorSaveUnder(*d);
     SoundEngine* sound = core::appGlobals().sound;
     platform::setVideoSoundOutput(sound && sound->soundOn() && sound->started() ? &platform::soundLibrary() : nullptr);
 }
