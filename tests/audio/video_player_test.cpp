@@ -7,6 +7,7 @@
 #include "core/app_globals.h"
 #include "core/program_heap.h"
 #include "gfx/display_fixture.h"
+#include "gfx/images.h"
 #include "platform/messages.h"
 #include "platform/video_library.h"
 #include "support/fake_video_stream.h"
@@ -263,6 +264,44 @@ TEST_F(VideoPlayerTest, AStepMayCloseAndFreeOtherPlayers) {
     EXPECT_EQ(endCalls, (std::vector<int>{0, 0}));
     EXPECT_EQ(core::programHeapBlockCount(), blocks);
 }
+
+// A frame that goes through the back buffer reaches the screen with the software cursor over it,
+// and leaves no cursor behind in the back buffer.
+class CursorOverVideoTest : public VideoPlayerTest, public ::testing::WithParamInterface<platform::PixelFormat> {};
+
+TEST_P(CursorOverVideoTest, TheCursorStaysOnTheScreenOnly) {
+    const bool rgb555 = GetParam() == platform::PixelFormat::Rgb555;
+    audio::closeAllVideos();
+    core::appGlobals().display = nullptr;
+    harness = std::make_unique<gfxtest::DisplayHarness>();
+    datakit::CatalogueSource catalogue;
+    catalogue.graphics = {gfxtest::picture("", 32, 16, true, 0, false)};
+    catalogue.cursors = {gfxtest::twoFrameCursor(1, 16, 0)};
+    ASSERT_TRUE(harness->open(catalogue, {}, GetParam(), 0, 1));
+    const uint16_t cursorColour = gfx::buildColour(255, 255, 0, rgb555);
+    harness->paintCursorSheet(1, 16, cursorColour, cursorColour, rgb555);
+    display().setCursorShape(1);
+    display().setMousePosition(100, 100);
+    ASSERT_TRUE(display().presentFrame(true, false, true, false));
+    core::appGlobals().display = harness->display.get();
+    audio::bindVideoToDisplay();
+
+    testsupport::FakeVideo head;
+    head.width = 80;
+    head.height = 90;
+    head.colourBase = 0x0421;
+    files.videos["head.bik"] = head;
+    VideoPlayer* p = player("head.bik", audio::kTalkingHeadVideoFlags);
+    ASSERT_TRUE(p->openVideo(60, 60, 0));
+    tick(1);
+    const uint16_t frameColour = 0x0422;
+    EXPECT_EQ(harness->primaryPixel(100, 100), cursorColour);
+    EXPECT_EQ(harness->primaryPixel(130, 140), frameColour);
+    EXPECT_EQ(harness->backPixel(100, 100), frameColour);
+    EXPECT_EQ(harness->primaryPixel(150, 160), 0) << "outside the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CursorOverVideoTest, ::testing::Values(platform::PixelFormat::Rgb565, platform::PixelFormat::Rgb555));
 
 // A picture larger than the screen, centred: everything outside the surface stays as it was.
 struct PictureCase {
