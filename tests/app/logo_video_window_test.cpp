@@ -44,10 +44,10 @@ bool near(int64_t a, int64_t b) {
 // left half and another over the right.
 constexpr int kLeft[3] = {200, 40, 40}, kRight[3] = {40, 60, 220};
 bool writeLongLogo(const std::string& path) {
-    platform::VideoEncodeSpec spec;
-    spec.width = 640;
-    spec.height = 480;
-    spec.framesPerSecond = 15;
+    platform::VideoEncodeSpec input;
+    input.width = 640;
+    input.height = 480;
+    input.framesPerSecond = 15;
     platform::VideoEncodeFrame frame;
     frame.rgb.resize(640 * 480 * 3);
     for (int y = 0; y < 480; ++y) {
@@ -56,9 +56,9 @@ bool writeLongLogo(const std::string& path) {
             for (int i = 0; i < 3; ++i) frame.rgb[static_cast<size_t>((y * 640 + x) * 3 + i)] = static_cast<uint8_t>(c[i]);
         }
     }
-    spec.frames.assign(300, frame);
+    input.frames.assign(300, frame);
     std::vector<uint8_t> image;
-    if (!platform::encodeVideo(spec, image)) return false;
+    if (!platform::encodeVideo(input, image)) return false;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     return out.good();

@@ -319,12 +319,12 @@ TEST_P(LargePictureTest, IsClippedToTheSurface) {
     const uint16_t white = c.format == platform::PixelFormat::Rgb555 ? 0x7FFF : 0xFFFF;
     std::vector<uint8_t> image;
     if (c.realLibrary) {
-        platform::VideoEncodeSpec spec;
-        spec.width = 1000;
-        spec.height = 700;
-        spec.frames.resize(2);
-        for (platform::VideoEncodeFrame& f : spec.frames) f.rgb.assign(1000 * 700 * 3, 0xFF);
-        if (!platform::encodeVideo(spec, image)) GTEST_SKIP() << "no video encoder";
+        platform::VideoEncodeSpec input;
+        input.width = 1000;
+        input.height = 700;
+        input.frames.resize(2);
+        for (platform::VideoEncodeFrame& f : input.frames) f.rgb.assign(1000 * 700 * 3, 0xFF);
+        if (!platform::encodeVideo(input, image)) GTEST_SKIP() << "no video encoder";
         audio::setVideoOpener([&image](const char*, const uint8_t*, size_t) { return platform::openVideoMemory(image.data(), image.size()); });
     } else {
         testsupport::FakeVideo v;
