@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
+#include "audio/talking_head.h"
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
 #include "core/archive_manager.h"
@@ -565,11 +566,9 @@ int shutdownApplication() {
         globals.display->setPresentCallback(nullptr);
         platform::sleepMs(100);
     }
-    if (audio::VideoPlayer*& video = audio::controlPanelVideo()) {
-        video->closeVideo(false);
-        audio::destroyVideoPlayer(video);
-        video = nullptr;
-    }
+    // The talking head frees itself on its close (it is self-deleting): closed without calling
+    // back, and forgotten.
+    audio::closeTalkingHead();
     logPrintf(log, "Close video system");
     audio::closeAllVideos();
     logPrintf(log, "Kill timers");

@@ -2,10 +2,9 @@
 // The video players: each plays one video file through the platform's video library onto the
 // display. Every open player sits in one list that the main loop steps (`tickVideos`); a modal
 // player takes the window's input while it plays (`videoMessageFilter`).
-//
-// Interim: until the video player is built, no video opens, so callers take their no-video
-// path; nothing filters input.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -57,6 +56,9 @@ public:
     bool closeVideo(bool byItself);
     // False once the video has ended.
     bool stepVideo();
+    // Decodes the current frame and copies it to (x, y) of the back buffer (then onto the screen)
+    // or, toScreen, of the screen itself; false when that frame was the last one.
+    bool drawVideoFrame(bool toScreen);
 
     uint32_t flags = 0;
     bool open = false;
@@ -83,6 +85,12 @@ VideoPlayer* constructVideoPlayer(const char* fileName, uint32_t flags, const ch
 // Closes it when open (without calling back) and frees it.
 void destroyVideoPlayer(VideoPlayer* player);
 
+// Puts an open player into the list of open videos (newest first); false when no node can be
+// allocated. Unregistering removes it; a self-deleting player is then destroyed and freed (an
+// open one is closed instead, which unregisters and frees it).
+bool registerVideo(VideoPlayer* player);
+void unregisterVideo(VideoPlayer* player);
+
 // Binds the video system to the display and the sound output; false without a display.
 bool openVideoSystem();
 inline bool initVideoSystem() { return openVideoSystem(); }
@@ -92,6 +100,27 @@ void closeAllVideos();
 void tickVideos();
 // Offers a window message to the modal videos; true when it is used up.
 bool videoMessageFilter(uint32_t message, uintptr_t wParam, intptr_t lParam);
+
+// What the video system holds between calls (one, global).
+struct VideoSystemState {
+    bool active = false;
+    int openCount = 0;            // players in the list
+    int modalCount = 0;           // open players with kVideoModal
+    int clickSkipCount = 0;       // ... of which with kVideoClickSkip
+    int keySkipCount = 0;         // ... of which with kVideoKeySkip
+    VideoPlayer* latestModal = nullptr;
+    int16_t savedWidth = 0;       // the mode saved by an open with kVideoModeSwitch
+    int16_t savedHeight = 0;
+    bool softwareCursor = false;  // the display draws its own cursor
+};
+const VideoSystemState& videoSystem();
+// True while the player is in the list of open videos.
+bool videoListed(const VideoPlayer* player);
+
+// How players open their video streams: a file path, or (path null) an image in memory. Tests
+// install their own; an empty opener restores the platform's video library.
+using VideoOpener = std::function<std::unique_ptr<platform::VideoStream>(const char* path, const uint8_t* image, size_t size)>;
+void setVideoOpener(VideoOpener opener);
 
 // The character video of the control panel (a talking head) and its playing flag, or null.
 VideoPlayer*& controlPanelVideo();

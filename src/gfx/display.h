@@ -164,6 +164,10 @@ public:
     void drawLoadingPicture();
     void fadeScreenOut(int steps, bool showCursorAfter);
     bool cursorRefreshBetweenPresents() const { return cursorRefreshBetweenPresents_; }
+    // Off while something else (a video drawn straight onto the screen) keeps the screen.
+    void setCursorRefreshBetweenPresents(bool on) { cursorRefreshBetweenPresents_ = on; }
+    // The screen got pixels outside a present (a video frame, subtitles): the window shows them.
+    void screenFrameReady();
 
     // --- catalogue and graphic slots ----------------------------------------------------------
     bool readGraphicsCatalog(const char* fileName);

@@ -58,6 +58,10 @@ void Display::setPresentCallback(PresentCallback callback) {
     presentCallback_ = callback;
 }
 
+void Display::screenFrameReady() {
+    if (window_) window_->frameReady();
+}
+
 void Display::holdPresents(bool hold) {
     if (presentsHeld_ == hold) return;
     platform::RecursiveLock guard(displayLock_);

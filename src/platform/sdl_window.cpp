@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -427,15 +428,25 @@ bool sdlAdapter(AdapterInfo& out) {
     out.driverVersion[2] = version.patch;
     out.driverVersion[3] = 0;
     out.modes.clear();
+    // The back buffer is 16-bit whatever the desktop's depth; both formats are offered.
+    auto offer = [&out](int width, int height, int refreshRate) {
+        for (AdapterFormat format : {AdapterFormat::R5G6B5, AdapterFormat::X1R5G5B5}) {
+            const bool listed = std::any_of(out.modes.begin(), out.modes.end(), [&](const AdapterMode& m) {
+                return m.width == width && m.height == height && m.format == format;
+            });
+            if (!listed) out.modes.push_back(AdapterMode{width, height, refreshRate, format});
+        }
+    };
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0) continue;
-        // The back buffer is 16-bit whatever the desktop's depth; both formats are offered.
-        for (AdapterFormat format : {AdapterFormat::R5G6B5, AdapterFormat::X1R5G5B5}) {
-            out.modes.push_back(AdapterMode{mode.w, mode.h, mode.refresh_rate, format});
-        }
+        offer(mode.w, mode.h, mode.refresh_rate);
     }
+    // The picture is scaled into a window on the desktop, never a mode of the screen: every
+    // standard size that fits the desktop can be shown (a virtual screen lists only its own size).
+    const DesktopSize desktop = sdlDesktopSize();
+    for (const AdapterMode& size : standardModesWithin(desktop.width, desktop.height)) offer(size.width, size.height, 0);
     return true;
 }
 

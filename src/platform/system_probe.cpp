@@ -105,6 +105,15 @@ SystemProbe& systemProbe() { return *currentProbe.load(); }
 
 void setSystemProbe(SystemProbe* replacement) { currentProbe.store(replacement ? replacement : &realProbe); }
 
+std::vector<AdapterMode> standardModesWithin(int desktopWidth, int desktopHeight) {
+    static constexpr int kSizes[][2] = {{640, 480}, {800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
+    std::vector<AdapterMode> modes;
+    for (const auto& size : kSizes) {
+        if (size[0] <= desktopWidth && size[1] <= desktopHeight) modes.push_back(AdapterMode{size[0], size[1], 0, AdapterFormat::R5G6B5});
+    }
+    return modes;
+}
+
 void setAdapterQuery(AdapterQuery query) { adapterQuery.store(query); }
 
 void setProcessArguments(int argc, const char* const* argv) {

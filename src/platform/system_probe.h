@@ -60,6 +60,10 @@ void setSystemProbe(SystemProbe* replacement);  // null restores the real probe
 using AdapterQuery = bool (*)(AdapterInfo& out);
 void setAdapterQuery(AdapterQuery query);
 
+// The standard display sizes (640x480, 800x600, 1024x768, 1280x1024, 1600x1200) that fit a
+// desktop of the given size, smallest first (refresh rate 0, format 5-6-5).
+std::vector<AdapterMode> standardModesWithin(int desktopWidth, int desktopHeight);
+
 // The process command line as one string: the program's full path in quotes, then the
 // arguments separated by blanks (arguments holding blanks in quotes).
 void setProcessArguments(int argc, const char* const* argv);

@@ -2,6 +2,7 @@
 // and of other proportions, so the picture is scaled and set off by bars: the software cursor is
 // drawn where xdotool puts the pointer.
 #include "datakit/demo_set.h"
+#include "platform/files.h"
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
@@ -60,6 +61,8 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
     testsupport::TempFolder root;
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
     ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    // Without the logo video start-up goes straight to the main menu, whose pointer is looked at.
+    platform::deleteFile(root / "install/Video/Logo.bik");
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(root / "screen", kScreenWidth, kScreenHeight));
 

@@ -1,5 +1,6 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
+#include "audio/video_player.h"
 #include "core/archive_manager.h"
 #include "core/command_line.h"
 #include "core/game_clock.h"
@@ -19,6 +20,7 @@
 #include "platform/shell_folders.h"
 #include "platform/window_backend.h"
 #include "support/fake_system_probe.h"
+#include "support/fake_video_stream.h"
 #include "support/recording_sound_library.h"
 #include "support/temp_folder.h"
 
@@ -212,6 +214,70 @@ TEST_F(StartupFixture, DemoInstallStartsRunsAndShutsDownInOrder) {
     EXPECT_EQ(frontend::mainMenuOpenings(), 1);
     EXPECT_TRUE(platform::fileExists(machine.documents / "Morvanth Valdrekon III/HeroData35.xcr"));
     EXPECT_EQ(core::appGlobals().display, nullptr);
+}
+
+// The logo plays when the adapter offers 640 x 480 and Escape skips it (counted once), or start-up
+// goes straight to the main menu: without the mode, or after two skips.
+TEST_F(StartupFixture, LogoPlaysWithA640ModeAndEscapeSkipsItCountingTheSkip) {
+    struct Case {
+        bool mode640;
+        int16_t skippedBefore;
+        bool plays;
+    } cases[] = {{true, 0, true}, {true, 1, true}, {false, 0, false}, {true, 2, false}};
+    install.write("Video/Logo.bik", "a logo");
+    testsupport::FakeVideoFiles videos;
+    videos.videos["VIDEO\\Logo.bik"] = testsupport::FakeVideo{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode640) + "/" + std::to_string(c.skippedBefore));
+        machine.probe.adapterPresent = true;
+        machine.probe.adapter.modes.clear();
+        if (c.mode640) machine.probe.adapter.modes.push_back(platform::AdapterMode{640, 480, 60, platform::AdapterFormat::R5G6B5});
+        machine.probe.adapter.modes.push_back(platform::AdapterMode{800, 600, 60, platform::AdapterFormat::R5G6B5});
+        core::appGlobals() = core::AppGlobals{};
+        core::restartStartupLog();
+        core::preferences().timesSkippedThroughIntro = c.skippedBefore;
+        ASSERT_TRUE(core::saveOptions());
+        ASSERT_EQ(app::startupPhaseOne(), 0);
+        const int menus = frontend::mainMenuOpenings();
+        ASSERT_EQ(app::startupPhaseTwo(), 0);
+        const std::vector<std::string> lines = logLines();
+        const bool played = std::find(lines.begin(), lines.end(), "   Playing has started successfully") != lines.end();
+        EXPECT_EQ(played, c.plays);
+        if (c.plays) {
+            EXPECT_EQ(frontend::mainMenuOpenings(), menus);
+            gfx::Display* display = core::appGlobals().display;
+            ASSERT_NE(display, nullptr);
+            EXPECT_EQ(display->screenWidth(), 640) << "the logo's mode";
+            EXPECT_EQ(app::mainWindowProc(display->mainWindowHandle(), platform::WM_KEYDOWN, 'Q', 0), 1) << "swallowed";
+            EXPECT_EQ(frontend::mainMenuOpenings(), menus);
+            app::mainWindowProc(display->mainWindowHandle(), platform::WM_KEYDOWN, 0x1B, 0);
+            EXPECT_EQ(display->screenWidth(), 800) << "the mode comes back";
+            EXPECT_EQ(core::preferences().timesSkippedThroughIntro, c.skippedBefore + 1);
+            core::preferences().timesSkippedThroughIntro = 0;
+            ASSERT_TRUE(core::loadOptions());
+            EXPECT_EQ(core::preferences().timesSkippedThroughIntro, c.skippedBefore + 1) << "saved";
+        } else {
+            const bool skipped = std::find(lines.begin(), lines.end(), "   Skip video and go straight there") != lines.end();
+            EXPECT_TRUE(skipped);
+        }
+        EXPECT_EQ(frontend::mainMenuOpenings(), menus + 1);
+        EXPECT_EQ(audio::videoSystem().openCount, 0);
+        app::shutdownApplication();
+    }
+}
+
+// The window shows the picture scaled on the desktop: it offers every standard size that fits.
+TEST(WindowModes, StandardSizesThatFitTheDesktopAreOffered) {
+    struct Case {
+        int width, height;
+        std::vector<int> widths;
+    } cases[] = {{800, 600, {640, 800}}, {1024, 768, {640, 800, 1024}}, {1280, 800, {640, 800, 1024}},
+                 {1920, 1200, {640, 800, 1024, 1280, 1600}}, {639, 480, {}}};
+    for (const Case& c : cases) {
+        std::vector<int> widths;
+        for (const platform::AdapterMode& m : platform::standardModesWithin(c.width, c.height)) widths.push_back(m.width);
+        EXPECT_EQ(widths, c.widths) << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(StartupFixture, ExistingHeroArchiveIsKeptAndTheLogSwitchOpensANumberedLog) {

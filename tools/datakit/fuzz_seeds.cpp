@@ -1360,6 +1360,34 @@ void musicConfigSeeds(const std::string& root, bool& ok) {
                                     "\nTracks=1\nAmbient0=" + std::string(280, 'a') + "\n"));
 }
 
+void subtitleBoxSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "subtitle_box_fuzz", ok);
+    // Clock start, width, height, spacing, font, display time, interval (16 ms units), six steps.
+    const auto seed = [](int16_t width, int16_t height, int8_t spacing, uint16_t shown, int16_t interval,
+                         const std::string& steps, const std::string& text) {
+        Bytes out{0x10, 0x00};
+        for (int16_t v : {width, height}) {
+            out.push_back(static_cast<uint8_t>(v));
+            out.push_back(static_cast<uint8_t>(v >> 8));
+        }
+        out.push_back(static_cast<uint8_t>(spacing));
+        out.push_back(5);
+        for (int v : {static_cast<int>(shown), static_cast<int>(interval)}) {
+            out.push_back(static_cast<uint8_t>(v));
+            out.push_back(static_cast<uint8_t>(v >> 8));
+        }
+        out.insert(out.end(), steps.begin(), steps.end());
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    const std::string steps("\x10\x20\x40\x80\xff\x01", 6);
+    seeds.add("cut_scene", seed(480, 72, 20, 9000, 187, steps, "The river ran red that night, and the towers fell one by one."));
+    seeds.add("five_lines", seed(480, 72, 20, 3000, 187, steps, std::string(50, 'a') + " " + std::string(50, 'b') + " " +
+                                                                std::string(50, 'c') + " " + std::string(50, 'd') + " " + std::string(50, 'e')));
+    seeds.add("no_interval", seed(480, 72, 20, 100, 0, steps, "one two three four five six seven eight nine ten"));
+    seeds.add("odd_box", seed(-3, 0, -20, 0, -1, steps, std::string(300, 'x')));
+}
+
 // The video image target: tiny videos in the encoder's format, silent and with a sound track,
 // and one whose picture changes every frame.
 void videoImageSeeds(const std::string& root, bool& ok) {
@@ -1424,6 +1452,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     helpBalloonSeeds(folder, ok);
     soundImageSeeds(folder, ok);
     musicConfigSeeds(folder, ok);
+    subtitleBoxSeeds(folder, ok);
     videoImageSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
