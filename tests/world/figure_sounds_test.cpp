@@ -81,6 +81,7 @@ protected:
         core::preferences().overallVolume = 127;
         core::preferences().unitSpeech = 2;
         core::preferences().combatSounds = 1;
+        sounds.width = sounds.height = 64;
         map.initFigureMap(64);
         rig_.makeEngine(30);
         audio::setSoundSetEngine(&bank_);
@@ -293,8 +294,8 @@ TEST_F(FigureSoundTest, MovementChannelsGoToTheNearerUnitOfAKindAndToFarChannels
     far->moveFigureTo(24, 20);
     frames(1);
     EXPECT_EQ(map.sounds.movementChannels[0].figure, near);
-    near->moveFigureTo(31, 20);  // 11 away, the other 4
-    frames(1);
+    near->moveFigureTo(31, 20);  // 11 away, the other 4: one pass for the holder's new distance
+    frames(2);
     EXPECT_EQ(map.sounds.movementChannels[0].figure, far);
     EXPECT_EQ(near->sound.loopActive, 0);
     EXPECT_EQ(started(), (std::vector<std::string>{"Walk.wav"}));
@@ -323,8 +324,8 @@ TEST_F(FigureSoundTest, MovementChannelsGoToTheNearerUnitOfAKindAndToFarChannels
     EXPECT_EQ(rig_.engine->voiceVolume(flapVoice), map.sounds.distanceVolumes[14]);
 
     // Stopping: the loop ends and its voice is released.
-    requestObjectSound(near, 0, -1);
-    EXPECT_EQ(near->sound.loopCode, -1);
+    requestObjectSound(far, 0, -1);
+    EXPECT_EQ(far->sound.loopCode, -1);
     EXPECT_FALSE(map.sounds.movementChannels[0].active);
     EXPECT_EQ(voicesInUse(), 2);
 }
@@ -427,12 +428,18 @@ TEST_F(FigureSoundTest, AFireTakeoverTakesOneChannel) {
     EXPECT_EQ(rig_.engine->voiceVolume(first), map.sounds.distanceVolumes[2]);
     EXPECT_EQ(voicesInUse(), 2);
 
-    // Put out: its voice and channel go.
+    // Put out: its voice and channel go; the building that lost the channel, still burning and
+    // in range, takes the free channel with a voice of its own.
     requestObjectSound(burning[2], 0, kObjectSoundFireOut);
     frames(1);
-    EXPECT_FALSE(map.sounds.fireChannels[0].active);
-    EXPECT_FALSE(rig_.engine->voice(first).inUse);
-    EXPECT_EQ(voicesInUse(), 1);
+    EXPECT_EQ(burning[2]->sound.fireVoice, -1);
+    EXPECT_EQ(map.sounds.fireChannels[0].figure, firstHolder);
+    EXPECT_EQ(started(), (std::vector<std::string>{"Fire.wav"}));
+    EXPECT_EQ(voicesInUse(), 2);
+    for (BuildingFigure* f : burning) requestObjectSound(f, 0, kObjectSoundFireOut);
+    frames(1);
+    EXPECT_EQ(voicesInUse(), 0);
+    EXPECT_FALSE(map.sounds.fireChannels[0].active || map.sounds.fireChannels[1].active);
 }
 
 TEST_F(FigureSoundTest, TheLocalHeroChecksForItemsEveryEleventhFrameWithSoundOff) {
