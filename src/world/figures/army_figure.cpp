@@ -560,8 +560,7 @@ void ArmyFigure::startSpecialAction(int specialDirection) {
 
 void ArmyFigure::startIdleAction() {
     if (!alive() || !core::preferences().ambientAnimation) return;
-    // Whether the idle voice is heard is this machine's own matter.
-    if (figureType().hasIdleVoice && core::rollMachineDice(1, 10, 0) == 1) {
+    if (figureType().hasIdleVoice && core::rollDice(1, 10, 0) == 1) {
         const FigureRect view = figureServices().viewTiles();
         if (seen || figureServices().isTileVisible(view.x + view.width / 2, view.y + view.height / 2))
             requestSound(kSoundIdleVoice, 1);
