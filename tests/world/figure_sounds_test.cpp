@@ -268,6 +268,18 @@ TEST_F(FigureSoundTest, ABuildingUnderConstructionAnswersWithTheBuildSound) {
     }
 }
 
+TEST_F(FigureSoundTest, AttackAndMissileSoundsPlayInReachWithCombatSoundsOn) {
+    ArmyFigure* a = army(newUnit(0, 0), 30, 20);
+    ArmyFigure* far = army(newUnit(0, 0), 45, 20);
+    playAttackSound(*a, 2, 1);
+    playAttackSound(*far, 2, 1);
+    playMissileSound(4, 30, 20);
+    EXPECT_EQ(started(), (std::vector<std::string>{"Attack21.wav", "Missile4.wav"}));
+    core::preferences().combatSounds = 0;
+    playAttackSound(*a, 2, 1);
+    EXPECT_TRUE(started().empty());
+}
+
 TEST_F(FigureSoundTest, NoSoundOutsideAGameOrWithTheSwitchOff) {
     ArmyFigure* a = army(newUnit(0, 0), 20, 20);
     frames(91);
