@@ -17,6 +17,7 @@
 #include "view/game_view.h"
 #include "view/render_hooks.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/figure_sounds.h"
 
 namespace view {
 namespace {
@@ -280,7 +281,10 @@ bool GameView::renderFrame(int x, int y, int width, int height) {
         if (effects) hooks.restoreMessageLineBackgrounds(*this);
         if (left_ != previousLeft_ || top_ != previousTop_) scrolled = scrollViewImage();
         world::FigureMap* figures = world::figureMap();
-        if (worldLoaded_ && figures) figures->updateFigures();
+        if (worldLoaded_ && figures) {
+            figures->updateFigures();
+            world::updateFigureSounds();
+        }
         if (hooks.countdownShown(*this)) hooks.tickCountdown(*this);
 
         // A box that went away or changed: last frame's edges are drawn over.

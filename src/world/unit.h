@@ -76,6 +76,8 @@ public:
     PackedTile currentTile() const override { return packTile(tileX(), tileY()); }
     int attackRange() const override { return stats.range; }
     bool isCreatureType() const override { return isCreature(); }
+    // The path finder's movement sound requests go to the figure.
+    void requestObjectSound(int event, int value) override;
     bool computerControlled() const override;
     bool blocksFor(int side) const override;
 

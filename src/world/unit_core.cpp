@@ -126,6 +126,10 @@ void Unit::release() {
     if (moverOf(*this) == this) setMoverOf(*this, nullptr);
 }
 
+void Unit::requestObjectSound(int event, int value) {
+    if (body_) body_->requestSound(event, value);
+}
+
 void Unit::attachFigure(UnitFigure* body) {
     body_ = body;
     if (!body_) return;

@@ -10,6 +10,7 @@
 #include "rules/side_hero_record.h"
 #include "rules/special_skills.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_sounds.h"
 #include "world/game_services.h"
 #include "world/object_pool.h"
 #include "world/unit.h"
@@ -144,6 +145,12 @@ void Unit::shoot(int shotKind) {
     }
 
     if (body_) body_->requestSound(kSoundAttack, 1);
+    if (figure) {
+        // The blow's sound: classes up to 2 vary by what is struck, the own class by its code.
+        const int soundClass = attackSoundIndex();
+        const int variant = soundClass <= 2 ? attackSoundKind() : soundClass == 14 ? 1 : 0;
+        playAttackSound(*figure, soundClass, variant);
+    }
     engage(target);
     if (!target || !strikesAround(*this)) return;
     MovementGrid& grid = world().grid();

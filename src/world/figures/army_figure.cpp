@@ -14,6 +14,7 @@
 #include "world/feature.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/figure_sounds.h"
 #include "world/figures/floating_text.h"
 #include "world/figures/health_marker.h"
 #include "world/game_object.h"
@@ -106,6 +107,18 @@ int UnitLink::maxHitPoints() const { return unit_.maxHitPoints(1); }
 bool UnitLink::dead() const { return unit_.isDead(); }
 bool UnitLink::isInside() const { return unit_.inside != 0; }
 bool UnitLink::isHero() const { return unit_.isHero(); }
+int UnitLink::soundType() const {
+    if (unit_.isHero()) return rules::typeTables().armyCount + unit_.side;
+    return unit_.armyType() ? unit_.typeIndex : -1;
+}
+int UnitLink::responseLevel() const {
+    const rules::ArmyType* type = unit_.armyType();
+    return type ? std::clamp<int>(type->voiceSet, 1, 4) : 1;
+}
+int UnitLink::movementSoundKind() const {
+    const rules::ArmyType* type = unit_.armyType();
+    return type ? type->soundKind : -1;
+}
 bool UnitLink::flies() const { return (unit_.kindFlags & 0x300000u) != 0; }
 bool UnitLink::climbsEasily() const { return (unit_.kindFlags & 0x2u) != 0; }
 int UnitLink::statusIconFrame() const {
@@ -616,6 +629,7 @@ void ArmyFigure::turnInPlaceTwice(int sign) {
 void ArmyFigure::startDying(int dyingDirection) {
     if (!unit_) return;
     requestSound(-1, 0);  // pending sounds are dropped
+    if (figureType().deathKind >= 0) playDeathSound(figureType().deathKind, tileX, tileY);
     unit_->endInvisibility();
     FigureServices& services = figureServices();
     state = 3;
@@ -1171,5 +1185,11 @@ void ArmyFigure::restoreArmyFigure(const ArmyFigureRecord& saved) {
         frame = 0;
     }
 }
+
+}  // namespace world
+
+namespace world {
+
+void ArmyFigure::updateSound() { updateArmyFigureSound(*this); }
 
 }  // namespace world

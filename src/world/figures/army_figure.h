@@ -128,6 +128,13 @@ public:
     virtual void attackStarting() {}
     // The blow of an attack step; false when the unit has no attack target.
     virtual bool attackBlow(ArmyBlow& /*blow*/) { return false; }
+    // What the sounds read: the voice bank's type (the army type, or the army type count plus the
+    // side for a hero; -1 none), the level class 1-4 of the response variants, the movement sound
+    // kind (-1 none) and a hero's own voice set name (null: none).
+    virtual int soundType() const { return -1; }
+    virtual int responseLevel() const { return 1; }
+    virtual int movementSoundKind() const { return -1; }
+    virtual const char* voiceName() const { return nullptr; }
 };
 
 // One entry of the step list.
@@ -198,6 +205,9 @@ public:
     void clearFootprint() override;
     void attackStarting() override;
     void writeStats(platform::ByteWriter& out) const override;
+    int soundType() const override;
+    int responseLevel() const override;
+    int movementSoundKind() const override;
 
 private:
     Unit& unit_;
@@ -235,6 +245,7 @@ public:
     void writeScenarioRecord(platform::ByteWriter& out) const override;
     void invalidate() override;
     void startDeath() override { startDying(-1); }
+    void updateSound() override;
     void updateScreenBounds() override;
     int depth() override;
     void resetAnimation() override;

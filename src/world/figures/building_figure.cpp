@@ -1,3 +1,4 @@
+#include "world/figures/figure_sounds.h"
 #include "world/figures/building_figure.h"
 
 #include <algorithm>
@@ -576,5 +577,11 @@ void BuildingFigure::draw(const FigureRect* clip) {
     call.frame = frame;
     services.drawSprite(call);
 }
+
+}  // namespace world
+
+namespace world {
+
+void BuildingFigure::updateSound() { updateBuildingFigureSound(*this); }
 
 }  // namespace world

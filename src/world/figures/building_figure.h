@@ -56,6 +56,7 @@ public:
     int offsetYForDirection(int direction) const override;
     bool hitTest(int x, int y) const override;
     void startDeath() override;
+    void updateSound() override;
     // "SDSB", a "SBFR" for each flame from the first while they are present, then the building's
     // own chunks.
     bool save(platform::ByteWriter& out) const override;

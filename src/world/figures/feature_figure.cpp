@@ -1,3 +1,4 @@
+#include "world/figures/figure_sounds.h"
 #include "world/figures/feature_figure.h"
 
 #include <algorithm>
@@ -258,5 +259,11 @@ void markDenseFeatureClusters() {
         }
     }
 }
+
+}  // namespace world
+
+namespace world {
+
+void FeatureFigure::updateSound() { updateFeatureFigureSound(*this); }
 
 }  // namespace world

@@ -35,6 +35,7 @@ public:
     bool tick(int32_t now) override;
     void draw(const FigureRect* clip) override;
     int depth() override;
+    void updateSound() override;
     // "FTRH": the feature of a scenario.
     void writeScenarioRecord(platform::ByteWriter& out) const override;
     // "SDSF", then the chunks of the looping child effects.

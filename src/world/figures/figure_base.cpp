@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "world/figures/figure_map.h"
+#include "world/figures/figure_sounds.h"
 #include "world/game_object.h"
 
 namespace world {
@@ -75,7 +76,7 @@ void Figure::init(rules::TypeCode newCode, int newState, int newDirection, int n
 }
 
 void Figure::releaseFigureSound() {
-    sound.voice = -1;
+    releaseFigureSounds(*this);
     if (inRow) removeFigure();
 }
 

@@ -32,14 +32,33 @@ constexpr int kTileWidth = 32;
 constexpr int kTileHeight = 24;
 constexpr int kDustParticles = 24;
 
-// The sound fields the world sounds keep in every figure.
+// The sound fields of every figure: the movement loop it asked for and the channel it follows,
+// the one-shot requests its sound operation plays, and the voices of its looping sounds.
 struct FigureSoundState {
-    uint8_t requests[4] = {};
-    int16_t soundCode = -1;
-    int32_t voice = -1;
-    int32_t channel1 = -1;
-    int32_t channel2 = -1;
-    int32_t repeatInterval = 12;
+    uint8_t loopActive = 0;     // the figure follows a movement channel
+    int16_t loopCode = -1;      // 1: moving, -1: none
+    uint8_t loopRequested = 0;
+    int32_t loopVoice = -1;     // the voice of its movement channel
+    // One-shot requests.
+    uint8_t select = 0;
+    uint8_t order = 0;
+    uint8_t ready = 0;
+    uint8_t build = 0;
+    uint8_t cantBuild = 0;
+    uint8_t conversion = 0;
+    uint8_t unitAmbient = 0;
+    uint8_t deathblow = 0;
+    uint8_t fire = 0;
+    uint8_t fireOut = 0;
+    uint8_t collapse = 0;
+    int32_t ambientVoice = -1;  // buildings and features
+    uint8_t ambientOn = 0;
+    int32_t fireVoice = -1;     // a burning building
+    int32_t frameCounter = 0;   // army figures: the pick-up check's counter
+    uint32_t nextPlay = 0;      // features with an interval: ms
+    int32_t interval = 0;
+    int8_t selectVariant = 0;   // the response variants last chosen
+    int8_t orderVariant = 0;
 };
 
 // A back-buffer pixel blended toward the dust colour for a particle's remaining lifetime.

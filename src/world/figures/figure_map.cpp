@@ -7,9 +7,11 @@
 #include "core/game_clock.h"
 #include "core/program_heap.h"
 #include "core/revision.h"
+#include "core/settings.h"
 #include "world/aura_pass.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_sounds.h"
 #include "world/figures/floating_text.h"
 #include "world/game_object.h"
 #include "world/game_services.h"
@@ -71,6 +73,10 @@ void FigureMap::initFigureMap(int rowCount) {
     drawCount_ = 0;
     itemWindowFrames = 1000;
     passCounters = {};
+    sounds.buildDistanceVolumes(core::preferences().overallVolume);
+    sounds.buildPanTable();
+    sounds.movementChannels = {};
+    sounds.fireChannels = {};
 }
 
 int FigureMap::releaseAllFigures() {
@@ -224,6 +230,19 @@ void FigureMap::finishFigure(Figure* figure) {
     deleteFigure(figure);
 }
 
+void FigureMap::checkHeroPickUps() {
+    const int local = figureServices().localSide();
+    forEachFigure([local](Figure& figure) {
+        if (figure.type != kArmyFigure) return;
+        ArmyFigure& army = static_cast<ArmyFigure&>(figure);
+        const ArmyFigureUnit* unit = army.unit();
+        if (!unit || !unit->isHero() || unit->dead() || unit->unitSide() != local) return;
+        if (++army.sound.frameCounter < kPickUpCheckFrames) return;
+        army.sound.frameCounter = 0;
+        army.pickUpNearbyItem();
+    });
+}
+
 void FigureMap::updateFigures() {
     const int32_t now = core::gameTime();
     FigureServices& services = figureServices();
@@ -243,6 +262,8 @@ void FigureMap::updateFigures() {
         updateAuraPass(*world);
         runPendingWaits(*world);
     }
+
+    if (services.playMode()) checkHeroPickUps();
 
     passCounters.hundredFrames = (passCounters.hundredFrames + 1) % 100;
     if (passCounters.hundredFrames == 0) tickEffectsInRows(now);

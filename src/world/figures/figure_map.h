@@ -73,6 +73,19 @@ public:
     Figure* lastFigureInRow(int row) const;
     Figure* activeHead() const { return activeHead_; }
     int figureRowCount() const { return rowCount_; }
+    // Runs f on every figure of every row, in row order (the next figure is taken first).
+    template <typename F>
+    void forEachFigure(F f) {
+        for (int row = 0; row < rowCount_; ++row) {
+            for (Figure* figure = rowHead_[row]; figure;) {
+                Figure* next = figure->rowNext;
+                f(*figure);
+                figure = next;
+            }
+        }
+    }
+    // Every 11th frame of each local living hero: the pick-up of an item it stands by.
+    void checkHeroPickUps();
     Figure* figureAtTile(int x, int y) const;
 
     // Per frame.

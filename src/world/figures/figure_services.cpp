@@ -20,6 +20,7 @@
 #include "world/figures/figure.h"
 #include "world/game_object.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/figure_sounds.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
 
@@ -113,6 +114,16 @@ void FigureServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t
 }
 
 void FigureServices::addResources(int player, const int16_t amounts[4]) { rules::addResources(player, amounts); }
+
+void FigureServices::requestObjectSound(Figure* figure, int on, int event) {
+    world::requestObjectSound(figure, on, event);
+}
+
+void FigureServices::playWorldSound(int sound, int tileX, int tileY) { playMissileSound(sound, tileX, tileY); }
+
+void FigureServices::playBuildingSound(const Figure& building, int category, int sound) {
+    playFigureBankSound(building, category, sound, 0, 30);
+}
 
 void FigureServices::playSoundFile(const char* fileName, int volume) { audio::playSoundFile(fileName, volume); }
 

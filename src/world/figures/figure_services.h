@@ -8,9 +8,9 @@
 // effects and ground lights are made by the map view's effect spawners (view/effect_spawners.h);
 // commands are sent through the active session and run here. Tests install their own services
 // and record the calls.
+// Sounds go to the figures' sounds (world/figures/figure_sounds.h).
 //
-// Interim: until the figures' sounds and the interface's popups are built, the defaults play no
-// figure or world sound and open no popup.
+// Interim: until the interface's popups are built, the defaults open no popup.
 #include <cstdint>
 
 #include "rules/effect_params.h"
@@ -142,15 +142,14 @@ public:
 
     // --- the local player's resources, sounds and the item window ---
     virtual void addResources(int player, const int16_t amounts[4]);
-    // Interim: the figures' per-frame sound handler is not built yet; a sound event queued on a
-    // figure (on/off, event code; -1 cancels the pending one) plays nothing by default.
-    virtual void requestObjectSound(Figure* /*figure*/, int /*on*/, int /*event*/) {}
+    // A sound asked of a figure (non-zero on is on; the codes of figure_sounds.h); by default the
+    // figures' sounds take it.
+    virtual void requestObjectSound(Figure* figure, int on, int event);
     virtual void playSoundFile(const char* fileName, int volume);
-    // Interim: the world sounds of the sound bank are not played yet. Sound n of the world-sound
-    // category at a tile (panned by its column, by its distance from the view); a building's sound
-    // of a category (its lightning is sound 5 of category 7).
-    virtual void playWorldSound(int /*sound*/, int /*tileX*/, int /*tileY*/) {}
-    virtual void playBuildingSound(const Figure& /*building*/, int /*category*/, int /*sound*/) {}
+    // A missile's impact sound n at a tile (panned by its column, by its distance from the view);
+    // a building's sound of a voice-bank kind (its lightning is sound 5 of kind 7).
+    virtual void playWorldSound(int sound, int tileX, int tileY);
+    virtual void playBuildingSound(const Figure& building, int category, int sound);
     // Interim: the interface's popups are not built yet. The kind of the open popup (-1 none),
     // closing it, the item window (popup kind 4) for an item, and the command card's rebuild.
     virtual int openPopupKind() const { return -1; }
