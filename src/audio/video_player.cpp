@@ -131,7 +131,7 @@ VideoPlayer::VideoPlayer(const char* name, uint32_t playerFlags, const char*) : 
 }
 
 VideoPlayer::~VideoPlayer() {
-    bink.reset();
+    stream.reset();
     core::freeObject(preloaded);
     preloaded = nullptr;
 }
@@ -160,13 +160,13 @@ bool VideoPlayer::openVideo(int atX, int atY, int repeats) {
         }
     }
 
-    bink = preloaded ? openStream(nullptr, preloaded, preloadedSize) : openStream(fileName, nullptr, 0);
+    stream = preloaded ? openStream(nullptr, preloaded, preloadedSize) : openStream(fileName, nullptr, 0);
     // A picture the 16-bit fields cannot hold is refused like a file that does not open.
-    if (bink && (bink->width() <= 0 || bink->height() <= 0 || bink->width() > std::numeric_limits<int16_t>::max() ||
-                 bink->height() > std::numeric_limits<int16_t>::max() || bink->frameCount() <= 0)) {
-        bink.reset();
+    if (stream && (stream->width() <= 0 || stream->height() <= 0 || stream->width() > std::numeric_limits<int16_t>::max() ||
+                 stream->height() > std::numeric_limits<int16_t>::max() || stream->frameCount() <= 0)) {
+        stream.reset();
     }
-    if (!bink) {
+    if (!stream) {
         core::freeObject(node);
         errorCode = kVideoOpenFailed;
         if (flags & kVideoModeSwitch) {
@@ -176,8 +176,8 @@ bool VideoPlayer::openVideo(int atX, int atY, int repeats) {
         }
         return false;
     }
-    width = static_cast<int16_t>(bink->width());
-    height = static_cast<int16_t>(bink->height());
+    width = static_cast<int16_t>(stream->width());
+    height = static_cast<int16_t>(stream->height());
     if (x < 0) x = static_cast<int16_t>((d->screenWidth() - width) / 2);
     if (y < 0) y = static_cast<int16_t>((d->screenHeight() - height) / 2);
 
@@ -211,7 +211,7 @@ bool VideoPlayer::openVideo(int atX, int atY, int repeats) {
 bool VideoPlayer::closeVideo(bool byItself) {
     if (!state.active || !open || !ready) return false;
     open = false;
-    bink.reset();
+    stream.reset();
     endSubtitle();
     gfx::Display* d = display();
     if (d) {
@@ -240,11 +240,11 @@ bool VideoPlayer::closeVideo(bool byItself) {
 }
 
 bool VideoPlayer::stepVideo() {
-    if (!state.active || !open || !ready || !bink) return true;
-    if (bink->wait()) return true;
+    if (!state.active || !open || !ready || !stream) return true;
+    if (stream->wait()) return true;
     if (drawVideoFrame((flags & kVideoToScreen) != 0)) return true;
     if (repeatLimit == -1 || playCount < repeatLimit) {
-        bink->gotoFrame(restartFrame);
+        stream->gotoFrame(restartFrame);
         ++playCount;
         return true;
     }
@@ -257,7 +257,7 @@ bool VideoPlayer::stepVideo() {
 }
 
 bool VideoPlayer::drawVideoFrame(bool toScreen) {
-    bink->doFrame();
+    stream->doFrame();
     gfx::Display* d = display();
     platform::Surface* target = d ? (toScreen ? d->primarySurface() : d->backBufferSurface()) : nullptr;
     if (d && target) {
@@ -267,7 +267,7 @@ bool VideoPlayer::drawVideoFrame(bool toScreen) {
         if (lockSurface(*target, bits, pitch)) {
             const platform::VideoPixels pixels =
                 target->format() == platform::PixelFormat::Rgb555 ? platform::VideoPixels::kRgb555 : platform::VideoPixels::kRgb565;
-            bink->copyToBuffer(bits, pitch, target->width(), target->height(), x, y, pixels);
+            stream->copyToBuffer(bits, pitch, target->width(), target->height(), x, y, pixels);
             target->unlock();
             if (!toScreen) {
                 // The picture's part inside the back buffer goes on to the screen, with the
@@ -295,8 +295,8 @@ bool VideoPlayer::drawVideoFrame(bool toScreen) {
             d->screenFrameReady();
         }
     }
-    if (bink->frameNumber() >= bink->frameCount()) return false;
-    bink->nextFrame();
+    if (stream->frameNumber() >= stream->frameCount()) return false;
+    stream->nextFrame();
     return true;
 }
 

@@ -74,7 +74,7 @@ public:
     int16_t width = 0;
     int16_t height = 0;
     char fileName[260] = {};
-    std::unique_ptr<platform::VideoStream> bink;
+    std::unique_ptr<platform::VideoStream> stream;
     uint8_t* preloaded = nullptr;
     uint32_t preloadedSize = 0;
     VideoEndCallback endCallback = nullptr;

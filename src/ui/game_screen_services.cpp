@@ -8,6 +8,9 @@
 #include "ui/control_panel.h"
 #include "ui/control_panel_input.h"
 #include "ui/unit_card_actions.h"
+#include "core/settings.h"
+#include "world/figures/figure_map.h"
+#include "world/figures/figure_sounds.h"
 #include "world/object_registry.h"
 #include "world/world_state.h"
 #include "world/unit_services.h"
@@ -21,6 +24,12 @@ GameScreenServices* installed = nullptr;
 void GameScreenServices::sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
     world::unitServices().sendCommand(code, payload, length, true);
 }
+
+void GameScreenServices::buildDistanceVolumes() {
+    if (world::FigureMap* map = world::figureMap()) map->sounds.buildDistanceVolumes(core::preferences().overallVolume);
+}
+
+void GameScreenServices::refreshFigureSounds() { world::updateFigureSounds(); }
 
 void GameScreenServices::refreshControlPanel() {
     if (ControlPanel* panel = controlPanel()) updateControlPanel(*panel);

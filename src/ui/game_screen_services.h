@@ -67,9 +67,9 @@ public:
     virtual void ensureSectorGraph() {}
     virtual void resourceTick() {}
     virtual void refreshGridOccupants() {}
-    virtual void buildDistanceVolumes() {}
+    virtual void buildDistanceVolumes();
     // The figures' sounds recomputed after the volume changed (pause).
-    virtual void refreshFigureSounds() {}
+    virtual void refreshFigureSounds();
 
     // The game's pause byte (a network player paused the game): the game tick runs nothing.
     virtual bool gamePaused() const { return false; }

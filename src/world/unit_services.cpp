@@ -2,6 +2,7 @@
 // session of the running program.
 #include "world/unit_services.h"
 
+#include "audio/announcer.h"
 #include "audio/world_sounds.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
@@ -95,7 +96,9 @@ void UnitServices::particleBurst(const Unit&, int, int) {}
 void UnitServices::noteDamageFromSide(int, int, int) {}
 void UnitServices::reactToAttack(Unit&, GameObject*) {}
 bool UnitServices::tileInView(int, int, bool) { return true; }
-void UnitServices::announce(int, int, int) {}
+void UnitServices::announce(int event, int x, int y) {
+    if (audio::announce(event)) net::playServices().flashMinimap(x, y, false);
+}
 void UnitServices::showHitPointChange(const Unit&, int) {}
 void UnitServices::sendCriticalEffect(uint16_t code, Unit& target, int value, Unit& attacker) {
     const std::vector<uint8_t> payload = packCriticalEffect(code, target, value, attacker);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -301,7 +302,10 @@ TEST_P(CursorOverVideoTest, TheCursorStaysOnTheScreenOnly) {
     EXPECT_EQ(harness->primaryPixel(150, 160), 0) << "outside the picture";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CursorOverVideoTest, ::testing::Values(platform::PixelFormat::Rgb565, platform::PixelFormat::Rgb555));
+INSTANTIATE_TEST_SUITE_P(Formats, CursorOverVideoTest, ::testing::Values(platform::PixelFormat::Rgb565, platform::PixelFormat::Rgb555),
+                         [](const ::testing::TestParamInfo<platform::PixelFormat>& param) {
+                             return std::string(param.param == platform::PixelFormat::Rgb565 ? "Rgb565" : "Rgb555");
+                         });
 
 // A picture larger than the screen, centred: everything outside the surface stays as it was.
 struct PictureCase {
@@ -377,6 +381,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, LargePictureTest,
                          ::testing::Values(PictureCase{platform::PixelFormat::Rgb565, 6, true, false},
                                            PictureCase{platform::PixelFormat::Rgb555, 10, false, false},
                                            PictureCase{platform::PixelFormat::Rgb565, 6, false, true},
-                                           PictureCase{platform::PixelFormat::Rgb555, 10, true, true}));
+                                           PictureCase{platform::PixelFormat::Rgb555, 10, true, true}),
+                         [](const ::testing::TestParamInfo<PictureCase>& param) {
+                             const PictureCase& c = param.param;
+                             return std::string(c.format == platform::PixelFormat::Rgb565 ? "Rgb565" : "Rgb555") +
+                                    (c.toScreen ? "Screen" : "BackBuffer") + (c.realLibrary ? "Decoder" : "Fake");
+                         });
 
 }  // namespace

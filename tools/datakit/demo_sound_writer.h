@@ -21,8 +21,8 @@ inline constexpr const char* kDemoSpeechArchive = "English/GameSpeech.xcr";
 inline constexpr const char* kDemoSoundtrackFile = "Music/Valdrekon3.ini";
 // The announcer's event numbers that have files: "SystemF<n>.wav" and "System<n>.wav".
 inline constexpr int kDemoAnnouncerEvents = 29;
-// The demo map's terrain set, whose day ambience is "SoundFX/Terrain/Grassland.wav".
-inline constexpr const char* kDemoTerrainSetName = "Grassland";
+// The random maps' grass terrain set, whose day ambience is "SoundFX/Terrain/grass.wav".
+inline constexpr const char* kDemoTerrainSetName = "grass";
 inline constexpr const char* kDemoTerrainFolder = "SoundFX/Terrain";
 // The bit rate of the soundtrack's MP3 tracks.
 inline constexpr int kDemoMusicBitRate = 32000;
