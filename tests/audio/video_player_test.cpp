@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ protected:
     void openDisplay(platform::PixelFormat format, int padding) {
         audio::closeAllVideos();
         core::appGlobals().display = nullptr;
+        // The old harness goes first: its end clears the instance lock folder the new one sets.
+        harness.reset();
         harness = std::make_unique<gfxtest::DisplayHarness>();
         ASSERT_TRUE(harness->open(datakit::CatalogueSource{}, {}, format, padding, 1));
         core::appGlobals().display = harness->display.get();
@@ -314,6 +317,11 @@ struct PictureCase {
     bool toScreen;
     bool realLibrary;
 };
+// Test names carry the printed case, which must not show the padding bytes.
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << (c.format == platform::PixelFormat::Rgb565 ? "565" : "555") << " padding " << c.padding
+         << (c.toScreen ? " screen" : " back buffer") << (c.realLibrary ? " decoder" : " fake");
+}
 
 class LargePictureTest : public VideoPlayerTest, public ::testing::WithParamInterface<PictureCase> {};
 
