@@ -277,6 +277,7 @@ TEST_P(CursorOverVideoTest, TheCursorStaysOnTheScreenOnly) {
     const bool rgb555 = GetParam() == platform::PixelFormat::Rgb555;
     audio::closeAllVideos();
     core::appGlobals().display = nullptr;
+    harness.reset();
     harness = std::make_unique<gfxtest::DisplayHarness>();
     datakit::CatalogueSource catalogue;
     catalogue.graphics = {gfxtest::picture("", 32, 16, true, 0, false)};
