@@ -17,6 +17,7 @@
 #include "platform/video_library.h"
 
 #include "platform/clock.h"
+#include "platform/media_io.h"
 #include "platform/paths.h"
 #include "platform/sound_library.h"
 
@@ -40,6 +41,12 @@ namespace platform {
 
 namespace {
 
+using media::ByteSource;
+using media::FileSource;
+using media::MemorySource;
+using media::readPacket;
+using media::seekPacket;
+
 constexpr int kIoBufferSize = 32768;
 constexpr int kMaxSide = 65535;
 // 2048 x 2048: the largest picture decoded (16 MB as BGR0), far above any screen the game runs
@@ -57,75 +64,6 @@ constexpr int kDefaultFramesPerSecond = 15;
 constexpr size_t kMaxAllocation = size_t(64) << 20;
 
 SoundLibrary* g_soundOutput = nullptr;
-
-// Where the container's bytes come from: an image in memory or a file on disk.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    virtual int read(uint8_t* to, int size) = 0;
-    virtual int64_t seek(int64_t offset, int whence) = 0;
-    virtual int64_t size() const = 0;
-};
-
-class MemorySource final : public ByteSource {
-public:
-    MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-    int read(uint8_t* to, int size) override {
-        if (size <= 0 || pos_ >= size_) return AVERROR_EOF;
-        const size_t n = std::min(static_cast<size_t>(size), size_ - pos_);
-        std::memcpy(to, data_ + pos_, n);
-        pos_ += n;
-        return static_cast<int>(n);
-    }
-    int64_t seek(int64_t offset, int whence) override {
-        int64_t base = 0;
-        if (whence == SEEK_CUR) base = static_cast<int64_t>(pos_);
-        else if (whence == SEEK_END) base = static_cast<int64_t>(size_);
-        else if (whence != SEEK_SET) return -1;
-        const int64_t to = base + offset;
-        if (to < 0 || to > static_cast<int64_t>(size_)) return -1;
-        pos_ = static_cast<size_t>(to);
-        return to;
-    }
-    int64_t size() const override { return static_cast<int64_t>(size_); }
-
-private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
-};
-
-class FileSource final : public ByteSource {
-public:
-    explicit FileSource(std::FILE* file) : file_(file) {
-        if (std::fseek(file_, 0, SEEK_END) == 0) size_ = std::ftell(file_);
-        std::fseek(file_, 0, SEEK_SET);
-    }
-    ~FileSource() override { std::fclose(file_); }
-    int read(uint8_t* to, int size) override {
-        if (size <= 0) return AVERROR_EOF;
-        const size_t n = std::fread(to, 1, static_cast<size_t>(size), file_);
-        return n == 0 ? AVERROR_EOF : static_cast<int>(n);
-    }
-    int64_t seek(int64_t offset, int whence) override {
-        if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-        if (std::fseek(file_, static_cast<long>(offset), whence) != 0) return -1;
-        return std::ftell(file_);
-    }
-    int64_t size() const override { return size_; }
-
-private:
-    std::FILE* file_;
-    int64_t size_ = -1;
-};
-
-int readPacket(void* opaque, uint8_t* buffer, int size) { return static_cast<ByteSource*>(opaque)->read(buffer, size); }
-
-int64_t seekPacket(void* opaque, int64_t offset, int whence) {
-    auto* source = static_cast<ByteSource*>(opaque);
-    if (whence & AVSEEK_SIZE) return source->size();
-    return source->seek(offset, whence & ~AVSEEK_FORCE);
-}
 
 // A container never opens another file or address for a video (playlists, references).
 int refuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); }
