@@ -4,6 +4,7 @@
 #include "audio/video_player.h"
 
 #include "audio/subtitle_box.h"
+#include "audio/talking_head.h"
 #include "core/app_globals.h"
 #include "core/program_heap.h"
 #include "gfx/display_fixture.h"
@@ -396,5 +397,48 @@ INSTANTIATE_TEST_SUITE_P(Formats, LargePictureTest,
                              return std::string(c.format == platform::PixelFormat::Rgb565 ? "Rgb565" : "Rgb555") +
                                     (c.toScreen ? "Screen" : "BackBuffer") + (c.realLibrary ? "Decoder" : "Fake");
                          });
+
+// A talking head over the real player: it plays in the panel until its end or until shut-down
+// closes it, and either way the self-deleting player is freed once and the panel's state clears.
+class TalkingHeadPlayerTest : public VideoPlayerTest {
+protected:
+    struct Host : audio::TalkingHeadHost {
+        bool fileExists(const std::string&) override { return true; }
+        void markPanelRegion(int) override {}
+        void markPanelAll() override {}
+    } host;
+    void SetUp() override {
+        VideoPlayerTest::SetUp();
+        audio::setTalkingHeadHost(&host);
+        testsupport::FakeVideo head;
+        head.width = audio::kTalkingHeadWidth;
+        head.height = audio::kTalkingHeadHeight;
+        files.videos["Characters\\Aldric.bik"] = head;
+    }
+    void TearDown() override {
+        audio::closeTalkingHead();
+        audio::setTalkingHeadHost(nullptr);
+        VideoPlayerTest::TearDown();
+    }
+};
+
+TEST_F(TalkingHeadPlayerTest, PlaysInThePanelAndClearsItsStateAtTheEndOrAtShutDown) {
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown);
+        ASSERT_TRUE(audio::playTalkingHead("Aldric"));
+        VideoPlayer* head = audio::controlPanelVideo();
+        ASSERT_NE(head, nullptr);
+        EXPECT_TRUE(audio::speechVideoFlag());
+        EXPECT_EQ(head->x, 365);
+        EXPECT_EQ(head->y, 475);
+        tick(1);
+        EXPECT_EQ(harness->backPixel(365, 475), 0x1001) << "frame 1 in the panel";
+        if (shutDown) audio::closeTalkingHead();
+        else tick(6);  // three frames, shown twice (repeat limit 1)
+        EXPECT_EQ(audio::controlPanelVideo(), nullptr);
+        EXPECT_FALSE(audio::speechVideoFlag());
+        EXPECT_EQ(files.videos["Characters\\Aldric.bik"].streamsAlive, 0);
+    }
+}
 
 }  // namespace
