@@ -85,8 +85,9 @@ void setSubtitleText(const char* text) {
     int held = 0;
     for (int i = 0; i < kSubtitleLines; ++i) {
         if (!wrapped[i][0]) continue;
-        std::strncpy(box.lines[held], wrapped[i], kSubtitleLineLength - 1);
-        box.lines[held][kSubtitleLineLength - 1] = '\0';
+        const size_t length = strnlen(wrapped[i], kSubtitleLineLength - 1);
+        std::memcpy(box.lines[held], wrapped[i], length);
+        box.lines[held][length] = '\0';
         ++held;
     }
     box.linesHeld = static_cast<int16_t>(held);

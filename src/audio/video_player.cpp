@@ -115,8 +115,9 @@ void freePlayer(VideoPlayer* player) {
 VideoPlayer::VideoPlayer(const char* name, uint32_t playerFlags, const char*) : flags(playerFlags), ready(true) {
     openVideoSystem();
     if (name) {
-        std::strncpy(fileName, name, sizeof fileName - 1);
-        fileName[sizeof fileName - 1] = '\0';
+        const size_t length = strnlen(name, sizeof fileName - 1);
+        std::memcpy(fileName, name, length);
+        fileName[length] = '\0';
     }
     if ((flags & kVideoPreload) && fileName[0]) {
         std::vector<unsigned char> bytes;
