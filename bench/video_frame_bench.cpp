@@ -20,8 +20,8 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 
-platform::VideoEncodeSpec busyVideo() {
-    platform::VideoEncodeSpec input;
+platform::VideoEncodeInput busyVideo() {
+    platform::VideoEncodeInput input;
     input.width = kWidth;
     input.height = kHeight;
     for (int k = 0; k < 30; ++k) {
@@ -38,7 +38,7 @@ platform::VideoEncodeSpec busyVideo() {
 }
 
 struct Stepping {
-    explicit Stepping(const platform::VideoEncodeSpec& input) : surface(size_t(kWidth) * kHeight) {
+    explicit Stepping(const platform::VideoEncodeInput& input) : surface(size_t(kWidth) * kHeight) {
         if (!platform::encodeVideo(input, image)) return;
         video = platform::openVideoMemory(image.data(), image.size());
     }
@@ -75,7 +75,7 @@ struct FrameCopy {
     std::vector<uint16_t> from, to;
 };
 
-void run(benchmark::State& state, const platform::VideoEncodeSpec& input, const char* label) {
+void run(benchmark::State& state, const platform::VideoEncodeInput& input, const char* label) {
     Stepping ours(input);
     if (!ours.video) {
         state.SkipWithError("the video did not encode or open");

@@ -72,7 +72,7 @@ public:
         }
     }
 
-    bool run(const VideoEncodeSpec& input, std::vector<uint8_t>& out) {
+    bool run(const VideoEncodeInput& input, std::vector<uint8_t>& out) {
         sink_.out = &out;
         if (!openContainer() || !openVideo(input)) return false;
         if (!input.sound.empty() && !openAudio(input)) return false;
@@ -122,7 +122,7 @@ private:
         return true;
     }
 
-    bool openVideo(const VideoEncodeSpec& input) {
+    bool openVideo(const VideoEncodeInput& input) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_ZMBV);
         if (!codec) return false;
         AVStream* stream = avformat_new_stream(format_, nullptr);
@@ -143,7 +143,7 @@ private:
         return true;
     }
 
-    bool openAudio(const VideoEncodeSpec& input) {
+    bool openAudio(const VideoEncodeInput& input) {
         const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (!codec) return false;
         AVStream* stream = avformat_new_stream(format_, nullptr);
@@ -160,7 +160,7 @@ private:
         return true;
     }
 
-    bool encodePicture(const VideoEncodeSpec& input, const std::vector<uint8_t>& rgb, int64_t index) {
+    bool encodePicture(const VideoEncodeInput& input, const std::vector<uint8_t>& rgb, int64_t index) {
         av_frame_unref(frame_);
         frame_->format = AV_PIX_FMT_BGR0;
         frame_->width = input.width;
@@ -218,7 +218,7 @@ private:
 
 }  // namespace
 
-bool encodeVideo(const VideoEncodeSpec& input, std::vector<uint8_t>& out) {
+bool encodeVideo(const VideoEncodeInput& input, std::vector<uint8_t>& out) {
     out.clear();
     if (input.width <= 0 || input.height <= 0 || input.width > 65535 || input.height > 65535) return false;
     if (input.framesPerSecond <= 0 || input.framesPerSecond > 1000 || input.frames.empty()) return false;

@@ -52,7 +52,7 @@ void setVideoSoundOutput(SoundLibrary* library);
 struct VideoEncodeFrame {
     std::vector<uint8_t> rgb;
 };
-struct VideoEncodeSpec {
+struct VideoEncodeInput {
     int width = 0;
     int height = 0;
     int framesPerSecond = 15;
@@ -63,6 +63,6 @@ struct VideoEncodeSpec {
 };
 // Writes a video image in the format openVideoFile and openVideoMemory read (lossless picture);
 // false when the input is inconsistent or the encoder is missing.
-bool encodeVideo(const VideoEncodeSpec& spec, std::vector<uint8_t>& out);
+bool encodeVideo(const VideoEncodeInput& spec, std::vector<uint8_t>& out);
 
 }  // namespace platform

@@ -44,7 +44,7 @@ bool near(int64_t a, int64_t b) {
 // left half and another over the right.
 constexpr int kLeft[3] = {200, 40, 40}, kRight[3] = {40, 60, 220};
 bool writeLongLogo(const std::string& path) {
-    platform::VideoEncodeSpec input;
+    platform::VideoEncodeInput input;
     input.width = 640;
     input.height = 480;
     input.framesPerSecond = 15;

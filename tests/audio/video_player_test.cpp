@@ -333,7 +333,7 @@ TEST_P(LargePictureTest, IsClippedToTheSurface) {
     const uint16_t white = c.format == platform::PixelFormat::Rgb555 ? 0x7FFF : 0xFFFF;
     std::vector<uint8_t> image;
     if (c.realLibrary) {
-        platform::VideoEncodeSpec input;
+        platform::VideoEncodeInput input;
         input.width = 1000;
         input.height = 700;
         input.frames.resize(2);

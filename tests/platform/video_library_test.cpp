@@ -34,8 +34,8 @@ bool inMarker(int frame, int x, int y) {
 
 Rgb expected(int frame, int x, int y) { return inMarker(frame, x, y) ? kMarker : kColours[size_t(frame) % kColours.size()]; }
 
-platform::VideoEncodeSpec fixtureVideo(int width, int height, int frames, int fps = 10) {
-    platform::VideoEncodeSpec input;
+platform::VideoEncodeInput fixtureVideo(int width, int height, int frames, int fps = 10) {
+    platform::VideoEncodeInput input;
     input.width = width;
     input.height = height;
     input.framesPerSecond = fps;
@@ -55,7 +55,7 @@ platform::VideoEncodeSpec fixtureVideo(int width, int height, int frames, int fp
     return input;
 }
 
-std::vector<uint8_t> encode(const platform::VideoEncodeSpec& input) {
+std::vector<uint8_t> encode(const platform::VideoEncodeInput& input) {
     std::vector<uint8_t> image;
     EXPECT_TRUE(platform::encodeVideo(input, image));
     return image;
@@ -214,10 +214,10 @@ TEST_F(VideoLibraryTest, WhatIsNotAVideoDoesNotOpen) {
 }
 
 TEST_F(VideoLibraryTest, EncoderRefusesInconsistentInput) {
-    platform::VideoEncodeSpec wrongSize = fixtureVideo(8, 8, 2);
+    platform::VideoEncodeInput wrongSize = fixtureVideo(8, 8, 2);
     wrongSize.frames[1].rgb.pop_back();
-    platform::VideoEncodeSpec noFrames = fixtureVideo(8, 8, 0);
-    platform::VideoEncodeSpec zeroRate = fixtureVideo(8, 8, 1, 0);
+    platform::VideoEncodeInput noFrames = fixtureVideo(8, 8, 0);
+    platform::VideoEncodeInput zeroRate = fixtureVideo(8, 8, 1, 0);
     std::vector<uint8_t> out;
     for (const auto* input : {&wrongSize, &noFrames, &zeroRate}) {
         EXPECT_FALSE(platform::encodeVideo(*input, out));
@@ -226,7 +226,7 @@ TEST_F(VideoLibraryTest, EncoderRefusesInconsistentInput) {
 }
 
 TEST_F(VideoLibraryTest, SoundTrackPlaysOnASampleFromTheFirstFrame) {
-    platform::VideoEncodeSpec input = fixtureVideo(16, 16, 4);
+    platform::VideoEncodeInput input = fixtureVideo(16, 16, 4);
     input.soundRate = 22050;
     for (int i = 0; i < 8820; ++i) input.sound.push_back(static_cast<int16_t>((i % 50) * 400 - 10000));
     const std::vector<uint8_t> image = encode(input);

@@ -48,7 +48,7 @@ struct Canvas {
 
 std::vector<int16_t> monoTone(const ToneShape& shape) { return toneSound(shape).samples; }
 
-bool writeVideo(const std::string& path, const platform::VideoEncodeSpec& input) {
+bool writeVideo(const std::string& path, const platform::VideoEncodeInput& input) {
     std::vector<uint8_t> image;
     return platform::encodeVideo(input, image) && platform::writeFileAtomically(path, image.data(), image.size());
 }
@@ -60,8 +60,8 @@ DemoRgb demoLogoColour(int frame) {
     return kLogoColours[third];
 }
 
-platform::VideoEncodeSpec demoLogoVideo() {
-    platform::VideoEncodeSpec input;
+platform::VideoEncodeInput demoLogoVideo() {
+    platform::VideoEncodeInput input;
     input.width = kDemoLogoWidth;
     input.height = kDemoLogoHeight;
     input.framesPerSecond = kDemoLogoFramesPerSecond;
@@ -83,8 +83,8 @@ platform::VideoEncodeSpec demoLogoVideo() {
     return input;
 }
 
-platform::VideoEncodeSpec demoTalkingHeadVideo() {
-    platform::VideoEncodeSpec input;
+platform::VideoEncodeInput demoTalkingHeadVideo() {
+    platform::VideoEncodeInput input;
     input.width = kDemoTalkingHeadWidth;
     input.height = kDemoTalkingHeadHeight;
     input.framesPerSecond = 15;

@@ -36,8 +36,8 @@ inline constexpr int kDemoTalkingHeadWidth = 80;
 inline constexpr int kDemoTalkingHeadHeight = 90;
 
 // The videos as encoder input (tests and benches use them too).
-platform::VideoEncodeSpec demoLogoVideo();
-platform::VideoEncodeSpec demoTalkingHeadVideo();
+platform::VideoEncodeInput demoLogoVideo();
+platform::VideoEncodeInput demoTalkingHeadVideo();
 
 // Writes both videos under the installation folder; false when one cannot be encoded or written.
 bool writeDemoVideos(const std::string& folder);

@@ -1393,7 +1393,7 @@ void subtitleBoxSeeds(const std::string& root, bool& ok) {
 void videoImageSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "video_image_fuzz", ok);
     auto video = [](int width, int height, int frames, size_t soundSamples) {
-        platform::VideoEncodeSpec input;
+        platform::VideoEncodeInput input;
         input.width = width;
         input.height = height;
         input.framesPerSecond = 15;
