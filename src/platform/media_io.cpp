@@ -1,7 +1,9 @@
 #include "platform/media_io.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavformat/avio.h>
+#include <libavutil/mem.h>
 #include <libavutil/error.h>
 }
 
@@ -54,6 +56,29 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence) {
     auto* source = static_cast<ByteSource*>(opaque);
     if (whence & AVSEEK_SIZE) return source->size();
     return source->seek(offset, whence & ~AVSEEK_FORCE);
+}
+
+bool makeSourceContexts(ByteSource& source, int bufferSize, AVIOContext*& io, AVFormatContext*& format) {
+    auto* buffer = static_cast<uint8_t*>(av_malloc(static_cast<size_t>(bufferSize)));
+    if (!buffer) return false;
+    io = avio_alloc_context(buffer, bufferSize, 0, &source, readPacket, nullptr, seekPacket);
+    if (!io) {
+        av_free(buffer);
+        return false;
+    }
+    format = avformat_alloc_context();
+    if (!format) return false;
+    format->pb = io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return true;
+}
+
+void closeSourceContexts(AVIOContext*& io, AVFormatContext*& format) {
+    if (format) avformat_close_input(&format);
+    if (io) {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
 }
 
 }  // namespace platform::media

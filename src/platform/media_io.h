@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 
+struct AVFormatContext;
+struct AVIOContext;
+
 namespace platform::media {
 
 class ByteSource {
@@ -48,5 +51,12 @@ private:
 // The I/O context's callbacks; opaque is the ByteSource.
 int readPacket(void* opaque, uint8_t* buffer, int size);
 int64_t seekPacket(void* opaque, int64_t offset, int whence);
+
+// An I/O context reading the source through a buffer of bufferSize bytes, and a demuxer context
+// that reads through it (not opened yet). False when either cannot be made; what was made is left
+// in io and format for closeSourceContexts.
+bool makeSourceContexts(ByteSource& source, int bufferSize, AVIOContext*& io, AVFormatContext*& format);
+// Closes the demuxer (when open) and frees the I/O context with its buffer; both end null.
+void closeSourceContexts(AVIOContext*& io, AVFormatContext*& format);
 
 }  // namespace platform::media

@@ -27,8 +27,6 @@ namespace {
 using media::ByteSource;
 using media::FileSource;
 using media::MemorySource;
-using media::readPacket;
-using media::seekPacket;
 
 // Ten minutes: the longest sound this system decodes whole.
 constexpr size_t kMaxDecodedFrames = size_t(10) * 60 * kSoundRate;
@@ -57,17 +55,7 @@ public:
         const AVInputFormat* format = av_find_input_format(wave ? "wav" : "mp3");
         if (!format) return false;
 
-        auto* ioBuffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-        if (!ioBuffer) return false;
-        io_ = avio_alloc_context(ioBuffer, kIoBufferSize, 0, source_.get(), readPacket, nullptr, seekPacket);
-        if (!io_) {
-            av_free(ioBuffer);
-            return false;
-        }
-        format_ = avformat_alloc_context();
-        if (!format_) return false;
-        format_->pb = io_;
-        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (!media::makeSourceContexts(*source_, kIoBufferSize, io_, format_)) return false;
         format_->probesize = 65536;
         if (avformat_open_input(&format_, nullptr, format, nullptr) < 0) {
             format_ = nullptr;  // freed by the failed open
@@ -119,11 +107,7 @@ private:
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
-        if (format_) avformat_close_input(&format_);
-        if (io_) {
-            av_freep(&io_->buffer);
-            avio_context_free(&io_);
-        }
+        media::closeSourceContexts(io_, format_);
         source_.reset();
         pending_.clear();
         pendingPos_ = 0;

@@ -44,8 +44,6 @@ namespace {
 using media::ByteSource;
 using media::FileSource;
 using media::MemorySource;
-using media::readPacket;
-using media::seekPacket;
 
 constexpr int kIoBufferSize = 32768;
 constexpr int kMaxSide = 65535;
@@ -339,11 +337,7 @@ private:
         av_frame_free(&decodedFrame_);
         av_packet_free(&packet_);
         avcodec_free_context(&codec_);
-        if (format_) avformat_close_input(&format_);
-        if (io_) {
-            av_freep(&io_->buffer);
-            avio_context_free(&io_);
-        }
+        media::closeSourceContexts(io_, format_);
     }
 
     // Opens the container from the start with a fresh decoder.
@@ -351,17 +345,7 @@ private:
         closeDecoder();
         draining_ = false;
         if (source_->seek(0, SEEK_SET) != 0) return false;
-        auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-        if (!buffer) return false;
-        io_ = avio_alloc_context(buffer, kIoBufferSize, 0, source_.get(), readPacket, nullptr, seekPacket);
-        if (!io_) {
-            av_free(buffer);
-            return false;
-        }
-        format_ = avformat_alloc_context();
-        if (!format_) return false;
-        format_->pb = io_;
-        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+        if (!media::makeSourceContexts(*source_, kIoBufferSize, io_, format_)) return false;
         format_->probesize = 1 << 20;
         format_->max_analyze_duration = 5 * int64_t(AV_TIME_BASE);
         format_->max_streams = 16;
