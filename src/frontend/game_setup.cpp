@@ -1,5 +1,6 @@
-// Interim game setup values.
+// The game setup records and their codecs.
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 
 #include <cstddef>
 #include <cstring>
@@ -10,18 +11,38 @@ namespace frontend {
 
 namespace {
 GameSetupValues& state() { return gameSetupValues(); }
-int sideIndex(int side) { return side >= 0 && side <= 6 ? side : 7; }
+int sideIndex(int side) { return side >= 0 && side < kSideCount ? side : kSideCount; }
+bool validPair(int a, int b) { return a >= 0 && a < kSideCount && b >= 0 && b < kSideCount; }
 }  // namespace
 
 GameSetupValues& gameSetupValues() {
     static GameSetupValues values;
     return values;
 }
+PlayerSideTable& playerSideTable() {
+    static PlayerSideTable table;
+    return table;
+}
 GameOptions& gameOptions() { return state().options; }
-GameOptions& setupRoomGameOptions() { return state().setupRoomOptions; }
-SetupPlayerEntry& setupPlayerEntry(int side) { return state().entries[sideIndex(side)]; }
-PlayerHeader& playerHeader(int side) { return state().headers[sideIndex(side)]; }
-SideGameState& sideGameState(int side) { return state().sides[sideIndex(side)]; }
+PlayerHeader& playerHeader(int side) {
+    PlayerHeader& header = state().headers[sideIndex(side)];
+    if (sideIndex(side) == kSideCount) header = PlayerHeader{};
+    return header;
+}
+SideGameState& sideGameState(int side) {
+    SideGameState& entry = state().sides[sideIndex(side)];
+    if (sideIndex(side) == kSideCount) entry = SideGameState{};
+    return entry;
+}
+uint16_t& playerCount() { return state().playerCount; }
+bool sidesAllied(int a, int b) { return validPair(a, b) && state().alliance[a][b] != 0; }
+void setSidesAllied(int a, int b, bool allied) {
+    if (validPair(a, b)) state().alliance[a][b] = allied ? 1 : 0;
+}
+int16_t sideAggression(int a, int b) { return validPair(a, b) ? state().aggression[a][b] : 0; }
+void setSideAggression(int a, int b, int16_t value) {
+    if (validPair(a, b)) state().aggression[a][b] = value;
+}
 uint8_t& gameOverFlag() { return state().gameOver; }
 bool isComputerSlot(int side) {
     return net::validSide(side) && net::computerSideFlags()[static_cast<std::size_t>(side)] != 0;
@@ -30,39 +51,69 @@ void setComputerSlot(int side, bool computer) {
     if (net::validSide(side)) net::computerSideFlags()[static_cast<std::size_t>(side)] = computer ? 1 : 0;
 }
 int16_t& localPlayer() { return net::controlState().localSide; }
-bool heroDeleteLock() { return false; }
-uint8_t& retinueEntryFlag(int entry) {
-    static uint8_t scratch = 0;
-    if (entry < 0 || entry >= kRetinueEntries) return scratch = 0;
-    return state().localRetinue.flags[entry];
-}
-int32_t& retinueEntryValue(int entry) {
-    static int32_t scratch = 0;
-    if (entry < 0 || entry >= kRetinueEntries) return scratch = 0;
-    return state().localRetinue.values[entry];
-}
-void storePlayerRetinueFlags(int slot, const uint8_t* flags) {
-    if (slot < 0 || slot >= 8 || !flags) return;
-    std::memcpy(state().retinueRows[slot].flags, flags, kRetinueEntries);
-}
-void storePlayerRetinueValues(int slot, const int32_t* values) {
-    if (slot < 0 || slot >= 8 || !values) return;
-    std::memcpy(state().retinueRows[slot].values, values, sizeof(int32_t) * kRetinueEntries);
-}
-const RetinueRow& playerRetinueRow(int slot) {
-    static const RetinueRow none;
-    return slot >= 0 && slot < 8 ? state().retinueRows[slot] : none;
+
+void writeGameOptions(platform::ByteWriter& out, const GameOptions& o) {
+    out.i16(o.fogOfWar);
+    out.u8(o.fogOfWarLocked);
+    out.u8(o.hiddenMap);
+    out.u8(o.hiddenMapLocked);
+    out.u8(0);
+    out.u8(o.handicapping);
+    out.u8(o.handicappingLocked);
+    out.u8(0);
+    out.u8(o.quests);
+    out.u8(o.questsLocked);
+    out.zeros(3);
+    out.i16(o.victoryCondition);
+    out.zeros(2);
+    out.i16(o.buildLevel);
+    out.u8(o.buildLevelLocked);
+    out.u8(0);
+    out.i16(o.reserved22);
+    out.u8(o.reserved24);
+    out.u8(0);
+    out.i16(o.armyPoints);
+    out.u8(o.armyPointsLocked);
+    for (int i = 0; i < kOptionSwitchCount; ++i) {
+        out.u8(o.optionSwitch[i]);
+        out.u8(o.optionSwitchLocked[i]);
+    }
+    out.u8(0);
 }
 
-void removePlayer(int side) {
-    if (side < 0 || side > 6) return;
-    playerHeader(side).active = 0;
-    state().start.removed[side] = 1;
+bool readGameOptions(platform::ByteReader& in, GameOptions& options) {
+    if (in.remaining() < static_cast<size_t>(kGameOptionsBytes)) return false;
+    GameOptions o;
+    o.fogOfWar = in.i16();
+    o.fogOfWarLocked = in.u8();
+    o.hiddenMap = in.u8();
+    o.hiddenMapLocked = in.u8();
+    in.skip(1);
+    o.handicapping = in.u8();
+    o.handicappingLocked = in.u8();
+    in.skip(1);
+    o.quests = in.u8();
+    o.questsLocked = in.u8();
+    in.skip(3);
+    o.victoryCondition = in.i16();
+    in.skip(2);
+    o.buildLevel = in.i16();
+    o.buildLevelLocked = in.u8();
+    in.skip(1);
+    o.reserved22 = in.i16();
+    o.reserved24 = in.u8();
+    in.skip(1);
+    o.armyPoints = in.i16();
+    o.armyPointsLocked = in.u8();
+    for (int i = 0; i < kOptionSwitchCount; ++i) {
+        o.optionSwitch[i] = in.u8();
+        o.optionSwitchLocked[i] = in.u8();
+    }
+    in.skip(1);
+    if (!in.ok()) return false;
+    options = o;
+    return true;
 }
-void finishGameStart() { ++state().start.startsFinished; }
-bool isGameEnding() { return state().start.gameEnding != 0; }
-bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
-GameStartProgress& gameStartProgress() { return state().start; }
 
 void writePlayerHeader(platform::ByteWriter& out, const PlayerHeader& h) {
     out.u8(h.active);
@@ -157,6 +208,7 @@ void resetGameSetup() {
     state() = GameSetupValues{};
     net::controlState().localSide = 0;
     net::computerSideFlags().fill(0);
+    resetGameStartValues();
 }
 
 }  // namespace frontend

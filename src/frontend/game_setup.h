@@ -1,32 +1,28 @@
 #pragma once
-// Interim: until the game setup room and the session state are built, these hold the values that
-// set-up would fill: all zero. The computer slots and the local player are the control
-// authority's (net/control_authority.h): no computer players and the local player 0 until set.
+// The records that say who plays a game and under which options: the seven player headers (sides
+// 0-5 are players, side 6 the neutral side), the side tables beside them and the game options of
+// the game in play. They are fixed-size globals, filled by whoever starts a game (the setup room,
+// the tutorial, the campaign battle start, the editor) before the world is created, stored in
+// scenario files and saved games, and read by the rules, the computer players, the view and the
+// triggers throughout a game. The game mode itself is front_end.h's `gameMode()`.
 //
-// The game setup values the rules read: game options, the setup room's player entries, the
-// player headers of the running game.
+// Every value here lives in one store (`gameSetupValues()`): a test that runs several machines
+// in one process keeps one per machine and swaps it in. The session-slot table
+// (`playerSideTable()`) is one process-wide record beside it.
+#include <array>
 #include <cstdint>
 
 #include "platform/byte_io.h"
 
 namespace frontend {
 
-struct GameOptions {
-    int16_t gameType = 0;       // 3: no pack treasure for computer heroes; 10 (setup room copy): level 100
-    uint8_t itemPowersOff = 0;  // worn items add nothing
-    int16_t fogOfWar = 0;       // 0 off, 1 fog of war, 2 fog of war with line of sight
-    uint8_t hiddenMap = 0;      // non-zero: the hidden map is on
-};
+constexpr int kSideCount = 7;         // sides 0-5 are players, 6 is the neutral side
+constexpr int kPlayerSideCount = 6;
+constexpr int kNeutralSide = 6;
 
-struct SetupPlayerEntry {
-    int16_t race = -1;       // -1 none
-    int16_t heroLevel = 0;   // 0 or less: automatic
-    int16_t heroClass = -1;  // -1 none
-};
-
-// A side's record: who plays it and how (sides 0-5 are players, side 6 the neutral side). The
-// seven records are stored back to back (44 bytes each) in a scenario's "SIDH" chunk and in saved
-// games; `writePlayerHeader`/`readPlayerHeader` are their codec.
+// A side's record: who plays it and how. The seven records are stored back to back (44 bytes
+// each) in a scenario's "SIDH" chunk and in saved games; `writePlayerHeader`/`readPlayerHeader`
+// are their codec.
 struct PlayerHeader {
     uint8_t active = 0;          // 0: the side takes part
     int16_t race = 0;            // 2: 0-19
@@ -36,12 +32,12 @@ struct PlayerHeader {
     uint8_t teamLocked = 0;      // 10
     int16_t handicap = 0;        // 12: 0-4
     uint8_t handicapLocked = 0;  // 14
-    int16_t aiLevel = 0;      // 16: the computer-player level 0-8 (3: a side the computer took over)
-    uint8_t aiLevelLocked = 0;  // 18
+    int16_t aiLevel = 0;         // 16: the computer-player level 0-8 (3: a side the computer took over)
+    uint8_t aiLevelLocked = 0;   // 18
     int32_t startX = 0;          // 20: start tile
     int32_t startY = 0;          // 24
     uint8_t randomStart = 0;     // 28: the start is chosen when the game starts
-    int16_t resources[4] = {};   // 32
+    int16_t resources[4] = {};   // 32: the side's current stock of the four resources
     uint8_t editorSetting1 = 0;  // 40
     uint8_t editorSetting2 = 0;  // 41
     bool operator==(const PlayerHeader&) const = default;
@@ -53,6 +49,8 @@ constexpr int kSideRecordBytes = kPlayerHeaderBytes * kPlayerHeaderCount;  // 30
 constexpr int16_t kNeutralColour = 6;
 // The computer-player level a header gets when its own is above the highest level, 7.
 constexpr int16_t kDefaultAiLevel = 2;
+constexpr int16_t kComputerTakeOverType = 3;
+constexpr int kPlayerNameBytes = 20;
 
 // The 44 bytes of one record; bytes not named are zero.
 void writePlayerHeader(platform::ByteWriter& out, const PlayerHeader& header);
@@ -69,8 +67,47 @@ bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int ma
 // The seven records of the running game, 308 bytes.
 void writeSideRecords(platform::ByteWriter& out);
 
-constexpr int16_t kComputerTakeOverType = 3;
-constexpr int kPlayerNameBytes = 20;
+// The options of the game in play (and the 44-byte copy in every scenario header). Most come with
+// a lock byte: a scenario that sets it fixes the option in the setup room.
+constexpr int kOptionSwitchCount = 7;
+struct GameOptions {
+    int16_t fogOfWar = 0;            // 0: 0 off; 1 and 2 fog of war on
+    uint8_t fogOfWarLocked = 0;      // 2
+    uint8_t hiddenMap = 0;           // 3: the map starts unexplored
+    uint8_t hiddenMapLocked = 0;     // 4
+    uint8_t handicapping = 0;        // 6: the sides' handicap levels are in use
+    uint8_t handicappingLocked = 0;  // 7
+    uint8_t quests = 0;              // 9
+    uint8_t questsLocked = 0;        // 10
+    int16_t victoryCondition = 0;    // 14: 0-12
+    int16_t buildLevel = 0;          // 18: highest level built or recruited, read clamped to 0-5
+    uint8_t buildLevelLocked = 0;    // 20
+    int16_t reserved22 = 0;          // 22
+    uint8_t reserved24 = 0;          // 24: toggled by the editor's game settings
+    int16_t armyPoints = 0;          // 26: what the retinue may bring
+    uint8_t armyPointsLocked = 0;    // 28
+    uint8_t optionSwitch[kOptionSwitchCount] = {};        // 29 + 2i
+    uint8_t optionSwitchLocked[kOptionSwitchCount] = {};  // 30 + 2i
+    bool operator==(const GameOptions&) const = default;
+};
+constexpr int kGameOptionsBytes = 44;
+// Switch 6: the sides play without heroes.
+constexpr int kNoHeroesSwitch = 6;
+
+// The 44 bytes of the record; bytes not named are zero.
+void writeGameOptions(platform::ByteWriter& out, const GameOptions& options);
+// Reads 44 bytes (false when fewer are left; nothing is taken then).
+bool readGameOptions(platform::ByteReader& in, GameOptions& options);
+
+// The session-slot table: the side of each network player number (-1 none), the player number
+// that plays each side (-1 none) and this machine's player number.
+constexpr int kMaxSessionPlayers = 8;
+struct PlayerSideTable {
+    std::array<int32_t, kMaxSessionPlayers> sideOfPlayer{};
+    std::array<int32_t, kSideCount> playerOfSide{-1, -1, -1, -1, -1, -1, -1};
+    int32_t localPlayerNumber = 0;
+};
+PlayerSideTable& playerSideTable();
 
 // The score counter the view overlay shows for a side.
 struct VictoryCounter {
@@ -78,51 +115,36 @@ struct VictoryCounter {
     int16_t count = 0;
 };
 
-// Per side during a game: out of the game (lost, resigned or left), the player's name (20
-// bytes, zero-terminated when shorter) and the victory counter.
+// Per side during a game: eliminated (lost, resigned or left), the player's name (20 bytes,
+// zero-terminated when shorter) and the victory counter.
 struct SideGameState {
     uint8_t out = 0;
     char playerName[kPlayerNameBytes] = {};
     VictoryCounter victory;
 };
 
-// A player's retinue choice: eight entry bytes and eight entry values.
-constexpr int kRetinueEntries = 8;
-struct RetinueRow {
-    uint8_t flags[kRetinueEntries] = {};
-    int32_t values[kRetinueEntries] = {};
-};
-
-// What the game start has done so far (the set-up's answers until the setup room is built).
-struct GameStartProgress {
-    uint8_t setupRoomOpen = 0;      // the setup room is the open screen
-    uint8_t gameEnding = 0;         // the game is being ended
-    int32_t startsFinished = 0;     // finishGameStart calls
-    uint8_t removed[8] = {};        // sides taken out of the game by removePlayer
-};
-
-// Every value of this file, as one store: a test that runs several machines in one process keeps
-// one per machine and swaps it in.
+// Every record of this file, as one store.
 struct GameSetupValues {
     GameOptions options;
-    GameOptions setupRoomOptions;
-    SetupPlayerEntry entries[8];
-    PlayerHeader headers[8];
-    SideGameState sides[8];
+    PlayerHeader headers[kSideCount + 1];  // the last is a scratch entry for sides outside 0-6
+    SideGameState sides[kSideCount + 1];
+    uint16_t playerCount = 0;              // active player sides
+    uint8_t alliance[kSideCount][kSideCount] = {};     // [a][b]: side a counts side b as allied
+    int16_t aggression[kSideCount][kSideCount] = {};   // [a][b]: how much a's computer prefers b
     uint8_t gameOver = 0;
-    RetinueRow retinueRows[8];  // per player slot, as the start handshake delivered them
-    RetinueRow localRetinue;    // this machine's choice
-    GameStartProgress start;
 };
 GameSetupValues& gameSetupValues();
 
 GameOptions& gameOptions();
-// The game setup room's copy of the game options.
-GameOptions& setupRoomGameOptions();
 // Per side 0-6; a side outside gives a scratch entry.
-SetupPlayerEntry& setupPlayerEntry(int side);
 PlayerHeader& playerHeader(int side);
 SideGameState& sideGameState(int side);
+uint16_t& playerCount();
+// The alliance table and the side aggression table, [a][b] for sides 0-6 (outside: false, 0).
+bool sidesAllied(int a, int b);
+void setSidesAllied(int a, int b, bool allied);
+int16_t sideAggression(int a, int b);
+void setSideAggression(int a, int b, int16_t value);
 // Set once the game is decided for this machine's player (won or lost).
 uint8_t& gameOverFlag();
 // The active game's computer-side flags and local side (one store with the control authority);
@@ -130,24 +152,8 @@ uint8_t& gameOverFlag();
 bool isComputerSlot(int side);
 void setComputerSlot(int side, bool computer);
 int16_t& localPlayer();
-// While both front-end flags are set, deleting the current hero does nothing.
-bool heroDeleteLock();
-// This machine's retinue entries (0-7; others give a scratch entry), and every player's row.
-uint8_t& retinueEntryFlag(int entry);
-int32_t& retinueEntryValue(int entry);
-void storePlayerRetinueFlags(int slot, const uint8_t* flags);
-void storePlayerRetinueValues(int slot, const int32_t* values);
-const RetinueRow& playerRetinueRow(int slot);
 
-// The game start's steps that belong to the setup: take a side out of the game before play
-// (marks it inactive), start play once everybody is ready, and the two state questions.
-void removePlayer(int side);
-void finishGameStart();
-bool isGameEnding();
-bool isSetupRoomOpen();
-GameStartProgress& gameStartProgress();
-
-// Restores every value above to its start.
+// Restores every record above to its start (the game start's values too: game_setup_state.h).
 void resetGameSetup();
 
 }  // namespace frontend

@@ -1,24 +1,74 @@
 #pragma once
-// The game set-up state that the command executor reads.
+// The game start's values that the setup room, the retinue and the game lifecycle will own: the
+// setup room's per-seat hero entries and its copy of the game options, the retinue rows the
+// start handshake delivered, the progress of the game start, the world-running and launch flags.
 //
-// Interim: until the game set-up is built, these are plain values that nothing but tests sets.
-#include <array>
+// Interim: until the setup room, the retinue and the game lifecycle are built these are plain
+// values that set-up (or a test) fills; taking a side out only marks it inactive.
 #include <cstdint>
+
+#include "frontend/game_setup.h"
 
 namespace frontend {
 
-constexpr int kMaxSessionPlayers = 8;
-
-// The side (0-6) of each player index (session slot), and the local player's index.
-struct PlayerSideTable {
-    std::array<int32_t, kMaxSessionPlayers> sides{};
-    int32_t localIndex = 0;
+struct SetupPlayerEntry {
+    int16_t race = -1;       // -1 none
+    int16_t heroLevel = 0;   // 0 or less: automatic
+    int16_t heroClass = -1;  // -1 none
 };
 
-PlayerSideTable& playerSideTable();
+// A player's retinue choice: eight entry bytes and eight entry values.
+constexpr int kRetinueEntries = 8;
+struct RetinueRow {
+    uint8_t flags[kRetinueEntries] = {};
+    int32_t values[kRetinueEntries] = {};
+};
+
+// What the game start has done so far.
+struct GameStartProgress {
+    uint8_t setupRoomOpen = 0;      // the setup room is the open screen
+    uint8_t gameEnding = 0;         // the game is being ended
+    int32_t startsFinished = 0;     // finishGameStart calls
+    uint8_t removed[8] = {};        // sides taken out of the game by removePlayer
+};
+
+// Every value of this file, as one store (swapped per machine like gameSetupValues()).
+struct GameStartValues {
+    GameOptions setupRoomOptions;
+    SetupPlayerEntry entries[8];
+    RetinueRow retinueRows[8];  // per player slot, as the start handshake delivered them
+    RetinueRow localRetinue;    // this machine's choice
+    GameStartProgress start;
+};
+GameStartValues& gameStartValues();
+
+// The game setup room's copy of the game options.
+GameOptions& setupRoomGameOptions();
+// Per side 0-6; a side outside gives a scratch entry.
+SetupPlayerEntry& setupPlayerEntry(int side);
+// While both front-end flags are set, deleting the current hero does nothing.
+bool heroDeleteLock();
+// This machine's retinue entries (0-7; others give a scratch entry), and every player's row.
+uint8_t& retinueEntryFlag(int entry);
+int32_t& retinueEntryValue(int entry);
+void storePlayerRetinueFlags(int slot, const uint8_t* flags);
+void storePlayerRetinueValues(int slot, const int32_t* values);
+const RetinueRow& playerRetinueRow(int slot);
+
+// The game start's steps that belong to the setup: take a side out of the game before play
+// (marks it inactive), start play once everybody is ready, and the two state questions.
+void removePlayer(int side);
+void finishGameStart();
+bool isGameEnding();
+bool isSetupRoomOpen();
+GameStartProgress& gameStartProgress();
+
 // Set while a game's world exists (created or loaded), cleared when it ends.
 uint8_t& worldRunning();
 // The setup room's launch-requested flag, set by a launch command in a network game.
 uint8_t& launchRequested();
+
+// Every value of this file back to its start.
+void resetGameStartValues();
 
 }  // namespace frontend

@@ -38,7 +38,7 @@ int32_t sideControllerId(const NetSession& session, int32_t side) {
         return session.hostPlayerId();
     const frontend::PlayerSideTable& table = frontend::playerSideTable();
     for (int index = 0; index < session.sessionPlayerCount() && index < frontend::kMaxSessionPlayers; ++index) {
-        if (table.sides[static_cast<size_t>(index)] == side) return session.playerIdBySlot(index);
+        if (table.sideOfPlayer[static_cast<size_t>(index)] == side) return session.playerIdBySlot(index);
     }
     return session.hostPlayerId();
 }
@@ -86,7 +86,7 @@ void runPlayerLeft(const uint8_t* payload) {
     if (!session || !session->isGameLaunched()) return;
     const int32_t slot = platform::ByteReader(payload, 4).i32();
     if (slot < 0 || slot >= frontend::kMaxSessionPlayers) return;
-    const int32_t side = frontend::playerSideTable().sides[static_cast<size_t>(slot)];
+    const int32_t side = frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(slot)];
     if (side < 0 || side >= kSideCount) return;
     const ExecutorServices& services = executorServices();
     if (frontend::worldRunning()) {

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"

@@ -62,7 +62,7 @@ int16_t readS16(const uint8_t* payload, uint32_t length) { return platform::Byte
 // The session slot of this machine's player (the local index of the player table without one).
 int localPlayerIndex() {
     const NetSession* session = activeSession();
-    return session ? session->localPlayerSlot() : frontend::playerSideTable().localIndex;
+    return session ? session->localPlayerSlot() : frontend::playerSideTable().localPlayerNumber;
 }
 int sessionPlayers() {
     const NetSession* session = activeSession();
@@ -201,9 +201,9 @@ void clearLeftSides(world::ObjectRegistry& registry) {
 void removeFromPlayerTable(int index) {
     frontend::PlayerSideTable& table = frontend::playerSideTable();
     for (int i = index; i + 1 < frontend::kMaxSessionPlayers; ++i)
-        table.sides[static_cast<size_t>(i)] = table.sides[static_cast<size_t>(i + 1)];
-    table.sides[frontend::kMaxSessionPlayers - 1] = -1;
-    if (table.localIndex > index) --table.localIndex;
+        table.sideOfPlayer[static_cast<size_t>(i)] = table.sideOfPlayer[static_cast<size_t>(i + 1)];
+    table.sideOfPlayer[frontend::kMaxSessionPlayers - 1] = -1;
+    if (table.localPlayerNumber > index) --table.localPlayerNumber;
 }
 
 void abandonIfWorld(int side) {
@@ -608,7 +608,7 @@ void onPlayerDeparted(int index, const char* name) {
         return;
     }
     if (index < 0 || index >= frontend::kMaxSessionPlayers) return;
-    const int side = frontend::playerSideTable().sides[static_cast<size_t>(index)];
+    const int side = frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(index)];
     const bool running = frontend::worldRunning() != 0;
     if (index == 0 && (!running || isStartWaitDialogOpen() || frontend::isGameEnding())) {
         setStartAbandoned(true);
@@ -658,7 +658,7 @@ void applyHostChanged(int32_t playerIndex) {
     world::ObjectRegistry* registry = world::objectRegistry();
     if (!registry || playerIndex < 0 || playerIndex >= frontend::kMaxSessionPlayers) return;
     frontend::PlayerSideTable& table = frontend::playerSideTable();
-    table.sides[0] = table.sides[static_cast<size_t>(playerIndex)];
+    table.sideOfPlayer[0] = table.sideOfPlayer[static_cast<size_t>(playerIndex)];
     registry->resetHitPointStamps(kAllSidesMask);
     if (playerIndex == localPlayerIndex()) clearLeftSides(*registry);
 }

@@ -64,15 +64,15 @@ bool handshakeOver() {
 // This machine's player number: its session slot.
 int16_t localPlayerNumber() {
     const NetSession* session = activeSession();
-    return static_cast<int16_t>(session ? session->localPlayerSlot() : frontend::playerSideTable().localIndex);
+    return static_cast<int16_t>(session ? session->localPlayerSlot() : frontend::playerSideTable().localPlayerNumber);
 }
 
 // The side a human player plays from a slot, or -1 when the slot holds no player of the game or
 // a computer player.
 int humanSideOfSlot(int slot) {
     const NetSession* session = activeSession();
-    if (session ? session->playerIdBySlot(slot) == 0 : slot != frontend::playerSideTable().localIndex) return -1;
-    const int32_t side = frontend::playerSideTable().sides[index(slot)];
+    if (session ? session->playerIdBySlot(slot) == 0 : slot != frontend::playerSideTable().localPlayerNumber) return -1;
+    const int32_t side = frontend::playerSideTable().sideOfPlayer[index(slot)];
     if (!validSide(side) || side == kNeutralSide) return -1;
     if (!frontend::playerHeader(side).active || frontend::isComputerSlot(side)) return -1;
     return side;

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "frontend/hero_creation.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
@@ -83,7 +84,7 @@ int heroLevel(int side, bool campaignMode, bool hasEntry, const campaign::Battle
         level = automaticLevel(side);
     }
     if (!fromMap && core::advancedOptions().iAmTheGreatest && level <= 100) level = 100;
-    if (frontend::setupRoomGameOptions().gameType == 10) level = 100;
+    if (frontend::setupRoomGameOptions().victoryCondition == 10) level = 100;
     if (hasEntry && entry.levelBonusSwitch) level += entry.levelBonus;
     if (campaignMode) {
         const int difficulty = campaign::campaignDifficulty();
@@ -199,7 +200,7 @@ HeroRecord buildComputerHero(int side) {
     }
 
     int treasures = kPackTreasureCount[d(10) - 1];
-    if (frontend::gameOptions().gameType == 3) treasures = 0;
+    if (frontend::gameOptions().victoryCondition == 3) treasures = 0;
     int nextPack = kWornSlots;
     for (int t = 0; t < treasures; ++t) {
         const int roll = core::rollDice(2, die16(level + 2), 1);

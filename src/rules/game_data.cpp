@@ -6,6 +6,7 @@
 #include "core/xml_reader.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
+#include "frontend/loading_screen.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"

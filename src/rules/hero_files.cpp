@@ -6,6 +6,7 @@
 #include "core/revision.h"
 #include "core/user_folders.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"

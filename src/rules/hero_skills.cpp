@@ -2,6 +2,7 @@
 
 #include "campaign/battle_map.h"
 #include "core/game_text.h"
+#include "core/settings.h"
 #include "core/text_format.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
@@ -28,7 +29,7 @@ constexpr int kHeroSkillKind = 99;
 
 // The amount worn items add to a skill (slots 0-6), nothing while item powers are off.
 int wornItemSkill(const ItemSlot* equipment, int code) {
-    if (frontend::gameOptions().itemPowersOff) return 0;
+    if (core::advancedOptions().noItems) return 0;
     int sum = 0;
     for (int k = 0; k < kWornSlots; ++k) {
         const int item = equipment[k].itemIndex();

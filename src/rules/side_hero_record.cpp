@@ -1,5 +1,6 @@
 #include "rules/side_hero_record.h"
 
+#include "core/settings.h"
 #include "frontend/game_setup.h"
 #include "platform/byte_io.h"
 #include "rules/hero_skills.h"
@@ -99,7 +100,7 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
     for (int school = 0; school < schools && school < kSpellSchools; ++school) {
         r.spellSchools[school] = static_cast<int16_t>(r.spellSchools[school] + researchState().schoolBonus[side][school]);
     }
-    if (!frontend::gameOptions().itemPowersOff) {
+    if (!core::advancedOptions().noItems) {
         for (int code = 10; code < 10 + schools; ++code) {
             r.spellSchools[code - 10] = static_cast<int16_t>(r.spellSchools[code - 10] + heroSkillTotal(side, code, 0, false));
         }

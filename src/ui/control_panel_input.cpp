@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"

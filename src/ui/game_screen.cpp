@@ -546,7 +546,7 @@ void updateVictoryCounters(bool chooseShown) {
     view::GameView* v = view::gameView();
     if (!v) return;
     view::VictoryCounters& counters = v->overlays().victoryCounters();
-    const int gameType = frontend::gameOptions().gameType;
+    const int gameType = frontend::gameOptions().victoryCondition;
     if (chooseShown) {
         screen.victoryCounterDue = 0;
         if (showsCounters(gameType)) counters.showVictoryCounters(true);

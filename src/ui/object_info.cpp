@@ -523,7 +523,7 @@ int ObjectInfoServices::gameMode() { return frontend::gameMode(); }
 bool ObjectInfoServices::worldRunning() { return frontend::worldRunning() != 0; }
 uint8_t ObjectInfoServices::gameOptionByte(int offset) { return frontend::gameOptionByte(offset); }
 bool ObjectInfoServices::localGameEnded() { return frontend::gameOverFlag() != 0; }
-int ObjectInfoServices::gameType() { return frontend::gameOptions().gameType; }
+int ObjectInfoServices::gameType() { return frontend::gameOptions().victoryCondition; }
 std::string ObjectInfoServices::interfaceString(int group, int index) {
     InterfaceManager* manager = core::appGlobals().interface;
     const char* text = manager ? manager->interfaceString(group, index) : nullptr;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "frontend/game_rules_state.h"
+#include "frontend/loading_screen.h"
 #include "platform/clock.h"
 #include "view/game_view.h"
 #include "world/figures/figure_map.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
 #include "frontend/game_setup.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
@@ -46,7 +47,7 @@ bool castItemSpells(Unit& hero) {
     UnitServices& services = unitServices();
     if (hero.side != services.localSide() || !services.controlsUnit(hero)) return false;
     if (hero.world().registry().livingHero(hero.side) != &hero) return false;
-    if (frontend::gameOptions().itemPowersOff || hero.castCooldownEnd != 0) return false;
+    if (core::advancedOptions().noItems || hero.castCooldownEnd != 0) return false;
     const rules::SideHeroRecord& record = rules::sideHeroRecord(hero.side);
     bool cast = false;
     for (int slot = 0; slot < kWornSlots; ++slot) {

@@ -232,7 +232,7 @@ int16_t UnitServices::objectTileY(const GameObject& object) { return object.figu
 
 bool UnitServices::gameRunning() { return rules::ruleServices().gameRunning(); }
 int UnitServices::gameMode() { return frontend::gameMode(); }
-int UnitServices::gameType() { return frontend::gameOptions().gameType; }
+int UnitServices::gameType() { return frontend::gameOptions().victoryCondition; }
 bool UnitServices::allied(int side, int otherSide) { return sidesAllied(side, otherSide); }
 bool UnitServices::fogOfWarOn() { return figureServices().fogOfWar(); }
 bool UnitServices::visibleToLocalPlayer(int x, int y) { return figureServices().isCellVisible(x, y); }

@@ -1,6 +1,7 @@
 // The executor's checks against the code table and the codes it decides itself.
 #include "net/command_executor.h"
 
+#include "frontend/game_setup_state.h"
 #include "net/command_table.h"
 #include "net_test_support.h"
 
@@ -31,7 +32,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
     put16(slot2, 2, 2);
     Bytes asker = zeros(4);
     put32(asker, 0, kOtherGuestId);
-    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
 
     struct Case {
         const char* what;
@@ -73,7 +74,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
 
 TEST_F(ExecutorTest, HitPointsAndWorldEffectsComeFromTheHostAndProfileEffectsFromTheUnitsMachine) {
     joinThreePlayerSession(session, link, kGuestId);
-    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     for (uint16_t code : {312, 504, 506, 508, 518, 526, 527, 532, 542, 543, 544, 545, 546, 547, 548}) {
         const Bytes message = command(code, zeros(net::findCommandSpec(code)->length));
         EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), kGuestId),
@@ -111,7 +112,7 @@ TEST_F(ExecutorTest, HitPointsAndWorldEffectsComeFromTheHostAndProfileEffectsFro
 
 TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
     joinThreePlayerSession(session, link, kGuestId);
-    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     Bytes stock = zeros(9);
     for (uint8_t side : {6, 2}) {
         stock[0] = side;
@@ -126,7 +127,7 @@ TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
 // for a side outside 0-6.
 TEST_F(ExecutorTest, WhoActsForASide) {
     joinThreePlayerSession(session, link, kGuestId);
-    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     net::computerSideFlags()[4] = 1;
     struct Case {
         int32_t sender, side;
@@ -171,7 +172,7 @@ protected:
             calls().push_back({"addResources", word * 1000 + amount});
         };
         services.onLaunchCommand = [](const uint8_t*) { calls().push_back({"onLaunchCommand", 0}); };
-        frontend::playerSideTable().sides = {3, 1, 5, 0, 0, 0, 0, 0};
+        frontend::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
     }
 };
 

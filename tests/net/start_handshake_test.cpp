@@ -90,7 +90,7 @@ protected:
 struct Game {
     explicit Game(const std::vector<int16_t>& humans, const std::vector<int16_t>& computers = {})
         : machines(static_cast<int>(humans.size())) {
-        for (size_t i = 0; i < humans.size(); ++i) frontend::playerSideTable().sides[i] = humans[i];
+        for (size_t i = 0; i < humans.size(); ++i) frontend::playerSideTable().sideOfPlayer[i] = humans[i];
         for (const std::vector<int16_t>* sides : {&humans, &computers}) {
             for (int16_t side : *sides) {
                 frontend::playerHeader(side).active = 1;
@@ -148,7 +148,7 @@ struct Game {
     // tables move down, and the departure handling releases the slot.
     void leave(int slot) {
         const int32_t id = machines[slot].playerId;
-        auto& sides = frontend::playerSideTable().sides;
+        auto& sides = frontend::playerSideTable().sideOfPlayer;
         std::rotate(sides.begin() + slot, sides.begin() + slot + 1, sides.end());
         const net::SessionServices before = net::sessionServices();
         net::sessionServices().onPlayerDeparted = [](int departed, const char*) { net::releaseHandshakeSlot(departed); };

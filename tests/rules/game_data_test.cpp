@@ -4,6 +4,7 @@
 #include "datakit/demo_set.h"
 #include "datakit/pack_writer.h"
 #include "datakit/sprite_writer.h"
+#include "frontend/loading_screen.h"
 #include "game_data_fixture.h"
 #include "rules/feature_packs.h"
 #include "rules/game_data.h"

@@ -5,6 +5,7 @@
 #include "core/dice.h"
 #include "core/settings.h"
 #include "datakit/naming_set_writer.h"
+#include "frontend/game_setup_state.h"
 #include "frontend/hero_creation.h"
 #include "rules/computer_hero.h"
 #include "rules/hero_skills.h"
@@ -88,10 +89,10 @@ TEST_F(HeroRulesTest, SkillTotalsAddWornItemsUnlessItemPowersAreOff) {
     EXPECT_EQ(rules::heroSkillTotal(1, 2, 1, true), 0) << "no living hero";
     placeHero(1, 5);
     EXPECT_EQ(rules::heroSkillTotal(1, 2, 1, true), 4);
-    frontend::gameOptions().itemPowersOff = 1;
+    core::advancedOptions().noItems = 1;
     EXPECT_EQ(rules::heroSkillTotal(1, 10, 0, false), 0);
     EXPECT_EQ(rules::heroSkillTotal(1, 2, 1, false), 3);
-    frontend::gameOptions().itemPowersOff = 0;
+    core::advancedOptions().noItems = 0;
 
     rules::HeroRecord record;
     record.setSkill(3, {2, 1, 5});
@@ -325,7 +326,7 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
         core::advancedOptions().tournamentMode = c.tournament;
         core::advancedOptions().tournamentModePoints = 17;
         core::advancedOptions().iAmTheGreatest = c.greatest;
-        frontend::setupRoomGameOptions().gameType = static_cast<int16_t>(c.setupRoomType);
+        frontend::setupRoomGameOptions().victoryCondition = static_cast<int16_t>(c.setupRoomType);
         frontend::setupPlayerEntry(4).heroLevel = static_cast<int16_t>(c.setupLevel);
         frontend::playerHeader(4).aiLevel = static_cast<int16_t>(c.difficulty);
         frontend::setComputerSlot(4, true);
@@ -354,8 +355,8 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     campaign::setBattleMapHero(5, &entry);
     campaign::campaignDifficulty() = 0;
     core::advancedOptions().iAmTheGreatest = 1;
-    frontend::setupRoomGameOptions().gameType = 0;
-    frontend::gameOptions().gameType = 3;
+    frontend::setupRoomGameOptions().victoryCondition = 0;
+    frontend::gameOptions().victoryCondition = 3;
     seedDice(7u, 11u);
     const rules::HeroRecord hero = rules::buildComputerHero(5);
     EXPECT_EQ(hero.level(), 15) << "the map's level, halved at difficulty 0, not raised to 100";

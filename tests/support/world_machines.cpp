@@ -105,6 +105,7 @@ struct WorldMachines::Outside {
 struct WorldMachines::StartValues {
     frontend::GameSetupValues setup;
     frontend::GameRulesValues rulesValues;
+    frontend::GameStartValues startValues;
     rules::SideHeroRecords heroes;
     frontend::PlayerSideTable sideTable;
     uint8_t worldRunning = 0;
@@ -132,7 +133,7 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
         machine->sharedDice.setDiceState(0x1234567u, 0x89ABCDEu);
         machine->machineDice.setDiceState(0x5151u * static_cast<uint32_t>(i + 1), 0x7777u + static_cast<uint32_t>(i));
         ids[static_cast<size_t>(i)] = machine->playerId;
-        frontend::playerSideTable().sides[static_cast<size_t>(i)] = machine->side;
+        frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(i)] = machine->side;
         links_.push_back(std::make_unique<Link>(*this, *machine));
         machines_.push_back(std::move(machine));
     }
@@ -169,6 +170,7 @@ namespace {
 void swapGameValues(WorldMachine& machine, bool tables) {
     std::swap(frontend::gameSetupValues(), machine.setup);
     std::swap(frontend::gameRulesValues(), machine.rulesValues);
+    std::swap(frontend::gameStartValues(), machine.startValues);
     std::swap(rules::sideHeroRecords(), machine.heroes);
     if (!tables) return;
     std::swap(frontend::playerSideTable(), machine.sideTable);
@@ -179,7 +181,7 @@ void swapGameValues(WorldMachine& machine, bool tables) {
 void WorldMachines::separateGameValues() {
     if (separateValues_ || current_) return;
     startValues_ = std::make_unique<StartValues>(StartValues{frontend::gameSetupValues(), frontend::gameRulesValues(),
-                                                             rules::sideHeroRecords(), frontend::playerSideTable(),
+                                                             frontend::gameStartValues(), rules::sideHeroRecords(), frontend::playerSideTable(),
                                                              frontend::worldRunning()});
     for (auto& machine : machines_) restoreStartValues(*machine);
     separateValues_ = true;
@@ -194,9 +196,10 @@ void WorldMachines::separatePlayerTables() {
 void WorldMachines::restoreStartValues(WorldMachine& machine) {
     machine.setup = startValues_->setup;
     machine.rulesValues = startValues_->rulesValues;
+    machine.startValues = startValues_->startValues;
     machine.heroes = startValues_->heroes;
     machine.sideTable = startValues_->sideTable;
-    machine.sideTable.localIndex = machine.slot;
+    machine.sideTable.localPlayerNumber = machine.slot;
     machine.worldRunning = startValues_->worldRunning;
 }
 
@@ -270,7 +273,7 @@ void WorldMachines::enter(WorldMachine& machine) {
     out.session = net::activeSession();
     out.programSession = core::appGlobals().session;
     out.localPlayer = frontend::localPlayer();
-    out.localIndex = frontend::playerSideTable().localIndex;
+    out.localIndex = frontend::playerSideTable().localPlayerNumber;
     out.figureMap = world::figureMap();
     world::setFigureMap(&machine.figures);
     world::setCurrentWorld(machine.worldBuilt ? &machine.world : nullptr);
@@ -283,7 +286,7 @@ void WorldMachines::enter(WorldMachine& machine) {
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     if (separateValues_) swapGameValues(machine, separateTables_);
-    if (!separateTables_) frontend::playerSideTable().localIndex = machine.slot;
+    if (!separateTables_) frontend::playerSideTable().localPlayerNumber = machine.slot;
     current_ = &machine;
 }
 
@@ -292,7 +295,7 @@ void WorldMachines::leave(WorldMachine& machine) {
     // A game torn down while the machine was installed (an abandoned start) leaves it without a world.
     if (machine.worldBuilt && world::currentWorld() == nullptr) machine.worldBuilt = false;
     if (separateValues_) swapGameValues(machine, separateTables_);
-    if (!separateTables_) frontend::playerSideTable().localIndex = out.localIndex;
+    if (!separateTables_) frontend::playerSideTable().localPlayerNumber = out.localIndex;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     world::setCurrentWorld(out.world);

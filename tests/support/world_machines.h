@@ -31,6 +31,7 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
+#include "frontend/game_setup_state.h"
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"
@@ -131,6 +132,7 @@ struct WorldMachine {
     // This machine's game set-up, stocks and side hero records (swapped in with the machine).
     frontend::GameSetupValues setup;
     frontend::GameRulesValues rulesValues;
+    frontend::GameStartValues startValues;
     rules::SideHeroRecords heroes;
     frontend::PlayerSideTable sideTable;
     uint8_t worldRunning = 0;

@@ -12,6 +12,7 @@
 #include "audio/announcer.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/play_services.h"
 #include "platform/byte_io.h"
 #include "platform/clock.h"
@@ -109,6 +110,7 @@ protected:
         net::setPlayServices(&play);
         savedRules_ = frontend::gameRulesValues();
         savedSetup_ = frontend::gameSetupValues();
+        savedStart_ = frontend::gameStartValues();
         savedResearch_ = rules::researchState();
         ui::resetBuildingCardTimers();
         audio::announcementsMade().clear();
@@ -121,6 +123,7 @@ protected:
         ui::resetBuildingCardTimers();
         rules::researchState() = savedResearch_;
         frontend::gameSetupValues() = savedSetup_;
+        frontend::gameStartValues() = savedStart_;
         frontend::gameRulesValues() = savedRules_;
         net::setPlayServices(nullptr);
         ui::setCardServices(nullptr);
@@ -195,6 +198,7 @@ protected:
 private:
     frontend::GameRulesValues savedRules_;
     frontend::GameSetupValues savedSetup_;
+    frontend::GameStartValues savedStart_;
     rules::ResearchState savedResearch_;
 };
 

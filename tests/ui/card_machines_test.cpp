@@ -15,6 +15,7 @@
 
 #include "core/settings.h"
 #include "frontend/game_rules_state.h"
+#include "frontend/game_setup_state.h"
 #include "net/ability_commands.h"
 #include "net/machine_maps.h"
 #include "rules/side_hero_record.h"

@@ -789,13 +789,13 @@ TEST_F(GameScreenTest, VictoryCountersFollowTheGameType) {
                    {13, true, true},  {13, false, false}, {-1, true, true}};
     for (const auto& c : choices) {
         SCOPED_TRACE(c.type);
-        frontend::gameOptions().gameType = c.type;
+        frontend::gameOptions().victoryCondition = c.type;
         counters.showVictoryCounters(c.before);
         ui::updateVictoryCounters(true);
         EXPECT_EQ(counters.shown(), c.after);
     }
 
-    frontend::gameOptions().gameType = 8;
+    frontend::gameOptions().victoryCondition = 8;
     const int16_t stocks[3][4] = {{50, 20, 70, 90}, {5, 6, 7, 8}, {300, 200, 100, 400}};
     for (int side = 0; side < 3; ++side) {
         std::copy(stocks[side], stocks[side] + 4, frontend::playerResources(side));

@@ -235,7 +235,7 @@ protected:
     void SetUp() override {
         MessageWindowTest::SetUp();
         platform::setClock(&clock_);
-        frontend::playerSideTable().sides = {0, 1, 2};
+        frontend::playerSideTable().sideOfPlayer = {0, 1, 2};
         programSession_ = core::appGlobals().session;
         net::registerCommandHandler(net::kResignationCode, &nettest::logHandler<net::kResignationCode>);
     }

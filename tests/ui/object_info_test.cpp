@@ -130,10 +130,10 @@ TEST_F(ObjectInfoTest, GameTypePopupOpensInTheView) {
     view::GameView view;
     view::GameView* before = view::gameView();
     view::gameView() = &view;
-    frontend::gameOptions().gameType = 2;
+    frontend::gameOptions().victoryCondition = 2;
     EXPECT_TRUE(ui::showObjectives());
     EXPECT_NE(dynamic_cast<ui::NoticeWindow*>(view.overlays().popup().openPopupWindow()), nullptr);
-    frontend::gameOptions().gameType = 0;
+    frontend::gameOptions().victoryCondition = 0;
     view.overlays().popup().closePopup();
     view::gameView() = before;
 }

@@ -7,6 +7,7 @@
 #include "datakit/pack_writer.h"
 #include "datakit/terrain_writer.h"
 #include "frontend/game_rules_state.h"
+#include "frontend/loading_screen.h"
 #include "gfx/display_fixture.h"
 #include "gfx/images.h"
 #include "gfx/sprite_set.h"

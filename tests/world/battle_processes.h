@@ -132,8 +132,8 @@ public:
         figures_.initFigureMap(64);
         world::setHostForTest(slot == 0);
         frontend::gameMode() = frontend::kMultiplayer;
-        frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
-        frontend::playerSideTable().localIndex = slot;
+        frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+        frontend::playerSideTable().localPlayerNumber = slot;
         frontend::localPlayer() = static_cast<int16_t>(slot);
         core::dice().setDiceState(0x1234567u, 0x89ABCDEu);  // every machine starts with the same game dice
         core::machineDice().setDiceState(0x5151u * static_cast<uint32_t>(slot + 1), 0x7777u);

@@ -9,6 +9,7 @@
 
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "net/start_handshake.h"
@@ -128,20 +129,20 @@ TEST(MachinesSession, SeparateMachinesKeepTheirOwnSideTableAndWorldRunningFlag) 
     WorldMachines machines(3);
     machines.separatePlayerTables();
     machines.asMachine(machines[2], [] {
-        EXPECT_EQ(frontend::playerSideTable().localIndex, 2);
-        frontend::playerSideTable().sides[1] = frontend::playerSideTable().sides[2];
+        EXPECT_EQ(frontend::playerSideTable().localPlayerNumber, 2);
+        frontend::playerSideTable().sideOfPlayer[1] = frontend::playerSideTable().sideOfPlayer[2];
         frontend::worldRunning() = 1;
     });
     machines.asMachine(machines[1], [] {
-        EXPECT_EQ(frontend::playerSideTable().localIndex, 1);
-        EXPECT_EQ(frontend::playerSideTable().sides[1], 1);
+        EXPECT_EQ(frontend::playerSideTable().localPlayerNumber, 1);
+        EXPECT_EQ(frontend::playerSideTable().sideOfPlayer[1], 1);
         EXPECT_EQ(frontend::worldRunning(), 0);
     });
     machines.asMachine(machines[2], [] { EXPECT_EQ(frontend::worldRunning(), 1); });
     machines.rejoinAll();
     machines.asMachine(machines[2], [] {
         EXPECT_EQ(frontend::worldRunning(), 0);
-        EXPECT_EQ(frontend::playerSideTable().sides[1], 1);
+        EXPECT_EQ(frontend::playerSideTable().sideOfPlayer[1], 1);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datakit/items_writer.h"
+#include "core/settings.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "platform/clock.h"
@@ -383,7 +384,7 @@ protected:
         rules::itemTable().clearItemTable();
         rules::sideHeroRecord(0) = savedRecord_;
         registry().sideHero[0] = registry().sideHero[1] = nullptr;
-        frontend::gameOptions().itemPowersOff = 0;
+        core::advancedOptions().noItems = 0;
         CriticalEffectsTest::TearDown();
     }
     Unit& hero(int16_t side) {
@@ -419,13 +420,13 @@ TEST_F(ItemSpellsTest, WornItemsCastTheirSpellsByChance) {
         fx.spells.clear();
         fx.dice = c.dice;
         h.castCooldownEnd = c.cooldown;
-        frontend::gameOptions().itemPowersOff = c.powersOff ? 1 : 0;
+        core::advancedOptions().noItems = c.powersOff ? 1 : 0;
         EXPECT_EQ(castItemSpells(h), !c.spells.empty());
         EXPECT_EQ(fx.spells, c.spells);
     }
     // The strike of the hero casts them; another player's hero and an ordinary unit cast nothing.
     h.castCooldownEnd = 0;
-    frontend::gameOptions().itemPowersOff = 0;
+    core::advancedOptions().noItems = 0;
     fx.dice = 1;
     fx.spells.clear();
     Unit& target = soldier(1);

@@ -101,8 +101,8 @@ bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) 
     clearGameData();
     frontend::gameMode() = frontend::kSinglePlayer;
     frontend::localPlayer() = kLocalSide;
-    frontend::playerSideTable().sides[0] = kLocalSide;
-    frontend::playerSideTable().localIndex = 0;
+    frontend::playerSideTable().sideOfPlayer[0] = kLocalSide;
+    frontend::playerSideTable().localPlayerNumber = 0;
     const int16_t races[] = {kLocalRace, kComputerRace};
     for (int side : {kLocalSide, kComputerSide}) {
         frontend::PlayerHeader& header = frontend::playerHeader(side);
