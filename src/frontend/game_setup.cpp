@@ -2,9 +2,14 @@
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
+#include "core/dice.h"
+#include "core/revision.h"
+#include "frontend/front_end.h"
 #include "net/control_authority.h"
 
 namespace frontend {
@@ -202,6 +207,122 @@ bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int ma
 
 void writeSideRecords(platform::ByteWriter& out) {
     for (int side = 0; side < kPlayerHeaderCount; ++side) writePlayerHeader(out, playerHeader(side));
+}
+
+// ---- filling the records for a battle
+
+int16_t topComputerLevel() { return core::revision().id == core::RevisionId::Earlier ? 7 : 8; }
+
+namespace {
+
+void copyPlayerName(char (&field)[kPlayerNameBytes], const std::string& name) {
+    std::memset(field, 0, sizeof field);
+    std::memcpy(field, name.data(), std::min(name.size(), sizeof field - 1));
+}
+
+int16_t levelOfSeat(const SeatSetup& seat, const GameOptions& options) {
+    const int16_t top = topComputerLevel();
+    const int16_t seatLevel =
+        seat.computerLevel >= 0 && seat.computerLevel <= kHighestSeatLevel ? seat.computerLevel : kDefaultAiLevel;
+    int16_t level = seatLevel;
+    if (options.victoryCondition == 11) level = seatLevel != 0 ? top : 0;
+    if (std::clamp<int16_t>(options.buildLevel, 0, 5) == 0 && level != 0) level = top;
+    return level;
+}
+
+// The preset that IAmTheGreatest lays over the room's options.
+void applyGreatestPreset(GameOptions& o) {
+    o.fogOfWar = 2;
+    o.hiddenMap = 1;
+    o.quests = 0;
+    o.armyPoints = 5;
+    o.buildLevel = 5;
+    o.victoryCondition = 0;
+    for (uint8_t& on : o.optionSwitch) on = 0;
+    o.optionSwitch[5] = 1;
+}
+
+}  // namespace
+
+void fillBattleRecords(const BattleSetup& setup) {
+    GameSetupValues& v = state();
+    PlayerSideTable& table = playerSideTable();
+    // Step 1: every side back to nothing, the tables beside the headers too.
+    for (int side = 0; side < kSideCount; ++side) {
+        v.headers[side] = PlayerHeader{};
+        v.headers[side].aiLevel = kDefaultAiLevel;
+        v.sides[side] = SideGameState{};
+        setComputerSlot(side, false);
+        for (int other = 0; other < kSideCount; ++other) v.aggression[side][other] = 0;
+    }
+    table.sideOfPlayer.fill(-1);
+    table.playerOfSide.fill(-1);
+    v.playerCount = 0;
+
+    // Step 2: the occupied seats.
+    for (int side = 0; side < kPlayerSideCount; ++side) {
+        const SeatSetup& seat = setup.seats[side];
+        if (!seat.occupied) continue;
+        PlayerHeader& h = v.headers[side];
+        h.active = 1;
+        h.race = seat.race == kRandomRace ? seat.rolledRace : seat.race;
+        h.colour = seat.colour;
+        h.team = seat.team;
+        h.handicap = seat.handicap;
+        h.aiLevel = kDefaultAiLevel;
+        if (seat.playerNumber >= 0 && seat.playerNumber < kMaxSessionPlayers) {
+            table.sideOfPlayer[static_cast<size_t>(seat.playerNumber)] = side;
+            table.playerOfSide[static_cast<size_t>(side)] = seat.playerNumber;
+        }
+        copyPlayerName(v.sides[side].playerName, seat.name);
+        ++v.playerCount;
+        setComputerSlot(side, seat.computer);
+    }
+    setComputerSlot(kNeutralSide, true);
+
+    // Step 3: the options, with the IAmTheGreatest preset over them.
+    v.options = setup.options;
+    if (setup.iAmTheGreatest) applyGreatestPreset(v.options);
+
+    // Step 4: this machine.
+    localPlayer() = setup.localSide;
+    table.localPlayerNumber = setup.localPlayerNumber;
+
+    // Step 5: sides of one team other than 0 are allies; the neutral side is its own only.
+    for (int a = 0; a < kSideCount; ++a) {
+        for (int b = 0; b < kSideCount; ++b) {
+            bool allied = a == b;
+            if (a != kNeutralSide && b != kNeutralSide && v.headers[a].team != 0 && v.headers[a].team == v.headers[b].team)
+                allied = true;
+            v.alliance[a][b] = allied ? 1 : 0;
+        }
+    }
+
+    // Step 6: the computer levels.
+    for (int side = 0; side < kPlayerSideCount; ++side) v.headers[side].aiLevel = levelOfSeat(setup.seats[side], v.options);
+}
+
+void rollSideAggression() {
+    GameSetupValues& v = state();
+    const int16_t sides = gameMode() == kCampaign ? 40 : 100;
+    for (auto& row : v.aggression)
+        for (int16_t& entry : row) entry = static_cast<int16_t>(core::rollDice(1, sides, 0));
+    if (gameMode() == kMultiplayer || gameMode() == kCampaign) return;
+    std::vector<int> computers;
+    for (int side = 0; side < kPlayerSideCount; ++side)
+        if (isComputerSlot(side)) computers.push_back(side);
+    if (computers.empty()) return;
+    const int pick = core::rollDice(1, static_cast<int16_t>(computers.size()), -1);
+    const int c = computers[static_cast<size_t>(std::clamp<int>(pick, 0, static_cast<int>(computers.size()) - 1))];
+    const int local = localPlayer();
+    if (local < 0 || local >= kSideCount) return;
+    v.aggression[c][local] = 200;
+    v.aggression[local][c] = 200;
+    for (int j = 0; j < kSideCount; ++j) {
+        if (j == local) continue;
+        v.aggression[c][j] = static_cast<int16_t>(v.aggression[c][j] >> 2);
+        v.aggression[j][c] = static_cast<int16_t>(v.aggression[j][c] >> 2);
+    }
 }
 
 void resetGameSetup() {

@@ -11,6 +11,7 @@
 // (`playerSideTable()`) is one process-wide record beside it.
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/byte_io.h"
 
@@ -129,9 +130,18 @@ struct GameSetupValues {
     PlayerHeader headers[kSideCount + 1];  // the last is a scratch entry for sides outside 0-6
     SideGameState sides[kSideCount + 1];
     uint16_t playerCount = 0;              // active player sides
-    uint8_t alliance[kSideCount][kSideCount] = {};     // [a][b]: side a counts side b as allied
+    // [a][b]: side a counts side b as allied. Until a game fills it every side is allied with
+    // itself only.
+    uint8_t alliance[kSideCount][kSideCount] = {{1}, {0, 1}, {0, 0, 1}, {0, 0, 0, 1},
+                                                {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}};
     int16_t aggression[kSideCount][kSideCount] = {};   // [a][b]: how much a's computer prefers b
     uint8_t gameOver = 0;
+    // What the victory set-up leaves for the game (victory_setup.h): three per-game victory
+    // counters, the flag buildings of the objectives game, and per side whether its victory unit
+    // was placed.
+    int16_t victoryCounters[3] = {};
+    int16_t flagCount = 0;
+    uint8_t victoryUnitPlaced[kSideCount] = {};
 };
 GameSetupValues& gameSetupValues();
 
@@ -155,5 +165,55 @@ int16_t& localPlayer();
 
 // Restores every record above to its start (the game start's values too: game_setup_state.h).
 void resetGameSetup();
+
+// ---- filling the records for a battle
+
+// The race value of a seat that asks for a random race; the starter rolls one for it.
+constexpr int16_t kRandomRace = 20;
+// The highest computer-player level a seat may hand over; a level outside 0 to this becomes the
+// default level.
+constexpr int16_t kHighestSeatLevel = 7;
+
+// One of the six seats as the starter hands it over.
+struct SeatSetup {
+    bool occupied = false;
+    bool computer = false;     // a computer player takes the seat
+    int16_t race = 0;          // 0-19, or kRandomRace: `rolledRace` is taken
+    int16_t rolledRace = 0;    // the race rolled for a random seat
+    int16_t colour = 0;
+    int16_t team = 0;          // 0 no team, 1-4
+    int16_t handicap = 0;
+    int16_t computerLevel = kDefaultAiLevel;
+    int32_t playerNumber = -1;  // the network player number of the seat's player (-1 none)
+    std::string name;           // the player's name (cut to the 20-byte field)
+};
+
+// Everything a starter (the setup room, the tutorial, the campaign battle start) decides before
+// the world is created.
+struct BattleSetup {
+    SeatSetup seats[kPlayerSideCount];
+    GameOptions options;        // the room's copy, taken whole
+    bool iAmTheGreatest = false;
+    int16_t localSide = 0;
+    int32_t localPlayerNumber = 0;
+};
+
+// Writes the headers, the side tables, the alliance table and the game options of a battle: all
+// seven sides reset (level 2), the occupied seats made active with their race, colour, team,
+// handicap, player and name; the options copied (the IAmTheGreatest preset over them); the local
+// side and player; sides allied when they share a team other than 0 (every side with itself, the
+// neutral side with nobody else); then each player side's computer level from its seat. A seat
+// level outside 0-7 counts as 2; with victory condition 11 a side plays at the top level when its
+// seat's level is not 0 and at 0 otherwise, and with build level 0 every level but 0 becomes the
+// top level (8; 7 in the earlier revision).
+void fillBattleRecords(const BattleSetup& setup);
+// The top computer-player level the two rules above give.
+int16_t topComputerLevel();
+
+// Fills the side aggression table from the shared game dice: every entry one die of 100 sides (40
+// in a campaign). Outside multiplayer and campaign games one computer side, picked with one more
+// die, is set on the local side: its two entries with the local side become 200 and its entries
+// with every other side are divided by 4.
+void rollSideAggression();
 
 }  // namespace frontend

@@ -1,6 +1,7 @@
-// Interim answers of the neighbouring subsystems.
+// Interim answers of the neighbouring subsystems; the alliance table is the game setup's.
 #include "world/game_services.h"
 
+#include "frontend/game_setup.h"
 #include "net/control_authority.h"
 
 namespace world {
@@ -9,28 +10,21 @@ namespace {
 
 struct InterimServices {
     bool loading = false;
-    bool allied[7][7] = {};
     int triggerEvaluations = 0;
     int lastZone = -1;
 };
 
 InterimServices& services() {
-    static InterimServices state = [] {
-        InterimServices s;
-        for (int i = 0; i < 7; ++i) s.allied[i][i] = true;
-        return s;
-    }();
+    static InterimServices state;
     return state;
 }
-
-bool validSide(int side) { return side >= 0 && side < 7; }
 
 }  // namespace
 
 bool isHost() { return net::isHost(); }
 bool isLoadingSave() { return services().loading; }
 
-bool sidesAllied(int a, int b) { return validSide(a) && validSide(b) && services().allied[a][b]; }
+bool sidesAllied(int a, int b) { return frontend::sidesAllied(a, b); }
 
 void evaluateTriggerConditions(int, int zone, Figure*) {
     ++services().triggerEvaluations;
@@ -39,13 +33,12 @@ void evaluateTriggerConditions(int, int zone, Figure*) {
 
 void setHostForTest(bool host) { net::ownControlState().host = host; }
 void setLoadingSaveForTest(bool loading) { services().loading = loading; }
-void setAllianceForTest(int a, int b, bool allied) {
-    if (validSide(a) && validSide(b)) services().allied[a][b] = allied;
-}
+void setAllianceForTest(int a, int b, bool allied) { frontend::setSidesAllied(a, b, allied); }
 void resetGameServicesForTest() {
     services() = InterimServices{};
     net::ownControlState().host = true;
-    for (int i = 0; i < 7; ++i) services().allied[i][i] = true;
+    for (int a = 0; a < frontend::kSideCount; ++a)
+        for (int b = 0; b < frontend::kSideCount; ++b) frontend::setSidesAllied(a, b, a == b);
 }
 int triggerEvaluationsForTest() { return services().triggerEvaluations; }
 int lastTriggerZoneForTest() { return services().lastZone; }

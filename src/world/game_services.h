@@ -4,9 +4,11 @@
 // Whether this machine is the host comes from the control authority (net/control_authority.h):
 // the active session's host, or without a session the process's own local game.
 //
-// Interim: until those subsystems are built, no saved game is being loaded, every side is allied only with itself (the
-// neutral side with none but itself) and no trigger zone has conditions. Tests change these
-// answers through the setters.
+// The alliance answer is the game setup's alliance table (frontend/game_setup.h), which the
+// starter of a game fills.
+//
+// Interim: until those subsystems are built, no saved game is being loaded and no trigger zone
+// has conditions. Tests change these answers through the setters.
 #include <cstdint>
 
 namespace world {
@@ -23,7 +25,9 @@ void evaluateTriggerConditions(int side, int zone, Figure* figure);
 // Sets the host answer of a local game without a session.
 void setHostForTest(bool host);
 void setLoadingSaveForTest(bool loading);
+// Writes the game setup's alliance table entry.
 void setAllianceForTest(int a, int b, bool allied);
+// Also puts the alliance table back to every side allied with itself only.
 void resetGameServicesForTest();
 // Counts the trigger evaluations since the last reset; the last zone is kept.
 int triggerEvaluationsForTest();

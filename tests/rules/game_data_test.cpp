@@ -59,14 +59,15 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(frontend::loadingProgressShown(), (std::vector<int>{30, 40, 50, 60, 70, 80, 90}));
 
     // Two races of three units, the five creatures, the humans' wagon, the three units of both
-    // races the command card acts on and the humans' battle mage; the heroes after them.
-    EXPECT_EQ(armyCount(), 16);
+    // races the command card acts on, the humans' battle mage and the two races' standard
+    // bearers; the heroes after them.
+    EXPECT_EQ(armyCount(), 18);
     EXPECT_EQ(heroCount(), 2);
-    EXPECT_EQ(typeTables().armyCount, 16);
+    EXPECT_EQ(typeTables().armyCount, 18);
     // Twelve buildings a race, the neutral lair, trading post, gold mine and quest site, the two
     // race towers, three walls, the guard house, the three walls laid with the mouse, the militia
-    // camp, the farm and the gatehouse.
-    EXPECT_EQ(buildingCount(), 40);
+    // camp, the farm, the gatehouse and the flag.
+    EXPECT_EQ(buildingCount(), 41);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BQST"))), 1);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BRG1"))), 0);
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);

@@ -39,5 +39,9 @@ inline constexpr int kDemoManaUnitMaxMana = 60, kDemoManaUnitStartMana = 40;
 // The humans' gatehouse: it takes a rally point and holds a garrison of 3.
 inline constexpr const char* kDemoRallyGarrisonCode = "BHGT";
 inline constexpr int kDemoRallyGarrisonCapacity = 3;
+// The race units the race-unit victory condition gives each side (humans, dwarves), and the flag
+// building of the objectives condition.
+inline constexpr const char* kDemoVictoryUnitCodes[2] = {"ATHX", "ATDX"};
+inline constexpr const char* kDemoFlagCode = "BMFL";
 
 }  // namespace datakit

@@ -80,6 +80,11 @@ const DemoUnit kCardUnits[] = {{kDemoSpawnUnitCode, "Militia", '-', 60, 4, 0, 1,
 const DemoUnit kManaUnits[] = {
     {kDemoManaUnitCode, "Battle Mage", '-', 70, 5, 0, 1, false, 0, 0, kDemoManaUnitMaxMana, kDemoManaUnitStartMana}};
 
+// Each race's standard bearer, which the race-unit victory condition gives every side (the race
+// letter is the code's third).
+const DemoUnit kVictoryUnits[] = {{kDemoVictoryUnitCodes[0], "Standard Bearer", '-', 150, 4, 0, 1, false},
+                                  {kDemoVictoryUnitCodes[1], "Banner Guard", '-', 160, 4, 0, 1, false}};
+
 std::string racesOf(char letter) {
     std::string races(20, '-');
     races[letter == 'H' ? 0 : 1] = letter;
@@ -190,7 +195,8 @@ const DemoExtraBuilding kExtraBuildings[] = {{kDemoTowerCodes[0], "Wall Tower", 
                                              {kDemoSpawnBuildingCode, "Militia Camp", "HD", 600, nullptr, '-'},
                                              {kDemoFarmCode, "Farm", "HD", 400, nullptr, '-'},
                                              {kDemoRallyGarrisonCode, "Gatehouse", "H", 800, nullptr,
-                                              static_cast<char>('0' + kDemoRallyGarrisonCapacity), true}};
+                                              static_cast<char>('0' + kDemoRallyGarrisonCapacity), true},
+                                             {kDemoFlagCode, "Flag", "HD", 300, nullptr, '-'}};
 
 std::string racesOfLetters(const char* letters) {
     std::string races(20, '-');
@@ -252,6 +258,14 @@ std::string armyCfg() {
         row.races = racesOf('H');
         row.manaMax = unit.manaMax;
         row.manaStart = unit.manaStart;
+        row.name = unit.name;
+        armies.push_back(armyCfgRow(row));
+        list.push_back(std::string(" ") + unit.code);
+    }
+    for (const DemoUnit& unit : kVictoryUnits) {
+        ArmyCfgRow row;
+        row.code = unit.code;
+        row.races = racesOf(unit.code[2]);
         row.name = unit.name;
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + unit.code);
@@ -362,6 +376,7 @@ world::UnitStats demoUnitStats(const std::string& wanted, int side, int level) {
     for (const DemoUnit& transport : kTransports) rows.push_back(&transport);
     for (const DemoUnit& unit : kCardUnits) rows.push_back(&unit);
     for (const DemoUnit& unit : kManaUnits) rows.push_back(&unit);
+    for (const DemoUnit& unit : kVictoryUnits) rows.push_back(&unit);
     for (size_t row = 0; row < rows.size(); ++row) {
         const DemoUnit& unit = *rows[row];
         if (wanted != unit.code) continue;
@@ -408,6 +423,7 @@ std::string helpCfg() {
     for (const DemoUnit& unit : kTransports) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kCardUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kManaUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
+    for (const DemoUnit& unit : kVictoryUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     return "// Help texts\r\n" + keyedFileContent(lines);
 }
 
@@ -442,6 +458,10 @@ std::string namesCfg() {
         lines.push_back({key, unit.name});
     }
     for (const DemoUnit& unit : kManaUnits) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, unit.name});
+    }
+    for (const DemoUnit& unit : kVictoryUnits) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
         lines.push_back({key, unit.name});
     }
@@ -516,6 +536,11 @@ bool writeDemoGameData(const std::string& installFolder) {
         }
         for (const DemoUnit& unit : kManaUnits) {
             if (unit.code[1] != race.letter) continue;
+            entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
+            items.push_back({"Army", unit.name, unit.code});
+        }
+        for (const DemoUnit& unit : kVictoryUnits) {
+            if (unit.code[2] != race.letter) continue;
             entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
             items.push_back({"Army", unit.name, unit.code});
         }

@@ -32,6 +32,7 @@ namespace {
 std::map<int, std::string> sharedGameTexts() {
     return {
         {79, "No building in range can be converted."},
+        {185, "Flag %d"},
         {192, "%s has been defeated."},
         {237, "%s has left the game."},
         {351, "Morvanth Valdrekon III"},

@@ -417,8 +417,8 @@ const std::vector<DemoSideSprites>& demoSideSprites() {
     static const std::vector<DemoSideSprites> sides = {
         {"Humans.xcr",
          {{"AHWK", 1, false}, {"AHFM", 1, false}, {"AHAR", 1, false}, {"AHHX", 2, false}, {"ABBX", 1, false},
-          {"AUIX", 1, false}, {"AUJX", 1, false}, {"AHGW", 1, false}}},
-        {"Dwarves.xcr", {{"ADWK", 1, false}, {"ADFM", 1, false}, {"ADAR", 1, false}, {"ADHX", 2, false}}},
+          {"AUIX", 1, false}, {"AUJX", 1, false}, {"AHGW", 1, false}, {"ATHX", 1, false}}},
+        {"Dwarves.xcr", {{"ADWK", 1, false}, {"ADFM", 1, false}, {"ADAR", 1, false}, {"ADHX", 2, false}, {"ATDX", 1, false}}},
         {"Neutral.xcr", {{"ANWF", 1, true}, {"ANBR", 2, true}, {"ANWR", 1, true}, {"ANSP", 1, true}, {"ATSX", 1, true}}},
     };
     return sides;
