@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace core {
 namespace {
@@ -251,6 +252,34 @@ int FileList::findFileInList(const char* name) const {
         if (platform::equalsNoCase(names_[i], name)) return i;
     }
     return -1;
+}
+
+void FileList::swapFileListEntries(int a, int b) {
+    if (a < 0 || b < 0 || a >= count_ || b >= count_ || a == b) return;
+    std::swap(kinds_[a], kinds_[b]);
+    std::swap(variants_[a], variants_[b]);
+    char name[kNameSize];
+    std::memcpy(name, names_[a], kNameSize);
+    std::memcpy(names_[a], names_[b], kNameSize);
+    std::memcpy(names_[b], name, kNameSize);
+}
+
+bool FileList::insertFileListEntry(int index, const char* name, int kind, int variant) {
+    if (index < 0 || index > count_ || !name) return false;
+    const int limit = capacity();
+    if (index >= limit) return false;
+    const int kept = count_ < limit ? count_ : limit - 1;  // entries that stay in the list
+    for (int i = kept; i > index; --i) {
+        kinds_[i] = kinds_[i - 1];
+        variants_[i] = variants_[i - 1];
+        std::memcpy(names_[i], names_[i - 1], kNameSize);
+    }
+    kinds_[index] = kind;
+    variants_[index] = variant;
+    std::memset(names_[index], 0, kNameSize);
+    std::strncpy(names_[index], name, kNameSize - 1);
+    count_ = static_cast<int16_t>(kept + 1);
+    return true;
 }
 
 // ---- FileHandle --------------------------------------------------------------------------

@@ -68,6 +68,13 @@ public:
     int entryVariant(int index) const { return index >= 0 && index < count_ ? variants_[index] : -1; }
     int capacity() const;
 
+protected:
+    // For lists that order their entries or add entries of their own.
+    void swapFileListEntries(int a, int b);
+    // Moves the entries from index on one place down and puts the new one at index; on a full
+    // list the last entry drops out. False (nothing changed) for an index outside 0..count.
+    bool insertFileListEntry(int index, const char* name, int kind, int variant);
+
 private:
     Filter filter_ = nullptr;
     bool unique_ = false;

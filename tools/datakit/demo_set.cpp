@@ -19,6 +19,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/rules_data_writer.h"
+#include "datakit/scenario_text_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/weather_sound_writer.h"
 #include "datakit/game_text_writer.h"
@@ -73,7 +74,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
                              popupGameTexts(earlier), levelUpGameTexts(earlier),
-                             levelUpWindowGameTexts(earlier), panelGameTexts(earlier)}) {
+                             levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
+                             scenarioListGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
@@ -143,6 +145,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoScreenHelp(folder);
     // The key map files restating the built-in keys.
     ok = ok && writeDemoKeyMaps(folder);
+    // The scenarios' titles and descriptions.
+    ok = ok && writeDemoScenarioTexts(folder);
     return ok;
 }
 

@@ -34,6 +34,7 @@
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
 #include "datakit/world_list_writer.h"
+#include "frontend/scenario_header.h"
 #include "net/command_table.h"
 #include "world/unit_commands.h"
 #include "net/game_command.h"
@@ -1413,6 +1414,35 @@ void videoImageSeeds(const std::string& root, bool& ok) {
     seeds.add("changing_16x12.avi", video(16, 12, 5, 0));
 }
 
+// The scenario list's filter: scenario headers of several widths and numbers of sides, a
+// protected copy, an old-form header and a file cut inside its header.
+void scenarioListSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "scenario_list_fuzz", ok);
+    const auto header = [](const char* tag, int32_t width, int32_t players) {
+        frontend::ScenarioHeader h;
+        h.tag = static_cast<uint32_t>(tag[0] | tag[1] << 8 | tag[2] << 16 | tag[3] << 24);
+        h.size = frontend::kScenarioHeaderBytes;
+        h.width = width;
+        h.height = width;
+        h.playerCount = players;
+        Bytes bytes;
+        platform::ByteWriter out(bytes);
+        frontend::writeScenarioHeader(out, h);
+        return bytes;
+    };
+    seeds.add("width64_players2", header("SCNH", 64, 2));
+    seeds.add("width384_players6", header("SCNH", 384, 6));
+    seeds.add("width512_players3", header("SCNH", 512, 3));
+    seeds.add("old_form", header("SCNU", 128, 4));
+    Bytes guarded = header("SCNH", 192, 5);
+    for (uint8_t& b : guarded) b = static_cast<uint8_t>(~b);
+    guarded.insert(guarded.begin(), {'Z', 'Q', '2', 'A', 0, 0, 0, 0});
+    seeds.add("protected", guarded);
+    Bytes cut = header("SCNH", 64, 2);
+    cut.resize(100);
+    seeds.add("cut_short", cut);
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1454,6 +1484,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     musicConfigSeeds(folder, ok);
     subtitleBoxSeeds(folder, ok);
     videoImageSeeds(folder, ok);
+    scenarioListSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

@@ -1,0 +1,53 @@
+#include "datakit/scenario_text_writer.h"
+
+#include "datakit/archive_writer.h"
+#include "platform/files.h"
+
+#include <cstdio>
+
+namespace datakit {
+
+std::vector<DemoScenarioText> demoScenarioTexts() {
+    return {
+        {"Tutorial", "Tutorial", {"Learn to lead your hero and army.", "Defeat the two camps to the north."}},
+        {"Two Rivers", "Two Rivers", {"Two lords share a valley cut by two rivers.", "Hold the fords and drive the other out."}},
+        {"Six Crowns", "Six Crowns", {"Six crowns claim one land.", "Only the last side standing keeps its crown."}},
+    };
+}
+
+std::string demoScenarioTitlesFile() {
+    std::string out = "// Titles and descriptions of the scenarios\r\n";
+    const std::vector<DemoScenarioText> scenarios = demoScenarioTexts();
+    for (const DemoScenarioText& s : scenarios) out += "[SCEN_" + s.name + "] " + s.title + "\r\n";
+    const DemoScenarioText& first = scenarios.front();
+    for (size_t i = 0; i < first.lines.size(); ++i) {
+        char key[64];
+        std::snprintf(key, sizeof key, "[SCENTEXT%02zu_%s] ", i, first.name.c_str());
+        out += key + first.lines[i] + "\r\n";
+    }
+    return out;
+}
+
+std::string scenarioDescriptionFile(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+std::map<int, std::string> scenarioListGameTexts(bool /*earlier*/) { return {{287, "Random map"}}; }
+
+bool writeDemoScenarioTexts(const std::string& folder) {
+    const std::vector<DemoScenarioText> scenarios = demoScenarioTexts();
+    const std::string titles = demoScenarioTitlesFile();
+    bool ok = platform::writeFileAtomically(folder + "/English/Scenario.cfg", titles.data(), titles.size());
+    const std::string loose = scenarioDescriptionFile(scenarios[1].lines);
+    ok = ok && platform::writeFileAtomically(folder + "/" + scenarios[1].name + ".txt", loose.data(), loose.size());
+    const std::vector<ArchiveEntrySource> entries = {
+        archiveTextEntry(scenarios[2].name + ".txt", scenarioDescriptionFile(scenarios[2].lines))};
+    for (const char* archive : {"Campaign35.xcr", "Campaign.xcr"}) {
+        ok = ok && writeArchive(folder + "/English/" + archive, entries);
+    }
+    return ok;
+}
+
+}  // namespace datakit
