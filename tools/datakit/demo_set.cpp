@@ -9,6 +9,7 @@
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
+#include "datakit/loading_screen_writer.h"
 #include "datakit/level_up_window_data.h"
 #include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
@@ -142,6 +143,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoScreenHelp(folder);
     // The key map files restating the built-in keys.
     ok = ok && writeDemoKeyMaps(folder);
+    // The loading screen's history texts.
+    ok = ok && writeDemoLoadingScreen(folder);
     return ok;
 }
 
