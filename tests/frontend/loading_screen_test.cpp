@@ -119,11 +119,9 @@ TEST_F(HistoryFile, AnEntryIsPickedOnlyFromAFileWithANumberOfAtLeastOne) {
 TEST_F(HistoryFile, EveryDemoEntryCanBePickedAndTheIronRidersTakeThirteenRows) {
     const std::string path = write(datakit::demoHistoryXml());
     std::vector<std::string> titles;
-    for (uint32_t seed = 1; seed < 200; ++seed) {
-        core::DiceGenerator roller;
-        roller.setDiceState(seed * 7919u, seed);
+    for (int pick = 0; pick < 200; ++pick) {
         frontend::HistoryTip tip;
-        ASSERT_TRUE(frontend::readHistoryTip(path.c_str(), roller, tip));
+        ASSERT_TRUE(frontend::readHistoryTip(path.c_str(), dice, tip));
         if (std::find(titles.begin(), titles.end(), tip.title) == titles.end()) titles.push_back(tip.title);
         if (tip.title == "The Iron Riders") {
             EXPECT_EQ(tip.totalRows, 13);

@@ -200,6 +200,16 @@ std::vector<ArchiveEntrySource> loadingScreenPictures() {
     return entries;
 }
 
+std::vector<uint8_t> loadingProgressPayload(int16_t percent, int16_t side) {
+    const auto p = static_cast<uint16_t>(percent), s = static_cast<uint16_t>(side);
+    return {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(s), static_cast<uint8_t>(s >> 8)};
+}
+
+std::vector<uint8_t> playerLoadedPayload(int16_t side) {
+    const auto s = static_cast<uint16_t>(side);
+    return {1, 0, static_cast<uint8_t>(s), static_cast<uint8_t>(s >> 8)};
+}
+
 std::string demoHistoryXml() {
     const std::vector<HistoryEntry> entries = historyEntries();
     std::string out = "<?xml version=\"1.0\"?>\r\n<History number=\"" + std::to_string(entries.size()) + "\">\r\n";

@@ -3,6 +3,7 @@
 // and 195, the progress bar "Percentage.bmp" (graphic 453: eleven 135 x 135 frames stacked
 // vertically, frame k filled k tenths, each with k notches), the players' panel (graphic 454) and
 // "History.xml" of the language folder.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ std::vector<CatalogueGraphic> loadingScreenGraphics(const std::string& archive);
 std::vector<ArchiveEntrySource> loadingScreenPictures();
 // The RGB pixels of "Percentage.bmp" (135 wide, 11 x 135 high, top row first).
 std::vector<uint32_t> percentagePicture();
+
+// The payloads of 4000 (s16 percent, s16 side) and 4001 (u8 1, u8 0, s16 side).
+std::vector<uint8_t> loadingProgressPayload(int16_t percent, int16_t side);
+std::vector<uint8_t> playerLoadedPayload(int16_t side);
 
 // The demo history texts: a handful of entries, one of them exactly 13 rows long at 8 pixels a
 // character (the measure without a display).
