@@ -197,8 +197,9 @@ constexpr std::array kTable = {
     host(3044, 16, G | U),
     host(3045, 10, G),
     host(3046, 14, G),
-    ctl(4000, 4, SlotW, 2, P),
-    ctl(4001, 4, SlotW, 2, P),
+    // The loading screen's progress and finish name the sender's own side at offset 2.
+    ctl(4000, 4, SideW, 2, P),
+    ctl(4001, 4, SideW, 2, P),
     // The start handshake: the handler sets the flags of the sender's own slot, whatever slot
     // number a message sent before a departure moved the sender still names.
     any(5000, 4, G),

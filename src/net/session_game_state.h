@@ -1,8 +1,9 @@
 #pragma once
 // The game-start and player state that every machine of a network game keeps for itself: the
-// start handshake's flags, the players' ready flags at game start and the round-robin positions
-// of the mine amounts. One copy belongs to each session's control state (a process that runs
-// several machines keeps one per machine), and the process has its own without a session.
+// start handshake's flags, the loading screen with everybody's loading progress, the players'
+// ready flags at game start and the round-robin positions of the mine amounts. One copy belongs
+// to each session's control state (a process that runs several machines keeps one per machine),
+// and the process has its own without a session.
 #include <array>
 #include <cstdint>
 
@@ -61,8 +62,20 @@ struct TimerCounters {
     std::array<std::array<int16_t, kTimerCounterPlayers>, kTimerCounterGroups> groups{};
 };
 
+// The loading screen of this machine (frontend/loading_screen.h): open or not, the mode it was
+// opened in, the last percentage shown (-1 none), and per player side 0-5 whether the side has
+// finished loading and its latest percentage.
+struct LoadingScreenState {
+    uint8_t open = 0;
+    uint8_t mode = 0;
+    int16_t lastPercent = -1;
+    std::array<uint8_t, kHandshakeSlots> loaded{};
+    std::array<int16_t, kHandshakeSlots> percent{};
+};
+
 struct SessionGameState {
     StartHandshakeState handshake;
+    LoadingScreenState loading;
     ReadyState ready;
     MineSyncPositions mineSync;
     std::array<OpenMessageWindows, kHandshakeSlots> messageWindows{};  // per player side 0-5, oldest first

@@ -1,6 +1,7 @@
 // Every world command handler, installed in the command executor.
 #include "net/world_command_handlers.h"
 
+#include "frontend/loading_screen.h"
 #include "net/ability_commands.h"
 #include "net/building_command_handlers.h"
 #include "net/building_life_commands.h"
@@ -35,6 +36,7 @@ void registerWorldCommandHandlers() {
     registerPlayerCommands();
     registerStartHandshakeHandlers();
     registerAbilityCommandHandlers();
+    frontend::registerLoadingScreenCommands();
 }
 
 }  // namespace net

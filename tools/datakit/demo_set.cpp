@@ -9,6 +9,7 @@
 #include "datakit/hero_file_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
+#include "datakit/loading_screen_writer.h"
 #include "datakit/level_up_window_data.h"
 #include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
@@ -147,6 +148,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoKeyMaps(folder);
     // The scenarios' titles and descriptions.
     ok = ok && writeDemoScenarioTexts(folder);
+    // The loading screen's history texts.
+    ok = ok && writeDemoLoadingScreen(folder);
     return ok;
 }
 

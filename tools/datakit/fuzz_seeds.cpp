@@ -25,6 +25,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
 #include "datakit/key_map_writer.h"
+#include "datakit/loading_screen_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/player_command_writer.h"
@@ -1155,6 +1156,35 @@ void screenHelpSeeds(const std::string& root, bool& ok) {
     seeds.add("victory_counters", counters);
 }
 
+// The loading screen: the history texts for the tip reader; and the progress commands in the
+// command target in a network game, each machine for its own side, then a guest naming the
+// host's side, the stranger, sides outside 0-5 and percentages outside 0-100.
+void loadingScreenSeeds(const std::string& root, bool& ok) {
+    SeedFolder tips(root, "history_tip_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    tips.add("history", bytes(demoHistoryXml()));
+    tips.add("history_none", bytes("<History number=\"0\"><Entry><Title>a</Title><P>b</P></Entry></History>"));
+    tips.add("history_skips", bytes("<History number=\"3\"><Note/><entry><TITLE>t</TITLE><P/><P>x</P></entry><Entry/></History>"));
+    SeedFolder commands(root, "command_fuzz", ok);
+    const uint8_t networkGuest = 1 << 3, networkHost = 1 << 3 | 1;
+    Bytes stream;
+    for (uint8_t sender = 0; sender < 3; ++sender) {
+        const int16_t side = static_cast<int16_t>(sender);
+        stream = joined({stream, framed(0, sender, command(4000, loadingProgressPayload(45, side)), false),
+                         framed(0, sender, command(4000, loadingProgressPayload(100, side)), false),
+                         framed(0, sender, command(4001, playerLoadedPayload(side)), false)});
+    }
+    const Bytes wrong = joined({framed(0, 1, command(4000, loadingProgressPayload(90, 0)), false),
+                                framed(0, 1, command(4001, playerLoadedPayload(0)), false),
+                                framed(0, 3, command(4000, loadingProgressPayload(10, 2)), false),
+                                framed(0, 0, command(4000, loadingProgressPayload(50, 6)), false),
+                                framed(0, 0, command(4001, playerLoadedPayload(-1)), false),
+                                framed(0, 2, command(4000, loadingProgressPayload(101, 2)), false),
+                                framed(0, 2, command(4000, loadingProgressPayload(-7, 2)), false)});
+    commands.add("loading_guest", joined({{networkGuest}, stream, wrong}));
+    commands.add("loading_host", joined({{networkHost}, wrong, stream}));
+}
+
 // The game screen's chunk: the first byte 0 takes the rest as a whole chunk, 1 repeats the rest
 // over a body behind a well-formed head.
 void screenStateSeeds(const std::string& root, bool& ok) {
@@ -1477,6 +1507,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     weatherChunkSeeds(folder, ok);
     screenHelpSeeds(folder, ok);
     screenStateSeeds(folder, ok);
+    loadingScreenSeeds(folder, ok);
     effectCommandSeeds(folder, ok);
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);

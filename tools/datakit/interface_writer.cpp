@@ -1,5 +1,6 @@
 #include "datakit/interface_writer.h"
 
+#include "datakit/loading_screen_writer.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/panel_texts.h"
@@ -413,6 +414,7 @@ InterfaceSource demoInterface() {
     addGameScreenInterface(s);
     addPanelMinimapScreen(s);
     addPanelStrings(s);
+    addLoadingScreenInterface(s);
     return s;
 }
 

@@ -107,7 +107,7 @@ constexpr int32_t kMinimapScreenSize = 128;
 
 // The interface of the demo data set: the front-end backdrop, the popup menu, the start wait
 // dialog (279), the notice of an abandoned start (168), the game screen's backdrop (1), the
-// control panel strip (123) and the minimap's screen (126).
+// control panel strip (123), the minimap's screen (126) and the loading screen (278).
 InterfaceSource demoInterface();
 // Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt"
 // (and "English\XCIStrings.txt" for the earlier revision).

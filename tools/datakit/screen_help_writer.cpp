@@ -11,7 +11,7 @@ namespace datakit {
 namespace {
 
 constexpr int32_t kHelpScreen = 16, kHelpDraw = 21019, kHelpArea = 246;
-constexpr int32_t kTipScreen = 359, kTipPanel = 12090, kTipLine = 12085, kTipTitle = 12012, kTipClose = 374,
+constexpr int32_t kTipScreen = 359, kTipPanel = 35901, kTipLine = 12085, kTipTitle = 12012, kTipClose = 374,
                   kTipCheck = 396;
 constexpr int32_t kTipGroup = 312;
 constexpr uint32_t kKey = 0xFF00FF;

@@ -1,0 +1,239 @@
+// Screen 278 of the demo data in a real 800 x 600 window on a virtual X screen, once per
+// back-buffer format: in a network game two player rows show their colour strips on the
+// players' panel; at 45 percent the bar shows its fifth frame (four tenths filled, four notches)
+// with a history entry beside it. Each state is saved as a PNG picture in the build folder
+// ("loading_screen_<format>_<state>.png") for a person to look at.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app_globals.h"
+#include "datakit/catalogue_writer.h"
+#include "datakit/interface_writer.h"
+#include "datakit/loading_screen_writer.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "frontend/loading_screen.h"
+#include "gfx/display.h"
+#include "gfx/display_fixture.h"
+#include "gfx/font_system.h"
+#include "net/control_authority.h"
+#include "platform/messages.h"
+#include "support/temp_folder.h"
+#include "support/virtual_screen.h"
+#include "ui/custom_draw.h"
+#include "ui/interface_manager.h"
+#include "view/demo_map_points.h"
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+// A PNG picture of 24-bit pixels (0xRRGGBB), its image data in stored deflate blocks.
+class PngFile {
+public:
+    static bool write(const std::string& path, int width, int height, const std::vector<int64_t>& pixels) {
+        std::vector<uint8_t> raw;
+        for (int y = 0; y < height; ++y) {
+            raw.push_back(0);
+            for (int x = 0; x < width; ++x) {
+                const int64_t c = pixels[static_cast<size_t>(y * width + x)];
+                const uint32_t rgb = c < 0 ? 0 : static_cast<uint32_t>(c);
+                raw.insert(raw.end(), {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)});
+            }
+        }
+        std::vector<uint8_t> zlib{0x78, 0x01};
+        for (size_t at = 0; at < raw.size() || at == 0;) {
+            const size_t n = std::min<size_t>(65535, raw.size() - at);
+            const bool last = at + n == raw.size();
+            zlib.insert(zlib.end(), {static_cast<uint8_t>(last ? 1 : 0), static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
+                                     static_cast<uint8_t>(~n), static_cast<uint8_t>(~n >> 8)});
+            zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at), raw.begin() + static_cast<std::ptrdiff_t>(at + n));
+            at += n;
+            if (last) break;
+        }
+        uint32_t a = 1, b = 0;
+        for (uint8_t byte : raw) {
+            a = (a + byte) % 65521;
+            b = (b + a) % 65521;
+        }
+        big32(zlib, b << 16 | a);
+        std::vector<uint8_t> header;
+        big32(header, static_cast<uint32_t>(width));
+        big32(header, static_cast<uint32_t>(height));
+        header.insert(header.end(), {8, 2, 0, 0, 0});
+        std::vector<uint8_t> out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        chunk(out, "IHDR", header);
+        chunk(out, "IDAT", zlib);
+        chunk(out, "IEND", {});
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+        return file.good();
+    }
+
+private:
+    static void big32(std::vector<uint8_t>& out, uint32_t v) {
+        out.insert(out.end(), {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)});
+    }
+    static void chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+        big32(out, static_cast<uint32_t>(data.size()));
+        std::vector<uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        uint32_t crc = 0xFFFFFFFFu;
+        for (uint8_t byte : body) {
+            crc ^= byte;
+            for (int k = 0; k < 8; ++k) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+        }
+        out.insert(out.end(), body.begin(), body.end());
+        big32(out, ~crc);
+    }
+};
+
+struct Probe {
+    int x, y;
+    uint32_t rgb;  // the picture's colour
+};
+
+class LoadingWindow : public ::testing::TestWithParam<bool> {
+protected:
+    void TearDown() override {
+        frontend::gameMode() = frontend::kSinglePlayer;
+        frontend::resetGameSetup();
+        for (int side = 0; side < frontend::kSideCount; ++side) frontend::setComputerSlot(side, false);
+        net::ownControlState().game.loading = {};
+    }
+
+    // Lets the window take its frames until every probe shows its colour (or five seconds pass).
+    bool shows(const testsupport::VirtualScreen& screen, const std::vector<Probe>& probes, std::vector<int64_t>& seen) {
+        std::vector<testsupport::ScreenPoint> points;
+        std::vector<int64_t> wanted;
+        for (const Probe& p : probes) {
+            points.push_back({p.x, p.y});
+            wanted.push_back(viewtest::shownDemoColour(p.rgb, GetParam()));
+        }
+        for (int i = 0; i < 500; ++i) {
+            platform::Message message;
+            while (platform::messageQueue().peek(message, true)) platform::messageQueue().dispatch(message);
+            seen = screen.pixels(points);
+            if (seen == wanted) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    // The test's own working folder (the build folder), where the pictures go.
+    const std::string pictureFolder = std::filesystem::current_path().string();
+
+    void savePicture(const testsupport::VirtualScreen& screen, const char* state) {
+        std::vector<testsupport::ScreenPoint> all;
+        all.reserve(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) all.push_back({x, y});
+        const std::string name = pictureFolder + "/loading_screen_" + std::string() + (GetParam() ? "rgb555_" : "rgb565_") + state + ".png";
+        EXPECT_TRUE(PngFile::write(name, kWidth, kHeight, screen.pixels(all))) << name;
+    }
+};
+
+TEST_P(LoadingWindow, TheBarAtFortyFivePercentWithAHistoryEntryAndTwoPlayerRows) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    gfxtest::DisplayHarness harness;
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(harness.folder.path(), kWidth, kHeight));
+    testsupport::ScopedWindowSystem windowSystem(screen);
+    ASSERT_TRUE(windowSystem.started());
+
+    const std::string root = harness.folder.path();
+    harness.folder.makeFolder("English");
+    ASSERT_TRUE(datakit::writeDemoGraphics(root) && datakit::writeDemoInterface(root) && datakit::writeDemoFonts(root) &&
+                datakit::writeDemoLoadingScreen(root));
+    ASSERT_TRUE(harness.archives.initArchiveManager());
+    ASSERT_GE(harness.archives.openArchive((harness.folder / "Assets/Graphixs.xcr").c_str(), false, true), 0);
+    platform::DeviceConfig config;
+    config.format = GetParam() ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+    platform::setDeviceConfig(config);
+    testsupport::ScopedWorkingFolder installation(root);
+    harness.display = std::make_unique<gfx::Display>();
+    const std::string catalogue = harness.folder / "Orm4Gfx35.xcg";
+    gfx::DisplayOpenParams params;
+    params.catalogue = catalogue.c_str();
+    params.mode = 1;
+    params.archives = &harness.archives;
+    params.cacheBudget = 18000000;
+    params.windowClass = "KTRClass";
+    params.title = "Loading screen";
+    ASSERT_TRUE(harness.display->openDisplay(params));
+    harness.display->stopPresentThread();
+    gfx::FontSystem fonts;
+    fonts.loadFonts((root + "/English/Font.ini").c_str());
+    harness.display->setFontSystem(&fonts);
+    ui::InterfaceManager manager;
+    manager.setLanguageFolder((root + "/English/").c_str());
+    ASSERT_TRUE(manager.openInterface((harness.folder / "Orm4Int35.xci").c_str(), harness.display.get(), ui::onCustomDraw));
+    core::appGlobals().display = harness.display.get();
+    core::appGlobals().interface = &manager;
+
+    // A network game of two players: the panel and the two rows' colour strips.
+    frontend::gameMode() = frontend::kMultiplayer;
+    const char* names[2] = {"Aldric", "Brenna"};
+    for (int side = 0; side < 2; ++side) {
+        frontend::playerHeader(side).active = 1;
+        frontend::playerHeader(side).colour = static_cast<int16_t>(side * 2);
+        std::snprintf(frontend::sideGameState(side).playerName, frontend::kPlayerNameBytes, "%s", names[side]);
+    }
+    frontend::localPlayer() = 0;
+    frontend::openLoadingScreen(1);
+    frontend::onLoadingProgressCommand(frontend::packLoadingProgress(60, 1).data(), 4, 0);
+    frontend::setLoadingProgress(45);
+    const int stripX = datakit::kLoadingPlayersX + 12 + 10, stripY = datakit::kLoadingPlayersY + 12 + 4 + 6;
+    std::vector<int64_t> seen;
+    const std::vector<Probe> rows = {
+        {stripX, stripY, 0xD02020},              // colour 0
+        {stripX, stripY + 26, 0x20A030},         // colour 2
+        {stripX, stripY + 52, datakit::kLoadingPlayersColour},  // no third row
+        {datakit::kLoadingPlayersX + 1, datakit::kLoadingPlayersY + 80, datakit::kPercentageBorder},
+    };
+    EXPECT_TRUE(shows(screen, rows, seen)) << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+    savePicture(screen, "two_players");
+    frontend::closeLoadingScreen();
+    frontend::gameMode() = frontend::kSinglePlayer;
+
+    // One player: the bar's fifth frame and a history entry's rows in the window.
+    frontend::openLoadingScreen(0);
+    frontend::setLoadingProgress(45);
+    const int x = datakit::kPercentageX, y = datakit::kPercentageY;
+    const std::vector<Probe> bar = {
+        {x + 67, y + 110, datakit::kPercentageFill},   // the lowest four tenths filled
+        {x + 67, y + 70, datakit::kPercentageEmpty},   // the fifth tenth empty
+        {x + 10 + 36, y + 2, datakit::kPercentageFill},  // the fourth notch
+        {x + 10 + 48, y + 2, datakit::kPercentageBorder},  // no fifth
+    };
+    EXPECT_TRUE(shows(screen, bar, seen)) << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
+    bool rowsShown = false;
+    for (int row = 0; row < frontend::kHistoryRows; ++row) {
+        const ui::ControlInstance* c = manager.findControl(frontend::kLoadingScreen, frontend::kHistoryRowLabel, row);
+        rowsShown = rowsShown || (c && c->text[0]);
+    }
+    EXPECT_TRUE(rowsShown);
+    savePicture(screen, "45_percent");
+    frontend::closeLoadingScreen();
+
+    core::appGlobals().display = nullptr;
+    core::appGlobals().interface = nullptr;
+    manager.closeInterface();
+    harness.display->setFontSystem(nullptr);
+    harness.display->closeDisplay();
+    harness.display.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, LoadingWindow, ::testing::Values(false, true), viewtest::formatName);
+
+}  // namespace
