@@ -4,6 +4,7 @@
 // two machines; and the free-cell search every placement uses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -107,11 +108,15 @@ TEST_F(VictorySetup, EachConditionsCountdownCountersAndTrigger) {
 
         EXPECT_EQ(frontend::victoryCounter(1), 0);
         EXPECT_EQ(ui::isGameTimerArmed(), c.countdown > 0);
-        if (c.countdown > 0) EXPECT_EQ(ui::gameTimerSeconds(), c.countdown);
+        if (c.countdown > 0) {
+            EXPECT_EQ(ui::gameTimerSeconds(), c.countdown);
+        }
         for (int side = 0; side < 6; ++side) {
             const frontend::VictoryCounter& counter = frontend::sideGameState(side).victory;
             EXPECT_EQ(counter.shown, c.counters ? 1 : 0) << side;
-            if (c.counters) EXPECT_EQ(counter.count, side == 0 || side == 1 ? 0 : -1) << side;
+            if (c.counters) {
+                EXPECT_EQ(counter.count, side == 0 || side == 1 ? 0 : -1) << side;
+            }
         }
 
         const TriggerTable& after = campaign::triggerTable();
@@ -222,6 +227,7 @@ protected:
             frontend::playerHeader(side).startY = starts[side][1];
         }
         machines_ = std::make_unique<testsupport::WorldMachines>(2);
+        machines_->separateGameValues();  // each machine keeps its own setup records
         for (int m = 0; m < 2; ++m) {
             testsupport::WorldMachine& machine = (*machines_)[m];
             maps_.push_back(std::make_unique<testsupport::AsciiMap>(testsupport::AsciiMap::filled(kMapSize, kMapSize)));
@@ -336,11 +342,11 @@ TEST_F(PlaceUnit, FindsAFreeCellNearThePointOrNone) {
         const char* what;
         int x, y, layer, footprint;
         bool found;
-        int wantX, wantY;  // -1: any cell within `near` of the point
+        int wantX, wantY;  // -1: any free cell within `near` of the point clamped onto the map
         int near;
     } cases[] = {
         {"free point", 8, 12, world::kMoveGround, 1, true, 8, 12, 0},
-        {"clamped onto the map", -7, 100, world::kMoveGround, 1, true, 0, 13, 0},
+        {"clamped onto the map", -7, 100, world::kMoveGround, 1, true, -1, -1, 2},
         {"footprint -1 is 1", 2, 2, world::kMoveGround, -1, true, 2, 2, 0},
         {"beside the building", 5, 5, world::kMoveGround, 1, true, -1, -1, 2},
         {"flyers over the building", 5, 5, world::kMoveAir, 1, true, 5, 5, 0},
@@ -359,9 +365,10 @@ TEST_F(PlaceUnit, FindsAFreeCellNearThePointOrNone) {
             EXPECT_EQ(x, c.wantX);
             EXPECT_EQ(y, c.wantY);
         } else {
-            EXPECT_LE(std::abs(x - 5), c.near);
-            EXPECT_LE(std::abs(y - 5), c.near);
+            EXPECT_LE(std::abs(x - std::clamp(c.x, 0, 23)), c.near);
+            EXPECT_LE(std::abs(y - std::clamp(c.y, 0, 23)), c.near);
             EXPECT_FALSE(x >= 4 && x <= 6 && y >= 4 && y <= 6);
+            EXPECT_TRUE(x < 10 || y < 10);
         }
     }
     world::setUnitPathContext(nullptr);

@@ -54,7 +54,7 @@ TextList sharedTexts() {
         {170, "Faster attacks for a while."}, {171, "Camouflage"}, {172, "Hidden while standing."},
         {173, "Rally"}, {174, "Calls nearby units."}, {175, "Earthquake"}, {176, "Shakes the ground."},
         {177, "Recruit"}, {178, "Private"}, {179, "Corporal"}, {180, "Sergeant"}, {181, "Lieutenant"},
-        {182, "Captain"}, {183, "Major"}, {184, "Colonel"}, {185, "General"}, {186, "Marshal"},
+        {182, "Captain"}, {183, "Major"}, {184, "Colonel"}, {186, "Marshal"},
         {187, "Legend"}, {189, "Game type"}, {211, "Mana of the selection."}, {212, "Experience of the selection."},
         {213, "Summon"}, {214, "Calls a creature."}, {215, "A summoning circle is needed."},
         {216, "The circle is busy."}, {218, "Heal self"}, {219, "Restores some hit points."},
