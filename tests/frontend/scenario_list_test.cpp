@@ -187,12 +187,12 @@ TEST_F(ScenarioFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
     EXPECT_EQ(names(list)[2], "Big.scn");
     EXPECT_EQ(names(list)[3], "Delta.scn");
     EXPECT_EQ(platform::resolvePath(list.fileListPath(0)), documents / userScenario("Alpha.scn"));
-    EXPECT_EQ(frontend::scenarioListCount(list), 8);
+    EXPECT_EQ(frontend::scenarioListCount(list), 9);
     EXPECT_EQ(frontend::scenarioTitle(list, -1), nullptr);
-    EXPECT_EQ(frontend::scenarioTitle(list, 8), nullptr);
-    EXPECT_STREQ(frontend::scenarioTitle(list, 7), "Zeta Hills");
+    EXPECT_EQ(frontend::scenarioTitle(list, 9), nullptr);
+    EXPECT_STREQ(frontend::scenarioTitle(list, 8), "Zeta Hills");
     EXPECT_EQ(frontend::findScenarioByTitle(list, "BIG"), 2);
-    EXPECT_EQ(frontend::findScenarioByTitle(list, "zeta hills"), 7);
+    EXPECT_EQ(frontend::findScenarioByTitle(list, "zeta hills"), 8);
     EXPECT_EQ(frontend::findScenarioByTitle(list, "Beta"), -1);
     EXPECT_EQ(frontend::findScenarioByTitle(list, nullptr), -1);
 }
@@ -279,6 +279,7 @@ TEST_F(ScenarioFolders, DescriptionsFromArchiveLooseFileOrTitleKeys) {
         datakit::archiveTextEntry("Tutorial.txt", "First line\r\n\r\nLast line without end"),
         datakit::archiveTextEntry("Many.txt", std::string(25, 'x') + std::string(30, '\n')),
     };
+    install.makeFolder("English");
     ASSERT_TRUE(datakit::writeArchive(install / "English/Campaign35.xcr", current));
     ASSERT_TRUE(datakit::writeArchive(install / "English/Campaign.xcr",
                                       {datakit::archiveTextEntry("Tutorial.txt", "Earlier\n")}));
