@@ -57,7 +57,7 @@ private:
 
 // An install folder as the working folder, a documents folder and a private temporary folder;
 // English texts with the random-map title.
-class ScenarioFolders : public ::testing::Test {
+class ScenarioListFolders : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::setDocumentsFolderOverride(documents.path());
@@ -108,7 +108,7 @@ std::vector<std::string> names(const ScenarioList& list) {
 
 }  // namespace
 
-TEST(ScenarioFilter, WidthAndPlayerBits) {
+TEST(ScenarioListFilter, WidthAndPlayerBits) {
     struct Case {
         uint16_t flags;
         int32_t width, players;
@@ -131,7 +131,7 @@ TEST(ScenarioFilter, WidthAndPlayerBits) {
     }
 }
 
-TEST_F(ScenarioFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
+TEST_F(ScenarioListFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
     documents.write(userScenario("Alpha.scn"), headerFile(256, 2));
     install.write("Scenario/alpha.SCN", headerFile(128, 4));  // the same name: the user's copy wins
     install.write("Scenario/Beta.scn", headerFile(64, 2));
@@ -187,18 +187,18 @@ TEST_F(ScenarioFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
     EXPECT_EQ(names(list)[2], "Big.scn");
     EXPECT_EQ(names(list)[3], "Delta.scn");
     EXPECT_EQ(platform::resolvePath(list.fileListPath(0)), documents / userScenario("Alpha.scn"));
-    EXPECT_EQ(frontend::scenarioListCount(list), 8);
+    EXPECT_EQ(frontend::scenarioListCount(list), 9);
     EXPECT_EQ(frontend::scenarioTitle(list, -1), nullptr);
-    EXPECT_EQ(frontend::scenarioTitle(list, 8), nullptr);
-    EXPECT_STREQ(frontend::scenarioTitle(list, 7), "Zeta Hills");
+    EXPECT_EQ(frontend::scenarioTitle(list, 9), nullptr);
+    EXPECT_STREQ(frontend::scenarioTitle(list, 8), "Zeta Hills");
     EXPECT_EQ(frontend::findScenarioByTitle(list, "BIG"), 2);
-    EXPECT_EQ(frontend::findScenarioByTitle(list, "zeta hills"), 7);
+    EXPECT_EQ(frontend::findScenarioByTitle(list, "zeta hills"), 8);
     EXPECT_EQ(frontend::findScenarioByTitle(list, "Beta"), -1);
     EXPECT_EQ(frontend::findScenarioByTitle(list, nullptr), -1);
 }
 
 // Without a titles file every title is the file's base name.
-TEST_F(ScenarioFolders, TitlesWithoutTheTitlesFileAreTheNames) {
+TEST_F(ScenarioListFolders, TitlesWithoutTheTitlesFileAreTheNames) {
     install.write("Scenario/Two Rivers.scn", headerFile(128, 2));
     install.write("Scenario/Tutorial.scn", headerFile(64, 3));
     frontend::buildScenarioList(frontend::scenarioList(), 0x200);
@@ -207,7 +207,7 @@ TEST_F(ScenarioFolders, TitlesWithoutTheTitlesFileAreTheNames) {
 
 // A full list holds the revision's number of entries; the random entry then pushes the last one
 // out instead of writing past the end.
-TEST_F(ScenarioFolders, FullListPerRevisionDropsItsLastEntryForTheRandomEntry) {
+TEST_F(ScenarioListFolders, FullListPerRevisionDropsItsLastEntryForTheRandomEntry) {
     const std::string header = headerFile(64, 2);
     for (int i = 0; i < 2050; ++i) {
         char name[32];
@@ -239,7 +239,7 @@ TEST_F(ScenarioFolders, FullListPerRevisionDropsItsLastEntryForTheRandomEntry) {
     }
 }
 
-TEST_F(ScenarioFolders, LookUpTitleByLanguageAndGame) {
+TEST_F(ScenarioListFolders, LookUpTitleByLanguageAndGame) {
     install.write("German/Scenario.cfg", "[SCEN_Tutorial] Die Schule\r\n");
     install.write("English/Scenario.cfg", "[SCEN_Tutorial] The School\r\n");
     struct Case {
@@ -274,11 +274,12 @@ TEST_F(ScenarioFolders, LookUpTitleByLanguageAndGame) {
     EXPECT_STREQ(small, "Die ");
 }
 
-TEST_F(ScenarioFolders, DescriptionsFromArchiveLooseFileOrTitleKeys) {
+TEST_F(ScenarioListFolders, DescriptionsFromArchiveLooseFileOrTitleKeys) {
     const std::vector<datakit::ArchiveEntrySource> current = {
         datakit::archiveTextEntry("Tutorial.txt", "First line\r\n\r\nLast line without end"),
         datakit::archiveTextEntry("Many.txt", std::string(25, 'x') + std::string(30, '\n')),
     };
+    install.makeFolder("English");
     ASSERT_TRUE(datakit::writeArchive(install / "English/Campaign35.xcr", current));
     ASSERT_TRUE(datakit::writeArchive(install / "English/Campaign.xcr",
                                       {datakit::archiveTextEntry("Tutorial.txt", "Earlier\n")}));
@@ -319,7 +320,7 @@ TEST_F(ScenarioFolders, DescriptionsFromArchiveLooseFileOrTitleKeys) {
 }
 
 // The demo set's three ways of describing a scenario, read back; the titles file names them all.
-TEST_F(ScenarioFolders, DemoScenarioTextsReadBack) {
+TEST_F(ScenarioListFolders, DemoScenarioTextsReadBack) {
     install.makeFolder("English");
     install.makeFolder("German");
     ASSERT_TRUE(datakit::writeDemoScenarioTexts(install.path()));
