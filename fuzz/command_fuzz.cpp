@@ -191,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (setup & 2) receiver.session.markGameLaunched();
     frontend::worldRunning() = (setup & 4) ? 1 : 0;
     frontend::gameMode() = static_cast<int16_t>((setup >> 3) % 5);
-    frontend::playerSideTable().sides = {0, 1, 2, 3, 4, 5, 6, 6};
+    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
 
     platform::ByteReader input(data + 1, size - 1);
     while (input.remaining() >= 3) {

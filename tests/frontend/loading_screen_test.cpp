@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -49,6 +50,22 @@ std::string pattern(const frontend::HistoryTip& tip) {
 void resetLoadingState() {
     net::ownControlState().game.loading = {};
     frontend::loadingProgressShown().clear();
+}
+
+TEST(LoadingData, PayloadsAgreeWithTheWriterAndEveryBarFrameDiffers) {
+    for (int16_t side : {0, 5, -1, 300}) {
+        for (int16_t percent : {0, 45, 100, -2}) {
+            EXPECT_EQ(frontend::packLoadingProgress(percent, side), datakit::loadingProgressPayload(percent, side)) << percent << " " << side;
+        }
+        EXPECT_EQ(frontend::packPlayerLoaded(side), datakit::playerLoadedPayload(side)) << side;
+    }
+    const std::vector<uint32_t> picture = datakit::percentagePicture();
+    const std::ptrdiff_t frame = 135 * 135;
+    ASSERT_EQ(picture.size(), static_cast<size_t>(11 * frame));
+    for (std::ptrdiff_t a = 0; a < 11; ++a)
+        for (std::ptrdiff_t b = a + 1; b < 11; ++b)
+            EXPECT_FALSE(std::equal(picture.begin() + a * frame, picture.begin() + (a + 1) * frame, picture.begin() + b * frame))
+                << a << " " << b;
 }
 
 TEST(HistoryRows, ThirteenRowsNeverStartRowEleven) {
