@@ -4,6 +4,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_scenarios.h"
 #include "datakit/demo_sound_writer.h"
 #include "datakit/demo_video_writer.h"
 #include "datakit/hero_file_writer.h"
@@ -142,6 +143,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoScreenHelp(folder);
     // The key map files restating the built-in keys.
     ok = ok && writeDemoKeyMaps(folder);
+    // The scenarios, built over everything above as the editor builds them.
+    ok = ok && writeDemoScenarios(folder);
     return ok;
 }
 
