@@ -223,7 +223,9 @@ TEST_F(DemoScenarios, TutorialIsSideZeroAgainstTwoComputerSides) {
         EXPECT_EQ(h.active, c.active);
         EXPECT_EQ(h.editorSetting1, c.playerSeat);
         EXPECT_EQ(h.editorSetting2, c.computerSeat);
-        if (c.active) EXPECT_EQ(h.aiLevel, 0);
+        if (c.active) {
+            EXPECT_EQ(h.aiLevel, 0);
+        }
     }
     // The welcome message survives the reader.
     ASSERT_TRUE(platform::writeFileAtomically(user / "Scenario/Tutorial.SCN", file.data(), file.size()));

@@ -209,10 +209,12 @@ std::string absoluteFolder(const std::string& folder) {
     return ec ? folder : path.lexically_normal().string();
 }
 
-// The working folder and the user folders of the build, put back on leaving.
+// The working folder, the user folders, the game mode and the set-up records of the build, put
+// back on leaving.
 class BuildPlace {
 public:
-    explicit BuildPlace(const std::string& folder) : saved_(core::folderPaths()) {
+    explicit BuildPlace(const std::string& folder)
+        : saved_(core::folderPaths()), mode_(frontend::gameMode()), setup_(frontend::gameSetupValues()) {
         std::error_code ec;
         previous_ = std::filesystem::current_path(ec);
         entered_ = !ec && (std::filesystem::current_path(folder, ec), !ec);
@@ -223,6 +225,8 @@ public:
     }
     ~BuildPlace() {
         core::folderPaths() = saved_;
+        frontend::gameMode() = mode_;
+        frontend::gameSetupValues() = setup_;
         std::error_code ec;
         if (entered_) std::filesystem::current_path(previous_, ec);
     }
@@ -232,6 +236,8 @@ public:
 
 private:
     core::FolderPaths saved_;
+    int16_t mode_;
+    frontend::GameSetupValues setup_;
     std::filesystem::path previous_;
     bool entered_ = false;
 };
@@ -308,6 +314,9 @@ bool DemoEditorWorld::open(int width, int height, std::string& error) {
         error = "cannot set up the archives";
         return false;
     }
+    previousArchives_ = core::appGlobals().archives;
+    previousSession_ = core::appGlobals().session;
+    previousActiveSession_ = net::activeSession();
     core::appGlobals().archives = archives_.get();
     for (const char* folder : {"Assets\\Terrain", "Assets\\Features", "Assets\\Sides", "Assets\\Effects"})
         if (!openPacks(*archives_, folder, error)) return false;
@@ -420,15 +429,15 @@ void DemoEditorWorld::close() {
     world::freeWorldState();
     net::clearCommandHandlers();
     net::currentExecutor() = nullptr;
-    if (net::activeSession() == session_.get()) net::setActiveSession(nullptr);
-    if (core::appGlobals().session == session_.get()) core::appGlobals().session = nullptr;
+    if (net::activeSession() == session_.get()) net::setActiveSession(previousActiveSession_);
+    if (core::appGlobals().session == session_.get()) core::appGlobals().session = previousSession_;
     session_.reset();
     view::freeGameView();
     clearGameData();
     frontend::resetGameSetup();
     frontend::gameMode() = frontend::kSinglePlayer;
     core::resetGameClock();
-    if (core::appGlobals().archives == archives_.get()) core::appGlobals().archives = nullptr;
+    if (core::appGlobals().archives == archives_.get()) core::appGlobals().archives = previousArchives_;
     archives_.reset();
 }
 
@@ -532,13 +541,17 @@ void scenarioReaderSeeds(const std::string& root, const std::string& demo, bool&
         {"sealed_rivers", scenarioPath(demo, kSealedRiversTitle)},
         {"old_ford", scenarioPath(demo, kOldFordTitle)},
     };
-    for (const char* target : {"scenario_reader", "scenario_fixed_readers"}) {
-        const std::string folder = root + "/" + target;
-        ok = ok && platform::createFolder(folder);
-        for (const auto& [name, path] : files) {
-            std::vector<uint8_t> bytes;
-            ok = ok && platform::readWholeFile(path, bytes) &&
-                 platform::writeFileAtomically(folder + "/" + name, bytes.data(), bytes.size());
+    // The first byte chooses the reading: bit 0 the editor (else play), bit 1 the world made at
+    // the header's size; the file follows.
+    const std::string folder = root + "/scenario_file_fuzz";
+    ok = ok && platform::createFolder(folder);
+    for (const auto& [name, path] : files) {
+        std::vector<uint8_t> file;
+        ok = ok && platform::readWholeFile(path, file);
+        for (const auto& [mode, suffix] : {std::pair<uint8_t, const char*>{0, "_play"}, {3, "_editor"}}) {
+            std::vector<uint8_t> bytes{mode};
+            bytes.insert(bytes.end(), file.begin(), file.end());
+            ok = ok && platform::writeFileAtomically(folder + "/" + name + suffix, bytes.data(), bytes.size());
         }
     }
 }

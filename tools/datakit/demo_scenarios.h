@@ -67,6 +67,10 @@ public:
 private:
     std::unique_ptr<core::ArchiveManager> archives_;
     std::unique_ptr<net::NetSession> session_;
+    // What the program's slots held before the world was opened.
+    core::ArchiveManager* previousArchives_ = nullptr;
+    net::NetSession* previousSession_ = nullptr;
+    net::NetSession* previousActiveSession_ = nullptr;
     std::unique_ptr<world::PathContext> paths_;
     world::FigureMap figures_;
     bool open_ = false;
@@ -82,7 +86,7 @@ std::vector<uint8_t> oldFormScenarioBytes();
 // Writes every demo scenario into the demo set (the game data and archives must be written);
 // runs in the set's folder and restores the working folder and the user folders after.
 bool writeDemoScenarios(const std::string& folder);
-// Seeds of the scenario reader's fuzz targets, from the scenarios of a written demo set.
+// Seeds of the scenario file reader's fuzz target, from the scenarios of a written demo set.
 void scenarioReaderSeeds(const std::string& root, const std::string& demo, bool& ok);
 
 }  // namespace datakit
