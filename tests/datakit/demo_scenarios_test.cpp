@@ -242,6 +242,10 @@ TEST_F(DemoScenarios, SealedRiversLoadsLikeItsSource) {
 }
 
 TEST_F(DemoScenarios, TutorialIsSideZeroAgainstTwoComputerSides) {
+    // Where the tutorial start looks for it.
+    const std::string found = core::locateFile("Tutorial.SCN", 6, false);
+    EXPECT_FALSE(found.empty());
+    EXPECT_TRUE(platform::fileExists(found)) << found;
     const Bytes file = installed("Tutorial/Tutorial.scn");
     const frontend::ScenarioHeader header = headerOf(file);
     EXPECT_STREQ(header.title, "Tutorial");
