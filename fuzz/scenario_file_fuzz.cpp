@@ -17,6 +17,7 @@
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/shell_folders.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"

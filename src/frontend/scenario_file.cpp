@@ -409,6 +409,7 @@ bool readScenarioSideSettings(platform::File& file, uint8_t* settings) {
     platform::ByteReader in(bytes.data(), bytes.size());
     editor::ScenarioSideSettings first;
     if (!editor::readScenarioSideSettings(in, first)) return false;
+    if (first.aiFile[0] && !platform::isSafeFileName(first.aiFile)) first.aiFile[0] = '\0';
     std::vector<uint8_t> record;
     platform::ByteWriter out(record);
     editor::writeScenarioSideSettings(out, first);

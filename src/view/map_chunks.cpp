@@ -23,6 +23,7 @@
 #include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "rules/feature_packs.h"
 #include "rules/item_table.h"
 #include "rules/type_records.h"
@@ -157,6 +158,9 @@ void readSideSettings(const std::vector<uint8_t>& body, const ReadMode& mode) {
     for (int side = 0; side < editor::kScenarioSideSettingsCount; ++side) {
         editor::ScenarioSideSettings settings;
         if (!editor::readScenarioSideSettings(in, settings)) return;
+        // The computer player's settings file is looked up by name: anything but a bare file
+        // name counts as none.
+        if (settings.aiFile[0] && !platform::isSafeFileName(settings.aiFile)) settings.aiFile[0] = '\0';
         editor::setScenarioSideSettings(side, settings);
     }
 }

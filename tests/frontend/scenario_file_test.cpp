@@ -309,6 +309,8 @@ TEST_F(ScenarioFiles, OldFormLoadsAndTriggerGapsCompact) {
     file.insert(file.end(), plain.begin() + 352, plain.begin() + 352 + 316);
     Bytes settings(252, 0);
     std::strcpy(reinterpret_cast<char*>(&settings[42 * 2 + 10]), "Old.ai");
+    std::strcpy(reinterpret_cast<char*>(&settings[42 * 3 + 10]), "..\\Data\\Old.ai");
+    std::memset(&settings[42 * 4 + 10], 'A', 32);  // no terminator
     const Bytes parts[] = {chunk("SAIU", settings), chunk("SMAP", Bytes(32768, 0x5A)), chunk("ITSH", Bytes(128, 3))};
     for (const Bytes& part : parts) file.insert(file.end(), part.begin(), part.end());
     const size_t map = 352 + 316 + 260;
@@ -329,6 +331,8 @@ TEST_F(ScenarioFiles, OldFormLoadsAndTriggerGapsCompact) {
     ASSERT_EQ(frontend::loadScenario("Old", false, false), 0);
     EXPECT_EQ(frontend::currentScenarioHeader().tag, chunkTag("SCNU"));
     EXPECT_STREQ(editor::getScenarioSideSettings(2).aiFile, "Old.ai");
+    EXPECT_STREQ(editor::getScenarioSideSettings(3).aiFile, "");
+    EXPECT_EQ(std::string(editor::getScenarioSideSettings(4).aiFile), std::string(31, 'A'));
     EXPECT_EQ(frontend::itemSetTable()[127], 3);
     const campaign::TriggerTable& loaded = campaign::triggerTable();
     ASSERT_EQ(loaded.count, 2);
@@ -347,6 +351,18 @@ TEST_F(ScenarioFiles, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(fileBytes(scenarioPath("Sample")), old);
     frontend::ScenarioHeader unnamed;
     EXPECT_EQ(frontend::writeScenario(unnamed, false), frontend::kScenarioNotOpened);
+}
+
+TEST_F(ScenarioFiles, RandomTemplatesLiveInTheCurrentFolder) {
+    fillSample();
+    ASSERT_EQ(frontend::writeScenario(sampleHeader(), true), 1);
+    const Bytes bytes = fileBytes(install_.path() + "/RANDOM/Sample.SCN");
+    EXPECT_EQ(frontend::scenarioChecksum(bytes.data(), bytes.size()), 0u);
+    EXPECT_FALSE(platform::fileExists(scenarioPath("Sample")));
+    clearRecords();
+    EXPECT_EQ(frontend::loadScenario("Sample", false, false), frontend::kScenarioNotOpened);
+    ASSERT_EQ(frontend::loadScenario("Sample", false, true), 0);
+    EXPECT_EQ(campaign::triggerTable().count, 2);
 }
 
 TEST_F(ScenarioFiles, HeaderByNameAnswersFalseForAMissingFile) {
