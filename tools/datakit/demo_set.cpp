@@ -4,6 +4,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_scenarios.h"
 #include "datakit/demo_sound_writer.h"
 #include "datakit/demo_video_writer.h"
 #include "datakit/hero_file_writer.h"
@@ -150,6 +151,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoScenarioTexts(folder);
     // The loading screen's history texts.
     ok = ok && writeDemoLoadingScreen(folder);
+    // The scenarios, built over everything above as the editor builds them.
+    ok = ok && writeDemoScenarios(folder);
     return ok;
 }
 

@@ -12,6 +12,7 @@
 #include "datakit/creation_command_writer.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_scenarios.h"
 #include "datakit/demo_set.h"
 #include "datakit/effect_chunk_writer.h"
 #include "datakit/effect_command_writer.h"
@@ -1516,6 +1517,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     subtitleBoxSeeds(folder, ok);
     videoImageSeeds(folder, ok);
     scenarioListSeeds(folder, ok);
+    scenarioReaderSeeds(folder, demo, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
