@@ -37,7 +37,7 @@ constexpr int kScenarioMaxMapSize = 512;
 constexpr int kScenarioMaxPlayerCount = 6;
 
 // The first four bytes of a protected file, and the file a protected scenario is restored to.
-constexpr uint32_t kProtectedScenarioTag = 0x41325A51;  // "ZQ2A"
+constexpr uint32_t kProtectedScenarioTag = 0x4132515A;  // "ZQ2A", the first letter in the low byte
 constexpr const char* kRestoredScenarioName = "SData.tmp";
 constexpr int kProtectedHeadBytes = 8;
 

@@ -215,8 +215,11 @@ void readUnit(const std::vector<uint8_t>& body, const ReadMode& mode) {
     const int32_t pixelX = in.i32();
     const int32_t pixelY = in.i32();
     if (!world::readUnitStats(in, c.stats) || !in.ok()) return;
-    // The side that controls the unit (at 4) and the side it counts for (in its statistics).
+    // The side that controls the unit (at 4) and the side it counts for (in its statistics). A
+    // scenario saved by the editor stores 6 at 4 for every unit: the unit is its statistics' side's,
+    // created by the machine that controls that side.
     if (!net::validSide(c.side) || !net::validSide(c.stats.side) || !pixelOnMap(pixelX, pixelY)) return;
+    if (c.side == kNeutralSide) c.side = c.stats.side;
     if (mode.play) {
         const int levels = std::clamp<int>(c.stats.level, 0, kMaxUnitLevels);
         c.stats.level = 0;

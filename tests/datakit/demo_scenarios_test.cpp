@@ -232,8 +232,6 @@ TEST_F(DemoScenarios, EachScenarioLoadsAndWritesBackTheSameBytes) {
 }
 
 TEST_F(DemoScenarios, SealedRiversLoadsLikeItsSource) {
-    if (frontend::kProtectedScenarioTag != world::chunkTag("ZQ2A"))
-        GTEST_SKIP() << "the reader does not take \"ZQ2A\" for the protected mark";
     const Bytes source = plain("Scenario/Sealed Rivers.SCN");
     ASSERT_EQ(load(datakit::kSealedRiversTitle, source), 0);
     const Bytes again = writeAgain();

@@ -57,7 +57,7 @@ void putU32(Bytes& bytes, size_t at, uint32_t value) {
 // The protected form of a file: "ZQ2A", the check value, the bytes inverted.
 Bytes protect(const Bytes& plain) {
     Bytes out(8);
-    putU32(out, 0, frontend::kProtectedScenarioTag);
+    std::memcpy(out.data(), "ZQ2A", 4);
     uint32_t check = static_cast<uint32_t>(plain.size());
     for (size_t i = 0; i + 4 <= plain.size() && i < 256; i += 4) check ^= ~u32At(plain, i);
     putU32(out, 4, check);
