@@ -328,12 +328,13 @@ TEST_F(TriggerActions, SideOutcomesEndTheGameOnceOrLetADefeatedSideLeave) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        machines.asMachine(host, [] {
+        machines.asMachine(host, [&] {
             frontend::gameOverFlag() = 0;
             for (int side = 0; side < 3; ++side) frontend::sideGameState(side).out = 0;
+            // The alliance table is the host's own setup record.
+            world::setAllianceForTest(0, 2, c.allyOfTwo);
+            world::setAllianceForTest(2, 0, c.allyOfTwo);
         });
-        world::setAllianceForTest(0, 2, c.allyOfTwo);
-        world::setAllianceForTest(2, 0, c.allyOfTwo);
         play.clear();
         play.popupKind = c.popupKind;
         audio::announcementsMade().clear();

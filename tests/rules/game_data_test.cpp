@@ -140,7 +140,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(tooltipLine(makeTypeCode("BHBA"), tooltip, sizeof tooltip));
     EXPECT_STREQ(tooltip, "Barracks  ");
     ASSERT_TRUE(loadDisplayNames());
-    EXPECT_STREQ(unitTypeDisplayName(16), "Lord");
+    EXPECT_STREQ(unitTypeDisplayName(18), "Lord");  // the first row after the ordinary types
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     RecordingTerrain terrain;
     EXPECT_EQ(loadTerrainPacks(&terrain), 7);
