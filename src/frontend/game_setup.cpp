@@ -191,6 +191,7 @@ bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int ma
             if (target.team < 0 || target.team > 4) target.team = 0;
             if (target.handicap < 0 || target.handicap > 4) target.handicap = 0;
             if (target.colour < 0 || target.colour > 5) target.colour = static_cast<int16_t>(side);
+            if (target.aiLevel < 0 || target.aiLevel > 7) target.aiLevel = kDefaultAiLevel;
         } else {
             target.startX = h.startX;
             target.startY = h.startY;
@@ -199,7 +200,6 @@ bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int ma
         const bool onMap = target.startX >= 0 && target.startY >= 0 && target.startX < mapWidth &&
                            target.startY < mapHeight;
         if (!onMap) target.startX = target.startY = -1;
-        if (target.aiLevel < 0 || target.aiLevel > 7) target.aiLevel = kDefaultAiLevel;
     }
     playerHeader(kPlayerHeaderCount - 1).colour = kNeutralColour;
     return true;

@@ -61,9 +61,10 @@ bool readPlayerHeader(platform::ByteReader& in, PlayerHeader& header);
 // The sides' records of a scenario ("SIDH", 308 bytes). In play only the start position and the
 // random-start byte of each side are taken; in the editor the whole record, made safe: a race
 // outside 0-19 becomes 0, a team or handicap outside 0-4 becomes 0, a colour outside 0-5 becomes
-// the side's number. In both, a start tile off the width x height map becomes -1/-1 (none), a
-// computer-player level outside 0-7 becomes 2 and the neutral side's colour becomes 6. False
-// (nothing taken) when fewer than 308 bytes are left.
+// the side's number, a computer-player level outside 0-7 becomes 2. In play the levels stay as the
+// game's starter set them (8 for every computer side at build level 0 or with victory condition
+// 11). In both, a start tile off the width x height map becomes -1/-1 (none) and the neutral
+// side's colour becomes 6. False (nothing taken) when fewer than 308 bytes are left.
 bool readSideRecords(platform::ByteReader& in, bool editor, int mapWidth, int mapHeight);
 // The seven records of the running game, 308 bytes.
 void writeSideRecords(platform::ByteWriter& out);

@@ -179,6 +179,13 @@ bool registerCommandHandler(uint16_t code, CommandHandler handler) {
 
 void clearCommandHandlers() { handlers().fill(nullptr); }
 
+std::vector<CommandHandler> installedCommandHandlers() { return {handlers().begin(), handlers().end()}; }
+
+void restoreCommandHandlers(const std::vector<CommandHandler>& installed) {
+    handlers().fill(nullptr);
+    for (size_t i = 0; i < installed.size() && i < handlers().size(); ++i) handlers()[i] = installed[i];
+}
+
 ExecutorServices& executorServices() {
     static ExecutorServices services;
     return services;

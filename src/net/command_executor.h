@@ -5,6 +5,7 @@
 // dropped silently. While the recorder holds commands, commands are held for later (except 599
 // and the recorder's exempt codes). The executor itself decides codes 1, 8, 10, 291 and 3014.
 #include <cstdint>
+#include <vector>
 
 #include "net/game_command.h"
 
@@ -17,6 +18,11 @@ using CommandHandler = void (*)(const uint8_t* payload, uint32_t length, int32_t
 // the table and for the codes the executor decides itself (1, 5, 8, 10, 291, 3014).
 bool registerCommandHandler(uint16_t code, CommandHandler handler);
 void clearCommandHandlers();
+// Every installed handler, in table order, and putting such a set back: whoever sets up a game of
+// its own inside a running program (the data kit building its maps) leaves the program's handlers
+// as it found them.
+std::vector<CommandHandler> installedCommandHandlers();
+void restoreCommandHandlers(const std::vector<CommandHandler>& installed);
 
 // The services of other subsystems that the executor's own codes call; unset ones are skipped.
 struct ExecutorServices {

@@ -328,7 +328,7 @@ TEST_F(SetupRecords, SeatsBecomeSidesAndTables) {
 }
 
 // The sides' chunk of a scenario: in play only the start positions come from the file; in the
-// editor everything. A level above 7 becomes 2 and the neutral side gets colour 6 in both.
+// editor everything, a level above 7 becoming 2. The neutral side gets colour 6 in both.
 TEST_F(SetupRecords, SideRecordsOfAScenario) {
     PlayerHeader file[7];
     for (int side = 0; side < 7; ++side) {
@@ -365,6 +365,13 @@ TEST_F(SetupRecords, SideRecordsOfAScenario) {
         EXPECT_EQ(frontend::playerHeader(side).randomStart, side % 2);
     }
     EXPECT_EQ(frontend::playerHeader(6).colour, 6);
+
+    // Build level 0 makes every computer side play at level 8; reading the map in play keeps it.
+    setup.options.buildLevel = 0;
+    frontend::fillBattleRecords(setup);
+    platform::ByteReader playAgain(bytes.data(), bytes.size());
+    ASSERT_TRUE(frontend::readSideRecords(playAgain, false, 64, 64));
+    EXPECT_EQ(frontend::playerHeader(1).aiLevel, 8);
 
     platform::ByteReader editor(bytes.data(), bytes.size());
     ASSERT_TRUE(frontend::readSideRecords(editor, true, 64, 64));

@@ -22,6 +22,7 @@
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
+#include "net/game_command.h"
 #include "net/net_session.h"
 #include "net/world_command_handlers.h"
 #include "platform/byte_io.h"
@@ -33,6 +34,7 @@
 #include "rules/help_texts.h"
 #include "rules/item_table.h"
 #include "rules/type_records.h"
+#include "view/game_view.h"
 #include "view/map_chunks.h"
 #include "view/view_services.h"
 #include "world/object_pool.h"
@@ -303,12 +305,45 @@ const std::vector<DemoStart>& sixCrownsStarts() { return sixCrownsStartTiles(); 
 
 // ---- the editor world
 
+struct DemoEditorWorld::ProgramSlots {
+    std::vector<net::CommandHandler> handlers = net::installedCommandHandlers();
+    net::CommandExecutor executor = net::currentExecutor();
+    world::WorldState* world = world::currentWorld();
+    world::FigureMap* figures = world::figureMap();
+    world::PathContext* paths = world::unitPathContext();
+    view::GameView* view = view::gameView();
+    net::ControlState control = net::controlState();
+    frontend::PlayerSideTable sides = frontend::playerSideTable();
+    frontend::GameSetupValues setup = frontend::gameSetupValues();
+    frontend::GameStartValues start = frontend::gameStartValues();
+    frontend::GameRulesValues rulesValues = frontend::gameRulesValues();
+    int16_t mode = frontend::gameMode();
+    core::GameClock clock = core::gameClock();
+
+    void restore() const {
+        net::restoreCommandHandlers(handlers);
+        net::currentExecutor() = executor;
+        world::setCurrentWorld(world);
+        world::setFigureMap(figures);
+        world::setUnitPathContext(paths);
+        view::gameView() = view;
+        net::controlState() = control;
+        frontend::playerSideTable() = sides;
+        frontend::gameSetupValues() = setup;
+        frontend::gameStartValues() = start;
+        frontend::gameRulesValues() = rulesValues;
+        frontend::gameMode() = mode;
+        core::gameClock() = clock;
+    }
+};
+
 DemoEditorWorld::DemoEditorWorld() = default;
 DemoEditorWorld::~DemoEditorWorld() { close(); }
 
 bool DemoEditorWorld::open(int width, int height, std::string& error) {
     close();
     open_ = true;
+    slots_ = std::make_unique<ProgramSlots>();
     archives_ = std::make_unique<core::ArchiveManager>();
     if (!archives_->initArchiveManager()) {
         error = "cannot set up the archives";
@@ -439,6 +474,8 @@ void DemoEditorWorld::close() {
     core::resetGameClock();
     if (core::appGlobals().archives == archives_.get()) core::appGlobals().archives = previousArchives_;
     archives_.reset();
+    if (slots_) slots_->restore();
+    slots_.reset();
 }
 
 // ---- protected and old-form files

@@ -71,6 +71,10 @@ private:
     core::ArchiveManager* previousArchives_ = nullptr;
     net::NetSession* previousSession_ = nullptr;
     net::NetSession* previousActiveSession_ = nullptr;
+    // The rest of the program's game slots (command handlers, executor, world, figure map, path
+    // tables, view, control and set-up state, game clock), put back on closing.
+    struct ProgramSlots;
+    std::unique_ptr<ProgramSlots> slots_;
     std::unique_ptr<world::PathContext> paths_;
     world::FigureMap figures_;
     bool open_ = false;
