@@ -251,7 +251,7 @@ bool readScenarioDescription(const char* path, ScenarioDescription& out) {
         char name[core::kMaxPath];
         copyCut(name, sizeof name, core::stripFolderAndExtension(path));
         while (titles && out.count < kScenarioDescriptionLines) {
-            char key[core::kMaxPath + 16];
+            char key[core::kMaxPath + 32];  // the key's frame and any line number around the name
             std::snprintf(key, sizeof key, "[SCENTEXT%02d_%s]", out.count, name);
             if (!core::readKeyedLine(titles.get(), key, out.lines[out.count], kScenarioDescriptionLineSize, true)) break;
             ++out.count;

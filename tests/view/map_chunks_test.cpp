@@ -341,7 +341,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.editor ? "editor" : "play") + " side " + std::to_string(c.side));
         frontend::resetGameSetup();
-        frontend::playerHeader(1).aiLevel = 9;  // a level above 7 left by the set-up
+        frontend::playerHeader(1).aiLevel = 8;  // the starter's level at build level 0 stays in play
         frontend::gameMode() = c.editor ? frontend::kEditor : frontend::kSinglePlayer;
         EXPECT_EQ(load(datakit::sideRecordsChunk(file)), std::vector<int>{0});
         const frontend::PlayerHeader& h = frontend::playerHeader(c.side);
@@ -349,7 +349,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
         EXPECT_EQ(h.colour, c.colour);
         EXPECT_EQ(h.team, c.team);
         EXPECT_EQ(h.handicap, c.handicap);
-        EXPECT_EQ(h.aiLevel, c.side == 1 && !c.editor ? 2 : c.aiLevel);
+        EXPECT_EQ(h.aiLevel, c.side == 1 && !c.editor ? 8 : c.aiLevel);
         EXPECT_EQ(h.startX, c.startX);
         EXPECT_EQ(h.startY, c.startX < 0 ? -1 : 20);
         EXPECT_EQ(h.randomStart, 1);
