@@ -63,6 +63,6 @@ struct VideoEncodeInput {
 };
 // Writes a video image in the format openVideoFile and openVideoMemory read (lossless picture);
 // false when the input is inconsistent or the encoder is missing.
-bool encodeVideo(const VideoEncodeInput& spec, std::vector<uint8_t>& out);
+bool encodeVideo(const VideoEncodeInput& input, std::vector<uint8_t>& out);
 
 }  // namespace platform
