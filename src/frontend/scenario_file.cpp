@@ -11,7 +11,7 @@
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
-#include "frontend/world_creation.h"
+#include "frontend/game_lifecycle.h"
 #include "gfx/display.h"
 #include "gfx/images.h"
 #include "platform/byte_io.h"
@@ -353,7 +353,7 @@ int8_t loadScenario(const char* baseName, bool createWorldFirst, bool randomTemp
     ScenarioHeader header;
     if (!takeHeader(bytes, header) || !headerSizeAccepted(header)) return kScenarioBadHeader;
 
-    if (createWorldFirst && !createWorld(header.width, header.height, true)) return kScenarioBadHeader;
+    if (createWorldFirst && !createWorld(header.width, header.height, 0)) return kScenarioBadHeader;
     if (view::GameView* view = view::gameView()) view->setMapSize(header.width, header.height);
     currentScenarioHeader() = header;
     if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetPlayerStatistics) hooks.resetPlayerStatistics();

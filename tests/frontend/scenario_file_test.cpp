@@ -15,7 +15,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "frontend/scenario_file.h"
-#include "frontend/world_creation.h"
+#include "frontend/game_lifecycle.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -1,5 +1,5 @@
 // Interim world creation for the scenario reader.
-#include "frontend/world_creation.h"
+#include "frontend/game_lifecycle.h"
 
 #include "frontend/front_end.h"
 #include "view/game_view.h"
@@ -23,10 +23,10 @@ std::array<uint8_t, kItemSetBytes>& itemSetTable() {
     return table;
 }
 
-bool createWorld(int width, int height, bool editorMode) {
+bool createWorld(int width, int height, uint8_t playMode) {
     view::GameView* view = view::gameView();
     if (!view || !view->setMapSize(width, height)) return false;
-    if (editorMode) gameMode() = kEditor;
+    if (!playMode) gameMode() = kEditor;
     world::WorldState* world = world::currentWorld();
     if (!world) world = world::createWorldState();
     if (!world || !world->objectPool()) return false;
