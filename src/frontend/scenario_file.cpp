@@ -392,6 +392,26 @@ bool readScenarioPlayers(platform::File& file, uint8_t* records) {
     return true;
 }
 
+bool findScenarioPlayers(platform::File& file, uint8_t* records) {
+    if (!records) return false;
+    const bool protectedFile = isProtectedFile(file);
+    const int64_t end = file.size() - (protectedFile ? kProtectedHeadBytes : 0);
+    // Every step moves on by at least a chunk head, so the walk ends at the file's end.
+    for (int64_t at = kScenarioHeaderBytes; end - at >= static_cast<int64_t>(kHeadBytes);) {
+        const world::SaveChunk head = chunkHeadAt(file, protectedFile, at);
+        if (head.size < kHeadBytes || static_cast<int64_t>(head.size) > end - at || head.tag == kEndTag) return false;
+        if (head.tag == kSidesTag) {
+            if (head.size != kHeadBytes + kSideRecordBytes) return false;
+            std::vector<uint8_t> bytes(kSideRecordBytes);
+            if (!readAt(file, protectedFile, at + kHeadBytes, bytes.data(), bytes.size())) return false;
+            std::memcpy(records, bytes.data(), bytes.size());
+            return true;
+        }
+        at += head.size;
+    }
+    return false;
+}
+
 bool readScenarioSideSettings(platform::File& file, uint8_t* settings) {
     if (!settings) return false;
     const bool protectedFile = isProtectedFile(file);
