@@ -36,7 +36,6 @@ namespace {
 constexpr uint16_t kLaunchCode = 3014;
 constexpr int kTutorialCursorShape = 5;
 constexpr int kMainMenuAgain = 0;
-constexpr int kLoadingPicture = 486;
 constexpr int kClosingPresents = 3;
 constexpr uint32_t kPresentPauseMs = 10;
 constexpr uint32_t kHostSettleMs = 500;
@@ -184,7 +183,7 @@ void startTutorial() {
 
     if (display) {
         display->setLoadingScreen(true);
-        display->showLoadingPicture(kLoadingPicture);
+        display->showLoadingPicture(kLoadingPictureGraphic);
         for (int i = 0; i < kClosingPresents; ++i) {
             display->presentFrame(false, false, true, false);
             platform::sleepMs(kPresentPauseMs);
