@@ -11,10 +11,6 @@ int menuOpenings = 0;
 }
 
 int16_t& gameMode() { return mode; }
-bool& randomMapInProgress() {
-    static bool generating = false;
-    return generating;
-}
 bool isPlayMode() { return mode != kEditor; }
 bool isRetinueScreenOpen() { return false; }
 bool isAfterBattleRetinueOpen() { return false; }
