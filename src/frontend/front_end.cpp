@@ -8,6 +8,8 @@ namespace frontend {
 namespace {
 int16_t mode = kSinglePlayer;
 int menuOpenings = 0;
+int victoryOpenings = 0;
+int outcome = -1;
 }
 
 int16_t& gameMode() { return mode; }
@@ -15,7 +17,6 @@ bool& randomMapInProgress() {
     static bool generating = false;
     return generating;
 }
-bool isPlayMode() { return mode != kEditor; }
 bool isRetinueScreenOpen() { return false; }
 bool isAfterBattleRetinueOpen() { return false; }
 // The main menu starts the intro music.
@@ -26,5 +27,11 @@ void openMainMenu(int, int) {
 void enterGameSetup(const uint8_t*, rules::HeroRecord*, bool) {}
 void loadPreselectedHero(rules::HeroRecord& hero) { hero = rules::HeroRecord{}; }
 int mainMenuOpenings() { return menuOpenings; }
+void openVictoryScreen(int gameOutcome) {
+    outcome = gameOutcome;
+    ++victoryOpenings;
+}
+int lastGameOutcome() { return outcome; }
+int victoryScreenOpenings() { return victoryOpenings; }
 
 }  // namespace frontend

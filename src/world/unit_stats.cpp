@@ -7,6 +7,7 @@
 #include "core/revision.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
