@@ -16,6 +16,8 @@
 #include "frontend/scenario_file.h"
 #include "gfx/sprite_set.h"
 #include "net/command_recorder.h"
+#include "net/control_authority.h"
+#include "net/start_handshake.h"
 #include "platform/clock.h"
 #include "support/game_start_harness.h"
 #include "ui/control_panel.h"
@@ -123,6 +125,42 @@ TEST(GameLifecycle, AGameShorterThanFiveMinutesIsShort) {
     frontend::resetGameLifecycle();
     core::resetGameClock();
     platform::setClock(nullptr);
+}
+
+TEST(GameLifecycle, APlayerTakenOutOfAStartingGameIsNeverWaitedFor) {
+    struct Case {
+        const char* what;
+        int side;
+        int32_t slot;  // the player slot that plays the side, -1 none
+    };
+    const Case cases[] = {{"a guest's side", 2, 1}, {"the last slot", 5, 5}, {"a computer side", 3, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frontend::resetGameSetup();
+        net::resetStartHandshake();
+        net::controlState().game.ready = {};
+        frontend::clearLoadingPercentages();
+        frontend::playerHeader(c.side).active = 1;
+        frontend::playerSideTable().playerOfSide[static_cast<size_t>(c.side)] = c.slot;
+        frontend::removePlayer(c.side);
+        EXPECT_EQ(frontend::playerHeader(c.side).active, 0);
+        EXPECT_TRUE(frontend::sideLoaded(c.side));
+        EXPECT_EQ(frontend::loadingPercentage(c.side), 100);
+        const net::StartHandshakeState& handshake = net::startHandshake();
+        for (int slot = 0; slot < net::kHandshakeSlots; ++slot) {
+            const uint8_t passed = slot == c.slot ? 1 : 0;
+            EXPECT_EQ(handshake.loaded[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(handshake.retinue[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(handshake.ready[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(net::controlState().game.ready.flags[static_cast<size_t>(slot)], passed) << slot;
+        }
+    }
+    // A side outside the game changes nothing.
+    frontend::removePlayer(7);
+    frontend::removePlayer(-1);
+    frontend::resetGameSetup();
+    net::resetStartHandshake();
+    net::controlState().game.ready = {};
 }
 
 // ---- games on the demo installation
