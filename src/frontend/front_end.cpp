@@ -13,10 +13,6 @@ int outcome = -1;
 }
 
 int16_t& gameMode() { return mode; }
-bool& randomMapInProgress() {
-    static bool generating = false;
-    return generating;
-}
 bool isRetinueScreenOpen() { return false; }
 bool isAfterBattleRetinueOpen() { return false; }
 // The main menu starts the intro music.

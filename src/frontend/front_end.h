@@ -14,8 +14,6 @@ namespace frontend {
 enum GameModeValue : int16_t { kSinglePlayer = 0, kMultiplayer = 1, kCampaign = 2, kTutorial = 3, kEditor = 4 };
 
 int16_t& gameMode();
-// Set while a random map is being generated (the control panel draws nothing then).
-bool& randomMapInProgress();
 bool isRetinueScreenOpen();
 bool isAfterBattleRetinueOpen();
 void openMainMenu(int first, int reason);

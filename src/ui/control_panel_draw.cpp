@@ -11,6 +11,7 @@
 #include "core/game_text.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "frontend/random_map.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "platform/threads.h"
@@ -474,7 +475,7 @@ private:
 
 void drawControlPanel(ControlPanel& panel) {
     gfx::Display* d = display();
-    if (!d || d->drawingSuspended || frontend::randomMapInProgress()) return;
+    if (!d || d->drawingSuspended || frontend::randomMapProgressScreenOpen()) return;
     platform::RecursiveLock hold(d->displayLock());
     const SavedClip saved(*d);
     clipToPanel(*d, panel);

@@ -11,6 +11,7 @@
 
 #include "core/app_globals.h"
 #include "frontend/front_end.h"
+#include "frontend/random_map.h"
 #include "frontend/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
@@ -108,7 +109,7 @@ protected:
         ui::clearCommandCard();
         frontend::gameOptions() = savedOptions_;
         frontend::gameMode() = savedMode_;
-        frontend::randomMapInProgress() = false;
+        frontend::randomMapProgressScreenOpen() = false;
         rules::currentHero() = savedHero_;
         rules::sideHeroRecord(0) = savedRecord_;
         rules::questRecord(0) = savedQuest_;

@@ -85,6 +85,15 @@ const DemoUnit kManaUnits[] = {
 const DemoUnit kVictoryUnits[] = {{kDemoVictoryUnitCodes[0], "Standard Bearer", '-', 150, 4, 0, 1, false},
                                   {kDemoVictoryUnitCodes[1], "Banner Guard", '-', 160, 4, 0, 1, false}};
 
+// The creatures a random map's groups are made of, after every other unit in the army table.
+const DemoUnit kRandomMapCreatures[] = {{"ACSH", "Sheep", '-', 30, 1, 0, 1, false},
+                                        {"ACCO", "Cow", '-', 60, 2, 0, 1, false},
+                                        {"ACGO", "Goat", '-', 40, 2, 0, 1, false},
+                                        {"ACTU", "Tusker", '-', 120, 8, 0, 2, false},
+                                        {"ACCA", "Camel", '-', 80, 3, 0, 1, false},
+                                        {"ACSE", "Seal", '-', 50, 2, 0, 1, false},
+                                        {"ACPE", "Penguin", '-', 25, 1, 0, 1, false}};
+
 std::string racesOf(char letter) {
     std::string races(20, '-');
     races[letter == 'H' ? 0 : 1] = letter;
@@ -270,6 +279,13 @@ std::string armyCfg() {
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + unit.code);
     }
+    for (const DemoUnit& creature : kRandomMapCreatures) {
+        ArmyCfgRow row;
+        row.code = creature.code;
+        row.name = creature.name;
+        armies.push_back(armyCfgRow(row));
+        list.push_back(std::string(" ") + creature.code);
+    }
     return cfgFileContent({{"[ARMIES]", armies},
                            {"[HEROES]", heroes},
                            {"[HEADINGS]", {"    Soldiers", "    Creatures"}},
@@ -377,6 +393,7 @@ world::UnitStats demoUnitStats(const std::string& wanted, int side, int level) {
     for (const DemoUnit& unit : kCardUnits) rows.push_back(&unit);
     for (const DemoUnit& unit : kManaUnits) rows.push_back(&unit);
     for (const DemoUnit& unit : kVictoryUnits) rows.push_back(&unit);
+    for (const DemoUnit& unit : kRandomMapCreatures) rows.push_back(&unit);
     for (size_t row = 0; row < rows.size(); ++row) {
         const DemoUnit& unit = *rows[row];
         if (wanted != unit.code) continue;
@@ -424,6 +441,7 @@ std::string helpCfg() {
     for (const DemoUnit& unit : kCardUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kManaUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kVictoryUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
+    for (const DemoUnit& unit : kRandomMapCreatures) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     return "// Help texts\r\n" + keyedFileContent(lines);
 }
 
@@ -462,6 +480,10 @@ std::string namesCfg() {
         lines.push_back({key, unit.name});
     }
     for (const DemoUnit& unit : kVictoryUnits) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, unit.name});
+    }
+    for (const DemoUnit& unit : kRandomMapCreatures) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
         lines.push_back({key, unit.name});
     }
@@ -555,6 +577,10 @@ bool writeDemoGameData(const std::string& installFolder) {
     std::vector<ArchiveEntrySource> creatures;
     std::vector<PackItem> creatureItems;
     for (const DemoUnit& creature : kCreatures) {
+        creatures.push_back(entry(std::string(creature.code) + ".ARM", armyTypeBytes(armyType(creature))));
+        creatureItems.push_back({"Army", creature.name, creature.code});
+    }
+    for (const DemoUnit& creature : kRandomMapCreatures) {
         creatures.push_back(entry(std::string(creature.code) + ".ARM", armyTypeBytes(armyType(creature))));
         creatureItems.push_back({"Army", creature.name, creature.code});
     }

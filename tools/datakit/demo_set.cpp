@@ -20,6 +20,7 @@
 #include "datakit/screen_help_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
+#include "datakit/random_data_writer.h"
 #include "datakit/rules_data_writer.h"
 #include "datakit/scenario_text_writer.h"
 #include "datakit/sprite_writer.h"
@@ -153,6 +154,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoLoadingScreen(folder);
     // The scenarios, built over everything above as the editor builds them.
     ok = ok && writeDemoScenarios(folder);
+    // The random map generator's terrain pieces.
+    ok = ok && writeDemoRandomData(folder);
     return ok;
 }
 

@@ -16,6 +16,9 @@ const std::vector<DemoTerrainType> kTypes = {
     {"TGX0", "Meadow", 0, 1, 1, false},  {"TGM1", "Mud", 0, 1, 1, false},   {"TGH2", "Hill", 1, 1, 1, true},
     {"TGF5", "Flowers", 0, 3, 3, false}, {"TGS3", "Sand", 2, 1, 1, false},  {"TGR4", "Rocks", 3, 1, 1, false},
     {"TGW9", "Water", 0, 9, 4, true},
+    // Two more hills and the flat ground that a random map's start areas turn them into.
+    {"TCH6", "Crag", 1, 1, 1, false},    {"TUH7", "Knoll", 1, 1, 1, false}, {"TKX0", "Pasture", 0, 1, 1, false},
+    {"TJX0", "Heath", 0, 1, 1, false},
 };
 
 // The flowers' frame durations in milliseconds.
@@ -82,7 +85,8 @@ bool cliffRow(int y) { return y == 9 || y == 10; }
 TerrainTypeData typeData(const DemoTerrainType& demo) {
     TerrainTileData tile;
     const std::string code = demo.code;
-    if (code == "TGX0" || code == "TGF5") tile = {2, 0, 1};
+    if (code == "TGX0" || code == "TGF5" || code == "TKX0" || code == "TJX0" || code == "TCH6" || code == "TUH7")
+        tile = {2, 0, 1};
     if (code == "TGM1") tile = {1, 2, 1};
     if (code == "TGS3") tile = {1, 3, 1};
     if (code == "TGR4") tile = {6, 5, 1};
@@ -95,7 +99,7 @@ TerrainTypeData typeData(const DemoTerrainType& demo) {
     for (int x = 0; x < kTerrainSide; ++x) {
         for (int y = 0; y < kTerrainSide; ++y) {
             TerrainTileData& t = typeData.tiles[x][y];
-            if (code == "TGH2") t.height = static_cast<uint8_t>(hillHeight(x));
+            if (code[2] == 'H') t.height = static_cast<uint8_t>(hillHeight(x));
             if (code == "TGR4" && cliffRow(y)) t = {12, 9, 0};
         }
     }
@@ -199,7 +203,8 @@ std::vector<TerrainItem> demoTerrainPackItems() {
     };
     return {heading("Group", 1, "Grass"),    heading("SubGroup", 2, "Meadow"), tile("TGX0", 2, true, true),
             tile("TGM1", 2, true, true),     tile("TGH2", 2, false, false),    tile("TGF5", 2, false, false),
-            heading("SubGroup", 3, "Sand"),  tile("TGS3", 3, false, true),     heading("Group", 4, "Rock"),
+            tile("TCH6", 2, false, false),   tile("TUH7", 2, false, false),    tile("TKX0", 2, false, false),
+            tile("TJX0", 2, false, false),   heading("SubGroup", 3, "Sand"),  tile("TGS3", 3, false, true),     heading("Group", 4, "Rock"),
             heading("SubGroup", 5, "Cliff"), tile("TGR4", 5, false, false),    heading("Group", 6, "Water"),
             heading("SubGroup", 7, "Lake"),  tile("TGW9", 7, true, true)};
 }

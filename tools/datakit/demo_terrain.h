@@ -1,5 +1,5 @@
 #pragma once
-// The demo terrain pack "Assets\Terrain\Grassland" (archive and pack description): seven terrain
+// The demo terrain pack "Assets\Terrain\Grassland" (archive and pack description): eleven terrain
 // types with their ".ter" records and 8-bit tilesets.
 //
 //   code  name       blocks        frames            palette   tiles
@@ -10,6 +10,10 @@
 //   TGR4  Rocks      two high      1                 shared    kind 5, a cliff of kind 9 (unwalkable)
 //   TGF5  Flowers    one           3 (animated)      shared    blossoms change colour
 //   TGW9  Water      one           9 (water, 4 drawn) own     kind 6, unwalkable
+//   TCH6  Crag       two by two    1                 shared    the hill's heights
+//   TUH7  Knoll      two by two    1                 shared    the hill's heights
+//   TKX0  Pasture    one           1                 shared    the crag's flat variant
+//   TJX0  Heath      one           1                 shared    the knoll's flat variant
 //
 // The shared types take their colours from one table (the pack's shared palette set is built from
 // whichever of their tilesets is read first). The hill and the water have tables of their own
@@ -36,7 +40,7 @@ struct DemoTerrainType {
     bool ownPalette;
 };
 
-// The seven types in pack order ("TGX0" first).
+// The types in pack order ("TGX0" first).
 const std::vector<DemoTerrainType>& demoTerrainTypes();
 // The type of a code, or null.
 const DemoTerrainType* demoTerrainType(const std::string& code);

@@ -30,6 +30,7 @@
 #include "datakit/particle_writer.h"
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/player_command_writer.h"
+#include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/screen_state_chunk_writer.h"
 #include "datakit/sprite_writer.h"
@@ -1474,6 +1475,35 @@ void scenarioListSeeds(const std::string& root, bool& ok) {
     seeds.add("cut_short", cut);
 }
 
+// Pieces of the random map generator (see fuzz/random_piece_fuzz.cpp): the set, the seed, then
+// each entry as its 16-bit length and bytes, from piece 0 on.
+void randomPieceSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "random_piece_fuzz", ok);
+    auto pieces = [](int set, int count, uint8_t seed) {
+        Bytes bytes = {static_cast<uint8_t>(set), seed};
+        platform::ByteWriter out(bytes);
+        for (int n = 0; n < count; ++n) {
+            const Bytes entry = terrainPieceBytes(demoTerrainPiece(set, n), demoPieceFeatures(set, n));
+            out.u16(static_cast<uint16_t>(entry.size()));
+            out.bytes(entry.data(), entry.size());
+        }
+        return bytes;
+    };
+    seeds.add("grass", pieces(1, 16, 3));
+    seeds.add("water", pieces(8, 30, 9));
+    // Pieces that never join: every right edge differs from every left edge.
+    Bytes apart = {1, 5};
+    platform::ByteWriter out(apart);
+    for (int n = 0; n < 8; ++n) {
+        frontend::TerrainPiece piece = plainTerrainPiece("TGX0", 1);
+        piece.right = 2;
+        const Bytes entry = terrainPieceBytes(piece, {});
+        out.u16(static_cast<uint16_t>(entry.size()));
+        out.bytes(entry.data(), entry.size());
+    }
+    seeds.add("apart", apart);
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1518,6 +1548,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     videoImageSeeds(folder, ok);
     scenarioListSeeds(folder, ok);
     scenarioReaderSeeds(folder, demo, ok);
+    randomPieceSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

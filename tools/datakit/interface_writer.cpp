@@ -4,6 +4,7 @@
 #include "datakit/object_info_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/panel_texts.h"
+#include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
 
 #include "platform/files.h"
@@ -415,6 +416,7 @@ InterfaceSource demoInterface() {
     addPanelMinimapScreen(s);
     addPanelStrings(s);
     addLoadingScreenInterface(s);
+    addRandomMapProgressInterface(s);
     return s;
 }
 
