@@ -18,6 +18,11 @@ world::FigureMap& ownFigureMap() {
 
 }  // namespace
 
+ScenarioHeader& gameHeader() {
+    static ScenarioHeader header;
+    return header;
+}
+
 std::array<uint8_t, kItemSetBytes>& itemSetTable() {
     static std::array<uint8_t, kItemSetBytes> table{};
     return table;

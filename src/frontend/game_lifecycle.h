@@ -8,9 +8,14 @@
 #include <array>
 #include <cstdint>
 
+#include "frontend/scenario_header.h"
+
 namespace frontend {
 
 constexpr int kItemSetBytes = 128;
+
+// The header of the game in play (the scenario's copy, or the random map's).
+ScenarioHeader& gameHeader();
 
 // The scenario's item-set table ("ITSH"); a new world fills it with 0xFF.
 std::array<uint8_t, kItemSetBytes>& itemSetTable();
