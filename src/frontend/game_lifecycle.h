@@ -16,6 +16,8 @@ namespace world {
 class PathContext;
 }
 
+#include "frontend/scenario_header.h"
+
 namespace frontend {
 
 constexpr int kItemSetBytes = 128;
@@ -80,6 +82,9 @@ enum class StartStep : uint8_t { RetinueScreen, PlayAtOnce, WaitDialog };
 StartStep startStepFor(int gameMode, int points, int armyPoints, bool randomMap);
 // The active player sides of the setup records.
 int setupRoomPlayerCount();
+
+// The header of the game in play (the scenario's copy, or the random map's).
+ScenarioHeader& gameHeader();
 
 // The scenario's item-set table ("ITSH"); a new world fills it with 0xFF.
 std::array<uint8_t, kItemSetBytes>& itemSetTable();
