@@ -23,6 +23,7 @@
 
 #include "ascii_map.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/command_recorder.h"

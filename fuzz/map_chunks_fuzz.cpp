@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "fuzz_files.h"
 #include "net/control_authority.h"
@@ -67,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frontend::resetGameSetup();
     for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
     frontend::gameMode() = (data[0] & 1) ? frontend::kEditor : frontend::kSinglePlayer;
+    frontend::setPlayMode((data[0] & 1) ? 0 : 1);
     net::ownControlState().host = true;
     // One world for every input (a fresh pool each time would only churn the allocator): a new
     // game for each.

@@ -11,6 +11,7 @@
 #include "campaign/trigger_table.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/scenario_file.h"
 #include "fuzz_files.h"
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     frontend::resetGameSetup();
     for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
     frontend::gameMode() = (data[0] & 1) ? frontend::kEditor : frontend::kSinglePlayer;
+    frontend::setPlayMode((data[0] & 1) ? 0 : 1);
     net::ownControlState().host = true;
     if (!setup.memory.assign(data + 1, size - 1)) std::abort();
 

@@ -10,6 +10,7 @@
 #include "core/game_clock.h"
 #include "editor/editor_state.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"

@@ -6,6 +6,7 @@
 #include "core/command_line.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
 

@@ -9,6 +9,7 @@
 #include "core/dice.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "platform/clock.h"
 #include "rules/type_records.h"
 #include "world/figures/figure_base.h"

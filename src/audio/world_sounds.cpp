@@ -7,6 +7,7 @@
 #include "core/command_line.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "platform/paths.h"
 #include "view/day_night.h"
 #include "view/world_effects.h"

@@ -8,10 +8,11 @@ namespace frontend {
 namespace {
 int16_t mode = kSinglePlayer;
 int menuOpenings = 0;
+int victoryOpenings = 0;
+int outcome = -1;
 }
 
 int16_t& gameMode() { return mode; }
-bool isPlayMode() { return mode != kEditor; }
 bool isRetinueScreenOpen() { return false; }
 bool isAfterBattleRetinueOpen() { return false; }
 // The main menu starts the intro music.
@@ -22,5 +23,11 @@ void openMainMenu(int, int) {
 void enterGameSetup(const uint8_t*, rules::HeroRecord*, bool) {}
 void loadPreselectedHero(rules::HeroRecord& hero) { hero = rules::HeroRecord{}; }
 int mainMenuOpenings() { return menuOpenings; }
+void openVictoryScreen(int gameOutcome) {
+    outcome = gameOutcome;
+    ++victoryOpenings;
+}
+int lastGameOutcome() { return outcome; }
+int victoryScreenOpenings() { return victoryOpenings; }
 
 }  // namespace frontend

@@ -1,8 +1,8 @@
 #pragma once
 // The front end as the shell uses it.
 //
-// Interim: until the front end is built, opening the main menu or the setup room only records
-// the request; no screen is shown.
+// Interim: until the front end is built, opening the main menu, the setup room or the victory
+// screen only records the request; no screen is shown.
 #include <cstdint>
 
 namespace rules {
@@ -14,12 +14,16 @@ namespace frontend {
 enum GameModeValue : int16_t { kSinglePlayer = 0, kMultiplayer = 1, kCampaign = 2, kTutorial = 3, kEditor = 4 };
 
 int16_t& gameMode();
-bool isPlayMode();
 bool isRetinueScreenOpen();
 bool isAfterBattleRetinueOpen();
 void openMainMenu(int first, int reason);
 void enterGameSetup(const uint8_t* connection, rules::HeroRecord* hero, bool reloadSounds);
 void loadPreselectedHero(rules::HeroRecord& hero);
 int mainMenuOpenings();
+// The victory or defeat screen with a game's outcome (1 victory, 0 defeat); the last outcome
+// handed over and how often it opened.
+void openVictoryScreen(int outcome);
+int lastGameOutcome();
+int victoryScreenOpenings();
 
 }  // namespace frontend

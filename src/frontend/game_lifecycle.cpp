@@ -1,46 +1,246 @@
-// Interim world creation for the scenario reader.
+// The globals of the game in play, the world records and a player leaving a starting game.
 #include "frontend/game_lifecycle.h"
 
-#include "frontend/front_end.h"
+#include <memory>
+
+#include "core/app_globals.h"
+#include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
+#include "frontend/lifecycle_hooks.h"
+#include "frontend/loading_screen.h"
+#include "gfx/display.h"
+#include "gfx/sprite_set.h"
+#include "net/command_recorder.h"
+#include "net/player_commands.h"
+#include "net/start_handshake.h"
+#include "rules/game_data.h"
+#include "rules/help_texts.h"
+#include "view/fog_map.h"
 #include "view/game_view.h"
+#include "view/view_overlays.h"
+#include "view/view_services.h"
+#include "view/world_effects.h"
 #include "world/figures/figure_map.h"
+#include "world/path_finder.h"
+#include "world/unit_services.h"
 #include "world/world_state.h"
 
 namespace frontend {
 
 namespace {
 
-// The figure map this file makes when the program has none.
-world::FigureMap& ownFigureMap() {
-    static world::FigureMap figures;
-    return figures;
+constexpr int kDefaultScreenWidth = 800;
+constexpr const char* kRandomName = "Random";
+
+struct LifecycleState {
+    uint8_t playMode = 1;
+    uint8_t randomMap = 0;
+    uint8_t randomGame = 0;
+    uint8_t running = 0;
+    uint8_t shortGame = 0;
+    ScenarioHeader header;
+    std::string name;
+    std::string file;
+    int32_t elapsed = 0;
+    int32_t startClock = 0;
+};
+
+LifecycleState& state() {
+    static LifecycleState values;
+    return values;
+}
+
+// The records this file makes and keeps; the view, fog map, world effects, sprite set and world
+// state live in their owners' slots.
+struct WorldRecords {
+    std::unique_ptr<world::FigureMap> figures;
+    std::unique_ptr<world::PathContext> paths;
+    world::WorldState* world = nullptr;
+    bool spriteSetMade = false;
+    bool computerPlayersMade = false;
+};
+
+WorldRecords& records() {
+    static WorldRecords made;
+    return made;
+}
+
+int displayWidth() {
+    const gfx::Display* display = core::appGlobals().display;
+    return display ? display->screenWidth() : kDefaultScreenWidth;
+}
+
+// Destroys every world record in the order a new world or the end of a game does.
+void destroyWorldRecords(bool withSprites) {
+    WorldRecords& made = records();
+    view::freeGameView();
+    view::freeWorldEffects();
+    if (made.figures) {
+        made.figures->resetFigureMap();
+        if (world::figureMap() == made.figures.get()) world::setFigureMap(nullptr);
+        made.figures.reset();
+    }
+    if (withSprites && made.spriteSetMade) {
+        gfx::releaseMainSpriteSet();
+        made.spriteSetMade = false;
+    }
+    if (made.paths) {
+        made.paths->sectors.freeSectorGraph();
+        if (world::unitPathContext() == made.paths.get()) world::setUnitPathContext(nullptr);
+    }
+    made.paths.reset();
+    if (made.world) {
+        // Only the world made here is freed, whichever world is current now.
+        world::WorldState* current = world::currentWorld();
+        world::setCurrentWorld(made.world);
+        world::freeWorldState();
+        world::setCurrentWorld(current == made.world ? nullptr : current);
+        made.world = nullptr;
+    }
+    if (made.computerPlayersMade) {
+        if (LifecycleHooks& hooks = lifecycleHooks(); hooks.freeComputerPlayers) hooks.freeComputerPlayers();
+        made.computerPlayersMade = false;
+    }
+}
+
+bool failWorld() {
+    destroyWorldRecords(true);
+    return false;
 }
 
 }  // namespace
+
+uint8_t isPlayMode() { return state().playMode; }
+void setPlayMode(uint8_t playMode) { state().playMode = playMode; }
+uint8_t& randomMapFlag() { return state().randomMap; }
+uint8_t& randomGameFlag() { return state().randomGame; }
+const char* currentMapTitle() { return state().randomMap ? kRandomName : currentScenarioHeader().title; }
+uint8_t& worldRunning() { return state().running; }
+ScenarioHeader& gameHeader() { return state().header; }
+std::string& currentScenarioName() { return state().name; }
+std::string& currentScenarioFile() { return state().file; }
+int32_t& elapsedPlayTime() { return state().elapsed; }
+int32_t& playStartClock() { return state().startClock; }
+uint8_t wasShortGame() { return state().shortGame; }
+void setShortGame(bool shortGame) { state().shortGame = shortGame ? 1 : 0; }
+
+int retinueBonus(bool handicapping, int bestLevel, int localLevel) {
+    const int gap = bestLevel - localLevel;
+    if (!handicapping || gap <= 0) return 0;
+    if (gap <= kRetinueBonusEntries) return retinueBonusPoints[static_cast<size_t>(gap - 1)];
+    return retinueBonusPoints.back() + kRetinueBonusPerExtraLevel * (gap - kRetinueBonusEntries);
+}
+
+int retinuePoints(int armyPoints, bool handicapping, int bestLevel, int localLevel) {
+    return armyPoints + retinueBonus(handicapping, bestLevel, localLevel);
+}
+
+int mapSizeClass(int size) {
+    switch (size) {
+        case 64: return 0;
+        case 128: return 1;
+        case 192: return 2;
+        case 256: return 3;
+        case 320: return 5;
+        case 384: return 4;
+        case 512: return 7;
+        default: return -1;
+    }
+}
+
+int creatureGroupsOfLevel(int critterLevel) {
+    switch (critterLevel) {
+        case 1: return 4;
+        case 2: return 9;
+        case 3: return 16;
+        case 4: return 24;
+        default: return 0;
+    }
+}
+
+void firstViewPosition(int startX, int startY, int viewWidth, int viewHeight, int mapWidth, int mapHeight, int& left,
+                       int& top) {
+    const auto clamp = [](int value, int highest) {
+        if (value > highest) value = highest;
+        return value < 0 ? 0 : value;
+    };
+    left = clamp(startX - viewWidth / 64, mapWidth - viewWidth / 32);
+    top = clamp(startY - viewHeight / 48, mapHeight - viewHeight / 24);
+}
 
 std::array<uint8_t, kItemSetBytes>& itemSetTable() {
     static std::array<uint8_t, kItemSetBytes> table{};
     return table;
 }
 
+world::PathContext* worldPathContext() { return records().paths.get(); }
+
+bool worldRecordsExist() {
+    const WorldRecords& made = records();
+    return made.figures || made.paths || made.world || made.spriteSetMade || made.computerPlayersMade ||
+           view::gameView() || view::fogMap() || view::worldEffects();
+}
+
+void freeWorld() { destroyWorldRecords(true); }
+
 bool createWorld(int width, int height, uint8_t playMode) {
-    view::GameView* view = view::gameView();
-    if (!view || !view->setMapSize(width, height)) return false;
-    if (!playMode) gameMode() = kEditor;
-    world::WorldState* world = world::currentWorld();
-    if (!world) world = world::createWorldState();
-    if (!world || !world->objectPool()) return false;
-    world::FigureMap* figures = world::figureMap();
-    if (figures) figures->releaseAllFigures();
-    world->startNewGame();
-    if (!world->grid().createMovementGrid(view, width, height)) return false;
-    if (!figures) {
-        figures = &ownFigureMap();
-        world::setFigureMap(figures);
-    }
-    figures->initFigureMap(height);
+    setPlayMode(playMode);
+    destroyWorldRecords(true);
+    const bool editor = playMode == 0;
+    WorldRecords& made = records();
+
+    view::GameView* view = view::createGameView(displayWidth(), editor, width, height);
+    const GameOptions& options = gameOptions();
+    const bool fog = !editor && (options.fogOfWar == 1 || options.fogOfWar == 2);
+    if (view) view::createFogMap(fog ? 1 : 0, !editor && options.hiddenMap ? 1 : 0);
+    // Without a view (its terrain packs failed) neither the fog map nor the effects exist.
+    if (!view || !view::createWorldEffects()) return failWorld();
+
+    gfx::createWorldSpriteSet();
+    made.spriteSetMade = true;
+    if (!rules::loadGameData()) return failWorld();
+    rules::loadHelpTexts(playerRace(localPlayer()));
+
+    made.figures = std::make_unique<world::FigureMap>();
+    made.figures->initFigureMap(height);
+    world::setFigureMap(made.figures.get());
+    world::WorldState* worldState = world::createWorldState();
+    made.world = worldState;
+    if (!worldState || !worldState->objectPool()) return failWorld();
+    worldState->startNewGame();
+    if (!worldState->grid().createMovementGrid(view, width, height)) return failWorld();
+    worldState->grid().clearGridObjects();
+    made.paths = std::make_unique<world::PathContext>(worldState->grid());
+    world::setUnitPathContext(made.paths.get());
+    // An abandoned network start frees this world as its end would.
+    net::setGameWorldRelease(&freeWorld);
     itemSetTable().fill(0xFF);
+
+    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.createComputerPlayers) hooks.createComputerPlayers();
+    made.computerPlayersMade = true;
+    if (editor) view->overlays().resourceCounters().setResourceCounterLayout(0);
     return true;
+}
+
+void removePlayer(int side) {
+    if (side < 0 || side >= kSideCount) return;
+    playerHeader(side).active = 0;
+    markSideLoaded(side);
+    const int slot = playerSideTable().playerOfSide[static_cast<size_t>(side)];
+    if (slot < 0 || slot >= kPlayerSideCount) return;
+    net::completeStartStages(slot);
+    net::markPlayerReady(slot);
+}
+
+void startLoadRecording() {
+    static constexpr uint16_t kExempt[] = {kLoadingProgressCode, kPlayerLoadedCode, 8};
+    net::startCommandRecording(3, kExempt);
+}
+
+void resetGameLifecycle() {
+    destroyWorldRecords(true);
+    state() = LifecycleState{};
+    itemSetTable().fill(0);
 }
 
 }  // namespace frontend

@@ -1,25 +1,111 @@
 #pragma once
 // The road of a battle from its launch to play and from its end back to the front end: the
 // per-game world records, the random-map and scenario starts, the post-load set-up, the end of
-// a game and a player leaving it.
+// a game and a player leaving it, with the globals that describe the game in play.
 //
-// Interim: only `createWorld` and the item-set table are built yet (making the world state, the
-// movement grid, the figure map and the view's map size); the rest is declared for its callers.
+// World records made by `createWorld` (one each, freed by `endGame` or the next `createWorld`):
+// the game view, the fog map, the world effects, the map's sprite set, the figure map, the world
+// state (object registry, pool and movement grid), the path tables and the computer players.
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "frontend/scenario_header.h"
+
+namespace world {
+class PathContext;
+}
+
+#include "frontend/scenario_header.h"
 
 namespace frontend {
 
 constexpr int kItemSetBytes = 128;
+// The map's sprite set and the object ids a new world hands out.
+constexpr int kMapSpriteSlots = 1500;
+constexpr int32_t kWorldObjectIds = 14000;
+// A game ended before this much play time counts as short.
+constexpr int32_t kShortGameMs = 300000;
+// The retinue bonus of a hero below the best hero of the room, by level gap 1-30.
+constexpr int kRetinueBonusEntries = 30;
+constexpr std::array<int16_t, kRetinueBonusEntries> retinueBonusPoints = {
+    1, 2, 3, 4, 5, 7, 9, 10, 12, 14, 15, 17, 19, 20, 22, 24, 26, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41};
+constexpr int kRetinueBonusPerExtraLevel = 3;
+// The random-map progress screen.
+constexpr int kRandomMapProgressScreen = 291;
+constexpr int kLoadingPicture = 486;
+constexpr int kPanelStripSlot = 85;
+constexpr int kPanelStripHeight = 144;
+constexpr int kScreenFadeSteps = 6;
+
+// ---- the globals of the game in play
+
+// 1 while a game runs, 0 in the scenario editor (a game until a world says otherwise).
+uint8_t isPlayMode();
+void setPlayMode(uint8_t playMode);
+// The map in play was generated; the battle is a random-map battle.
+uint8_t& randomMapFlag();
+uint8_t& randomGameFlag();
+// "Random" for a generated map, else the title of the map's header.
+const char* currentMapTitle();
+// 0 from the beginning of a start until its last step; the per-game work runs only while it is 1.
+uint8_t& worldRunning();
+// The header of the game in play (the scenario's copy, or the random map's).
+ScenarioHeader& gameHeader();
+// "Random" or the scenario's base name, and the full path of the loaded file.
+std::string& currentScenarioName();
+std::string& currentScenarioFile();
+// Play time in ms, the game clock at which play started, and whether the last game was short.
+int32_t& elapsedPlayTime();
+int32_t& playStartClock();
+uint8_t wasShortGame();
+void setShortGame(bool shortGame);
+
+// The retinue points of a battle: the room's army points, plus with handicapping a bonus for a
+// local hero below the best hero of the room (gap 1-30 from the table, above 30 its last entry
+// and 3 points a level more).
+int retinueBonus(bool handicapping, int bestLevel, int localLevel);
+int retinuePoints(int armyPoints, bool handicapping, int bestLevel, int localLevel);
+// Size class of a random map's size in tiles (64: 0, 128: 1, 192: 2, 256: 3, 320: 5, 384: 4,
+// 512: 7; others -1).
+int mapSizeClass(int size);
+// The creature groups a critter level 0-4 asks of the generator.
+int creatureGroupsOfLevel(int critterLevel);
+// The view's first top-left tile for a start, clamped onto a map of mapWidth x mapHeight tiles
+// for a view of viewWidth x viewHeight pixels.
+void firstViewPosition(int startX, int startY, int viewWidth, int viewHeight, int mapWidth, int mapHeight, int& left,
+                       int& top);
+
+// What a start does once its world is loaded, by game mode, retinue points and the room's army
+// points: open the retinue screen, start play at once, or open the start waiting dialog.
+enum class StartStep : uint8_t { RetinueScreen, PlayAtOnce, WaitDialog };
+StartStep startStepFor(int gameMode, int points, int armyPoints, bool randomMap);
+// The active player sides of the setup records.
+int setupRoomPlayerCount();
+
+// The header of the game in play (the scenario's copy, or the random map's).
+ScenarioHeader& gameHeader();
 
 // The scenario's item-set table ("ITSH"); a new world fills it with 0xFF.
 std::array<uint8_t, kItemSetBytes>& itemSetTable();
 
+// The path tables of the world in play (null without one).
+world::PathContext* worldPathContext();
+
+// ---- the lifecycle
+
 // Destroys the previous world records and creates new ones for a map of width x height tiles;
-// playMode 1 for a game, 0 for the scenario editor. False when a record cannot be made.
+// playMode 1 for a game, 0 for the scenario editor. False when a record cannot be made; what was
+// made is freed then.
 bool createWorld(int width, int height, uint8_t playMode);
+// Frees every world record (nothing when none exists), the map's sprite set included.
+void freeWorld();
+// Whether any world record exists.
+bool worldRecordsExist();
 
 // The two starts of a battle (size 64-512 tiles; critterLevel 0-4) and the post-load set-up.
+// A start answers false when its world or its map cannot be made; the game screen and the
+// loading screen are closed and the world freed then.
 bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel, int resourceLevel,
                         bool noStartBuildings);
 bool startScenarioGame(const char* name);
@@ -27,9 +113,14 @@ bool startPlay();
 bool resetSideState();
 // Ends the game in play; the outcome (1 victory, 0 defeat) goes to the victory or defeat screen.
 void endGame(int outcome);
+// Takes a side out of a game that is starting: inactive, loaded, and never waited for again.
+void removePlayer(int side);
 // The scenario editor's random map.
 void createRandomMapWorld(int size, int temples, int terrainSet, int critterLevel, int resourceLevel);
 // Holds incoming game commands while a game loads (all but 4000, 4001 and 8).
 void startLoadRecording();
+
+// Every global of this file back to its start (tests); the world records are freed.
+void resetGameLifecycle();
 
 }  // namespace frontend

@@ -40,20 +40,10 @@ const RetinueRow& playerRetinueRow(int slot) {
     return slot >= 0 && slot < 8 ? state().retinueRows[slot] : none;
 }
 
-void removePlayer(int side) {
-    if (side < 0 || side > 6) return;
-    playerHeader(side).active = 0;
-    state().start.removed[side] = 1;
-}
 void finishGameStart() { ++state().start.startsFinished; }
 bool isGameEnding() { return state().start.gameEnding != 0; }
 bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
 GameStartProgress& gameStartProgress() { return state().start; }
-
-uint8_t& worldRunning() {
-    static uint8_t running = 0;
-    return running;
-}
 
 uint8_t& launchRequested() {
     static uint8_t requested = 0;

@@ -1,10 +1,10 @@
 #pragma once
-// The game start's values that the setup room, the retinue and the game lifecycle will own: the
-// setup room's per-seat hero entries and its copy of the game options, the retinue rows the
-// start handshake delivered, the progress of the game start, the world-running and launch flags.
+// The game start's values that the setup room and the retinue will own: the setup room's
+// per-seat hero entries and its copy of the game options, the retinue rows the start handshake
+// delivered, the progress of the game start and the launch flag.
 //
-// Interim: until the setup room, the retinue and the game lifecycle are built these are plain
-// values that set-up (or a test) fills; taking a side out only marks it inactive.
+// Interim: until the setup room and the retinue are built these are plain values that set-up
+// (or a test) fills.
 #include <cstdint>
 
 #include "frontend/game_setup.h"
@@ -29,7 +29,6 @@ struct GameStartProgress {
     uint8_t setupRoomOpen = 0;      // the setup room is the open screen
     uint8_t gameEnding = 0;         // the game is being ended
     int32_t startsFinished = 0;     // finishGameStart calls
-    uint8_t removed[8] = {};        // sides taken out of the game by removePlayer
 };
 
 // Every value of this file, as one store (swapped per machine like gameSetupValues()).
@@ -55,16 +54,13 @@ void storePlayerRetinueFlags(int slot, const uint8_t* flags);
 void storePlayerRetinueValues(int slot, const int32_t* values);
 const RetinueRow& playerRetinueRow(int slot);
 
-// The game start's steps that belong to the setup: take a side out of the game before play
-// (marks it inactive), start play once everybody is ready, and the two state questions.
-void removePlayer(int side);
+// The game start's steps that belong to the setup: start play once everybody is ready, and the
+// two state questions.
 void finishGameStart();
 bool isGameEnding();
 bool isSetupRoomOpen();
 GameStartProgress& gameStartProgress();
 
-// Set while a game's world exists (created or loaded), cleared when it ends.
-uint8_t& worldRunning();
 // The setup room's launch-requested flag, set by a launch command in a network game.
 uint8_t& launchRequested();
 

@@ -1,4 +1,5 @@
 // The scenario list, scenario titles and descriptions.
+#include "frontend/game_lifecycle.h"
 #include "frontend/scenario_list.h"
 
 #include "core/app_globals.h"

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_recorder.h"
 #include "net/command_table.h"

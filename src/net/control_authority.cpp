@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "net/building_command_handlers.h"
 #include "net/command_executor.h"
 #include "net/creation_records.h"

@@ -13,6 +13,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
+#include "frontend/start_placement.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
@@ -249,19 +250,6 @@ constexpr const char kTowerLetters[] = "CDUBROMWKFAVHLEGJQZI";  // by race 0-19
 
 int raceOf(int side) { return validSide(side) ? frontend::playerHeader(side).race : -1; }
 
-// The highest hero level of the human sides 0-5: the level each brought into the game and its
-// hero's current level.
-int highestHumanHeroLevel() {
-    int highest = 0;
-    for (int side = 0; side < kPlayerSides; ++side) {
-        if (computerSideFlags()[static_cast<size_t>(side)]) continue;
-        int level = frontend::setupPlayerEntry(side).heroLevel;
-        level = std::max<int>(level, side == localSide() ? rules::currentHero().level() : rules::sideHeroRecord(side).level);
-        highest = std::max(highest, level);
-    }
-    return highest;
-}
-
 void strengthenTower(world::BuildingStats& s, bool tough, int heroLevel) {
     if (tough) {
         s.fireRateClass = 3;
@@ -470,6 +458,17 @@ void sendCreation(uint16_t code, Command& c, Packed (*pack)(const Command&)) {
 }
 
 }  // namespace
+
+int highestHumanHeroLevel() {
+    int highest = 0;
+    for (int side = 0; side < kPlayerSides; ++side) {
+        if (computerSideFlags()[static_cast<size_t>(side)]) continue;
+        int level = frontend::setupPlayerEntry(side).heroLevel;
+        level = std::max<int>(level, side == localSide() ? rules::currentHero().level() : rules::sideHeroRecord(side).level);
+        highest = std::max(highest, level);
+    }
+    return highest;
+}
 
 bool sendCreateUnit(CreateUnitRequest request) {
     CreateUnitCommand& c = request.command;
@@ -717,11 +716,15 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     const int x = world::packedTileX(cell), y = world::packedTileY(cell);
 
     world::UnitStats stats;
-    world::initUnitStats(r.side, r.code, stats);
+    const bool illusion = sameIgnoringCase(r.name, kIllusionName);
+    if (illusion)
+        frontend::initIllusionStats(r.side, r.code, stats);
+    else
+        world::initUnitStats(r.side, r.code, stats);
     bool summoned = false;
     if (std::strcmp(r.name, kSummonedMark) == 0) {
         summoned = true;
-    } else if (r.name[0] && !sameIgnoringCase(r.name, kIllusionName)) {
+    } else if (r.name[0] && !illusion) {
         world::setUnitName(stats, r.name);
         stats.flags[3] = 1;
     }

@@ -95,6 +95,9 @@ bool sendCreateBuilding(CreateBuildingRequest request);
 bool isTowerCode(rules::TypeCode code);
 rules::TypeCode towerCodeOfRace(int race);
 rules::TypeCode wallCodeForRace(rules::TypeCode code, int race);
+// The highest hero level among the human sides 0-5: for each, the larger of the setup room's
+// hero level for the seat and the side's hero level (the current hero's for the local side).
+int highestHumanHeroLevel();
 // The experience a hero of the level has reached in the editor (-1 for level 0).
 int32_t levelThreshold(int level);
 

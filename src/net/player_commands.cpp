@@ -12,6 +12,7 @@
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"

@@ -312,6 +312,17 @@ void releaseHandshakeSlot(int slot) {
     startWhenAllReady();
 }
 
+void completeStartStages(int slot) {
+    if (!handshakeSlot(slot) || handshakeOver()) return;
+    StartHandshakeState& state = startHandshake();
+    state.loaded[index(slot)] = 1;
+    advanceToRetinueStage();
+    state.retinue[index(slot)] = 1;
+    advanceToReadyStage();
+    state.ready[index(slot)] = 1;
+    startWhenAllReady();
+}
+
 void setStartAbandoned(bool abandoned) {
     StartHandshakeState& state = startHandshake();
     state.startAbandoned = abandoned ? 1 : 0;

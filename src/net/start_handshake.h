@@ -80,6 +80,9 @@ void closeStartWaitDialog();
 bool isStartWaitDialogOpen();
 // A departed player never blocks the start.
 void releaseHandshakeSlot(int slot);
+// A player taken out before play: each of the slot's three stages not yet passed counts as
+// passed, and each stage's check runs.
+void completeStartStages(int slot);
 void setStartAbandoned(bool abandoned);
 // The stage checks: each sends its stage (or starts play) once every slot passed the one before.
 void advanceToRetinueStage();

@@ -13,6 +13,7 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "gfx/display.h"

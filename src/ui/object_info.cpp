@@ -10,6 +10,7 @@
 #include "core/text_format.h"
 #include "core/text_metrics.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/text_format.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "gfx/display.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"

@@ -6,6 +6,7 @@
 
 #include "core/app_globals.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/images.h"

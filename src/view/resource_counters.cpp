@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"

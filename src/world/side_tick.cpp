@@ -9,6 +9,7 @@
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"

@@ -7,6 +7,7 @@
 #include "core/revision.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
@@ -200,26 +201,6 @@ void setHeroTypeValues(UnitStats& s) {
     s.fromTable = 0;
 }
 
-void copyTypeValues(const rules::ArmyType& t, UnitStats& s) {
-    s.combat = t.baseStats[rules::kCombatValue];
-    s.speed = t.baseStats[rules::kSpeed];
-    s.resistance = t.baseStats[rules::kResistance];
-    s.maxHitPoints = t.baseStats[rules::kHitPoints];
-    s.fifth = t.baseStats[rules::kSightClass];
-    s.hitPoints = s.maxHitPoints;
-    s.damage = t.attackValues.damage;
-    s.damageKind = t.attackValues.damageKind;
-    s.range = t.attackValues.range;
-    s.armour = t.armourValues.armour;
-    s.resistantKind = t.armourValues.resistantGroup;
-    s.vulnerableKind = t.armourValues.vulnerableGroup;
-    s.armourExtra[0] = t.armourValues.extra[0];
-    s.armourExtra[1] = t.armourValues.extra[1];
-    s.specialAttack = static_cast<uint16_t>(t.specialAttack);
-    s.growthCounter = t.growthCounter;
-    s.value118 = t.size;
-    s.fromTable = 1;
-}
 
 void applyRaceRules(int side, TypeCode c, UnitStats& s) {
     int16_t base[5] = {s.combat, s.speed, s.resistance, s.maxHitPoints, s.fifth};
@@ -264,6 +245,27 @@ void applyCampaignDifficulty(int side, UnitStats& s) {
 }
 
 }  // namespace
+
+void copyTypeValues(const rules::ArmyType& t, UnitStats& s) {
+    s.combat = t.baseStats[rules::kCombatValue];
+    s.speed = t.baseStats[rules::kSpeed];
+    s.resistance = t.baseStats[rules::kResistance];
+    s.maxHitPoints = t.baseStats[rules::kHitPoints];
+    s.fifth = t.baseStats[rules::kSightClass];
+    s.hitPoints = s.maxHitPoints;
+    s.damage = t.attackValues.damage;
+    s.damageKind = t.attackValues.damageKind;
+    s.range = t.attackValues.range;
+    s.armour = t.armourValues.armour;
+    s.resistantKind = t.armourValues.resistantGroup;
+    s.vulnerableKind = t.armourValues.vulnerableGroup;
+    s.armourExtra[0] = t.armourValues.extra[0];
+    s.armourExtra[1] = t.armourValues.extra[1];
+    s.specialAttack = static_cast<uint16_t>(t.specialAttack);
+    s.growthCounter = t.growthCounter;
+    s.value118 = t.size;
+    s.fromTable = 1;
+}
 
 void initUnitStats(int side, TypeCode c, UnitStats& s) {
     s.level = 0;

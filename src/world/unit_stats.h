@@ -11,6 +11,10 @@
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
 
+namespace rules {
+struct ArmyType;
+}
+
 namespace world {
 
 constexpr size_t kUnitStatsBytes = 136;
@@ -67,6 +71,10 @@ bool readUnitStats(platform::ByteReader& in, UnitStats& stats);
 
 // Copies a name into the 40-byte field, cut and terminated.
 void setUnitName(UnitStats& stats, const char* name);
+
+// The values of a unit type row as they stand: base statistics (hit points full), attack, armour,
+// special attack, size; marks the block as taken from the table.
+void copyTypeValues(const rules::ArmyType& type, UnitStats& stats);
 
 // Fills the block for a unit of `code` owned by `side` (0-6). A code no row knows falls back to
 // row 0.

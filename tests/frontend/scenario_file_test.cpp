@@ -74,6 +74,7 @@ protected:
         core::setupUserFolders(true);
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kEditor;
+        frontend::setPlayMode(0);
         view_.setMapSize(64, 64);
         view::gameView() = &view_;
         world::setCurrentWorld(&world_);
@@ -92,6 +93,7 @@ protected:
         view::gameView() = nullptr;
         frontend::resetGameSetup();
         frontend::gameMode() = -1;
+        frontend::setPlayMode(1);
         campaign::clearTriggerTable(campaign::triggerTable());
         editor::resetScenarioSideSettings();
         frontend::currentScenarioHeader() = {};
@@ -139,6 +141,7 @@ protected:
     static void clearRecords() {
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kEditor;
+        frontend::setPlayMode(0);
         campaign::clearTriggerTable(campaign::triggerTable());
         editor::resetScenarioSideSettings();
         frontend::currentScenarioHeader() = {};
@@ -204,7 +207,7 @@ TEST_F(ScenarioFiles, WriteLoadWriteIsByteIdenticalAndRestoresTheRecords) {
     const Bytes first = writeSample();
     const frontend::PlayerHeader side1 = frontend::playerHeader(1);
     clearRecords();
-    ASSERT_EQ(frontend::loadScenario("Sample", true, false), 0);
+    ASSERT_EQ(frontend::loadScenario("Sample", false, false), 0);
     EXPECT_EQ(platform::resolvePath(frontend::currentScenarioPath()), scenarioPath("Sample"));
     EXPECT_STREQ(frontend::currentScenarioHeader().title, "Sample");
     EXPECT_EQ(frontend::currentScenarioHeader().values342[2], 7);

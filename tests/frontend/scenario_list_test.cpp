@@ -10,6 +10,7 @@
 #include "datakit/game_text_writer.h"
 #include "datakit/scenario_text_writer.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/scenario_header.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -70,9 +71,11 @@ protected:
         ASSERT_TRUE(archives.initArchiveManager());
         core::appGlobals().archives = &archives;
         frontend::gameMode() = frontend::kSinglePlayer;
+        frontend::setPlayMode(1);
     }
     void TearDown() override {
         frontend::gameMode() = frontend::kSinglePlayer;
+        frontend::setPlayMode(1);
         frontend::currentScenarioHeader() = {};
         frontend::setCampaignLocationNameSource(nullptr);
         core::appGlobals().archives = nullptr;
@@ -166,6 +169,7 @@ TEST_F(ScenarioListFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
     };
     for (const Case& c : cases) {
         frontend::gameMode() = c.mode;
+        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
         ScenarioList& list = frontend::scenarioList();
         EXPECT_EQ(frontend::buildScenarioList(list, c.flags), 1);
         EXPECT_EQ(frontend::scenarioFilterFlags(), c.flags);
@@ -173,6 +177,7 @@ TEST_F(ScenarioListFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
     }
 
     frontend::gameMode() = frontend::kSinglePlayer;
+    frontend::setPlayMode(1);
     ScenarioList& list = frontend::scenarioList();
     frontend::buildScenarioList(list, 0x601);
     EXPECT_EQ(names(list), (std::vector<std::string>{"Random map", "Gamma.scn", "Guarded.scn", "Beta.scn"}));
@@ -263,6 +268,7 @@ TEST_F(ScenarioListFolders, LookUpTitleByLanguageAndGame) {
     for (const Case& c : cases) {
         useLanguage(c.folder, c.number);
         frontend::gameMode() = c.mode;
+        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
         std::snprintf(frontend::currentScenarioHeader().secondName, 16, "%s", c.secondName);
         char title[frontend::kScenarioTitleSize] = "junk";
         frontend::lookUpScenarioTitle(c.name, title, sizeof title);

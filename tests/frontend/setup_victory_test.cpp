@@ -16,6 +16,7 @@
 #include "datakit/demo_codes.h"
 #include "datakit/demo_set.h"
 #include "datakit/game_text_writer.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "frontend/start_placement.h"

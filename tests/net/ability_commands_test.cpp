@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "datakit/ability_command_writer.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup_state.h"
 #include "net/ability_commands.h"

@@ -1,6 +1,7 @@
 // The executor's checks against the code table and the codes it decides itself.
 #include "net/command_executor.h"
 
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_table.h"
 #include "net_test_support.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "net/command_executor.h"
 #include "net/creation_records.h"
@@ -108,6 +109,7 @@ class ControlAuthority : public ::testing::Test {
 protected:
     ~ControlAuthority() override {
         frontend::gameMode() = frontend::kSinglePlayer;
+        frontend::setPlayMode(1);
         world::resetGameServicesForTest();
         frontend::resetGameSetup();
     }
@@ -164,6 +166,7 @@ TEST_F(ControlAuthority, ControlFollowsTheLocalSideTheHostAndTheEditor) {
     world::WorldState scratch;
     for (const Case& c : cases) {
         frontend::gameMode() = c.editor ? frontend::kEditor : frontend::kMultiplayer;
+        frontend::setPlayMode(c.editor ? 0 : 1);
         const auto check = [&] {
             world::GameObject object(scratch);
             object.side = static_cast<int16_t>(c.side);

@@ -17,6 +17,7 @@
 #include "datakit/creation_command_writer.h"
 #include "datakit/demo_codes.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "net/control_authority.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/command_recorder.h"

@@ -20,6 +20,7 @@
 #include "datakit/handshake_command_writer.h"
 #include "datakit/interface_writer.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "gfx/display.h"

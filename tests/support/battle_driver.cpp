@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/game_clock.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup_state.h"
 #include "rules/type_records.h"
 #include "world/building.h"

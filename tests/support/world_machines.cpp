@@ -7,6 +7,7 @@
 
 #include "core/app_globals.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_executor.h"

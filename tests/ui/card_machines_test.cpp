@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/settings.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup_state.h"
 #include "net/ability_commands.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datakit/game_text_writer.h"
+#include "frontend/game_lifecycle.h"
 #include "view/info_popup.h"
 
 namespace {
@@ -61,6 +62,7 @@ TEST_F(InfoPopupTest, LowHelpLevelsAndTheEditorNeverShowIt) {
     for (const Case& c : cases) {
         core::preferences().helpLevel = c.helpLevel;
         frontend::gameMode() = c.mode;
+        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
         clearRedraw();
         fill();
         popup().drawInfoPopup(whole());
@@ -74,6 +76,7 @@ TEST_F(InfoPopupTest, LowHelpLevelsAndTheEditorNeverShowIt) {
         EXPECT_EQ(popup().shown(), c.helpLevel >= 2) << c.what;
         EXPECT_EQ(view_->redrawList().count > 0, c.helpLevel >= 2) << c.what;
     }
+    frontend::setPlayMode(1);
 }
 
 TEST_F(InfoPopupTest, HidesWhen2200MsOfGameTimeHavePassedSinceItWasArmed) {

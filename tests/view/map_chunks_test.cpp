@@ -13,6 +13,7 @@
 #include "datakit/scenario_chunk_writer.h"
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 #include "net/creation_records.h"
@@ -78,6 +79,7 @@ protected:
         tables.armyCount = 1;
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kSinglePlayer;
+        frontend::setPlayMode(1);
         for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
         net::ownControlState().host = true;
         view_.setMapSize(64, 64);
@@ -91,6 +93,7 @@ protected:
         view::gameView() = nullptr;
         frontend::resetGameSetup();
         frontend::gameMode() = -1;
+        frontend::setPlayMode(1);
         editor::resetScenarioSideSettings();
         rules::typeTables() = *savedTypes_;
     }
@@ -343,6 +346,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
         frontend::resetGameSetup();
         frontend::playerHeader(1).aiLevel = 8;  // the starter's level at build level 0 stays in play
         frontend::gameMode() = c.editor ? frontend::kEditor : frontend::kSinglePlayer;
+        frontend::setPlayMode(c.editor ? 0 : 1);
         EXPECT_EQ(load(datakit::sideRecordsChunk(file)), std::vector<int>{0});
         const frontend::PlayerHeader& h = frontend::playerHeader(c.side);
         EXPECT_EQ(h.race, c.race);
@@ -400,6 +404,7 @@ TEST_F(MapChunks, SideSettingsReachTheEditorOnly) {
     EXPECT_EQ(load(chunk), std::vector<int>{0});
     EXPECT_EQ(editor::getScenarioSideSettings(5), editor::ScenarioSideSettings{});
     frontend::gameMode() = frontend::kEditor;
+    frontend::setPlayMode(0);
     EXPECT_EQ(load(chunk), std::vector<int>{0});
     EXPECT_EQ(editor::getScenarioSideSettings(5), settings);
 }
@@ -587,6 +592,7 @@ TEST_F(MapChunks, TheEditorLaysAPileIntoItsTileAndRefusesOffMapOnes) {
     const testsupport::AsciiMap ground = testsupport::AsciiMap::filled(64, 64);
     ASSERT_TRUE(world_.grid().createMovementGrid(&ground, 64, 64));
     frontend::gameMode() = frontend::kEditor;
+    frontend::setPlayMode(0);
 
     world::MapItemRecord offTile = pileRecord(6, 64, {1, 2});
     std::vector<uint8_t> offPixel = datakit::scenarioItemBytes(pileRecord(6, 7, {1, 2}), 0);

@@ -5,6 +5,7 @@
 
 #include "frame_render_fixture.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "platform/threads.h"
 #include "rules/type_code.h"
@@ -168,6 +169,7 @@ protected:
     void TearDown() override {
         view::setCursorSpriteDrawer({});
         frontend::gameMode() = savedMode;
+        frontend::setPlayMode(1);
         frontend::localPlayer() = savedSide;
         frontend::playerHeader(3) = frontend::PlayerHeader{};
         if (world::currentWorld()) world::freeWorldState();
@@ -197,6 +199,7 @@ TEST_P(CursorDrawTest, TintsByWhetherItMayBePlaced) {
     world::MovementGrid& grid = makeWorld();
     grid.markGridRect(8, 8, 1, 1);  // a taken cell
     frontend::gameMode() = frontend::kSinglePlayer;
+    frontend::setPlayMode(1);
     frontend::localPlayer() = 3;
     frontend::playerHeader(3).colour = 4;
 
@@ -249,6 +252,7 @@ TEST_P(CursorDrawTest, TintsByWhetherItMayBePlaced) {
     for (const Ramp& c : {Ramp{"BTST", frontend::kSinglePlayer, 4}, Ramp{"ATST", frontend::kMultiplayer, 4},
                           Ramp{"BTST", frontend::kEditor, 6}, Ramp{"FTST", frontend::kSinglePlayer, -1}}) {
         frontend::gameMode() = c.mode;
+        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
         cursor.setPlacementCursor(true, rules::makeTypeCode(c.code), 0, 0, nullptr);
         drawAt(100, 50);
         ASSERT_EQ(sprites.size(), 1u);

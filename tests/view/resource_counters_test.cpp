@@ -1,6 +1,7 @@
 // The resource counters and the unit count box: their places per layout and screen width, the
 // rectangles they give the redraw list, and which icons and digits land where.
 #include "overlay_fixture.h"
+#include "frontend/game_lifecycle.h"
 
 #include <vector>
 
@@ -128,8 +129,10 @@ TEST_F(ResourceCountersTest, UnitBoxCentresSizeAndLimitInPlayOnly) {
 
     sprites.clear();
     frontend::gameMode() = frontend::kEditor;
+    frontend::setPlayMode(0);
     counters().drawUnitCountBox(whole());
     EXPECT_TRUE(sprites.empty());
+    frontend::setPlayMode(1);
 }
 
 TEST_F(ResourceCountersTest, StockAndArmyChangesRedrawTheirCounters) {

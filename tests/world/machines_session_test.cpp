@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"

@@ -292,6 +292,49 @@ std::string armyCfg() {
                            {"[LIST]", list}});
 }
 
+// The building type table's codes in the order their rows are written: each race's buildings,
+// the neutral buildings, then the buildings after them.
+struct NamedBuilding {
+    std::string code;
+    std::string name;
+};
+std::vector<NamedBuilding> naturalBuildings() {
+    std::vector<NamedBuilding> buildings;
+    for (const DemoRace& race : kRaces)
+        for (const DemoBuilding& b : buildingsOf(race)) buildings.push_back({b.code, b.name});
+    for (const BuildingCfgRow& r : demoNeutralBuildingRows()) buildings.push_back({r.code, r.name});
+    for (const DemoExtraBuilding& b : kExtraBuildings) buildings.push_back({b.code, b.name});
+    return buildings;
+}
+
+// The rows the game reads the resource sites' levels from: three rows (the sizes 0, 1, 2) of
+// each resource.
+constexpr std::pair<const char*, int> kSiteRows[] = {
+    {"BRG0", 15}, {"BRG1", 16}, {"BRG2", 17}, {"BRS0", 32}, {"BRS1", 33}, {"BRS2", 34},
+    {"BRM0", 42}, {"BRM1", 43}, {"BRM2", 44}, {"BRC0", 48}, {"BRC1", 49}, {"BRC2", 50}};
+
+// The written order of the building rows as indexes into `naturalBuildings`: the resource
+// sites at their fixed rows, every other building in its natural order around them.
+std::vector<size_t> buildingRowOrder() {
+    const std::vector<NamedBuilding> buildings = naturalBuildings();
+    std::vector<int> slot(buildings.size(), -1);
+    std::vector<bool> placed(buildings.size(), false);
+    for (const auto& [code, row] : kSiteRows)
+        for (size_t i = 0; i < buildings.size(); ++i)
+            if (buildings[i].code == code && static_cast<size_t>(row) < slot.size()) {
+                slot[static_cast<size_t>(row)] = static_cast<int>(i);
+                placed[i] = true;
+            }
+    size_t next = 0;
+    for (int& s : slot) {
+        if (s >= 0) continue;
+        while (placed[next]) ++next;
+        s = static_cast<int>(next);
+        placed[next] = true;
+    }
+    return {slot.begin(), slot.end()};
+}
+
 std::string buildingCfg() {
     std::vector<std::string> rows, list = {"HEADING 0"}, production, construction, dependencies;
     for (const DemoRace& race : kRaces) {
@@ -346,6 +389,9 @@ std::string buildingCfg() {
         rows.push_back(buildingCfgRow(row));
         list.push_back(std::string(" ") + b.code);
     }
+    std::vector<std::string> ordered;
+    for (size_t index : buildingRowOrder()) ordered.push_back(rows[index]);
+    rows = std::move(ordered);
     RuleCfgRow rule;
     rule.code = "AHFM";
     rule.race = 'H';
@@ -363,21 +409,10 @@ std::string buildingCfg() {
 }  // namespace
 
 int demoBuildingRow(const std::string& wanted) {
-    int row = 0;
-    for (const DemoRace& race : kRaces) {
-        for (const DemoBuilding& b : buildingsOf(race)) {
-            if (b.code == wanted) return row;
-            ++row;
-        }
-    }
-    for (const BuildingCfgRow& r : demoNeutralBuildingRows()) {
-        if (r.code == wanted) return row;
-        ++row;
-    }
-    for (const DemoExtraBuilding& b : kExtraBuildings) {
-        if (wanted == b.code) return row;
-        ++row;
-    }
+    const std::vector<NamedBuilding> buildings = naturalBuildings();
+    const std::vector<size_t> order = buildingRowOrder();
+    for (size_t row = 0; row < order.size(); ++row)
+        if (buildings[order[row]].code == wanted) return static_cast<int>(row);
     return -1;
 }
 
@@ -458,10 +493,11 @@ std::string namesCfg() {
         }
         std::snprintf(key, sizeof key, "[HERO_NAME%03d]", hero++);
         lines.push_back({key, race.units[3].name});
-        for (const DemoBuilding& b : buildingsOf(race)) {
-            std::snprintf(key, sizeof key, "[BLDG_NAME%03d]", building++);
-            lines.push_back({key, b.name});
-        }
+    }
+    const std::vector<NamedBuilding> buildings = naturalBuildings();
+    for (size_t index : buildingRowOrder()) {
+        std::snprintf(key, sizeof key, "[BLDG_NAME%03d]", building++);
+        lines.push_back({key, buildings[index].name});
     }
     for (const DemoUnit& creature : kCreatures) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);

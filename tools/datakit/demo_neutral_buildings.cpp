@@ -13,6 +13,26 @@ const std::vector<DemoNeutralBuilding>& demoNeutralBuildings() {
         {"BMSH", "Trading Post", 3, 700, false, true},
         {"BRG1", "Gold Mine", 3, 900, false, false, 'G'},
         {"BQST", "Quest Site", 2, 800, false, false, '-', true},
+        // The other resource sites of the random maps: three sizes of each resource (the digit
+        // 0, 1, 2 the small, middle and large one).
+        {"BRG0", "Gold Seam", 3, 900, false, false, 'G'},
+        {"BRG2", "Gold Lode", 3, 900, false, false, 'G'},
+        {"BRM0", "Stone Pit", 3, 900, false, false, 'M'},
+        {"BRM1", "Quarry", 3, 900, false, false, 'M'},
+        {"BRM2", "Great Quarry", 3, 900, false, false, 'M'},
+        {"BRS0", "Sulphur Pool", 3, 900, false, false, 'S'},
+        {"BRS1", "Sulphur Spring", 3, 900, false, false, 'S'},
+        {"BRS2", "Sulphur Vent", 3, 900, false, false, 'S'},
+        {"BRC0", "Crystal Shard", 3, 900, false, false, 'C'},
+        {"BRC1", "Crystal Cluster", 3, 900, false, false, 'C'},
+        {"BRC2", "Crystal Spire", 3, 900, false, false, 'C'},
+        // Neutral temples and the second quest building of the random maps.
+        {"BTCE", "Harvest Temple", 3, 1000, false, false},
+        {"BTIN", "Moon Temple", 3, 1000, false, false},
+        {"BTDR", "Dragon Temple", 3, 1000, false, false},
+        {"BTEL", "Elder Temple", 3, 1000, false, false},
+        {"BSFG", "Forge Shrine", 3, 1000, false, false},
+        {"BZMA", "Sage's Tower", 3, 800, false, false},
     };
     return buildings;
 }

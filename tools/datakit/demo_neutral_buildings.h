@@ -1,8 +1,10 @@
 #pragma once
 // The neutral buildings of the demo set: a lair that sends out creatures ("BLBM", with its lair
 // flag), a trading post that sells items ("BMSH", with its shop flag), a gold mine ("BRG1", a
-// resource building of "G") and the quest site ("BQST", with its quest flag), with their type
-// rows, sprites and Building.cfg rows, kept in the neutral side's archive.
+// resource building of "G") and the quest site ("BQST", with its quest flag), the resource sites
+// of the random maps (three sizes of each resource), a few temples and a second quest building
+// ("BZMA"), with their type rows, sprites and Building.cfg rows, kept in the neutral side's
+// archive.
 #include <string>
 #include <vector>
 

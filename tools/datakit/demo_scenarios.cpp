@@ -13,6 +13,7 @@
 #include "datakit/scenario_chunk_writer.h"
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
@@ -318,6 +319,7 @@ struct DemoEditorWorld::ProgramSlots {
     frontend::GameStartValues start = frontend::gameStartValues();
     frontend::GameRulesValues rulesValues = frontend::gameRulesValues();
     int16_t mode = frontend::gameMode();
+    uint8_t playMode = frontend::isPlayMode();
     core::GameClock clock = core::gameClock();
 
     void restore() const {
@@ -333,6 +335,7 @@ struct DemoEditorWorld::ProgramSlots {
         frontend::gameStartValues() = start;
         frontend::gameRulesValues() = rulesValues;
         frontend::gameMode() = mode;
+        frontend::setPlayMode(playMode);
         core::gameClock() = clock;
     }
 };
@@ -358,6 +361,7 @@ bool DemoEditorWorld::open(int width, int height, std::string& error) {
 
     clearGameData();
     frontend::gameMode() = frontend::kEditor;
+    frontend::setPlayMode(0);
     frontend::localPlayer() = 0;
     frontend::playerSideTable().sideOfPlayer[0] = 0;
     frontend::playerSideTable().localPlayerNumber = 0;

@@ -4,6 +4,7 @@
 #include "core/file_helpers.h"
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"

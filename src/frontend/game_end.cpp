@@ -1,0 +1,57 @@
+// The end of a game: the play time, the screens closed, every world record freed (the map's
+// sprite set too) and the outcome handed to the victory or defeat screen.
+#include "core/app_globals.h"
+#include "core/game_clock.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/lifecycle_hooks.h"
+#include "gfx/display.h"
+#include "net/net_session.h"
+#include "audio/sound_sets.h"
+#include "platform/clock.h"
+#include "ui/control_panel.h"
+#include "ui/game_screen.h"
+#include "world/movement_grid.h"
+#include "world/path_finder.h"
+#include "world/world_state.h"
+
+namespace frontend {
+
+namespace {
+constexpr int kMenuWidth = 800, kMenuHeight = 600, kDisplayBits = 16;
+constexpr uint32_t kEndPauseMs = 50;
+}  // namespace
+
+void endGame(int outcome) {
+    elapsedPlayTime() += core::gameTime() - playStartClock();
+    if (net::NetSession* session = net::activeSession()) {
+        session->scheduleTransportReset();
+        session->stopHostEnumeration();
+    }
+    gfx::Display* display = core::appGlobals().display;
+    if (display) display->fadeScreenOut(kScreenFadeSteps, false);
+
+    setShortGame(elapsedPlayTime() < kShortGameMs);
+    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.collectVeterans) hooks.collectVeterans();
+
+    ui::closeGameScreen();
+    if (world::PathContext* paths = worldPathContext()) paths->sectors.freeSectorGraph();
+    if (world::MovementGrid* grid = world::movementGrid()) grid->clearGridObjects();
+    if (display && display->screenWidth() >= 1024) display->changeDisplayMode(-1, -1, kMenuWidth, kMenuHeight, kDisplayBits);
+
+    ui::destroyControlPanel();
+    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.freeTriggerRuntime) hooks.freeTriggerRuntime();
+    freeWorld();
+    worldRunning() = 0;
+    ui::setWorldViewActive(0);
+
+    platform::sleepMs(kEndPauseMs);
+    audio::unloadLevelSounds();
+    if (display) {
+        display->invalidateScreen();
+        display->holdPresents(false);
+    }
+    openVictoryScreen(outcome);
+}
+
+}  // namespace frontend

@@ -1,0 +1,321 @@
+// The starts of a battle: the random-map and scenario starts, the per-side reset, the post-load
+// set-up that begins play, and the scenario editor's random map.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "audio/sound_engine.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/command_line.h"
+#include "core/game_clock.h"
+#include "core/settings.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "frontend/lifecycle_hooks.h"
+#include "frontend/loading_screen.h"
+#include "frontend/random_map.h"
+#include "frontend/scenario_file.h"
+#include "frontend/start_placement.h"
+#include "frontend/victory_setup.h"
+#include "gfx/display.h"
+#include "net/command_recorder.h"
+#include "net/start_handshake.h"
+#include "rules/hero_record.h"
+#include "rules/research.h"
+#include "rules/resources.h"
+#include "rules/side_hero_record.h"
+#include "spells/spell_table.h"
+#include "ui/control_panel.h"
+#include "ui/game_screen.h"
+#include "ui/screen_state.h"
+#include "view/game_view.h"
+#include "view/terrain_types.h"
+#include "view/view_overlays.h"
+#include "view/view_services.h"
+#include "world/path_finder.h"
+#include "world/world_state.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr const char* kRandomName = "Random";
+constexpr const char* kDialogArchive = "DialogData.xcr";
+constexpr int kDisplayBits = 16;
+
+gfx::Display* display() { return core::appGlobals().display; }
+
+void showLoadingPicture() {
+    if (gfx::Display* d = display()) d->showLoadingPicture(kLoadingPicture);
+}
+
+// The best hero level of the room's seats and the local hero's.
+int bestRoomHeroLevel() {
+    int best = 0;
+    for (int side = 0; side < kPlayerSideCount; ++side) best = std::max(best, static_cast<int>(setupPlayerEntry(side).heroLevel));
+    return best;
+}
+
+int localHeroLevel() { return rules::currentHero().level(); }
+
+// The game screen open with its input blocked, the world not drawn and not running.
+void openLoadingGameScreen() {
+    worldRunning() = 0;
+    ui::setWorldViewActive(0);
+    showLoadingPicture();
+    ui::setGameInputEnabled(false);
+    ui::setGameTimer(false, 0);
+    ui::openGameScreen();
+    showLoadingPicture();
+}
+
+// A start that cannot go on: the held commands run, the loading and game screens close and the
+// world is freed.
+bool failStart() {
+    net::stopCommandRecording();
+    if (isLoadingScreenOpen()) closeLoadingScreen();
+    if (ui::gameScreenOpen()) ui::closeGameScreen();
+    freeWorld();
+    worldRunning() = 0;
+    return false;
+}
+
+void finishLoading() {
+    showLoadingPicture();
+    setLoadingProgress(100);
+    if (isLoadingScreenOpen()) closeLoadingScreen();
+    showLoadingPicture();
+}
+
+// What the start does once the world is loaded: open the retinue screen, start play, or wait
+// for the other players.
+void beginPlayOrWait(StartStep step, int points) {
+    if (step == StartStep::WaitDialog) {
+        if (ui::gameScreenOpen()) ui::gameScreen().worldShown = 0;
+        net::openStartWaitDialog();
+        return;
+    }
+    if (step == StartStep::RetinueScreen) {
+        LifecycleHooks& hooks = lifecycleHooks();
+        if (hooks.openRetinueScreen && hooks.openRetinueScreen(points)) return;
+    }
+    startPlay();
+}
+
+void openDialogArchive() {
+    core::ArchiveManager* archives = core::appGlobals().archives;
+    if (!archives) return;
+    archives->closeArchiveByName(kDialogArchive);
+    const std::string localised = std::string(core::languageSelection().folder) + kDialogArchive;
+    if (archives->openArchive(localised.c_str(), false, true) < 0) archives->openArchive(kDialogArchive, false, true);
+}
+
+void finishStart() {
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelAllDirty(*panel);
+    worldRunning() = 1;
+}
+
+// The header of a generated map of size x size tiles.
+void fillRandomHeader(ScenarioHeader& header, int size) {
+    header = ScenarioHeader{};
+    header.tag = 0;
+    header.size = static_cast<uint32_t>(mapSizeClass(size));
+    std::snprintf(header.secondName, sizeof header.secondName, "%s", kRandomName);
+    header.playerCount = setupRoomPlayerCount();
+    header.width = header.height = size;
+    header.options = setupRoomGameOptions();
+}
+
+}  // namespace
+
+StartStep startStepFor(int gameMode, int points, int armyPoints, bool randomMap) {
+    if (gameMode == kMultiplayer) {
+        // The scenario start asks the army points alone, the random-map start the whole points.
+        const bool retinue = randomMap ? points > 0 : armyPoints != 0;
+        return retinue ? StartStep::RetinueScreen : StartStep::WaitDialog;
+    }
+    return points > 0 ? StartStep::RetinueScreen : StartStep::PlayAtOnce;
+}
+
+int setupRoomPlayerCount() {
+    int count = 0;
+    for (int side = 0; side < kPlayerSideCount; ++side) count += playerHeader(side).active ? 1 : 0;
+    return count;
+}
+
+bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel, int resourceLevel,
+                        bool noStartBuildings) {
+    if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetLastAlert) {
+        const PlayerHeader& local = playerHeader(localPlayer());
+        hooks.resetLastAlert(-1, static_cast<int16_t>(local.startX), static_cast<int16_t>(local.startY));
+    }
+    startLoadRecording();
+    randomMapFlag() = 1;
+    openLoadingGameScreen();
+
+    if (!createWorld(size, size, 1)) return failStart();
+    finishLoading();
+
+    ScenarioHeader header;
+    fillRandomHeader(header, size);
+    randomGameFlag() = 1;
+    currentScenarioName() = kRandomName;
+    currentScenarioFile() = kRandomName;
+    ScenarioHeader& game = gameHeader();
+    game.value328 = gameMode();
+    game.flag330 = 0;
+    game.flag331 = 1;
+    game.flag332 = 1;
+    game.hasPreview = 0;
+    game.tag = 0;
+    view::GameView* view = view::gameView();
+    if (view) view->setMapSize(header.width, header.height);
+    currentScenarioHeader() = header;
+
+    if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetPlayerStatistics) hooks.resetPlayerStatistics();
+    if (!generateRandomMap(terrainSet, size, temples, creatureGroupsOfLevel(critterLevel), resourceLevel, false,
+                           noStartBuildings))
+        return failStart();
+    if (view) {
+        view->terrain().prepareMapBlocks();
+        view->requestRedraw();
+    }
+    if (world::PathContext* paths = worldPathContext()) {
+        paths->sectors.freeSectorGraph();
+        paths->invalidatePathGrid();
+    }
+
+    net::stopCommandRecording();
+    resetSideState();
+    if (gfx::Display* d = display()) d->holdPresents(false);
+    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.resetRetinueBattleState) hooks.resetRetinueBattleState();
+
+    const GameOptions& room = setupRoomGameOptions();
+    const int points = retinuePoints(room.armyPoints, room.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
+    beginPlayOrWait(startStepFor(gameMode(), points, room.armyPoints, true), points);
+    finishStart();
+    return true;
+}
+
+bool startScenarioGame(const char* name) {
+    showLoadingPicture();
+    randomGameFlag() = 0;
+    startLoadRecording();
+    openDialogArchive();
+    randomMapFlag() = 0;
+    currentScenarioName() = name ? name : "";
+    openLoadingGameScreen();
+
+    ScenarioHeader& game = gameHeader();
+    if (!name || !readScenarioHeaderByName(name, game) || !createWorld(game.width, game.height, 1)) return failStart();
+    finishLoading();
+    if (loadScenario(name, false, false) != 0) return failStart();
+    currentScenarioFile() = currentScenarioPath();
+
+    net::stopCommandRecording();
+    resetSideState();
+    if (gfx::Display* d = display()) d->holdPresents(false);
+    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.resetRetinueBattleState) hooks.resetRetinueBattleState();
+    if (world::PathContext* paths = worldPathContext()) {
+        paths->sectors.freeSectorGraph();
+        paths->invalidatePathGrid();
+    }
+
+    const GameOptions& options = gameOptions();
+    const int points =
+        retinuePoints(setupRoomGameOptions().armyPoints, options.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
+    beginPlayOrWait(startStepFor(gameMode(), points, setupRoomGameOptions().armyPoints, false), points);
+    finishStart();
+    return true;
+}
+
+bool resetSideState() {
+    rules::pickRaceUnitCodes();
+    GameSetupValues& setup = gameSetupValues();
+    for (uint8_t& placed : setup.victoryUnitPlaced) placed = 0;
+    return true;
+}
+
+bool startPlay() {
+    gfx::Display* d = display();
+    showLoadingPicture();
+    if (d) d->fadeScreenOut(kScreenFadeSteps, false);
+
+    for (int side = 0; side < kPlayerSideCount; ++side) sideGameState(side).out = 0;
+    if (randomMapFlag()) finishRandomMap();
+    view::GameView* view = view::gameView();
+    if (!isPlayMode() && view) view->overlays().resourceCounters().setResourceCounterLayout(0);
+
+    ui::setWorldViewActive(1);
+    ui::setGameInputEnabled(true);
+    playStartClock() = core::gameTime();
+    elapsedPlayTime() = 0;
+
+    const int width = d ? d->screenWidth() : 800;
+    if (d && (width == 1024 || width == 1280 || width == 1600)) {
+        const int height = width == 1024 ? 768 : width == 1280 ? 1024 : 1200;
+        d->changeDisplayMode(-1, -1, width, height, kDisplayBits);
+    }
+    showLoadingPicture();
+    if (d) d->setPresentArea(0, view::gameViewLayout(width, false).view.height, width, kPanelStripHeight);
+
+    if (!ui::controlPanel()) ui::createControlPanel();
+    rules::resetGameStatistics();
+    rules::pickRaceUnitCodes();
+    if (world::WorldState* worldState = world::currentWorld()) worldState->markerGroups().clearMarkerGroups();
+    rollSideAggression();
+
+    for (int side = 0; side < kPlayerSideCount; ++side) {
+        PlayerHeader& header = playerHeader(side);
+        if (!header.active || randomMapFlag() || !header.randomStart) continue;
+        const int32_t at = chooseStartPosition(side, false);
+        if (at < 0) continue;  // no acceptable point: the side keeps its start
+        header.startX = static_cast<int16_t>(at & 0xFFFF);
+        header.startY = static_cast<int16_t>(at >> 16 & 0xFFFF);
+    }
+    for (int side = 0; side < kPlayerSideCount; ++side)
+        if (playerHeader(side).active) placeSideHero(side);
+
+    if (view) {
+        const PlayerHeader& local = playerHeader(localPlayer());
+        int left = 0, top = 0;
+        firstViewPosition(local.startX, local.startY, view->viewWidthPixels(), view->viewHeightPixels(), view->mapWidth(),
+                          view->mapHeight(), left, top);
+        view->setViewTarget(left, top);
+        view->updateView();
+    }
+
+    LifecycleHooks& hooks = lifecycleHooks();
+    if (hooks.placeRetinue) hooks.placeRetinue(gameMode() == kMultiplayer);
+    showLoadingPicture();
+    if (view) view->requestRedraw();
+    if (hooks.createTriggerRuntime) hooks.createTriggerRuntime();
+
+    const int16_t environment = climateOfMap();
+    if (audio::SoundEngine* sound = core::appGlobals().sound; sound && core::preferences().eaxOn)
+        sound->setEaxEnvironment(environment);
+
+    setUpVictoryCondition();
+    if (hooks.startTriggers) hooks.startTriggers();
+    ui::screenState().groups.bindSpellHotkeysFromHero(spells::spellCount());
+    return true;
+}
+
+void createRandomMapWorld(int size, int temples, int terrainSet, int critterLevel, int resourceLevel) {
+    if (!createWorld(size, size, 0)) return;
+    ScenarioHeader header;
+    fillRandomHeader(header, size);
+    currentScenarioHeader() = header;
+    randomMapFlag() = 1;
+    currentScenarioFile() = kRandomName;
+    if (view::GameView* view = view::gameView()) view->setMapSize(size, size);
+    if (!generateRandomMap(terrainSet, size, temples, creatureGroupsOfLevel(critterLevel), resourceLevel, true, false))
+        return;
+    if (view::GameView* view = view::gameView()) view->terrain().prepareMapBlocks();
+}
+
+}  // namespace frontend

@@ -1,0 +1,298 @@
+// The game lifecycle: the retinue points, the short-game rule, the first view, the random map's
+// headers, what a start does by game mode, starts that cannot make their world, and whole games
+// on the demo installation, started, played and ended with every world record freed.
+#include "frontend/game_lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/game_clock.h"
+#include "frontend/front_end.h"
+#include "frontend/game_setup.h"
+#include "frontend/loading_screen.h"
+#include "frontend/scenario_file.h"
+#include "gfx/sprite_set.h"
+#include "net/command_recorder.h"
+#include "net/control_authority.h"
+#include "net/start_handshake.h"
+#include "platform/clock.h"
+#include "support/game_start_harness.h"
+#include "ui/control_panel.h"
+#include "ui/game_screen.h"
+#include "view/fog_map.h"
+#include "view/game_view.h"
+#include "view/world_effects.h"
+#include "world/figures/figure_map.h"
+#include "world/game_object.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
+
+namespace {
+
+TEST(GameLifecycle, RetinuePointsAddTheBonusOfAHeroBelowTheBestOfTheRoom) {
+    struct Case {
+        const char* what;
+        int armyPoints;
+        bool handicapping;
+        int best, local;
+        int points;
+    };
+    const Case cases[] = {
+        {"gap 2 at 5 points", 5, true, 7, 5, 7},
+        {"gap 32: the last entry and 3 a level", 0, true, 40, 8, 41 + 6},
+        {"gap 30: the last entry", 0, true, 31, 1, 41},
+        {"gap 1", 2, true, 4, 3, 3},
+        {"handicapping off", 5, false, 7, 5, 5},
+        {"the best hero", 5, true, 7, 7, 5},
+        {"above the best", 0, true, 3, 9, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::retinuePoints(c.armyPoints, c.handicapping, c.best, c.local), c.points) << c.what;
+}
+
+TEST(GameLifecycle, AStartOpensTheRetinueScreenStartsPlayOrWaitsByGameMode) {
+    using frontend::StartStep;
+    struct Case {
+        const char* what;
+        int mode, points, armyPoints;
+        bool randomMap;
+        StartStep step;
+    };
+    const Case cases[] = {
+        {"single player without points", frontend::kSinglePlayer, 0, 0, false, StartStep::PlayAtOnce},
+        {"single player with points", frontend::kSinglePlayer, 3, 3, true, StartStep::RetinueScreen},
+        {"campaign without points", frontend::kCampaign, 0, 0, true, StartStep::PlayAtOnce},
+        {"campaign with a bonus", frontend::kCampaign, 2, 0, false, StartStep::RetinueScreen},
+        {"tutorial", frontend::kTutorial, 0, 0, false, StartStep::PlayAtOnce},
+        {"random multiplayer without points", frontend::kMultiplayer, 0, 0, true, StartStep::WaitDialog},
+        {"random multiplayer with a bonus", frontend::kMultiplayer, 4, 0, true, StartStep::RetinueScreen},
+        {"scenario multiplayer: the bonus alone waits", frontend::kMultiplayer, 4, 0, false, StartStep::WaitDialog},
+        {"scenario multiplayer with army points", frontend::kMultiplayer, 6, 6, false, StartStep::RetinueScreen},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frontend::startStepFor(c.mode, c.points, c.armyPoints, c.randomMap), c.step) << c.what;
+}
+
+TEST(GameLifecycle, TheFirstViewNeverLeavesTheMap) {
+    struct Case {
+        int width, viewWidth, viewHeight;
+        int startX, startY;
+        int left, top;
+    };
+    // A 128-tile map; the view's tiles are 32 x 24 pixels.
+    const Case cases[] = {
+        {800, 800, 456, 127, 127, 128 - 25, 128 - 19},     {1024, 1024, 624, 127, 127, 128 - 32, 128 - 26},
+        {1280, 1280, 880, 127, 127, 128 - 40, 128 - 36},   {1600, 1600, 1056, 127, 127, 128 - 50, 128 - 44},
+        {800, 800, 456, 0, 0, 0, 0},                       {800, 800, 456, 60, 50, 60 - 12, 50 - 9},
+        {1600, 1600, 1056, 30, 30, 30 - 25, 30 - 22},
+    };
+    for (const Case& c : cases) {
+        int left = -1, top = -1;
+        frontend::firstViewPosition(c.startX, c.startY, c.viewWidth, c.viewHeight, 128, 128, left, top);
+        EXPECT_EQ(left, c.left) << c.width << " at " << c.startX << "," << c.startY;
+        EXPECT_EQ(top, c.top) << c.width << " at " << c.startX << "," << c.startY;
+    }
+}
+
+TEST(GameLifecycle, SizeClassesAndCreatureGroups) {
+    const int sizes[][2] = {{64, 0}, {128, 1}, {192, 2}, {256, 3}, {320, 5}, {384, 4}, {512, 7}, {100, -1}, {0, -1}};
+    for (const auto& s : sizes) EXPECT_EQ(frontend::mapSizeClass(s[0]), s[1]) << s[0];
+    const int groups[][2] = {{0, 0}, {1, 4}, {2, 9}, {3, 16}, {4, 24}, {5, 0}, {-1, 0}};
+    for (const auto& g : groups) EXPECT_EQ(frontend::creatureGroupsOfLevel(g[0]), g[1]) << g[0];
+}
+
+TEST(GameLifecycle, AGameShorterThanFiveMinutesIsShort) {
+    platform::ManualClock clock;
+    platform::setClock(&clock);
+    struct Case {
+        int32_t played;
+        bool shortGame;
+    };
+    for (const Case& c : {Case{299999, true}, Case{300000, false}, Case{0, true}, Case{600000, false}}) {
+        frontend::elapsedPlayTime() = 0;
+        frontend::playStartClock() = 1000;
+        core::gameClock().gameTime = 1000 + c.played;
+        frontend::endGame(c.played % 2);
+        EXPECT_EQ(frontend::elapsedPlayTime(), c.played);
+        EXPECT_EQ(frontend::wasShortGame() != 0, c.shortGame) << c.played;
+        EXPECT_EQ(frontend::lastGameOutcome(), c.played % 2) << "the outcome goes to the victory screen";
+    }
+    frontend::resetGameLifecycle();
+    core::resetGameClock();
+    platform::setClock(nullptr);
+}
+
+TEST(GameLifecycle, APlayerTakenOutOfAStartingGameIsNeverWaitedFor) {
+    struct Case {
+        const char* what;
+        int side;
+        int32_t slot;  // the player slot that plays the side, -1 none
+    };
+    const Case cases[] = {{"a guest's side", 2, 1}, {"the last slot", 5, 5}, {"a computer side", 3, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frontend::resetGameSetup();
+        net::resetStartHandshake();
+        net::controlState().game.ready = {};
+        frontend::clearLoadingPercentages();
+        frontend::playerHeader(c.side).active = 1;
+        frontend::playerSideTable().playerOfSide[static_cast<size_t>(c.side)] = c.slot;
+        frontend::removePlayer(c.side);
+        EXPECT_EQ(frontend::playerHeader(c.side).active, 0);
+        EXPECT_TRUE(frontend::sideLoaded(c.side));
+        EXPECT_EQ(frontend::loadingPercentage(c.side), 100);
+        const net::StartHandshakeState& handshake = net::startHandshake();
+        for (int slot = 0; slot < net::kHandshakeSlots; ++slot) {
+            const uint8_t passed = slot == c.slot ? 1 : 0;
+            EXPECT_EQ(handshake.loaded[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(handshake.retinue[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(handshake.ready[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(net::controlState().game.ready.flags[static_cast<size_t>(slot)], passed) << slot;
+        }
+    }
+    // A side outside the game changes nothing.
+    frontend::removePlayer(7);
+    frontend::removePlayer(-1);
+    frontend::resetGameSetup();
+    net::resetStartHandshake();
+    net::controlState().game.ready = {};
+}
+
+// ---- games on the demo installation
+
+class GameLifecycleGame : public ::testing::Test {
+protected:
+    void TearDown() override { frontend::resetGameLifecycle(); }
+
+    // Nothing of a world is left.
+    static void expectNoWorld(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(frontend::worldRecordsExist());
+        EXPECT_EQ(view::gameView(), nullptr);
+        EXPECT_EQ(view::fogMap(), nullptr);
+        EXPECT_EQ(view::worldEffects(), nullptr);
+        EXPECT_EQ(world::currentWorld(), nullptr);
+        EXPECT_EQ(world::figureMap(), nullptr);
+        EXPECT_EQ(world::unitPathContext(), nullptr);
+        EXPECT_EQ(ui::controlPanel(), nullptr);
+        EXPECT_FALSE(ui::gameScreenOpen());
+        EXPECT_FALSE(frontend::isLoadingScreenOpen());
+        EXPECT_EQ(frontend::worldRunning(), 0);
+    }
+};
+
+TEST_F(GameLifecycleGame, WithoutTerrainPacksNeitherStartMakesAWorld) {
+    testsupport::GameStartHarness harness;
+    ASSERT_TRUE(harness.ready()) << harness.error();
+    harness.fillRecords(testsupport::GameStartHarness::battleOf(2));
+    harness.closeTerrainPacks();
+
+    EXPECT_FALSE(frontend::createWorld(64, 64, 1));
+    expectNoWorld("createWorld");
+    EXPECT_FALSE(frontend::startRandomMapGame(64, 0, 0, 0, 0, false));
+    expectNoWorld("the random-map start");
+    EXPECT_FALSE(frontend::startScenarioGame("Six Crowns"));
+    expectNoWorld("the scenario start");
+    EXPECT_FALSE(frontend::startScenarioGame("No Such Map"));
+    expectNoWorld("a scenario that is missing");
+}
+
+TEST_F(GameLifecycleGame, TheRandomMapStartDescribesTheGeneratedMap) {
+    testsupport::GameStartHarness harness;
+    ASSERT_TRUE(harness.ready()) << harness.error();
+    struct Case {
+        int size;
+        int16_t mode;
+        uint32_t sizeClass;
+    };
+    for (const Case& c : {Case{64, frontend::kSinglePlayer, 0}, Case{128, frontend::kCampaign, 1}}) {
+        SCOPED_TRACE(c.size);
+        harness.fillRecords(testsupport::GameStartHarness::battleOf(3), c.mode);
+        ASSERT_TRUE(frontend::startRandomMapGame(c.size, 0, 0, 0, 0, false));
+        const frontend::ScenarioHeader& map = frontend::currentScenarioHeader();
+        EXPECT_EQ(map.tag, 0u);
+        EXPECT_EQ(map.size, c.sizeClass);
+        EXPECT_STREQ(map.secondName, "Random");
+        EXPECT_EQ(map.playerCount, 3);
+        EXPECT_EQ(map.width, c.size);
+        EXPECT_EQ(map.height, c.size);
+        EXPECT_STREQ(map.description, "");
+        const frontend::ScenarioHeader& game = frontend::gameHeader();
+        EXPECT_EQ(game.tag, 0u);
+        EXPECT_EQ(game.value328, c.mode);
+        EXPECT_EQ(game.flag330, 0);
+        EXPECT_EQ(game.flag331, 1);
+        EXPECT_EQ(game.flag332, 1);
+        EXPECT_EQ(game.hasPreview, 0);
+        EXPECT_STREQ(frontend::currentMapTitle(), "Random");
+        EXPECT_EQ(frontend::currentScenarioName(), "Random");
+        EXPECT_EQ(frontend::randomGameFlag(), 1);
+        EXPECT_EQ(frontend::isPlayMode(), 1);
+        EXPECT_EQ(frontend::worldRunning(), 1);
+        ASSERT_NE(view::gameView(), nullptr);
+        EXPECT_EQ(view::gameView()->mapWidth(), c.size);
+        EXPECT_NE(ui::controlPanel(), nullptr) << "without retinue points play starts at once";
+        frontend::endGame(1);
+        expectNoWorld("the end");
+    }
+}
+
+// A single-player game on the six-side map: seat 0 here, five computer seats. Every 10 seconds
+// each unit of the local side is ordered somewhere on the map; the steps travel as commands.
+void playSixCrowns(testsupport::GameStartHarness& harness, int round) {
+    SCOPED_TRACE("game " + std::to_string(round));
+    harness.fillRecords(testsupport::GameStartHarness::battleOf(6));
+    ASSERT_TRUE(frontend::startScenarioGame("Six Crowns"));
+    EXPECT_EQ(frontend::worldRunning(), 1);
+    EXPECT_EQ(frontend::randomGameFlag(), 0);
+    EXPECT_EQ(frontend::currentScenarioName(), "Six Crowns");
+    EXPECT_NE(frontend::currentScenarioFile().find("Six Crowns"), std::string::npos);
+    EXPECT_EQ(frontend::gameHeader().width, frontend::currentScenarioHeader().width);
+    ASSERT_NE(world::objectRegistry(), nullptr);
+    ASSERT_NE(view::gameView(), nullptr);
+    ASSERT_NE(ui::controlPanel(), nullptr);
+    const int width = view::gameView()->mapWidth(), height = view::gameView()->mapHeight();
+    EXPECT_EQ(width, frontend::gameHeader().width);
+
+    int ordered = 0;
+    constexpr uint32_t kRound = 10000, kGameMs = 5 * 60 * 1000;
+    for (uint32_t at = 0; at < kGameMs; at += kRound) {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        ASSERT_NE(registry, nullptr);
+        int n = 0;
+        for (world::GameObject* o = registry->sideList(0); o; o = o->sideNext) {
+            if (o->kind != world::kUnit) continue;
+            auto& unit = static_cast<world::Unit&>(*o);
+            if (unit.isDead()) continue;
+            const int x = static_cast<int>((at / kRound * 7 + static_cast<uint32_t>(n) * 13) % static_cast<uint32_t>(width - 4)) + 2;
+            const int y = static_cast<int>((at / kRound * 11 + static_cast<uint32_t>(n) * 5) % static_cast<uint32_t>(height - 4)) + 2;
+            if (unit.orderMoveTo(x, y, 0, 0, false, world::kPlaceReplace)) ++ordered;
+            ++n;
+        }
+        harness.run(kRound);
+    }
+    EXPECT_GT(ordered, 0) << "the local side had units to order";
+    EXPECT_GE(core::gameTime(), static_cast<int32_t>(kGameMs) - 1000);
+
+    frontend::endGame(1);
+    EXPECT_EQ(frontend::wasShortGame(), 0);
+    EXPECT_EQ(frontend::lastGameOutcome(), 1);
+    EXPECT_FALSE(frontend::worldRecordsExist());
+    EXPECT_EQ(world::currentWorld(), nullptr);
+    EXPECT_EQ(view::gameView(), nullptr);
+    EXPECT_EQ(world::figureMap(), nullptr);
+    EXPECT_EQ(ui::controlPanel(), nullptr);
+}
+
+TEST_F(GameLifecycleGame, ASixSideGamePlaysFiveMinutesAndEndsWithEveryRecordFreedTwice) {
+    testsupport::GameStartHarness harness;
+    ASSERT_TRUE(harness.ready()) << harness.error();
+    for (int round = 1; round <= 2; ++round) playSixCrowns(harness, round);
+}
+
+}  // namespace
