@@ -194,7 +194,7 @@ TEST_F(GameLifecycleGame, WithoutTerrainPacksNeitherStartMakesAWorld) {
 
     EXPECT_FALSE(frontend::createWorld(64, 64, 1));
     expectNoWorld("createWorld");
-    EXPECT_FALSE(frontend::startRandomMapGame(64, 0, 0, 0, 0, false));
+    EXPECT_FALSE(frontend::startRandomMapGame(64, 0, 1, 0, 0, false));
     expectNoWorld("the random-map start");
     EXPECT_FALSE(frontend::startScenarioGame("Six Crowns"));
     expectNoWorld("the scenario start");
@@ -213,7 +213,7 @@ TEST_F(GameLifecycleGame, TheRandomMapStartDescribesTheGeneratedMap) {
     for (const Case& c : {Case{64, frontend::kSinglePlayer, 0}, Case{128, frontend::kCampaign, 1}}) {
         SCOPED_TRACE(c.size);
         harness.fillRecords(testsupport::GameStartHarness::battleOf(3), c.mode);
-        ASSERT_TRUE(frontend::startRandomMapGame(c.size, 0, 0, 0, 0, false));
+        ASSERT_TRUE(frontend::startRandomMapGame(c.size, 0, 1, 0, 0, false));
         const frontend::ScenarioHeader& map = frontend::currentScenarioHeader();
         EXPECT_EQ(map.tag, 0u);
         EXPECT_EQ(map.size, c.sizeClass);
