@@ -19,6 +19,9 @@
 namespace ui {
 struct InterfaceEvent;
 }
+namespace view {
+class GameView;
+}
 
 namespace frontend {
 
@@ -149,6 +152,11 @@ bool generateRandomMap(int terrainSet, int size, int temples, int creatureGroups
 // The post-load set-up's part for a random map: start positions, flat start areas, cleared
 // start areas, the single trigger, and on the host the buildings, sites and creatures.
 bool finishRandomMap();
+
+// Around each active side's start the blocks of a big terrain type whose twelve edge values are
+// equal become the type's flat variant (`flatTerrainCode`), on the map's own blocks only; a block
+// whose flat variant names no terrain type keeps its ground.
+void flattenStartAreas(view::GameView& view);
 
 // The creature codes of the sets; `fillCreatureCodes` refills the table.
 void fillCreatureCodes();

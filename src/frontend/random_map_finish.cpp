@@ -110,7 +110,8 @@ void chooseStarts() {
     }
 }
 
-// The big types with twelve equal edge values around each start become their flat variants.
+}  // namespace
+
 void flattenStartAreas(view::GameView& view) {
     view::TerrainSystem& terrain = view.terrain();
     const int columns = (view.mapWidth() + view::kBlockTiles - 1) / view::kBlockTiles;
@@ -143,6 +144,8 @@ void flattenStartAreas(view::GameView& view) {
         }
     }
 }
+
+namespace {
 
 void clearStartAreas(view::GameView& view, world::FigureMap& figures) {
     for (int side = 0; side < kPlayerHeaderCount; ++side) {

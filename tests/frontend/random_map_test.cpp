@@ -10,6 +10,7 @@
 #include <optional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -392,6 +393,29 @@ TEST_F(RandomMapWorld, SetsThatCannotMakeAMapEndWithinTheBound) {
     std::filesystem::remove("RandomData.xcr");
     openWorld(64);
     EXPECT_FALSE(frontend::generateRandomMap(1, 64, 0, 0, 0, true, true));
+}
+
+// Big hills around a start become their flat ground, on the map's own blocks only: a start by
+// the edge of a 64-tile map (7 blocks) leaves the off-map quadrants of a hill as they are.
+TEST_F(RandomMapWorld, StartAreasTurnBigHillsFlatOnTheMapOnly) {
+    openWorld(64);
+    view::TerrainSystem& terrain = view_->terrain();
+    auto index = [&](const char* code) { return terrain.findTerrainType(view::terrainCodeOf(code)); };
+    auto code = [&](int bx, int by) { return terrain.block(bx, by)->code; };
+    for (int side = 0; side < frontend::kPlayerHeaderCount; ++side) frontend::playerHeader(side).active = 0;
+    frontend::PlayerHeader& start = frontend::playerHeader(0);
+    start.active = 1;
+    start.startX = start.startY = 60;
+    terrain.setMapBlock(60, 60, index("TCH6"));  // blocks 6-7 of rows 6-7
+    terrain.setMapBlock(40, 40, index("TUH7"));  // blocks 4-5 of rows 4-5
+    terrain.setMapBlock(30, 50, index("TGR4"));  // two high, not big
+    frontend::flattenStartAreas(*view_);
+    const uint32_t pasture = view::terrainCodeOf("TKX0"), heath = view::terrainCodeOf("TJX0");
+    EXPECT_EQ(code(6, 6), pasture);
+    for (auto [bx, by] : {std::pair{4, 4}, {5, 4}, {4, 5}, {5, 5}}) EXPECT_EQ(code(bx, by), heath) << bx << "," << by;
+    EXPECT_EQ(code(7, 6), view::terrainCodeOf("TCH6"));
+    EXPECT_EQ(code(3, 5), view::terrainCodeOf("TGR4"));
+    EXPECT_EQ(code(3, 6), view::terrainCodeOf("TGR4"));
 }
 
 // ---- two processes, one seed
