@@ -18,6 +18,7 @@
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/world_command_handlers.h"
+#include "platform/instance_lock.h"
 #include "platform/shell_folders.h"
 #include "rules/item_table.h"
 #include "support/temp_folder.h"
@@ -73,6 +74,9 @@ bool GameStartHarness::open() {
     platform::setDocumentsFolderOverride(where.documents.path());
     platform::setTempFolderOverride(where.temporary.path());
     platform::setConfigFolderOverride(where.config.path());
+    // The display's single-instance lock lives in this process's own folder, so harnesses of
+    // tests that run side by side do not see each other.
+    platform::setInstanceLockFolderOverride(where.install.path());
     working_ = std::make_unique<ScopedWorkingFolder>(where.install.path());
     core::setupUserFolders(true);
     soundWasOn_ = core::switches().soundOn;
@@ -237,6 +241,7 @@ void GameStartHarness::close() {
     platform::setDocumentsFolderOverride("");
     platform::setTempFolderOverride("");
     platform::setConfigFolderOverride("");
+    platform::setInstanceLockFolderOverride("");
     platform::setClock(nullptr);
 }
 
