@@ -14,6 +14,7 @@
 #include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
 #include "datakit/demo_set.h"
+#include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/random_map.h"
 #include "fuzz_files.h"
@@ -52,10 +53,17 @@ bool setUp() {
     return view && view->terrain().reloadTerrainTypes();
 }
 
+bool ready = false;
+
 }  // namespace
 
+// The demo set is written before the first input, outside the inputs' time limit.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ready = setUp();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = setUp();
     if (!ready) __builtin_trap();
     if (size < 2) return 0;
     const int set = data[0] % frontend::kTerrainSetCount;
