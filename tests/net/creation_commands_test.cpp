@@ -476,6 +476,21 @@ TEST_F(CreationGame, SpawnUnitTakesItsNameAndSummonMark) {
         ASSERT_NE(summoned, nullptr);
         EXPECT_EQ(summoned->stats.name[0], 0);
         EXPECT_TRUE(summoned->isSummoned());
+
+        // An illusion: the type's shadow, with a quarter of its hit points and no armour.
+        r.id = 32;
+        std::strcpy(r.name, net::kIllusionName);
+        payload = bytesOf(world::packSpawnUnit(r));
+        deliver(&net::applySpawnUnit, payload, 100);
+        world::Unit* illusion = host().findUnit(32);
+        ASSERT_NE(illusion, nullptr);
+        const rules::ArmyType* type = rules::findUnitType(r.code);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(illusion->stats.maxHitPoints, type->baseStats[rules::kHitPoints] / 4);
+        EXPECT_EQ(illusion->stats.combat, 1);
+        EXPECT_EQ(illusion->stats.armour, 0);
+        EXPECT_EQ(illusion->stats.flags[3], 0);
+        EXPECT_FALSE(illusion->isSummoned());
     });
 }
 

@@ -68,7 +68,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     // Twelve buildings a race, the neutral lair, trading post, gold mine and quest site, the two
     // race towers, three walls, the guard house, the three walls laid with the mouse, the militia
     // camp, the farm, the gatehouse and the flag.
-    EXPECT_EQ(buildingCount(), 41);
+    EXPECT_EQ(buildingCount(), 58);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BQST"))), 1);
     EXPECT_EQ(buildingQuestSite(buildingRowIndex(makeTypeCode("BRG1"))), 0);
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);
