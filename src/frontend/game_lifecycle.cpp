@@ -226,8 +226,12 @@ void removePlayer(int side) {
     if (side < 0 || side >= kSideCount) return;
     playerHeader(side).active = 0;
     markSideLoaded(side);
-    const int slot = playerSideTable().playerOfSide[static_cast<size_t>(side)];
+    const PlayerSideTable& table = playerSideTable();
+    const int slot = table.playerOfSide[static_cast<size_t>(side)];
     if (slot < 0 || slot >= kPlayerSideCount) return;
+    // Once a departure has closed the gap in the player table the slot is the next player's:
+    // his stages are still to come.
+    if (table.sideOfPlayer[static_cast<size_t>(slot)] != side) return;
     net::completeStartStages(slot);
     net::markPlayerReady(slot);
 }

@@ -178,6 +178,7 @@ void startTutorial() {
         abandonTutorial();
         return;
     }
+    gameHeader().value328 = kTutorialGameMode;
 
     for (int side = 0; side < kSideCount; ++side) rules::setStartingResources(playerHeader(side).handicap, side);
 

@@ -142,6 +142,7 @@ TEST(GameLifecycle, APlayerTakenOutOfAStartingGameIsNeverWaitedFor) {
         frontend::clearLoadingPercentages();
         frontend::playerHeader(c.side).active = 1;
         frontend::playerSideTable().playerOfSide[static_cast<size_t>(c.side)] = c.slot;
+        if (c.slot >= 0) frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(c.slot)] = c.side;
         frontend::removePlayer(c.side);
         EXPECT_EQ(frontend::playerHeader(c.side).active, 0);
         EXPECT_TRUE(frontend::sideLoaded(c.side));
@@ -158,6 +159,7 @@ TEST(GameLifecycle, APlayerTakenOutOfAStartingGameIsNeverWaitedFor) {
     // A side outside the game changes nothing.
     frontend::removePlayer(7);
     frontend::removePlayer(-1);
+    frontend::playerSideTable() = frontend::PlayerSideTable{};
     frontend::resetGameSetup();
     net::resetStartHandshake();
     net::controlState().game.ready = {};

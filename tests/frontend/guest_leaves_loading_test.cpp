@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontend/game_setup.h"
+#include "frontend/game_lifecycle.h"
 #include "frontend/game_setup_state.h"
 #include "net/play_services.h"
 #include "net/start_handshake.h"

@@ -1,28 +1,39 @@
-// The tutorial start: a tutorial file that is missing, damaged or without usable side records
-// ends the local session and opens the main menu again, touching none of the game's records; the
-// side records are found wherever their chunk stands, also in a protected file.
+// The tutorial start: on the demo "Tutorial.scn" the game starts in mode 3 with the file's sides
+// (side 0 the player's with the new hero "Tavrel" at its start, the others computers at level 0),
+// the game's header marked 3, the sides' starting resources, and no hero file written; a file
+// that is missing, damaged or without usable side records ends the local session and opens the
+// main menu again, touching none of the game's records. The side records are found wherever
+// their chunk stands, also in a protected file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "core/app_globals.h"
 #include "core/user_folders.h"
-#include "datakit/demo_set.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/hero_creation.h"
 #include "frontend/scenario_file.h"
 #include "frontend/tutorial_start.h"
-#include "net/net_session.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
-#include "platform/shell_folders.h"
+#include "rules/hero_record.h"
+#include "rules/type_code.h"
+#include "support/game_start_harness.h"
 #include "support/temp_folder.h"
+#include "world/figures/figure_base.h"
+#include "world/object_registry.h"
 #include "world/save_chunk.h"
+#include "world/unit.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -53,49 +64,139 @@ Bytes protect(const Bytes& plain) {
     return out;
 }
 
+// The demo file with its side records moved behind the side settings, side 1's race, colour,
+// team and handicap set out of range; `records` gets the moved chunk.
+Bytes sidesAfterSettings(const Bytes& file, Bytes& records) {
+    const size_t sides = chunkAt(file, "SIDH");
+    const size_t settings = sides + 8 + frontend::kSideRecordBytes;
+    if (sides == std::string::npos || chunkAt(file, "SAIH") != settings) return {};
+    const size_t settingsEnd = settings + u32At(file, settings + 4);
+    Bytes moved(file.begin(), file.begin() + static_cast<long>(sides));
+    moved.insert(moved.end(), file.begin() + static_cast<long>(settings), file.begin() + static_cast<long>(settingsEnd));
+    records.assign(file.begin() + static_cast<long>(sides), file.begin() + static_cast<long>(settings));
+    constexpr size_t kSide1 = 8 + frontend::kPlayerHeaderBytes;
+    for (size_t field : {2u, 6u, 8u, 12u}) records[kSide1 + field] = 99;
+    moved.insert(moved.end(), records.begin(), records.end());
+    moved.insert(moved.end(), file.begin() + static_cast<long>(settingsEnd), file.end());
+    return moved;
+}
+
+// The list of files below a folder with their sizes.
+std::vector<std::pair<std::string, uintmax_t>> filesBelow(const std::string& folder) {
+    std::vector<std::pair<std::string, uintmax_t>> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec))
+        if (entry.is_regular_file()) files.emplace_back(entry.path().string(), entry.file_size());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The harness's program: the demo set as the installation, every archive, a headless display and
+// interface, a local session. Each test puts the demo "Tutorial.scn" back when it ends.
 class TutorialFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        shared = new testsupport::TempFolder;
-        written = datakit::writeDemoSet(shared->path());
-        if (written) written = platform::readWholeFile(shared->path() + "/Tutorial/Tutorial.scn", demo);
-    }
-    static void TearDownTestSuite() {
-        delete shared;
-        shared = nullptr;
+        testsupport::GameStartHarness::installFolder();
+        read = platform::readWholeFile(tutorialPath(), demo);
     }
     void SetUp() override {
-        ASSERT_TRUE(written);
-        install_.makeFolder("Tutorial");
-        platform::setDocumentsFolderOverride(documents_.path());
-        platform::setTempFolderOverride(temp_.path());
-        here_ = std::make_unique<testsupport::ScopedWorkingFolder>(install_.path());
-        core::setupUserFolders(true);
-        frontend::resetGameSetup();
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(harness_.ready()) << harness_.error();
         frontend::gameMode() = frontend::kTutorial;
-        previousSession_ = core::appGlobals().session;
-        core::appGlobals().session = &session_;
     }
     void TearDown() override {
-        core::appGlobals().session = previousSession_;
+        frontend::resetGameLifecycle();
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kSinglePlayer;
-        here_.reset();
-        platform::setDocumentsFolderOverride("");
-        platform::setTempFolderOverride("");
+        install(demo);
     }
-    void install(const Bytes& bytes) const {
-        ASSERT_TRUE(platform::writeFileAtomically(install_ / "Tutorial/Tutorial.scn", bytes.data(), bytes.size()));
+    static std::string tutorialPath() { return testsupport::GameStartHarness::installFolder() + "/Tutorial/Tutorial.scn"; }
+    static void install(const Bytes& bytes) {
+        ASSERT_TRUE(platform::writeFileAtomically(tutorialPath(), bytes.data(), bytes.size()));
     }
 
-    static inline testsupport::TempFolder* shared = nullptr;
-    static inline bool written = false;
+    static inline bool read = false;
     static inline Bytes demo;
-    testsupport::TempFolder install_, documents_, temp_;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> here_;
-    net::NetSession session_;
-    net::NetSession* previousSession_ = nullptr;
+    testsupport::GameStartHarness harness_;
+    testsupport::TempFolder temp_;
 };
+
+// The demo file as it stands, and with its side records after the side settings and side 1's
+// race, colour, team and handicap out of range: the game takes the file's sides (the bad values
+// made safe), plays side 0 with a new "Tavrel" at its start, marks its header 3 and gives each
+// side its starting resources; no hero file is written.
+TEST_F(TutorialFiles, TheDemoTutorialStartsWithTheFilesSidesAndANewHero) {
+    const size_t sides = chunkAt(demo, "SIDH");
+    Bytes records;
+    const Bytes moved = sidesAfterSettings(demo, records);
+    ASSERT_FALSE(moved.empty());
+
+    for (const bool reordered : {false, true}) {
+        SCOPED_TRACE(reordered ? "reordered, side 1 out of range" : "as written");
+        install(reordered ? moved : demo);
+        // What the file says of its sides.
+        frontend::PlayerHeader file[frontend::kPlayerHeaderCount];
+        {
+            platform::ByteReader in(demo.data() + sides + 8, frontend::kSideRecordBytes);
+            for (frontend::PlayerHeader& h : file) ASSERT_TRUE(frontend::readPlayerHeader(in, h));
+        }
+        if (reordered) file[1].race = file[1].team = file[1].handicap = 0, file[1].colour = 1;
+        const auto documentsBefore = filesBelow(core::userFolder());
+        rules::currentHero().setName("Someone Else");
+        const int menus = frontend::mainMenuOpenings();
+
+        frontend::gameMode() = frontend::kTutorial;
+        // The hero screens give a new hero its race's hero type.
+        frontend::setHeroDefaultsSource([](rules::HeroRecord& hero) {
+            hero.setHeroTypeCode(rules::makeTypeCode(hero.race() == 1 ? "ADHX" : "AHHX"));
+        });
+        frontend::startTutorial();
+        frontend::setHeroDefaultsSource(nullptr);
+
+        ASSERT_EQ(frontend::mainMenuOpenings(), menus);
+        EXPECT_EQ(frontend::gameMode(), frontend::kTutorial);
+        EXPECT_EQ(frontend::gameHeader().value328, 3);
+        EXPECT_EQ(frontend::localPlayer(), 0);
+        EXPECT_STREQ(rules::currentHero().name(), "Tavrel");
+        EXPECT_EQ(rules::currentHero().race(), 1);
+        EXPECT_EQ(rules::currentHero().heroClass(), 0);
+        int computers = 0;
+        for (int side = 0; side < frontend::kPlayerSideCount; ++side) {
+            SCOPED_TRACE(side);
+            const frontend::PlayerHeader& h = frontend::playerHeader(side);
+            EXPECT_EQ(h.active, file[side].active);
+            if (!file[side].active) continue;
+            EXPECT_EQ(h.race, file[side].race);
+            EXPECT_EQ(h.colour, file[side].colour);
+            EXPECT_EQ(h.team, file[side].team);
+            EXPECT_EQ(h.handicap, file[side].handicap);
+            EXPECT_EQ(h.aiLevel, 0);
+            EXPECT_EQ(frontend::isComputerSlot(side), side != 0);
+            computers += side != 0 ? 1 : 0;
+            // The starting resources by the side's handicap (the demo's: 2 gives 300 each).
+            static constexpr int16_t kEach[5] = {20, 100, 300, 600, 1000};
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(frontend::playerResources(side)[r], kEach[h.handicap]) << r;
+        }
+        int fileComputers = -1;
+        for (int side = 0; side < frontend::kPlayerSideCount; ++side) fileComputers += file[side].active ? 1 : 0;
+        EXPECT_EQ(computers, fileComputers);
+        EXPECT_GE(computers, 1);
+        // The hero, named for side 0, stands at its start once the creations have run.
+        EXPECT_STREQ(frontend::sideGameState(0).playerName, "Tavrel");
+        harness_.run(1000);
+        const world::ObjectRegistry* registry = world::objectRegistry();
+        ASSERT_NE(registry, nullptr);
+        const world::Unit* hero = registry->sideHero[0];
+        ASSERT_NE(hero, nullptr);
+        ASSERT_NE(hero->figure, nullptr);
+        EXPECT_LE(std::abs(hero->figure->tileX - frontend::playerHeader(0).startX), 2);
+        EXPECT_LE(std::abs(hero->figure->tileY - frontend::playerHeader(0).startY), 2);
+        EXPECT_EQ(filesBelow(core::userFolder()), documentsBefore);
+        frontend::endGame(0);
+        // Back in the menus, which pump the session (the end asked its transport to reset).
+        harness_.run(testsupport::kHarnessTickMs);
+    }
+}
 
 TEST_F(TutorialFiles, AnUnusableFileLeadsBackToTheMainMenuAndLeavesTheRecords) {
     const size_t sides = chunkAt(demo, "SIDH");
@@ -116,7 +217,7 @@ TEST_F(TutorialFiles, AnUnusableFileLeadsBackToTheMainMenuAndLeavesTheRecords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(install_ / "Tutorial/Tutorial.scn");
+        std::filesystem::remove(tutorialPath());
         if (c.damage) {
             Bytes file = demo;
             c.damage(file);
@@ -135,25 +236,12 @@ TEST_F(TutorialFiles, AnUnusableFileLeadsBackToTheMainMenuAndLeavesTheRecords) {
 // The side records are read from their chunk wherever it stands, in a plain and a protected
 // file, byte for byte.
 TEST_F(TutorialFiles, ThePlayerChunkIsFoundWhereverItStands) {
-    const size_t sides = chunkAt(demo, "SIDH");
-    const size_t settings = chunkAt(demo, "SAIH");
-    ASSERT_NE(sides, std::string::npos);
-    ASSERT_EQ(settings, sides + 316);
-    const size_t settingsSize = u32At(demo, settings + 4);
-    // The side settings first, then the side records, with side 1's race, colour, team and
-    // handicap out of range.
-    Bytes moved(demo.begin(), demo.begin() + static_cast<long>(sides));
-    moved.insert(moved.end(), demo.begin() + static_cast<long>(settings),
-                 demo.begin() + static_cast<long>(settings + settingsSize));
-    Bytes records(demo.begin() + static_cast<long>(sides), demo.begin() + static_cast<long>(settings));
-    const size_t side1 = 8 + 44;
-    for (size_t field : {2u, 6u, 8u, 12u}) records[side1 + field] = 99;
-    moved.insert(moved.end(), records.begin(), records.end());
-    moved.insert(moved.end(), demo.begin() + static_cast<long>(settings + settingsSize), demo.end());
-
+    Bytes records;
+    const Bytes moved = sidesAfterSettings(demo, records);
+    ASSERT_FALSE(moved.empty());
     for (const bool protectedFile : {false, true}) {
         SCOPED_TRACE(protectedFile ? "protected" : "plain");
-        const std::string path = install_ / "moved.scn";
+        const std::string path = temp_ / "moved.scn";
         const Bytes bytes = protectedFile ? protect(moved) : moved;
         ASSERT_TRUE(platform::writeFileAtomically(path, bytes.data(), bytes.size()));
         platform::File file;

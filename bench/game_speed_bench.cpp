@@ -1,0 +1,166 @@
+// How fast a whole game runs on one core: the six-side demo map ("Six Crowns") started as a
+// single-player game through the game lifecycle in the tests' headless program (its interface
+// ticks drive the game screen, the figures and the view), and 200 units a side (footmen
+// and archers) brought in by creation commands in three fights of two armies each. Every half
+// second each idle unit looks for the nearest enemy and attacks it, as a player's orders would
+// send it. The figure is game time per wall time: game_ms_per_wall_ms (the goal is 200 or more:
+// a game second in 5 ms). The reference in the same run is the same game with the armies in
+// place but nobody ordered to fight (idle_game_ms_per_wall_ms); ratio = the fight's wall time per
+// game ms / the idle game's.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datakit/demo_scenarios.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_setup.h"
+#include "net/creation_commands.h"
+#include "rules/type_code.h"
+#include "support/game_start_harness.h"
+#include "world/object_registry.h"
+#include "world/target_search.h"
+#include "world/unit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kUnitsPerSide = 200;
+constexpr int kArmyColumns = 20;
+constexpr int kGap = 4;              // tiles between two armies' front rows
+constexpr int kOrderEveryTicks = 10;  // 500 ms
+constexpr int kTicksPerGameSecond = 1000 / static_cast<int>(testsupport::kHarnessTickMs);
+constexpr int kTileWidth = 32, kTileHeight = 24;
+
+// The three fields: sides 0 and 1, 2 and 3, 4 and 5, the first army's top-left tile (the second
+// stands below it, across the gap). Away from the keeps, the lake, the hills and the woods.
+struct Field {
+    int firstSide, left, top;
+};
+constexpr Field kFields[] = {{0, 50, 55}, {2, 120, 55}, {4, 50, 120}};
+
+class SixCrownsFight {
+public:
+    SixCrownsFight() {
+        if (!harness_.ready()) return;
+        harness_.fillRecords(testsupport::GameStartHarness::battleOf(frontend::kPlayerSideCount));
+        started_ = frontend::startScenarioGame(datakit::kSixCrownsTitle);
+        if (!started_) return;
+        harness_.run(1000);
+        mapUnits_ = units();
+        bringArmies();
+        // The creations wait for the sides' next ticks.
+        harness_.run(2000);
+    }
+    bool ready() const { return started_ && units() - mapUnits_ == kUnitsPerSide * frontend::kPlayerSideCount; }
+
+    // One interface tick (50 ms); with `fight`, every half second each idle unit attacks the
+    // nearest enemy.
+    void tick(bool fight) {
+        if (fight && ++sinceOrders_ >= kOrderEveryTicks) {
+            sinceOrders_ = 0;
+            orderIdleUnits();
+        }
+        harness_.run(testsupport::kHarnessTickMs);
+    }
+    int units() const {
+        int n = 0;
+        if (const world::ObjectRegistry* registry = world::objectRegistry())
+            for (int side = 0; side < frontend::kPlayerSideCount; ++side)
+                for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                    n += o->kind == world::kUnit && !static_cast<world::Unit*>(o)->isDead() ? 1 : 0;
+        return n;
+    }
+
+private:
+    void bringArmies() {
+        for (const Field& field : kFields) {
+            for (int army = 0; army < 2; ++army) {
+                const int side = field.firstSide + army;
+                const int rows = kUnitsPerSide / kArmyColumns;
+                const int top = field.top + army * (rows + kGap);
+                for (int i = 0; i < kUnitsPerSide; ++i) {
+                    const int row = i / kArmyColumns, column = i % kArmyColumns;
+                    // Footmen in the rows facing the enemy, archers behind them.
+                    const bool front = army == 0 ? row >= rows / 2 : row < rows / 2;
+                    const char* code = side % 2 == 0 ? (front ? "AHFM" : "AHAR") : (front ? "ADFM" : "ADAR");
+                    net::CreateUnitRequest request;
+                    request.command.side = side;
+                    request.command.code = rules::makeTypeCode(code);
+                    request.command.x = static_cast<int16_t>((field.left + column) * kTileWidth + kTileWidth / 2);
+                    request.command.y = static_cast<int16_t>((top + row) * kTileHeight + kTileHeight / 2);
+                    net::sendCreateUnit(request);
+                }
+            }
+        }
+    }
+    void orderIdleUnits() {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        const frontend::ScenarioHeader& map = frontend::gameHeader();
+        if (!registry) return;
+        std::vector<world::Unit*> idle;
+        for (int side = 0; side < frontend::kPlayerSideCount; ++side)
+            for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                if (o->kind == world::kUnit) {
+                    auto* u = static_cast<world::Unit*>(o);
+                    if (!u->isDead() && u->orders.empty()) idle.push_back(u);
+                }
+        for (world::Unit* u : idle) world::acquireTarget(*u, 0, map.width - 1, 0, map.height - 1, false, false);
+    }
+
+    testsupport::GameStartHarness harness_;
+    bool started_ = false;
+    int mapUnits_ = 0;
+    int sinceOrders_ = 0;
+};
+
+// Wall seconds for a number of game seconds of the game.
+double runFor(SixCrownsFight& game, int gameSeconds, bool fight) {
+    const auto start = Clock::now();
+    for (int i = 0; i < gameSeconds * kTicksPerGameSecond; ++i) game.tick(fight);
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_SixCrownsFight(benchmark::State& state) {
+    double fightSeconds = 0, idleSeconds = 0;
+    int64_t gameSeconds = 0;
+    int before = 0, after = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto idle = std::make_unique<SixCrownsFight>();
+        if (!idle->ready()) {
+            const std::string why = "the six-side game did not start with its armies (" + std::to_string(idle->units()) + " units)";
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.ResumeTiming();
+        idleSeconds += runFor(*idle, static_cast<int>(state.range(0)), false);
+        state.PauseTiming();
+        idle.reset();
+        auto fight = std::make_unique<SixCrownsFight>();
+        before = fight->units();
+        state.ResumeTiming();
+        fightSeconds += runFor(*fight, static_cast<int>(state.range(0)), true);
+        state.PauseTiming();
+        after = fight->units();
+        fight.reset();
+        state.ResumeTiming();
+        gameSeconds += state.range(0);
+    }
+    const double gameMs = static_cast<double>(gameSeconds) * 1000.0;
+    state.counters["game_ms_per_wall_ms"] = fightSeconds > 0 ? gameMs / (fightSeconds * 1000.0) : 0;
+    state.counters["idle_game_ms_per_wall_ms"] = idleSeconds > 0 ? gameMs / (idleSeconds * 1000.0) : 0;
+    state.counters["ratio"] = idleSeconds > 0 ? fightSeconds / idleSeconds : 0;
+    state.counters["units_before"] = before;
+    state.counters["units_after"] = after;
+}
+BENCHMARK(BM_SixCrownsFight)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

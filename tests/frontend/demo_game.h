@@ -1,0 +1,153 @@
+#pragma once
+// A game of the demo set without a window, as the program plays it: the demo set is the
+// installation folder (the working folder), the user's documents and the temporary folder are the
+// caller's, the pack archives are open, the game's session is the caller's (`useLocalSession`
+// makes it a local one-machine session), and the game lifecycle's starts build the world from
+// the setup records the caller fills (`fillSeats`). `frame` runs one 25 ms frame as the main
+// loop and the game screen's 50 ms interface tick run it, without drawing: every second frame the
+// sides' ticks and the game tick (the sides' behaviours and the computer players), every frame
+// the figures' update that the view's render runs, then the session's pump.
+//
+// Every process-wide slot it fills (archives, session, command handlers, setup records, world)
+// it empties again when it goes.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
+#include "core/game_clock.h"
+#include "core/user_folders.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "net/command_executor.h"
+#include "net/net_session.h"
+#include "net/world_command_handlers.h"
+#include "platform/files.h"
+#include "platform/shell_folders.h"
+#include "support/temp_folder.h"
+#include "ui/game_screen.h"
+#include "world/figures/figure_map.h"
+#include "world/figures/figure_sounds.h"
+#include "world/object_registry.h"
+#include "world/side_tick.h"
+#include "world/world_state.h"
+
+namespace demogame {
+
+constexpr int32_t kFrameMs = 25;
+constexpr const char* kPackFolders[] = {"Assets/Terrain", "Assets/Features", "Assets/Sides", "Assets/Effects"};
+
+// One seat of a battle as the setup room hands it over.
+struct Seat {
+    int side = 0;
+    int16_t race = 0;
+    bool computer = false;
+    int32_t playerNumber = -1;
+};
+
+class HeadlessGame {
+public:
+    // `install` holds the demo set; `userRoot` gets the documents and temporary folders.
+    HeadlessGame(const std::string& install, const std::string& userRoot)
+        : here_(std::make_unique<testsupport::ScopedWorkingFolder>(install)) {
+        std::filesystem::create_directories(userRoot + "/documents");
+        std::filesystem::create_directories(userRoot + "/tmp");
+        platform::setDocumentsFolderOverride(userRoot + "/documents");
+        platform::setTempFolderOverride(userRoot + "/tmp");
+        core::setupUserFolders(true);
+        ready_ = archives_.initArchiveManager();
+        for (const char* folder : kPackFolders) {
+            std::error_code ec;
+            for (const auto& entry : std::filesystem::directory_iterator(install + "/" + folder, ec)) {
+                if (entry.path().extension() != ".xcr") continue;
+                const std::string name = std::string(folder) + "/" + entry.path().filename().string();
+                ready_ = ready_ && archives_.openArchive(name.c_str(), false, true) >= 0;
+            }
+            ready_ = ready_ && !ec;
+        }
+        core::AppGlobals& app = core::appGlobals();
+        app.archives = &archives_;
+        app.session = &session_;
+        net::setActiveSession(&session_);
+        net::clearCommandHandlers();
+        net::registerWorldCommandHandlers();
+        frontend::resetGameSetup();
+        core::resetGameClock();
+    }
+    ~HeadlessGame() {
+        frontend::resetGameLifecycle();
+        net::clearCommandHandlers();
+        net::currentExecutor() = nullptr;
+        session_.resetNetSession();
+        core::AppGlobals& app = core::appGlobals();
+        if (net::activeSession() == &session_) net::setActiveSession(nullptr);
+        if (app.session == &session_) app.session = nullptr;
+        if (app.archives == &archives_) app.archives = nullptr;
+        frontend::resetGameSetup();
+        frontend::gameMode() = frontend::kSinglePlayer;
+        core::resetGameClock();
+        here_.reset();
+        platform::setDocumentsFolderOverride("");
+        platform::setTempFolderOverride("");
+    }
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    bool ready() const { return ready_; }
+    net::NetSession& session() { return session_; }
+
+    // This machine alone: the local one-machine session, this machine the host in slot 0.
+    void useLocalSession() { session_.initNetSession(nullptr, true); }
+
+    // The setup records of a battle of these seats, as the setup room's launch fills them.
+    static void fillSeats(const std::vector<Seat>& seats, int localSide, int32_t localPlayerNumber) {
+        frontend::BattleSetup setup;
+        for (const Seat& seat : seats) {
+            frontend::SeatSetup& s = setup.seats[seat.side];
+            s.occupied = true;
+            s.computer = seat.computer;
+            s.race = seat.race;
+            s.colour = static_cast<int16_t>(seat.side);
+            s.computerLevel = 0;
+            s.playerNumber = seat.playerNumber;
+            s.name = "Player " + std::to_string(seat.side);
+        }
+        setup.localSide = static_cast<int16_t>(localSide);
+        setup.localPlayerNumber = localPlayerNumber;
+        frontend::fillBattleRecords(setup);
+        frontend::setupRoomGameOptions() = frontend::gameOptions();
+    }
+
+    // One 25 ms frame of game time (see the top).
+    void frame() {
+        now_ += kFrameMs;
+        core::setGameClock(now_);
+        world::ObjectRegistry* registry = world::objectRegistry();
+        if (registry && frontend::worldRunning()) {
+            if (++frames_ % 2 == 0) {
+                world::tickSides(*registry, now_);
+                ui::gameTick();
+            }
+            if (world::FigureMap* figures = world::figureMap()) {
+                figures->updateFigures();
+                world::updateFigureSounds();
+            }
+        }
+        session_.pumpSession(net::executeCommand, 0);
+    }
+    int32_t now() const { return now_; }
+
+private:
+    std::unique_ptr<testsupport::ScopedWorkingFolder> here_;
+    core::ArchiveManager archives_;
+    net::NetSession session_;
+    bool ready_ = false;
+    int32_t now_ = 1000;
+    int64_t frames_ = 0;
+};
+
+}  // namespace demogame
