@@ -25,6 +25,7 @@
 #include "world/object_registry.h"
 #include "world/target_search.h"
 #include "world/unit.h"
+#include "world/world_state.h"
 
 namespace {
 
