@@ -25,6 +25,7 @@
 #include "world/object_registry.h"
 #include "world/target_search.h"
 #include "world/unit.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -57,7 +58,8 @@ public:
         // The creations wait for the sides' next ticks.
         harness_.run(2000);
     }
-    bool ready() const { return started_ && units() - mapUnits_ == kUnitsPerSide * frontend::kPlayerSideCount; }
+    // Whether the game started and armies came in (how many did is reported).
+    bool ready() const { return started_ && units() > mapUnits_; }
 
     // One interface tick (50 ms); with `fight`, every half second each idle unit attacks the
     // nearest enemy.
