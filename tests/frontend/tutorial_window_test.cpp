@@ -31,6 +31,7 @@
 #include "gfx/font_system.h"
 #include "net/net_session.h"
 #include "platform/files.h"
+#include "platform/instance_lock.h"
 #include "platform/messages.h"
 #include "platform/shell_folders.h"
 #include "platform/surfaces.h"
@@ -74,6 +75,7 @@ protected:
         core::freeGameText();
         platform::setDocumentsFolderOverride("");
         platform::setTempFolderOverride("");
+        platform::setInstanceLockFolderOverride("");
     }
 };
 
@@ -91,6 +93,9 @@ TEST_P(TutorialWindow, TheFirstFrameShowsTheMapAndThePanelStripFrom456) {
     testsupport::ScopedWorkingFolder installation(root / "install");
     platform::setDocumentsFolderOverride(root / "documents");
     platform::setTempFolderOverride(root / "tmp");
+    // The display's single-instance lock in this test's own folder: the other format's run may
+    // hold the program's lock at the same time.
+    platform::setInstanceLockFolderOverride(root / "tmp");
     core::setupUserFolders(true);
     core::AppGlobals& app = core::appGlobals();
 
