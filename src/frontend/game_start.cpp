@@ -114,6 +114,23 @@ void openDialogArchive() {
     if (archives->openArchive(localised.c_str(), false, true) < 0) archives->openArchive(kDialogArchive, false, true);
 }
 
+// The path tables are rebuilt from the new ground.
+void invalidateWorldPaths() {
+    if (world::PathContext* paths = worldPathContext()) {
+        paths->sectors.freeSectorGraph();
+        paths->invalidatePathGrid();
+    }
+}
+
+// Once the world is loaded: the commands held while loading run, the sides' game state starts
+// afresh, presents flow again and the retinue's battle state is reset.
+void settleLoadedWorld() {
+    net::stopCommandRecording();
+    resetSideState();
+    if (gfx::Display* d = display()) d->holdPresents(false);
+    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.resetRetinueBattleState) hooks.resetRetinueBattleState();
+}
+
 void finishStart() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelAllDirty(*panel);
     worldRunning() = 1;
@@ -184,15 +201,8 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
         view->terrain().prepareMapBlocks();
         view->requestRedraw();
     }
-    if (world::PathContext* paths = worldPathContext()) {
-        paths->sectors.freeSectorGraph();
-        paths->invalidatePathGrid();
-    }
-
-    net::stopCommandRecording();
-    resetSideState();
-    if (gfx::Display* d = display()) d->holdPresents(false);
-    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.resetRetinueBattleState) hooks.resetRetinueBattleState();
+    invalidateWorldPaths();
+    settleLoadedWorld();
 
     const GameOptions& room = setupRoomGameOptions();
     const int points = retinuePoints(room.armyPoints, room.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
@@ -216,14 +226,8 @@ bool startScenarioGame(const char* name) {
     if (loadScenario(name, false, false) != 0) return failStart();
     currentScenarioFile() = currentScenarioPath();
 
-    net::stopCommandRecording();
-    resetSideState();
-    if (gfx::Display* d = display()) d->holdPresents(false);
-    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.resetRetinueBattleState) hooks.resetRetinueBattleState();
-    if (world::PathContext* paths = worldPathContext()) {
-        paths->sectors.freeSectorGraph();
-        paths->invalidatePathGrid();
-    }
+    settleLoadedWorld();
+    invalidateWorldPaths();
 
     const GameOptions& options = gameOptions();
     const int points =

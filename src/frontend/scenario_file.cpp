@@ -135,9 +135,7 @@ bool takeHeader(const uint8_t* bytes, ScenarioHeader& header) {
 }
 
 bool headerSizeAccepted(const ScenarioHeader& header) {
-    if (header.width < kScenarioMinMapSize || header.width > kScenarioMaxMapSize) return false;
-    if (header.height < kScenarioMinMapSize || header.height > kScenarioMaxMapSize) return false;
-    if (header.playerCount < 0 || header.playerCount > kScenarioMaxPlayerCount) return false;
+    if (!scenarioHeaderInRange(header)) return false;
     const view::GameView* view = view::gameView();
     return !view || view->mapSizeFits(header.width, header.height);
 }
@@ -390,6 +388,12 @@ bool readScenarioPlayers(platform::File& file, uint8_t* records) {
     if (!readAt(file, protectedFile, kScenarioPlayersOffset, bytes.data(), bytes.size())) return false;
     std::memcpy(records, bytes.data(), bytes.size());
     return true;
+}
+
+bool scenarioHeaderInRange(const ScenarioHeader& header) {
+    return header.width >= kScenarioMinMapSize && header.width <= kScenarioMaxMapSize &&
+           header.height >= kScenarioMinMapSize && header.height <= kScenarioMaxMapSize && header.playerCount >= 0 &&
+           header.playerCount <= kScenarioMaxPlayerCount;
 }
 
 bool findScenarioPlayers(platform::File& file, uint8_t* records) {

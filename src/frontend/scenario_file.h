@@ -82,6 +82,8 @@ bool readScenarioHeaderByName(const char* baseName, ScenarioHeader& header);
 // The seven player records (308 bytes) from their fixed place; false unless a "SIDH" chunk of
 // its size stands there.
 bool readScenarioPlayers(platform::File& file, uint8_t* records);
+// The header's map size and number of player sides lie within a scenario's limits.
+bool scenarioHeaderInRange(const ScenarioHeader& header);
 // The seven player records (308 bytes) from the file's "SIDH" chunk wherever it stands among the
 // chunks after the header, restored from a protected file; false when the chunks' framing breaks
 // or the end mark (or the file's end) comes first, or the chunk found has another size.

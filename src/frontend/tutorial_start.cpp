@@ -58,9 +58,7 @@ bool readTutorialFile(const std::string& path, TutorialFile& out) {
         return false;
     if (!readScenarioHeader(file, out.header)) return false;
     const ScenarioHeader& h = out.header;
-    if (h.width < kScenarioMinMapSize || h.width > kScenarioMaxMapSize || h.height < kScenarioMinMapSize ||
-        h.height > kScenarioMaxMapSize || h.playerCount < 0 || h.playerCount > kScenarioMaxPlayerCount)
-        return false;
+    if (!scenarioHeaderInRange(h)) return false;
     uint8_t records[kSideRecordBytes];
     if (!findScenarioPlayers(file, records)) return false;
     file.close();
