@@ -99,7 +99,7 @@ void markAreas() {
 
 bool archiveHolds(const std::string& archive, const std::string& entry) {
     core::ArchiveManager* archives = core::appGlobals().archives;
-    return archives && archives->archiveEntrySizeByName(archive.c_str(), entry.c_str()) >= 0;
+    return archives && archives->archiveContains(archive.c_str(), entry.c_str());
 }
 
 bool startsWithLooseFolder(const char* text) {
@@ -108,21 +108,23 @@ bool startsWithLooseFolder(const char* text) {
 }
 
 // Where a play-sound action's sound lies: 0 the effects archive, 2 the campaign speech, 1 the
-// game speech, 3 a loose file in the data folder; -1 nowhere. A loose sound's text becomes
-// "Data\" and its bare name; a name that is not bare, or that would not fit the field with the
-// folder, is missing.
+// game speech, 3 a loose file in the data folder; -1 nowhere. A loose sound's text names the
+// data folder ("Data\" is put in front unless it is there already, in any case) and then a bare
+// file name; a name that is not bare, or that would not fit the field with the folder, is missing.
 int findSoundSource(TriggerAction& action) {
     const std::string entry = std::string(action.text) + ".wav";
     const std::string language = core::languageSelection().folder;
     if (archiveHolds("Assets\\SoundFX.xcr", entry)) return 0;
     if (archiveHolds(language + "CampaignSpeech.xcr", entry)) return 2;
     if (archiveHolds(language + "GameSpeech.xcr", entry)) return 1;
-    const char* bare = startsWithLooseFolder(action.text) ? action.text + kLooseSoundFolderLength : action.text;
-    const std::string name(bare);
+    const bool inFolder = startsWithLooseFolder(action.text);
+    const std::string name(inFolder ? action.text + kLooseSoundFolderLength : action.text);
     if (!platform::isSafeFileName(name) || kLooseSoundFolderLength + name.size() >= sizeof action.text) return -1;
-    const std::string path = kLooseSoundFolder + name;
-    std::memcpy(action.text, path.c_str(), path.size() + 1);
-    return platform::fileExists(platform::resolvePath(path + ".wav")) ? 3 : -1;
+    if (!inFolder) {
+        const std::string text = kLooseSoundFolder + name;
+        std::memcpy(action.text, text.c_str(), text.size() + 1);
+    }
+    return platform::fileExists(std::string(action.text) + ".wav") ? 3 : -1;
 }
 
 void prepareTableForPlay() {

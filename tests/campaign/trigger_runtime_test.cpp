@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "campaign/trigger_fixture.h"
+#include "datakit/archive_writer.h"
+#include "support/recording_sound_library.h"
 
 namespace {
 
@@ -182,6 +184,51 @@ TEST_F(TriggerRuntimeTest, AreasAreMarkedOnTheGridShiftedBackOntoTheMap) {
         }
         const int side = c.last - c.first + 1;
         EXPECT_EQ(marked, side > 0 ? side * side : 0) << c.size << " at " << c.x;
+    }
+}
+
+TEST_F(TriggerRuntimeTest, PlaySoundActionsFindWhereTheirSoundLiesAtMapStart) {
+    testsupport::SoundRig rig;
+    auto archiveOf = [](std::initializer_list<const char*> names) {
+        std::vector<datakit::ArchiveEntrySource> entries;
+        for (const char* name : names) entries.push_back(datakit::archiveTextEntry(name, "RIFF"));
+        return datakit::archiveFileBytes(entries);
+    };
+    ASSERT_TRUE(rig.addArchive("Assets\\SoundFX.xcr", archiveOf({"Horn.wav"})));
+    ASSERT_TRUE(rig.addArchive("English\\CampaignSpeech.xcr", archiveOf({"Tale.wav"})));
+    ASSERT_TRUE(rig.addArchive("English\\GameSpeech.xcr", archiveOf({"Voice.wav", "Tale.wav"})));
+    rig.addFile("Data/Drum.wav", "RIFF");
+    const std::string longName(255, 'd');  // 5 + 255 characters leave no room for the end
+    struct Case {
+        std::string text;
+        int16_t source;  // -1: switched off
+        std::string after;
+    };
+    const Case cases[] = {
+        {"Horn", 0, "Horn"},
+        {"Tale", 2, "Tale"},  // the campaign's speech before the game's
+        {"Voice", 1, "Voice"},
+        {"Drum", 3, "Data\\Drum"},
+        {"DATA\\Drum", 3, "DATA\\Drum"},
+        {"Data\\Drum", 3, "Data\\Drum"},  // the folder is never put in front twice
+        {"Gone", -1, "Data\\Gone"},
+        {"..\\Drum", -1, "..\\Drum"},    // not a bare name
+        {longName, -1, longName},           // would not fit with the folder
+    };
+    add(0);
+    for (const Case& c : cases) {
+        campaign::Trigger& t = add(0);
+        addAction(t, 2, campaign::kActionPlaySound, 0, 0, c.text.c_str());
+        t.actions[2].value2 = 9;
+    }
+    start();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const campaign::TriggerAction& a = trigger(static_cast<int>(i) + 1).actions[2];
+        EXPECT_EQ(a.inUse, cases[i].source >= 0 ? 1 : 0) << cases[i].text;
+        if (cases[i].source >= 0) {
+            EXPECT_EQ(a.value2, cases[i].source) << cases[i].text;
+        }
+        EXPECT_EQ(std::string(a.text), cases[i].after) << cases[i].text;
     }
 }
 
