@@ -3,6 +3,7 @@
 
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
+#include "campaign/game_outcome.h"
 #include "platform/clock.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
@@ -33,6 +34,9 @@ void PlayServices::playInterfaceClick() {
     const int32_t voice = audio::interfaceVoices()[audio::kClickVoice];
     if (audio::SoundEngine* engine = audio::soundEngine(); engine && voice >= 0) engine->playVoice(voice, 0, 0);
 }
+
+void PlayServices::startVictory() { campaign::startVictory(); }
+void PlayServices::startDefeat() { campaign::startDefeat(); }
 
 void PlayServices::rebuildCommandCard() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::rebuildCommandCard(*panel, false);
