@@ -5,7 +5,7 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
 #include "audio/video_player.h"
-#include "campaign/campaign_shell.h"
+#include "campaign/game_outcome.h"
 #include "core/command_line.h"
 #include "core/game_clock.h"
 #include "editor/editor_state.h"

@@ -8,6 +8,7 @@
 #include "audio/talking_head.h"
 #include "audio/video_player.h"
 #include "campaign/campaign_shell.h"
+#include "campaign/game_outcome.h"
 #include "core/archive_manager.h"
 #include "core/command_line.h"
 #include "core/file_helpers.h"
@@ -327,6 +328,8 @@ int initSoundSystem(void* /*window*/) {
         log.logControl(core::kLogOutdent);
         return -1;
     }
+    // The end-of-game sequences wait for their sound's end through the main loop's handler.
+    campaign::setSoundEndRegistrar(&setSoundEndHandler);
     logPrintf(log, "Checking for 3d provider");
     const core::Preferences& options = core::preferences();
     if (options.provider3D[0] && options.sound3D == 1) {

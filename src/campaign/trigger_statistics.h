@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/byte_io.h"
+#include "rules/game_statistics.h"
 
 namespace campaign {
 
@@ -46,15 +47,19 @@ struct BuildingStatistics {  // 6620 bytes on disk (9620)
     OpponentTally opponents[kStatisticsSides];
 };
 
-struct ResourceStatistics {  // 32 bytes
-    int32_t gathered[4] = {};
-    int32_t other[4] = {};
-};
+// 32 bytes: the amounts recorded with the gathered flag, then those recorded without it. The
+// resource statistics command adds to the same totals.
+using ResourceStatistics = rules::PlayerResourceTotals;
 
 UnitStatistics& unitStatistics(int side);          // side 0-6
 BuildingStatistics& buildingStatistics(int side);
 ResourceStatistics& resourceStatistics(int side);
 int16_t& capturedBuildings(int side);
+// The side's counts of `countSideRecordEvent` kinds 7 (heroes killed by the side) and 8; kinds
+// 3, 4 and 6 are counted in the side's hero record.
+int16_t& sideEventCount(int side, int kind);
+// The count of hero kills at which the announcer speaks next (49 after a reset).
+int32_t& announcerThreshold();
 
 void writeUnitStatistics(platform::ByteWriter& out, const UnitStatistics& record);
 bool readUnitStatistics(platform::ByteReader& in, UnitStatistics& record);
@@ -71,13 +76,32 @@ struct LocalKeepMarker {
     int16_t y = 0;
 };
 const LocalKeepMarker& localKeepMarker();
+// The side's home tile: for the local side the marker's, for the others their start tile; false
+// while none is known.
+bool homePosition(int side, int& x, int& y);
+
+// The six career counters of the current hero record that the counting raises for the local
+// side, in the record's order.
+enum CareerCounter { kCareerKills, kCareerSpecialKills, kCareerTKills, kCareerHeroKills, kCareerEvent6, kCareerEvent8 };
 
 void resetPlayerStatistics();
 void countUnitStatistic(int typeIndex, int kind, int side, int otherSide, bool victimIsHero);
 void countBuildingStatistic(int typeIndex, int kind, int side, int otherSide, bool flag);
 void countSideRecordEvent(int side, int kind);
 
-// The local player's available build options.
+// The local player's available build options: codes in table order, -1 after the last, each with
+// its available byte.
+constexpr int kMaxListedBuildings = 40;  // 30 in the earlier revision
+constexpr int kMaxListedUnits = 30;      // 25 in the earlier revision
+struct AvailabilityLists {
+    int32_t buildings[kMaxListedBuildings + 1] = {};
+    uint8_t buildingAvailable[kMaxListedBuildings] = {};
+    int32_t units[kMaxListedUnits + 1] = {};
+    uint8_t unitAvailable[kMaxListedUnits] = {};
+};
+AvailabilityLists& availabilityLists();
+int listedBuildingCapacity();
+int listedUnitCapacity();
 void buildAvailabilityLists(int race);
 bool newBuildingAvailable();
 bool newUnitAvailable();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "campaign/trigger_statistics.h"
 #include "frontend/scenario_header.h"
 
 namespace platform {
@@ -115,12 +116,12 @@ bool readScenarioHeaderChunk(platform::File& file);
 // The full path of the scenario loaded last.
 const std::string& currentScenarioPath();
 
-// What the loader asks of parts that are not built yet: the view's last-alert marker (kind -1 at
-// the local side's start tile) and the per-player statistics, before the chunks are read; the
+// What the loader asks of other parts: the view's last-alert marker (kind -1 at the local side's
+// start tile) and the per-player statistics (the campaign's), before the chunks are read; the
 // figure map's joining of wall figures, after them. Unset hooks are passed over.
 struct ScenarioLoadHooks {
     void (*resetLastAlert)(int kind, int x, int y) = nullptr;
-    void (*resetPlayerStatistics)() = nullptr;
+    void (*resetPlayerStatistics)() = &campaign::resetPlayerStatistics;
     void (*joinWallFigures)() = nullptr;
 };
 ScenarioLoadHooks& scenarioLoadHooks();

@@ -652,7 +652,7 @@ bool createUnitFromCommand(const world::PendingCreation& copy) {
     placeFigure(*figure, *unit, tileCentreX(world::packedTileX(cell)), tileCentreY(world::packedTileY(cell)));
     unit->joinSideList();
     unit->markFootprint(0);
-    if (!c.stats.hero && !c.retinue) world::experienceServices().countUnitStatistic(c.side, kUnitCreatedStatistic);
+    if (!c.stats.hero && !c.retinue) world::experienceServices().countUnitStatistic(c.stats.typeIndex, kUnitCreatedStatistic, c.side, -1, false);
     if (!unit->isHero()) {
         world::gainExperience(*unit, std::max<int>(0, c.experienceBonus));
     }
@@ -739,7 +739,7 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     }
     unit->initStats(stats, 0, -1);
     figure->attachWorldUnit(*unit);
-    if (!r.uncounted) world::experienceServices().countUnitStatistic(r.side, kUnitCreatedStatistic);
+    if (!r.uncounted) world::experienceServices().countUnitStatistic(unit->stats.typeIndex, kUnitCreatedStatistic, r.side, -1, false);
     placeFigure(*figure, *unit, tileCentreX(x), tileCentreY(y));
     unit->joinSideList();
     unit->markFootprint(0);

@@ -3,6 +3,7 @@
 
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
+#include "campaign/game_outcome.h"
 #include "campaign/trigger_runtime.h"
 #include "campaign/trigger_table.h"
 #include "platform/clock.h"
@@ -55,6 +56,9 @@ void PlayServices::setTriggerTimer(int index, int32_t seconds) {
 void PlayServices::setTriggerSwitchWord(int16_t word) {
     if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) runtime->switches = static_cast<uint16_t>(word);
 }
+
+void PlayServices::startVictory() { campaign::startVictory(); }
+void PlayServices::startDefeat() { campaign::startDefeat(); }
 
 void PlayServices::rebuildCommandCard() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::rebuildCommandCard(*panel, false);

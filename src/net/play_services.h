@@ -5,8 +5,8 @@
 // view, the minimap, sounds, the trigger logic and the computer players. Until those parts are
 // built the defaults do nothing (or answer "none"); the control panel's go to the game's panel,
 // the minimap's to the map view's minimap, the message lines', weather's and day and night's to
-// the world effects of the running game, and the popup's and countdown's to the game view's
-// overlays. Tests install a recording subclass, and each part installs its answers when it is
+// the world effects of the running game, the popup's and countdown's to the game view's
+// overlays, and the victory and defeat sequences to the campaign's. Tests install a recording subclass, and each part installs its answers when it is
 // built.
 #include <cstdint>
 #include <string>
@@ -57,8 +57,8 @@ public:
 
     // Trigger actions.
     // The end of the game for this machine's player (the victory and defeat sequences).
-    virtual void startVictory() {}
-    virtual void startDefeat() {}
+    virtual void startVictory();
+    virtual void startDefeat();
     // The trigger logic: the action routine a 453 runs on one player's machine (side, second
     // value, first value), and the routine a 460 runs everywhere (first value, second value, 1).
     virtual void runPlayerTriggerAction(int /*side*/, int /*secondValue*/, int /*firstValue*/) {}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/announcer.h"
+#include "campaign/game_outcome.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "frontend/game_setup.h"
@@ -111,9 +112,8 @@ void closeForGameEnd() {
 
 // The game is decided for this machine's player, once.
 void endGameForLocalPlayer(bool won) {
-    uint8_t& gameOver = frontend::gameOverFlag();
-    if (gameOver) return;
-    gameOver = 1;
+    if (frontend::gameOverFlag()) return;
+    campaign::markGameOver();
     if (!won) frontend::sideGameState(localSide()).out = 1;
     closeForGameEnd();
     if (won) {

@@ -34,7 +34,8 @@ struct PlayerResourceTotals {
 PlayerResourceTotals& playerResourceTotals(int player);
 // The handler of command 598: checks the payload and adds it to the player's totals.
 bool executeResourceStatistic(const uint8_t* payload, size_t size);
-// One amount of one resource recorded as gathered (1) or spent (0) in the side statistics.
+// One amount of one resource recorded as gathered (1) or spent (0) in the side statistics, for a
+// side that takes part and is not eliminated.
 void addResourceStatistic(int player, int resource, int gathered, int amount);
 
 }  // namespace rules

@@ -1,10 +1,10 @@
 #include "rules/type_requirements.h"
 
 #include "audio/announcer.h"
+#include "campaign/trigger_statistics.h"
 #include "frontend/front_end.h"
 #include "frontend/game_rules_state.h"
 #include "rules/army_config.h"
-#include "rules/availability_lists.h"
 #include "rules/building_config.h"
 #include "rules/rules_revision.h"
 #include "rules/type_records.h"
@@ -27,9 +27,22 @@ bool watchingLocal(int player) {
     return player == frontend::rulesLocalPlayer() && buildingWatch && unitWatch;
 }
 
+struct AvailabilityChange {
+    bool buildings = false;
+    bool units = false;
+};
+
+// The local player's lists of build options checked again; both are always checked.
+AvailabilityChange recheckAvailableLists() {
+    AvailabilityChange change;
+    change.buildings = campaign::newBuildingAvailable();
+    change.units = campaign::newUnitAvailable();
+    return change;
+}
+
 void recheckAndAnnounce(int player) {
     if (!watchingLocal(player) || frontend::gameMode() == frontend::kTutorial) return;
-    const AvailabilityChange change = recheckAvailableLists(player);
+    const AvailabilityChange change = recheckAvailableLists();
     if (ui::gameInputLocked()) return;
     if (change.buildings && change.units) audio::announce(24);
     else if (change.buildings) audio::announce(23);
@@ -185,7 +198,7 @@ void disableTypeForPlayer(int player, TypeCode code) {
         TypeRequirements* record = findPlayerTypeRecord(source);
         if (!record) return;
         if (record->available[player] > 0) --record->available[player];
-        if (watchingLocal(player)) recheckAvailableLists(player);
+        if (watchingLocal(player)) recheckAvailableLists();
     });
 }
 

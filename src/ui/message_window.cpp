@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "campaign/campaign_shell.h"
+#include "campaign/game_outcome.h"
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "core/settings.h"

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "campaign/trigger_statistics.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
@@ -108,7 +109,9 @@ bool BuildingServices::typeAvailable(int side, rules::TypeCode code) { return ru
 void BuildingServices::enableType(int side, rules::TypeCode code) { rules::enableTypeForPlayer(side, code); }
 void BuildingServices::disableType(int side, rules::TypeCode code) { rules::disableTypeForPlayer(side, code); }
 
-void BuildingServices::countBuildingStatistic(int, int, int, int, bool) {}
+void BuildingServices::countBuildingStatistic(int typeRow, int event, int side, int otherSide, bool producesResources) {
+    campaign::countBuildingStatistic(typeRow, event, side, otherSide, producesResources);
+}
 void BuildingServices::countQuestProgress(int, int, const Building&) {}
 void BuildingServices::noteDamageFromSide(int attackerSide, int victimSide, int damage) {
     unitServices().noteDamageFromSide(attackerSide, victimSide, damage);
@@ -155,7 +158,7 @@ void BuildingServices::flashMinimapAt(int x, int y, bool record) {
 bool BuildingServices::nearLastAlert(int x, int y) {
     return alerted_ && std::abs(x - alertX_) < 20 && std::abs(y - alertY_) < 20;
 }
-bool BuildingServices::homePosition(int, int&, int&) { return false; }
+bool BuildingServices::homePosition(int side, int& x, int& y) { return campaign::homePosition(side, x, y); }
 bool BuildingServices::tileInView(int, int, int) { return true; }
 void BuildingServices::closeInventoryPopup() {}
 

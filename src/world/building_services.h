@@ -6,9 +6,9 @@
 //
 // Interim: the default answers a local one-player game on the host: the game clock and dice of
 // the unit services, commands executed at once where a handler exists here, the control panel's
-// notices, selection page and minimap alert through the play services, and no announcer,
-// statistics, home position, quests, shop window or effects. Lairs, shops and conversion marker
-// groups go to the current world's lists.
+// notices, selection page and minimap alert through the play services, the statistics and the
+// home position of the campaign's counters, and no announcer, quests, shop window or effects.
+// Lairs, shops and conversion marker groups go to the current world's lists.
 #include <cstdint>
 
 #include "rules/type_code.h"
@@ -123,7 +123,7 @@ public:
     virtual void flashMinimapAt(int x, int y, bool record);
     virtual bool nearLastAlert(int x, int y);
     // The side's home tile: its start tile, later the tile of its highest-ranked main building.
-    // False while none is known (the game statistics keep it; none yet).
+    // False while none is known (the game statistics keep it).
     virtual bool homePosition(int side, int& x, int& y);
     // Whether a tile lies inside the view widened by `margin` tiles on each side.
     virtual bool tileInView(int x, int y, int margin);

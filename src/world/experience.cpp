@@ -5,6 +5,7 @@
 #include <array>
 
 #include "audio/world_sounds.h"
+#include "campaign/trigger_statistics.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "rules/hero_record.h"
@@ -190,7 +191,7 @@ void awardKillExperience(Unit& killer, Unit& victim) {
     if (killer.experienceAbsorb() != 0) gainExperience(killer, unitExperience(victim));
     if (killer.side == victim.side || victim.isCreature()) return;
     ExperienceServices& services = experienceServices();
-    services.countUnitStatistic(killer.side, 2);
+    services.countUnitStatistic(victim.stats.typeIndex, 2, killer.side, victim.side, victim.isHero());
     if (killer.isHero()) services.countSideRecordEvent(killer.side, 3);
     const int research = rules::hasUpgrade(killer.side, makeTypeCode("PCRX"));
     Unit* hero = sideInPlay(killer.side) ? killer.world().registry().livingHero(killer.side) : nullptr;
@@ -245,12 +246,11 @@ void ExperienceServices::showText(Unit& unit, const char* text, int style, int m
 }
 
 void ExperienceServices::healUnit(Unit& unit, int amount) { unit.healUnit(amount); }
-void ExperienceServices::countUnitStatistic(int, int) {}
-
-void ExperienceServices::countSideRecordEvent(int side, int event) {
-    rules::SideHeroRecord& record = rules::sideHeroRecord(side);
-    if (event >= 0 && event < 10) ++record.eventCounters[event];
+void ExperienceServices::countUnitStatistic(int typeIndex, int kind, int side, int otherSide, bool victimIsHero) {
+    campaign::countUnitStatistic(typeIndex, kind, side, otherSide, victimIsHero);
 }
+
+void ExperienceServices::countSideRecordEvent(int side, int event) { campaign::countSideRecordEvent(side, event); }
 
 void ExperienceServices::redrawHeroValue(int) {}
 

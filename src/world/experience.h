@@ -58,8 +58,9 @@ public:
     virtual void showText(Unit& unit, const char* text, int style, int ms);
     // Heals the unit on the host (the amount travels to the other machines).
     virtual void healUnit(Unit& unit, int amount);
-    // Statistics: a unit counted for a side (kind 2 a kill); an event of a side.
-    virtual void countUnitStatistic(int side, int kind);
+    // Statistics: a unit of a type row counted for a side (kind 1 created, 2 killed by the side
+    // with the victim's side and whether it was a hero, 0 lost); an event of a side.
+    virtual void countUnitStatistic(int typeIndex, int kind, int side, int otherSide, bool victimIsHero);
     virtual void countSideRecordEvent(int side, int event);
     // The control panel redraws one of the hero values it shows.
     virtual void redrawHeroValue(int which);

@@ -260,7 +260,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
 
     if (stats.name[0] && side == services.localSide()) services.recordRetinueFall(*this);
     stats.hitPoints = 0;
-    services.countUnitLost(side);
+    services.countUnitLost(side, stats.typeIndex);
     clearTimedAction();
 
     if (figure) {

@@ -108,7 +108,9 @@ void UnitServices::showPiercingCritical(Unit&) {}
 void UnitServices::spawnUnitsAt(rules::TypeCode, int, int, int, int, rules::TypeCode, int32_t) {}
 void UnitServices::playSoundAt(const char* name, int x, int y) { audio::playSoundAtPosition(name, x, y); }
 void UnitServices::requestTileEffect(rules::TypeCode, int, rules::TypeCode, int, int) {}
-void UnitServices::countUnitLost(int) {}
+void UnitServices::countUnitLost(int side, int typeIndex) {
+    experienceServices().countUnitStatistic(typeIndex, 0, side, -1, false);
+}
 void UnitServices::refreshArmyLimit(int side) {
     if (WorldState* world = currentWorld()) world::refreshArmyLimit(world->registry(), side);
 }
@@ -122,7 +124,7 @@ void UnitServices::creditKill(Unit& victim, GameObject* killer, int killerSide) 
     } else if (killerSide >= 0 && killerSide < kNeutralSide && killerSide != victim.side) {
         // A kill without a killer object (a spell's or a trigger's) counts for the side alone.
         ExperienceServices& statistics = experienceServices();
-        statistics.countUnitStatistic(killerSide, 2);
+        statistics.countUnitStatistic(victim.stats.typeIndex, 2, killerSide, victim.side, victim.isHero());
         if (victim.isHero()) statistics.countSideRecordEvent(killerSide, 7);
     }
 }

@@ -152,7 +152,7 @@ public:
     // the kill credit with quests and statistics; the side's hero-died byte; the local hero's
     // panels and its archive entry; the id's death told to every machine (322, with the killer's
     // id or -1); the score and timers.
-    virtual void countUnitLost(int side);
+    virtual void countUnitLost(int side, int typeIndex);
     virtual void refreshArmyLimit(int side);
     virtual void changeHasteCounter(int side, int delta);
     virtual void creditKill(Unit& victim, GameObject* killer, int killerSide);

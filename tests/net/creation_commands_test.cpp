@@ -286,7 +286,7 @@ public:
 
 class LoggingExperienceServices : public world::ExperienceServices {
 public:
-    void countUnitStatistic(int side, int) override { creationLog.push_back("U" + std::to_string(side)); }
+    void countUnitStatistic(int, int, int side, int, bool) override { creationLog.push_back("U" + std::to_string(side)); }
 };
 
 // Unit services that answer which units carry the timed effect of kind 126.

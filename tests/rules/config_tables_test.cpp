@@ -1,9 +1,9 @@
 #include "audio/announcer.h"
+#include "campaign/trigger_statistics.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/pack_writer.h"
 #include "datakit/sprite_writer.h"
 #include "game_data_fixture.h"
-#include "rules/availability_lists.h"
 #include "rules/rules_revision.h"
 #include "rules/type_requirements.h"
 #include "world/side_heroes.h"
@@ -200,7 +200,7 @@ protected:
     void TearDown() override {
         setBuildingWatch(false);
         setUnitWatch(false);
-        setAvailabilityRecheck(nullptr);
+        campaign::availabilityLists() = campaign::AvailabilityLists{};
     }
     static int count(const char* code, int player) { return findPlayerTypeRecord(makeTypeCode(code))->available[player]; }
 };
@@ -226,9 +226,13 @@ TEST_F(Requirements, FamiliesAndCounts) {
 TEST_F(Requirements, AnnouncementsForTheLocalPlayer) {
     setBuildingWatch(true);
     setUnitWatch(true);
-    setAvailabilityRecheck([](int) { return AvailabilityChange{true, false}; });
+    // The local player's building list holds "BHBA", which needs "BHK0" for the player's race.
+    campaign::AvailabilityLists& lists = campaign::availabilityLists();
+    lists.buildings[0] = static_cast<int32_t>(makeTypeCode("BHBA"));
+    lists.buildings[1] = -1;
+    setTypeRequirements(frontend::playerRace(0), makeTypeCode("BHBA"), makeTypeCode("BHK0"), 0, 0, 0, 1);
     enableTypeForPlayer(0, makeTypeCode("BHK0"));
-    EXPECT_EQ(audio::announcementsMade(), (std::vector<int>{23, 23}));
+    EXPECT_EQ(audio::announcementsMade(), (std::vector<int>{23}));  // news once, not again
     audio::announcementsMade().clear();
     enableTypeForPlayer(1, makeTypeCode("BHK0"));  // not the local player
     disableTypeForPlayer(0, makeTypeCode("BHK0"));

@@ -1,3 +1,4 @@
+#include "frontend/game_setup.h"
 #include "rules/game_statistics.h"
 #include "rules/resources.h"
 #include "fake_rule_services.h"
@@ -13,10 +14,16 @@ protected:
         rules::setRuleServices(&fake);
         rules::resetGameStatistics();
         rules::resetPendingStatistics(false);
-        for (int p = 0; p < 7; ++p) rules::playerResourceTotals(p) = rules::PlayerResourceTotals{};
+        for (int p = 0; p < 7; ++p) {
+            rules::playerResourceTotals(p) = rules::PlayerResourceTotals{};
+            frontend::playerHeader(p).active = 1;  // every side takes part
+        }
         fake.realNow = 1000;
     }
-    void TearDown() override { RuleServicesTest::TearDown(); }
+    void TearDown() override {
+        for (int p = 0; p < 7; ++p) frontend::playerHeader(p).active = 0;
+        RuleServicesTest::TearDown();
+    }
     // The pending records that went out as command 598.
     std::vector<rules::ResourceStatRecord> sentStatistics() {
         std::vector<rules::ResourceStatRecord> sent;

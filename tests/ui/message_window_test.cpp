@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/campaign_shell.h"
+#include "campaign/game_outcome.h"
 #include "core/app_globals.h"
 #include "core/settings.h"
 #include "datakit/catalogue_writer.h"

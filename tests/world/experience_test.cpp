@@ -138,7 +138,7 @@ public:
         EXPECT_EQ(ms, 1000);
     }
     void healUnit(Unit&, int amount) override { heals.push_back(amount); }
-    void countUnitStatistic(int side, int kind) override { statistics.push_back(side * 10 + kind); }
+    void countUnitStatistic(int, int kind, int side, int, bool) override { statistics.push_back(side * 10 + kind); }
     void countSideRecordEvent(int side, int event) override { events.push_back(side * 10 + event); }
     void redrawHeroValue(int which) override { redrawn.push_back(which); }
 

@@ -23,7 +23,7 @@ using testsupport::kHostUnit;
 
 class DeathCounting : public MachineServices {
 public:
-    void countUnitLost(int side) override { lost.push_back(side); }
+    void countUnitLost(int side, int) override { lost.push_back(side); }
     std::vector<int> lost;
 };
 

@@ -34,7 +34,7 @@ public:
     void removeUnitEffect(Unit&, const char* effect) override { removed.push_back(effect); }
     void playSoundAt(const char* name, int, int) override { sounds.push_back(name); }
     void particleBurst(const Unit&, int, int) override { ++bursts; }
-    void countUnitLost(int side) override { lost.push_back(side); }
+    void countUnitLost(int side, int) override { lost.push_back(side); }
     void creditKill(Unit&, GameObject* killer, int killerSide) override { credits.push_back({killer, killerSide}); }
     void requestUnitEffect(Unit&, rules::TypeCode effect, int action, int strength) override {
         unitEffects.push_back({static_cast<int>(effect), action, strength});

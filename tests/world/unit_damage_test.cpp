@@ -1,6 +1,8 @@
 // Damage, healing and death of units: what the host sends, what every machine does with it.
 #include <string>
 
+#include "campaign/trigger_statistics.h"
+#include "frontend/game_setup.h"
 #include "platform/clock.h"
 #include "rules/combat_rule.h"
 #include "rules/quests.h"
@@ -21,7 +23,7 @@ public:
     bool tileInView(int, int, bool) override { return inView; }
     void announce(int event, int, int) override { announced.push_back(event); }
     bool allied(int a, int b) override { return a == b; }
-    void countUnitLost(int side) override { lost.push_back(side); }
+    void countUnitLost(int side, int) override { lost.push_back(side); }
     void sendIdSlotState(int32_t id, int32_t killer) override { slots.push_back({id, killer}); }
     void sendTimerState() override { ++timerStates; }
     void markHeroDied(int side) override { heroDied.push_back(side); }
@@ -450,12 +452,14 @@ TEST_F(UnitDamageTest, KillsCountForQuestsAndTheKillingSide) {
     UnitStats heroStats;
     heroStats.hero = 1;
     heroStats.hitPoints = heroStats.maxHitPoints = 100;
-    const uint8_t before = rules::sideHeroRecord(1).eventCounters[7];
+    frontend::playerHeader(1).active = 1;  // the side's hero kills count while it takes part
+    const int16_t before = campaign::sideEventCount(1, 7);
     Unit& hero = placeUnit(striker("AHER"), 9, 9, 0, heroStats);
     hero.stats.hitPoints = 0;
     hero.unitDies(nullptr, 1);
-    EXPECT_EQ(rules::sideHeroRecord(1).eventCounters[7], before + 1);
-    rules::sideHeroRecord(1).eventCounters[7] = before;
+    EXPECT_EQ(campaign::sideEventCount(1, 7), before + 1);
+    campaign::sideEventCount(1, 7) = before;
+    frontend::playerHeader(1).active = 0;
     rules::clearQuestRecords();
 }
 
