@@ -70,7 +70,7 @@ struct Stage {
             units.push_back(unit);
         }
     }
-    AsciiMap map = AsciiMap::filled(kMapSize, kMapSize);
+    testsupport::AsciiMap map = testsupport::AsciiMap::filled(kMapSize, kMapSize);
     world::WorldState world;
     QuietServices services;
     std::vector<world::Unit*> units;
