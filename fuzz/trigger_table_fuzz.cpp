@@ -25,6 +25,7 @@
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
+#include "rules/type_records.h"
 #include "world/figures/army_figure.h"
 #include "world/object_pool.h"
 #include "world/unit.h"
@@ -47,6 +48,9 @@ public:
     void sendCommand(uint16_t, const uint8_t*, uint32_t, bool) override {}
     void sendCommandToHost(uint16_t, const uint8_t*, uint32_t) override {}
 };
+
+// The type tables are made before the stage so that they outlive it at exit.
+const bool kTablesMade = (rules::typeTables(), true);
 
 struct Stage {
     Stage() {
