@@ -50,24 +50,53 @@ TriggerEngine& triggerEngine();
 
 // The game's runtime, or null.
 TriggerRuntime* triggerRuntime();
-// Switches off and frees any runtime, then makes a fresh one (initTriggerRuntime); null when it
-// could not be made.
+// Switches off and frees any runtime, then makes a fresh one for a map start
+// (initTriggerRuntime); null when it could not be made.
 TriggerRuntime* createTriggerRuntime();
+// The same for a loaded game: the fresh runtime only re-marks the areas (resetTriggerRuntime);
+// the table came back as it was saved.
+TriggerRuntime* createLoadedTriggerRuntime();
+// Switches the runtime off and frees it.
 void freeTriggerRuntime();
+// The post-load set-up's last steps: the runtime switched on and its clock anchored.
+void startTriggers();
 
+// Map start: the engine's globals and the runtime reset, then the table prepared for play: the
+// areas marked on the movement grid, each timed trigger's first time copied into its interval,
+// and the source of every play-sound action found (an action whose sound lies nowhere is
+// switched off).
 void initTriggerRuntime(TriggerRuntime& runtime);
+// A loaded game: the globals and the runtime reset and the areas marked again; the restored
+// table keeps its intervals and sound names.
+void resetTriggerRuntime(TriggerRuntime& runtime);
 void clearTriggerRuntime(TriggerRuntime& runtime);
 bool enableTriggers(TriggerRuntime& runtime);
 bool disableTriggers(TriggerRuntime& runtime);
+// Index 0-15 sets or clears that switch; -1 makes the whole word 1 (on) or 0; other indexes do
+// nothing.
 void setTriggerSwitch(TriggerRuntime& runtime, int index, bool on);
+// Whether every switch set in `required` is on.
+bool triggerSwitchesOn(const TriggerRuntime& runtime, uint16_t required);
 void anchorTriggerClock(TriggerRuntime& runtime);
+// Every tick of the game screen; every third evaluates.
 void tickTriggers(TriggerRuntime& runtime);
 void evaluateTriggersForPlayer(TriggerRuntime& runtime, int player);
+// The condition test of one trigger (trigger_conditions.cpp).
 void evaluateTriggerConditions(TriggerRuntime& runtime, int player, int triggerIndex, world::Figure* figure);
-void fireTrigger(TriggerRuntime& runtime, int player, int triggerIndex);
+// Counts the firing and runs the actions; false when the trigger did not fire (runtime off,
+// trigger done, or an ending action while a scene plays or the game is paused).
+bool fireTrigger(TriggerRuntime& runtime, int player, int triggerIndex);
 void fireKeyTrigger(TriggerRuntime& runtime, int key);
 
+// The in-use count of the table as a pass may use it (0-128).
+int activeTriggerCount();
+
+// "SEVC" with its head, 16 bytes (the elapsed seconds saturated to 16 bits).
 bool saveTriggerRuntime(const TriggerRuntime& runtime, platform::ByteWriter& out);
+// The 8-byte payload after the head; false when it is short. A call counter outside 0-2 becomes
+// 2, so the next tick evaluates.
 bool loadTriggerRuntime(TriggerRuntime& runtime, platform::ByteReader& in);
+// Head and payload: false unless the tag is "SEVC" and the size 16.
+bool readTriggerRuntimeChunk(TriggerRuntime& runtime, platform::ByteReader& in);
 
 }  // namespace campaign

@@ -1,6 +1,7 @@
 // The trigger records, their codec and the table of the scenario in play.
 #include "campaign/trigger_table.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace campaign {
@@ -52,7 +53,7 @@ void writeTrigger(platform::ByteWriter& out, const Trigger& t) {
     out.i16(t.maximum);
     out.u8(t.conditional);
     out.text(t.name, sizeof t.name);
-    out.i16(t.time);
+    out.i16(static_cast<int16_t>(std::clamp<int32_t>(t.time, INT16_MIN, INT16_MAX)));
     out.i32(t.areaX);
     out.i32(t.areaY);
     out.u8(t.done);

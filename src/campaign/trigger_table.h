@@ -50,7 +50,7 @@ struct Trigger {
     int16_t maximum = 0;         // 1158: 0 no limit
     uint8_t conditional = 0;     // 1160
     char name[kTriggerNameBytes] = {};  // 1161, zero-terminated
-    int16_t time = 0;            // 1182
+    int32_t time = 0;            // 1182: 16 bits on disk (saturated); 32 here so that long games go on
     int32_t areaX = 0;           // 1184
     int32_t areaY = 0;           // 1188
     uint8_t done = 0;            // 1192

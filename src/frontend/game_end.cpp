@@ -1,5 +1,6 @@
 // The end of a game: the play time, the screens closed, every world record freed (the map's
 // sprite set too) and the outcome handed to the victory or defeat screen.
+#include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
@@ -40,7 +41,7 @@ void endGame(int outcome) {
     if (display && display->screenWidth() >= 1024) display->changeDisplayMode(-1, -1, kMenuWidth, kMenuHeight, kDisplayBits);
 
     ui::destroyControlPanel();
-    if (LifecycleHooks& hooks = lifecycleHooks(); hooks.freeTriggerRuntime) hooks.freeTriggerRuntime();
+    campaign::freeTriggerRuntime();
     freeWorld();
     worldRunning() = 0;
     ui::setWorldViewActive(0);

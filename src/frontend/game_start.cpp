@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "campaign/trigger_runtime.h"
 #include "audio/sound_engine.h"
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
@@ -297,14 +298,14 @@ bool startPlay() {
     if (hooks.placeRetinue) hooks.placeRetinue(gameMode() == kMultiplayer);
     showLoadingPicture();
     if (view) view->requestRedraw();
-    if (hooks.createTriggerRuntime) hooks.createTriggerRuntime();
+    campaign::createTriggerRuntime();
 
     const int16_t environment = climateOfMap();
     if (audio::SoundEngine* sound = core::appGlobals().sound; sound && core::preferences().eaxOn)
         sound->setEaxEnvironment(environment);
 
     setUpVictoryCondition();
-    if (hooks.startTriggers) hooks.startTriggers();
+    campaign::startTriggers();
     ui::screenState().groups.bindSpellHotkeysFromHero(spells::spellCount());
     return true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // What the game lifecycle asks of parts that come later: the computer players of a new world,
-// the retinue screen, the scenario triggers' runtime and the veterans of an ended game.
+// the retinue screen and the veterans of an ended game.
 //
 // Interim: until those parts are built no computer player is made, the retinue screen never
-// opens (play starts at once where it would), no trigger runtime exists and no veteran is kept.
+// opens (play starts at once where it would) and no veteran is kept.
 // Each hook left unset is passed over.
 namespace frontend {
 
@@ -16,10 +16,6 @@ struct LifecycleHooks {
     // Resets the retinue's battle state and places the retinue at play's start.
     void (*resetRetinueBattleState)() = nullptr;
     void (*placeRetinue)(bool network) = nullptr;
-    // Replaces the trigger runtime by a new one, switches it on and anchors its clock; frees it.
-    void (*createTriggerRuntime)() = nullptr;
-    void (*startTriggers)() = nullptr;
-    void (*freeTriggerRuntime)() = nullptr;
     // The veterans of the local side at the end of a game.
     void (*collectVeterans)() = nullptr;
 };

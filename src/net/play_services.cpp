@@ -4,6 +4,8 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
 #include "campaign/game_outcome.h"
+#include "campaign/trigger_runtime.h"
+#include "campaign/trigger_table.h"
 #include "platform/clock.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
@@ -37,6 +39,26 @@ void PlayServices::playInterfaceClick() {
 
 void PlayServices::startVictory() { campaign::startVictory(); }
 void PlayServices::startDefeat() { campaign::startDefeat(); }
+
+// The trigger table and runtime of the game.
+int PlayServices::triggerCount() const { return campaign::activeTriggerCount(); }
+void PlayServices::setTriggerFired(int index, uint8_t firedByte, int16_t firedCount) {
+    if (index < 0 || index >= campaign::activeTriggerCount()) return;
+    campaign::Trigger& trigger = campaign::triggerTable().triggers[index];
+    trigger.done = firedByte;
+    trigger.firedCount = firedCount;
+}
+int32_t PlayServices::triggerTimer(int index) const {
+    if (index < 0 || index >= campaign::activeTriggerCount()) return 0;
+    return campaign::triggerTable().triggers[index].time;
+}
+void PlayServices::setTriggerTimer(int index, int32_t seconds) {
+    if (index < 0 || index >= campaign::activeTriggerCount()) return;
+    campaign::triggerTable().triggers[index].time = seconds;
+}
+void PlayServices::setTriggerSwitchWord(int16_t word) {
+    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) runtime->switches = static_cast<uint16_t>(word);
+}
 
 void PlayServices::rebuildCommandCard() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::rebuildCommandCard(*panel, false);

@@ -64,12 +64,13 @@ public:
     virtual void runPlayerTriggerAction(int /*side*/, int /*secondValue*/, int /*firstValue*/) {}
     virtual void runTriggerCall(int32_t /*firstValue*/, int32_t /*secondValue*/, int /*flag*/) {}
     // The trigger table: how many triggers it holds, a trigger's fired byte and count, its
-    // timer in seconds; and the trigger runtime's switch word.
-    virtual int triggerCount() const { return 0; }
-    virtual void setTriggerFired(int /*index*/, uint8_t /*firedByte*/, int16_t /*firedCount*/) {}
-    virtual int16_t triggerTimer(int /*index*/) const { return 0; }
-    virtual void setTriggerTimer(int /*index*/, int16_t /*seconds*/) {}
-    virtual void setTriggerSwitchWord(int16_t /*word*/) {}
+    // timer in seconds; and the trigger runtime's switch word. The defaults are the table's and
+    // the runtime's (nothing without a runtime).
+    virtual int triggerCount() const;
+    virtual void setTriggerFired(int index, uint8_t firedByte, int16_t firedCount);
+    virtual int32_t triggerTimer(int index) const;
+    virtual void setTriggerTimer(int index, int32_t seconds);
+    virtual void setTriggerSwitchWord(int16_t word);
     // The countdown on the view overlay: keep its times, then start it (seconds; -1: no switch).
     virtual void stampCountdownTimes();
     virtual void startCountdown(int32_t seconds, int triggerSwitch);

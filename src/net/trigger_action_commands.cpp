@@ -701,7 +701,8 @@ void applyCountdownAdd(const uint8_t* payload, uint32_t length, int32_t) {
     if (!runningWorld() || !unpackCountdownAdd(payload, length, c)) return;
     PlayServices& play = playServices();
     if (c.triggerIndex < 0 || c.triggerIndex >= play.triggerCount()) return;
-    play.setTriggerTimer(c.triggerIndex, saturated16(static_cast<int64_t>(play.triggerTimer(c.triggerIndex)) + c.seconds));
+    const int64_t timer = static_cast<int64_t>(play.triggerTimer(c.triggerIndex)) + c.seconds;
+    play.setTriggerTimer(c.triggerIndex, static_cast<int32_t>(std::clamp<int64_t>(timer, INT32_MIN, INT32_MAX)));
     play.stampCountdownTimes();
     play.startCountdown(c.seconds, kNoSwitch);
     play.showMessageLine(-1, core::gameText(kCountdownExtendedText), kGlobalLine, kCountdownLineTimeUnits, 0);

@@ -2,6 +2,7 @@
 // panel's calls (its input among them) reach the game's panel.
 #include "ui/game_screen_services.h"
 
+#include "campaign/trigger_runtime.h"
 #include "net/player_commands.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
@@ -24,6 +25,16 @@ GameScreenServices* installed = nullptr;
 void GameScreenServices::sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length) {
     world::unitServices().sendCommand(code, payload, length, true);
 }
+
+void GameScreenServices::tickTriggerTimers() {
+    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::tickTriggers(*runtime);
+}
+
+void GameScreenServices::fireKeyTrigger(int key) {
+    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::fireKeyTrigger(*runtime, key);
+}
+
+bool GameScreenServices::triggerSetExists() const { return campaign::triggerRuntime() != nullptr; }
 
 void GameScreenServices::buildDistanceVolumes() {
     if (world::FigureMap* map = world::figureMap()) map->sounds.buildDistanceVolumes(core::preferences().overallVolume);

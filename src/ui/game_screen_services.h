@@ -51,11 +51,12 @@ public:
     virtual bool speechVideoPlaying() const { return false; }
 
     // Triggers: their timers every 18 ticks, a key trigger, the first-display availability news.
-    virtual void tickTriggerTimers() {}
+    // The defaults reach the game's trigger runtime (nothing without one).
+    virtual void tickTriggerTimers();
     // The countdown's state to every machine (command 533), every fourth trigger timer run.
     virtual void sendTimerState();
-    virtual void fireKeyTrigger(int /*key*/) {}
-    virtual bool triggerSetExists() const { return false; }
+    virtual void fireKeyTrigger(int key);
+    virtual bool triggerSetExists() const;
     virtual void newBuildingAvailable() {}
     virtual void newUnitAvailable() {}
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "campaign/trigger_switches.h"
+#include "campaign/trigger_runtime.h"
 #include "core/game_clock.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
@@ -53,7 +53,8 @@ void CountdownTimer::tickCountdown() {
     invalidateCountdown();
     if (elapsed_ < duration_) return;
     shown_ = 0;
-    if (triggerSwitch_ >= 0) campaign::setTriggerSwitch(triggerSwitch_);
+    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime(); runtime && triggerSwitch_ >= 0)
+        campaign::setTriggerSwitch(*runtime, triggerSwitch_, true);
 }
 
 void CountdownTimer::countdownGlyphs(int32_t remainingMs, int glyphs[5]) {

@@ -1,6 +1,8 @@
-// Interim answers of the neighbouring subsystems; the alliance table is the game setup's.
+// Interim answers of the neighbouring subsystems; the alliance table is the game setup's and a
+// zone's conditions are the trigger runtime's.
 #include "world/game_services.h"
 
+#include "campaign/trigger_runtime.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
 
@@ -26,9 +28,11 @@ bool isLoadingSave() { return services().loading; }
 
 bool sidesAllied(int a, int b) { return frontend::sidesAllied(a, b); }
 
-void evaluateTriggerConditions(int, int zone, Figure*) {
+void evaluateTriggerConditions(int side, int zone, Figure* figure) {
     ++services().triggerEvaluations;
     services().lastZone = zone;
+    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime())
+        campaign::evaluateTriggerConditions(*runtime, side, zone, figure);
 }
 
 void setHostForTest(bool host) { net::ownControlState().host = host; }

@@ -7,8 +7,10 @@
 // The alliance answer is the game setup's alliance table (frontend/game_setup.h), which the
 // starter of a game fills.
 //
-// Interim: until those subsystems are built, no saved game is being loaded and no trigger zone
-// has conditions. Tests change these answers through the setters.
+// A trigger zone's conditions are the trigger runtime's (campaign/trigger_runtime.h).
+//
+// Interim: until the saved games are built, no saved game is being loaded. Tests change these
+// answers through the setters.
 #include <cstdint>
 
 namespace world {
@@ -19,7 +21,7 @@ bool isHost();
 bool isLoadingSave();
 // The alliance table entry [a][b]: whether side a counts side b as allied.
 bool sidesAllied(int a, int b);
-// Runs the trigger conditions of a zone for a figure of a side.
+// Runs the trigger conditions of a zone for a figure of a side (nothing without a trigger runtime).
 void evaluateTriggerConditions(int side, int zone, Figure* figure);
 
 // Sets the host answer of a local game without a session.

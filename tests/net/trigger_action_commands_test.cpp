@@ -83,8 +83,8 @@ public:
     void setTriggerFired(int index, uint8_t firedByte, int16_t count) override {
         note("fired " + std::to_string(index) + " " + std::to_string(firedByte) + " " + std::to_string(count));
     }
-    int16_t triggerTimer(int) const override { return timer; }
-    void setTriggerTimer(int index, int16_t seconds) override {
+    int32_t triggerTimer(int) const override { return timer; }
+    void setTriggerTimer(int index, int32_t seconds) override {
         note("timer " + std::to_string(index) + " " + std::to_string(seconds));
     }
     void setTriggerSwitchWord(int16_t word) override { note("switches " + std::to_string(word)); }
@@ -133,7 +133,7 @@ public:
 
     int popupKind = -1;
     int triggers = 0;
-    int16_t timer = 0;
+    int32_t timer = 0;
     bool day = true;
     bool hasView = false;
     std::pair<int, int> centre{0, 0};
@@ -612,8 +612,8 @@ TEST_F(TriggerActions, TriggerIndexesAreCheckedAndOnlyGuestsCopyTheFiredValues) 
         {"fired below it", guest, 463, datakit::triggerFiredPayload(-1, 1, 3), {}},
         {"countdown", guest, 464, datakit::countdownAddPayload(30, 2),
          {"timer 2 32030", "stamp", "countdown 30 -1", "line -1 'The countdown has been extended.' 0 5 0"}},
-        {"the timer keeps to 16 bits", guest, 464, datakit::countdownAddPayload(1000, 4),
-         {"timer 4 32767", "stamp", "countdown 1000 -1", "line -1 'The countdown has been extended.' 0 5 0"}},
+        {"the timer goes past 16 bits", guest, 464, datakit::countdownAddPayload(1000, 4),
+         {"timer 4 33000", "stamp", "countdown 1000 -1", "line -1 'The countdown has been extended.' 0 5 0"}},
         {"countdown past the table", guest, 464, datakit::countdownAddPayload(30, 5), {}},
         {"countdown below it", guest, 464, datakit::countdownAddPayload(30, -1), {}},
     };

@@ -35,7 +35,7 @@ TEST_F(CountdownTest, RunsItsDurationOnTheGameClockThenSetsItsSwitch) {
         {-5, 2, 0},          // runs out at its first tick
     };
     for (const Case& c : cases) {
-        campaign::resetTriggerSwitches();
+        campaign::triggerRuntime()->switches = 0;
         core::setGameClock(1000);
         countdown().startCountdown(c.seconds, c.triggerSwitch);
         EXPECT_TRUE(redrawCovers(countdown().rect()));
@@ -46,11 +46,11 @@ TEST_F(CountdownTest, RunsItsDurationOnTheGameClockThenSetsItsSwitch) {
             tickAt(1000 + c.durationMs - 1);
             EXPECT_TRUE(countdown().isCountdownShown()) << c.seconds;
             EXPECT_EQ(countdown().countdownElapsed(), c.durationMs - 1) << c.seconds;
-            EXPECT_EQ(campaign::triggerSwitchWord(), 0) << c.seconds;
+            EXPECT_EQ(campaign::triggerRuntime()->switches, 0) << c.seconds;
         }
         tickAt(1000 + c.durationMs);
         EXPECT_FALSE(countdown().isCountdownShown()) << c.seconds;
-        EXPECT_EQ(campaign::triggerSwitchWord(), c.triggerSwitch >= 0 ? 1 << c.triggerSwitch : 0) << c.seconds;
+        EXPECT_EQ(campaign::triggerRuntime()->switches, c.triggerSwitch >= 0 ? 1 << c.triggerSwitch : 0) << c.seconds;
     }
 }
 
@@ -136,7 +136,7 @@ TEST_F(CountdownTest, AGameClockSetBackTakesNothingOffTheTimeRun) {
     EXPECT_TRUE(countdown().isCountdownShown());
     tickAt(35000);
     EXPECT_FALSE(countdown().isCountdownShown());
-    EXPECT_TRUE(campaign::triggerSwitch(1));
+    EXPECT_EQ(campaign::triggerRuntime()->switches, 1 << 1);
 }
 
 }  // namespace

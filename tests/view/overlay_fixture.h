@@ -8,6 +8,7 @@
 #include <ostream>
 #include <vector>
 
+#include "campaign/trigger_runtime.h"
 #include "campaign/trigger_switches.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
@@ -41,9 +42,10 @@ protected:
         core::resetGameClock();
         frontend::resetGameRulesState();
         frontend::gameMode() = frontend::kSinglePlayer;
-        campaign::resetTriggerSwitches();
+        campaign::resetTriggerVictoryValues();
         view::infoPopupHideTime() = 0;
         world::setCurrentWorld(&world);
+        campaign::createTriggerRuntime();
         view::recordOverlayDraws(&sprites, &texts);
         build(800);
     }
@@ -52,7 +54,8 @@ protected:
         if (view::gameView() == view_.get()) view::gameView() = nullptr;
         world::setCurrentWorld(nullptr);
         view::infoPopupHideTime() = 0;
-        campaign::resetTriggerSwitches();
+        campaign::freeTriggerRuntime();
+        campaign::resetTriggerVictoryValues();
         frontend::resetGameRulesState();
         frontend::gameMode() = frontend::kSinglePlayer;
         core::gameTextTable().clear();
