@@ -3,6 +3,7 @@
 // tutorial and the six-side map hold the sides they promise, the protected copy loads like its
 // source and the old-form fixture loads.
 #include "campaign/trigger_table.h"
+#include "datakit/demo_triggers.h"
 #include "core/user_folders.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/demo_set.h"
@@ -183,7 +184,7 @@ struct Scenario {
     int units, buildings, features, items;
 };
 const Scenario kWritten[] = {
-    {"Tutorial/Tutorial.scn", "Tutorial", 4, 3, 1, 1},
+    {"Tutorial/Tutorial.scn", "Tutorial", 4 + datakit::kTutorialMiners, 3, 1, 1},
     {"Scenario/Two Rivers.SCN", "Two Rivers", 6, 5, 4, 2},
     {"Scenario/Six Crowns.SCN", "Six Crowns", 6, 6, 4, 1},
 };
@@ -264,13 +265,20 @@ TEST_F(DemoScenarios, TutorialIsSideZeroAgainstTwoComputerSides) {
             EXPECT_EQ(h.aiLevel, 0);
         }
     }
-    // The welcome message survives the reader.
+    // The tutorial's steps survive the reader, after the standard trigger.
     ASSERT_TRUE(platform::writeFileAtomically(user / "Scenario/Tutorial.SCN", file.data(), file.size()));
     ASSERT_EQ(load("Tutorial", file), 0);
     const campaign::TriggerTable& table = campaign::triggerTable();
-    ASSERT_EQ(table.count, 1);
-    EXPECT_STREQ(table.triggers[0].name, "Welcome");
-    EXPECT_EQ(table.triggers[0].actions[0].type, 21);
+    campaign::TriggerTable steps;
+    datakit::fillTutorialTriggers(steps);
+    ASSERT_EQ(table.count, 5);
+    for (int i = 0; i < table.count; ++i) EXPECT_EQ(table.triggers[i], steps.triggers[i]) << i;
+    const char* names[] = {"", "Opening", "Select", "Walk", "Miners"};
+    const uint16_t conditions[] = {10, 0, 24, 1, 6};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_STREQ(table.triggers[i].name, names[i]);
+        EXPECT_EQ(table.triggers[i].condition, conditions[i]);
+    }
 }
 
 TEST_F(DemoScenarios, SixCrownsHasSixStartsOnItsMap) {

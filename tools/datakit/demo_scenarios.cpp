@@ -9,6 +9,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_triggers.h"
 #include "datakit/feature_record_writer.h"
 #include "datakit/scenario_chunk_writer.h"
 #include "editor/scenario_side_settings.h"
@@ -127,8 +128,8 @@ std::vector<uint8_t> unitChunk(const char* code, int side, int tileX, int tileY,
     return scenarioUnitBytes(code, side, tileX, tileY, demoUnitStats(code, side, level));
 }
 
-// The tutorial: side 0 against two computer sides on the demo map's ground; a welcome message
-// after two seconds.
+// The tutorial: side 0 against two computer sides on the demo map's ground, with side 1's miners
+// for the tutorial's last step (its triggers: demo_triggers.h).
 std::vector<uint8_t> tutorialChunks() {
     std::vector<frontend::PlayerHeader> sides = inactiveSides();
     const DemoStart starts[3] = {{7, 7}, {20, 7}, {20, 20}};
@@ -149,13 +150,16 @@ std::vector<uint8_t> tutorialChunks() {
     append(bytes, unitChunk("AHFM", 0, 5, 9, 1));
     append(bytes, unitChunk("ADFM", 1, 17, 11, 1));
     append(bytes, unitChunk("AHFM", 2, 16, 21, 1));
+    for (int i = 0; i < kTutorialMiners; ++i)
+        append(bytes, unitChunk(kTutorialMinerCode, 1, kTutorialMinerX + i, kTutorialMinerY, 1));
     append(bytes, scenarioFeatureBytes("FTR1", 2, 2));
     append(bytes, scenarioItemBytes(demoMapItem(9, 3, {1}), 0));
     append(bytes, endChunk());
     return bytes;
 }
 
-void fillTutorialTriggers(campaign::TriggerTable& table) {
+// The old-form fixture's one trigger: a welcome message after two seconds.
+void fillWelcomeTrigger(campaign::TriggerTable& table) {
     campaign::clearTriggerTable(table);
     campaign::Trigger& welcome = table.triggers[0];
     campaign::setDefaultTriggerHeader(welcome);
@@ -535,7 +539,7 @@ std::vector<uint8_t> oldFormScenarioBytes() {
     // The item sets: all unused.
     append(bytes, chunkBytes("ITSH", std::vector<uint8_t>(128, 0xFF)));
     campaign::TriggerTable table;
-    fillTutorialTriggers(table);
+    fillWelcomeTrigger(table);
     std::snprintf(table.triggers[0].name, sizeof table.triggers[0].name, "%s", "Ford");
     std::vector<uint8_t> triggers;
     platform::ByteWriter tableOut(triggers);

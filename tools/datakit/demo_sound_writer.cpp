@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "datakit/demo_triggers.h"
 #include "datakit/sprite_writer.h"
 #include "platform/files.h"
 
@@ -206,8 +207,17 @@ const std::vector<DemoSoundImage>& demoSoundImages() {
     // Made once: many tests write the demo installation again and again.
     static const std::vector<DemoSoundImage> images = [] {
         std::vector<DemoSoundImage> out;
-        out.push_back({kDemoSoundEffectsArchive, archiveFileBytes(soundArchiveEntries(demoEffectSounds()))});
-        out.push_back({kDemoSpeechArchive, archiveFileBytes(soundArchiveEntries(demoAnnouncerSounds()))});
+        auto joined = [](std::vector<DemoSoundFile> sounds, const std::vector<DemoSoundFile>& more) {
+            sounds.insert(sounds.end(), more.begin(), more.end());
+            return sounds;
+        };
+        out.push_back({kDemoSoundEffectsArchive,
+                       archiveFileBytes(soundArchiveEntries(joined(demoEffectSounds(), demoTriggerEffectSounds())))});
+        out.push_back({kDemoSpeechArchive,
+                       archiveFileBytes(soundArchiveEntries(joined(demoAnnouncerSounds(), demoTriggerSpeechSounds())))});
+        out.push_back({kDemoCampaignSpeechArchive, archiveFileBytes(soundArchiveEntries(demoTriggerCampaignSounds()))});
+        const DemoSoundFile loose = demoTriggerLooseSound();
+        out.push_back({std::string(kDemoLooseSoundFolder) + "/" + loose.name, wavBytes(toneSound(loose.tone))});
         for (const DemoVoiceArchive& archive : demoSideVoiceArchives())
             out.push_back({archive.path, archiveFileBytes(soundArchiveEntries(archive.sounds))});
         for (const DemoSoundFile& ambience : demoTerrainAmbiences())
@@ -228,7 +238,8 @@ bool writeDemoSounds(const std::string& folder) {
     const std::string root = folder + "/";
     bool ok = platform::createFolder(root + "Assets") && platform::createFolder(root + "Assets/Sides") &&
               platform::createFolder(root + "English") && platform::createFolder(root + "Music") &&
-              platform::createFolder(root + "SoundFX") && platform::createFolder(root + kDemoTerrainFolder);
+              platform::createFolder(root + "SoundFX") && platform::createFolder(root + kDemoTerrainFolder) &&
+              platform::createFolder(root + kDemoLooseSoundFolder);
     for (const DemoSoundImage& image : demoSoundImages())
         ok = ok && !image.bytes.empty() && platform::writeFileAtomically(root + image.path, image.bytes.data(), image.bytes.size());
     return ok;

@@ -13,6 +13,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_scenarios.h"
+#include "datakit/demo_triggers.h"
 #include "datakit/demo_set.h"
 #include "datakit/effect_chunk_writer.h"
 #include "datakit/effect_command_writer.h"
@@ -1477,6 +1478,39 @@ void scenarioListSeeds(const std::string& root, bool& ok) {
 
 // Pieces of the random map generator (see fuzz/random_piece_fuzz.cpp): the set, the seed, then
 // each entry as its 16-bit length and bytes, from piece 0 on.
+// The trigger target: a flags byte (a loaded game, a random-map game, a multiplayer game, a
+// paused clock), the key pressed, the "SEVC" chunk, then trigger records.
+void triggerTableSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "trigger_table_fuzz", ok);
+    auto seed = [](uint8_t flags, uint8_t key, const campaign::TriggerRuntime& runtime,
+                   const std::vector<campaign::Trigger>& records) {
+        Bytes bytes = {flags, key};
+        const Bytes chunk = triggerRuntimeChunkBytes(runtime);
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+        platform::ByteWriter out(bytes);
+        for (const campaign::Trigger& t : records) campaign::writeTrigger(out, t);
+        return bytes;
+    };
+    campaign::TriggerTable tutorial;
+    fillTutorialTriggers(tutorial);
+    const std::vector<campaign::Trigger> steps(tutorial.triggers, tutorial.triggers + tutorial.count);
+    campaign::TriggerRuntime saved;
+    saved.enabled = 1;
+    saved.elapsed = 8;
+    saved.callCounter = 2;
+    saved.switches = 5;
+    seeds.add("tutorial", seed(0, 7, saved, steps));
+    seeds.add("tutorial_loaded", seed(1, 7, saved, steps));
+    seeds.add("tutorial_random_map", seed(2 | 4, 10, saved, steps));
+    // Every condition's fixture, nine to a seed after the standard trigger.
+    const campaign::TriggerTable fixtures = conditionFixtureTable();
+    for (int first = 1; first < fixtures.count; first += 9) {
+        std::vector<campaign::Trigger> records = {fixtures.triggers[0]};
+        for (int i = first; i < std::min<int>(first + 9, fixtures.count); ++i) records.push_back(fixtures.triggers[i]);
+        seeds.add("conditions_" + std::to_string(first - 1), seed(static_cast<uint8_t>(first % 16), 7, saved, records));
+    }
+}
+
 void randomPieceSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "random_piece_fuzz", ok);
     auto pieces = [](int set, int count, uint8_t seed) {
@@ -1549,6 +1583,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     scenarioListSeeds(folder, ok);
     scenarioReaderSeeds(folder, demo, ok);
     randomPieceSeeds(folder, ok);
+    triggerTableSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
