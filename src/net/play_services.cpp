@@ -37,6 +37,9 @@ void PlayServices::playInterfaceClick() {
     if (audio::SoundEngine* engine = audio::soundEngine(); engine && voice >= 0) engine->playVoice(voice, 0, 0);
 }
 
+void PlayServices::startVictory() { campaign::startVictory(); }
+void PlayServices::startDefeat() { campaign::startDefeat(); }
+
 // The trigger table and runtime of the game.
 int PlayServices::triggerCount() const { return campaign::activeTriggerCount(); }
 void PlayServices::setTriggerFired(int index, uint8_t firedByte, int16_t firedCount) {
@@ -56,9 +59,6 @@ void PlayServices::setTriggerTimer(int index, int32_t seconds) {
 void PlayServices::setTriggerSwitchWord(int16_t word) {
     if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) runtime->switches = static_cast<uint16_t>(word);
 }
-
-void PlayServices::startVictory() { campaign::startVictory(); }
-void PlayServices::startDefeat() { campaign::startDefeat(); }
 
 void PlayServices::rebuildCommandCard() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::rebuildCommandCard(*panel, false);

@@ -22,6 +22,7 @@
 #include "rules/type_code.h"
 #include "rules/type_records.h"
 #include "support/temp_folder.h"
+#include "campaign/trigger_fixture.h"
 #include "world/building_fixture.h"
 
 namespace {
@@ -396,6 +397,42 @@ TEST_F(Statistics, AvailabilityListsHoldTheRacesCodesUpToTheirCapacity) {
         rules::freeBuildingTables();
         rules::freeArmyTables();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each count re-tests the triggers whose conditions read it, for the counted side.
+class CountTriggers : public testsupport::TriggerTest {};
+
+TEST_F(CountTriggers, ACountReTestsTheConditionsThatReadIt) {
+    frontend::playerHeader(2).active = 1;
+    addStandardTrigger();
+    add(6, 2, 1);   // 1: two units of side 1 killed
+    add(9, 1, 1);   // 2: one building of side 1 destroyed
+    add(27, 1);     // 3: a building captured
+    add(3, 1, -1);  // 4: one building standing
+    for (int i = 1; i <= 4; ++i) trigger(i).maximum = 1;  // each fires once
+    start();
+    const auto fired = [&] {
+        std::vector<int> counts;
+        for (int i = 1; i <= 4; ++i) counts.push_back(trigger(i).firedCount);
+        return counts;
+    };
+    campaign::countUnitStatistic(5, 2, 0, 1, false);
+    campaign::countUnitStatistic(5, 2, 0, 0, false);  // its own side: no count, no firing
+    campaign::countUnitStatistic(5, 2, 0, 2, false);  // another opponent
+    EXPECT_EQ(fired(), (std::vector<int>{0, 0, 0, 0}));
+    campaign::countUnitStatistic(5, 2, 0, 1, false);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 0, 0, 0}));
+    campaign::countBuildingStatistic(7, 2, 0, 1, false);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 0, 0}));
+    campaign::countSideRecordEvent(0, 9);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 1, 0}));
+    campaign::countBuildingStatistic(7, 1, 0, -1, false);
+    EXPECT_EQ(fired(), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(campaign::buildingStatistics(0).standingPerType[7], 0);  // the condition took the count
 }
 
 }  // namespace
