@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "frontend/game_lifecycle.h"
+
 namespace frontend {
 
 namespace {
@@ -40,7 +42,10 @@ const RetinueRow& playerRetinueRow(int slot) {
     return slot >= 0 && slot < 8 ? state().retinueRows[slot] : none;
 }
 
-void finishGameStart() { ++state().start.startsFinished; }
+void finishGameStart() {
+    ++state().start.startsFinished;
+    startPlay();
+}
 bool isGameEnding() { return state().start.gameEnding != 0; }
 bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
 GameStartProgress& gameStartProgress() { return state().start; }

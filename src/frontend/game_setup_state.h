@@ -54,8 +54,8 @@ void storePlayerRetinueFlags(int slot, const uint8_t* flags);
 void storePlayerRetinueValues(int slot, const int32_t* values);
 const RetinueRow& playerRetinueRow(int slot);
 
-// The game start's steps that belong to the setup: start play once everybody is ready, and the
-// two state questions.
+// The game start's steps that belong to the setup: start play once everybody is ready (the
+// post-load set-up, `startPlay`; counted in `startsFinished`), and the two state questions.
 void finishGameStart();
 bool isGameEnding();
 bool isSetupRoomOpen();

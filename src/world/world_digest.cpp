@@ -93,8 +93,12 @@ void mixSides(Digest& digest, WorldState& world) {
         digest.mix(header.active);
         digest.mix(header.aiLevel);
         digest.mix(net::computerSideFlags()[static_cast<size_t>(side)]);
+        // The two values a new game's hero gets on its controlling machine alone stay out: no
+        // command carries them to the others.
+        rules::SideHeroRecord hero = rules::sideHeroRecord(side);
+        hero.spellValue = hero.value396 = 0;
         record.clear();
-        rules::encodeSideHeroRecord(rules::sideHeroRecord(side), record);
+        rules::encodeSideHeroRecord(hero, record);
         for (uint8_t byte : record) digest.mix(byte);
     }
     const ItemPiles& items = world.itemPiles();

@@ -1,10 +1,11 @@
 // Two fresh processes start a network game over ENet on loopback, as two players' programs do:
 // this test hosts (slot 0, side 0) and starts a copy of this program that joins and plays side 1.
 // Both fill the setup records as the launch does, seed the game dice (and the map generator's)
-// alike, and start the two-player demo map ("Two Rivers") through the game lifecycle (a random
-// map's start is driven the same way). Both reach play through the start handshake; after 30
-// game seconds each reports its world digest (with the map's blocks) to the other until they
-// agree.
+// alike, and start either the two-player demo map ("Two Rivers") or a random map through the game
+// lifecycle; a random map is generated on each machine from the shared seed, and the host
+// furnishes it with buildings that reach the guest as commands. Both reach play through the start
+// handshake; after 30 game seconds each reports its world digest (with the map's blocks) to the
+// other until they agree.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -35,6 +36,7 @@
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "view/game_view.h"
+#include "ui/control_panel.h"
 #include "view/terrain_types.h"
 #include "world/object_registry.h"
 #include "world/world_digest.h"
@@ -52,6 +54,7 @@ constexpr int kPlayers = 2;
 constexpr int kPlayedFrames = 30000 / demogame::kFrameMs;
 constexpr uint32_t kSeed = 0x5EED1234u;
 constexpr int kRandomMapSize = 64;
+constexpr int kRandomMapSet = 1;  // grass: the demo pieces are of the grass and the water sets
 // The digest report: s32 the reporting slot, u64 the digest. A setup-room code that nothing uses
 // while a game runs carries it; its sender rule (the slot's own machine) fits.
 constexpr uint16_t kDigestReportCode = 3034;
@@ -126,7 +129,7 @@ public:
     }
 
     // The launch: both players' seats, the game dice and the map generator seeded alike, then the
-    // start; true once play began here (the start handshake done).
+    // start; true once play began here (the start handshake done, the post-load set-up run).
     bool start(Start kind, uint32_t seed, std::chrono::seconds limit) {
         if (!pumpUntil([&] { return game_.session().sessionSlotCount() == kPlayers; }, limit)) return false;
         game_.session().markGameLaunched();
@@ -136,10 +139,12 @@ public:
         frontend::setMapRandomSeed(static_cast<uint16_t>(seed));
         net::resetStartHandshake();
         const bool started = kind == Start::TwoRivers ? frontend::startScenarioGame(datakit::kTwoRiversTitle)
-                                                      : frontend::startRandomMapGame(kRandomMapSize, 0, 0, 0, 0, false);
+                                                      : frontend::startRandomMapGame(kRandomMapSize, 0, kRandomMapSet, 0, 0, false);
         if (!started) return false;
+        const int32_t startsBefore = frontend::gameStartProgress().startsFinished;
         return pumpUntil([] { return net::startHandshake().started || net::startHandshake().abandoned; }, limit) &&
-               net::startHandshake().started;
+               net::startHandshake().started && frontend::gameStartProgress().startsFinished == startsBefore + 1 &&
+               ui::controlPanel() != nullptr;
     }
     void play() {
         for (int i = 0; i < kPlayedFrames; ++i) game_.frame();
@@ -220,8 +225,9 @@ std::string says(const std::string& file) {
 
 class StartProcesses : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (std::getenv(kPortVariable)) return;  // a guest uses its host's demo set
+    // Written by the first host half (a guest uses its host's demo set).
+    static void writeSharedDemoSet() {
+        if (shared) return;
         shared = new testsupport::TempFolder;
         written = datakit::writeDemoSet(*shared / "install");
     }
@@ -232,6 +238,7 @@ protected:
 
     // The host half: hosts, starts the guest, plays its side and agrees with the guest.
     void hostGame(Start kind, uint32_t seed) {
+        writeSharedDemoSet();
         ASSERT_TRUE(written);
         testsupport::TempFolder folder;
         PlayerProgram host(*shared / "install", folder / "host", 0);
@@ -257,10 +264,9 @@ protected:
         }
         const std::optional<int> status = guest.wait(120000);
         std::printf("host: digest %016" PRIx64 ", %d units and buildings\n", host.digest(), host.objects());
-        // The demo map's keeps and units came into the world (the guest has them too: the digests).
-        if (kind == Start::TwoRivers) {
-            EXPECT_GT(host.objects(), 0);
-        }
+        // The demo map's keeps and units, or the random map's towers and sites, came into the world
+        // (the guest has them too: the digests).
+        EXPECT_GT(host.objects(), 0);
         EXPECT_TRUE(agreed) << says(errors);
         ASSERT_TRUE(status.has_value()) << "the guest did not stop: " << says(errors);
         EXPECT_EQ(*status, 0) << says(errors);
@@ -288,5 +294,7 @@ TEST_F(StartProcesses, GuestHalf) {
 }
 
 TEST_F(StartProcesses, TheTwoPlayerDemoMapReachesPlayAndAgrees) { hostGame(Start::TwoRivers, kSeed); }
+
+TEST_F(StartProcesses, ARandomMapReachesPlayAndAgrees) { hostGame(Start::RandomMap, kSeed); }
 
 }  // namespace
