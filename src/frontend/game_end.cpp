@@ -3,15 +3,19 @@
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
+#include "core/system_info.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/lifecycle_hooks.h"
+#include "frontend/veteran_candidates.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "audio/sound_sets.h"
+#include "audio/video_player.h"
 #include "platform/clock.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "view/minimap.h"
 #include "world/movement_grid.h"
 #include "world/path_finder.h"
 #include "world/world_state.h"
@@ -32,13 +36,18 @@ void endGame(int outcome) {
     gfx::Display* display = core::appGlobals().display;
     if (display) display->fadeScreenOut(kScreenFadeSteps, false);
 
+    resetVeteranCandidates();
     setShortGame(elapsedPlayTime() < kShortGameMs);
     if (LifecycleHooks& hooks = lifecycleHooks(); hooks.collectVeterans) hooks.collectVeterans();
 
+    view::closeMinimap();
     ui::closeGameScreen();
     if (world::PathContext* paths = worldPathContext()) paths->sectors.freeSectorGraph();
     if (world::MovementGrid* grid = world::movementGrid()) grid->clearGridObjects();
-    if (display && display->screenWidth() >= 1024) display->changeDisplayMode(-1, -1, kMenuWidth, kMenuHeight, kDisplayBits);
+    if (display && display->screenWidth() >= 1024) {
+        display->changeDisplayMode(-1, -1, kMenuWidth, kMenuHeight, kDisplayBits);
+        audio::bindVideoToDisplay();
+    }
 
     ui::destroyControlPanel();
     campaign::freeTriggerRuntime();
@@ -51,6 +60,7 @@ void endGame(int outcome) {
     if (display) {
         display->invalidateScreen();
         display->holdPresents(false);
+        display->cacheBudget = core::memoryBudgets().frontEndGraphicsCache;
     }
     openVictoryScreen(outcome);
 }

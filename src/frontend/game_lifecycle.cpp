@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/app_globals.h"
+#include "core/system_info.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/lifecycle_hooks.h"
@@ -198,6 +199,8 @@ bool createWorld(int width, int height, uint8_t playMode) {
 
     gfx::createWorldSpriteSet();
     made.spriteSetMade = true;
+    if (gfx::Display* display = core::appGlobals().display; display && !editor)
+        display->cacheBudget = core::memoryBudgets().inGameGraphicsCache;
     if (!rules::loadGameData()) return failWorld();
     rules::loadHelpTexts(playerRace(localPlayer()));
 

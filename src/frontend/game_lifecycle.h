@@ -16,8 +16,6 @@ namespace world {
 class PathContext;
 }
 
-#include "frontend/scenario_header.h"
-
 namespace frontend {
 
 constexpr int kItemSetBytes = 128;
@@ -36,6 +34,8 @@ constexpr int kRandomMapProgressScreen = 291;
 constexpr int kLoadingPicture = 486;
 constexpr int kPanelStripSlot = 85;
 constexpr int kPanelStripHeight = 144;
+// The strip the game view draws along its bottom edge.
+constexpr int kViewStripHeight = 45;
 constexpr int kScreenFadeSteps = 6;
 
 // ---- the globals of the game in play
@@ -82,9 +82,6 @@ enum class StartStep : uint8_t { RetinueScreen, PlayAtOnce, WaitDialog };
 StartStep startStepFor(int gameMode, int points, int armyPoints, bool randomMap);
 // The active player sides of the setup records.
 int setupRoomPlayerCount();
-
-// The header of the game in play (the scenario's copy, or the random map's).
-ScenarioHeader& gameHeader();
 
 // The scenario's item-set table ("ITSH"); a new world fills it with 0xFF.
 std::array<uint8_t, kItemSetBytes>& itemSetTable();

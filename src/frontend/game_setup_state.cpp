@@ -50,6 +50,8 @@ bool isGameEnding() { return state().start.gameEnding != 0; }
 bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
 GameStartProgress& gameStartProgress() { return state().start; }
 
+uint8_t& eaxRandomMapFlag() { return state().eaxRandomMap; }
+
 uint8_t& launchRequested() {
     static uint8_t requested = 0;
     return requested;

@@ -38,6 +38,9 @@ struct GameStartValues {
     RetinueRow retinueRows[8];  // per player slot, as the start handshake delivered them
     RetinueRow localRetinue;    // this machine's choice
     GameStartProgress start;
+    // The setup room set the sound environment of a random map itself (with EAX on); the start
+    // of play then leaves it.
+    uint8_t eaxRandomMap = 0;
 };
 GameStartValues& gameStartValues();
 
@@ -60,6 +63,9 @@ void finishGameStart();
 bool isGameEnding();
 bool isSetupRoomOpen();
 GameStartProgress& gameStartProgress();
+
+// Whether the setup room already chose the game's sound environment.
+uint8_t& eaxRandomMapFlag();
 
 // The setup room's launch-requested flag, set by a launch command in a network game.
 uint8_t& launchRequested();

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "campaign/trigger_runtime.h"
 #include "audio/sound_engine.h"
+#include "audio/sound_sets.h"
+#include "audio/video_player.h"
+#include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "core/command_line.h"
@@ -21,22 +23,29 @@
 #include "frontend/random_map.h"
 #include "frontend/scenario_file.h"
 #include "frontend/start_placement.h"
+#include "frontend/veteran_candidates.h"
 #include "frontend/victory_setup.h"
 #include "gfx/display.h"
+#include "gfx/sprite_set.h"
 #include "net/command_recorder.h"
+#include "net/control_authority.h"
 #include "net/start_handshake.h"
 #include "rules/hero_record.h"
+#include "rules/quests.h"
 #include "rules/research.h"
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
+#include "rules/sprite_preload.h"
 #include "spells/spell_table.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "ui/interface_manager.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/terrain_types.h"
 #include "view/view_overlays.h"
 #include "view/view_services.h"
+#include "world/object_registry.h"
 #include "world/path_finder.h"
 #include "world/world_state.h"
 
@@ -47,8 +56,16 @@ namespace {
 constexpr const char* kRandomName = "Random";
 constexpr const char* kDialogArchive = "DialogData.xcr";
 constexpr int kDisplayBits = 16;
+// The retinue screen and the start waiting dialog show the pointer's arrow.
+constexpr int kArrowCursor = 1;
+// Of each equipment entry of a side's hero record the start of play clears the item index and
+// the byte after it.
+constexpr uint32_t kEquipmentKeptBits = 0xFF000000u;
+// The research bonus bytes a start clears of each type row; the last (resistance) stays.
+constexpr int kClearedBonusFields = 5;
 
 gfx::Display* display() { return core::appGlobals().display; }
+ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 
 void showLoadingPicture() {
     if (gfx::Display* d = display()) d->showLoadingPicture(kLoadingPicture);
@@ -74,6 +91,21 @@ void openLoadingGameScreen() {
     showLoadingPicture();
 }
 
+// Sprites may draw over the whole screen (a screen over the world) or inside the game view only.
+void spritesOverWholeScreen(bool whole) { gfx::mainSpriteSet().setSpriteClipToScreen(whole); }
+
+void closeRandomMapProgressScreen() {
+    if (ui::InterfaceManager* m = interface()) m->closeScreen(kRandomMapProgressScreen);
+}
+
+// The positions the command handlers keep between rounds of a game: the statistics' round-robin
+// index and where the next round of mine amounts continues.
+void resetCommandHandlerCounters() {
+    net::SessionGameState& game = net::controlState().game;
+    game.handshake.roundRobin = 0;
+    game.mineSync = net::MineSyncPositions{};
+}
+
 // A start that cannot go on: the held commands run, the loading and game screens close and the
 // world is freed.
 bool failStart() {
@@ -94,15 +126,22 @@ void finishLoading() {
 
 // What the start does once the world is loaded: open the retinue screen, start play, or wait
 // for the other players.
-void beginPlayOrWait(StartStep step, int points) {
+void beginPlayOrWait(StartStep step, int points, bool randomMap) {
     if (step == StartStep::WaitDialog) {
+        spritesOverWholeScreen(true);
+        if (randomMap) closeRandomMapProgressScreen();
         if (ui::gameScreenOpen()) ui::gameScreen().worldShown = 0;
         net::openStartWaitDialog();
         return;
     }
     if (step == StartStep::RetinueScreen) {
         LifecycleHooks& hooks = lifecycleHooks();
-        if (hooks.openRetinueScreen && hooks.openRetinueScreen(points)) return;
+        if (hooks.openRetinueScreen) {
+            if (randomMap) closeRandomMapProgressScreen();
+            spritesOverWholeScreen(true);
+            if (gfx::Display* d = display()) d->setCursorShape(kArrowCursor);
+            if (hooks.openRetinueScreen(points)) return;
+        }
     }
     startPlay();
 }
@@ -173,6 +212,7 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
     }
     startLoadRecording();
     randomMapFlag() = 1;
+    resetCommandHandlerCounters();
     openLoadingGameScreen();
 
     if (!createWorld(size, size, 1)) return failStart();
@@ -207,7 +247,7 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
 
     const GameOptions& room = setupRoomGameOptions();
     const int points = retinuePoints(room.armyPoints, room.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
-    beginPlayOrWait(startStepFor(gameMode(), points, room.armyPoints, true), points);
+    beginPlayOrWait(startStepFor(gameMode(), points, room.armyPoints, true), points, true);
     finishStart();
     return true;
 }
@@ -215,6 +255,7 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
 bool startScenarioGame(const char* name) {
     showLoadingPicture();
     randomGameFlag() = 0;
+    resetCommandHandlerCounters();
     startLoadRecording();
     openDialogArchive();
     randomMapFlag() = 0;
@@ -233,7 +274,7 @@ bool startScenarioGame(const char* name) {
     const GameOptions& options = gameOptions();
     const int points =
         retinuePoints(setupRoomGameOptions().armyPoints, options.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
-    beginPlayOrWait(startStepFor(gameMode(), points, setupRoomGameOptions().armyPoints, false), points);
+    beginPlayOrWait(startStepFor(gameMode(), points, setupRoomGameOptions().armyPoints, false), points, false);
     finishStart();
     return true;
 }
@@ -241,30 +282,53 @@ bool startScenarioGame(const char* name) {
 bool resetSideState() {
     rules::pickRaceUnitCodes();
     GameSetupValues& setup = gameSetupValues();
-    for (uint8_t& placed : setup.victoryUnitPlaced) placed = 0;
+    world::ObjectRegistry* registry = world::objectRegistry();
+    for (int side = 0; side < kSideCount; ++side) {
+        if (registry) {
+            registry->sideHero[side] = nullptr;
+            registry->sideHeroId[side] = -1;
+        }
+        rules::questRecord(side).active = 0;
+        setup.victoryUnitPlaced[side] = 0;
+    }
+    for (auto& rows : rules::researchState().typeBonuses)
+        for (auto& row : rows)
+            for (int field = 0; field < kClearedBonusFields; ++field) row[field] = 0;
     return true;
 }
 
 bool startPlay() {
     gfx::Display* d = display();
+    audio::unloadScreenSounds();
     showLoadingPicture();
     if (d) d->fadeScreenOut(kScreenFadeSteps, false);
 
-    for (int side = 0; side < kPlayerSideCount; ++side) sideGameState(side).out = 0;
+    for (int side = 0; side < kPlayerSideCount; ++side) {
+        sideGameState(side).out = 0;
+        for (rules::ItemSlot& slot : rules::sideHeroRecord(side).equipment) slot.values[0] &= kEquipmentKeptBits;
+    }
     if (randomMapFlag()) finishRandomMap();
+    const int width = d ? d->screenWidth() : 800;
     view::GameView* view = view::gameView();
-    if (!isPlayMode() && view) view->overlays().resourceCounters().setResourceCounterLayout(0);
+    if (view) {
+        if (isPlayMode())
+            view->setViewBottomStrip(kPanelStripSlot, width, kViewStripHeight);
+        else
+            view->overlays().resourceCounters().setResourceCounterLayout(0);
+    }
 
     ui::setWorldViewActive(1);
     ui::setGameInputEnabled(true);
     playStartClock() = core::gameTime();
     elapsedPlayTime() = 0;
 
-    const int width = d ? d->screenWidth() : 800;
     if (d && (width == 1024 || width == 1280 || width == 1600)) {
         const int height = width == 1024 ? 768 : width == 1280 ? 1024 : 1200;
         d->changeDisplayMode(-1, -1, width, height, kDisplayBits);
+        audio::bindVideoToDisplay();
     }
+    spritesOverWholeScreen(false);
+    if (d) d->holdPresents(true);
     showLoadingPicture();
     if (d) d->setPresentArea(0, view::gameViewLayout(width, false).view.height, width, kPanelStripHeight);
 
@@ -297,11 +361,17 @@ bool startPlay() {
     LifecycleHooks& hooks = lifecycleHooks();
     if (hooks.placeRetinue) hooks.placeRetinue(gameMode() == kMultiplayer);
     showLoadingPicture();
-    if (view) view->requestRedraw();
+    rules::preloadGameSprites();
+    showLoadingPicture();
+    if (view) {
+        view->requestRedraw();
+        if (d) view->renderFrame(-1, -1, -1, -1);
+    }
+    showLoadingPicture();
     campaign::createTriggerRuntime();
 
     const int16_t environment = climateOfMap();
-    if (audio::SoundEngine* sound = core::appGlobals().sound; sound && core::preferences().eaxOn)
+    if (audio::SoundEngine* sound = core::appGlobals().sound; sound && core::preferences().eaxOn && !eaxRandomMapFlag())
         sound->setEaxEnvironment(environment);
 
     setUpVictoryCondition();

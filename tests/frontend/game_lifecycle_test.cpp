@@ -14,11 +14,16 @@
 #include "frontend/game_setup.h"
 #include "frontend/loading_screen.h"
 #include "frontend/scenario_file.h"
+#include "frontend/veteran_candidates.h"
+#include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/command_recorder.h"
 #include "net/control_authority.h"
 #include "net/start_handshake.h"
 #include "platform/clock.h"
+#include "rules/quests.h"
+#include "rules/research.h"
+#include "rules/side_hero_record.h"
 #include "support/game_start_harness.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
@@ -240,6 +245,80 @@ TEST_F(GameLifecycleGame, TheRandomMapStartDescribesTheGeneratedMap) {
         EXPECT_EQ(view::gameView()->mapWidth(), c.size);
         EXPECT_NE(ui::controlPanel(), nullptr) << "without retinue points play starts at once";
         frontend::endGame(1);
+        expectNoWorld("the end");
+    }
+}
+
+// What a start leaves of the last game, and what play runs on: every start resets the sides'
+// records and the command handlers' positions; play holds the presents (the view presents its own
+// frames), keeps sprites inside the view, draws the view's bottom strip and uses the game's
+// graphics cache; the end empties the veteran candidates and gives the menus theirs back.
+TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
+    testsupport::GameStartHarness harness;
+    ASSERT_TRUE(harness.ready()) << harness.error();
+    gfx::Display& display = harness.display();
+    constexpr int kUnusedSide = 5;  // no seat in a three-seat battle
+    for (const bool random : {true, false}) {
+        SCOPED_TRACE(random ? "random map" : "scenario");
+        harness.fillRecords(testsupport::GameStartHarness::battleOf(3));
+        for (int side = 0; side < frontend::kSideCount; ++side) {
+            rules::questRecord(side).active = 1;
+            frontend::gameSetupValues().victoryUnitPlaced[side] = 1;
+            for (rules::ItemSlot& slot : rules::sideHeroRecord(side).equipment) slot.values[0] = 0xAB123456u;
+        }
+        for (auto& rows : rules::researchState().typeBonuses)
+            for (auto& row : rows)
+                for (uint8_t& value : row) value = 7;
+        net::SessionGameState& counters = net::controlState().game;
+        counters.handshake.roundRobin = 9;
+        counters.mineSync = {3, 4};
+        frontend::veteranCandidates().count = 5;
+        display.cacheBudget = 1;
+
+        ASSERT_TRUE(random ? frontend::startRandomMapGame(64, 0, 1, 0, 0, false) : frontend::startScenarioGame("Six Crowns"));
+        for (int side = 0; side < frontend::kSideCount; ++side) {
+            EXPECT_EQ(rules::questRecord(side).active, 0) << side;
+            EXPECT_EQ(frontend::gameSetupValues().victoryUnitPlaced[side], 0) << side;
+        }
+        const rules::ItemSlot& unused = rules::sideHeroRecord(kUnusedSide).equipment[3];
+        EXPECT_EQ(unused.values[0], 0xAB000000u) << "item index and the byte after it cleared";
+        const auto& bonus = rules::researchState().typeBonuses[2][17];
+        EXPECT_EQ((std::vector<int>(bonus, bonus + 6)), (std::vector<int>{0, 0, 0, 0, 0, 7})) << "resistance stays";
+        EXPECT_EQ(counters.handshake.roundRobin, 0);
+        EXPECT_EQ(counters.mineSync.players, 0);
+        EXPECT_EQ(counters.mineSync.neutral, 0);
+
+        ASSERT_NE(view::gameView(), nullptr);
+        EXPECT_EQ(view::gameView()->bottomStripGraphic(), frontend::kPanelStripSlot);
+        EXPECT_EQ(view::gameView()->bottomStripHeight(), frontend::kViewStripHeight);
+        EXPECT_FALSE(gfx::mainSpriteSet().clipToScreen());
+        EXPECT_TRUE(display.presentsHeld());
+        EXPECT_EQ(display.cacheBudget.load(), 9000000);
+        EXPECT_EQ(display.presentArea().y, 456);
+        EXPECT_EQ(display.presentArea().height, frontend::kPanelStripHeight);
+
+        // A side's hero is forgotten by the next reset.
+        world::ObjectRegistry* registry = world::objectRegistry();
+        ASSERT_NE(registry, nullptr);
+        harness.run(2000);  // the units the start asked for are made
+        world::GameObject* unit = nullptr;
+        for (int side = 0; side < frontend::kSideCount && !unit; ++side)
+            for (unit = registry->sideList(side); unit && unit->kind != world::kUnit;) unit = unit->sideNext;
+        if (unit) {
+            registry->sideHero[unit->side] = static_cast<world::Unit*>(unit);
+            registry->sideHeroId[unit->side] = unit->id;
+        }
+        EXPECT_TRUE(random || unit) << "the scenario's sides have units";
+        frontend::resetSideState();
+        for (int side = 0; side < frontend::kSideCount; ++side) {
+            EXPECT_EQ(registry->sideHero[side], nullptr) << side;
+            EXPECT_EQ(registry->sideHeroId[side], -1) << side;
+        }
+
+        frontend::endGame(0);
+        EXPECT_EQ(frontend::veteranCandidates().count, 0);
+        EXPECT_FALSE(display.presentsHeld());
+        EXPECT_EQ(display.cacheBudget.load(), 18000000);
         expectNoWorld("the end");
     }
 }

@@ -57,7 +57,6 @@ namespace {
 constexpr int kNeutral = 6;
 constexpr int kSideCount = 6;
 constexpr int32_t kSpriteBudget = 64 << 20;
-constexpr int kEditorScreenWidth = 800;
 
 // ---- the world the maps are built in
 
@@ -349,6 +348,11 @@ DemoEditorWorld::~DemoEditorWorld() { close(); }
 
 bool DemoEditorWorld::open(int width, int height, std::string& error) {
     close();
+    // A new world replaces the game's world records; the slots would then point at freed ones.
+    if (frontend::worldRecordsExist()) {
+        error = "a game's world is in use";
+        return false;
+    }
     open_ = true;
     slots_ = std::make_unique<ProgramSlots>();
     archives_ = std::make_unique<core::ArchiveManager>();
@@ -379,15 +383,8 @@ bool DemoEditorWorld::open(int width, int height, std::string& error) {
         frontend::playerRace(side) = static_cast<int16_t>(side % 2);
         frontend::playerActive(side) = 1;
     }
-    gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, kSpriteBudget);
-    if (!rules::loadItems() || !rules::loadGameData()) {
-        error = "the game data did not load";
-        return false;
-    }
-
-    view::GameView* view = view::createGameView(kEditorScreenWidth, true, width, height);
-    if (!view) {
-        error = "the game view could not be made for " + std::to_string(width) + " x " + std::to_string(height) + " tiles";
+    if (!rules::loadItems()) {
+        error = "the item table did not load";
         return false;
     }
     session_ = std::make_unique<net::NetSession>();
@@ -400,21 +397,16 @@ bool DemoEditorWorld::open(int width, int height, std::string& error) {
     net::clearCommandHandlers();
     net::registerWorldCommandHandlers();
 
-    world::WorldState* world = world::createWorldState();
-    if (!world || !world->objectPool()) {
-        error = "the world could not be made";
+    // The editor's world as the editor makes it: its view, world effects, sprite set, game data,
+    // figure map, world and path tables.
+    if (!frontend::createWorld(width, height, 0)) {
+        error = "the world could not be made for " + std::to_string(width) + " x " + std::to_string(height) +
+                " tiles (terrain packs, game data or movement grid)";
         return false;
     }
-    world->startNewGame();
-    if (!world->grid().createMovementGrid(view, view->mapWidth(), view->mapHeight())) {
-        error = "the movement grid could not be made";
-        return false;
-    }
-    paths_ = std::make_unique<world::PathContext>(world->grid());
-    world::setUnitPathContext(paths_.get());
-    paths_->rebuildPathGrid();
-    figures_.initFigureMap(view->mapHeight());
-    world::setFigureMap(&figures_);
+    gfx::mainSpriteSet().setMemoryBudget(kSpriteBudget);
+    figures_ = world::figureMap();
+    if (world::PathContext* paths = frontend::worldPathContext()) paths->rebuildPathGrid();
     core::setGameClock(0);
     return true;
 }
@@ -448,9 +440,9 @@ bool DemoEditorWorld::placeChunks(const std::vector<uint8_t>& chunks, std::strin
         error = "the map's chunks could not be placed";
         return false;
     }
-    if (paths_) {
-        paths_->sectors.freeSectorGraph();
-        paths_->invalidatePathGrid();
+    if (world::PathContext* paths = frontend::worldPathContext()) {
+        paths->sectors.freeSectorGraph();
+        paths->invalidatePathGrid();
     }
     createRequestedObjects();
     return true;
@@ -464,18 +456,13 @@ void DemoEditorWorld::createRequestedObjects() {
 void DemoEditorWorld::close() {
     if (!open_) return;
     open_ = false;
-    figures_.releaseAllFigures();
-    if (world::figureMap() == &figures_) world::setFigureMap(nullptr);
-    if (world::unitPathContext() == paths_.get()) world::setUnitPathContext(nullptr);
-    if (paths_) paths_->sectors.freeSectorGraph();
-    paths_.reset();
-    world::freeWorldState();
+    frontend::freeWorld();
+    figures_ = nullptr;
     net::clearCommandHandlers();
     net::currentExecutor() = nullptr;
     if (net::activeSession() == session_.get()) net::setActiveSession(previousActiveSession_);
     if (core::appGlobals().session == session_.get()) core::appGlobals().session = previousSession_;
     session_.reset();
-    view::freeGameView();
     clearGameData();
     frontend::resetGameSetup();
     frontend::gameMode() = frontend::kSinglePlayer;

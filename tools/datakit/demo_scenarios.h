@@ -17,9 +17,6 @@
 namespace net {
 class NetSession;
 }
-namespace world {
-class PathContext;
-}
 
 namespace datakit {
 
@@ -43,9 +40,11 @@ struct DemoStart {
 const std::vector<DemoStart>& sixCrownsStarts();
 
 // The editor's world over the demo set in the working folder: its terrain, side, feature and
-// effect archives, the game data with side s playing race s % 2, a local session of one player,
-// the world, the game view at the map's size, the path tables and the figure map. Every
-// process-wide slot it fills it empties on close, so that one process can build map after map.
+// effect archives, the item table, side s playing race s % 2, a local session of one player, and
+// the world records as the editor makes them (`createWorld` in editor mode: the game view at the
+// map's size, the game data, the world, the path tables and the figure map). Every process-wide
+// slot it fills it empties on close, so that one process can build map after map; it refuses to
+// open while a game's world exists.
 class DemoEditorWorld {
 public:
     DemoEditorWorld();
@@ -62,7 +61,7 @@ public:
     void createRequestedObjects();
     void close();
 
-    world::FigureMap& figures() { return figures_; }
+    world::FigureMap& figures() { return *figures_; }
 
 private:
     std::unique_ptr<core::ArchiveManager> archives_;
@@ -75,8 +74,7 @@ private:
     // tables, view, control and set-up state, game clock), put back on closing.
     struct ProgramSlots;
     std::unique_ptr<ProgramSlots> slots_;
-    std::unique_ptr<world::PathContext> paths_;
-    world::FigureMap figures_;
+    world::FigureMap* figures_ = nullptr;
     bool open_ = false;
 };
 

@@ -111,6 +111,8 @@ ArchiveEntrySource panelBitmap(int width) {
     const std::vector<Box> regions = panelRegions(width);
     for (size_t r = 0; r < regions.size(); ++r)
         canvas.fill(regions[r].x, regions[r].y - top, regions[r].w, regions[r].h, kPanelRegionColours[r]);
+    // Above the panel's rim the map shows through the view's bottom strip.
+    canvas.fill(0, 0, width, kPanelBitmapTopAboveBase - kPanelRimAboveBase, kKey);
     return canvas.entry8(panelBitmapName(width));
 }
 

@@ -40,10 +40,12 @@ constexpr int32_t kProgressFrameGraphic = 191;       // the progress frame
 
 // The panel bitmap of a display width: as wide as the display, its top row 45 rows above the
 // panel's vertical base (display height - 144), so screen point (x, y) shows bitmap pixel
-// (x, y - base + 45).
+// (x, y - base + 45). The game view draws its top 45 rows as its bottom strip: above the panel's
+// rim (6 rows above the base) they are colour key.
 constexpr std::array<int, 4> kPanelWidths{800, 1024, 1280, 1600};
 constexpr int kPanelBitmapHeight = 45 + 144;
 constexpr int kPanelBitmapTopAboveBase = 45;
+constexpr int kPanelRimAboveBase = 6;
 // The colour (0xRRGGBB) of the panel bitmaps outside the regions, and of region 0-5 (card,
 // minimap, hero, information, hover box, focus box).
 constexpr uint32_t kPanelBaseColour = 0x3A2614;

@@ -86,11 +86,10 @@ bool openPackArchives(core::ArchiveManager& archives, const char* folder, std::s
 MapGame::MapGame() = default;
 MapGame::~MapGame() { close(); }
 
-bool MapGame::open(core::ArchiveManager& archives, view::GameView& view, std::string& error) {
+bool MapGame::open(core::ArchiveManager& archives, int width, int height, bool fog, std::string& error) {
     close();
     open_ = true;
-    view_ = &view;
-    return setUpGameData(archives, error) && setUpWorld(error);
+    return setUpGameData(archives, error) && setUpWorld(width, height, fog, error);
 }
 
 bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) {
@@ -114,19 +113,14 @@ bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) 
         frontend::playerActive(side) = 1;
     }
 
-    gfx::createMainSpriteSet(gfx::kWorldSpriteSlots, kSpriteBudget);
     if (!rules::loadItems()) {
         error = "the item table did not load";
-        return false;
-    }
-    if (!rules::loadGameData()) {
-        error = "the game data did not load";
         return false;
     }
     return true;
 }
 
-bool MapGame::setUpWorld(std::string& error) {
+bool MapGame::setUpWorld(int width, int height, bool fog, std::string& error) {
     // The session of a local game: one player, this machine the host; every command runs here.
     session_ = std::make_unique<net::NetSession>();
     session_->initNetSession(nullptr, true);
@@ -139,22 +133,18 @@ bool MapGame::setUpWorld(std::string& error) {
     net::clearCommandHandlers();
     net::registerWorldCommandHandlers();
 
-    world::WorldState* world = world::createWorldState();
-    if (!world || !world->objectPool()) {
-        error = "the world could not be made";
+    frontend::GameOptions& options = frontend::gameOptions();
+    options.fogOfWar = fog ? 1 : 0;
+    options.hiddenMap = fog ? 1 : 0;
+    if (!frontend::createWorld(width, height, 1)) {
+        error = "the world could not be made (terrain packs, game data or movement grid)";
         return false;
     }
-    world->startNewGame();
-    if (!world->grid().createMovementGrid(view_, view_->mapWidth(), view_->mapHeight())) {
-        error = "the movement grid could not be made";
-        return false;
-    }
+    // The viewer's own frame budget for the sprites, whatever the machine's memory.
+    gfx::mainSpriteSet().setMemoryBudget(kSpriteBudget);
+    figures_ = world::figureMap();
     // The path tables units plan with, over the ground the view holds now.
-    paths_ = std::make_unique<world::PathContext>(world->grid());
-    world::setUnitPathContext(paths_.get());
-    paths_->rebuildPathGrid();
-    figures_.initFigureMap(view_->mapHeight());
-    world::setFigureMap(&figures_);
+    if (world::PathContext* paths = frontend::worldPathContext()) paths->rebuildPathGrid();
     core::setGameClock(0);
     frontend::worldRunning() = 1;
     return true;
@@ -186,9 +176,9 @@ bool MapGame::loadMap(const char* path, std::string& error) {
             return false;
         }
         // The ground is known now: the grid and the path tables take it from the new blocks.
-        if (chunk.tag == kMapTag) {
-            paths_->sectors.freeSectorGraph();
-            paths_->invalidatePathGrid();
+        if (world::PathContext* paths = frontend::worldPathContext(); paths && chunk.tag == kMapTag) {
+            paths->sectors.freeSectorGraph();
+            paths->invalidatePathGrid();
         }
         if (chunk.tag == kEndTag) break;
     }
@@ -200,12 +190,8 @@ bool MapGame::loadMap(const char* path, std::string& error) {
 void MapGame::close() {
     if (!open_) return;
     open_ = false;
-    figures_.releaseAllFigures();
-    if (world::figureMap() == &figures_) world::setFigureMap(nullptr);
-    if (world::unitPathContext() == paths_.get()) world::setUnitPathContext(nullptr);
-    if (paths_) paths_->sectors.freeSectorGraph();
-    paths_.reset();
-    world::freeWorldState();
+    frontend::freeWorld();
+    figures_ = nullptr;
     net::clearCommandHandlers();
     net::currentExecutor() = nullptr;
     if (net::activeSession() == session_.get()) net::setActiveSession(nullptr);
@@ -214,7 +200,6 @@ void MapGame::close() {
     clearGameData();
     frontend::worldRunning() = 0;
     core::resetGameClock();
-    view_ = nullptr;
 }
 
 }  // namespace mapview

@@ -2,27 +2,25 @@
 // The single-player local game the map viewer loads a map into: this machine hosts a one-player
 // session and plays side 0, side 1 is a computer player, and side 6 is the neutral side. Before
 // the map's chunks are read it sets up what a game needs: the sides', features' and effects'
-// archives, the world's sprite set, the game data, the session with the world's command
-// handlers, the world (object pool, registry, movement grid), the path tables and the figure map. Loading reads a
-// file of framed chunks head by head and hands each body to the map chunk reader until "ENDX";
-// the creation commands the chunks sent run locally, and the world then creates what waits.
+// archives, the item table, the session with the world's command handlers, and the game's world
+// as every game makes it (`createWorld`: the game view, the fog map as the game options say, the
+// world effects, the sprite set, the game data, the figure map, the world and the path tables).
+// Loading reads a file of framed chunks head by head and hands each body to the map chunk reader
+// until "ENDX"; the creation commands the chunks sent run locally, and the world then creates what
+// waits.
 //
-// Every process-wide slot it fills (the current world, the figure map, the program's and the
-// active session, the command handlers, the game set-up and rule tables, the sprite set) it
-// empties again on close, so that a test process can load a map after another.
+// Every process-wide slot it fills (the world records, the program's and the active session,
+// the command handlers, the game set-up and rule tables) it empties again on close, so that a
+// test process can load a map after another.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/archive_manager.h"
-#include "view/game_view.h"
 #include "world/figures/figure_map.h"
 
 namespace net {
 class NetSession;
-}
-namespace world {
-class PathContext;
 }
 
 namespace mapview {
@@ -42,9 +40,10 @@ public:
     MapGame(const MapGame&) = delete;
     MapGame& operator=(const MapGame&) = delete;
 
-    // Sets up the game on the view's map size, opening the archives it needs into `archives`;
-    // false with a reason in `error` (what was set up stays until close).
-    bool open(core::ArchiveManager& archives, view::GameView& view, std::string& error);
+    // Sets up the game on a map of width x height tiles, with the fog of war and the hidden map
+    // or without both, opening the archives it needs into `archives` (the terrain packs must be
+    // open); false with a reason in `error` (what was set up stays until close).
+    bool open(core::ArchiveManager& archives, int width, int height, bool fog, std::string& error);
     // Reads the chunk file (a game path) into the world and the view, then creates the objects
     // it asked for; false with a reason when the file is missing, a chunk cannot be read or the
     // file ends before "ENDX".
@@ -52,16 +51,15 @@ public:
     void close();
 
     bool isOpen() const { return open_; }
-    world::FigureMap& figures() { return figures_; }
+    // The world's figure map (the game's, also while the viewer does not draw it).
+    world::FigureMap& figures() { return *figures_; }
 
 private:
     bool setUpGameData(core::ArchiveManager& archives, std::string& error);
-    bool setUpWorld(std::string& error);
+    bool setUpWorld(int width, int height, bool fog, std::string& error);
 
-    view::GameView* view_ = nullptr;
     std::unique_ptr<net::NetSession> session_;
-    std::unique_ptr<world::PathContext> paths_;
-    world::FigureMap figures_;
+    world::FigureMap* figures_ = nullptr;
     bool open_ = false;
 };
 

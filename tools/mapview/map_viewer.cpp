@@ -268,13 +268,8 @@ void MapViewer::showOverlays() {
 
 bool MapViewer::setUpView(std::string& error) {
     const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
-    // The game's view for an 800 x 600 screen: the map above where a game's control panel would be.
-    view_ = view::createGameView(screenWidth_, false, layout.widthTiles, layout.heightTiles);
-    if (!view_) {
-        error = "the game view could not load the terrain types (Assets/Terrain)";
-        return false;
-    }
-    if (fog_ && !setUpFog(error)) return false;
+    // The game's world with the game's view for the display: the map above where a game's control
+    // panel would be; the fog of war and the hidden map only when asked for.
     if (!setUpGame(error)) return false;
     view_->setViewTarget(layout.startLeft, layout.startTop);
     view_->updateView();
@@ -284,7 +279,14 @@ bool MapViewer::setUpView(std::string& error) {
 }
 
 bool MapViewer::setUpGame(std::string& error) {
-    if (!game_.open(*archives_, *view_, error) || !game_.loadMap(datakit::kDemoMapFile, error)) return false;
+    const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
+    if (!game_.open(*archives_, layout.widthTiles, layout.heightTiles, fog_, error)) return false;
+    view_ = view::gameView();
+    if (!view_) {
+        error = "the game view could not load the terrain types (Assets/Terrain)";
+        return false;
+    }
+    if (!game_.loadMap(datakit::kDemoMapFile, error)) return false;
     if (!view_->isWorldLoaded()) {
         error = "the demo map did not mark the world loaded";
         return false;
@@ -292,17 +294,6 @@ bool MapViewer::setUpGame(std::string& error) {
     // Without the figure map the frames draw the ground alone.
     if (!showFigures_) world::setFigureMap(nullptr);
     if (!overlays_ && !gameMode_) view::setRenderHooks(&noOverlayHooks);
-    return true;
-}
-
-bool MapViewer::setUpFog(std::string& error) {
-    frontend::GameOptions& options = frontend::gameOptions();
-    options.fogOfWar = 1;
-    options.hiddenMap = 1;
-    if (!view::createFogMap(1, 1)) {
-        error = "the fog map could not be made";
-        return false;
-    }
     return true;
 }
 
@@ -333,9 +324,9 @@ void MapViewer::sightPass() {
 }
 
 bool MapViewer::setUpEffects(const MapViewerOptions& options, std::string& error) {
-    view::WorldEffects* effects = view::createWorldEffects();
+    view::WorldEffects* effects = view::worldEffects();
     if (!effects) {
-        error = "the world effects could not be made";
+        error = "the world has no world effects";
         return false;
     }
     if (options.storm) effects->weather().startHeavyStorm();
@@ -354,13 +345,10 @@ void MapViewer::close() {
         interface_.reset();
     }
     gameMode_ = false;
-    view::freeWorldEffects();
     if (&view::renderHooks() == &noOverlayHooks) view::setRenderHooks(nullptr);
+    // The game's world records go with the game.
     game_.close();
-    if (view_) {
-        view::freeGameView();
-        view_ = nullptr;
-    }
+    view_ = nullptr;
     if (ownFonts_) {
         gfx::destroyFontSystem(globals.fonts);
         globals.fonts = nullptr;

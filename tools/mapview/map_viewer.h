@@ -105,8 +105,7 @@ private:
     bool setUpView(std::string& error);
     // The single-player game the demo map's chunks are read into.
     bool setUpGame(std::string& error);
-    // With the fog on: the fog map (before the map is read), and the viewer's walk (after).
-    bool setUpFog(std::string& error);
+    // With the fog on: the viewer's walk (after the map is read).
     void walkViewer();
     // The world effects over the view, with the storm, night and rings asked for.
     bool setUpEffects(const MapViewerOptions& options, std::string& error);
