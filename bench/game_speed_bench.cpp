@@ -1,16 +1,24 @@
 // How fast a whole game runs on one core: the six-side demo map ("Six Crowns") started as a
 // single-player game through the game lifecycle in the tests' headless program (its interface
-// ticks drive the game screen, the figures and the view), and 200 units a side (footmen
-// and archers) brought in by creation commands in three fights of two armies each. Every half
-// second each idle unit looks for the nearest enemy and attacks it, as a player's orders would
-// send it. The figure is game time per wall time: game_ms_per_wall_ms (the goal is 200 or more:
-// a game second in 5 ms). The reference in the same run is the same game with the armies in
-// place but nobody ordered to fight (idle_game_ms_per_wall_ms); ratio = the fight's wall time per
-// game ms / the idle game's.
+// ticks drive the game screen, the figures and the view), and armies of footmen and archers
+// brought in by creation commands in three fights of two armies each. The unit pool holds 1000
+// units, the map's own included, so each side gets up to 200: as many as the pool leaves room for
+// in six equal armies. Every half second each idle unit looks for the best enemy within 25 tiles
+// (farther ones score nothing) and attacks it, as a player's orders would send it.
+//
+// The figure is game time per wall time of the game itself: game_ms_per_wall_ms (the goal is 200
+// or more: a game second in 5 ms); game_ms_per_cpu_ms is the same per processor time, the figure
+// to compare when the machine is busy. The orders' search stands in for the players and is timed
+// apart (order_wall_ms). The reference in the same run is the same game with the armies in place
+// but nobody ordered to fight (idle_game_ms_per_wall_ms); ratio = the fight's wall time per game
+// ms / the idle game's. units_per_side is the size of each army asked for, units_arrived how many
+// of them came in, units_died how many units died in the fight.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +30,7 @@
 #include "net/creation_commands.h"
 #include "rules/type_code.h"
 #include "support/game_start_harness.h"
+#include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/target_search.h"
 #include "world/unit.h"
@@ -31,7 +40,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kUnitsPerSide = 200;
+// Seconds spent: on the wall clock, and of the processor's time for this process (the game runs
+// on this one thread; the figure that holds when the machine is busy with other work).
+struct Spent {
+    double wall = 0, cpu = 0;
+};
+
+template <typename Work>
+void timed(Spent& spent, Work work) {
+    const auto wallStart = Clock::now();
+    const std::clock_t cpuStart = std::clock();
+    work();
+    spent.cpu += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    spent.wall += std::chrono::duration<double>(Clock::now() - wallStart).count();
+}
+
+constexpr int kMostUnitsPerSide = 200;
+constexpr int kArmies = 6;
+constexpr int kSearchReach = 25;  // tiles; a target farther away scores nothing
 constexpr int kArmyColumns = 20;
 constexpr int kGap = 4;              // tiles between two armies' front rows
 constexpr int kOrderEveryTicks = 10;  // 500 ms
@@ -54,21 +80,26 @@ public:
         if (!started_) return;
         harness_.run(1000);
         mapUnits_ = units();
+        const world::ObjectPool* pool = world::objectPool();
+        unitsPerSide_ = pool ? std::min(kMostUnitsPerSide, (pool->units.capacity() - mapUnits_) / kArmies) : 0;
         bringArmies();
         // The creations wait for the sides' next ticks.
         harness_.run(2000);
+        arrived_ = units() - mapUnits_;
     }
     // Whether the game started and armies came in (how many did is reported).
     bool ready() const { return started_ && units() > mapUnits_; }
+    int unitsPerSide() const { return unitsPerSide_; }
+    int arrived() const { return arrived_; }
 
-    // One interface tick (50 ms); with `fight`, every half second each idle unit attacks the
-    // nearest enemy.
-    void tick(bool fight) {
+    // One interface tick (50 ms); with `fight`, every half second each idle unit first attacks
+    // the best enemy near it. The time of the orders and of the game are added up apart.
+    void tick(bool fight, Spent& orders, Spent& game) {
         if (fight && ++sinceOrders_ >= kOrderEveryTicks) {
             sinceOrders_ = 0;
-            orderIdleUnits();
+            timed(orders, [this] { orderIdleUnits(); });
         }
-        harness_.run(testsupport::kHarnessTickMs);
+        timed(game, [this] { harness_.run(testsupport::kHarnessTickMs); });
     }
     int units() const {
         int n = 0;
@@ -84,9 +115,9 @@ private:
         for (const Field& field : kFields) {
             for (int army = 0; army < 2; ++army) {
                 const int side = field.firstSide + army;
-                const int rows = kUnitsPerSide / kArmyColumns;
+                const int rows = (unitsPerSide_ + kArmyColumns - 1) / kArmyColumns;
                 const int top = field.top + army * (rows + kGap);
-                for (int i = 0; i < kUnitsPerSide; ++i) {
+                for (int i = 0; i < unitsPerSide_; ++i) {
                     const int row = i / kArmyColumns, column = i % kArmyColumns;
                     // Footmen in the rows facing the enemy, archers behind them.
                     const bool front = army == 0 ? row >= rows / 2 : row < rows / 2;
@@ -103,7 +134,6 @@ private:
     }
     void orderIdleUnits() {
         world::ObjectRegistry* registry = world::objectRegistry();
-        const frontend::ScenarioHeader& map = frontend::gameHeader();
         if (!registry) return;
         std::vector<world::Unit*> idle;
         for (int side = 0; side < frontend::kPlayerSideCount; ++side)
@@ -112,26 +142,31 @@ private:
                     auto* u = static_cast<world::Unit*>(o);
                     if (!u->isDead() && u->orders.empty()) idle.push_back(u);
                 }
-        for (world::Unit* u : idle) world::acquireTarget(*u, 0, map.width - 1, 0, map.height - 1, false, false);
+        for (world::Unit* u : idle)
+            world::acquireTarget(*u, u->tileX() - kSearchReach, u->tileX() + kSearchReach, u->tileY() - kSearchReach,
+                                 u->tileY() + kSearchReach, false, false);
     }
 
     testsupport::GameStartHarness harness_;
     bool started_ = false;
     int mapUnits_ = 0;
+    int unitsPerSide_ = 0;
+    int arrived_ = 0;
     int sinceOrders_ = 0;
 };
 
-// Wall seconds for a number of game seconds of the game.
-double runFor(SixCrownsFight& game, int gameSeconds, bool fight) {
-    const auto start = Clock::now();
-    for (int i = 0; i < gameSeconds * kTicksPerGameSecond; ++i) game.tick(fight);
-    return std::chrono::duration<double>(Clock::now() - start).count();
+// Runs a number of game seconds of the game; adds the time of the orders and the game.
+void runFor(SixCrownsFight& game, int gameSeconds, bool fight, Spent& orders, Spent& spent) {
+    for (int i = 0; i < gameSeconds * kTicksPerGameSecond; ++i) game.tick(fight, orders, spent);
 }
 
+// Game ms per ms spent (0 when nothing was spent).
+double perMs(double gameMs, double seconds) { return seconds > 0 ? gameMs / (seconds * 1000.0) : 0; }
+
 void BM_SixCrownsFight(benchmark::State& state) {
-    double fightSeconds = 0, idleSeconds = 0;
+    Spent fightSpent, idleSpent, orderSpent, unusedOrders;
     int64_t gameSeconds = 0;
-    int before = 0, after = 0;
+    int before = 0, after = 0, perSide = 0, arrived = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto idle = std::make_unique<SixCrownsFight>();
@@ -141,13 +176,15 @@ void BM_SixCrownsFight(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
-        idleSeconds += runFor(*idle, static_cast<int>(state.range(0)), false);
+        runFor(*idle, static_cast<int>(state.range(0)), false, unusedOrders, idleSpent);
         state.PauseTiming();
         idle.reset();
         auto fight = std::make_unique<SixCrownsFight>();
         before = fight->units();
+        perSide = fight->unitsPerSide();
+        arrived = fight->arrived();
         state.ResumeTiming();
-        fightSeconds += runFor(*fight, static_cast<int>(state.range(0)), true);
+        runFor(*fight, static_cast<int>(state.range(0)), true, orderSpent, fightSpent);
         state.PauseTiming();
         after = fight->units();
         fight.reset();
@@ -155,11 +192,15 @@ void BM_SixCrownsFight(benchmark::State& state) {
         gameSeconds += state.range(0);
     }
     const double gameMs = static_cast<double>(gameSeconds) * 1000.0;
-    state.counters["game_ms_per_wall_ms"] = fightSeconds > 0 ? gameMs / (fightSeconds * 1000.0) : 0;
-    state.counters["idle_game_ms_per_wall_ms"] = idleSeconds > 0 ? gameMs / (idleSeconds * 1000.0) : 0;
-    state.counters["ratio"] = idleSeconds > 0 ? fightSeconds / idleSeconds : 0;
-    state.counters["units_before"] = before;
-    state.counters["units_after"] = after;
+    state.counters["game_ms_per_wall_ms"] = perMs(gameMs, fightSpent.wall);
+    state.counters["idle_game_ms_per_wall_ms"] = perMs(gameMs, idleSpent.wall);
+    state.counters["ratio"] = idleSpent.wall > 0 ? fightSpent.wall / idleSpent.wall : 0;
+    state.counters["game_ms_per_cpu_ms"] = perMs(gameMs, fightSpent.cpu);
+    state.counters["idle_game_ms_per_cpu_ms"] = perMs(gameMs, idleSpent.cpu);
+    state.counters["order_wall_ms"] = orderSpent.wall * 1000.0;
+    state.counters["units_per_side"] = perSide;
+    state.counters["units_arrived"] = arrived;
+    state.counters["units_died"] = before - after;
 }
 BENCHMARK(BM_SixCrownsFight)->Arg(60)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,24 @@
 
 namespace platform {
 
+namespace {
+
+// One row of a keyed copy, pixel by pixel from the left: a source pixel inside the key range
+// leaves the one below it. Written so that the compiler can copy several pixels at a time.
+void keyedRow(uint16_t* to, const uint16_t* from, int width, uint16_t low, uint16_t high) {
+    if (low > high) {
+        for (int c = 0; c < width; ++c) to[c] = from[c];
+        return;
+    }
+    const uint16_t span = static_cast<uint16_t>(high - low);
+    for (int c = 0; c < width; ++c) {
+        const uint16_t value = from[c];
+        to[c] = static_cast<uint16_t>(value - low) <= span ? to[c] : value;
+    }
+}
+
+}  // namespace
+
 PixelMasks pixelMasks(PixelFormat format) {
     return format == PixelFormat::Rgb555 ? PixelMasks{0x7C00, 0x03E0, 0x001F} : PixelMasks{0xF800, 0x07E0, 0x001F};
 }
@@ -121,6 +139,11 @@ SurfaceResult Surface::blt(const SurfaceRect& destRect, Surface& source, const S
             for (int r = 0; r < destRect.height; ++r) {
                 std::memmove(row(destRect.y + r) + destRect.x, source.row(sourceRect.y + r) + sourceRect.x, bytes);
             }
+        }
+    } else if (sameSize) {
+        for (int r = 0; r < destRect.height; ++r) {
+            keyedRow(row(destRect.y + r) + destRect.x, source.row(sourceRect.y + r) + sourceRect.x, destRect.width,
+                     source.keyLow_, source.keyHigh_);
         }
     } else {
         for (int r = 0; r < destRect.height; ++r) {

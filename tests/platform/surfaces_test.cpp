@@ -60,6 +60,72 @@ TEST(Surfaces, KeyedStretchedCopiesAndRestoreThatLosesContents) {
     EXPECT_EQ(target.pixel(3, 1), 0) << "restoring gives the memory back without its contents";
 }
 
+// Keyed copies of one size against a pixel-by-pixel copy that leaves the key range out: rows
+// wide and narrow, a range, a single key, a range given upside down (it keys nothing), and a
+// copy within one surface onto an overlapping place.
+TEST(Surfaces, KeyedCopiesMatchAPixelByPixelCopy) {
+    struct Case {
+        const char* name;
+        int width;
+        uint16_t low, high;
+        bool sameSurface;
+    };
+    const Case cases[] = {
+        {"wide row, range", 100, 0x0100, 0x01FF, false},
+        {"narrow row, one key", 3, 0x0155, 0x0155, false},
+        {"odd width, range at the top", 37, 0xFF00, 0xFFFF, false},
+        {"upside-down range", 40, 0x0200, 0x0100, false},
+        {"overlapping copy in one surface", 64, 0x0100, 0x01FF, true},
+    };
+    const auto pattern = [](int x, int y) { return static_cast<uint16_t>((x * 37 + y * 101) * 13 % 0x10000); };
+    const auto read = [](Surface& s) {
+        std::vector<uint16_t> out(static_cast<size_t>(s.width()) * static_cast<size_t>(s.height()));
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) out[static_cast<size_t>(y * s.width() + x)] = s.pixel(x, y);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = c.width + 8, height = 6;
+        Surface source(width, height, PixelFormat::Rgb565, width * 2, SurfaceMemory::System);
+        Surface target(width, height, PixelFormat::Rgb565, width * 2, SurfaceMemory::System);
+        uint16_t* pixels = nullptr;
+        int pitch = 0;
+        for (Surface* s : {&source, &target}) {
+            ASSERT_EQ(s->lock(nullptr, pixels, pitch), SurfaceResult::Ok);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    pixels[y * pitch / 2 + x] = s == &source ? pattern(x, y) : static_cast<uint16_t>(0x0155 + x + y);
+            s->unlock();
+        }
+        // The range's ends and their outer neighbours, and a pixel inside, over the row.
+        ASSERT_EQ(source.lock(nullptr, pixels, pitch), SurfaceResult::Ok);
+        for (int y = 0; y < height; ++y)
+            for (int x = y % 2; x < width; x += 2) {
+                const uint16_t edges[5] = {c.low, c.high, static_cast<uint16_t>(c.low - 1),
+                                           static_cast<uint16_t>(c.high + 1), static_cast<uint16_t>(c.low + 1)};
+                pixels[y * pitch / 2 + x] = edges[(x / 2) % 5];
+            }
+        source.unlock();
+        Surface& into = c.sameSurface ? source : target;
+        const SurfaceRect from{1, 1, c.width, 4};
+        const int toX = c.sameSurface ? 3 : 5, toY = c.sameSurface ? 2 : 1;
+        std::vector<uint16_t> expected = read(into);
+        const std::vector<uint16_t> before = read(source);
+        const std::vector<uint16_t>& sourcePixels = c.sameSurface ? expected : before;
+        // Downwards within one surface the rows are read after the rows above them were written.
+        for (int r = 0; r < from.height; ++r)
+            for (int x = 0; x < from.width; ++x) {
+                const uint16_t value = sourcePixels[static_cast<size_t>((from.y + r) * width + from.x + x)];
+                if (value >= c.low && value <= c.high) continue;
+                expected[static_cast<size_t>((toY + r) * width + toX + x)] = value;
+            }
+        source.setColorKey(c.low, c.high);
+        ASSERT_EQ(into.bltFast(toX, toY, source, from, true), SurfaceResult::Ok);
+        EXPECT_EQ(read(into), expected);
+    }
+}
+
 std::vector<SurfaceRect> takeChanges(Surface& surface) {
     std::vector<SurfaceRect> rects;
     std::lock_guard<std::mutex> hold(surface.guard());

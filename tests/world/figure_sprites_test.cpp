@@ -30,6 +30,8 @@ TEST_F(FigureSprites, ArmyFigureReadsTheDemoUnitsHeader) {
     ASSERT_EQ(services.findAnimation(rules::makeTypeCode("AHSW")), 0);
     const int frames[5] = {2, 8, 6, 7, 4};
     for (int action = 0; action < 5; ++action) EXPECT_EQ(services.actionInfo(0, action).frames, frames[action]) << action;
+    // Without an event frame an attack never lands its blow or looses its missile.
+    EXPECT_EQ(services.actionInfo(0, 2).eventFrame, 3);
     const gfx::AniActionRecord* walk = set.actionRecord(0, 1);
     ASSERT_NE(walk, nullptr);
     const FigureRect bounds = services.actionInfo(0, 1).bounds;

@@ -294,7 +294,7 @@ gfx::AniActionRecord actionRecord(int action, int size, int sizeClass) {
     r.hotSpotX = static_cast<int16_t>(size / 2);
     r.hotSpotY = static_cast<int16_t>(size * 3 / 4);
     r.frameWidth = r.frameHeight = static_cast<int16_t>(size);
-    if (action == kAttack) r.figureValueA = 3;  // the blow lands on this frame
+    if (action == kAttack) r.figureValueD = 3;  // the blow lands on this frame (word 12)
     r.markerX = 0;
     r.markerY = static_cast<int16_t>(-size * 3 / 4);
     r.sizeClass = static_cast<int16_t>(sizeClass);
