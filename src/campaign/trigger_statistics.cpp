@@ -156,35 +156,44 @@ int16_t& sideEventCount(int side, int kind) {
 }
 int32_t& announcerThreshold() { return sideStatistics().announcerThreshold; }
 
-void writeUnitStatistics(platform::ByteWriter& out, const UnitStatistics& record) {
-    const int types = statisticsArmyTypes();
-    out.i16(record.created);
-    out.i16(record.killed);
-    out.i16(record.lost);
-    writeRow(out, record.createdPerType, types);
-    writeRow(out, record.livingPerType, types);
-    writeRow(out, record.killedPerType, types);
-    for (const OpponentTally& opponent : record.opponents) {
-        out.i16(opponent.total);
-        writeRow(out, opponent.perType, types);
+namespace {
+
+// The shape both records share: three totals, three per-type rows, then each opponent's total
+// and per-type row.
+void writeTallies(platform::ByteWriter& out, std::initializer_list<int16_t> totals,
+                  std::initializer_list<const int16_t*> rows, const OpponentTally* opponents, int types) {
+    for (int16_t total : totals) out.i16(total);
+    for (const int16_t* row : rows) writeRow(out, row, types);
+    for (int side = 0; side < kStatisticsSides; ++side) {
+        out.i16(opponents[side].total);
+        writeRow(out, opponents[side].perType, types);
     }
+}
+
+void readTallies(platform::ByteReader& in, std::initializer_list<int16_t*> totals, std::initializer_list<int16_t*> rows,
+                 OpponentTally* opponents, int types) {
+    for (int16_t* total : totals) *total = in.i16();
+    for (int16_t* row : rows) readRow(in, row, types);
+    for (int side = 0; side < kStatisticsSides; ++side) {
+        opponents[side].total = in.i16();
+        readRow(in, opponents[side].perType, types);
+    }
+}
+
+}  // namespace
+
+void writeUnitStatistics(platform::ByteWriter& out, const UnitStatistics& record) {
+    writeTallies(out, {record.created, record.killed, record.lost},
+                 {record.createdPerType, record.livingPerType, record.killedPerType}, record.opponents,
+                 statisticsArmyTypes());
     out.i16(record.specialKills);
     out.i16(record.tKills);
 }
 
 bool readUnitStatistics(platform::ByteReader& in, UnitStatistics& record) {
-    const int types = statisticsArmyTypes();
     UnitStatistics read;
-    read.created = in.i16();
-    read.killed = in.i16();
-    read.lost = in.i16();
-    readRow(in, read.createdPerType, types);
-    readRow(in, read.livingPerType, types);
-    readRow(in, read.killedPerType, types);
-    for (OpponentTally& opponent : read.opponents) {
-        opponent.total = in.i16();
-        readRow(in, opponent.perType, types);
-    }
+    readTallies(in, {&read.created, &read.killed, &read.lost}, {read.createdPerType, read.livingPerType, read.killedPerType},
+                read.opponents, statisticsArmyTypes());
     read.specialKills = in.i16();
     read.tKills = in.i16();
     if (in.failed()) return false;
@@ -193,32 +202,16 @@ bool readUnitStatistics(platform::ByteReader& in, UnitStatistics& record) {
 }
 
 void writeBuildingStatistics(platform::ByteWriter& out, const BuildingStatistics& record) {
-    const int types = statisticsBuildingTypes();
-    out.i16(record.built);
-    out.i16(record.destroyed);
-    out.i16(record.lost);
-    writeRow(out, record.builtPerType, types);
-    writeRow(out, record.standingPerType, types);
-    writeRow(out, record.destroyedPerType, types);
-    for (const OpponentTally& opponent : record.opponents) {
-        out.i16(opponent.total);
-        writeRow(out, opponent.perType, types);
-    }
+    writeTallies(out, {record.built, record.destroyed, record.lost},
+                 {record.builtPerType, record.standingPerType, record.destroyedPerType}, record.opponents,
+                 statisticsBuildingTypes());
 }
 
 bool readBuildingStatistics(platform::ByteReader& in, BuildingStatistics& record) {
-    const int types = statisticsBuildingTypes();
     BuildingStatistics read;
-    read.built = in.i16();
-    read.destroyed = in.i16();
-    read.lost = in.i16();
-    readRow(in, read.builtPerType, types);
-    readRow(in, read.standingPerType, types);
-    readRow(in, read.destroyedPerType, types);
-    for (OpponentTally& opponent : read.opponents) {
-        opponent.total = in.i16();
-        readRow(in, opponent.perType, types);
-    }
+    readTallies(in, {&read.built, &read.destroyed, &read.lost},
+                {read.builtPerType, read.standingPerType, read.destroyedPerType}, read.opponents,
+                statisticsBuildingTypes());
     if (in.failed()) return false;
     record = read;
     return true;
