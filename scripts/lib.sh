@@ -40,3 +40,19 @@ build_release_and_demo() {
   cmake --build --preset release -j "$JOBS"
   "$ROOT/build/release/tools/datakit/datakit" demo "$ROOT/demo"
 }
+
+# Runs one preset's tests. Tests that drive a real window on a virtual X screen get one more run
+# when they alone failed: the leak checker's thread tracer can crash while a process that opened a
+# window exits, after its test has passed, and on a loaded machine the screen can lag past a
+# test's wait. A test that fails twice, or any other failure, stands.
+run_test_preset() {
+  local preset="$1"
+  cd "$ROOT"
+  if ctest --preset "$preset" -j "$JOBS"; then return 0; fi
+  local failed="$ROOT/build/$preset/Testing/Temporary/LastTestsFailed.log"
+  if [ -s "$failed" ] && ! grep -qvE '^[0-9]+:(RealWindow|WindowInput|Formats/GameWindow)\.' "$failed"; then
+    ctest --preset "$preset" --rerun-failed --output-on-failure
+  else
+    return 1
+  fi
+}

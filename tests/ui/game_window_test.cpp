@@ -127,6 +127,15 @@ protected:
         });
         EXPECT_TRUE(scrolled) << changed << " of " << grid.size() << " points changed; " << errors();
     }
+    // The points that do not show their expected colours, with what they show.
+    std::string mismatches(const std::vector<testsupport::ScreenPoint>& points, const std::vector<int64_t>& expected) const {
+        const std::vector<int64_t> now = screen.pixels(points);
+        std::ostringstream out;
+        out << std::hex;
+        for (size_t i = 0; i < points.size() && i < now.size() && i < expected.size(); ++i)
+            if (now[i] != expected[i]) out << " (" << std::dec << points[i].x << "," << points[i].y << std::hex << ": " << now[i] << " not " << expected[i] << ")";
+        return out.str();
+    }
     // The demo map in the game screen of the map viewer, on the virtual screen.
     void startGame(bool rgb555) {
         for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
@@ -181,7 +190,7 @@ TEST_P(GameWindow, ABoxAndARightClickMoveTheGroupAndThePointerAtTheEdgeScrolls) 
     });
     ASSERT_TRUE(shown) << "no panel strip at " << strip.x << "," << strip.y << " (" << std::hex << screen.pixels({strip})[0]
                        << std::dec << "), no ground or no units over it (" << unitPixels << " of " << oldPlace.size()
-                       << " points); " << errors();
+                       << " points);" << mismatches(bareGround, bareColours) << "; " << errors();
     const std::vector<int64_t> targetBefore = screen.pixels(target);
 
     // A box from the ground above-left of the group (below the keep) to below-right of it, then
@@ -252,7 +261,7 @@ TEST_P(GameWindow, ADigitKeySelectsItsGroupAgainAndThenCentresTheViewOnIt) {
     ASSERT_TRUE(run("mousemove " + at(kRestX, kRestY)));
     const bool shown = testsupport::waitUntil(
         kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour && screen.pixels(bareGround) == bareColours; });
-    ASSERT_TRUE(shown) << "the game screen did not show; " << errors();
+    ASSERT_TRUE(shown) << "the game screen did not show: " << mismatches(bareGround, bareColours) << "; " << errors();
 
     // A box over the group, Ctrl+1, a left click on open ground (the selection goes), then "1".
     const int boxLeft = datakit::kDemoGroupFirstColumn * kTileWidth - 18, boxTop = datakit::kDemoGroupRow * kTileHeight - 20;
