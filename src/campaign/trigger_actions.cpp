@@ -23,4 +23,15 @@ void runTriggerAction(TriggerRuntime& runtime, int triggerIndex, int slot, int p
     recordedTriggerActions().push_back({triggerIndex, slot, player, action.type});
 }
 
+void runActionSwitch(int triggerIndex, int slot, int) {
+    TriggerRuntime* runtime = triggerRuntime();
+    if (!runtime || triggerIndex < 0 || triggerIndex >= kTriggerCount || slot < 0 || slot >= kTriggerActionSlots) return;
+    const TriggerAction& action = triggerTable().triggers[triggerIndex].actions[slot];
+    setTriggerSwitch(*runtime, action.amount, action.parameter != 1);
+}
+
+void runActionPlaySound(int triggerIndex, int slot, int player) {
+    recordedTriggerActions().push_back({triggerIndex, slot, player, kActionPlaySound});
+}
+
 }  // namespace campaign

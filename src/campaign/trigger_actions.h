@@ -4,6 +4,8 @@
 // followed.
 //
 // One entry point: the action of one slot of a trigger, run for the player the trigger fired for.
+// Each action type also has its own operation, taking the trigger index and the action slot (and
+// the player for whom the trigger fired where the action acts for one player).
 #include <cstdint>
 #include <vector>
 
@@ -11,15 +13,71 @@ namespace campaign {
 
 struct TriggerRuntime;
 
-constexpr int kActionSetSwitch = 2;
-constexpr int kActionVictory = 3;
-constexpr int kActionDefeat = 4;
-constexpr int kActionPlaySound = 7;
-constexpr int kActionLeaveAsDefeat = 18;
-constexpr int kActionConversation = 26;
+enum TriggerActionKind : uint16_t {
+    kActionDamage = 0,
+    kActionGiveResource = 1,
+    kActionSetSwitch = 2,
+    kActionVictory = 3,
+    kActionDefeat = 4,
+    kActionCreateUnits = 5,
+    kActionVisualEffect = 6,
+    kActionPlaySound = 7,
+    kActionPlaceFeature = 12,
+    kActionRemoveFeature = 13,
+    kActionAddMana = 14,
+    kActionRain = 15,
+    kActionLightningFlash = 16,
+    kActionDayNight = 17,
+    kActionLeaveAsDefeat = 18,
+    kActionCreateNamedUnit = 20,
+    kActionMessage = 21,
+    kActionMessageSetsSwitch = 22,
+    kActionMoveView = 23,
+    kActionRedrawNamed = 24,
+    kActionReveal = 25,
+    kActionConversation = 26,
+    kActionCountdown = 27,
+    kActionKillNamedUnit = 28,
+    kActionTutorialText = 29,
+    kActionSetPlayerLevel = 30,
+    kActionShowScoreCounter = 31,
+    kActionHideScoreCounter = 32,
+    kActionSetScoreCounter = 33,
+    kActionAddScoreCounter = 34,
+};
 
 // Runs the in-use action in `slot` (0-3) of trigger `triggerIndex` for `player`.
 void runTriggerAction(TriggerRuntime& runtime, int triggerIndex, int slot, int player);
+
+// The operations of the action types.
+void runActionDamage(int triggerIndex, int slot);
+void runActionResources(int triggerIndex, int slot);
+// Also the handler of a message window's answer (command 460); the third value is not used.
+void runActionSwitch(int triggerIndex, int slot, int unused);
+void runActionCreateUnits(int triggerIndex, int slot);
+void runActionVisualEffect(int triggerIndex, int slot, int player);
+// Also what command 453 runs on the player's own machine.
+void runActionPlaySound(int triggerIndex, int slot, int player);
+void runActionPlaceFeature(int triggerIndex, int slot);
+void runActionRemoveFeature(int triggerIndex, int slot);
+void runActionAddMana(int triggerIndex, int slot);
+void runActionRain(int triggerIndex, int slot);
+void runActionLightning(int triggerIndex, int slot);
+void runActionDayNight(int triggerIndex, int slot);
+void runActionCreateNamedUnit(int triggerIndex, int slot);
+void runActionMessage(int triggerIndex, int slot, int player);
+void runActionMoveView(int triggerIndex, int slot, int player);
+void runActionRedrawNamed(int triggerIndex, int slot);
+void runActionReveal(int triggerIndex, int slot, int player);
+void runActionConversation(int triggerIndex, int slot);
+void runActionCountdown(int triggerIndex, int slot);
+void runActionKillNamedUnit(int triggerIndex, int slot);
+void runActionTutorialText(int triggerIndex, int slot, int player);
+void runActionPlayerValue(int triggerIndex, int slot);
+void runActionCounterOn(int triggerIndex, int slot);
+void runActionCounterOff(int triggerIndex, int slot);
+void runActionCounterSet(int triggerIndex, int slot);
+void runActionCounterAdd(int triggerIndex, int slot);
 
 // What the dispatcher was given and did not run yet.
 struct RecordedTriggerAction {
