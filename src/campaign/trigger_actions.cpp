@@ -23,6 +23,20 @@ void runTriggerAction(TriggerRuntime& runtime, int triggerIndex, int slot, int p
     recordedTriggerActions().push_back({triggerIndex, slot, player, action.type});
 }
 
+namespace {
+TriggerCommandMode gCommandMode = TriggerCommandMode::kSend;
+ConversationOpener gConversationOpener = nullptr;
+}  // namespace
+
+void setTriggerCommandMode(TriggerCommandMode mode) { gCommandMode = mode; }
+TriggerCommandMode triggerCommandMode() { return gCommandMode; }
+void setConversationOpener(ConversationOpener opener) { gConversationOpener = opener; }
+
+bool readTutorialText(const char*, std::string& out) {
+    out.clear();
+    return false;
+}
+
 void runActionSwitch(int triggerIndex, int slot, int) {
     TriggerRuntime* runtime = triggerRuntime();
     if (!runtime || triggerIndex < 0 || triggerIndex >= kTriggerCount || slot < 0 || slot >= kTriggerActionSlots) return;

@@ -7,6 +7,7 @@
 // Each action type also has its own operation, taking the trigger index and the action slot (and
 // the player for whom the trigger fired where the action acts for one player).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace campaign {
@@ -78,6 +79,32 @@ void runActionCounterOn(int triggerIndex, int slot);
 void runActionCounterOff(int triggerIndex, int slot);
 void runActionCounterSet(int triggerIndex, int slot);
 void runActionCounterAdd(int triggerIndex, int slot);
+
+// Who sends a firing's commands on this machine. The runtime sets the mode around a firing.
+enum class TriggerCommandMode : uint8_t {
+    // The host, or a game without peers: every action sends its command.
+    kSend,
+    // A guest's firing: nothing is sent; only what acts on this machine alone runs (switches,
+    // victory and defeat, feature removal, leaving, redraws, conversations, the countdown,
+    // killing a named unit, tutorial texts, and the local part of damage and sounds).
+    kFiringOnly,
+    // A guest's key trigger: as kFiringOnly, and the message window, view move and reveal for
+    // this machine's own side are applied here alone.
+    kLocalApply,
+};
+void setTriggerCommandMode(TriggerCommandMode mode);
+TriggerCommandMode triggerCommandMode();
+
+// Reads the text of a tutorial balloon or message named `name`: "Data\<name>.txt" (at most 255
+// bytes), else the "[<name>_TEXT]" line of the language folder's "Tutorial.cfg" (at most 399
+// characters). False, `out` empty, when the name is not a bare file name or the text is found
+// nowhere.
+bool readTutorialText(const char* name, std::string& out);
+
+// The conversation window's opener: given the conversation's name, it opens the window and
+// starts the conversation. None by default (a conversation action then does nothing).
+using ConversationOpener = void (*)(const char* name);
+void setConversationOpener(ConversationOpener opener);
 
 // What the dispatcher was given and did not run yet.
 struct RecordedTriggerAction {
