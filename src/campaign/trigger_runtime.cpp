@@ -172,6 +172,48 @@ bool holdsEndingAction(const Trigger& trigger) {
     return false;
 }
 
+// Who sends a firing's commands. The host (and a game without peers) sends them. A guest counts
+// the same events as the host, whose firing of the same trigger sends the commands for every
+// machine, so a guest's firing runs only what acts on this machine alone (and leaves out its
+// sounds, which the host's 453 brings). A key trigger fires on the guest alone: its message
+// window, view move and reveal for the guest's own side are applied here.
+TriggerCommandMode firingMode(bool keyTrigger) {
+    if (net::isHost()) return TriggerCommandMode::kSend;
+    return keyTrigger ? TriggerCommandMode::kLocalApply : TriggerCommandMode::kFiringOnly;
+}
+
+// The command mode of one firing, the one before restored afterwards.
+class FiringModeScope {
+public:
+    explicit FiringModeScope(TriggerCommandMode mode) : before_(triggerCommandMode()) { setTriggerCommandMode(mode); }
+    ~FiringModeScope() { setTriggerCommandMode(before_); }
+    FiringModeScope(const FiringModeScope&) = delete;
+    FiringModeScope& operator=(const FiringModeScope&) = delete;
+
+private:
+    TriggerCommandMode before_;
+};
+
+bool fire(TriggerRuntime& runtime, int player, int triggerIndex, bool keyTrigger) {
+    if (!runtime.enabled || triggerIndex < 0 || triggerIndex >= activeTriggerCount()) return false;
+    Trigger& trigger = triggerTable().triggers[triggerIndex];
+    if (trigger.done) return false;
+    if ((ui::gameScreenServices().sceneRunning() || core::gameClock().speed == 0) && holdsEndingAction(trigger))
+        return false;
+    if (trigger.firedCount < kMostFirings) ++trigger.firedCount;
+    trigger.done = trigger.firedCount == trigger.maximum ? 1 : 0;
+    const TriggerCommandMode mode = firingMode(keyTrigger);
+    if (mode == TriggerCommandMode::kSend) net::sendTriggerFired(triggerIndex, trigger.done, trigger.firedCount);
+    const FiringModeScope scope(mode);
+    for (int slot = 0; slot < kTriggerActionSlots; ++slot) {
+        const TriggerAction& action = trigger.actions[slot];
+        if (!action.inUse) continue;
+        if (mode == TriggerCommandMode::kFiringOnly && action.type == kActionPlaySound) continue;
+        runTriggerAction(runtime, triggerIndex, slot, player);
+    }
+    return true;
+}
+
 }  // namespace
 
 TriggerEngine& triggerEngine() {
@@ -314,17 +356,7 @@ void evaluateTriggersForPlayer(TriggerRuntime& runtime, int player) {
 }
 
 bool fireTrigger(TriggerRuntime& runtime, int player, int triggerIndex) {
-    if (!runtime.enabled || triggerIndex < 0 || triggerIndex >= activeTriggerCount()) return false;
-    Trigger& trigger = triggerTable().triggers[triggerIndex];
-    if (trigger.done) return false;
-    if ((ui::gameScreenServices().sceneRunning() || core::gameClock().speed == 0) && holdsEndingAction(trigger))
-        return false;
-    if (trigger.firedCount < kMostFirings) ++trigger.firedCount;
-    trigger.done = trigger.firedCount == trigger.maximum ? 1 : 0;
-    net::sendTriggerFired(triggerIndex, trigger.done, trigger.firedCount);
-    for (int slot = 0; slot < kTriggerActionSlots; ++slot)
-        if (trigger.actions[slot].inUse) runTriggerAction(runtime, triggerIndex, slot, player);
-    return true;
+    return fire(runtime, player, triggerIndex, false);
 }
 
 void fireKeyTrigger(TriggerRuntime& runtime, int key) {
@@ -333,7 +365,7 @@ void fireKeyTrigger(TriggerRuntime& runtime, int key) {
     for (int i = 1; i < count; ++i) {
         const Trigger& trigger = table.triggers[i];
         if (trigger.condition != 32 || trigger.done || !triggerSwitchesOn(runtime, trigger.requiredSwitches)) continue;
-        if (trigger.parameter == key) fireTrigger(runtime, net::localSide(), i);
+        if (trigger.parameter == key) fire(runtime, net::localSide(), i, true);
         return;
     }
 }

@@ -84,7 +84,10 @@ void evaluateTriggersForPlayer(TriggerRuntime& runtime, int player);
 // The condition test of one trigger (trigger_conditions.cpp).
 void evaluateTriggerConditions(TriggerRuntime& runtime, int player, int triggerIndex, world::Figure* figure);
 // Counts the firing and runs the actions; false when the trigger did not fire (runtime off,
-// trigger done, or an ending action while a scene plays or the game is paused).
+// trigger done, or an ending action while a scene plays or the game is paused). Only the host
+// sends a firing's commands (463 and the actions'); a guest, which counts the same events as the
+// host, runs what acts on this machine alone, and for its key triggers also shows their message,
+// view move and reveal for its own side here.
 bool fireTrigger(TriggerRuntime& runtime, int player, int triggerIndex);
 void fireKeyTrigger(TriggerRuntime& runtime, int key);
 

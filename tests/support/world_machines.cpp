@@ -288,6 +288,7 @@ void WorldMachines::enter(WorldMachine& machine) {
     std::swap(core::machineDice(), machine.machineDice);
     if (separateValues_) swapGameValues(machine, separateTables_);
     if (!separateTables_) frontend::playerSideTable().localPlayerNumber = machine.slot;
+    if (swapMachineState) swapMachineState(machine);
     current_ = &machine;
 }
 
@@ -295,6 +296,7 @@ void WorldMachines::leave(WorldMachine& machine) {
     const Outside& out = *outside_;
     // A game torn down while the machine was installed (an abandoned start) leaves it without a world.
     if (machine.worldBuilt && world::currentWorld() == nullptr) machine.worldBuilt = false;
+    if (swapMachineState) swapMachineState(machine);
     if (separateValues_) swapGameValues(machine, separateTables_);
     if (!separateTables_) frontend::playerSideTable().localPlayerNumber = out.localIndex;
     std::swap(core::dice(), machine.sharedDice);

@@ -181,6 +181,9 @@ public:
 
     // Runs f with the machine's state installed (nested calls for the same machine just run f).
     void asMachine(WorldMachine& machine, const std::function<void()>& f);
+    // More per-machine state of a test: called with the machine as it is installed and again as
+    // it leaves, so a swap of the process's values with the machine's own keeps them apart.
+    std::function<void(WorldMachine&)> swapMachineState;
     // Pumps every machine until no packet is left to deliver (a launched game's batches are sent
     // at once); answers the packets delivered.
     int pumpAll();
