@@ -73,8 +73,9 @@ void runActionDamage(int triggerIndex, int slot) {
     const TriggerAction* action = actionOfType(triggerIndex, slot, kActionDamage);
     world::FigureMap* figures = world::figureMap();
     // Hit points are decided where every firing's commands are sent (their changes travel).
-    if (!action || !figures || !sendsCommands()) return;
-    const int32_t r = std::clamp<int32_t>(action->value2, 0, kFarthestTile);
+    // A negative radius makes an empty square.
+    if (!action || !figures || !sendsCommands() || action->value2 < 0) return;
+    const int32_t r = std::min<int32_t>(action->value2, kFarthestTile);
     const int32_t x = std::clamp<int32_t>(action->pointX, -kFarthestTile, kFarthestTile);
     const int32_t y = std::clamp<int32_t>(action->pointY, -kFarthestTile, kFarthestTile);
     const int32_t x0 = std::max(x - r, 0), y0 = std::max(y - r, 0);
@@ -171,7 +172,8 @@ void runActionKillNamedUnit(int triggerIndex, int slot) {
     for (int side = 0; side < world::kSideCount; ++side) {
         for (world::GameObject* object = registry->sideList(side); object; object = object->sideNext) {
             world::Unit* unit = asUnit(object);
-            if (!unit || unit->side != side || unit->isHero() || unit->hitPoints() <= 0) continue;
+            if (!unit || unit->side != side || unit->isHero() || unit->hitPoints() <= 0 || unit->lifeState == world::kLifeDead)
+                continue;
             const std::string_view own = unitName(*unit);
             if (own.empty() || own != name) continue;
             unit->killObject(false);
