@@ -21,15 +21,27 @@
 // The world: a 16 x 16 map with units of sides 0 (ids 0-2), 1 (2000-2001), 2 (4000) and the
 // neutral side (12000), a tower of side 0 (30), a building of side 1 (2030) and a neutral one
 // (12030).
+//
+// The scenario's triggers (one table for the three machines, made afresh for every input, with
+// its runtime switched on), so that the trigger commands reach real actions:
+//   0: the standard trigger, no action;
+//   1: slot 0 a sound, 1 a message setting switch 3, 2 a plain message with its sound, 3 setting
+//      switch 5;
+//   2: slot 0 a message clearing switch 15, 1 a sound, 2 a countdown, 3 a message;
+//   3: a key trigger with a reveal and a view move.
 #include <algorithm>
 #include <array>
 #include <iterator>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "campaign/trigger_actions.h"
+#include "campaign/trigger_runtime.h"
+#include "campaign/trigger_table.h"
 #include "net/command_executor.h"
 #include "net/command_table.h"
 #include "net/game_command.h"
@@ -122,6 +134,49 @@ void checkRegistry(testsupport::WorldMachine& machine) {
     require(listed <= static_cast<size_t>(pool->units.capacity() + pool->buildings.capacity() + world::kIdCount));
 }
 
+void addAction(campaign::Trigger& trigger, int slot, uint16_t type, int16_t amount, int32_t parameter, const char* text) {
+    campaign::TriggerAction& action = trigger.actions[slot];
+    action.inUse = 1;
+    action.type = type;
+    action.amount = amount;
+    action.parameter = parameter;
+    action.value2 = 2;
+    action.pointX = action.pointY = 4;
+    std::strncpy(action.text, text, sizeof action.text - 1);
+}
+
+// The table described at the top, with a fresh runtime switched on.
+void loadTriggers() {
+    campaign::createTriggerRuntime();  // before the table: its sounds need no finding
+    campaign::TriggerTable& table = campaign::triggerTable();
+    campaign::clearTriggerTable(table);
+    for (int i = 0; i < 4; ++i) {
+        campaign::Trigger& trigger = table.triggers[i];
+        trigger.player = 6;
+        trigger.inUse = 1;
+        trigger.areaX = trigger.areaY = -1;
+    }
+    table.triggers[0].condition = 10;
+    campaign::Trigger& first = table.triggers[1];
+    addAction(first, 0, campaign::kActionPlaySound, 0, 0, "Horn");
+    addAction(first, 1, campaign::kActionMessageSetsSwitch, 3, 0, "Ask");
+    addAction(first, 2, campaign::kActionMessage, 0, 1, "Hint");
+    addAction(first, 3, campaign::kActionSetSwitch, 5, 0, "");
+    campaign::Trigger& second = table.triggers[2];
+    addAction(second, 0, campaign::kActionMessageSetsSwitch, 15, 1, "Close");
+    addAction(second, 1, campaign::kActionPlaySound, 1, 1, "Data\\Horn");
+    addAction(second, 2, campaign::kActionCountdown, 4, 0, "");
+    addAction(second, 3, campaign::kActionMessage, 0, 0, "Tip");
+    campaign::Trigger& key = table.triggers[3];
+    key.condition = 32;
+    key.conditional = 1;
+    key.parameter = 10;
+    addAction(key, 0, campaign::kActionReveal, 5, 0, "");
+    addAction(key, 1, campaign::kActionMoveView, 0, 1, "");
+    table.count = 4;
+    campaign::startTriggers();
+}
+
 class FuzzGame {
 public:
     // Each machine keeps its own game set-up, side table and stocks, as separate programs do.
@@ -135,6 +190,7 @@ public:
     void startInput() {
         world::resetGameServicesForTest();
         net::currentExecutor() = net::executeCommand;
+        loadTriggers();
         machines_.setGameTime(1000);
         // Everybody in the game again, machine 0 hosting, each with its own start values.
         machines_.rejoinAll();

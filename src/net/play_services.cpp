@@ -27,6 +27,8 @@ PlayServices*& installed() {
 }  // namespace
 
 namespace {
+constexpr uint16_t kKeyTriggerCondition = 32;  // a key pressed
+
 view::ViewOverlays* overlays() {
     view::GameView* view = view::gameView();
     return view ? &view->overlays() : nullptr;
@@ -53,6 +55,12 @@ int PlayServices::triggerActionType(int32_t index, int32_t slot) const {
         return -1;
     const campaign::TriggerAction& action = campaign::triggerTable().triggers[index].actions[slot];
     return action.inUse ? action.type : -1;
+}
+bool PlayServices::isKeyTriggerFor(int32_t index, int side) const {
+    if (index < 0 || index >= campaign::activeTriggerCount()) return false;
+    const campaign::Trigger& trigger = campaign::triggerTable().triggers[index];
+    return trigger.condition == kKeyTriggerCondition &&
+           (trigger.player == campaign::kEveryPlayer || trigger.player == side);
 }
 int PlayServices::triggerCount() const { return campaign::activeTriggerCount(); }
 void PlayServices::setTriggerFired(int index, uint8_t firedByte, int16_t firedCount) {

@@ -69,6 +69,8 @@ public:
     // The type of the action in a slot (0-3) of a trigger below the table's in-use count, or -1
     // when there is no such action or it is not in use.
     virtual int triggerActionType(int32_t index, int32_t slot) const;
+    // Whether the trigger (below the in-use count) is a key trigger that fires for the side.
+    virtual bool isKeyTriggerFor(int32_t index, int side) const;
     // The trigger table: how many triggers it holds, a trigger's fired byte and count, its
     // timer in seconds; and the trigger runtime's switch word. The defaults are the table's and
     // the runtime's (nothing without a runtime).

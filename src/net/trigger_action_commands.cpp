@@ -87,6 +87,14 @@ OpenMessageWindow* answeredWindow(const TriggerCallCommand& c, int32_t sender) {
     return nullptr;
 }
 
+// A key trigger fires on its player's machine alone, which opens its message window there: its
+// answer comes from a machine that plays a side the trigger fires for.
+bool answersOwnKeyTrigger(const TriggerCallCommand& c, int32_t sender) {
+    for (int side = 0; side < kPlayerSides; ++side)
+        if (senderActsForSide(sender, side) && playServices().isKeyTriggerFor(c.triggerIndex, side)) return true;
+    return false;
+}
+
 void send(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed = true) {
     world::unitServices().sendCommand(code, payload, length, guaranteed);
 }
@@ -680,7 +688,7 @@ void applyTriggerCall(const uint8_t* payload, uint32_t length, int32_t sender) {
     // A player's answer matches an open window of a side the sender plays, and closes it.
     if (OpenMessageWindow* answered = answeredWindow(c, sender)) {
         *answered = OpenMessageWindow{};
-    } else if (!fromHost(sender)) {
+    } else if (!fromHost(sender) && !answersOwnKeyTrigger(c, sender)) {
         return;
     }
     play.runTriggerCall(c.triggerIndex, c.actionSlot, 1);

@@ -24,8 +24,10 @@
 // message name (a bare file name, cut to its field and terminated; a 459 naming anything else
 // shows nothing), and the action a 453, a confirming 459 or a 460 names (slot 0-3 of a trigger
 // below the in-use count, in use, a sound for 453, a switch-setting message for 459 and 460).
-// A message never closes the game-over window. No handler acts without a world. 460 may come from a player's machine: a guest's is taken only when it answers an open
-// confirming message window of that guest's side with the same two values.
+// A message never closes the game-over window. No handler acts without a world. 460 may come
+// from a player's machine: a guest's is taken only when it answers an open confirming message
+// window of that guest's side with the same two values, or the window of a key trigger of its
+// side (which fires on that machine alone).
 #include <array>
 #include <cstdint>
 #include <string>

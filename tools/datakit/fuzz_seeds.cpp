@@ -935,7 +935,22 @@ void worldCommandStreamSeeds(const std::string& root, bool& ok) {
                                     Bytes{kLeaves}, streamed(1, indexOf(310), 3, move(1, 2001, 9, 10)),
                                     streamed(0, indexOf(310), 1, move(0, 0, 3, 4))}));
     // Trigger actions: the host's outcome, weather, view and reveal, its message window answered
-    // by the guest, the guest's answer repeated, and a countdown past the trigger table.
+    // by the guest, the guest's answer repeated, and a countdown past the trigger table. The
+    // target's triggers: 1 holds a sound (slot 0), a switch-setting message (1) and a plain one
+    // (2); 2 a switch-clearing message (0), a sound (1), a countdown (2) and a message (3).
+    seeds.add("trigger_table_actions",
+              joined({{1}, streamed(0, indexOf(453), 0, playerTriggerActionPayload(0, 1, 1)),
+                      streamed(0, indexOf(453), 0, playerTriggerActionPayload(1, 1, 2)),
+                      streamed(0, indexOf(453), 0, playerTriggerActionPayload(1, 1, 1)),
+                      streamed(0, indexOf(459), 0, messageWindowPayload(1, 1, 1, 0, 22, "Ask", 1)),
+                      streamed(1, indexOf(460), 0, triggerCallPayload(1, 1)),
+                      streamed(0, indexOf(459), 0, messageWindowPayload(1, 0, 2, 1, 22, "Close", 1)),
+                      streamed(1, indexOf(460), 0, triggerCallPayload(2, 0)),
+                      streamed(0, indexOf(460), 0, triggerCallPayload(1, 3)),
+                      streamed(0, indexOf(459), 0, messageWindowPayload(0, -1, -1, 1, 21, "Hint", 1)),
+                      streamed(0, indexOf(463), 0, triggerFiredPayload(2, 0, 1)),
+                      streamed(0, indexOf(464), 0, countdownAddPayload(30, 2)),
+                      streamed(0, indexOf(464), 0, countdownAddPayload(30, 128))}));
     seeds.add("trigger_actions",
               joined({{1}, streamed(0, indexOf(451), 0, giveResourcesPayload(1, 10, 20, 30, 40)),
                       streamed(0, indexOf(455), 0, addManaPayload(0, 5, 0, 1)),
