@@ -35,7 +35,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -49,6 +48,7 @@
 #include "net/start_handshake.h"
 #include "platform/byte_io.h"
 #include "support/battle_driver.h"
+#include "support/trigger_records.h"
 #include "support/world_machines.h"
 #include "world/building.h"
 #include "world/game_services.h"
@@ -135,14 +135,9 @@ void checkRegistry(testsupport::WorldMachine& machine) {
 }
 
 void addAction(campaign::Trigger& trigger, int slot, uint16_t type, int16_t amount, int32_t parameter, const char* text) {
-    campaign::TriggerAction& action = trigger.actions[slot];
-    action.inUse = 1;
-    action.type = type;
-    action.amount = amount;
-    action.parameter = parameter;
+    campaign::TriggerAction& action = testsupport::setTriggerAction(trigger, slot, type, amount, parameter, text);
     action.value2 = 2;
     action.pointX = action.pointY = 4;
-    std::strncpy(action.text, text, sizeof action.text - 1);
 }
 
 // The table described at the top, with a fresh runtime switched on.

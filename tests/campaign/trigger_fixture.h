@@ -18,6 +18,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
+#include "support/trigger_records.h"
 #include "world/ascii_map.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
@@ -111,12 +112,7 @@ protected:
     }
     static void addAction(campaign::Trigger& t, int slot, uint16_t type, int16_t amount = 0, int32_t parameter = 0,
                           const char* text = "") {
-        campaign::TriggerAction& a = t.actions[slot];
-        a.inUse = 1;
-        a.type = type;
-        a.amount = amount;
-        a.parameter = parameter;
-        std::strncpy(a.text, text, sizeof a.text - 1);
+        setTriggerAction(t, slot, type, amount, parameter, text);
     }
     campaign::Trigger& trigger(int index) { return campaign::triggerTable().triggers[index]; }
 

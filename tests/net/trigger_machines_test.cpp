@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "net/trigger_action_commands.h"
 #include "rules/type_records.h"
 #include "support/recording_sound_library.h"
+#include "support/trigger_records.h"
 #include "support/world_machines.h"
 #include "world/ascii_map.h"
 #include "world/game_services.h"
@@ -123,14 +123,9 @@ protected:
     }
     static campaign::TriggerAction& action(campaign::Trigger& t, int slot, uint16_t type, int16_t amount, int32_t parameter,
                                            const char* text = "") {
-        campaign::TriggerAction& a = t.actions[slot];
-        a.inUse = 1;
-        a.type = type;
-        a.amount = amount;
-        a.parameter = parameter;
+        campaign::TriggerAction& a = testsupport::setTriggerAction(t, slot, type, amount, parameter, text);
         a.targetKind = 1;
         a.player = kGuestSide;
-        std::strncpy(a.text, text, sizeof a.text - 1);
         a.pointX = a.pointY = 8;
         return a;
     }
