@@ -359,6 +359,48 @@ TEST_F(ScenePlayerTest, SelectingAndDeselectingTheActor) {
     }
 }
 
+// The dismissal's requests to the host, recorded.
+class HostRequests : public testsupport::FakeUnitServices {
+public:
+    void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) override {
+        sendCommand(code, payload, length, true);
+    }
+};
+
+TEST_F(ScenePlayerTest, TheActorOrANamedObjectIsSelectedAndDismissed) {
+    HostRequests requests;
+    world::setUnitServices(&requests);
+    world::Unit& u = actor(10, 10);
+    world::Unit& scout = actor(14, 10, "Scout");
+    struct Case {
+        int32_t kind;
+        const char* text;
+        world::Unit* dismissed;
+    } cases[] = {
+        {campaign::kSceneDismissActor, "", &u},
+        {campaign::kSceneDismissNamed, "Scout", &scout},
+        {campaign::kSceneDismissNamed, "Nobody", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        requests.sent.clear();
+        registry().deselectAll();
+        scene_ = campaign::Scene{};
+        add(0, c.kind, "First Event", c.text);
+        start(u.figure);
+        passes(1);
+        if (!c.dismissed) {
+            EXPECT_TRUE(requests.sent.empty());
+            continue;
+        }
+        EXPECT_TRUE(c.dismissed->isSelected());
+        ASSERT_EQ(requests.sent.size(), 1u);
+        EXPECT_EQ(requests.sent[0].first, 507);
+        EXPECT_EQ(requests.sent[0].second[0] | requests.sent[0].second[1] << 8, c.dismissed->id & 0xFFFF);
+    }
+    world::setUnitServices(&services);
+}
+
 TEST_F(ScenePlayerTest, ValuesOutOfRangeDoNothing) {
     world::Unit& u = actor(10, 10);
     struct Case {
