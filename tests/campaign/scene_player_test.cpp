@@ -4,6 +4,7 @@
 // range. Time comes from a manual clock; speech is a loose file played by a recording library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -30,6 +31,11 @@ using campaign::SceneEvent;
 constexpr int kMapWidth = 128;
 constexpr int kMapHeight = 128;
 constexpr int32_t kSpace = 32;
+
+// A name field of an event: 20 characters, terminated only when shorter.
+void setField(char (&field)[campaign::kSceneNameBytes], const char* text) {
+    std::memcpy(field, text, std::min(std::strlen(text), sizeof field));
+}
 
 // Completion callbacks seen, with their arguments.
 std::vector<uint8_t> endings;
@@ -67,8 +73,8 @@ protected:
         SceneEvent& e = scene_.events[list][scene_.eventCounts[list]++];
         e.enabled = 1;
         e.kind = kind;
-        std::strncpy(e.name, name, sizeof e.name);
-        std::strncpy(e.text, text, sizeof e.text);
+        setField(e.name, name);
+        setField(e.text, text);
         e.time = time;
         e.parameter1 = p1;
         e.parameter2 = p2;
@@ -210,7 +216,11 @@ TEST_F(ScenePlayerTest, SkippingStopsTheSpeechAndRunsTheChainWithTheEndLast) {
 }
 
 TEST_F(ScenePlayerTest, ASpeechThatDoesNotPlayRunsItsChainAtOnce) {
-    const char* const names[] = {"Missing.wav", "..\\Secret.wav"};  // the second lies outside "Data"
+    const char* const names[] = {
+        "Missing.wav",
+        "..\\Secret.wav",        // outside "Data"
+        "AVeryLongSpeech1.wav",  // 20 characters: no terminator in the fields
+    };
     for (const char* name : names) {
         SCOPED_TRACE(name);
         scene_ = campaign::Scene{};
