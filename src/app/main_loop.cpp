@@ -6,6 +6,7 @@
 #include "audio/sound_sets.h"
 #include "audio/video_player.h"
 #include "campaign/game_outcome.h"
+#include "campaign/scene_player.h"
 #include "core/command_line.h"
 #include "core/game_clock.h"
 #include "editor/editor_state.h"
@@ -57,6 +58,17 @@ void onFrameTimer(uint32_t, void*) {
     platform::messageQueue().wake();
 }
 
+void runSceneStep() {
+    campaign::Scene* scene = campaign::currentScene();
+    if (!scene || campaign::isSceneStopped()) return;
+    audio::SoundEngine* sound = core::appGlobals().sound;
+    if (sound) sound->reapFinishedSounds();
+    campaign::setSceneStepFlag(true);
+    campaign::tickScene(*scene);
+    campaign::setSceneStepFlag(false);
+    if (sound) sound->reapFinishedSounds();
+}
+
 void runFrame(uint32_t /*now*/) {
     if (displayMinimised()) return;
     core::updateGameClock();
@@ -70,6 +82,7 @@ void runFrame(uint32_t /*now*/) {
         gameView->updateView();
         gameView->renderFrame(-1, -1, -1, -1);
     }
+    runSceneStep();
     audio::musicTick();
     campaign::runDeferredLeave();
     audio::tickVideos();
@@ -263,6 +276,7 @@ void setWorldViewActive(uint8_t on) { loopState.worldView = on; }
 void setSoundEndHandler(void (*routine)(int)) { loopState.soundEndHandler = routine; }
 
 void onSoundEnd(int sampleId) {
+    campaign::sceneSpeechEnded(sampleId);
     if (loopState.soundEndHandler) loopState.soundEndHandler(sampleId);
 }
 

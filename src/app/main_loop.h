@@ -31,6 +31,8 @@ void resetMainLoopState();
 
 void onFrameTimer(uint32_t timerId, void* context);
 void runFrame(uint32_t now);
+// The frame's scene step: a scene that is not stopped is ticked between two sound reaps.
+void runSceneStep();
 void runIdle();
 void onInterfaceTimer();
 intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -39,6 +41,7 @@ bool updateHoverCursor(const ui::InterfaceEvent& event);
 void setHoverCursorEnabled(bool on);
 void setWorldViewActive(uint8_t on);
 void setSoundEndHandler(void (*routine)(int sampleId));
+// A voice ended: the scene's speech, then the installed handler.
 void onSoundEnd(int sampleId);
 
 // One pass of the loop: a waiting message, else a due frame, else an idle step and a wait (at

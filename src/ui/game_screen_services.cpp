@@ -1,7 +1,8 @@
 // Interim: the game screen's neighbours answer nothing until they are built; the control
-// panel's calls (its input among them) reach the game's panel.
+// panel's calls (its input among them) reach the game's panel, the scene calls the scene player.
 #include "ui/game_screen_services.h"
 
+#include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
 #include "net/player_commands.h"
 #include "ui/building_card_actions.h"
@@ -33,6 +34,10 @@ void GameScreenServices::tickTriggerTimers() {
 void GameScreenServices::fireKeyTrigger(int key) {
     if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::fireKeyTrigger(*runtime, key);
 }
+
+bool GameScreenServices::sceneRunning() const { return campaign::scenePlaying(); }
+void GameScreenServices::sceneKey(int32_t) { campaign::skipSceneSpeech(); }
+void GameScreenServices::tickSceneFocus() { campaign::tickSceneFocus(); }
 
 bool GameScreenServices::triggerSetExists() const { return campaign::triggerRuntime() != nullptr; }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Interim: what the game screen, its mouse schemes and its map actions ask of the parts around
 // them: the control panel (its input, refresh, regions, hover box, card and minimap reach the
-// game's panel), the popups that open from the map, the scripted scenes and their speech videos,
+// game's panel), the popups that open from the map, the scripted scenes (they reach the scene
+// player) and the units' speech videos,
 // the triggers, the computer players, the host's world tick, the retinue screen and the sound
 // distances. Until those parts are built the defaults do nothing (or answer "none"). Tests
 // install a recording subclass; each part installs its answers when it is built.
@@ -42,10 +43,10 @@ public:
     virtual void openWaitingMessage() {}
 
     // Scripted scenes: whether one runs, the keys it takes, its focus object's per-tick
-    // operation; the retinue screen being shown.
-    virtual bool sceneRunning() const { return false; }
-    virtual void sceneKey(int32_t /*code*/) {}
-    virtual void tickSceneFocus() {}
+    // operation (the defaults reach the scene player); the retinue screen being shown.
+    virtual bool sceneRunning() const;
+    virtual void sceneKey(int32_t code);
+    virtual void tickSceneFocus();
     virtual bool retinueScreenShown() const { return false; }
     // A unit's speech video plays over the panel (its tooltips and temporary pages wait).
     virtual bool speechVideoPlaying() const { return false; }
