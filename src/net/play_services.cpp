@@ -10,6 +10,7 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "ui/interim_trigger_windows.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
@@ -39,6 +40,10 @@ void PlayServices::playInterfaceClick() {
 
 void PlayServices::startVictory() { campaign::startVictory(); }
 void PlayServices::startDefeat() { campaign::startDefeat(); }
+void PlayServices::openTriggerMessageWindow(const std::string& name, int confirm, int32_t actionSlot,
+                                            int32_t triggerIndex) {
+    ui::openTriggerMessageWindow(name, confirm, actionSlot, triggerIndex);
+}
 
 // The trigger table and runtime of the game.
 int PlayServices::triggerCount() const { return campaign::activeTriggerCount(); }
