@@ -1,12 +1,15 @@
 #pragma once
-// Interim: the actions of a fired trigger. Until they are built the dispatcher runs `SetSwitch`
-// (type 2) and records every other action it is given, so that the runtime's firings can be
-// followed.
+// The actions of a fired trigger. Each in-use action slot runs in slot order for the player the
+// trigger fired for: some act on this machine at once, the others travel as game commands that
+// every machine runs.
 //
 // One entry point: the action of one slot of a trigger, run for the player the trigger fired for.
 // Each action type also has its own operation, taking the trigger index and the action slot (and
-// the player for whom the trigger fired where the action acts for one player).
+// the player for whom the trigger fired where the action acts for one player). Every operation
+// checks its trigger index (below the in-use count), its slot (0-3) and that the slot holds an
+// in-use action of its type; otherwise it does nothing.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace campaign {
@@ -52,11 +55,13 @@ void runTriggerAction(TriggerRuntime& runtime, int triggerIndex, int slot, int p
 // The operations of the action types.
 void runActionDamage(int triggerIndex, int slot);
 void runActionResources(int triggerIndex, int slot);
-// Also the handler of a message window's answer (command 460); the third value is not used.
+// Also the handler of a message window's answer (command 460): the slot may hold a switch action
+// (type 2) or a message that sets a switch (type 22). The third value is not used.
 void runActionSwitch(int triggerIndex, int slot, int unused);
 void runActionCreateUnits(int triggerIndex, int slot);
 void runActionVisualEffect(int triggerIndex, int slot, int player);
-// Also what command 453 runs on the player's own machine.
+// Also what command 453 runs on the player's own machine (the slot must hold a play-sound
+// action; a player outside 0-5 hears nothing).
 void runActionPlaySound(int triggerIndex, int slot, int player);
 void runActionPlaceFeature(int triggerIndex, int slot);
 void runActionRemoveFeature(int triggerIndex, int slot);
@@ -79,13 +84,34 @@ void runActionCounterOff(int triggerIndex, int slot);
 void runActionCounterSet(int triggerIndex, int slot);
 void runActionCounterAdd(int triggerIndex, int slot);
 
-// What the dispatcher was given and did not run yet.
-struct RecordedTriggerAction {
-    int triggerIndex = 0;
-    int slot = 0;
-    int player = 0;
-    int type = 0;
+// Who sends a firing's commands on this machine. The runtime sets the mode around a firing.
+enum class TriggerCommandMode : uint8_t {
+    // The host, or a game without peers: every action sends its command.
+    kSend,
+    // A guest's firing: nothing is sent; only what acts on this machine alone runs (switches,
+    // victory and defeat, feature removal, leaving, redraws, conversations, the countdown,
+    // killing a named unit, tutorial texts, and the local part of damage and sounds).
+    kFiringOnly,
+    // A guest's key trigger: as kFiringOnly, and the message window, view move and reveal for
+    // this machine's own side are applied here alone.
+    kLocalApply,
 };
-std::vector<RecordedTriggerAction>& recordedTriggerActions();
+void setTriggerCommandMode(TriggerCommandMode mode);
+TriggerCommandMode triggerCommandMode();
+
+// Reads the text of a tutorial balloon or message named `name`: "Data\<name>.txt" (at most 255
+// bytes), else the "[<name>_TEXT]" line of the language folder's "Tutorial.cfg" (at most 399
+// characters). False, `out` empty, when the name is not a bare file name or the text is found
+// nowhere.
+bool readTutorialText(const char* name, std::string& out);
+
+// The conversation window's opener: given the conversation's name, it opens the window and
+// starts the conversation. None by default (a conversation action then does nothing).
+using ConversationOpener = void (*)(const char* name);
+void setConversationOpener(ConversationOpener opener);
+
+// Whether slot `slot` of trigger `triggerIndex` holds an in-use action of `type` (the index below
+// the in-use count, the slot 0-3).
+bool triggerActionIs(int triggerIndex, int slot, int type);
 
 }  // namespace campaign

@@ -4,6 +4,7 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
 #include "campaign/game_outcome.h"
+#include "campaign/trigger_actions.h"
 #include "campaign/trigger_runtime.h"
 #include "campaign/trigger_table.h"
 #include "platform/clock.h"
@@ -45,7 +46,19 @@ void PlayServices::openTriggerMessageWindow(const std::string& name, int confirm
     ui::openTriggerMessageWindow(name, confirm, actionSlot, triggerIndex);
 }
 
-// The trigger table and runtime of the game.
+// The trigger actions, table and runtime of the game.
+void PlayServices::runPlayerTriggerAction(int side, int triggerIndex, int actionSlot) {
+    campaign::runActionPlaySound(triggerIndex, actionSlot, side);
+}
+void PlayServices::runTriggerCall(int32_t triggerIndex, int32_t actionSlot, int flag) {
+    campaign::runActionSwitch(triggerIndex, actionSlot, flag);
+}
+int PlayServices::triggerActionType(int32_t index, int32_t slot) const {
+    if (index < 0 || index >= campaign::activeTriggerCount() || slot < 0 || slot >= campaign::kTriggerActionSlots)
+        return -1;
+    const campaign::TriggerAction& action = campaign::triggerTable().triggers[index].actions[slot];
+    return action.inUse ? action.type : -1;
+}
 int PlayServices::triggerCount() const { return campaign::activeTriggerCount(); }
 void PlayServices::setTriggerFired(int index, uint8_t firedByte, int16_t firedCount) {
     if (index < 0 || index >= campaign::activeTriggerCount()) return;

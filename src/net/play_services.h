@@ -6,8 +6,9 @@
 // built the defaults do nothing (or answer "none"); the control panel's go to the game's panel,
 // the minimap's to the map view's minimap, the message lines', weather's and day and night's to
 // the world effects of the running game, the popup's and countdown's to the game view's
-// overlays, and the victory and defeat sequences to the campaign's. Tests install a recording subclass, and each part installs its answers when it is
-// built.
+// overlays, the victory and defeat sequences to the campaign's, and the trigger logic's to the
+// campaign's trigger table and actions. Tests install a recording subclass, and each part
+// installs its answers when it is built.
 #include <cstdint>
 #include <string>
 
@@ -59,10 +60,15 @@ public:
     // The end of the game for this machine's player (the victory and defeat sequences).
     virtual void startVictory();
     virtual void startDefeat();
-    // The trigger logic: the action routine a 453 runs on one player's machine (side, second
-    // value, first value), and the routine a 460 runs everywhere (first value, second value, 1).
-    virtual void runPlayerTriggerAction(int /*side*/, int /*secondValue*/, int /*firstValue*/) {}
-    virtual void runTriggerCall(int32_t /*firstValue*/, int32_t /*secondValue*/, int /*flag*/) {}
+    // The trigger logic: the action routine a 453 runs on one player's machine (side, trigger
+    // index, action slot: the trigger's sound played), and the routine a 460 runs everywhere
+    // (trigger index, action slot, 1: the message window's switch set). The defaults are the
+    // trigger actions'.
+    virtual void runPlayerTriggerAction(int side, int triggerIndex, int actionSlot);
+    virtual void runTriggerCall(int32_t triggerIndex, int32_t actionSlot, int flag);
+    // The type of the action in a slot (0-3) of a trigger below the table's in-use count, or -1
+    // when there is no such action or it is not in use.
+    virtual int triggerActionType(int32_t index, int32_t slot) const;
     // The trigger table: how many triggers it holds, a trigger's fired byte and count, its
     // timer in seconds; and the trigger runtime's switch word. The defaults are the table's and
     // the runtime's (nothing without a runtime).

@@ -463,10 +463,20 @@ bool unpackCountdownAdd(const uint8_t* payload, uint32_t length, CountdownAddCom
     return in.ok();
 }
 
+namespace {
+std::string cutMessageName(const MessageWindowCommand& c) {
+    return std::string(c.name.data(), strnlen(c.name.data(), c.name.size() - 1));
+}
+}  // namespace
+
 std::string messageName(const MessageWindowCommand& c) {
-    const size_t length = strnlen(c.name.data(), c.name.size() - 1);
-    std::string name(c.name.data(), length);
+    std::string name = cutMessageName(c);
     return platform::isSafeFileName(name) ? name : std::string();
+}
+
+bool usableMessageName(const MessageWindowCommand& c) {
+    const std::string name = cutMessageName(c);
+    return name.empty() || platform::isSafeFileName(name);
 }
 
 // ---- senders
@@ -564,7 +574,10 @@ void applyPlayerTriggerAction(const uint8_t* payload, uint32_t length, int32_t) 
     PlayerTriggerActionCommand c;
     if (!runningWorld() || !unpackPlayerTriggerAction(payload, length, c)) return;
     if (!playerSide(c.side) || c.side != localSide() || isHost()) return;
-    playServices().runPlayerTriggerAction(c.side, c.secondValue, c.firstValue);
+    // The first value is the action slot, the second the trigger: a sound action of the table.
+    PlayServices& play = playServices();
+    if (play.triggerActionType(c.secondValue, c.firstValue) != kPlaySoundActionType) return;
+    play.runPlayerTriggerAction(c.side, c.secondValue, c.firstValue);
 }
 
 void applySpawnFeature(const uint8_t* payload, uint32_t length, int32_t) {
@@ -644,11 +657,15 @@ void applyShowMessageWindow(const uint8_t* payload, uint32_t length, int32_t) {
     MessageWindowCommand c;
     if (!runningWorld() || !unpackMessageWindow(payload, length, c)) return;
     OpenMessageWindows* windows = openWindowsOf(c.side);
-    if (!windows) return;
+    if (!windows || !usableMessageName(c)) return;
+    PlayServices& play = playServices();
+    // A confirming window answers for a switch-setting message action of the table.
+    if (c.confirm && play.triggerActionType(c.triggerIndex, c.actionSlot) != kSwitchMessageActionType) return;
     // Every machine keeps what the window will answer, so that the host can tell a real answer.
     if (c.confirm) rememberOpenWindow(*windows, c.actionSlot, c.triggerIndex);
     if (c.side != localSide()) return;
-    PlayServices& play = playServices();
+    // The game-over window stays: the player must be able to leave the game.
+    if (play.openPopupKind() == kMessagePopupKindKept) return;
     play.closePopup();
     play.openTriggerMessageWindow(messageName(c), c.confirm, c.actionSlot, c.triggerIndex);
     play.rebuildCommandCard();
@@ -658,13 +675,15 @@ void applyShowMessageWindow(const uint8_t* payload, uint32_t length, int32_t) {
 void applyTriggerCall(const uint8_t* payload, uint32_t length, int32_t sender) {
     TriggerCallCommand c;
     if (!runningWorld() || !unpackTriggerCall(payload, length, c)) return;
+    PlayServices& play = playServices();
+    if (play.triggerActionType(c.triggerIndex, c.actionSlot) != kSwitchMessageActionType) return;
     // A player's answer matches an open window of a side the sender plays, and closes it.
     if (OpenMessageWindow* answered = answeredWindow(c, sender)) {
         *answered = OpenMessageWindow{};
     } else if (!fromHost(sender)) {
         return;
     }
-    playServices().runTriggerCall(c.triggerIndex, c.actionSlot, 1);
+    play.runTriggerCall(c.triggerIndex, c.actionSlot, 1);
 }
 
 void applyMoveView(const uint8_t* payload, uint32_t length, int32_t) {

@@ -21,8 +21,10 @@
 //   464 countdown add     seconds added to a trigger's timer; the countdown starts again
 //
 // Every value from a peer is checked: sides, tiles on the map, feature and trigger indexes, the
-// message name (a bare file name, cut to its field and terminated). No handler acts without a
-// world. 460 may come from a player's machine: a guest's is taken only when it answers an open
+// message name (a bare file name, cut to its field and terminated; a 459 naming anything else
+// shows nothing), and the action a 453, a confirming 459 or a 460 names (slot 0-3 of a trigger
+// below the in-use count, in use, a sound for 453, a switch-setting message for 459 and 460).
+// A message never closes the game-over window. No handler acts without a world. 460 may come from a player's machine: a guest's is taken only when it answers an open
 // confirming message window of that guest's side with the same two values.
 #include <array>
 #include <cstdint>
@@ -55,6 +57,8 @@ constexpr int kAllyDefeatedEvent = 10;      // announcer events of another side'
 constexpr int kEnemyDefeatedEvent = 11;
 constexpr int kMessagePopupKindKept = 12;   // a popup of this kind stays open at the game's end
 constexpr int kBingActionType = 21;         // a plain message with parameter 1 plays "Bing.wav"
+constexpr int kPlaySoundActionType = 7;     // the trigger action a 453 plays
+constexpr int kSwitchMessageActionType = 22;  // the trigger action a confirming 459 and a 460 name
 
 struct SideOutcomeCommand {  // 450, 3 bytes
     int16_t side = 0;
@@ -159,6 +163,8 @@ bool unpackCountdownAdd(const uint8_t* payload, uint32_t length, CountdownAddCom
 // The message name of a 459 as the window may use it: cut to 29 characters and terminated, and
 // empty unless it is a bare file name (no separators, no "..", no drive).
 std::string messageName(const MessageWindowCommand& c);
+// Whether the 459 may be shown: its name (cut as above) is empty or a bare file name.
+bool usableMessageName(const MessageWindowCommand& c);
 
 // Senders for the trigger logic: to every machine (run here too), guaranteed except 451.
 void sendSideOutcome(int side, bool won);

@@ -31,6 +31,9 @@ public:
     void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool) override {
         sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
     }
+    void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) override {
+        sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
+    }
     struct Sent {
         uint16_t code;
         std::vector<uint8_t> payload;
@@ -61,13 +64,11 @@ protected:
         world::setUnitServices(&commands);
         ASSERT_TRUE(grid().createMovementGrid(&map_, kMapSize, kMapSize));
         campaign::clearTriggerTable(campaign::triggerTable());
-        campaign::recordedTriggerActions().clear();
         resetPlayerStatistics();
     }
     void TearDown() override {
         campaign::freeTriggerRuntime();
         campaign::clearTriggerTable(campaign::triggerTable());
-        campaign::recordedTriggerActions().clear();
         campaign::triggerEngine() = campaign::TriggerEngine{};
         world::setUnitServices(nullptr);
         core::resetGameClock();

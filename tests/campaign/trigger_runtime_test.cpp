@@ -143,8 +143,7 @@ TEST_F(TriggerRuntimeTest, AnEndingActionWaitsWhileTheGameIsPausedOrASceneRuns) 
     passAt(3);
     EXPECT_EQ(trigger(1).firedCount, 1);
     EXPECT_EQ(trigger(1).done, 1);
-    ASSERT_EQ(campaign::recordedTriggerActions().size(), 1u);
-    EXPECT_EQ(campaign::recordedTriggerActions()[0].type, campaign::kActionVictory);
+    EXPECT_TRUE(campaign::triggerEngine().endSequenceStarted) << "the victory sequence began";
 }
 
 TEST_F(TriggerRuntimeTest, AreasAreMarkedOnTheGridShiftedBackOntoTheMap) {

@@ -32,10 +32,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(harness_.ready()) << harness_.error();
         frontend::gameMode() = frontend::kTutorial;
-        campaign::recordedTriggerActions().clear();
     }
     void TearDown() override {
-        campaign::recordedTriggerActions().clear();
         frontend::resetGameLifecycle();
         frontend::resetGameSetup();
         frontend::gameMode() = frontend::kSinglePlayer;
@@ -47,13 +45,19 @@ protected:
         for (int i = 1; i <= 4; ++i) counts.push_back(campaign::triggerTable().triggers[i].firedCount);
         return counts;
     }
-    // The action types recorded since the last look.
-    static std::vector<int> newActions() {
+    // The action types (switch actions aside) of the triggers that fired since the last look.
+    std::vector<int> newActions() {
         std::vector<int> types;
-        for (const campaign::RecordedTriggerAction& a : campaign::recordedTriggerActions()) types.push_back(a.type);
-        campaign::recordedTriggerActions().clear();
+        const std::vector<int16_t> now = fired();
+        for (size_t i = 0; i < now.size(); ++i) {
+            if (now[i] == seen_[i]) continue;
+            for (const campaign::TriggerAction& a : campaign::triggerTable().triggers[i + 1].actions)
+                if (a.inUse && a.type != campaign::kActionSetSwitch) types.push_back(a.type);
+        }
+        seen_ = now;
         return types;
     }
+    std::vector<int16_t> seen_ = std::vector<int16_t>(4, 0);
     static std::vector<world::Unit*> unitsOf(int side, const char* code) {
         std::vector<world::Unit*> found;
         world::ObjectRegistry* registry = world::objectRegistry();

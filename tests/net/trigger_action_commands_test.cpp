@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/announcer.h"
+#include "campaign/trigger_table.h"
 #include "core/game_text.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/trigger_command_writer.h"
@@ -154,7 +155,9 @@ public:
 };
 
 // Three machines on a 16 x 12 map, each keeping its own game values; sides 0-2 active with
-// names and colours; two units of each side. The recording services are installed.
+// names and colours; two units of each side. The recording services are installed. The trigger
+// table holds 16 triggers whose slots 0-3 are switch-setting messages, except trigger 3: a plain
+// message in slot 1 and a sound in slot 2.
 class TriggerActions : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -185,8 +188,21 @@ protected:
         net::currentExecutor() = net::executeCommand;
         net::setPlayServices(&play);
         world::setFigureServices(&reveal);
+        campaign::TriggerTable& table = campaign::triggerTable();
+        campaign::clearTriggerTable(table);
+        for (int i = 0; i < kTriggers; ++i) {
+            table.triggers[i].inUse = 1;
+            for (campaign::TriggerAction& action : table.triggers[i].actions) {
+                action.inUse = 1;
+                action.type = 22;
+            }
+        }
+        table.triggers[3].actions[1].type = 21;
+        table.triggers[3].actions[2].type = 7;
+        table.count = kTriggers;
     }
     void TearDown() override {
+        campaign::clearTriggerTable(campaign::triggerTable());
         net::setPlayServices(nullptr);
         world::setFigureServices(nullptr);
         world::resetGameServicesForTest();
@@ -218,6 +234,7 @@ protected:
         return value;
     }
 
+    static constexpr int kTriggers = 16;
     testsupport::AsciiMap map_ = testsupport::AsciiMap::filled(kMapWidth, kMapHeight);
     WorldMachines machines{3};
     WorldMachine& host = machines.host();
@@ -517,10 +534,10 @@ TEST_F(TriggerActions, WeatherAndDayAndNightFollowTheCommands) {
 }
 
 TEST_F(TriggerActions, APlayersTriggerActionRunsOnlyOnThatPlayersGuestMachine) {
-    send(host, 453, datakit::playerTriggerActionPayload(9, 1, -7));
-    send(host, 453, datakit::playerTriggerActionPayload(9, 0, -7));  // the host's own side: not on the host
-    send(host, 453, datakit::playerTriggerActionPayload(9, 6, -7));
-    EXPECT_EQ(play.lines, (std::vector<std::pair<int, std::string>>{{1, "action 1 -7 9"}}));
+    send(host, 453, datakit::playerTriggerActionPayload(2, 1, 3));
+    send(host, 453, datakit::playerTriggerActionPayload(2, 0, 3));  // the host's own side: not on the host
+    send(host, 453, datakit::playerTriggerActionPayload(2, 6, 3));
+    EXPECT_EQ(play.lines, (std::vector<std::pair<int, std::string>>{{1, "action 1 3 2"}}));
 }
 
 // ---- 459, 460
@@ -531,9 +548,9 @@ TEST_F(TriggerActions, AGuestsAnswerIsTakenOnlyForAnOpenConfirmingWindowOfItsSid
     EXPECT_EQ(play.of(1), (Events{"close popup", "window 'Hello' 0 -1 -1", "card", "sound Bing.wav 70"}));
     EXPECT_EQ(play.of(0), Events{});
     send(guest, 460, datakit::triggerCallPayload(-1, -1));
-    send(host, 459, datakit::messageWindowPayload(1, 4, 7, 0, 22, "Intro", 1));
+    send(host, 459, datakit::messageWindowPayload(1, 2, 7, 0, 22, "Intro", 1));
     // A newer window replaces it on the guest's screen; the replaced one still answers as it closes.
-    send(host, 459, datakit::messageWindowPayload(1, 5, 8, 0, 22, "Next", 1));
+    send(host, 459, datakit::messageWindowPayload(1, 3, 8, 0, 22, "Next", 1));
     play.clear();
     const struct {
         const char* what;
@@ -541,11 +558,11 @@ TEST_F(TriggerActions, AGuestsAnswerIsTakenOnlyForAnOpenConfirmingWindowOfItsSid
         Bytes payload;
         bool taken;
     } cases[] = {
-        {"the other values", guest, datakit::triggerCallPayload(4, 7), false},
-        {"another guest", guest2, datakit::triggerCallPayload(7, 4), false},
-        {"the replaced window's answer", guest, datakit::triggerCallPayload(7, 4), true},
-        {"the newer window's answer", guest, datakit::triggerCallPayload(8, 5), true},
-        {"the same answer again", guest, datakit::triggerCallPayload(7, 4), false},
+        {"another slot", guest, datakit::triggerCallPayload(7, 3), false},
+        {"another guest", guest2, datakit::triggerCallPayload(7, 2), false},
+        {"the replaced window's answer", guest, datakit::triggerCallPayload(7, 2), true},
+        {"the newer window's answer", guest, datakit::triggerCallPayload(8, 3), true},
+        {"the same answer again", guest, datakit::triggerCallPayload(7, 2), false},
         {"the host's own, always", host, datakit::triggerCallPayload(1, 2), true},
     };
     for (const auto& c : cases) {
@@ -572,7 +589,7 @@ TEST_F(TriggerActions, OnlyTheLastFourUnansweredWindowsOfASideCanBeAnswered) {
     EXPECT_EQ(play.of(0), (Events{"call 11 1 1", "call 14 1 1"}));
 }
 
-// The window gets the name as a bare file name, cut to its field; anything else as no name.
+// The window gets the name as a bare file name, cut to its field; any other name shows nothing.
 TEST_F(TriggerActions, AMessageNameIsCutToItsFieldAndOnlyABareNameIsUsed) {
     const std::string thirty(30, 'q');
     const struct {
@@ -590,8 +607,49 @@ TEST_F(TriggerActions, AMessageNameIsCutToItsFieldAndOnlyABareNameIsUsed) {
         SCOPED_TRACE(c.name);
         play.clear();
         fromHost(host, 459, datakit::messageWindowPayload(1, 1, 2, 0, 22, c.name, 0));
-        EXPECT_EQ(play.of(0), (Events{"close popup", "window '" + c.used + "' 1 1 2", "card"}));
+        EXPECT_EQ(play.of(0), c.used.empty() ? Events{} : (Events{"close popup", "window '" + c.used + "' 1 1 2", "card"}));
     }
+}
+
+// A 453, a confirming 459 or a 460 names an action of the table of its kind, a 463 or 464 a
+// trigger below the in-use count; anything else changes nothing on any machine. A 459 never
+// closes the game-over window.
+TEST_F(TriggerActions, CommandsNamingNoSuchTriggerActionChangeNothing) {
+    play.triggers = kTriggers;
+    const struct {
+        const char* what;
+        uint16_t code;
+        Bytes payload;
+    } cases[] = {
+        {"453 index 128", 453, datakit::playerTriggerActionPayload(2, 1, 128)},
+        {"453 past the count", 453, datakit::playerTriggerActionPayload(2, 1, kTriggers)},
+        {"453 slot 4", 453, datakit::playerTriggerActionPayload(4, 1, 3)},
+        {"453 slot -1", 453, datakit::playerTriggerActionPayload(-1, 1, 3)},
+        {"453 a message slot", 453, datakit::playerTriggerActionPayload(1, 1, 3)},
+        {"459 index 128", 459, datakit::messageWindowPayload(1, 0, 128, 0, 22, "Intro", 1)},
+        {"459 slot 4", 459, datakit::messageWindowPayload(1, 4, 2, 0, 22, "Intro", 1)},
+        {"459 a plain message slot", 459, datakit::messageWindowPayload(1, 1, 3, 0, 22, "Intro", 1)},
+        {"459 a sound slot", 459, datakit::messageWindowPayload(1, 2, 3, 0, 22, "Intro", 1)},
+        {"459 a path", 459, datakit::messageWindowPayload(0, -1, -1, 1, 21, "..\\x", 1)},
+        {"460 index 128", 460, datakit::triggerCallPayload(128, 0)},
+        {"460 slot 4", 460, datakit::triggerCallPayload(2, 4)},
+        {"460 a plain message slot", 460, datakit::triggerCallPayload(3, 1)},
+        {"463 index 128", 463, datakit::triggerFiredPayload(128, 1, 1)},
+        {"464 index 128", 464, datakit::countdownAddPayload(30, 128)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        play.clear();
+        send(host, c.code, c.payload);
+        EXPECT_EQ(play.lines, (std::vector<std::pair<int, std::string>>{}));
+    }
+    // Over the game-over window a message shows nothing; over any other popup it opens.
+    play.popupKind = 12;
+    send(host, 459, datakit::messageWindowPayload(0, -1, -1, 1, 21, "Late", 1));
+    EXPECT_EQ(play.lines, (std::vector<std::pair<int, std::string>>{}));
+    play.popupKind = 13;
+    send(host, 459, datakit::messageWindowPayload(0, -1, -1, 0, 21, "Late", 1));
+    EXPECT_EQ(play.of(1), (Events{"close popup", "window 'Late' 0 -1 -1", "card"}));
 }
 
 // ---- 463, 464
