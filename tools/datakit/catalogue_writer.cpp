@@ -1,4 +1,3 @@
-#include "datakit/tutorial_texts.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
@@ -6,6 +5,7 @@
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/tutorial_texts.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"

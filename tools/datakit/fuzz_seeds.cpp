@@ -37,6 +37,7 @@
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
+#include "datakit/tutorial_texts.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/scenario_header.h"
 #include "net/command_table.h"
@@ -1327,6 +1328,21 @@ void helpBalloonSeeds(const std::string& root, bool& ok) {
     seeds.add("long", seed(0, "At(1,2) Corner(2) To(3,4) \"" + std::string(400, 'w') + " " + std::string(300, 'x')));
 }
 
+void tutorialTextSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "tutorial_text_fuzz", ok);
+    // The first byte picks the name: 0 the data folder's text, 1-4 the cfg's lines.
+    const auto seed = [](uint8_t name, const std::string& text) {
+        Bytes out{name};
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    for (const auto& [file, text] : tutorialDataTexts()) seeds.add("data_" + file, seed(0, text));
+    const std::string cfg = tutorialCfgText();
+    for (uint8_t name = 1; name <= 4; ++name) seeds.add("cfg_" + std::to_string(name), seed(name, cfg));
+    seeds.add("data_long", seed(0, std::string(600, 'a')));
+    seeds.add("cfg_long", seed(2, "[TUT02_TEXT] " + std::string(700, 'b') + "\r\n"));
+}
+
 void soundImageSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "sound_image_fuzz", ok);
     const auto put = [](Bytes& out, uint32_t value, int bytes) {
@@ -1576,6 +1592,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     effectCommandSeeds(folder, ok);
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);
+    tutorialTextSeeds(folder, ok);
     soundImageSeeds(folder, ok);
     musicConfigSeeds(folder, ok);
     subtitleBoxSeeds(folder, ok);
