@@ -1315,13 +1315,16 @@ void keyMapSeeds(const std::string& root, bool& ok) {
 
 // The help balloon target: a language byte, then a balloon text as a scenario gives it: whole,
 // with numbers missing, unterminated, and longer than the balloon holds.
+// A selector byte, then a text.
+Bytes selectedText(uint8_t selector, const std::string& text) {
+    Bytes out{selector};
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
 void helpBalloonSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "help_balloon_fuzz", ok);
-    const auto seed = [](uint8_t language, const std::string& text) {
-        Bytes out{language};
-        out.insert(out.end(), text.begin(), text.end());
-        return out;
-    };
+    const auto seed = selectedText;  // the language, then the balloon
     seeds.add("english", seed(0, "At(10,20) Corner(3) To(100,5) \"three short words\""));
     seeds.add("other_language", seed(1, "At(0,0) Corner(1) To(40,90) \"Press the button to train a unit.\""));
     seeds.add("numbers_missing", seed(0, "At(5) To(,) \"open"));
@@ -1331,11 +1334,7 @@ void helpBalloonSeeds(const std::string& root, bool& ok) {
 void tutorialTextSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "tutorial_text_fuzz", ok);
     // The first byte picks the name: 0 the data folder's text, 1-4 the cfg's lines.
-    const auto seed = [](uint8_t name, const std::string& text) {
-        Bytes out{name};
-        out.insert(out.end(), text.begin(), text.end());
-        return out;
-    };
+    const auto seed = selectedText;
     for (const auto& [file, text] : tutorialDataTexts()) seeds.add("data_" + file, seed(0, text));
     const std::string cfg = tutorialCfgText();
     for (uint8_t name = 1; name <= 4; ++name) seeds.add("cfg_" + std::to_string(name), seed(name, cfg));
