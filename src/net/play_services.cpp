@@ -11,6 +11,7 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "ui/interim_trigger_windows.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
@@ -42,6 +43,10 @@ void PlayServices::playInterfaceClick() {
 
 void PlayServices::startVictory() { campaign::startVictory(); }
 void PlayServices::startDefeat() { campaign::startDefeat(); }
+void PlayServices::openTriggerMessageWindow(const std::string& name, int confirm, int32_t actionSlot,
+                                            int32_t triggerIndex) {
+    ui::openTriggerMessageWindow(name, confirm, actionSlot, triggerIndex);
+}
 
 // The trigger actions, table and runtime of the game.
 void PlayServices::runPlayerTriggerAction(int side, int triggerIndex, int actionSlot) {

@@ -84,8 +84,8 @@ public:
     virtual void startCountdown(int32_t seconds, int triggerSwitch);
     // The trigger message window opened as the popup: its message name (a bare name, empty
     // when none may be used), the confirm flag, the action slot and the trigger index.
-    virtual void openTriggerMessageWindow(const std::string& /*name*/, int /*confirm*/, int32_t /*actionSlot*/,
-                                          int32_t /*triggerIndex*/) {}
+    virtual void openTriggerMessageWindow(const std::string& name, int confirm, int32_t actionSlot,
+                                          int32_t triggerIndex);
     // The sound volume of the preferences.
     virtual int soundVolume() const { return 0; }
     // Weather: rain of three strengths, with or without lightning, and one lightning flash.

@@ -184,7 +184,7 @@ struct Scenario {
     int units, buildings, features, items;
 };
 const Scenario kWritten[] = {
-    {"Tutorial/Tutorial.scn", "Tutorial", 4 + datakit::kTutorialMiners, 3, 1, 1},
+    {"Tutorial/Tutorial.scn", "Tutorial", 4 + datakit::kTutorialMiners, 3, 2, 1},
     {"Scenario/Two Rivers.SCN", "Two Rivers", 6, 5, 4, 2},
     {"Scenario/Six Crowns.SCN", "Six Crowns", 6, 6, 4, 1},
 };

@@ -5,6 +5,7 @@
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/tutorial_texts.h"
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -503,6 +504,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     numbered.push_back(strip);
     for (const CatalogueGraphic& g : panelGraphics(archive)) numbered.push_back(g);
     for (const CatalogueGraphic& g : loadingScreenGraphics(archive)) numbered.push_back(g);
+    numbered.push_back(tutorialPictureGraphic(archive));
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -598,6 +600,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries.push_back(tipCheckPicture());
     for (ArchiveEntrySource& entry : panelPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : loadingScreenPictures()) entries.push_back(std::move(entry));
+    for (ArchiveEntrySource& entry : tutorialPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

@@ -77,7 +77,8 @@ namespace datakit {
 // the empty archives of the demo set). Graphic 3 is the main menu backdrop that start-up caches;
 // graphic 2 holds the cursor frames of cursor shapes 1-14; 486 is the loading picture, 571 and 572
 // the start wait dialog's tick and colour strips (the numbers between are small blank surfaces).
-// The control panel strip's picture is kDemoPanelStripGraphic (interface_writer.h).
+// The control panel strip's picture is kDemoPanelStripGraphic (interface_writer.h); 463 the
+// tutorial message's picture (tutorial_texts.h).
 //
 // Cursor shapes, 32 x 32 each: 1 the game's arrow (white); 2 the arrow of the panel and menus
 // (gold, pulsing every 250 ms); 3 and 4 the arrow with a held and a let-go button; 5, 10, 11

@@ -128,7 +128,8 @@ std::vector<uint8_t> unitChunk(const char* code, int side, int tileX, int tileY,
 }
 
 // The tutorial: side 0 against two computer sides on the demo map's ground, with side 1's miners
-// for the tutorial's last step (its triggers: demo_triggers.h).
+// for the tutorial's last step and a boulder for the feature actions (its triggers:
+// demo_triggers.h).
 std::vector<uint8_t> tutorialChunks() {
     std::vector<frontend::PlayerHeader> sides = inactiveSides();
     const DemoStart starts[3] = {{7, 7}, {20, 7}, {20, 20}};
@@ -152,6 +153,7 @@ std::vector<uint8_t> tutorialChunks() {
     for (int i = 0; i < kTutorialMiners; ++i)
         append(bytes, unitChunk(kTutorialMinerCode, 1, kTutorialMinerX + i, kTutorialMinerY, 1));
     append(bytes, scenarioFeatureBytes("FTR1", 2, 2));
+    append(bytes, scenarioFeatureBytes(kTutorialFeatureCode, kTutorialFeatureX, kTutorialFeatureY));
     append(bytes, scenarioItemBytes(demoMapItem(9, 3, {1}), 0));
     append(bytes, endChunk());
     return bytes;

@@ -24,6 +24,7 @@
 #include "datakit/rules_data_writer.h"
 #include "datakit/scenario_text_writer.h"
 #include "datakit/sprite_writer.h"
+#include "datakit/tutorial_texts.h"
 #include "datakit/weather_sound_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
@@ -148,6 +149,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoScreenHelp(folder);
     // The key map files restating the built-in keys.
     ok = ok && writeDemoKeyMaps(folder);
+    // The tutorial's message texts and help balloons (its pictures come with the graphics).
+    ok = ok && writeDemoTutorialTexts(folder);
     // The scenarios' titles and descriptions.
     ok = ok && writeDemoScenarioTexts(folder);
     // The loading screen's history texts.

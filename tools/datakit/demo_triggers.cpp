@@ -12,6 +12,9 @@ constexpr uint16_t kSetSwitch = 2;
 constexpr uint16_t kVictory = 3;
 constexpr uint16_t kPlaySound = 7;
 constexpr uint16_t kMessage = 21;
+constexpr uint16_t kMoveView = 23;
+constexpr uint16_t kReveal = 25;
+constexpr uint16_t kTutorialText = 29;
 
 campaign::Trigger baseTrigger(uint16_t condition, const char* name) {
     campaign::Trigger t;
@@ -31,6 +34,11 @@ void setAction(campaign::TriggerAction& a, uint16_t type, int16_t amount, int32_
     a.amount = amount;
     a.parameter = parameter;
     std::snprintf(a.text, sizeof a.text, "%s", text);
+}
+
+void setPoint(campaign::TriggerAction& a, int x, int y) {
+    a.pointX = x;
+    a.pointY = y;
 }
 
 ToneShape triggerTone(double frequency, double endFrequency) {
@@ -55,8 +63,11 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     opening = baseTrigger(0, "Opening");
     opening.player = 0;
     opening.time = 1;
-    setAction(opening.actions[0], kMessage, 0, 1, "TutorialOpening");
+    setAction(opening.actions[0], kMessage, 0, 1, kTutorialMessages[0]);
     setAction(opening.actions[1], kPlaySound, 1, 0, kTutorialHornSound);
+    setAction(opening.actions[2], kTutorialText, 0, 0, kTutorialBalloons[0]);
+    setAction(opening.actions[3], kMoveView, 0, 0, "");
+    setPoint(opening.actions[3], kTutorialViewX, kTutorialViewY);
 
     campaign::Trigger& select = table.triggers[2];
     select = baseTrigger(24, "Select");
@@ -65,6 +76,11 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     select.parameter = -1;
     setAction(select.actions[0], kSetSwitch, kTutorialStepSwitch, 0, "");
     setAction(select.actions[1], kPlaySound, 1, 0, kTutorialVoiceSound);
+    setAction(select.actions[2], kMessage, 0, 0, kTutorialMessages[1]);
+    // Shows the player where to walk: any player may see it (the action's player -1).
+    setAction(select.actions[3], kReveal, kTutorialRevealRadius, 0, "");
+    select.actions[3].player = -1;
+    setPoint(select.actions[3], kTutorialAreaX, kTutorialAreaY);
 
     campaign::Trigger& walk = table.triggers[3];
     walk = baseTrigger(1, "Walk");
@@ -74,8 +90,9 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     walk.areaSize = kTutorialAreaSize;
     walk.areaX = kTutorialAreaX;
     walk.areaY = kTutorialAreaY;
-    setAction(walk.actions[0], kMessage, 0, 0, "TutorialFight");
+    setAction(walk.actions[0], kMessage, 0, 0, kTutorialMessages[2]);
     setAction(walk.actions[1], kPlaySound, 1, 0, kTutorialTaleSound);
+    setAction(walk.actions[2], kTutorialText, 0, 0, kTutorialBalloons[1]);
 
     campaign::Trigger& win = table.triggers[4];
     win = baseTrigger(6, "Miners");
@@ -134,13 +151,26 @@ std::vector<uint8_t> triggerRuntimeChunkBytes(const campaign::TriggerRuntime& ru
 }
 
 std::vector<DemoSoundFile> demoTriggerEffectSounds() {
-    return {{std::string(kTutorialHornSound) + ".wav", triggerTone(330, 440)}};
+    // The message chime, and the fanfare and the lament that open the game-over window.
+    ToneShape bing = triggerTone(1320, 0);
+    bing.seconds = 0.15;
+    ToneShape victory = triggerTone(392, 784);
+    victory.seconds = 0.8;
+    ToneShape defeat = triggerTone(220, 110);
+    defeat.seconds = 0.8;
+    return {{std::string(kTutorialHornSound) + ".wav", triggerTone(330, 440)},
+            {kMessageChimeSound, bing},
+            {kVictorySound, victory},
+            {kDefeatSound, defeat}};
 }
 std::vector<DemoSoundFile> demoTriggerSpeechSounds() {
     return {{std::string(kTutorialVoiceSound) + ".wav", triggerTone(250, 200)}};
 }
 std::vector<DemoSoundFile> demoTriggerCampaignSounds() {
-    return {{std::string(kTutorialTaleSound) + ".wav", triggerTone(180, 240)}};
+    ToneShape speech = triggerTone(160, 200);
+    speech.seconds = 1.2;
+    return {{std::string(kTutorialTaleSound) + ".wav", triggerTone(180, 240)},
+            {std::string(kDemoSceneSpeech) + ".wav", speech}};
 }
 DemoSoundFile demoTriggerLooseSound() { return {std::string(kTutorialDrumSound) + ".wav", triggerTone(90, 60)}; }
 

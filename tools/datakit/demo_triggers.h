@@ -1,7 +1,8 @@
 #pragma once
 // The scenario triggers of the demo set and the fixtures of the trigger tests: the tutorial's
-// four steps, one trigger for each condition, the runtime's save chunk, and the sounds the
-// tutorial's play-sound actions name (one in each place such a sound may lie).
+// four steps, one trigger for each condition, the runtime's save chunk, the sounds the
+// tutorial's play-sound actions name (one in each place such a sound may lie), the message chime,
+// the victory and defeat sounds, and a speech for scripted scenes.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,16 +21,35 @@ inline constexpr const char* kTutorialTaleSound = "TutorialTale";
 inline constexpr const char* kTutorialDrumSound = "TutorialDrum";
 inline constexpr const char* kDemoCampaignSpeechArchive = "English/CampaignSpeech.xcr";
 inline constexpr const char* kDemoLooseSoundFolder = "Data";
+// In the effects archive beside the horn: the message window's chime and the sounds of the
+// victory and defeat sequences.
+inline constexpr const char* kMessageChimeSound = "Bing.wav";
+inline constexpr const char* kVictorySound = "Victory.wav";
+inline constexpr const char* kDefeatSound = "Defeat.wav";
+// In the campaign speech archive: a speech of 1.2 s that a scripted scene's actor may speak.
+inline constexpr const char* kDemoSceneSpeech = "SceneWelcome";
 
-// The tutorial's steps: the opening at second 1 (trigger 1); selecting a unit sets switch 1
-// (trigger 2); a unit of side 0 walking into the area behind it (trigger 3, needs switch 1); and
-// the third of side 1's placed miners killed by side 0 wins (trigger 4). Trigger 0 is the
-// standard trigger that the game start fills.
+// The tutorial's steps: the opening at second 1 (trigger 1: message "TUT01" with the chime, the
+// horn, a help balloon on the message, the view moved to the player's footmen); selecting a unit
+// (trigger 2: sets switch 1, a voice, message "TUT02", the area to walk to revealed); a unit of
+// side 0 walking into that area (trigger 3, needs switch 1: message "TUT03", a tale, a help
+// balloon); and the third of side 1's placed miners killed by side 0 (trigger 4: a drum, then
+// victory). Trigger 0 is the standard trigger that the game start fills. The message texts,
+// pictures and balloons: datakit/tutorial_texts.h.
 inline constexpr int kTutorialAreaX = 11, kTutorialAreaY = 9, kTutorialAreaSize = 3;
 inline constexpr const char* kTutorialMinerCode = "ADWK";
 inline constexpr int kTutorialMiners = 3;
 inline constexpr int kTutorialMinerX = 13, kTutorialMinerY = 12;  // the first; the others east of it
 inline constexpr int kTutorialStepSwitch = 1;
+inline constexpr int kTutorialViewX = 5, kTutorialViewY = 9;
+inline constexpr int kTutorialRevealRadius = 4;
+inline constexpr const char* kTutorialMessages[3] = {"TUT01", "TUT02", "TUT03"};
+// The balloons' keys: the first is a line of the language's "Tutorial.cfg", the second a text
+// in the data folder.
+inline constexpr const char* kTutorialBalloons[2] = {"TUT01B", "TUT03B"};
+// A boulder on the tutorial map, for the actions that place and remove features.
+inline constexpr const char* kTutorialFeatureCode = "FRK1";
+inline constexpr int kTutorialFeatureX = 9, kTutorialFeatureY = 4;
 void fillTutorialTriggers(campaign::TriggerTable& table);
 
 // A trigger of a condition 0-41 for every player, in use, with a value and parameter that a

@@ -37,6 +37,7 @@
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
+#include "datakit/tutorial_texts.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/scenario_header.h"
 #include "net/command_table.h"
@@ -1329,17 +1330,31 @@ void keyMapSeeds(const std::string& root, bool& ok) {
 
 // The help balloon target: a language byte, then a balloon text as a scenario gives it: whole,
 // with numbers missing, unterminated, and longer than the balloon holds.
+// A selector byte, then a text.
+Bytes selectedText(uint8_t selector, const std::string& text) {
+    Bytes out{selector};
+    out.insert(out.end(), text.begin(), text.end());
+    return out;
+}
+
 void helpBalloonSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "help_balloon_fuzz", ok);
-    const auto seed = [](uint8_t language, const std::string& text) {
-        Bytes out{language};
-        out.insert(out.end(), text.begin(), text.end());
-        return out;
-    };
+    const auto seed = selectedText;  // the language, then the balloon
     seeds.add("english", seed(0, "At(10,20) Corner(3) To(100,5) \"three short words\""));
     seeds.add("other_language", seed(1, "At(0,0) Corner(1) To(40,90) \"Press the button to train a unit.\""));
     seeds.add("numbers_missing", seed(0, "At(5) To(,) \"open"));
     seeds.add("long", seed(0, "At(1,2) Corner(2) To(3,4) \"" + std::string(400, 'w') + " " + std::string(300, 'x')));
+}
+
+void tutorialTextSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "tutorial_text_fuzz", ok);
+    // The first byte picks the name: 0 the data folder's text, 1-4 the cfg's lines.
+    const auto seed = selectedText;
+    for (const auto& [file, text] : tutorialDataTexts()) seeds.add("data_" + file, seed(0, text));
+    const std::string cfg = tutorialCfgText();
+    for (uint8_t name = 1; name <= 4; ++name) seeds.add("cfg_" + std::to_string(name), seed(name, cfg));
+    seeds.add("data_long", seed(0, std::string(600, 'a')));
+    seeds.add("cfg_long", seed(2, "[TUT02_TEXT] " + std::string(700, 'b') + "\r\n"));
 }
 
 void soundImageSeeds(const std::string& root, bool& ok) {
@@ -1591,6 +1606,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     effectCommandSeeds(folder, ok);
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);
+    tutorialTextSeeds(folder, ok);
     soundImageSeeds(folder, ok);
     musicConfigSeeds(folder, ok);
     subtitleBoxSeeds(folder, ok);
