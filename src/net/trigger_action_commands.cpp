@@ -278,7 +278,7 @@ std::array<uint8_t, 3> packStartRain(const StartRainCommand& c) {
     return platform::fixedBytes<3>(bytes);
 }
 
-std::array<uint8_t, 1> packStopRain() { return {0}; }
+std::array<uint8_t, 1> packLightningFlash() { return {1}; }
 
 std::array<uint8_t, 3> packDayNight(const DayNightCommand& c) {
     std::vector<uint8_t> bytes;
@@ -521,7 +521,7 @@ void sendStartRain(bool lightning, int strength) {
     send(kStartRainCode, packStartRain({static_cast<uint8_t>(lightning ? 1 : 0), static_cast<int16_t>(strength)}));
 }
 
-void sendLightningFlash() { send(kStopRainCode, packStopRain()); }
+void sendLightningFlash() { send(kLightningFlashCode, packLightningFlash()); }
 
 void sendDayNight(bool toNight, int stepLength) {
     send(kDayNightCode, packDayNight({static_cast<uint8_t>(toNight ? 1 : 0), saturated16(stepLength)}));
@@ -643,7 +643,7 @@ void applyStartRain(const uint8_t* payload, uint32_t length, int32_t) {
     }
 }
 
-void applyStopRain(const uint8_t*, uint32_t length, int32_t) {
+void applyLightningFlash(const uint8_t*, uint32_t length, int32_t) {
     // The scenario action behind it is the lightning flash.
     if (!runningWorld() || length != 1) return;
     playServices().lightningFlash();
@@ -743,7 +743,7 @@ void registerTriggerActionCommands() {
     registerCommandHandler(kSpawnFeatureCode, &applySpawnFeature);
     registerCommandHandler(kAddManaCode, &applyAddMana);
     registerCommandHandler(kStartRainCode, &applyStartRain);
-    registerCommandHandler(kStopRainCode, &applyStopRain);
+    registerCommandHandler(kLightningFlashCode, &applyLightningFlash);
     registerCommandHandler(kDayNightCode, &applyDayNight);
     registerCommandHandler(kMessageWindowCode, &applyShowMessageWindow);
     registerCommandHandler(kTriggerCallCode, &applyTriggerCall);

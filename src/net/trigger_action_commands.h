@@ -41,7 +41,7 @@ constexpr uint16_t kPlayerTriggerActionCode = 453;
 constexpr uint16_t kSpawnFeatureCode = 454;
 constexpr uint16_t kAddManaCode = 455;
 constexpr uint16_t kStartRainCode = 456;
-constexpr uint16_t kStopRainCode = 457;
+constexpr uint16_t kLightningFlashCode = 457;
 constexpr uint16_t kDayNightCode = 458;
 constexpr uint16_t kMessageWindowCode = 459;
 constexpr uint16_t kTriggerCallCode = 460;
@@ -137,7 +137,7 @@ std::array<uint8_t, 6> packPlayerTriggerAction(const PlayerTriggerActionCommand&
 std::array<uint8_t, 10> packSpawnFeature(const SpawnFeatureCommand& c);
 std::array<uint8_t, 7> packAddMana(const AddManaCommand& c);
 std::array<uint8_t, 3> packStartRain(const StartRainCommand& c);
-std::array<uint8_t, 1> packStopRain();
+std::array<uint8_t, 1> packLightningFlash();
 std::array<uint8_t, 3> packDayNight(const DayNightCommand& c);
 std::array<uint8_t, 45> packMessageWindow(const MessageWindowCommand& c);
 std::array<uint8_t, 8> packTriggerCall(const TriggerCallCommand& c);
@@ -193,7 +193,7 @@ void applyPlayerTriggerAction(const uint8_t* payload, uint32_t length, int32_t s
 void applySpawnFeature(const uint8_t* payload, uint32_t length, int32_t sender);         // 454
 void applyAddMana(const uint8_t* payload, uint32_t length, int32_t sender);              // 455
 void applyStartRain(const uint8_t* payload, uint32_t length, int32_t sender);            // 456
-void applyStopRain(const uint8_t* payload, uint32_t length, int32_t sender);             // 457
+void applyLightningFlash(const uint8_t* payload, uint32_t length, int32_t sender);        // 457
 void applyDayNight(const uint8_t* payload, uint32_t length, int32_t sender);             // 458
 void applyShowMessageWindow(const uint8_t* payload, uint32_t length, int32_t sender);    // 459
 void applyTriggerCall(const uint8_t* payload, uint32_t length, int32_t sender);          // 460

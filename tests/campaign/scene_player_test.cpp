@@ -493,7 +493,7 @@ TEST_F(SceneTriggerTest, TheTriggerPassAndAVictoryWaitWhileASceneRuns) {
     campaign::fireKeyTrigger(runtime, 10);
     EXPECT_EQ(trigger(1).firedCount, 0);
     EXPECT_EQ(trigger(2).firedCount, 0);
-    EXPECT_TRUE(campaign::recordedTriggerActions().empty());
+    EXPECT_EQ(runtime.switches & 1u, 0u) << "the timed trigger's switch action ran";
     campaign::endScene();
     passAt(3);
     campaign::fireKeyTrigger(runtime, 10);

@@ -204,7 +204,7 @@ TEST_F(TriggerActionsTest, CommandActionsSendTheirExactPayloads) {
           hex("03 00 1E 00 01 00 00"), hex("04 00 1E 00 01 00 00"), hex("05 00 1E 00 01 00 00")}},
         {"mana for a side without a hero", 14, 1, 1, 30, 0, 0, "", 0, 0, 0, 1, 0, 455, {}},
         {"rain with lightning", 15, 0, 0, 2, 0, 1, "", 0, 0, 0, 1, 0, 456, {hex("01 02 00")}},
-        {"lightning", 16, 0, 0, 0, 0, 0, "", 0, 0, 0, 1, 0, 457, {Bytes{net::packStopRain()[0]}}},
+        {"lightning", 16, 0, 0, 0, 0, 0, "", 0, 0, 0, 1, 0, 457, {Bytes{1}}},
         {"nightfall", 17, 0, 0, 40, 0, 0, "", 0, 0, 0, 1, 0, 458, {hex("01 28 00")}},
         {"daybreak", 17, 0, 0, 40, 0, 2, "", 0, 0, 0, 1, 0, 458, {hex("00 28 00")}},
         {"view scrolls", 23, 0, 0, 0, 0, 1, "", 10, 12, 0, 1, 1, 461, {hex("0A 00 00 00 0C 00 00 00 01 01 00")}},

@@ -49,7 +49,7 @@ Bytes repacked(const Bytes& payload) {
     return Bytes(bytes.begin(), bytes.end());
 }
 Bytes repackedFlash(const Bytes&) {
-    const auto bytes = net::packStopRain();
+    const auto bytes = net::packLightningFlash();
     return Bytes(bytes.begin(), bytes.end());
 }
 

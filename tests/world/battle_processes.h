@@ -113,6 +113,8 @@ public:
         for (; confirming && confirmed < windows.size(); ++confirmed)
             net::sendTriggerCall(windows[confirmed].first, windows[confirmed].second);
     }
+    // The game has no trigger table: every slot a message names holds a confirming message.
+    int triggerActionType(int32_t, int32_t) const override { return 22; }
     bool confirming = false;
     size_t confirmed = 0;
     void runTriggerCall(int32_t first, int32_t second, int) override { calls.push_back({first, second}); }
