@@ -66,7 +66,7 @@ std::vector<uint8_t> startRainPayload(int lightning, int strength) {
     return payload;
 }
 
-std::vector<uint8_t> lightningPayload(int unused) { return {static_cast<uint8_t>(unused)}; }
+std::vector<uint8_t> lightningPayload(int value) { return {static_cast<uint8_t>(value)}; }
 
 std::vector<uint8_t> dayNightPayload(int toNight, int stepLength) { return startRainPayload(toNight, stepLength); }
 

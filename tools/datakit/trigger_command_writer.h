@@ -22,8 +22,8 @@ std::vector<uint8_t> spawnFeaturePayload(int featureIndex, int32_t x, int32_t y)
 std::vector<uint8_t> addManaPayload(int side, int mana, int toHero, int32_t unitId);
 // 456, 3 bytes: byte 1 = with lightning, strength (16-bit).
 std::vector<uint8_t> startRainPayload(int lightning, int strength);
-// 457, 1 byte, not read.
-std::vector<uint8_t> lightningPayload(int unused = 0);
+// 457, 1 byte: 1 as sent; the receiver does not read it.
+std::vector<uint8_t> lightningPayload(int value = 1);
 // 458, 3 bytes: byte 1 = nightfall, 0 = daybreak; step length (16-bit).
 std::vector<uint8_t> dayNightPayload(int toNight, int stepLength);
 // 459, 45 bytes: confirm byte, action slot, trigger index (32-bit), parameter, action type
