@@ -86,9 +86,7 @@ class TriggerActionsTest : public testsupport::TriggerTest {
 protected:
     void SetUp() override {
         TriggerTest::SetUp();
-        savedTypes_ = std::make_unique<rules::TypeTables>(rules::typeTables());
-        rules::TypeTables& tables = rules::typeTables();
-        tables = rules::TypeTables{};
+        rules::TypeTables& tables = freshTypeTables();
         tables.armies[0].code = rules::makeTypeCode("AHSW");
         tables.armies[0].footprint.width = tables.armies[0].footprint.height = 1;
         tables.armyCount = 1;
@@ -111,7 +109,6 @@ protected:
         world::setFigureServices(nullptr);
         figures_.releaseAllFigures();
         world::setFigureMap(nullptr);
-        rules::typeTables() = *savedTypes_;
         TriggerTest::TearDown();
     }
 
@@ -160,7 +157,6 @@ protected:
     world::FigureMap figures_;
     ViewServices view_;
     WindowServices windows_;
-    std::unique_ptr<rules::TypeTables> savedTypes_;
 };
 
 TEST_F(TriggerActionsTest, CommandActionsSendTheirExactPayloads) {

@@ -22,9 +22,7 @@ class TriggerConditionsTest : public testsupport::TriggerTest {
 protected:
     void SetUp() override {
         TriggerTest::SetUp();
-        savedTypes_ = std::make_unique<rules::TypeTables>(rules::typeTables());
-        rules::TypeTables& tables = rules::typeTables();
-        tables = rules::TypeTables{};
+        rules::TypeTables& tables = freshTypeTables();
         tables.armies[0].code = rules::makeTypeCode("AHSW");
         tables.armies[1].code = rules::makeTypeCode("AHMI");
         tables.armyCount = 2;
@@ -34,7 +32,6 @@ protected:
         savedResearch_ = std::make_unique<rules::ResearchState>(rules::researchState());
     }
     void TearDown() override {
-        rules::typeTables() = *savedTypes_;
         rules::researchState() = *savedResearch_;
         TriggerTest::TearDown();
     }
@@ -46,7 +43,6 @@ protected:
         return trigger(1).firedCount != before;
     }
 
-    std::unique_ptr<rules::TypeTables> savedTypes_;
     std::unique_ptr<rules::ResearchState> savedResearch_;
 };
 

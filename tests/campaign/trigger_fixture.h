@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "campaign/trigger_actions.h"
@@ -18,6 +19,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
+#include "rules/type_records.h"
 #include "support/trigger_records.h"
 #include "world/ascii_map.h"
 #include "world/unit.h"
@@ -68,6 +70,7 @@ protected:
         resetPlayerStatistics();
     }
     void TearDown() override {
+        if (savedTypes_) rules::typeTables() = *savedTypes_;
         campaign::freeTriggerRuntime();
         campaign::clearTriggerTable(campaign::triggerTable());
         campaign::triggerEngine() = campaign::TriggerEngine{};
@@ -76,6 +79,13 @@ protected:
         frontend::randomMapFlag() = 0;
         frontend::resetGameSetup();
         WorldTest::TearDown();
+    }
+
+    // The type tables emptied for the test to fill; the game's come back at its end.
+    rules::TypeTables& freshTypeTables() {
+        if (!savedTypes_) savedTypes_ = std::make_unique<rules::TypeTables>(rules::typeTables());
+        rules::typeTables() = rules::TypeTables{};
+        return rules::typeTables();
     }
 
     // Every statistics record of every side back to zero.
@@ -153,6 +163,7 @@ protected:
 
 private:
     AsciiMap map_ = AsciiMap::filled(kMapSize, kMapSize);
+    std::unique_ptr<rules::TypeTables> savedTypes_;
 };
 
 }  // namespace testsupport
