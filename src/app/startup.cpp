@@ -52,6 +52,7 @@
 #include "ui/custom_draw.h"
 #include "ui/game_screen.h"
 #include "ui/interface_manager.h"
+#include "ui/options_window.h"
 #include "world/world_records.h"
 
 #include <cstdio>
@@ -519,7 +520,7 @@ int runPhaseTwo() {
     logPrintf(log, "Particle Paths Initialized");
     core::resetGameClock();
     logPrintf(log, "Game Timer Initialized");
-    ui::initOptionTexts();
+    ui::buildOptionTexts();
     logPrintf(log, "Options Data Initialized");
     rules::loadSpecialSkills();
     logPrintf(log, "Ability Data Initialized");

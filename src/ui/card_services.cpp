@@ -2,6 +2,7 @@
 #include "ui/card_services.h"
 
 #include "ui/level_up_window.h"
+#include "ui/options_window.h"
 
 namespace ui {
 namespace {
@@ -10,6 +11,7 @@ CardServices* installed = nullptr;
 }  // namespace
 
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
+void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }
 void setCardServices(CardServices* services) { installed = services; }

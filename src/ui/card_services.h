@@ -77,7 +77,7 @@ public:
     virtual void openHeroSheetWindow(int /*mode*/) {}
     virtual void openSaveWindow(int /*mode*/) {}
     virtual void openGameMenuWindow() {}
-    virtual void openOptionsWindow() {}
+    virtual void openOptionsWindow();
     virtual void openTributeWindow() {}
     virtual void openNetworkStatusWindow() {}
 

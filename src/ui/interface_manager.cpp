@@ -594,8 +594,6 @@ int fontSubstitute(int font) {
     return partner == font ? -1 : partner;
 }
 
-void initOptionTexts() {}
-
 int16_t& helpTextLevel() { return helpLevel; }
 
 }  // namespace ui

@@ -227,7 +227,6 @@ private:
 // The pairs the start-up adds go to the interface the application globals hold.
 void addFontSubstitution(int font, int substitute);
 int fontSubstitute(int font);  // -1 when none
-void initOptionTexts();
 int16_t& helpTextLevel();
 
 }  // namespace ui
