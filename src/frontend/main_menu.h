@@ -53,5 +53,10 @@ bool mainMenuFirstVisitPending();
 // Tests: the next opening counts as the first of the run again.
 void resetMainMenuFirstVisit();
 int mainMenuOpenings();
+// How the menu opens the front end's backdrop (the application installs its handler; without
+// one backdrop 0 opens without a callback).
+void setFrontEndBackdropRoutine(void (*routine)());
+// The setup room's display-width setting, set back to 800 by the menu.
+int16_t& roomDisplayWidthSetting();
 
 }  // namespace frontend

@@ -76,10 +76,10 @@ public:
     virtual void openInventoryWindow() {}
     virtual void openHeroSheetWindow(int /*mode*/) {}
     virtual void openSaveWindow(int /*mode*/) {}
-    virtual void openGameMenuWindow() {}
+    virtual void openGameMenuWindow();
     virtual void openOptionsWindow();
     virtual void openTributeWindow() {}
-    virtual void openNetworkStatusWindow() {}
+    virtual void openNetworkStatusWindow();
 
     // ---- control panel input (control_panel_input)
     // The level-up window on the local hero: variant 0 spends attribute points, 1 skill points
