@@ -2,6 +2,7 @@
 
 #include "datakit/loading_screen_writer.h"
 #include "datakit/object_info_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/panel_texts.h"
 #include "datakit/random_data_writer.h"
@@ -417,6 +418,7 @@ InterfaceSource demoInterface() {
     addPanelStrings(s);
     addLoadingScreenInterface(s);
     addRandomMapProgressInterface(s);
+    addOptionsInterfaces(s);
     return s;
 }
 
