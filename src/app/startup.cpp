@@ -22,6 +22,7 @@
 #include "core/text_format.h"
 #include "core/text_metrics.h"
 #include "core/user_folders.h"
+#include "frontend/credits_screen.h"
 #include "frontend/front_end.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
@@ -529,6 +530,7 @@ int runPhaseTwo() {
     core::resetGameClock();
     logPrintf(log, "Game Timer Initialized");
     ui::buildOptionTexts();
+    frontend::registerCreditsDraws();
     logPrintf(log, "Options Data Initialized");
     rules::loadSpecialSkills();
     logPrintf(log, "Ability Data Initialized");

@@ -152,6 +152,8 @@ public:
     // --- gamma --------------------------------------------------------------------------------
     void setGammaRamp(int red, int green, int blue, int durationMs);
     int gammaLevel() const { return gammaLevels_[0]; }
+    // Whether the device takes a gamma ramp (without it setGammaRamp does nothing).
+    bool hasGammaControl() const { return gammaControl_; }
 
     // --- screenshots, loading screen, fade ----------------------------------------------------
     // Saves the screen (x below 0) or a rectangle of it, cut to the screen, as a 24-bit bitmap

@@ -14,6 +14,7 @@
 #include "datakit/level_up_window_data.h"
 #include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_texts.h"
 #include "datakit/main_menu_writer.h"
@@ -80,19 +81,13 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
                              popupGameTexts(earlier), levelUpGameTexts(earlier), gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
-                             scenarioListGameTexts(earlier)}) {
+                             scenarioListGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
 }
 
-std::string demoCredits() {
-    return "<?xml version=\"1.0\"?>\r\n"
-           "<Credits>\r\n"
-           "  <Line type=\"heading\">Morvanth Valdrekon III</Line>\r\n"
-           "  <Line>Demo data set</Line>\r\n"
-           "</Credits>\r\n";
-}
+std::string demoCredits() { return demoCreditsXml(); }
 
 namespace {
 bool writeText(const std::string& path, const std::string& content) {
@@ -112,6 +107,7 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeGameTextFile(language + "/GAME.TXT", demoGameTexts(true), kDemoGameTextCount);
     ok = ok && writeText(language + "/Credits35.xml", demoCredits());
     ok = ok && writeText(language + "/Credits.xml", demoCredits());
+    ok = ok && writeText(folder + "/" + kSecondSoundtrackFile, soundtrackIni(kSecondSoundtrackTitle));
     ok = ok && writeText(language + "/Font.ini", "[FONTSYSTEM]\r\n");
     // The archives that start-up opens, in both revisions' names; empty until their content
     // exists. The hero archive template is copied into the user folder on first start.

@@ -3,6 +3,7 @@
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/object_info_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/panel_texts.h"
 #include "datakit/random_data_writer.h"
@@ -419,6 +420,7 @@ InterfaceSource demoInterface() {
     addLoadingScreenInterface(s);
     addRandomMapProgressInterface(s);
     addMainMenuInterface(s);
+    addOptionsInterfaces(s);
     return s;
 }
 

@@ -76,7 +76,7 @@ FrameStrip plainPanel(int width, int height) {
 std::map<int, std::string> popupGameTexts(bool) { return {{908, "Choose a unit type"}}; }
 
 const std::vector<std::string>& demoPopupSpriteCodes() {
-    static const std::vector<std::string> codes = {"EMD4", "EMDC", "EMDM", "EMDE", "EMDV"};
+    static const std::vector<std::string> codes = {"EMD4", "EMDC", "EMDM", "EMDE", "EMDV", "EMDO"};
     return codes;
 }
 
@@ -86,6 +86,7 @@ std::vector<ArchiveEntrySource> demoPopupSpriteEntries(const std::string& code) 
     if (code == "EMDM") return plainPanel(600, 300).entries(code);
     if (code == "EMDE") return button(180, 35, false).entries(code);
     if (code == "EMDV") return plainPanel(600, 348).entries(code);
+    if (code == "EMDO") return plainPanel(450, 431).entries(code);
     return {};
 }
 

@@ -1,0 +1,163 @@
+#include "datakit/options_screen_writer.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "datakit/demo_sound_writer.h"
+
+namespace datakit {
+namespace {
+
+constexpr int32_t kOptionsScreen = 281, kCreditsScreen = 360;
+constexpr int32_t kOk = 75, kCancel = 76, kCredits = 315, kPageButtons = 239, kRows = 328, kPageFrame = 224;
+constexpr int32_t kSystemLabels = 12007, kTitleLabel = 12026;
+constexpr int32_t kOptionsPanel = 28101, kCreditsPanel = 36001, kCreditsDraw = 21530;
+constexpr int32_t kPageRadioGroup = 9;
+
+XciControl control(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height) {
+    XciControl c;
+    c.id = id;
+    c.name = name;
+    c.kind = kind;
+    c.style = style;
+    c.width = width;
+    c.height = height;
+    return c;
+}
+
+XciControl textButton(int32_t id, const char* name, int width, int group, int index) {
+    XciControl c = control(id, name, 0, 4, width, 26);
+    c.fonts = {2, 8, 7};
+    c.captionGroup = group;
+    c.captionIndex = index;
+    return c;
+}
+
+XciControl panel(int32_t id, const char* name, XciColour mark) {
+    XciControl c = control(id, name, 6, 21, 800, 600);
+    c.colours = {mark, XciColour{199, 145, 100}, kNoXciColour};
+    return c;
+}
+
+void setGroup(InterfaceSource& s, size_t group, std::vector<std::string> texts) {
+    if (s.groups.size() <= group) s.groups.resize(group + 1);
+    s.groups[group] = std::move(texts);
+}
+
+// Adds entries to a group the other screens may already fill, keeping what they hold.
+void setEntries(InterfaceSource& s, size_t group, size_t first, const std::vector<std::string>& texts) {
+    if (s.groups.size() <= group) s.groups.resize(group + 1);
+    std::vector<std::string>& g = s.groups[group];
+    if (g.size() < first + texts.size()) g.resize(first + texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (g[first + i].empty()) g[first + i] = texts[i];
+}
+
+void addStrings(InterfaceSource& s) {
+    setEntries(s, 0, 1, {"", "", "Options"});
+    setGroup(s, 171, {"800 x 600", "1024 x 768"});
+    setGroup(s, 258, {"1280 x 1024", "1600 x 1200"});
+    setGroup(s, 259, {"Game", "Graphics", "Sound"});
+    setEntries(s, 260, 0, {"", "", "", "", "Processor: %s", "Memory: %d MB", "Version %s"});
+    setGroup(s, 263, {"Help: full", "Help: some", "Help: none", "Scroll rate: %s", "Game speed: %s",
+                      "Group movement: on", "Group movement: off"});
+    setGroup(s, 264, {"1", "2", "3", "4", "5", "off", "on"});
+    setGroup(s, 265, {"silent", "low", "medium", "high", "full"});
+    setGroup(s, 266, {"Resolution: %s", "Shadows: %s", "Animation: %s", "Blood: %s", "Gamma: %s", "",
+                      "Particles: %s", "Decals: %s"});
+    setGroup(s, 267, {"Lighting: %s", "Mouse effects: on", "Mouse effects: off"});
+    setGroup(s, 268, {"", "Ambience: %s", "Footsteps: %s", "Volume: %s", "Music: %s", "Combat sounds: %s",
+                      "Reverb: %s"});
+    setGroup(s, 269, {"Speech: none", "Speech: some", "Speech: all", "Build-up: on", "Build-up: off",
+                      "Heartbeat: on", "Heartbeat: off"});
+    setGroup(s, 270, {"1", "2", "3", "4", "5", "low", "medium", "high"});
+    setGroup(s, 274, {"Space pauses: on", "Space pauses: off", "Right-click menu: on", "Right-click menu: off"});
+    setEntries(s, 312, 2, {"Tips: on", "Tips: off"});
+    setGroup(s, 346, {"Floating text: on", "Floating text: off"});
+}
+
+}  // namespace
+
+void addOptionsInterfaces(InterfaceSource& s) {
+    addStrings(s);
+    s.controls.push_back(panel(kOptionsPanel, "Options backdrop", kOptionsScreenMark));
+    s.controls.push_back(panel(kCreditsPanel, "Credits backdrop", kCreditsScreenMark));
+    XciControl page = control(kPageButtons, "Options page", 0, 0, 120, 26);
+    page.fonts = {2, 8, 7};
+    page.radioGroup = kPageRadioGroup;
+    s.controls.push_back(page);
+    XciControl row = textButton(kRows, "Options row", 360, -1, 0);
+    row.height = 24;
+    s.controls.push_back(row);
+    XciControl frame = control(kPageFrame, "Options page frame", 6, 18, 400, 260);
+    frame.colours = {XciColour{199, 145, 100}, kNoXciColour, kNoXciColour};
+    s.controls.push_back(frame);
+    XciControl info = control(kSystemLabels, "System information", 4, 0, 300, 20);
+    info.fonts = {1, 0, 0};
+    s.controls.push_back(info);
+    XciControl title = control(kTitleLabel, "Options title", 4, 0, 300, 24);
+    title.fonts = {4, 0, 0};
+    s.controls.push_back(title);
+    s.controls.push_back(textButton(kOk, "OK", 100, 259, 0));
+    s.controls.push_back(textButton(kCancel, "Cancel", 100, 259, 1));
+    s.controls.push_back(textButton(kCredits, "Credits", 100, 259, 2));
+    s.controls.push_back(control(kCreditsDraw, "Credits page", 7, 25, 800, 600));
+
+    XciScreen options;
+    options.number = kOptionsScreen;
+    options.name = "Options";
+    options.moves = options.ticks = options.keys = true;
+    options.placements = {XciPlacement{kOptionsPanel, 0, 0, 0, 0, 0, 0},
+                          XciPlacement{kTitleLabel, 0, 250, 30, 1, 0, 0},
+                          XciPlacement{kPageFrame, 0, 40, 110, 1, 0, 0}};
+    for (int32_t i = 0; i < 3; ++i) options.placements.push_back(XciPlacement{kPageButtons, i, 50 + 130 * i, 75, 2, 0, 0});
+    for (int32_t i = 0; i < 10; ++i) options.placements.push_back(XciPlacement{kRows, i, 60, 118 + 25 * i, 2, 0, 0});
+    for (int32_t i = 0; i < 3; ++i) options.placements.push_back(XciPlacement{kSystemLabels, i, 470, 130 + 24 * i, 2, 0, 0});
+    options.placements.push_back(XciPlacement{kOk, 0, 470, 500, 2, 0, 0});
+    options.placements.push_back(XciPlacement{kCancel, 0, 590, 500, 2, 0, 0});
+    options.placements.push_back(XciPlacement{kCredits, 0, 530, 440, 2, 0, 0});
+    s.screens.push_back(options);
+
+    XciScreen credits;
+    credits.number = kCreditsScreen;
+    credits.name = "Credits";
+    credits.moves = credits.ticks = credits.keys = true;
+    credits.placements = {XciPlacement{kCreditsPanel, 0, 0, 0, 0, 0, 0}, XciPlacement{kCreditsDraw, 0, 0, 0, 1, 0, 0},
+                          XciPlacement{kOk, 0, 350, 540, 2, 0, 0}};
+    s.screens.push_back(credits);
+}
+
+std::map<int, std::string> optionsGameTexts() {
+    return {{294, "None"},      {328, "Slowest"},   {329, "Slow"},     {330, "Medium"},   {331, "Fast"},
+            {332, "Fastest"},   {333, "Off"},       {334, "Low"},      {335, "High"},     {336, "Full"},
+            {337, "Some"},      {338, "All"},       {339, "Options"},  {340, "Scroll rate"}, {341, "Volume"},
+            {342, "Music"},     {343, "Gamma"},     {344, "No gamma control"}, {345, "Help"},
+            {751, "Announcer"}, {752, "Herald"},    {763, "Announcer"}, {764, "Herald"}};
+}
+
+std::string demoCreditsXml() {
+    const char* const lines[][2] = {
+        {"heading", "Morvanth Valdrekon III"}, {"", "Demo data set"}, {"blank", ""},
+        {"heading", "Design"}, {"heading", "Lead"}, {"", "A. Fenwick"}, {"", "B. Harrow"}, {"", "C. Lisle"},
+        {"blank", ""}, {"heading", "Programming"}, {"", "D. Marsh"}, {"", "E. Nolan"}, {"", "F. Orme"},
+        {"", "G. Pryce"}, {"", "H. Quill"}, {"", "I. Rook"}, {"", "J. Sable"}, {"", "K. Thorne"},
+        {"", "L. Umber"}, {"", "M. Vane"},
+    };
+    std::string xml = "<?xml version=\"1.0\"?>\r\n<Credits>\r\n";
+    for (const auto& line : lines) {
+        xml += "  <Line";
+        if (line[0][0]) xml += std::string(" type=\"") + line[0] + "\"";
+        xml += std::string(">") + line[1] + "</Line>\r\n";
+    }
+    return xml + "</Credits>\r\n";
+}
+
+std::string soundtrackIni(const std::string& title) {
+    std::string text = demoSoundtrackConfig();
+    const size_t start = text.find("Title=");
+    const size_t end = text.find("\r\n", start);
+    if (start != std::string::npos && end != std::string::npos) text.replace(start + 6, end - start - 6, title);
+    return text;
+}
+
+}  // namespace datakit
