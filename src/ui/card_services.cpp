@@ -1,7 +1,10 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
+#include "rules/quests.h"
 #include "ui/level_up_window.h"
+#include "ui/quest_window.h"
+#include "ui/saved_game_window.h"
 
 namespace ui {
 namespace {
@@ -10,6 +13,10 @@ CardServices* installed = nullptr;
 }  // namespace
 
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
+void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
+void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
+void CardServices::openQuestWindow() { openHeldQuestWindow(); }
+bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }
 void setCardServices(CardServices* services) { installed = services; }
