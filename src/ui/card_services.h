@@ -18,6 +18,7 @@ namespace ui {
 
 struct ProductionList;
 struct SpellBookRecord;
+struct SaveHeader;
 
 // The routines an ability key, an ability button or a building power runs.
 enum class AbilityRoutine : uint8_t {
@@ -63,19 +64,23 @@ public:
     virtual void useStoredHeroBoost(int /*side*/) {}
     virtual void useStoredHeroHeal(int /*side*/) {}
     // Whether the side's quest record is set (the hero sheet then shows it).
-    virtual bool sideQuestRecord(int /*side*/) const { return false; }
+    virtual bool sideQuestRecord(int side) const;
     // The saving of the game: whether the running game forbids it, and the save itself (true
     // when it was written).
     virtual bool savingForbidden() const { return false; }
     virtual bool saveGame() { return false; }
+    // The header of the current hero's saved game (false when it cannot be read), and its load
+    // from within a running game.
+    virtual bool readSaveHeader(SaveHeader& /*header*/) { return false; }
+    virtual void loadSavedGame() {}
     // The behaviour profile of the selection (Ctrl+F).
     virtual void setSelectionProfile(int /*profile*/) {}
-    // Windows opened as the popup by the keys (an open one is kept): the inventory, the hero
-    // sheet in a mode on the side's quest record, the save window (mode 1 loads), the game menu,
+    // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest
+    // window in a mode on the side's quest record, the saved game window (mode 1 loads), the game menu,
     // the options, the tribute and the network status.
     virtual void openInventoryWindow() {}
-    virtual void openHeroSheetWindow(int /*mode*/) {}
-    virtual void openSaveWindow(int /*mode*/) {}
+    virtual void openHeroSheetWindow(int mode);
+    virtual void openSaveWindow(int mode);
     virtual void openGameMenuWindow();
     virtual void openOptionsWindow();
     virtual void openTributeWindow() {}
@@ -86,7 +91,7 @@ public:
     // (the default opens it as the popup).
     virtual void openLevelUpWindow(int variant);
     // The quest window on the local player's quest record.
-    virtual void openQuestWindow() {}
+    virtual void openQuestWindow();
 
     // ---- unit card (unit_card_actions)
     // The game's all-spells switch: every hero's spell book shows every spell.
