@@ -6,6 +6,7 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/hero_appearance_screen.h"
+#include "frontend/main_menu.h"
 #include "frontend/new_hero_record.h"
 #include "frontend/message_screen.h"
 #include "gfx/display.h"
@@ -266,6 +267,8 @@ void openCreateHero(bool tournament, int points) {
     setNewHeroClass(0);
     if (!m) return;
     if (d) d->beginFullUpdate();
+    // Opened again (the tutorial or a second route): the screen starts over.
+    if (m->isScreenOpen(kCreateHeroScreen)) m->closeScreen(kCreateHeroScreen);
     s.open = m->openScreen(kCreateHeroScreen, 0, 0, kCreateHeroDepth, onCreateHeroEvent);
     if (s.open) {
         m->makeTopScreenModal();

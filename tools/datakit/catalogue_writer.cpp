@@ -1,4 +1,5 @@
 #include "datakit/catalogue_writer.h"
+#include "datakit/hero_screens_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/order_line_writer.h"
@@ -601,6 +602,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : panelPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : loadingScreenPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : tutorialPictures()) entries.push_back(std::move(entry));
+    for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);
