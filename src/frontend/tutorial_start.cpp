@@ -13,7 +13,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
-#include "frontend/hero_creation.h"
+#include "frontend/new_hero_record.h"
 #include "frontend/loading_screen.h"
 #include "frontend/scenario_file.h"
 #include "frontend/scenario_header.h"
@@ -103,12 +103,12 @@ BattleSetup tutorialSeats(const TutorialFile& file, int32_t localSlot) {
 // A fresh hero of race 1 and class 0 named "Tavrel" becomes the current hero; nothing is written
 // to the player's hero files.
 void makeTutorialHero() {
-    rules::HeroRecord hero;
-    clearHeroRecord(hero);
-    setHeroRace(kTutorialHeroRace, hero);
-    setHeroClass(kTutorialHeroClass, hero);
+    resetNewHero();
+    setNewHeroRace(kTutorialHeroRace);
+    setNewHeroClass(kTutorialHeroClass);
+    rules::HeroRecord& hero = rules::currentHero();
+    hero = newHeroRecord();
     hero.setName(kTutorialHeroName);
-    rules::currentHero() = hero;
 }
 
 // The tutorial could not start: the session ends and the main menu opens again.

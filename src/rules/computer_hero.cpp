@@ -6,7 +6,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
-#include "frontend/hero_creation.h"
+#include "frontend/new_hero_record.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
 #include "rules/naming_sets.h"
@@ -153,7 +153,7 @@ int computerHeroNamingSet(int race) { return raceRow(race).namingSet; }
 
 HeroRecord buildComputerHero(int side) {
     HeroRecord hero;
-    frontend::clearHeroRecord(hero);
+    frontend::resetNewHero(&hero);
     campaign::BattleMapHero entry;
     const bool hasEntry = campaign::battleMapHero(side, entry);
     const bool campaignMode = frontend::gameMode() == frontend::kCampaign;
@@ -164,7 +164,7 @@ HeroRecord buildComputerHero(int side) {
     int16_t race = frontend::playerHeader(side).race;
     if (campaignMode && hasEntry && entry.raceSwitch && entry.race >= 0) race = entry.race;
     else if (frontend::setupPlayerEntry(side).race >= 0) race = frontend::setupPlayerEntry(side).race;
-    frontend::setHeroRace(race, hero);
+    frontend::setRecordRace(race, hero);
 
     const int r = heroRevision().threeHeroTypes ? d(3) : 1;
     hero.setHeroTypeCode(computerHeroType(hero.race(), r));
@@ -180,7 +180,7 @@ HeroRecord buildComputerHero(int side) {
     if (campaignMode && hasEntry && entry.classSwitch && entry.heroClass >= 0) heroClass = entry.heroClass;
     else if (frontend::setupPlayerEntry(side).heroClass >= 0) heroClass = frontend::setupPlayerEntry(side).heroClass;
     else heroClass = static_cast<int16_t>(core::rollDice(1, static_cast<int16_t>(heroRevision().heroClasses), -1));
-    frontend::setHeroClass(heroClass, hero);
+    frontend::setRecordClass(heroClass, hero);
 
     hero.setLevel(level);
     hero.setExperience(level >= 999 ? 1000000 : world::experienceForLevel(static_cast<int16_t>(level)));

@@ -160,6 +160,23 @@ std::string heroArchivePath() { return core::locateFile(core::revision().heroArc
 
 bool lastHeroStoreSucceeded() { return lastStoreSucceeded; }
 
+bool heroArchiveHolds(const char* name) {
+    core::ArchiveManager* manager = archives();
+    const std::string entry = heroEntryName(name);
+    if (!manager || entry.empty()) return false;
+    const std::string archive = heroArchivePath();
+    manager->closeArchiveByName(archive.c_str());
+    const int32_t slot = manager->openArchive(archive.c_str(), false, false);
+    if (slot < 0) return false;
+    bool held = manager->archiveContains(archive.c_str(), entry.c_str());
+    std::vector<uint8_t> bytes;
+    if (!held && readEntry(*manager, slot, kIndexEntry, HeroNameIndex::kSize, false, bytes)) {
+        held = HeroNameIndex::decode(bytes).find(entry.c_str()) >= 0;
+    }
+    manager->closeArchive(slot);
+    return held;
+}
+
 bool storeCurrentHero() {
     lastStoreSucceeded = false;
     HeroRecord& hero = currentHero();

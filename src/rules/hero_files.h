@@ -41,6 +41,10 @@ std::string heroEntryName(const char* name);
 // The user's hero archive (a path in the user folder).
 std::string heroArchivePath();
 
+// Whether the hero archive holds a hero of the name: its entry "<safe name>.hro" or a line of
+// the name index naming it (compared without regard to case). False without an archive.
+bool heroArchiveHolds(const char* name);
+
 // Writes the current hero into the hero archive and its name index. True only when the record
 // is marked not to be stored (nothing written); false otherwise, also after a successful store.
 bool storeCurrentHero();

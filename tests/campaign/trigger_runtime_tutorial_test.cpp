@@ -22,7 +22,6 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
-#include "frontend/hero_creation.h"
 #include "frontend/tutorial_start.h"
 #include "net/play_services.h"
 #include "rules/hero_record.h"
@@ -116,13 +115,7 @@ protected:
         const size_t open = form.find('"');
         return form.substr(open + 1, form.find('"', open + 1) - open - 1);
     }
-    static void startTutorial() {
-        frontend::setHeroDefaultsSource([](rules::HeroRecord& hero) {
-            hero.setHeroTypeCode(rules::makeTypeCode(hero.race() == 1 ? "ADHX" : "AHHX"));
-        });
-        frontend::startTutorial();
-        frontend::setHeroDefaultsSource(nullptr);
-    }
+    static void startTutorial() { frontend::startTutorial(); }
     // Starts the tutorial with its triggers switched off.
     static void startQuietTutorial() {
         startTutorial();

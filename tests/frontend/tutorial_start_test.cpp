@@ -20,7 +20,6 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
-#include "frontend/hero_creation.h"
 #include "frontend/scenario_file.h"
 #include "frontend/tutorial_start.h"
 #include "platform/byte_io.h"
@@ -146,12 +145,7 @@ TEST_F(TutorialFiles, TheDemoTutorialStartsWithTheFilesSidesAndANewHero) {
         const int menus = frontend::mainMenuOpenings();
 
         frontend::gameMode() = frontend::kTutorial;
-        // The hero screens give a new hero its race's hero type.
-        frontend::setHeroDefaultsSource([](rules::HeroRecord& hero) {
-            hero.setHeroTypeCode(rules::makeTypeCode(hero.race() == 1 ? "ADHX" : "AHHX"));
-        });
         frontend::startTutorial();
-        frontend::setHeroDefaultsSource(nullptr);
 
         ASSERT_EQ(frontend::mainMenuOpenings(), menus);
         EXPECT_EQ(frontend::gameMode(), frontend::kTutorial);

@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "datakit/naming_set_writer.h"
 #include "frontend/game_setup_state.h"
-#include "frontend/hero_creation.h"
+#include "frontend/new_hero_record.h"
 #include "rules/computer_hero.h"
 #include "rules/hero_skills.h"
 #include "rules/item_table.h"
@@ -27,10 +27,8 @@ protected:
         core::advancedOptions() = core::AdvancedOptions{};
         campaign::campaignDifficulty() = 0;
         for (int side = 0; side < 7; ++side) campaign::setBattleMapHero(side, nullptr);
-        frontend::setHeroDefaultsSource(nullptr);
     }
     void TearDown() override {
-        frontend::setHeroDefaultsSource(nullptr);
         core::languageSelection().number = 0;
         RulesFixture::TearDown();
     }
@@ -251,19 +249,17 @@ TEST_F(HeroRulesTest, NamingSetsPickRulesByThresholdAndFallBack) {
 }
 
 namespace {
-// Race and class defaults for the computer hero tests: attribute bases and three skill slots.
-void testDefaults(rules::HeroRecord& hero) {
-    for (int a = 0; a < 4; ++a) hero.setAttribute(a, 5 + a);
-    hero.setSkill(0, {1, 1, 0});
-    hero.setSkill(1, {12, 1, 0});
-    hero.setSkill(2, {22, 3, 0});
-    hero.setSkill(3, {55, 200, 0});
-    hero.setLevel(1);
+// A fresh hero of the race and class, before any level is shared out.
+rules::HeroRecord freshHero(int race, int heroClass) {
+    rules::HeroRecord hero;
+    frontend::resetNewHero(&hero);
+    frontend::setRecordRace(race, hero);
+    frontend::setRecordClass(heroClass, hero);
+    return hero;
 }
 }  // namespace
 
 TEST_F(HeroRulesTest, ComputerHeroIsReproducibleFromFixedDiceWords) {
-    frontend::setHeroDefaultsSource(testDefaults);
     frontend::playerHeader(2).race = 1;
     frontend::setupPlayerEntry(2).heroLevel = 12;
     seedDice(0xDEADBEEFu, 0x0F1E2D3Cu);
@@ -276,13 +272,19 @@ TEST_F(HeroRulesTest, ComputerHeroIsReproducibleFromFixedDiceWords) {
     EXPECT_EQ(first.race(), 1);
     EXPECT_NE(std::string(first.name()), "");
     EXPECT_LT(std::strlen(first.name()), 20u);
+    const rules::HeroRecord base = freshHero(first.race(), first.heroClass());
     int points = 0;
-    for (int a = 0; a < 4; ++a) points += first.attribute(a) - (5 + a);
+    for (int a = 0; a < 4; ++a) points += first.attribute(a) - base.attribute(a);
     EXPECT_EQ(points, 12) << "one attribute point per level";
     int skillPoints = 0;
-    for (int s = 0; s < 4; ++s) skillPoints += first.skill(s).level;
+    for (int s = 0; s < rules::HeroRecord::kSkillSlots; ++s) {
+        ASSERT_EQ(first.skill(s).code, base.skill(s).code);
+        skillPoints += first.skill(s).level - base.skill(s).level;
+        if (base.skill(s).requiredLevel >= 12) {
+            EXPECT_EQ(first.skill(s).level, base.skill(s).level) << "a skill above the hero's level gets nothing";
+        }
+    }
     EXPECT_EQ(skillPoints, 11) << "level - 1 skill points";
-    EXPECT_EQ(first.skill(3).level, 0) << "a skill above the hero's level gets nothing";
     EXPECT_GE(first.value348(), 25);
     EXPECT_LE(first.value348(), 36);
     const uint32_t types[] = {rules::computerHeroType(1, 1), rules::computerHeroType(1, 2), rules::computerHeroType(1, 3)};
@@ -299,7 +301,6 @@ TEST_F(HeroRulesTest, ComputerHeroIsReproducibleFromFixedDiceWords) {
 }
 
 TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
-    frontend::setHeroDefaultsSource(testDefaults);
     struct Case {
         const char* what;
         int humanLevel;
@@ -344,7 +345,6 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
 }
 
 TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
-    frontend::setHeroDefaultsSource(testDefaults);
     frontend::gameMode() = frontend::kCampaign;
     campaign::BattleMapHero entry;
     entry.levelSwitch = 1;

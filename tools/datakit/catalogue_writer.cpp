@@ -1,4 +1,5 @@
 #include "datakit/catalogue_writer.h"
+#include "datakit/hero_screens_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
@@ -604,6 +605,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : loadingScreenPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : tutorialPictures()) entries.push_back(std::move(entry));
     entries.push_back(shadePicture());
+    for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

@@ -5,6 +5,7 @@
 #include "datakit/demo_codes.h"
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/demo_terrain.h"
+#include "datakit/hero_screens_writer.h"
 #include "datakit/message_sprite_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/level_up_window_data.h"
@@ -530,7 +531,7 @@ std::string namesCfg() {
     lines.push_back({"[FEAT_NAME000]", "Oak"});
     lines.push_back({"[FEAT_NAME001]", "Pine"});
     lines.push_back({"[FEAT_NAME002]", "Boulder"});
-    lines.push_back({"[VOICE_NAME000]", "Commander"});
+    for (const auto& line : voiceNameLines()) lines.push_back(line);
     lines.push_back({"[EVENT_EBAT]", "Battle"});
     lines.push_back({"[EVENT_EWIN]", "Victory"});
     lines.push_back({"[CAI_AGGRESSIVE]", "Aggressive"});

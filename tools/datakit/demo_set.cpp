@@ -8,6 +8,7 @@
 #include "datakit/demo_sound_writer.h"
 #include "datakit/demo_video_writer.h"
 #include "datakit/hero_file_writer.h"
+#include "datakit/hero_screens_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
 #include "datakit/loading_screen_writer.h"
@@ -156,6 +157,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoScenarios(folder);
     // The random map generator's terrain pieces.
     ok = ok && writeDemoRandomData(folder);
+    // The hero screens' preview figures and voices.
+    ok = ok && writeDemoHeroFigures(folder);
     return ok;
 }
 

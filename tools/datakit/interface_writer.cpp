@@ -1,5 +1,6 @@
 #include "datakit/interface_writer.h"
 
+#include "datakit/hero_screens_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/object_info_writer.h"
@@ -179,30 +180,6 @@ void appendByNumber(std::vector<uint8_t>& out, const std::vector<T>& items, Make
     }
 }
 
-XciControl labelControl(int32_t id, const char* name, int width, int font, int32_t group = -1) {
-    XciControl label;
-    label.id = id;
-    label.name = name;
-    label.kind = 4;
-    label.width = width;
-    label.height = 20;
-    label.fonts = {font, 0, 0};
-    label.textGroup = group;
-    return label;
-}
-
-XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height) {
-    XciControl picture;
-    picture.id = id;
-    picture.name = name;
-    picture.kind = 7;
-    picture.style = 22;
-    picture.graphic = graphic;
-    picture.width = picture.partWidth = width;
-    picture.height = picture.partHeight = height;
-    return picture;
-}
-
 XciControl panelControl(int32_t id, const char* name, int width, int height) {
     XciControl panel;
     panel.id = id;
@@ -320,6 +297,30 @@ void addPanelMinimapScreen(InterfaceSource& s) {
 
 }  // namespace
 
+XciControl labelControl(int32_t id, const char* name, int width, int font, int32_t group) {
+    XciControl label;
+    label.id = id;
+    label.name = name;
+    label.kind = 4;
+    label.width = width;
+    label.height = 20;
+    label.fonts = {font, 0, 0};
+    label.textGroup = group;
+    return label;
+}
+
+XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height) {
+    XciControl picture;
+    picture.id = id;
+    picture.name = name;
+    picture.kind = 7;
+    picture.style = 22;
+    picture.graphic = graphic;
+    picture.width = picture.partWidth = width;
+    picture.height = picture.partHeight = height;
+    return picture;
+}
+
 std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source) {
     std::vector<uint8_t> body;
     for (const XciControl& c : source.controls) append(body, controlRecord(c));
@@ -421,6 +422,7 @@ InterfaceSource demoInterface() {
     addRandomMapProgressInterface(s);
     addMainMenuInterface(s);
     addOptionsInterfaces(s);
+    addHeroScreensInterface(s);
     return s;
 }
 

@@ -66,6 +66,11 @@ struct InterfaceSource {
     std::vector<std::vector<std::string>> groups;  // group n's texts, at most 8 each
 };
 
+// A label of one line (20 pixels high) in a font, its text from a string group (-1: none), and a
+// picture control showing a whole graphic.
+XciControl labelControl(int32_t id, const char* name, int width, int font, int32_t group = -1);
+XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height);
+
 std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source);
 // The strings file: each text after a nine-character prefix, one line each, CRLF line ends.
 std::string interfaceStringsContent(const InterfaceSource& source);
