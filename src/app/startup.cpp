@@ -161,6 +161,13 @@ bool openArchivesInOrder() {
     return openNamedArchive("Adding Portraits.xcr", "Assets\\Heroes\\Portraits.xcr", true);
 }
 
+// The front end's backdrop with the shell's handler, its two mouse-button flags cleared first.
+void openFrontEndBackdrop() {
+    mainLoopState().leftButtonHeld = 0;
+    mainLoopState().rightButtonHeld = 0;
+    if (core::appGlobals().interface) core::appGlobals().interface->openBackdrop(0, onFrontEndBackdropEvent);
+}
+
 void openMainMenuNow() { frontend::openMainMenu(1, 0); }
 
 void enterThroughLobby() {
@@ -275,6 +282,7 @@ void installServiceRoutines() {
     core::setFirstRunRoutines({applyFirstRunOptionDefaults, applyFirstRunAdvancedDefaults});
     core::setCloseRoutine(requestClose);
     ui::setWorldViewRoutine(setWorldViewActive);
+    frontend::setFrontEndBackdropRoutine(openFrontEndBackdrop);
 }
 
 int startupPhaseOne() {

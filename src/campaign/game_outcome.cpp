@@ -10,7 +10,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "platform/clock.h"
-#include "ui/interim_trigger_windows.h"
+#include "ui/game_over_window.h"
 #include "ui/popup_window.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
@@ -92,7 +92,7 @@ void OutcomeServices::hidePlacementCursor() {
 }
 bool OutcomeServices::popupOpen() { return ui::openPopupKind() >= 0; }
 void OutcomeServices::closePopup() { ui::closePopup(); }
-void OutcomeServices::openGameOverWindow(const char* graphic) { ui::openGameOverWindow(graphic); }
+void OutcomeServices::openGameOverWindow(const char* graphic) { ui::openEndPictureWindow(graphic); }
 void OutcomeServices::announce(int event) { audio::announce(event); }
 void OutcomeServices::endGame(int outcome) { frontend::endGame(outcome); }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The front end as the shell uses it.
 //
-// Interim: until the front end is built, opening the main menu, the setup room or the victory
-// screen only records the request; no screen is shown.
+// Interim: until the front end is built, opening the setup room or the victory screen only
+// records the request; no screen is shown.
+#include "frontend/main_menu.h"
+
 #include <cstdint>
 
 namespace rules {
@@ -16,10 +18,8 @@ enum GameModeValue : int16_t { kSinglePlayer = 0, kMultiplayer = 1, kCampaign = 
 int16_t& gameMode();
 bool isRetinueScreenOpen();
 bool isAfterBattleRetinueOpen();
-void openMainMenu(int first, int reason);
 void enterGameSetup(const uint8_t* connection, rules::HeroRecord* hero, bool reloadSounds);
 void loadPreselectedHero(rules::HeroRecord& hero);
-int mainMenuOpenings();
 // The victory or defeat screen with a game's outcome (1 victory, 0 defeat); the last outcome
 // handed over and how often it opened.
 void openVictoryScreen(int outcome);

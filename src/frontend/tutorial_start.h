@@ -14,7 +14,6 @@ constexpr const char* kTutorialHeroName = "Tavrel";
 constexpr const char* kTutorialPlayerName = "Human Player";
 constexpr const char* kTutorialSessionName = "Single";
 constexpr uint32_t kTutorialSessionPlayers = 6;
-constexpr int kMainMenuScreen = 309;
 constexpr int16_t kTutorialHeroRace = 1;
 constexpr int16_t kTutorialHeroClass = 0;
 constexpr int16_t kTutorialGameMode = 3;  // the value field 328 of the game's header takes

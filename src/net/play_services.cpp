@@ -11,7 +11,9 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
-#include "ui/interim_trigger_windows.h"
+#include "ui/game_over_window.h"
+#include "ui/tutorial_window.h"
+#include "ui/victory_conditions_window.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
@@ -45,7 +47,11 @@ void PlayServices::startVictory() { campaign::startVictory(); }
 void PlayServices::startDefeat() { campaign::startDefeat(); }
 void PlayServices::openTriggerMessageWindow(const std::string& name, int confirm, int32_t actionSlot,
                                             int32_t triggerIndex) {
-    ui::openTriggerMessageWindow(name, confirm, actionSlot, triggerIndex);
+    ui::openTutorialWindow(name, confirm != 0, triggerIndex, actionSlot);
+}
+void PlayServices::showStartWindow() { ui::openVictoryConditionsWindow(false); }
+void PlayServices::refreshGameOverWindow() {
+    if (ui::openPopupKind() == ui::kPopupGameOver) ui::endGameFromPicture();
 }
 
 // The trigger actions, table and runtime of the game.

@@ -136,9 +136,10 @@ public:
     virtual void setCountdownDuration(int32_t ms);
     virtual void setCountdownElapsed(int32_t ms);
     // The start window of a multiplayer game: opened as the popup when it has something to show.
-    virtual void showStartWindow() {}
-    // The game-over window is refreshed when this machine becomes the host after the game is decided.
-    virtual void refreshGameOverWindow() {}
+    virtual void showStartWindow();
+    // When this machine becomes the host after the game is decided, an open game-over window
+    // leaves the game by its picture.
+    virtual void refreshGameOverWindow();
     // The computer players: one made for a side (on the host), and all of them made again here.
     virtual void createComputerPlayer(int /*side*/) {}
     virtual void rebuildComputerPlayers() {}

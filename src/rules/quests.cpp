@@ -15,6 +15,7 @@
 #include "rules/rule_services.h"
 #include "rules/text_field.h"
 #include "rules/type_requirements.h"
+#include "ui/quest_window.h"
 #include "world/game_services.h"
 
 #include <cstdio>
@@ -134,7 +135,9 @@ int QuestWorld::countOthers(int, int, TypeCode, bool) { return 0; }
 int QuestWorld::livingHeroesOfOthers(int) { return 0; }
 bool QuestWorld::ownsBuildingOfCode(int, TypeCode) { return false; }
 bool QuestWorld::quiet() { return false; }
-void QuestWorld::openQuestWindow(int, const QuestOffer&, const QuestSite&) {}
+void QuestWorld::openQuestWindow(int state, const QuestOffer& offer, const QuestSite& site) {
+    ui::openQuestWindow(state, offer, site.id, site.side);
+}
 void QuestWorld::messageLine(int) {}
 void QuestWorld::transferResources(int, const int16_t[4], bool) {}
 void QuestWorld::requestUnit(int, TypeCode, int, int, int, const char*) {}

@@ -1,10 +1,10 @@
 #pragma once
 // Interim: what the keys and the command card ask of the parts around them that are not built
 // yet: the spell and ability routines, the windows that open from a key or a button (spell book,
-// inventory, hero sheet, save and load, game menu, options, tribute, network status, building
-// window, exchange, object information, pick list, repair), the control panel's ability buttons
-// and the saving of the game. Until those parts are built the defaults do nothing (or
-// answer "none"). Tests install a recording subclass; each part installs its answers when it is
+// inventory, hero sheet, save and load, tribute, building window, exchange, object information,
+// pick list, repair), the control panel's ability buttons and the saving of the game. Until those
+// parts are built the defaults do nothing (or answer "none"); the game menu, the network status
+// and the level-up windows already open by default. Tests install a recording subclass; each part installs its answers when it is
 // built.
 #include <cstdint>
 
@@ -18,6 +18,7 @@ namespace ui {
 
 struct ProductionList;
 struct SpellBookRecord;
+struct SaveHeader;
 
 // The routines an ability key, an ability button or a building power runs.
 enum class AbilityRoutine : uint8_t {
@@ -63,30 +64,34 @@ public:
     virtual void useStoredHeroBoost(int /*side*/) {}
     virtual void useStoredHeroHeal(int /*side*/) {}
     // Whether the side's quest record is set (the hero sheet then shows it).
-    virtual bool sideQuestRecord(int /*side*/) const { return false; }
+    virtual bool sideQuestRecord(int side) const;
     // The saving of the game: whether the running game forbids it, and the save itself (true
     // when it was written).
     virtual bool savingForbidden() const { return false; }
     virtual bool saveGame() { return false; }
+    // The header of the current hero's saved game (false when it cannot be read), and its load
+    // from within a running game.
+    virtual bool readSaveHeader(SaveHeader& /*header*/) { return false; }
+    virtual void loadSavedGame() {}
     // The behaviour profile of the selection (Ctrl+F).
     virtual void setSelectionProfile(int /*profile*/) {}
-    // Windows opened as the popup by the keys (an open one is kept): the inventory, the hero
-    // sheet in a mode on the side's quest record, the save window (mode 1 loads), the game menu,
+    // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest
+    // window in a mode on the side's quest record, the saved game window (mode 1 loads), the game menu,
     // the options, the tribute and the network status.
     virtual void openInventoryWindow() {}
-    virtual void openHeroSheetWindow(int /*mode*/) {}
-    virtual void openSaveWindow(int /*mode*/) {}
-    virtual void openGameMenuWindow() {}
+    virtual void openHeroSheetWindow(int mode);
+    virtual void openSaveWindow(int mode);
+    virtual void openGameMenuWindow();
     virtual void openOptionsWindow();
     virtual void openTributeWindow() {}
-    virtual void openNetworkStatusWindow() {}
+    virtual void openNetworkStatusWindow();
 
     // ---- control panel input (control_panel_input)
     // The level-up window on the local hero: variant 0 spends attribute points, 1 skill points
     // (the default opens it as the popup).
     virtual void openLevelUpWindow(int variant);
     // The quest window on the local player's quest record.
-    virtual void openQuestWindow() {}
+    virtual void openQuestWindow();
 
     // ---- unit card (unit_card_actions)
     // The game's all-spells switch: every hero's spell book shows every spell.

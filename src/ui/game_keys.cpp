@@ -28,6 +28,7 @@
 #include "ui/card_services.h"
 #include "ui/command_card.h"
 #include "ui/game_screen.h"
+#include "ui/victory_conditions_window.h"
 #include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
 #include "ui/key_map.h"
@@ -621,7 +622,7 @@ bool fixedAndActionKeys(int32_t key) {
             return true;
         }
         case kKeyAltI:
-            screenServices().showStartWindow(true);
+            openVictoryConditionsWindow(true);
             return true;
         default: break;
     }

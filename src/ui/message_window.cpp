@@ -8,8 +8,6 @@
 #include "core/settings.h"
 #include "frontend/game_setup.h"
 #include "gfx/display.h"
-#include "gfx/sprite_draw.h"
-#include "gfx/sprite_set.h"
 #include "rules/text_field.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
@@ -50,22 +48,6 @@ void copyText(char (&field)[kTextFieldSize], const char* text) { rules::copyText
 
 
 gfx::Display* display() { return core::appGlobals().display; }
-
-// The popup's clip rectangle as `beginPopupDraw` set it on the display.
-struct Clip {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-Clip currentClip(const PopupWindow& popup) {
-    Clip clip{popup.x, popup.y, popup.width, popup.height};
-    if (gfx::Display* d = display()) d->getClipBox(clip.x, clip.y, clip.width, clip.height);
-    return clip;
-}
-
-void drawFrame(int16_t animation, int frame, int x, int y, const Clip& clip) {
-    if (animation < 0) return;
-    gfx::drawSprite(gfx::mainSpriteSet(), animation, 0, -1, 0, static_cast<int16_t>(frame), x, y, 0, clip.x, clip.y,
-                    clip.width, clip.height, -1, -1, 0);
-}
 
 void drawCentred(int font, int x, int y, const char* text) {
     gfx::Display* d = display();
@@ -187,8 +169,7 @@ bool MessageWindow::onSetCursor(const InterfaceEvent& event) {
 
 void MessageWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
     if (!beginPopupDraw(*this, clipX, clipY, clipWidth, clipHeight)) return;
-    const Clip clip = currentClip(*this);
-    drawFrame(backgroundAnimation, 0, x, y, clip);
+    drawPopupFrame(*this, backgroundAnimation, 0, x, y);
     drawCentred(kTitleFont, x + kTextCentreX, y + 58, title);
     const int first = lineCount == 1 ? 140 : lineCount == 2 ? 130 : 120;
     for (int i = 0; i < 3; ++i) drawCentred(kMessageLineFont, x + kTextCentreX, y + first + 20 * i, lines[i]);
@@ -196,7 +177,7 @@ void MessageWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
         if (!labels[b][0]) continue;
         const ButtonPlace& place = buttonCount == 1 ? kOneButton : kTwoButtons[b];
         const int frame = b == pressedButton && b == hoverButton ? 2 : b == hoverButton && pressedButton < 0 ? 1 : 0;
-        drawFrame(buttonAnimation, frame, x + place.drawX, y + kButtonDrawY, clip);
+        drawPopupFrame(*this, buttonAnimation, frame, x + place.drawX, y + kButtonDrawY);
         drawCentred(kLabelFont, x + place.labelX, y + kLabelY, labels[b]);
     }
     endPopupDraw();
@@ -268,9 +249,8 @@ bool NoticeWindow::onSetCursor(const InterfaceEvent& event) {
 
 void NoticeWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
     if (!beginPopupDraw(*this, clipX, clipY, clipWidth, clipHeight)) return;
-    const Clip clip = currentClip(*this);
-    drawFrame(backgroundAnimation, 0, x, y, clip);
-    drawFrame(closeButtonAnimation, closeButton.look, x + kNoticeCloseX, y + kNoticeCloseY, clip);
+    drawPopupFrame(*this, backgroundAnimation, 0, x, y);
+    drawPopupFrame(*this, closeButtonAnimation, closeButton.look, x + kNoticeCloseX, y + kNoticeCloseY);
     drawCentred(kTitleFont, x + kNoticeCentreX, y + 60, title);
     const int top = lineTop();
     for (int i = 0; i < 3; ++i) drawCentred(kLabelFont, x + kNoticeCentreX, y + top + 30 * i, lines[i]);

@@ -10,6 +10,7 @@
 #include "core/text_fitting.h"
 #include "core/settings.h"
 #include "gfx/display.h"
+#include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
 #include "ui/command_card.h"
 #include "ui/object_info.h"
@@ -77,6 +78,14 @@ bool beginPopupDraw(const PopupWindow& popup, int x, int y, int width, int heigh
 
 void endPopupDraw() {
     if (gfx::Display* d = display()) d->setClipBox(0, 0, 0, 0);
+}
+
+void drawPopupFrame(const PopupWindow& popup, int16_t animation, int frame, int x, int y) {
+    if (animation < 0) return;
+    int clipX = popup.x, clipY = popup.y, clipWidth = popup.width, clipHeight = popup.height;
+    if (gfx::Display* d = display()) d->getClipBox(clipX, clipY, clipWidth, clipHeight);
+    gfx::drawSprite(gfx::mainSpriteSet(), animation, 0, -1, 0, static_cast<int16_t>(frame), x, y, 0, clipX, clipY,
+                    clipWidth, clipHeight, -1, -1, 0);
 }
 
 bool CloseButton::press(PopupWindow& popup) {

@@ -91,6 +91,9 @@ public:
 // clip box to the intersection. `endPopupDraw` clears the clip box.
 bool beginPopupDraw(const PopupWindow& popup, int x, int y, int width, int height);
 void endPopupDraw();
+// Draws frame (column) `frame` of a main sprite set animation by its top-left corner under the
+// clip box `beginPopupDraw` set; nothing for animation -1.
+void drawPopupFrame(const PopupWindow& popup, int16_t animation, int frame, int x, int y);
 
 // The 30x30 close button several popups draw with "EMDC" (frame = `look`: 0 normal, 1 hover,
 // 2 pressed).

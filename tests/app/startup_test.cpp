@@ -376,7 +376,9 @@ TEST_F(StartupFixture, SettingsReachTheClockTheSoundAndTheEarlierRevisionsNames)
     ASSERT_EQ(app::startupPhaseOne(), 0);
     ASSERT_EQ(app::startupPhaseTwo(), 0);
     EXPECT_EQ(core::gameClock().speed, 5);
-    EXPECT_STREQ(core::preferences().provider3D, "") << "simple sound forgets the provider in memory";
+    // Simple sound forgets the provider for the sound engine; the main menu then reads the stored
+    // options again, and the stored provider is not used.
+    EXPECT_STREQ(core::preferences().provider3D, "Room Provider");
     const std::vector<std::string> lines = logLines();
     EXPECT_EQ(std::find(lines.begin(), lines.end(), "   Using provider: <Room Provider>"), lines.end());
     app::shutdownApplication();

@@ -29,7 +29,8 @@
 #include "rules/type_code.h"
 #include "support/game_start_harness.h"
 #include "ui/game_screen.h"
-#include "ui/interim_trigger_windows.h"
+#include "ui/game_over_window.h"
+#include "ui/tutorial_window.h"
 #include "ui/popup_window.h"
 #include "view/game_view.h"
 #include "view/popup_slot.h"
@@ -77,7 +78,6 @@ protected:
         frontend::gameMode() = frontend::kTutorial;
         net::setPlayServices(&sounds_);
         campaign::setOutcomeServices(&outcome_);
-        ui::openedTriggerMessages().clear();
     }
     void TearDown() override {
         frontend::resetGameLifecycle();
@@ -85,7 +85,6 @@ protected:
         frontend::gameMode() = frontend::kSinglePlayer;
         net::setPlayServices(nullptr);
         campaign::setOutcomeServices(nullptr);
-        ui::openedTriggerMessages().clear();
     }
 
     // The fired counts of triggers 1-4.
@@ -93,6 +92,11 @@ protected:
         std::vector<int16_t> counts;
         for (int i = 1; i <= 4; ++i) counts.push_back(campaign::triggerTable().triggers[i].firedCount);
         return counts;
+    }
+    // The message name of the open message window ("" without one).
+    static std::string openMessage() {
+        const auto* window = dynamic_cast<const ui::TutorialWindow*>(ui::openPopupWindow());
+        return window ? window->messageName : std::string();
     }
     static std::vector<world::Unit*> unitsOf(int side, const char* code) {
         std::vector<world::Unit*> found;
@@ -163,7 +167,7 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     // The opening, a second in: the first message with its chime, and the balloon from the cfg.
     harness_.run(2000);
     EXPECT_EQ(fired(), (std::vector<int16_t>{1, 0, 0, 0}));
-    EXPECT_EQ(ui::openedTriggerMessages(), (std::vector<std::string>{"TUT01"}));
+    EXPECT_EQ(openMessage(), "TUT01");
     EXPECT_EQ(ui::openPopupKind(), ui::kPopupTutorial);
     EXPECT_EQ(balloon(), quoted(datakit::tutorialTextOf(datakit::kTutorialBalloons[0])));
     EXPECT_EQ(chimes(), 1);
@@ -176,14 +180,14 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     harness_.run(2000);
     EXPECT_EQ(fired(), (std::vector<int16_t>{1, 1, 0, 0}));
     EXPECT_EQ(runtime->switches, 1 << datakit::kTutorialStepSwitch);
-    EXPECT_EQ(ui::openedTriggerMessages(), (std::vector<std::string>{"TUT01", "TUT02"}));
+    EXPECT_EQ(openMessage(), "TUT02");
     EXPECT_EQ(balloon(), "");
 
     // Walking into the area: the third message, its balloon from the data folder.
     ASSERT_TRUE(footman->moveTo(datakit::kTutorialAreaX, datakit::kTutorialAreaY, 0));
     for (int second = 0; second < 30 && fired()[2] == 0; ++second) harness_.run(1000);
     EXPECT_EQ(fired(), (std::vector<int16_t>{1, 1, 1, 0}));
-    EXPECT_EQ(ui::openedTriggerMessages(), (std::vector<std::string>{"TUT01", "TUT02", "TUT03"}));
+    EXPECT_EQ(openMessage(), "TUT03");
     EXPECT_EQ(balloon(), quoted(datakit::tutorialTextOf(datakit::kTutorialBalloons[1])));
 
     // The fight: side 1's miners fall to the footman one by one; the third wins. The victory
@@ -201,10 +205,9 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     ASSERT_EQ(ui::openPopupKind(), ui::kPopupGameOver);
     const auto* window = dynamic_cast<const ui::GameOverWindow*>(ui::openPopupWindow());
     ASSERT_NE(window, nullptr);
-    EXPECT_STREQ(window->picture, "EZDV");
+    EXPECT_STREQ(window->pictureCode, "EZDV");
     EXPECT_TRUE(campaign::gameIsOver());
     EXPECT_EQ(chimes(), 1);
-    EXPECT_EQ(ui::openedTriggerMessages().size(), 3u);
     EXPECT_TRUE(outcome_.outcomes.empty());
 
     // Escape closes it, and the game ends as a victory on the next frame.
@@ -224,22 +227,24 @@ TEST_F(TutorialTriggers, AConfirmingMessageAnswersWhenClosedAndTheDefeatPictureL
     campaign::TriggerAction& action = campaign::triggerTable().triggers[2].actions[2];
     action.type = campaign::kActionMessageSetsSwitch;
 
-    // Opened as the 459 opens it; a click outside leaves it open, a click inside answers.
+    // Opened as the 459 opens it; clicks outside and inside leave it open, its close button
+    // answers.
     net::playServices().openTriggerMessageWindow("TUT02", 1, 2, 2);
     const auto* message = dynamic_cast<const ui::TutorialWindow*>(ui::openPopupWindow());
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->messageName, "TUT02");
-    const int insideX = message->x + 10, insideY = message->y + 10;
+    const int closeX = message->x + 90, closeY = message->y + 355;
     click(message->x - 5, message->y - 5);
+    click(message->x + 10, message->y + 10);
     EXPECT_EQ(ui::openPopupKind(), ui::kPopupTutorial);
     EXPECT_TRUE(sounds_.answers.empty());
-    click(insideX, insideY);
+    click(closeX, closeY);
     harness_.run(testsupport::kHarnessTickMs);
     EXPECT_EQ(ui::openPopupKind(), -1);
     EXPECT_EQ(sounds_.answers, (std::vector<std::vector<int32_t>>{{2, 2, 1}}));
 
     // A plain message answers nothing.
-    ASSERT_NE(ui::openTriggerMessageWindow("TUT03", 0, -1, -1), nullptr);
+    ASSERT_NE(ui::openTutorialWindow("TUT03", false, -1, -1), nullptr);
     ui::InterfaceEvent escape;
     escape.kind = ui::kEventKey;
     escape.control = 27;
@@ -251,15 +256,16 @@ TEST_F(TutorialTriggers, AConfirmingMessageAnswersWhenClosedAndTheDefeatPictureL
     // While the game-over window is open a message is refused, and its confirm flag with it.
     campaign::startDefeat();
     ASSERT_EQ(ui::openPopupKind(), ui::kPopupGameOver);
-    EXPECT_EQ(ui::openTriggerMessageWindow("TUT02", 1, 2, 2), nullptr);
+    EXPECT_EQ(ui::openTutorialWindow("TUT02", true, 2, 2), nullptr);
     harness_.run(testsupport::kHarnessTickMs);
     EXPECT_EQ(sounds_.answers.size(), 1u);
-    EXPECT_EQ(ui::openedTriggerMessages(), (std::vector<std::string>{"TUT02", "TUT03"}));
 
-    // A click anywhere closes the defeat picture, and the game ends as a defeat.
+    // A click anywhere closes the defeat picture, and the game ends as a defeat a second later.
     click(0, 0);
     EXPECT_EQ(ui::openPopupKind(), -1);
-    harness_.run(testsupport::kHarnessTickMs);
+    harness_.run(900);
+    EXPECT_TRUE(outcome_.outcomes.empty());
+    harness_.run(200);
     EXPECT_EQ(outcome_.sounds, (std::vector<std::string>{"Defeat.wav"}));
     EXPECT_EQ(outcome_.outcomes, (std::vector<int>{0}));
 }

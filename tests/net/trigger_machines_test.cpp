@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,11 @@
 #include "support/recording_sound_library.h"
 #include "support/trigger_records.h"
 #include "support/world_machines.h"
+#include "ui/game_screen.h"
+#include "ui/popup_window.h"
+#include "ui/tutorial_window.h"
+#include "view/game_view.h"
+#include "view/view_overlays.h"
 #include "world/ascii_map.h"
 #include "world/game_services.h"
 
@@ -234,6 +240,64 @@ TEST_F(TriggerMachines, AGuestsKeyTriggerShowsItsMessagesOnTheGuest) {
     machines.pumpAll();
     for (int m = 0; m < machines.size(); ++m)
         EXPECT_EQ(on<int>(machines[m], [] { return int{runtime().switches}; }), 1 << 4) << machines[m].name;
+}
+
+// The real message window: the host's trigger sends its 459 for the guest's side; the guest alone
+// opens it (the host has a view of its own and shows nothing), the guest's Escape answers with a
+// 460 and the switch of the host's next step is set on both machines. A 459 sent by the guest is
+// dropped everywhere.
+TEST_F(TriggerMachines, TheGuestsMessageWindowOpensThereAloneAndItsCloseAnswersTheHost) {
+    net::PlayServices realWindows;
+    net::setPlayServices(&realWindows);
+    struct MachineView {
+        view::GameView view;
+        view::GameView* installed = &view;
+        uint8_t screenOpen = 1;
+    };
+    std::array<MachineView, 2> views;
+    for (MachineView& v : views) v.view.constructGameView(0, 0, 800, 600, 0, 0, 800, 456, 64, 64);
+    view::GameView* const before = view::gameView();
+    const auto swapTriggers = machines.swapMachineState;
+    machines.swapMachineState = [&](WorldMachine& m) {
+        swapTriggers(m);
+        MachineView& v = views[static_cast<size_t>(m.slot)];
+        std::swap(view::gameView(), v.installed);
+        std::swap(ui::gameScreen().screenOpen, v.screenOpen);
+    };
+    const auto openName = [] {
+        const auto* window = dynamic_cast<const ui::TutorialWindow*>(ui::openPopupWindow());
+        return window ? window->messageName : std::string("none");
+    };
+    const auto switches = [] { return int{runtime().switches}; };
+
+    machines.asMachine(host, [] { campaign::fireTrigger(runtime(), kGuestSide, 2); });
+    machines.pumpAll();
+    EXPECT_EQ(on<std::string>(host, +openName), "none");
+    EXPECT_EQ(on<std::string>(guest, +openName), "Ask");
+    EXPECT_EQ(on<int>(host, +switches), 0);
+
+    machines.asMachine(guest, [] {
+        ui::InterfaceEvent escape;
+        escape.kind = ui::kEventKey;
+        escape.control = 27;
+        EXPECT_TRUE(view::gameView()->overlays().popup().key(escape));
+    });
+    machines.pumpAll();
+    EXPECT_EQ(on<std::string>(guest, +openName), "none");
+    for (int m = 0; m < machines.size(); ++m) EXPECT_EQ(on<int>(machines[m], +switches), 1 << 3) << machines[m].name;
+
+    net::MessageWindowCommand forged;
+    forged.side = kGuestSide;
+    std::snprintf(forged.name.data(), forged.name.size(), "%s", "Forged");
+    machines.asMachine(guest, [&] { net::sendMessageWindow(forged); });
+    machines.pumpAll();
+    EXPECT_EQ(on<std::string>(guest, +openName), "none");
+    EXPECT_EQ(on<std::string>(host, +openName), "none");
+
+    for (int m = 0; m < machines.size(); ++m) machines.asMachine(machines[m], [] { ui::closePopup(); });
+    machines.swapMachineState = swapTriggers;
+    view::gameView() = before;
+    net::setPlayServices(&play);
 }
 
 }  // namespace

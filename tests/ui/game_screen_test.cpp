@@ -607,7 +607,7 @@ TEST_F(GameScreenTest, KeysReachTheirHandlers) {
         bool scene, retinue, popup;
         std::vector<std::string> calls;
     } cases[] = {
-        {"a key", kAltI, false, false, false, {"startWindow open"}},
+        {"a key", kAltI, false, false, false, {}},  // the victory conditions window, no service
         {"F9", 274, false, false, false, {}},
         {"escape in a scene", 27, true, false, false, {"sceneKey 27"}},
         {"space in a scene", 32, true, false, false, {"sceneKey 32"}},

@@ -8,6 +8,7 @@
 #include "datakit/message_sprite_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/level_up_window_data.h"
+#include "datakit/main_menu_writer.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
@@ -680,6 +681,10 @@ bool writeDemoGameData(const std::string& installFolder) {
         for (ArchiveEntrySource& sprite : demoOrderMarkerSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     // The popup windows' backgrounds and buttons.
+    for (const std::string& code : gameMenuSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : gameMenuSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
     for (const std::string& code : demoPopupSpriteCodes()) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : demoPopupSpriteEntries(code)) effectEntries.push_back(std::move(sprite));

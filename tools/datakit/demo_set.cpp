@@ -17,6 +17,7 @@
 #include "datakit/options_screen_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_texts.h"
+#include "datakit/main_menu_writer.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/interface_writer.h"
@@ -78,7 +79,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[736] = "The game settings could not be opened or created.";
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
-                             popupGameTexts(earlier), levelUpGameTexts(earlier),
+                             popupGameTexts(earlier), levelUpGameTexts(earlier), gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
                              scenarioListGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;

@@ -1,6 +1,7 @@
 #include "datakit/interface_writer.h"
 
 #include "datakit/loading_screen_writer.h"
+#include "datakit/main_menu_writer.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/options_screen_writer.h"
 #include "datakit/panel_picture_writer.h"
@@ -418,6 +419,7 @@ InterfaceSource demoInterface() {
     addPanelStrings(s);
     addLoadingScreenInterface(s);
     addRandomMapProgressInterface(s);
+    addMainMenuInterface(s);
     addOptionsInterfaces(s);
     return s;
 }
