@@ -1,8 +1,7 @@
 #include "frontend/options_screen.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -74,6 +73,15 @@ std::string fillIn(const std::string& format, const std::string& value) {
         out += format[i];
     }
     return out;
+}
+
+// Two paths name the same file: equal without regard to case, either separator matching the other.
+bool samePath(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        const char x = *a == '\\' ? '/' : *a, y = *b == '\\' ? '/' : *b;
+        if (std::tolower(static_cast<unsigned char>(x)) != std::tolower(static_cast<unsigned char>(y))) return false;
+        if (!x) return true;
+    }
 }
 
 void playClick() { audio::playVoice(audio::interfaceVoices()[audio::kClickVoice], 0, 0); }
@@ -360,7 +368,7 @@ void buildSoundtrackList() {
     }
     const char* chosen = core::preferences().musicIniFile;
     for (size_t i = 0; i < screen.soundtracks.size(); ++i) {
-        if (strcasecmp(screen.soundtracks[i].path.c_str(), chosen) == 0) {
+        if (samePath(screen.soundtracks[i].path.c_str(), chosen)) {
             screen.selectedSoundtrack = static_cast<int>(i);
             break;
         }
@@ -369,7 +377,7 @@ void buildSoundtrackList() {
 
 void applyOptions(bool musicCheck) {
     core::saveOptions();
-    if (musicCheck && strcasecmp(core::preferences().musicIniFile, screen.openingMusicFile.c_str()) != 0)
+    if (musicCheck && !samePath(core::preferences().musicIniFile, screen.openingMusicFile.c_str()))
         audio::readMusicConfig(true);
     audio::applyInterfaceVolumes();
 }
@@ -400,7 +408,7 @@ void openOptionsScreen() {
         const core::SystemInfo info(false);
         std::string processor = info.cpuType;
         if (!info.cpuSpeed.empty()) processor += (processor.empty() ? "" : " ") + info.cpuSpeed;
-        const char* version = core::revision().id == core::RevisionId::Earlier ? kEarlierVersionLabel : kVersionLabel;
+        const char* version = core::revision().id == core::RevisionId::Earlier ? kEarlierProgramVersionLabel : kProgramVersionLabel;
         const std::string values[3] = {processor, std::to_string(info.memory), version};
         for (int i = 0; i < 3; ++i) {
             manager->setLabelText(kOptionsScreen, kOptionsSystemLabels, i,

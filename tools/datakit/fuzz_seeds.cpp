@@ -34,6 +34,7 @@
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/screen_state_chunk_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
@@ -1178,6 +1179,20 @@ void screenHelpSeeds(const std::string& root, bool& ok) {
 // The loading screen: the history texts for the tip reader; and the progress commands in the
 // command target in a network game, each machine for its own side, then a guest naming the
 // host's side, the stranger, sides outside 0-5 and percentages outside 0-100.
+// The credits file: the demo one, headings at a column's foot and in a row, blanks, an empty
+// root and a file that is not XML.
+void creditsSeeds(const std::string& root, bool& ok) {
+    SeedFolder credits(root, "credits_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    credits.add("demo", bytes(demoCreditsXml()));
+    std::string column = "<Credits>";
+    for (int i = 0; i < 15; ++i) column += "<L>n</L>";
+    column += "<L type=\"heading\">H</L><L type=\"blank\"/><L type=\"heading\">H</L><L type=\"heading\">H</L></Credits>";
+    credits.add("heading_at_foot", bytes(column));
+    credits.add("empty", bytes("<Credits/>"));
+    credits.add("broken", bytes("<Credits><L type=\"blank\">x</L"));
+}
+
 void loadingScreenSeeds(const std::string& root, bool& ok) {
     SeedFolder tips(root, "history_tip_fuzz", ok);
     const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
@@ -1615,6 +1630,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     scenarioReaderSeeds(folder, demo, ok);
     randomPieceSeeds(folder, ok);
     triggerTableSeeds(folder, ok);
+    creditsSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
