@@ -37,8 +37,6 @@ constexpr int kRoomDisplayWidth = 800;
 constexpr int kQuitFadeSteps = 6;
 constexpr int kNotAvailableButtonGroup = 285;
 constexpr int kNoGameMode = -1;
-constexpr const char* kCurrentVersionLabel = "1035 MOD";
-constexpr const char* kEarlierVersionLabel = "1.03";
 
 struct MenuButton {
     int button;
@@ -197,7 +195,7 @@ void openMainMenu(int, int) {
         for (const MenuButton& b : kButtons) m->setControlState(kMainMenuScreen, b.button, 0, 0);
         m->setLabelAlignment(kMainMenuScreen, kMainMenuVersionLabel, 0, 0);
         const bool earlier = core::revision().id == core::RevisionId::Earlier;
-        m->setLabelText(kMainMenuScreen, kMainMenuVersionLabel, 0, earlier ? kEarlierVersionLabel : kCurrentVersionLabel);
+        m->setLabelText(kMainMenuScreen, kMainMenuVersionLabel, 0, earlier ? kEarlierVersionLabel : kVersionLabel);
         m->setControlPictureOffset(kMainMenuScreen, kMainMenuPicture, 0, kPictureOffset, kPictureOffset);
         m->showScreen(kMainMenuScreen, 0, 0);
     }

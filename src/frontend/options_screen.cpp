@@ -408,7 +408,7 @@ void openOptionsScreen() {
         const core::SystemInfo info(false);
         std::string processor = info.cpuType;
         if (!info.cpuSpeed.empty()) processor += (processor.empty() ? "" : " ") + info.cpuSpeed;
-        const char* version = core::revision().id == core::RevisionId::Earlier ? kEarlierVersionLabel : kVersionLabel;
+        const char* version = core::revision().id == core::RevisionId::Earlier ? kEarlierProgramVersionLabel : kProgramVersionLabel;
         const std::string values[3] = {processor, std::to_string(info.memory), version};
         for (int i = 0; i < 3; ++i) {
             manager->setLabelText(kOptionsScreen, kOptionsSystemLabels, i,

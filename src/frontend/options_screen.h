@@ -19,8 +19,8 @@ constexpr int kOptionsPageRadioGroup = 9;
 constexpr int kOptionsSystemLabels = 12007, kOptionsTitleLabel = 12026;
 constexpr int kOptionsRowCount = 10;
 constexpr int kMaxSoundtracks = 20;
-constexpr const char* kVersionLabel = "1035 MOD";
-constexpr const char* kEarlierVersionLabel = "1.03";
+constexpr const char* kProgramVersionLabel = "1035 MOD";
+constexpr const char* kEarlierProgramVersionLabel = "1.03";
 
 enum OptionsPage : int { kGamePage = 0, kGraphicsPage = 1, kSoundPage = 2 };
 

@@ -153,8 +153,6 @@ OptionsWindow::OptionsWindow()
     otherFont = defaultLanguage ? 5 : 2;
 }
 
-OptionsWindow::~OptionsWindow() { refreshInfoPopup(); }
-
 int OptionsWindow::optionAt(int px, int py) const {
     const int rx = px - x, ry = py - y;
     for (int i = 0; i < kOptionCount; ++i) {

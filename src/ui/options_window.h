@@ -28,7 +28,6 @@ void applyOption(int option);
 class OptionsWindow : public PopupWindow {
 public:
     OptionsWindow();
-    ~OptionsWindow() override;
 
     bool onMouseMove(const InterfaceEvent& event) override;
     bool onButtonDown(const InterfaceEvent& event) override;
@@ -59,7 +58,8 @@ int optionFont();
 // Closes any open popup and opens the window; false when it did not open.
 bool constructOptionsWindow();
 // Closing by the close button or Escape: the panel restored, the game menu opened again, the
-// settings written and the object information refreshed.
+// settings written and the object information refreshed (only here: a window freed with the
+// game view must not reach into the view being torn down).
 void closeOptionsWindow();
 
 }  // namespace ui

@@ -1,0 +1,125 @@
+// A walk through the real program on the demo set in a virtual 800 x 600 X screen, driven by
+// xdotool: the main menu (its green mark at the corner) with its first-visit help clicked away, a
+// hover caption over the menu, a single
+// battle's not-available message (its mark) and back, then the tutorial's game screen with its
+// window, closed with Escape, and the game menu over the map (Alt+G). Screenshots go to the build folder as PNG pictures
+// ("menu_walk_<step>.png") for a person to look at.
+#include "datakit/demo_set.h"
+#include "datakit/main_menu_writer.h"
+#include "platform/files.h"
+#include "support/png_file.h"
+#include "support/program_process.h"
+#include "support/temp_folder.h"
+#include "support/virtual_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWaitMs = 30000;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int64_t rgb(const datakit::XciColour& c) { return int64_t{c[0]} << 16 | int64_t{c[1]} << 8 | c[2]; }
+
+// Colours as the 16-bit back buffer gives them back: each channel within 8.
+bool near(int64_t seen, int64_t wanted) {
+    if (seen < 0) return false;
+    for (int shift : {0, 8, 16}) {
+        const int64_t a = (seen >> shift) & 0xFF, b = (wanted >> shift) & 0xFF;
+        if (a - b > 8 || b - a > 8) return false;
+    }
+    return true;
+}
+
+// The colour of the screen marks' centre.
+int64_t markColour(const testsupport::VirtualScreen& screen) {
+    return screen.pixel(datakit::kScreenMarkX + datakit::kScreenMarkSize / 2, datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
+}
+
+std::vector<int64_t> region(const testsupport::VirtualScreen& screen, int x0, int y0, int x1, int y1) {
+    std::vector<testsupport::ScreenPoint> points;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) points.push_back({x, y});
+    return screen.pixels(points);
+}
+
+void screenshot(const testsupport::VirtualScreen& screen, const std::string& step) {
+    const std::string path = std::filesystem::current_path().string() + "/menu_walk_" + step + ".png";
+    testsupport::PngFile::write(path, kWidth, kHeight, region(screen, 0, 0, kWidth, kHeight));
+}
+
+TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
+    testsupport::TempFolder root;
+    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    platform::deleteFile(root / "install/Video/Logo.bik");  // the logo's own window test plays it
+    testsupport::VirtualScreen screen;
+    ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
+    const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
+    testsupport::ProgramProcess program;
+    ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
+                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    const auto run = [&](const std::string& command) { return screen.run(command); };
+    const auto waitForMark = [&](int64_t colour) { return testsupport::waitUntil(kWaitMs, [&] { return near(markColour(screen), colour); }); };
+
+    // The main menu.
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark))) << fileText(log) << fileText(root / "stderr.txt");
+    screenshot(screen, "main_menu");
+
+    // The first visit's screen help goes with a click anywhere.
+    ASSERT_EQ(run("xdotool mousemove 700 560 click 1"), 0);
+    // Hovering the single battle button shows its caption on the row of y 207 at the centre.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+    const std::vector<int64_t> before = region(screen, 300, 195, 500, 235);
+    ASSERT_EQ(run("xdotool mousemove 150 207"), 0);
+    EXPECT_TRUE(testsupport::waitUntil(3000, [&] { return region(screen, 300, 195, 500, 235) != before; }))
+        << "the caption shows over the menu";
+    screenshot(screen, "hover");
+
+    // Single battle: the not-available message, its one button back to the menu.
+    ASSERT_EQ(run("xdotool click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark)));
+    screenshot(screen, "not_available");
+    ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
+
+    // Tutorial: the game screen takes over (no menu mark, the panel strip along the bottom).
+    ASSERT_EQ(run("xdotool mousemove 150 297 click 1"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(markColour(screen), rgb(datakit::kMainMenuMark)) && screen.pixel(400, 470) > 0; }))
+        << fileText(log);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    screenshot(screen, "tutorial");
+
+    // The tutorial's window opens over the map; Escape closes it. Then Alt+G: the game menu at
+    // (380, 12), 400 x 431, over the map.
+    ASSERT_EQ(run("xdotool mousemove 100 300 key Escape"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::vector<int64_t> map = region(screen, 450, 90, 700, 110);
+    ASSERT_EQ(run("xdotool key alt+g"), 0);
+    EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 450, 90, 700, 110) != map; })) << "the game menu shows";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot(screen, "game_menu");
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_TRUE(program.wait(kWaitMs).has_value()) << fileText(log) << "\nstderr:\n" << fileText(root / "stderr.txt");
+}
+
+}  // namespace
