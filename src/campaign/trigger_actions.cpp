@@ -44,7 +44,6 @@ constexpr int kSoundReachTiles = 25;
 constexpr int kLooseSoundSource = 3;
 constexpr const char kLooseSoundFolder[] = "Data\\";
 constexpr size_t kLooseSoundFolderLength = sizeof kLooseSoundFolder - 1;
-constexpr int kTutorialFileBytes = 255;
 constexpr int kTutorialLineBytes = 400;  // 399 characters and the terminator
 constexpr const char* kBingSound = "Bing.wav";
 constexpr int kLowestSwitch = -1;
@@ -387,16 +386,16 @@ void runActionConversation(int triggerIndex, int slot) {
     gConversationOpener(name.c_str());
 }
 
-bool readTutorialText(const char* name, std::string& out) {
+bool readTutorialText(const char* name, std::string& out, size_t fileBytes) {
     out.clear();
     if (!name || !platform::isSafeFileName(name)) return false;
     if (std::unique_ptr<platform::Stream> file = platform::Stream::open(std::string(kLooseSoundFolder) + name + ".txt", "rb")) {
-        // At most 255 bytes: the whole file when it is smaller than that.
+        // At most fileBytes bytes: the whole file when it is smaller than that.
         const int64_t size = platform::fileSize(std::string(kLooseSoundFolder) + name + ".txt");
-        const size_t want = size >= 0 && size < kTutorialFileBytes ? static_cast<size_t>(size) : kTutorialFileBytes;
-        char bytes[kTutorialFileBytes] = {};
-        const size_t got = file->read(bytes, 1, want);
-        out.assign(bytes, strnlen(bytes, got));
+        const size_t want = size >= 0 && static_cast<uint64_t>(size) < fileBytes ? static_cast<size_t>(size) : fileBytes;
+        std::string bytes(want, '\0');
+        const size_t got = file->read(bytes.data(), 1, want);
+        out.assign(bytes.data(), strnlen(bytes.data(), got));
         return !out.empty();
     }
     std::unique_ptr<platform::Stream> cfg =

@@ -99,11 +99,12 @@ enum class TriggerCommandMode : uint8_t {
 void setTriggerCommandMode(TriggerCommandMode mode);
 TriggerCommandMode triggerCommandMode();
 
-// Reads the text of a tutorial balloon or message named `name`: "Data\<name>.txt" (at most 255
-// bytes), else the "[<name>_TEXT]" line of the language folder's "Tutorial.cfg" (at most 399
-// characters). False, `out` empty, when the name is not a bare file name or the text is found
+// Reads the text of a tutorial balloon or message named `name`: "Data\<name>.txt" (at most
+// fileBytes bytes: 255 for a balloon, 399 for a message), else the "[<name>_TEXT]" line of the
+// language folder's "Tutorial.cfg" (at most 399 characters). False, `out` empty, when the name is not a bare file name or the text is found
 // nowhere.
-bool readTutorialText(const char* name, std::string& out);
+constexpr size_t kTutorialBalloonFileBytes = 255;
+bool readTutorialText(const char* name, std::string& out, size_t fileBytes = kTutorialBalloonFileBytes);
 
 // The conversation window's opener: given the conversation's name, it opens the window and
 // starts the conversation. None by default (a conversation action then does nothing).

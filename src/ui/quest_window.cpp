@@ -293,8 +293,8 @@ void QuestWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
         drawPopupText(*this, kTextFont, 216, 317, line.c_str(), kCentred);
     }
     if (acceptShown()) {
-        const int row = acceptState == kAcceptDown ? 2 : acceptState == kAcceptHovered ? 1 : 0;
-        drawPopupSprite(*this, acceptAnimation, row, 0, kAcceptX, kAcceptY);
+        const int look = acceptState == kAcceptDown ? 2 : acceptState == kAcceptHovered ? 1 : 0;
+        drawPopupSprite(*this, acceptAnimation, 0, look, kAcceptX, kAcceptY);
         drawPopupText(*this, kLabelFont, 246, acceptState == kAcceptDown ? 354 : 353, core::gameText(kAcceptText), kCentred);
     }
     endPopupDraw();

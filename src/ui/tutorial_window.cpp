@@ -1,11 +1,11 @@
 #include "ui/tutorial_window.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "core/app_globals.h"
-#include "core/cfg_reader.h"
+#include "campaign/trigger_actions.h"
 #include "core/command_line.h"
 #include "gfx/display.h"
 #include "net/trigger_action_commands.h"
@@ -29,32 +29,15 @@ void markPanel() {
     if (ControlPanel* panel = controlPanel()) markPanelAllDirty(*panel);
 }
 
-bool readDataText(const std::string& name, char (&text)[kTutorialTextSize]) {
-    const std::string path = "Data\\" + name + ".txt";
-    std::unique_ptr<platform::Stream> file = platform::Stream::open(path, "rb");
-    if (!file) return false;
-    const int64_t size = platform::fileSize(path);
-    const size_t want = size < 0 || size > kTextLimit - 1 ? kTextLimit : static_cast<size_t>(size);
-    const size_t got = file->read(text, 1, want);
-    text[got] = '\0';
-    return true;
-}
-
 }  // namespace
 
 void readTutorialText(const std::string& name, char (&text)[kTutorialTextSize]) {
-    std::memset(text, 0, sizeof text);
-    if (name.empty() || !platform::isSafeFileName(name)) return;
-    if (!readDataText(name, text)) {
-        const std::string path = std::string(core::languageSelection().folder) + "Tutorial.cfg";
-        if (std::unique_ptr<platform::Stream> cfg = platform::Stream::open(path, "r")) {
-            const std::string key = "[" + name + "_TEXT]";
-            core::readKeyedLine(cfg.get(), key.c_str(), text, kTutorialTextSize, false);
-        }
-    }
-    text[kTextLimit] = '\0';
-    size_t length = std::strlen(text);
-    while (length > 0 && static_cast<unsigned char>(text[length - 1]) < '!') text[--length] = '\0';
+    std::string read;
+    campaign::readTutorialText(name.c_str(), read, kTextLimit);
+    size_t length = std::min(read.size(), static_cast<size_t>(kTextLimit));
+    while (length > 0 && static_cast<unsigned char>(read[length - 1]) < '!') --length;
+    std::memcpy(text, read.data(), length);
+    text[length] = '\0';
 }
 
 TutorialWindow::TutorialWindow(const std::string& name, bool send, int32_t first, int32_t second)

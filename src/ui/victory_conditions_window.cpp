@@ -67,7 +67,7 @@ bool readVictoryBriefing(int c, VictoryWindow& window) {
     const std::string heading = c <= 7 ? interfaceText(kTitleStrings, c) : interfaceText(kLaterTitleStrings, c - 8);
     rules::copyTextField(window.title, sizeof window.title, heading.c_str());
     for (int i = 0; i < 10; ++i) {
-        char key[32], line[kVictoryBriefingLineSize] = {};
+        char key[48], line[kVictoryBriefingLineSize] = {};
         std::snprintf(key, sizeof key, "[Victory%02d_Text%02d]", c, i);
         if (!core::readKeyedLine(file.get(), key, line, sizeof line, false)) break;
         window.addBriefingLine(line);

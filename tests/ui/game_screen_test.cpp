@@ -596,7 +596,7 @@ TEST_F(GameScreenTest, StartEquipmentSendsExactBytesForEachFilledPlace) {
 }
 
 // Keys (the code in the event's control field): a scene takes only its three keys, the retinue screen all, an open popup first; the
-// others reach the key handler (Alt+I opens the start window; F9 takes a screenshot and is no
+// others reach the key handler (Alt+I opens the victory conditions window; F9 takes a screenshot and is no
 // key of the handler's). The wheel's steps are the key handler's tests.
 TEST_F(GameScreenTest, KeysReachTheirHandlers) {
     openRunning(false);
@@ -607,7 +607,7 @@ TEST_F(GameScreenTest, KeysReachTheirHandlers) {
         bool scene, retinue, popup;
         std::vector<std::string> calls;
     } cases[] = {
-        {"a key", kAltI, false, false, false, {}},  // the victory conditions window, no service
+        {"a key", kAltI, false, false, false, {"distanceVolumes"}},  // the victory conditions window pauses the game
         {"F9", 274, false, false, false, {}},
         {"escape in a scene", 27, true, false, false, {"sceneKey 27"}},
         {"space in a scene", 32, true, false, false, {"sceneKey 32"}},

@@ -7,6 +7,7 @@
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/ingame_window_data.h"
 #include "datakit/tutorial_texts.h"
 
 #include "platform/byte_io.h"
@@ -508,6 +509,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     for (const CatalogueGraphic& g : loadingScreenGraphics(archive)) numbered.push_back(g);
     numbered.push_back(tutorialPictureGraphic(archive));
     numbered.push_back(shadeGraphic(archive));
+    for (const CatalogueGraphic& g : ingameWindowGraphics(archive)) numbered.push_back(g);
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -606,6 +608,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : tutorialPictures()) entries.push_back(std::move(entry));
     entries.push_back(shadePicture());
     for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
+    for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

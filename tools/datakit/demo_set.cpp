@@ -2,6 +2,7 @@
 
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
+#include "datakit/ingame_window_data.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_scenarios.h"
@@ -80,7 +81,11 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[736] = "The game settings could not be opened or created.";
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
+<<<<<<< HEAD
                              popupGameTexts(earlier), levelUpGameTexts(earlier), gameMenuGameTexts(earlier),
+=======
+                             popupGameTexts(earlier), ingameWindowGameTexts(earlier), levelUpGameTexts(earlier),
+>>>>>>> h49-wins
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
                              scenarioListGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
@@ -149,6 +154,8 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoKeyMaps(folder);
     // The tutorial's message texts and help balloons (its pictures come with the graphics).
     ok = ok && writeDemoTutorialTexts(folder);
+    // The briefings of the victory conditions.
+    ok = ok && writeDemoVictoryTexts(folder);
     // The scenarios' titles and descriptions.
     ok = ok && writeDemoScenarioTexts(folder);
     // The loading screen's history texts.

@@ -38,6 +38,8 @@
 #include "datakit/sprite_writer.h"
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
+#include "datakit/ingame_window_data.h"
+#include "datakit/trigger_command_writer.h"
 #include "datakit/tutorial_texts.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/scenario_header.h"
@@ -51,6 +53,7 @@
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
 #include "platform/video_library.h"
+#include "rules/quests.h"
 #include "rules/type_code.h"
 #include "world/figures/animated_effect.h"
 #include "world/net_step.h"
@@ -1372,6 +1375,42 @@ void tutorialTextSeeds(const std::string& root, bool& ok) {
     seeds.add("cfg_long", seed(2, "[TUT02_TEXT] " + std::string(700, 'b') + "\r\n"));
 }
 
+void ingameWindowSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "ingame_windows_fuzz", ok);
+    // The first byte picks the window, the second a condition or a mode; the rest is its input.
+    const auto seed = [](uint8_t what, uint8_t value, const Bytes& rest) {
+        Bytes out{what, value};
+        out.insert(out.end(), rest.begin(), rest.end());
+        return out;
+    };
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    seeds.add("message_459", seed(0, 0, messageWindowPayload(1, 2, 7, 1, 21, "TUT01", 1)));
+    seeds.add("message_459_path", seed(0, 0, messageWindowPayload(0, -1, -1, 0, 22, "..\\TUT01", 1)));
+    seeds.add("message_text", seed(1, 0, text("Press the button to train a unit.   \r\n")));
+    seeds.add("message_text_long", seed(1, 0, text(std::string(1000, 'w'))));
+    seeds.add("victory_cfg", seed(2, kDemoBriefedCondition, text(victoryCfgText())));
+    seeds.add("victory_cfg_long", seed(2, 12, text("[Victory12_Text00] " + std::string(300, 'v') + "\n")));
+    rules::QuestOffer riddle;
+    std::snprintf(riddle.name, sizeof riddle.name, "%s", "The Riddle");
+    std::snprintf(riddle.person, sizeof riddle.person, "%s", "Aldren");
+    std::snprintf(riddle.texts[0], sizeof riddle.texts[0], "%s", "What walks on four legs at dawn?");
+    std::snprintf(riddle.target, sizeof riddle.target, "%s", "Man");
+    riddle.kind = rules::kQuestAnswer;
+    Bytes offer;
+    platform::ByteWriter out(offer);
+    rules::writeQuestOffer(out, riddle);
+    Bytes typed = offer;
+    for (char c : std::string("MAN and more letters than fit")) typed.push_back(static_cast<uint8_t>(c));
+    typed.push_back(8);
+    seeds.add("quest_riddle", seed(3, 0, typed));
+    riddle.kind = rules::kQuestResource;
+    std::snprintf(riddle.target, sizeof riddle.target, "%s", "G");
+    Bytes gold;
+    platform::ByteWriter goldOut(gold);
+    rules::writeQuestOffer(goldOut, riddle);
+    seeds.add("quest_gold_under_way", seed(3, 1, gold));
+}
+
 void soundImageSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "sound_image_fuzz", ok);
     const auto put = [](Bytes& out, uint32_t value, int bytes) {
@@ -1622,6 +1661,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);
     tutorialTextSeeds(folder, ok);
+    ingameWindowSeeds(folder, ok);
     soundImageSeeds(folder, ok);
     musicConfigSeeds(folder, ok);
     subtitleBoxSeeds(folder, ok);

@@ -71,12 +71,34 @@ FrameStrip plainPanel(int width, int height) {
     return sheet;
 }
 
+// The saved game, quest and tutorial windows: a panel with a well where the thumbnail or the
+// picture stands.
+FrameStrip pictureWindow(int width, int height, int wellX, int wellY, int wellWidth, int wellHeight) {
+    FrameStrip sheet(width, height, 1);
+    sheet.draw(0, [=](const Plot& plot) {
+        panel(plot, width, height);
+        well(plot, wellX - 2, wellY - 2, wellWidth + 4, wellHeight + 4);
+    });
+    return sheet;
+}
+
+// An end picture: a field of one colour in a rim.
+FrameStrip endPicture(int width, int height, uint8_t field) {
+    FrameStrip sheet(width, height, 1);
+    sheet.draw(0, [=](const Plot& plot) {
+        panel(plot, width, height);
+        fillRect(plot, 6, 6, width - 6, height - 6, field);
+    });
+    return sheet;
+}
+
 }  // namespace
 
 std::map<int, std::string> popupGameTexts(bool) { return {{908, "Choose a unit type"}}; }
 
 const std::vector<std::string>& demoPopupSpriteCodes() {
-    static const std::vector<std::string> codes = {"EMD4", "EMDC", "EMDM", "EMDE", "EMDV", "EMDO"};
+    static const std::vector<std::string> codes = {"EMD4", "EMDC", "EMDM", "EMDE", "EMDV", "EMDO",
+                                                   "EMDL", "EMDQ", "EZDV", "EZDD", "EZDW"};
     return codes;
 }
 
@@ -87,6 +109,11 @@ std::vector<ArchiveEntrySource> demoPopupSpriteEntries(const std::string& code) 
     if (code == "EMDE") return button(180, 35, false).entries(code);
     if (code == "EMDV") return plainPanel(600, 348).entries(code);
     if (code == "EMDO") return plainPanel(450, 431).entries(code);
+    if (code == "EMDL") return pictureWindow(400, 431, 75, 73, 242, 173).entries(code);
+    if (code == "EMDQ") return pictureWindow(430, 417, 78, 75, 128, 160).entries(code);
+    if (code == "EZDV") return endPicture(360, 450, kEndPictureFields[0]).entries(code);
+    if (code == "EZDD") return endPicture(360, 450, kEndPictureFields[1]).entries(code);
+    if (code == "EZDW") return endPicture(330, 160, kEndPictureFields[2]).entries(code);
     return {};
 }
 
