@@ -81,11 +81,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[736] = "The game settings could not be opened or created.";
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
-<<<<<<< HEAD
-                             popupGameTexts(earlier), levelUpGameTexts(earlier), gameMenuGameTexts(earlier),
-=======
                              popupGameTexts(earlier), ingameWindowGameTexts(earlier), levelUpGameTexts(earlier),
->>>>>>> h49-wins
+                             gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
                              scenarioListGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
