@@ -195,7 +195,7 @@ void openMainMenu(int, int) {
         for (const MenuButton& b : kButtons) m->setControlState(kMainMenuScreen, b.button, 0, 0);
         m->setLabelAlignment(kMainMenuScreen, kMainMenuVersionLabel, 0, 0);
         const bool earlier = core::revision().id == core::RevisionId::Earlier;
-        m->setLabelText(kMainMenuScreen, kMainMenuVersionLabel, 0, earlier ? kEarlierVersionLabel : kVersionLabel);
+        m->setLabelText(kMainMenuScreen, kMainMenuVersionLabel, 0, earlier ? kEarlierProgramVersionLabel : kProgramVersionLabel);
         m->setControlPictureOffset(kMainMenuScreen, kMainMenuPicture, 0, kPictureOffset, kPictureOffset);
         m->showScreen(kMainMenuScreen, 0, 0);
     }

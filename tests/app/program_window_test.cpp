@@ -91,13 +91,12 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
             return first == without;
         }));
         ASSERT_EQ(screen.run("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)), 0);
-        // The demo pointer's tip (its hot spot) and the pixel below it are black like the empty
-        // screen, so the first pixels that show are two rows of the picture below the tip.
-        const testsupport::ScreenPoint visible{at.x, at.y + static_cast<int>(2 * kScale + 0.5)};
+        // The demo pointer's tip (its hot spot) and the pixel below it are black: over the main
+        // menu's picture the tip itself shows, over black only the rows two below it.
         testsupport::ScreenPoint corner;
         const bool drawn = testsupport::waitUntil(kWaitMs / 4, [&] {
-            return changedCorner(without, area(screen, at, kSize), at, kSize, corner) && std::abs(corner.x - visible.x) <= 2 &&
-                   std::abs(corner.y - visible.y) <= 2;
+            return changedCorner(without, area(screen, at, kSize), at, kSize, corner) && std::abs(corner.x - at.x) <= 2 &&
+                   corner.y >= at.y - 1 && corner.y <= at.y + static_cast<int>(2 * kScale + 0.5) + 2;
         });
         EXPECT_TRUE(drawn) << "cursor's corner at " << corner.x << "," << corner.y;
     }
