@@ -2,7 +2,6 @@
 // panel's calls (its input among them) reach the game's panel, the scene calls the scene player.
 #include "ui/game_screen_services.h"
 
-#include "ui/victory_conditions_window.h"
 
 #include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
@@ -37,7 +36,6 @@ void GameScreenServices::fireKeyTrigger(int key) {
     if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::fireKeyTrigger(*runtime, key);
 }
 
-bool GameScreenServices::showStartWindow(bool open) { return open && openVictoryConditionsWindow(false) != nullptr; }
 bool GameScreenServices::sceneRunning() const { return campaign::scenePlaying(); }
 void GameScreenServices::sceneKey(int32_t) { campaign::skipSceneSpeech(); }
 void GameScreenServices::tickSceneFocus() { campaign::tickSceneFocus(); }
