@@ -46,11 +46,7 @@ ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 gfx::Display* display() { return core::appGlobals().display; }
 void clickSound() { net::playServices().playInterfaceClick(); }
 
-const char* text(int group, int index) {
-    const ui::InterfaceManager* m = interface();
-    const char* s = m ? m->interfaceString(group, index) : nullptr;
-    return s ? s : "";
-}
+const char* text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
 
 // A format of the interface used with one number; a format that asks for anything but one
 // integer shows as it stands.

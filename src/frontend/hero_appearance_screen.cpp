@@ -50,11 +50,7 @@ ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 gfx::Display* display() { return core::appGlobals().display; }
 void clickSound() { net::playServices().playInterfaceClick(); }
 
-const char* text(int group, int index) {
-    const ui::InterfaceManager* m = interface();
-    const char* s = m ? m->interfaceString(group, index) : nullptr;
-    return s ? s : "";
-}
+const char* text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
 
 int16_t portraitOf(const rules::HeroRecord& record) { return record.i16(kHeroPortraitOffset); }
 bool permanentDeath(const rules::HeroRecord& record) { return record.i32(kPermanentDeathOffset) != 0; }

@@ -43,11 +43,7 @@ core::Preferences savedPreferences;
 
 ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 
-std::string text(int group, int index) {
-    const ui::InterfaceManager* manager = interface();
-    const char* t = manager ? manager->interfaceString(group, index) : nullptr;
-    return t ? t : "";
-}
+std::string text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
 
 // A text of the interface file used as a format: its first "%s" or "%d" becomes the value and
 // "%%" a percent sign; anything else stays as written (the text comes from a data file, so it is

@@ -596,4 +596,10 @@ int fontSubstitute(int font) {
 
 int16_t& helpTextLevel() { return helpLevel; }
 
+const char* interfaceStringOrEmpty(int group, int index) {
+    const InterfaceManager* manager = core::appGlobals().interface;
+    const char* text = manager ? manager->interfaceString(group, index) : nullptr;
+    return text ? text : "";
+}
+
 }  // namespace ui

@@ -228,5 +228,8 @@ private:
 void addFontSubstitution(int font, int substitute);
 int fontSubstitute(int font);  // -1 when none
 int16_t& helpTextLevel();
+// Entry index of interface string group `group` of the application's interface; "" when there
+// is no interface or no such entry.
+const char* interfaceStringOrEmpty(int group, int index);
 
 }  // namespace ui

@@ -525,11 +525,7 @@ bool ObjectInfoServices::worldRunning() { return frontend::worldRunning() != 0; 
 uint8_t ObjectInfoServices::gameOptionByte(int offset) { return frontend::gameOptionByte(offset); }
 bool ObjectInfoServices::localGameEnded() { return frontend::gameOverFlag() != 0; }
 int ObjectInfoServices::gameType() { return frontend::gameOptions().victoryCondition; }
-std::string ObjectInfoServices::interfaceString(int group, int index) {
-    InterfaceManager* manager = core::appGlobals().interface;
-    const char* text = manager ? manager->interfaceString(group, index) : nullptr;
-    return text ? std::string(text) : std::string();
-}
+std::string ObjectInfoServices::interfaceString(int group, int index) { return interfaceStringOrEmpty(group, index); }
 int ObjectInfoServices::displayWidth() {
     gfx::Display* d = core::appGlobals().display;
     return d ? d->screenWidth() : 800;

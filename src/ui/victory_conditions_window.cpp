@@ -36,11 +36,6 @@ constexpr int kVictorySwitches = 7;
 constexpr FrameColour kFrameColours[8] = {{200, 0, 0},    {0, 0, 200},    {0, 200, 0},   {150, 0, 200},
                                           {50, 50, 50},   {200, 150, 0},  {125, 125, 125}, {0, 0, 0}};
 
-std::string interfaceText(int group, int index) {
-    InterfaceManager* manager = core::appGlobals().interface;
-    const char* text = manager ? manager->interfaceString(group, index) : nullptr;
-    return text ? std::string(text) : std::string();
-}
 
 gfx::Display* display() { return core::appGlobals().display; }
 
@@ -64,7 +59,7 @@ bool readVictoryBriefing(int c, VictoryWindow& window) {
     const std::string path = std::string(core::languageSelection().folder) + "Victory.cfg";
     std::unique_ptr<platform::Stream> file = platform::Stream::open(path, "r");
     if (!file) return false;
-    const std::string heading = c <= 7 ? interfaceText(kTitleStrings, c) : interfaceText(kLaterTitleStrings, c - 8);
+    const std::string heading = c <= 7 ? interfaceStringOrEmpty(kTitleStrings, c) : interfaceStringOrEmpty(kLaterTitleStrings, c - 8);
     rules::copyTextField(window.title, sizeof window.title, heading.c_str());
     for (int i = 0; i < 10; ++i) {
         char key[48], line[kVictoryBriefingLineSize] = {};
@@ -101,11 +96,11 @@ VictoryWindow::VictoryWindow() : PopupWindow(0, 0, 0, 0) {
     for (int i = 0; i < kVictorySwitches; ++i) anySwitch |= options.optionSwitch[i] != 0;
     hasConditions = anySwitch || (goal >= 0 && goal <= 4);
     for (int i = 0; i < kVictorySwitches; ++i)
-        if (options.optionSwitch[i]) addConditionLine(interfaceText(kSwitchStrings, i + 1).c_str());
+        if (options.optionSwitch[i]) addConditionLine(interfaceStringOrEmpty(kSwitchStrings, i + 1));
     if (goal > 0 && goal <= 4)
         addConditionLine(core::formatText(core::gameText(kGoalText), {goal}).c_str());
     else if (goal == 0)
-        addConditionLine(interfaceText(kGoalZeroStrings, 0).c_str());
+        addConditionLine(interfaceStringOrEmpty(kGoalZeroStrings, 0));
 
     if (hasConditions) {
         page = hasBriefing ? 0 : 1;

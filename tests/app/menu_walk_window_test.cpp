@@ -1,11 +1,12 @@
 // A walk through the real program on the demo set in a virtual 800 x 600 X screen, driven by
 // xdotool: the main menu (its green mark at the corner) with its first-visit help clicked away, a
-// hover caption over the menu, a single
-// battle's not-available message (its mark) and back, then the tutorial's game screen with its
-// window, closed with Escape, and the game menu over the map (Alt+G). Screenshots go to the build folder as PNG pictures
-// ("menu_walk_<step>.png") for a person to look at.
+// hover caption over the menu, a single battle's not-available message (its mark) and back, the
+// options screen and its credits, then the tutorial's game screen with its window, closed with
+// Escape, and the game menu over the map (Alt+G). Screenshots go to the build folder as PNG
+// pictures ("menu_walk_<step>.png") for a person to look at.
 #include "datakit/demo_set.h"
 #include "datakit/main_menu_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "platform/files.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
@@ -99,6 +100,31 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
     ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark)));
     screenshot(screen, "not_available");
     ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
+
+    // Options, then Cancel: back to the menu.
+    ASSERT_EQ(run("xdotool mousemove 150 342 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kOptionsScreenMark)));
+    screenshot(screen, "options");
+    ASSERT_EQ(run("xdotool mousemove 640 512 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
+
+    // Options, Credits: the first heading shows at the top of the left column (270, 150); the
+    // credits' close button goes back to the options, and OK to the menu.
+    ASSERT_EQ(run("xdotool mousemove 150 342 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kOptionsScreenMark)));
+    ASSERT_EQ(run("xdotool mousemove 580 452 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kCreditsScreenMark)));
+    const int64_t creditsBackground = screen.pixel(100, 300);
+    EXPECT_TRUE(testsupport::waitUntil(5000, [&] {
+        for (int64_t seen : region(screen, 230, 140, 310, 162))
+            if (seen >= 0 && !near(seen, creditsBackground)) return true;
+        return false;
+    })) << "the first heading shows";
+    screenshot(screen, "credits");
+    ASSERT_EQ(run("xdotool mousemove 400 552 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kOptionsScreenMark)));
+    ASSERT_EQ(run("xdotool mousemove 520 512 click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
 
     // Tutorial: the game screen takes over (no menu mark, the panel strip along the bottom).

@@ -182,11 +182,13 @@ TEST_F(HeroScreensFixture, OkStoresAFreeNameAndRefusesATakenOne) {
     frontend::openCreateHero(false, -1);
     type("aldric");
     ui::InterfaceEvent ok = click(frontend::kCreateHeroOk);
-    frontend::onCreateHeroEvent(ok);
-    EXPECT_TRUE(frontend::isCreateHeroOpen()) << "a taken name keeps the screen";
-    EXPECT_STREQ(rules::currentHero().name(), "");
-    frontend::onCreateHeroEvent(ok);
-    EXPECT_TRUE(frontend::isCreateHeroOpen()) << "and so does a second try";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        frontend::onCreateHeroEvent(ok);
+        EXPECT_TRUE(frontend::isCreateHeroOpen()) << "a taken name keeps the screen, try " << attempt;
+        EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen)) << "and says so, try " << attempt;
+        EXPECT_STREQ(rules::currentHero().name(), "");
+        manager.closeScreen(frontend::kMessageScreen);
+    }
 
     type("k");
     frontend::onCreateHeroEvent(ok);

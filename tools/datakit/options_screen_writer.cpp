@@ -9,6 +9,8 @@ namespace datakit {
 namespace {
 
 constexpr int32_t kOptionsScreen = 281, kCreditsScreen = 360;
+// The captions of the screens' OK, Cancel and Credits buttons.
+constexpr int32_t kButtonCaptionGroup = 261;
 constexpr int32_t kOk = 75, kCancel = 76, kCredits = 315, kPageButtons = 239, kRows = 328, kPageFrame = 224;
 constexpr int32_t kSystemLabels = 12007, kTitleLabel = 12026;
 constexpr int32_t kOptionsPanel = 28101, kCreditsPanel = 36001, kCreditsDraw = 21530;
@@ -57,6 +59,7 @@ void addStrings(InterfaceSource& s) {
     setEntries(s, 0, 1, {"", "", "Options"});
     setGroup(s, 171, {"800 x 600", "1024 x 768"});
     setGroup(s, 258, {"1280 x 1024", "1600 x 1200"});
+    setGroup(s, kButtonCaptionGroup, {"OK", "Cancel", "Credits"});
     setGroup(s, 259, {"Game", "Graphics", "Sound"});
     setEntries(s, 260, 0, {"", "", "", "", "Processor: %s", "Memory: %d MB", "Version %s"});
     setGroup(s, 263, {"Help: full", "Help: some", "Help: none", "Scroll rate: %s", "Game speed: %s",
@@ -98,9 +101,9 @@ void addOptionsInterfaces(InterfaceSource& s) {
     XciControl title = control(kTitleLabel, "Options title", 4, 0, 300, 24);
     title.fonts = {4, 0, 0};
     s.controls.push_back(title);
-    s.controls.push_back(textButton(kOk, "OK", 100, 259, 0));
-    s.controls.push_back(textButton(kCancel, "Cancel", 100, 259, 1));
-    s.controls.push_back(textButton(kCredits, "Credits", 100, 259, 2));
+    s.controls.push_back(textButton(kOk, "OK", 100, kButtonCaptionGroup, 0));
+    s.controls.push_back(textButton(kCancel, "Cancel", 100, kButtonCaptionGroup, 1));
+    s.controls.push_back(textButton(kCredits, "Credits", 100, kButtonCaptionGroup, 2));
     s.controls.push_back(control(kCreditsDraw, "Credits page", 7, 25, 800, 600));
 
     XciScreen options;
