@@ -85,8 +85,19 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark))) << fileText(log) << fileText(root / "stderr.txt");
     screenshot(screen, "main_menu");
 
-    // The first visit's screen help goes with a click anywhere.
-    ASSERT_EQ(run("xdotool mousemove 700 560 click 1"), 0);
+    // The first visit's screen help (a light page over the middle) opens after the menu shows
+    // and goes with a click anywhere.
+    const auto helpShows = [&] {
+        const int64_t seen = screen.pixel(400, 380);
+        return seen >= 0 && ((seen >> 16) & 0xFF) > 200 && ((seen >> 8) & 0xFF) > 200 && (seen & 0xFF) > 150;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, helpShows)) << "the screen help shows";
+    bool helpGone = false;
+    for (int attempt = 0; attempt < 20 && !helpGone; ++attempt) {
+        ASSERT_EQ(run("xdotool mousemove 700 560 click 1"), 0);
+        helpGone = testsupport::waitUntil(1000, [&] { return !helpShows(); });
+    }
+    ASSERT_TRUE(helpGone) << "the screen help goes";
     // Hovering the single battle button shows its caption on the row of y 207 at the centre.
     std::this_thread::sleep_for(std::chrono::milliseconds(1800));
     const std::vector<int64_t> before = region(screen, 300, 195, 500, 235);
