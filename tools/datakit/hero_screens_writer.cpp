@@ -22,16 +22,6 @@ constexpr int32_t kAppearanceBackdrop = 21602;
 constexpr int kPortraitSide = 98;
 constexpr int kButtonWidth = 110, kButtonHeight = 28;
 
-// Fills the entries of a group from `first` on, keeping any entry another screen has set.
-void setEntries(InterfaceSource& s, int32_t group, size_t first, const std::vector<std::string>& texts) {
-    if (s.groups.size() <= static_cast<size_t>(group)) s.groups.resize(static_cast<size_t>(group) + 1);
-    std::vector<std::string>& entries = s.groups[static_cast<size_t>(group)];
-    if (entries.size() < first + texts.size()) entries.resize(first + texts.size());
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (entries[first + i].empty()) entries[first + i] = texts[i];
-    }
-}
-
 // Several screens place the same control: its definition is written once.
 void addControl(InterfaceSource& s, const XciControl& c) {
     const bool known = std::any_of(s.controls.begin(), s.controls.end(), [&](const XciControl& d) { return d.id == c.id; });
@@ -85,24 +75,24 @@ XciControl picture(int32_t id, const char* name, int32_t graphic, int width, int
 
 void addStrings(InterfaceSource& s) {
     using namespace frontend;
-    setEntries(s, kCreateHeroTextGroup, 0,
+    setStringEntries(s, kCreateHeroTextGroup, 0,
                {"Create a new hero", "", "Type your hero's name,", "choose a race and a class,", "then press OK.",
                 "That name is taken", "A hero of this name already exists,", "or the name is reserved."});
-    setEntries(s, kAttributeFormatGroup, 0, {"Might %d", "Agility %d", "Wisdom %d", "Spirit %d"});
-    setEntries(s, kAppearanceTextGroup, 0,
+    setStringEntries(s, kAttributeFormatGroup, 0, {"Might %d", "Agility %d", "Wisdom %d", "Spirit %d"});
+    setStringEntries(s, kAppearanceTextGroup, 0,
                {"Hero appearance", "Choose a portrait and a figure", "with the arrows, a voice with", "the voice button,",
                 "and how your hero dies.", "A password keeps the hero yours."});
-    setEntries(s, 15, 0, {"Human", "Dwarf", "Undead", "Minotaur", "Barbarian", "Orc", "Elf", "Wood elf"});
-    setEntries(s, 104, 0, {"Kobold", "Fey", "Amazon", "Vampire", "Reaver", "Lizard", "Ratling", "Paladin"});
-    setEntries(s, 347, 0, {"Jotun", "Quill", "Centaur", "Icari"});
-    setEntries(s, 103, 0, {"Computer", "Player"});
-    setEntries(s, 214, 0, kDemoReservedWords);
-    setEntries(s, 355, 0, {"Tournament"});
-    setEntries(s, kDeathRuleCaptionGroup, 0, {"Heroes return", "", "", "Death is final"});
-    setEntries(s, kDeathRuleTextGroup, 0,
+    setStringEntries(s, 15, 0, {"Human", "Dwarf", "Undead", "Minotaur", "Barbarian", "Orc", "Elf", "Wood elf"});
+    setStringEntries(s, 104, 0, {"Kobold", "Fey", "Amazon", "Vampire", "Reaver", "Lizard", "Ratling", "Paladin"});
+    setStringEntries(s, 347, 0, {"Jotun", "Quill", "Centaur", "Icari"});
+    setStringEntries(s, 103, 0, {"Computer", "Player"});
+    setStringEntries(s, 214, 0, kDemoReservedWords);
+    setStringEntries(s, 355, 0, {"Tournament"});
+    setStringEntries(s, kDeathRuleCaptionGroup, 0, {"Heroes return", "", "", "Death is final"});
+    setStringEntries(s, kDeathRuleTextGroup, 0,
                {"A fallen hero comes back", "after the battle with everything it had.", "", "", "", "",
                 "A fallen hero is gone for good,", "but earns double experience from a won battle."});
-    setEntries(s, 285, 0, {"OK"});
+    setStringEntries(s, 285, 0, {"OK"});
 }
 
 void addCreateHeroScreen(InterfaceSource& s) {

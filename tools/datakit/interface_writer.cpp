@@ -309,6 +309,30 @@ XciControl labelControl(int32_t id, const char* name, int width, int font, int32
     return label;
 }
 
+XciControl xciControl(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height) {
+    XciControl c;
+    c.id = id;
+    c.name = name;
+    c.kind = kind;
+    c.style = style;
+    c.width = width;
+    c.height = height;
+    return c;
+}
+
+void setStringGroup(InterfaceSource& s, size_t group, std::vector<std::string> texts) {
+    if (s.groups.size() <= group) s.groups.resize(group + 1);
+    s.groups[group] = std::move(texts);
+}
+
+void setStringEntries(InterfaceSource& s, size_t group, size_t first, const std::vector<std::string>& texts) {
+    if (s.groups.size() <= group) s.groups.resize(group + 1);
+    std::vector<std::string>& entries = s.groups[group];
+    if (entries.size() < first + texts.size()) entries.resize(first + texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (entries[first + i].empty()) entries[first + i] = texts[i];
+}
+
 XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height) {
     XciControl picture;
     picture.id = id;

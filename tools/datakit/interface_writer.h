@@ -68,6 +68,12 @@ struct InterfaceSource {
 
 // A label of one line (20 pixels high) in a font, its text from a string group (-1: none), and a
 // picture control showing a whole graphic.
+// A control of a kind and style with its size; everything else as a new control has it.
+XciControl xciControl(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height);
+// Sets the whole of string group `group`, growing the list of groups when needed.
+void setStringGroup(InterfaceSource& s, size_t group, std::vector<std::string> texts);
+// Fills the entries of a group from `first` on, keeping any entry another screen has set.
+void setStringEntries(InterfaceSource& s, size_t group, size_t first, const std::vector<std::string>& texts);
 XciControl labelControl(int32_t id, const char* name, int width, int font, int32_t group = -1);
 XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height);
 

@@ -17,25 +17,14 @@ constexpr int32_t kInfoScreen = 26, kInfoPanel = 2601, kInfoMark = 2602, kInfoTi
 constexpr int32_t kMenuBackdropGraphic = 3;
 constexpr int32_t kCaptionGroup = 0, kHiddenTextGroup = 57, kOkGroup = 285, kInfoGroup = 286;
 
-XciControl control(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height) {
-    XciControl c;
-    c.id = id;
-    c.name = name;
-    c.kind = kind;
-    c.style = style;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 XciControl panel(int32_t id, const char* name, int width, int height, XciColour fill) {
-    XciControl c = control(id, name, 6, 21, width, height);
+    XciControl c = xciControl(id, name, 6, 21, width, height);
     c.colours = {fill, XciColour{199, 145, 100}, kNoXciColour};
     return c;
 }
 
 XciControl button(int32_t id, const char* name, int width, int32_t group, int32_t index) {
-    XciControl c = control(id, name, 0, 4, width, 30);
+    XciControl c = xciControl(id, name, 0, 4, width, 30);
     c.fonts = {2, 8, 6};
     c.captionGroup = group;
     c.captionIndex = index;
@@ -43,15 +32,11 @@ XciControl button(int32_t id, const char* name, int width, int32_t group, int32_
 }
 
 XciControl label(int32_t id, const char* name, int width, int font) {
-    XciControl c = control(id, name, 4, 0, width, 20);
+    XciControl c = xciControl(id, name, 4, 0, width, 20);
     c.fonts = {font, 0, 0};
     return c;
 }
 
-void setGroup(InterfaceSource& s, int32_t group, std::vector<std::string> texts) {
-    if (s.groups.size() < static_cast<size_t>(group + 1)) s.groups.resize(static_cast<size_t>(group + 1));
-    s.groups[static_cast<size_t>(group)] = std::move(texts);
-}
 
 XciScreen messageScreen(int32_t number, const char* name, int32_t mark) {
     XciScreen screen;
@@ -71,26 +56,26 @@ XciScreen messageScreen(int32_t number, const char* name, int32_t mark) {
 }  // namespace
 
 void addMainMenuInterface(InterfaceSource& s) {
-    setGroup(s, kCaptionGroup, {"Single Battle", "Multiplayer", "Tutorial", "Options", "Scenario Editor", "Quit",
+    setStringGroup(s, kCaptionGroup, {"Single Battle", "Multiplayer", "Tutorial", "Options", "Scenario Editor", "Quit",
                                 "Campaign"});
-    setGroup(s, kHiddenTextGroup, {""});
-    setGroup(s, kOkGroup, {"OK"});
-    setGroup(s, kInfoGroup, {"Yes", "No"});
+    setStringGroup(s, kHiddenTextGroup, {""});
+    setStringGroup(s, kOkGroup, {"OK"});
+    setStringGroup(s, kInfoGroup, {"Yes", "No"});
 
     // Screen 309: the menu picture over the whole screen, the seven buttons, the version label,
     // the hidden picture the menu moves out of sight and the overlay messages' drawing on top.
-    XciControl picture = control(kMenuPicture, "Main menu picture", 7, 22, 800, 600);
+    XciControl picture = xciControl(kMenuPicture, "Main menu picture", 7, 22, 800, 600);
     picture.graphic = kMenuBackdropGraphic;
     picture.partWidth = 800;
     picture.partHeight = 600;
     s.controls.push_back(picture);
     s.controls.push_back(panel(kMenuMark, "Main menu mark", kScreenMarkSize, kScreenMarkSize, kMainMenuMark));
-    XciControl hidden = control(kMenuHiddenPicture, "Main menu emblem", 7, 22, 64, 64);
+    XciControl hidden = xciControl(kMenuHiddenPicture, "Main menu emblem", 7, 22, 64, 64);
     hidden.graphic = 5;
     hidden.partWidth = hidden.partHeight = 64;
     s.controls.push_back(hidden);
     s.controls.push_back(label(kVersionLabel, "Version", 120, 1));
-    XciControl overlay = control(kOverlayDraw, "Overlay messages", 7, 25, 800, 600);
+    XciControl overlay = xciControl(kOverlayDraw, "Overlay messages", 7, 25, 800, 600);
     s.controls.push_back(overlay);
     // Buttons in the caption table's order of keys, each just above its caption's line.
     struct MenuButton {
@@ -115,7 +100,7 @@ void addMainMenuInterface(InterfaceSource& s) {
 
     // Screens 341 and 342: the shade over the whole screen, a panel with a title, three lines
     // and three buttons.
-    s.controls.push_back(control(kShadeDraw, "Screen shade", 7, 25, 800, 600));
+    s.controls.push_back(xciControl(kShadeDraw, "Screen shade", 7, 25, 800, 600));
     s.controls.push_back(panel(kMessagePanel, "Message panel", 400, 190, XciColour{30, 24, 18}));
     s.controls.push_back(panel(kMessageMark, "Message mark", kScreenMarkSize, kScreenMarkSize, kMessageScreenMark));
     s.controls.push_back(panel(kSecondMessageMark, "Second message mark", kScreenMarkSize, kScreenMarkSize,

@@ -16,19 +16,8 @@ constexpr int32_t kSystemLabels = 12007, kTitleLabel = 12026;
 constexpr int32_t kOptionsPanel = 28101, kCreditsPanel = 36001, kCreditsDraw = 21530;
 constexpr int32_t kPageRadioGroup = 9;
 
-XciControl control(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height) {
-    XciControl c;
-    c.id = id;
-    c.name = name;
-    c.kind = kind;
-    c.style = style;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 XciControl textButton(int32_t id, const char* name, int width, int group, int index) {
-    XciControl c = control(id, name, 0, 4, width, 26);
+    XciControl c = xciControl(id, name, 0, 4, width, 26);
     c.fonts = {2, 8, 7};
     c.captionGroup = group;
     c.captionIndex = index;
@@ -36,47 +25,34 @@ XciControl textButton(int32_t id, const char* name, int width, int group, int in
 }
 
 XciControl panel(int32_t id, const char* name, XciColour mark) {
-    XciControl c = control(id, name, 6, 21, 800, 600);
+    XciControl c = xciControl(id, name, 6, 21, 800, 600);
     c.colours = {mark, XciColour{199, 145, 100}, kNoXciColour};
     return c;
 }
 
-void setGroup(InterfaceSource& s, size_t group, std::vector<std::string> texts) {
-    if (s.groups.size() <= group) s.groups.resize(group + 1);
-    s.groups[group] = std::move(texts);
-}
-
-// Adds entries to a group the other screens may already fill, keeping what they hold.
-void setEntries(InterfaceSource& s, size_t group, size_t first, const std::vector<std::string>& texts) {
-    if (s.groups.size() <= group) s.groups.resize(group + 1);
-    std::vector<std::string>& g = s.groups[group];
-    if (g.size() < first + texts.size()) g.resize(first + texts.size());
-    for (size_t i = 0; i < texts.size(); ++i)
-        if (g[first + i].empty()) g[first + i] = texts[i];
-}
 
 void addStrings(InterfaceSource& s) {
-    setEntries(s, 0, 1, {"", "", "Options"});
-    setGroup(s, 171, {"800 x 600", "1024 x 768"});
-    setGroup(s, 258, {"1280 x 1024", "1600 x 1200"});
-    setGroup(s, kButtonCaptionGroup, {"OK", "Cancel", "Credits"});
-    setGroup(s, 259, {"Game", "Graphics", "Sound"});
-    setEntries(s, 260, 0, {"", "", "", "", "Processor: %s", "Memory: %d MB", "Version %s"});
-    setGroup(s, 263, {"Help: full", "Help: some", "Help: none", "Scroll rate: %s", "Game speed: %s",
+    setStringEntries(s, 0, 1, {"", "", "Options"});
+    setStringGroup(s, 171, {"800 x 600", "1024 x 768"});
+    setStringGroup(s, 258, {"1280 x 1024", "1600 x 1200"});
+    setStringGroup(s, kButtonCaptionGroup, {"OK", "Cancel", "Credits"});
+    setStringGroup(s, 259, {"Game", "Graphics", "Sound"});
+    setStringEntries(s, 260, 0, {"", "", "", "", "Processor: %s", "Memory: %d MB", "Version %s"});
+    setStringGroup(s, 263, {"Help: full", "Help: some", "Help: none", "Scroll rate: %s", "Game speed: %s",
                       "Group movement: on", "Group movement: off"});
-    setGroup(s, 264, {"1", "2", "3", "4", "5", "off", "on"});
-    setGroup(s, 265, {"silent", "low", "medium", "high", "full"});
-    setGroup(s, 266, {"Resolution: %s", "Shadows: %s", "Animation: %s", "Blood: %s", "Gamma: %s", "",
+    setStringGroup(s, 264, {"1", "2", "3", "4", "5", "off", "on"});
+    setStringGroup(s, 265, {"silent", "low", "medium", "high", "full"});
+    setStringGroup(s, 266, {"Resolution: %s", "Shadows: %s", "Animation: %s", "Blood: %s", "Gamma: %s", "",
                       "Particles: %s", "Decals: %s"});
-    setGroup(s, 267, {"Lighting: %s", "Mouse effects: on", "Mouse effects: off"});
-    setGroup(s, 268, {"", "Ambience: %s", "Footsteps: %s", "Volume: %s", "Music: %s", "Combat sounds: %s",
+    setStringGroup(s, 267, {"Lighting: %s", "Mouse effects: on", "Mouse effects: off"});
+    setStringGroup(s, 268, {"", "Ambience: %s", "Footsteps: %s", "Volume: %s", "Music: %s", "Combat sounds: %s",
                       "Reverb: %s"});
-    setGroup(s, 269, {"Speech: none", "Speech: some", "Speech: all", "Build-up: on", "Build-up: off",
+    setStringGroup(s, 269, {"Speech: none", "Speech: some", "Speech: all", "Build-up: on", "Build-up: off",
                       "Heartbeat: on", "Heartbeat: off"});
-    setGroup(s, 270, {"1", "2", "3", "4", "5", "low", "medium", "high"});
-    setGroup(s, 274, {"Space pauses: on", "Space pauses: off", "Right-click menu: on", "Right-click menu: off"});
-    setEntries(s, 312, 2, {"Tips: on", "Tips: off"});
-    setGroup(s, 346, {"Floating text: on", "Floating text: off"});
+    setStringGroup(s, 270, {"1", "2", "3", "4", "5", "low", "medium", "high"});
+    setStringGroup(s, 274, {"Space pauses: on", "Space pauses: off", "Right-click menu: on", "Right-click menu: off"});
+    setStringEntries(s, 312, 2, {"Tips: on", "Tips: off"});
+    setStringGroup(s, 346, {"Floating text: on", "Floating text: off"});
 }
 
 }  // namespace
@@ -85,26 +61,26 @@ void addOptionsInterfaces(InterfaceSource& s) {
     addStrings(s);
     s.controls.push_back(panel(kOptionsPanel, "Options backdrop", kOptionsScreenMark));
     s.controls.push_back(panel(kCreditsPanel, "Credits backdrop", kCreditsScreenMark));
-    XciControl page = control(kPageButtons, "Options page", 0, 0, 120, 26);
+    XciControl page = xciControl(kPageButtons, "Options page", 0, 0, 120, 26);
     page.fonts = {2, 8, 7};
     page.radioGroup = kPageRadioGroup;
     s.controls.push_back(page);
     XciControl row = textButton(kRows, "Options row", 360, -1, 0);
     row.height = 24;
     s.controls.push_back(row);
-    XciControl frame = control(kPageFrame, "Options page frame", 6, 18, 400, 260);
+    XciControl frame = xciControl(kPageFrame, "Options page frame", 6, 18, 400, 260);
     frame.colours = {XciColour{199, 145, 100}, kNoXciColour, kNoXciColour};
     s.controls.push_back(frame);
-    XciControl info = control(kSystemLabels, "System information", 4, 0, 300, 20);
+    XciControl info = xciControl(kSystemLabels, "System information", 4, 0, 300, 20);
     info.fonts = {1, 0, 0};
     s.controls.push_back(info);
-    XciControl title = control(kTitleLabel, "Options title", 4, 0, 300, 24);
+    XciControl title = xciControl(kTitleLabel, "Options title", 4, 0, 300, 24);
     title.fonts = {4, 0, 0};
     s.controls.push_back(title);
     s.controls.push_back(textButton(kOk, "OK", 100, kButtonCaptionGroup, 0));
     s.controls.push_back(textButton(kCancel, "Cancel", 100, kButtonCaptionGroup, 1));
     s.controls.push_back(textButton(kCredits, "Credits", 100, kButtonCaptionGroup, 2));
-    s.controls.push_back(control(kCreditsDraw, "Credits page", 7, 25, 800, 600));
+    s.controls.push_back(xciControl(kCreditsDraw, "Credits page", 7, 25, 800, 600));
 
     XciScreen options;
     options.number = kOptionsScreen;
