@@ -11,6 +11,7 @@
 #include "ui/control_panel.h"
 #include "ui/control_panel_input.h"
 #include "ui/unit_card_actions.h"
+#include "ui/victory_conditions_window.h"
 #include "core/settings.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"
@@ -85,6 +86,10 @@ void GameScreenServices::openMinimap() {
 
 void GameScreenServices::openBuildingWindow() { ui::openBuildingWindow(0); }
 void GameScreenServices::openPickList() { ui::openPickList(0); }
+
+bool GameScreenServices::showStartWindow(bool open) {
+    return open && openVictoryConditionsWindow(false) != nullptr;
+}
 
 void GameScreenServices::sendTimerState() { net::sendTimerState(); }
 

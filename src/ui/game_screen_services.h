@@ -39,7 +39,7 @@ public:
     // message of a multiplayer start.
     virtual void openBuildingWindow();
     virtual void openPickList();
-    virtual bool showStartWindow(bool /*open*/) { return false; }
+    virtual bool showStartWindow(bool open);
     virtual void openWaitingMessage() {}
 
     // Scripted scenes: whether one runs, the keys it takes, its focus object's per-tick

@@ -27,6 +27,7 @@
 #include "support/game_start_harness.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "ui/popup_window.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "view/world_effects.h"
@@ -339,6 +340,12 @@ void playSixCrowns(testsupport::GameStartHarness& harness, int round) {
     ASSERT_NE(ui::controlPanel(), nullptr);
     const int width = view::gameView()->mapWidth(), height = view::gameView()->mapHeight();
     EXPECT_EQ(width, frontend::gameHeader().width);
+    // The start window shows the victory conditions and holds the game until the player closes it.
+    const int32_t started = core::gameTime();
+    harness.run(2000);
+    ASSERT_EQ(ui::openPopupKind(), ui::kPopupVictory);
+    EXPECT_LT(core::gameTime() - started, 2000) << "the game waits while the window is open";
+    ui::closePopup();
 
     int ordered = 0;
     constexpr uint32_t kRound = 10000, kGameMs = 5 * 60 * 1000;
@@ -358,7 +365,7 @@ void playSixCrowns(testsupport::GameStartHarness& harness, int round) {
         harness.run(kRound);
     }
     EXPECT_GT(ordered, 0) << "the local side had units to order";
-    EXPECT_GE(core::gameTime(), static_cast<int32_t>(kGameMs) - 1000);
+    EXPECT_GE(core::gameTime() - started, static_cast<int32_t>(kGameMs) - 1000);
 
     frontend::endGame(1);
     EXPECT_EQ(frontend::wasShortGame(), 0);

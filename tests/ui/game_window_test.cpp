@@ -146,6 +146,12 @@ protected:
         ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp",
                                   testsupport::userMachineEnvironment(root.path(), screen.display()),
                                   root / "stderr.txt"));
+        // The start window with the demo game's victory condition is open once the strip shows and
+        // holds the game: Escape closes it (a second one would end the viewer).
+        const testsupport::ScreenPoint strip{295, kPanelTop + 110};
+        const int64_t stripColour = viewtest::shownDemoColour(kStripFieldColour, rgb555);
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour; })) << errors();
+        ASSERT_TRUE(run("key Escape sleep 0.3"));
     }
 
     testsupport::TempFolder root;

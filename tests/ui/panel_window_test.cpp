@@ -71,6 +71,9 @@ TEST_P(PanelWindow, TheGameScreensPanelShowsTheSelectionAndTheHeroAndTheLevelUpO
     EXPECT_GE(colours.size(), 4u);
     EXPECT_EQ(colours.count(shown(datakit::kPanelRegionColours[1])), 0u);
 
+    // The start window with the demo game's victory condition holds the game: Escape closes it
+    // (a second one would end the viewer).
+    ASSERT_TRUE(run("key Escape sleep 0.3"));
     // A click on one of side 0's farmers gives the card of one unit.
     ASSERT_TRUE(run("mousemove 144 210 click 1 sleep 0.2 mousemove 400 300"));
     const bool card = testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({firstIcon})[0] == shown(kFirstIconColour); });

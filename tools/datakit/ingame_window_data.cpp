@@ -62,6 +62,15 @@ std::vector<ArchiveEntrySource> ingameWindowPictures() {
     return {ArchiveEntrySource{kQuestPictureImage, bitmap24Bytes(w, h, rgb)}};
 }
 
+void addVictoryWindowStrings(InterfaceSource& s) {
+    setStringGroup(s, 172, {"Conquest", "Survival", "Last stand", "Hold the keep", "Gold rush", "Bounty hunt", "Siege",
+                            "Relic hunt"});
+    setStringGroup(s, 173, {"Treasure hoard", "Free for all", "Clash of races", "Hero duel", "Capture the flags"});
+    setStringGroup(s, 186, {"Defeat every enemy side"});
+    setStringGroup(s, 238, {"", "Destroy every enemy building", "Slay every enemy hero", "Keep your hero alive",
+                            "Hold the central keep", "Gather the most gold", "Slay the most foes", "Outlast the timer"});
+}
+
 bool writeDemoVictoryTexts(const std::string& installFolder) {
     const std::string text = victoryCfgText();
     return platform::writeFileAtomically(installFolder + "/" + kVictoryCfgFile, text.data(), text.size());

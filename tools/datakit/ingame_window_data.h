@@ -9,6 +9,7 @@
 
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
+#include "datakit/interface_writer.h"
 
 namespace datakit {
 
@@ -24,6 +25,11 @@ std::map<int, std::string> ingameWindowGameTexts(bool earlier);
 std::string victoryCfgText();
 std::vector<CatalogueGraphic> ingameWindowGraphics(const std::string& archive);
 std::vector<ArchiveEntrySource> ingameWindowPictures();
+
+// The victory conditions window's interface strings: the titles of the victory conditions
+// (groups 172 and 173), the seven victory switches (group 238, entries 1-7) and the goal of
+// setting 0 (group 186).
+void addVictoryWindowStrings(InterfaceSource& s);
 
 // Writes the Victory.cfg into the language folder.
 bool writeDemoVictoryTexts(const std::string& installFolder);
