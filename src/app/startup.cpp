@@ -169,6 +169,7 @@ void openFrontEndBackdrop() {
 }
 
 void openMainMenuNow() { frontend::openMainMenu(1, 0); }
+void returnToMainMenu() { frontend::openMainMenu(0, 0); }
 
 void enterThroughLobby() {
     core::LogFile& log = core::startupLog();
@@ -283,6 +284,7 @@ void installServiceRoutines() {
     core::setCloseRoutine(requestClose);
     ui::setWorldViewRoutine(setWorldViewActive);
     frontend::setFrontEndBackdropRoutine(openFrontEndBackdrop);
+    frontend::setVictoryScreenExit(returnToMainMenu);
 }
 
 int startupPhaseOne() {

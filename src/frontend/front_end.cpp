@@ -8,7 +8,8 @@ namespace {
 int16_t mode = kSinglePlayer;
 int victoryOpenings = 0;
 int outcome = -1;
-}
+void (*victoryExit)() = nullptr;
+}  // namespace
 
 int16_t& gameMode() { return mode; }
 bool isRetinueScreenOpen() { return false; }
@@ -18,7 +19,9 @@ void loadPreselectedHero(rules::HeroRecord& hero) { hero = rules::HeroRecord{}; 
 void openVictoryScreen(int gameOutcome) {
     outcome = gameOutcome;
     ++victoryOpenings;
+    if (victoryExit) victoryExit();
 }
+void setVictoryScreenExit(void (*exit)()) { victoryExit = exit; }
 int lastGameOutcome() { return outcome; }
 int victoryScreenOpenings() { return victoryOpenings; }
 

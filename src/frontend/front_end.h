@@ -1,8 +1,9 @@
 #pragma once
 // The front end as the shell uses it.
 //
-// Interim: until the front end is built, opening the setup room or the victory screen only
-// records the request; no screen is shown.
+// Interim: until the front end is built, opening the setup room only records the request, and
+// the victory or defeat screen records the outcome and goes straight on to where the screen
+// leads (the program returns to the main menu); no screen is shown.
 #include "frontend/main_menu.h"
 
 #include <cstdint>
@@ -25,5 +26,7 @@ void loadPreselectedHero(rules::HeroRecord& hero);
 void openVictoryScreen(int outcome);
 int lastGameOutcome();
 int victoryScreenOpenings();
+// Where the victory or defeat screen leads once it is passed; none by default.
+void setVictoryScreenExit(void (*exit)());
 
 }  // namespace frontend

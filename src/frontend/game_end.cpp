@@ -58,6 +58,7 @@ void endGame(int outcome) {
     platform::sleepMs(kEndPauseMs);
     audio::unloadLevelSounds();
     if (display) {
+        display->setPresentArea(-1, 0, 0, 0);
         display->invalidateScreen();
         display->holdPresents(false);
         display->cacheBudget = core::memoryBudgets().frontEndGraphicsCache;

@@ -2,7 +2,8 @@
 // xdotool: the main menu (its green mark at the corner) with its first-visit help clicked away, a
 // hover caption over the menu, a single battle's not-available message (its mark) and back, the
 // options screen and its credits, then the tutorial's game screen with its window, closed with
-// Escape, and the game menu over the map (Alt+G). Screenshots go to the build folder as PNG
+// Escape, and the game menu over the map (Alt+G), its options with gamma "5", and leaving the
+// battle back to the main menu. Screenshots go to the build folder as PNG
 // pictures ("menu_walk_<step>.png") for a person to look at.
 #include "datakit/demo_set.h"
 #include "datakit/main_menu_writer.h"
@@ -65,7 +66,7 @@ void screenshot(const testsupport::VirtualScreen& screen, const std::string& ste
     testsupport::PngFile::write(path, kWidth, kHeight, region(screen, 0, 0, kWidth, kHeight));
 }
 
-TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
+TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     testsupport::TempFolder root;
@@ -154,6 +155,45 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
     EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 450, 90, 700, 110) != map; })) << "the game menu shows";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot(screen, "game_menu");
+
+    // Options from the game menu; gamma "5" lifts the picture at once: the map left of the
+    // window grows lighter in every pixel that was not already white, and the red outlines move
+    // to "5" (its corner at (311, 273) in the window at (175, 12)).
+    const std::vector<int64_t> unlifted = region(screen, 20, 300, 160, 340);
+    ASSERT_EQ(run("xdotool mousemove 573 231 click 1"), 0);
+    const auto redAt = [&](int x, int y) {
+        const int64_t seen = screen.pixel(x, y);
+        return seen >= 0 && ((seen >> 16) & 0xFF) > 200 && ((seen >> 8) & 0xFF) < 100 && (seen & 0xFF) < 100;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return redAt(241, 285); })) << "the options window shows gamma \"1\" chosen";
+    ASSERT_EQ(run("xdotool mousemove 515 293 click 1 mousemove 700 300"), 0);
+    const auto lighter = [&] {
+        const std::vector<int64_t> now = region(screen, 20, 300, 160, 340);
+        for (size_t i = 0; i < now.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (((unlifted[i] >> shift) & 0xFF) < 0xC0 && ((now[i] >> shift) & 0xFF) <= ((unlifted[i] >> shift) & 0xFF)) return false;
+        return true;
+    };
+    EXPECT_TRUE(testsupport::waitUntil(5000, lighter)) << "the picture is lifted";
+    EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return redAt(486, 285) && !redAt(241, 285); })) << "gamma \"5\" is chosen";
+    screenshot(screen, "options_gamma");
+
+    // Escape goes back to the game menu (its Leave battle row where the options showed "Help").
+    const std::vector<int64_t> optionsShown = region(screen, 180, 380, 370, 430);
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 180, 380, 370, 430) != optionsShown; })) << "the options window closes";
+    const std::vector<int64_t> menuShown = region(screen, 110, 100, 370, 380);
+    // Leave battle, then OK in the confirmation: the battle ends and the main menu returns (its
+    // mark as the lifted ramp shows it).
+    ASSERT_EQ(run("xdotool mousemove 573 305 click 1"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 110, 100, 370, 380) != menuShown; })) << "the confirmation shows";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(run("xdotool mousemove 500 328 click 1"), 0);
+    const auto liftedChannel = [](int64_t c) { return (c * 257 * 3 / 4 + 16383) >> 8; };
+    const datakit::XciColour mark = datakit::kMainMenuMark;
+    const int64_t liftedMark = liftedChannel(mark[0]) << 16 | liftedChannel(mark[1]) << 8 | liftedChannel(mark[2]);
+    ASSERT_TRUE(waitForMark(liftedMark)) << fileText(log);
+    screenshot(screen, "main_menu_after_battle");
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_TRUE(program.wait(kWaitMs).has_value()) << fileText(log) << "\nstderr:\n" << fileText(root / "stderr.txt");

@@ -319,6 +319,8 @@ TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
         frontend::endGame(0);
         EXPECT_EQ(frontend::veteranCandidates().count, 0);
         EXPECT_FALSE(display.presentsHeld());
+        EXPECT_EQ(display.presentArea().y, 0) << "the whole screen presents again, not only the panel strip";
+        EXPECT_EQ(display.presentArea().height, display.screenHeight());
         EXPECT_EQ(display.cacheBudget.load(), 18000000);
         expectNoWorld("the end");
     }
