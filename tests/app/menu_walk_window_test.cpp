@@ -1,10 +1,12 @@
 // A walk through the real program on the demo set in a virtual 800 x 600 X screen, driven by
 // xdotool: the main menu (its green mark at the corner) with its first-visit help clicked away, a
-// hover caption over the menu, a single battle's not-available message (its mark) and back, the
+// hover caption over the menu, a single battle's hero selection (its mark) with Play's
+// not-available message and back, the
 // options screen and its credits, then the tutorial's game screen with its window, closed with
 // Escape, and the game menu over the map (Alt+G). Screenshots go to the build folder as PNG
 // pictures ("menu_walk_<step>.png") for a person to look at.
 #include "datakit/demo_set.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/options_screen_writer.h"
 #include "platform/files.h"
@@ -60,6 +62,9 @@ std::vector<int64_t> region(const testsupport::VirtualScreen& screen, int x0, in
     return screen.pixels(points);
 }
 
+// A click in the middle of a button whose top-left corner is given.
+std::string click(int x, int y) { return "xdotool mousemove " + std::to_string(x + 60) + " " + std::to_string(y + 14) + " click 1"; }
+
 void screenshot(const testsupport::VirtualScreen& screen, const std::string& step) {
     const std::string path = std::filesystem::current_path().string() + "/menu_walk_" + step + ".png";
     testsupport::PngFile::write(path, kWidth, kHeight, region(screen, 0, 0, kWidth, kHeight));
@@ -72,6 +77,9 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
     ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
     platform::deleteFile(root / "install/Video/Logo.bik");  // the logo's own window test plays it
+    root.makeFolder("home/Documents/Morvanth Valdrekon III");
+    ASSERT_TRUE(datakit::writeHeroListArchive(root / "home/Documents/Morvanth Valdrekon III/HeroData35.xcr",
+                                              datakit::demoListHeroes()));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
     const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
@@ -91,13 +99,15 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
         const int64_t seen = screen.pixel(400, 380);
         return seen >= 0 && ((seen >> 16) & 0xFF) > 200 && ((seen >> 8) & 0xFF) > 200 && (seen & 0xFF) > 150;
     };
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, helpShows)) << "the screen help shows";
-    bool helpGone = false;
-    for (int attempt = 0; attempt < 20 && !helpGone; ++attempt) {
-        ASSERT_EQ(run("xdotool mousemove 700 560 click 1"), 0);
-        helpGone = testsupport::waitUntil(1000, [&] { return !helpShows(); });
-    }
-    ASSERT_TRUE(helpGone) << "the screen help goes";
+    const auto clickHelpAway = [&] {
+        if (!testsupport::waitUntil(kWaitMs, helpShows)) return false;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (run("xdotool mousemove 700 560 click 1") != 0) return false;
+            if (testsupport::waitUntil(1000, [&] { return !helpShows(); })) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickHelpAway()) << "the screen help shows and goes";
     // Hovering the single battle button shows its caption on the row of y 207 at the centre.
     std::this_thread::sleep_for(std::chrono::milliseconds(1800));
     const std::vector<int64_t> before = region(screen, 300, 195, 500, 235);
@@ -106,11 +116,18 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialAndGameMenu) {
         << "the caption shows over the menu";
     screenshot(screen, "hover");
 
-    // Single battle: the not-available message, its one button back to the menu.
+    // Single battle: the hero selection with the first of the user's heroes; Play leads to the
+    // setup room's not-available message, whose button goes back to the selection; Back to the menu.
     ASSERT_EQ(run("xdotool click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark))) << fileText(log);
+    ASSERT_TRUE(clickHelpAway()) << "the hero selection's first-visit help";
+    screenshot(screen, "hero_selection");
+    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark)));
     screenshot(screen, "not_available");
     ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
+    ASSERT_EQ(run(click(datakit::kHeroBackX, datakit::kHeroSelectButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
 
     // Options, then Cancel: back to the menu.

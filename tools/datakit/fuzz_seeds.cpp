@@ -23,6 +23,7 @@
 #include "datakit/game_text_writer.h"
 #include "datakit/handshake_command_writer.h"
 #include "datakit/id_repair_writer.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
@@ -346,6 +347,8 @@ void xmlSeeds(const std::string& root, const std::string& demo, bool& ok) {
         xml.add(pack + std::string(pack).rfind('/') + 1, fileBytes(demo + pack));
     }
     items.add("naming_set", fileBytes(demo + "/NamingSets/Standard.nam"));
+    const rules::HeroRecord hero = listHero("Fuzz", "Secret");
+    items.add("hero_record", Bytes(hero.raw, hero.raw + rules::HeroRecord::size()));
 }
 
 void rulesSeeds(const std::string& root, const std::string& demo, bool& ok) {

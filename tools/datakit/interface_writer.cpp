@@ -1,6 +1,7 @@
 #include "datakit/interface_writer.h"
 
 #include "datakit/hero_screens_writer.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/object_info_writer.h"
@@ -447,6 +448,7 @@ InterfaceSource demoInterface() {
     addMainMenuInterface(s);
     addOptionsInterfaces(s);
     addHeroScreensInterface(s);
+    addHeroSelectInterface(s);
     return s;
 }
 
