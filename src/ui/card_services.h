@@ -68,11 +68,11 @@ public:
     // The saving of the game: whether the running game forbids it, and the save itself (true
     // when it was written).
     virtual bool savingForbidden() const { return false; }
-    virtual bool saveGame() { return false; }
+    virtual bool saveGame();
     // The header of the current hero's saved game (false when it cannot be read), and its load
     // from within a running game.
-    virtual bool readSaveHeader(SaveHeader& /*header*/) { return false; }
-    virtual void loadSavedGame() {}
+    virtual bool readSaveHeader(SaveHeader& header);
+    virtual void loadSavedGame();
     // The behaviour profile of the selection (Ctrl+F).
     virtual void setSelectionProfile(int /*profile*/) {}
     // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest

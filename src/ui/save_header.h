@@ -8,6 +8,8 @@
 namespace ui {
 
 constexpr int kThumbnailWidth = 242, kThumbnailHeight = 173;
+// The frame laid over a thumbnail, and the picture the load windows show it in.
+constexpr int kThumbnailGraphic = 126;
 constexpr int kSaveTitleSize = 128, kSaveTimeSize = 130;
 constexpr size_t kSaveHeaderSize = 84040;
 constexpr size_t kSaveThumbnailOffset = 50, kSaveTitleOffset = 83782, kSaveTimeOffset = 83910;

@@ -13,8 +13,6 @@
 
 namespace ui {
 
-constexpr int kThumbnailGraphic = 126;
-
 class LoadGameWindow : public PopupWindow {
 public:
     LoadGameWindow();
