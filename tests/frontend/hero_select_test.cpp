@@ -10,8 +10,11 @@
 #include "frontend/hero_select.h"
 #include "frontend/hero_select_list.h"
 #include "frontend/message_screen.h"
+#include "frontend/saved_game.h"
 #include "platform/files.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -258,6 +261,60 @@ TEST_F(HeroSelect, ContinueThatCannotOpenLeavesTheScreenTakingEvents) {
     press(frontend::kHeroContinueButton);
     EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
     EXPECT_TRUE(frontend::heroSelectActive());
+}
+
+TEST_F(HeroSelect, ContinueShowsTheSavedGameAndLoadsIt) {
+    ASSERT_TRUE(writeHeroes(plain({"Anna", "Bert"})));
+    core::savePreselectedHero("Bert");
+    // Bert's saved game: a header alone, which shows but does not load.
+    auto header = std::make_unique<ui::SaveHeader>();
+    std::snprintf(header->title, sizeof header->title, "Bert  -  Green Vale");
+    std::snprintf(header->time, sizeof header->time, "12:34 1.2.2026");
+    header->thumbnail[0][0] = 0xF800;
+    header->thumbnail[172][241] = 0x07E0;
+    std::vector<uint8_t> plainBytes(ui::kSaveHeaderSize);
+    frontend::writeSaveHeader(plainBytes.data(), *header);
+    rules::currentHero().setName("Bert");
+    const std::string plainPath = frontend::saveWorkFilePath();
+    ASSERT_TRUE(platform::writeFileAtomically(platform::resolvePath(plainPath), plainBytes.data(), plainBytes.size()));
+    ASSERT_TRUE(frontend::encryptSaveFile(plainPath.c_str(), frontend::savedGamePath().c_str()));
+    platform::deleteFile(plainPath);
+    rules::currentHero().clear();
+
+    open();
+    ASSERT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroContinueButton), 0);
+    press(frontend::kHeroContinueButton);
+    ASSERT_TRUE(manager.isScreenOpen(frontend::kContinueScreen));
+    EXPECT_FALSE(frontend::heroSelectActive());
+    const auto text = [&](int id, int index) {
+        const ui::ControlInstance* c = manager.findControl(frontend::kContinueScreen, id, index);
+        return std::string(c ? c->text : "");
+    };
+    EXPECT_EQ(text(frontend::kContinueTexts, 0), "Bert  -  Green Vale");
+    EXPECT_EQ(text(frontend::kContinueTexts, 1), "12:34 1.2.2026");
+    gfx::Display& d = *harness.display;
+    int pitch = 0;
+    const uint16_t* pixels = d.lockGraphic(frontend::kThumbnailGraphic, nullptr, &pitch);
+    ASSERT_NE(pixels, nullptr);
+    const uint16_t first = pixels[0];
+    const uint16_t last = *reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + 172 * pitch + 2 * 241);
+    d.unlockGraphic(frontend::kThumbnailGraphic);
+    EXPECT_EQ(first, d.isRgb555() ? 0x7C00 : 0xF800);
+    EXPECT_EQ(last, d.isRgb555() ? 0x03E0 : 0x07E0);
+
+    // Cancel: the screen takes events again.
+    ui::InterfaceEvent cancel = click(frontend::kContinueCancelButton);
+    frontend::onContinueEvent(cancel);
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
+    EXPECT_TRUE(frontend::heroSelectActive());
+    // Load: the hero becomes current and the loader takes over; this file holds no game, so
+    // the main menu opens.
+    press(frontend::kHeroContinueButton);
+    ui::InterfaceEvent load = click(frontend::kContinueLoadButton);
+    frontend::onContinueEvent(load);
+    EXPECT_FALSE(frontend::isHeroSelectOpen());
+    EXPECT_STREQ(rules::currentHero().name(), "Bert");
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kMainMenuScreen));
 }
 
 TEST(SaveThumbnail, CopiesWhatTheGraphicHolds) {
