@@ -50,6 +50,7 @@ namespace frontend {
 namespace {
 
 using world::chunkTag;
+constexpr uint32_t kIdTableTag = chunkTag("SDIS");
 
 std::string joined(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
@@ -147,6 +148,7 @@ std::vector<uint8_t> emptyChunk(uint32_t tag) {
 // Every owner's chunks after "SGDC", in their order, "MAPH" aside (it writes to the file).
 struct Tail {
     std::vector<uint8_t> beforeMap, afterMap;
+    bool ok = true;
 };
 
 Tail buildTail() {
@@ -158,24 +160,20 @@ Tail buildTail() {
         world::writeChunkHead(out, kComputerPlayersEndTag, world::kChunkHeadSize);
     }
     platform::ByteWriter out(tail.afterMap);
-    world::WorldState* state = world::currentWorld();
-    if (state) {
-        state->registry().writeIdTable(out);
-        state->ambientActivity().writeActivityList(out);
-        state->merchantStock().writeStockList(out);
-    }
-    if (const world::FigureMap* figures = world::figureMap()) figures->saveFigures(out);
+    world::WorldState& state = *world::currentWorld();
+    state.registry().writeIdTable(out);
+    state.ambientActivity().writeActivityList(out);
+    state.merchantStock().writeStockList(out);
+    tail.ok = world::figureMap()->saveFigures(out);
     campaign::TriggerRuntime fresh;
     const campaign::TriggerRuntime* runtime = campaign::triggerRuntime();
     campaign::saveTriggerRuntime(runtime ? *runtime : fresh, out);
     out.bytes(emptyChunk(kRetinueTag).data(), world::kChunkHeadSize);
-    if (const view::WorldEffects* effects = view::worldEffects()) {
-        std::vector<uint8_t> weather;
-        view::encodeWeatherChunk(view::weatherChunkOf(*effects), weather);
-        out.bytes(weather.data(), weather.size());
-    }
-    if (const view::FogMap* fog = view::fogMap()) fog->writeFogChunk(out);
-    if (state) state->markerGroups().writeMarkerGroups(out);
+    std::vector<uint8_t> weather;
+    view::encodeWeatherChunk(view::weatherChunkOf(*view::worldEffects()), weather);
+    out.bytes(weather.data(), weather.size());
+    tail.ok = view::fogMap()->writeFogChunk(out) && tail.ok;
+    state.markerGroups().writeMarkerGroups(out);
     const std::vector<uint8_t> play = chunk(kPlaySettingsTag, writePlaySettingsBody);
     out.bytes(play.data(), play.size());
     const std::vector<uint8_t> dice = chunk(kGameDiceTag, writeDiceBody);
@@ -288,6 +286,9 @@ void buildSaveHeader(ui::SaveHeader& header) {
 // ---- the writer
 
 bool writePlainSave(const char* workPath) {
+    // Only a game with its world records makes a file the loader takes.
+    if (!world::currentWorld() || !world::figureMap() || !view::gameView() || !view::worldEffects() || !view::fogMap())
+        return false;
     platform::File file;
     if (!file.open(workPath, platform::Access::Write, platform::Share::None, platform::Disposition::CreateAlways))
         return false;
@@ -323,7 +324,7 @@ bool writePlainSave(const char* workPath) {
     if (ok) ok = writeBytes(file, chunk(rules::kFixedStateRegionTag, rules::writeFixedStateRegion));
     if (ok) {
         const Tail tail = buildTail();
-        ok = writeBytes(file, tail.beforeMap) && view::writeMapChunk(file) == 0 && writeBytes(file, tail.afterMap);
+        ok = tail.ok && writeBytes(file, tail.beforeMap) && view::writeMapChunk(file) == 0 && writeBytes(file, tail.afterMap);
     }
     file.close();
     return ok;
@@ -354,18 +355,29 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
     const uint32_t fogSize = earlier ? view::kFogChunkLengthEarlier : view::kFogChunkLength;
     const uint32_t markerSize = earlier ? world::kEarlierMarkerChunkSize : world::kMarkerChunkSize;
 
-    // The chunk heads, each inside the file and at least a head long.
+    // The chunk heads, each inside the file and at least a head long; the id table's size word
+    // is a fixed value that does not count its body. A broken head ends the walk (the order check
+    // below still finds another revision's region before it).
     std::vector<world::SaveChunk> heads;
     std::vector<size_t> offsets;
+    bool headsBroken = false;
     for (size_t at = kSaveHeaderSizeBytes; at < count;) {
-        if (count - at < world::kChunkHeadSize) return result;
+        headsBroken = true;
+        if (count - at < world::kChunkHeadSize) break;
         platform::ByteReader in(plain + at, count - at);
         world::SaveChunk head;
         world::readChunkHead(in, head);
-        if (head.size < world::kChunkHeadSize || head.size > count - at) return result;
+        uint32_t extent = head.size;
+        if (head.tag == kIdTableTag) {
+            if (head.size != world::kIdTableSizeWord) break;
+            extent = static_cast<uint32_t>(world::kChunkHeadSize + world::kIdTablePayloadSize);
+            head.size = extent;
+        }
+        if (extent < world::kChunkHeadSize || extent > count - at) break;
         heads.push_back(head);
         offsets.push_back(at);
-        at += head.size;
+        at += extent;
+        headsBroken = false;
     }
 
     size_t i = 0;
@@ -396,7 +408,7 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
     }
     if (!next(chunkTag("MAPH"))) return result;
     ++i;
-    if (!sized(chunkTag("SDIS"), static_cast<uint32_t>(8 + world::kIdTablePayloadSize))) return result;
+    if (!next(kIdTableTag)) return result;
     ++i;
     if (next(chunkTag("SLRM"))) ++i;
     if (next(chunkTag("SSHM"))) ++i;
@@ -427,7 +439,7 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
         result.diceOffset = offsets[i];
         ++i;
     }
-    if (i != heads.size()) return result;
+    if (headsBroken || i != heads.size()) return result;
     result.status = SaveCheckStatus::Sound;
     return result;
 }

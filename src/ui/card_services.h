@@ -2,9 +2,10 @@
 // Interim: what the keys and the command card ask of the parts around them that are not built
 // yet: the spell and ability routines, the windows that open from a key or a button (spell book,
 // inventory, hero sheet, save and load, tribute, building window, exchange, object information,
-// pick list, repair), the control panel's ability buttons and the saving of the game. Until those
+// pick list, repair) and the control panel's ability buttons. Until those
 // parts are built the defaults do nothing (or answer "none"); the game menu, the network status
-// and the level-up windows already open by default. Tests install a recording subclass; each part installs its answers when it is
+// and the level-up windows already open by default, and the save, the saved-game header and the
+// load reach the saved games. Tests install a recording subclass; each part installs its answers when it is
 // built.
 #include <cstdint>
 

@@ -268,7 +268,13 @@ std::vector<Part> soundParts(core::RevisionId revision) {
         {"SDIG", chunk(ui::kScreenStateChunkTag, ui::kScreenStateBodySize)},
         {"SAIE", chunk(frontend::kComputerPlayersEndTag, 0)},
         {"MAPH", chunk(chunkTag("MAPH"), 64)},
-        {"SDIS", chunk(chunkTag("SDIS"), world::kIdTablePayloadSize)},
+        {"SDIS", [] {
+             Bytes b = chunk(chunkTag("SDIS"), world::kIdTablePayloadSize);
+             b[4] = static_cast<uint8_t>(world::kIdTableSizeWord);
+             b[5] = static_cast<uint8_t>(world::kIdTableSizeWord >> 8);
+             b[6] = b[7] = 0;
+             return b;
+         }()},
         {"SLRM", chunk(chunkTag("SLRM"), 12)},
         {"SSHM", chunk(chunkTag("SSHM"), 12)},
         {"SDSF", chunk(chunkTag("SDSF"), 40)},
@@ -317,6 +323,8 @@ TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
     const Case cases[] = {
         {"size below a head", [](std::vector<Part>& p) { p[5].bytes[4] = 4; }, frontend::SaveCheckStatus::Damaged},
         {"size past the end", [](std::vector<Part>& p) { p.back().bytes[6] = 0x7F; }, frontend::SaveCheckStatus::Damaged},
+        {"SDIS with a size word of its length", [](std::vector<Part>& p) { p[6].bytes = chunk(chunkTag("SDIS"), world::kIdTablePayloadSize); },
+         frontend::SaveCheckStatus::Damaged},
         {"SDIG one byte short", [](std::vector<Part>& p) { p[3].bytes = chunk(ui::kScreenStateChunkTag, 2059); },
          frontend::SaveCheckStatus::Damaged},
         {"SEVC and SREC swapped", [](std::vector<Part>& p) { std::swap(p[10], p[11]); }, frontend::SaveCheckStatus::Damaged},
@@ -425,6 +433,151 @@ TEST(SaveLateChunks, DiceAndIncomeComeBackAsSaved) {
     EXPECT_EQ(rules::incomeSlices().nextIncome, 123456);
     EXPECT_EQ(rules::incomeSlices().slices[3].amounts[2], 77);
     rules::incomeSlices() = {};
+}
+
+}  // namespace
+
+// ---- the writer over a small world
+
+#include "core/game_clock.h"
+#include "core/user_folders.h"
+#include "frontend/game_lifecycle.h"
+#include "platform/shell_folders.h"
+#include "rules/hero_record.h"
+#include "view/game_view.h"
+#include "view/world_effects.h"
+#include "world/figures/figure_map.h"
+#include "world/world_state.h"
+
+namespace {
+
+class SaveWriter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::setDocumentsFolderOverride(documents_.path());
+        platform::setTempFolderOverride(temp_.path());
+        core::setupUserFolders(true);
+        view_.setMapSize(64, 64);
+        view::gameView() = &view_;
+        world::setCurrentWorld(&world_);
+        world_.grid().createMovementGrid(&view_, 64, 64);
+        figures_.initFigureMap(64);
+        world::setFigureMap(&figures_);
+        fog_ = std::make_unique<view::FogMap>();
+        fog_->constructFogMap(1, 0, view_);
+        view::fogMap() = fog_.get();
+        effects_ = std::make_unique<view::WorldEffects>(view_, false);
+        view::worldEffects() = effects_.get();
+        rules::currentHero().setName("Aldric");
+    }
+    void TearDown() override {
+        view::worldEffects() = nullptr;
+        view::fogMap() = nullptr;
+        figures_.releaseAllFigures();
+        world::setFigureMap(nullptr);
+        world::setCurrentWorld(nullptr);
+        view::gameView() = nullptr;
+        rules::currentHero().setName("");
+        core::setGameClock(0);
+        frontend::elapsedPlayTime() = 0;
+        frontend::playStartClock() = 0;
+        platform::setDocumentsFolderOverride("");
+        platform::setTempFolderOverride("");
+    }
+    Bytes plainSave() {
+        Bytes plain;
+        const Bytes file = readFile(frontend::savedGamePath());
+        EXPECT_TRUE(frontend::decryptSaveBytes(file.data(), file.size(), SIZE_MAX, plain));
+        return plain;
+    }
+
+    testsupport::TempFolder documents_, temp_;
+    view::GameView view_;
+    world::WorldState world_;
+    world::FigureMap figures_;
+    std::unique_ptr<view::FogMap> fog_;
+    std::unique_ptr<view::WorldEffects> effects_;
+};
+
+std::vector<std::string> chunkTags(const Bytes& plain) {
+    std::vector<std::string> tags;
+    for (size_t at = frontend::kSaveHeaderSizeBytes; at + 8 <= plain.size();) {
+        tags.emplace_back(reinterpret_cast<const char*>(plain.data() + at), 4);
+        platform::ByteReader r(plain.data() + at + 4, 4);
+        uint32_t size = r.u32();
+        if (tags.back() == "SDIS") size = 8 + world::kIdTablePayloadSize;
+        if (size < 8) break;
+        at += size;
+    }
+    return tags;
+}
+
+TEST_F(SaveWriter, WritesTheChunksInOrderAndTheCheckFindsThemSound) {
+    ASSERT_TRUE(frontend::saveGame());
+    EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+    EXPECT_FALSE(platform::fileExists(frontend::savedGamePath() + ".tmp"));
+    const Bytes plain = plainSave();
+    const std::vector<std::string> expected = {"SSHC", "SGDC", "SDIG", "SAIE", "MAPH", "SDIS", "SLRM", "SSHM",
+                                               "SEVC", "SREC", "SOLC", "SFWC", "SGCL", "SGPS", "SGDR"};
+    EXPECT_EQ(chunkTags(plain), expected);
+    EXPECT_EQ(frontend::checkSaveBytes(plain.data(), plain.size()).status, frontend::SaveCheckStatus::Sound);
+    auto header = std::make_unique<ui::SaveHeader>();
+    ASSERT_TRUE(frontend::readSaveHeader(*header));
+    EXPECT_EQ(std::string(header->title).rfind("Aldric  -  ", 0), 0u);
+    EXPECT_GE(header->die, 1);
+    EXPECT_LE(header->die, 32000);
+    EXPECT_EQ(header->formatValue, 3);
+    EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+}
+
+TEST_F(SaveWriter, PlayTimeIsCountedOnceAndTheSharedDiceDoNotMove) {
+    frontend::playStartClock() = 1000;
+    core::setGameClock(61000);
+    core::dice().setDiceState(7, 9);
+    ASSERT_TRUE(frontend::saveGame());
+    EXPECT_EQ(frontend::elapsedPlayTime(), 60000);
+    EXPECT_EQ(frontend::playStartClock(), 61000);
+    ASSERT_TRUE(frontend::saveGame());  // a second save at the same time adds nothing
+    EXPECT_EQ(frontend::elapsedPlayTime(), 60000);
+    EXPECT_EQ(core::dice().getDiceWord0(), 7u);
+    EXPECT_EQ(core::dice().getDiceWord1(), 9u);
+}
+
+TEST_F(SaveWriter, NoSaveWithoutAWorldOrAName) {
+    view::fogMap() = nullptr;
+    EXPECT_FALSE(frontend::saveGame());
+    view::fogMap() = fog_.get();
+    rules::currentHero().setName("");
+    EXPECT_FALSE(frontend::saveGame());
+}
+
+TEST_F(SaveWriter, ALoadRefusedByTheCheckLeavesTheGameAsItWas) {
+    ASSERT_TRUE(frontend::saveGame());
+    // Damaged: the running game's records stay; another revision's file says so.
+    Bytes plain = plainSave();
+    const Bytes sound = plain;
+    plain.resize(plain.size() - 3);
+    Bytes file = frontend::encryptSaveBytes(plain.data(), plain.size());
+    writeFile(frontend::savedGamePath(), file);
+    EXPECT_FALSE(frontend::loadGame(1));
+    EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::Damaged);
+    EXPECT_EQ(view::gameView(), &view_);
+    EXPECT_EQ(world::currentWorld(), &world_);
+    EXPECT_EQ(view::fogMap(), fog_.get());
+
+    file = readFile(frontend::savedGamePath());
+    file[5000] ^= 1;
+    writeFile(frontend::savedGamePath(), file);
+    EXPECT_FALSE(frontend::loadGame(1));
+    EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::Unreadable);
+
+    core::setRevision(core::RevisionId::Earlier);
+    file = frontend::encryptSaveBytes(sound.data(), sound.size());
+    writeFile(frontend::savedGamePath(), file);
+    EXPECT_FALSE(frontend::loadGame(1));
+    EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::OtherRevision);
+    core::setRevision(core::RevisionId::Current);
+    EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
 }
 
 }  // namespace
