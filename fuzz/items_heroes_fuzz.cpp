@@ -1,9 +1,10 @@
 // Reads arbitrary bytes as an "Items.xml" file, a mercenaries file, a naming set and a hero
-// archive (hero entry and name index).
+// archive (hero entry and name index), read also as the hero selection's list.
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "core/user_folders.h"
 #include "datakit/archive_writer.h"
+#include "frontend/hero_select_list.h"
 #include "fuzz_files.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -54,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string archive = platform::resolvePath(rules::heroArchivePath());
     datakit::writeArchive(archive, {{"Fuzz.hro", bytes, "", true, true, 0}, {"data.dat", bytes, "", true, true, 0}});
     rules::HeroNameIndex::decode(bytes).encode();
+    frontend::readHeroArchiveList();
+    // The bytes as an index whose every entry is the bytes from a point the name picks.
+    frontend::buildHeroList(bytes, [&](const std::string& entry, std::vector<uint8_t>& out) {
+        const size_t from = entry.size() % (size + 1);
+        out.assign(data + from, data + size);
+        return entry.size() % 3 != 0;
+    });
     std::strcpy(rules::rememberedHero().name, "Fuzz");
     rules::rememberedHero().heroKey = static_cast<uint32_t>(size);
     rules::currentHero().clear();

@@ -48,28 +48,6 @@ void clickSound() { net::playServices().playInterfaceClick(); }
 
 const char* text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
 
-// A format of the interface used with one number; a format that asks for anything but one
-// integer shows as it stands.
-std::string formatNumber(const char* format, int value) {
-    int conversions = 0;
-    bool integer = true;
-    for (const char* p = format; *p; ++p) {
-        if (*p != '%') continue;
-        if (p[1] == '%') {
-            ++p;
-            continue;
-        }
-        ++conversions;
-        const char* q = p + 1;
-        while (*q && std::strchr("-+ 0#123456789", *q)) ++q;
-        integer = integer && (*q == 'd' || *q == 'i');
-    }
-    if (conversions != 1 || !integer) return format;
-    char out[256];
-    std::snprintf(out, sizeof out, format, value);
-    return out;
-}
-
 void setRecordFileName(rules::HeroRecord& record) {
     const std::string safe = rules::safeHeroName(record.name());
     std::memset(record.raw + kFileNameOffset, 0, kFileNameSize);
@@ -90,7 +68,7 @@ void refreshDisplay() {
     for (int i = 0; i < kHeroAttributes; ++i) {
         m->setLabelAlignment(kCreateHeroScreen, kCreateHeroAttributes, i, 1);
         m->setLabelText(kCreateHeroScreen, kCreateHeroAttributes, i,
-                        formatNumber(text(kAttributeFormatGroup, i), hero.attribute(i)).c_str());
+                        formatWithNumber(text(kAttributeFormatGroup, i), hero.attribute(i)).c_str());
     }
     m->setControlText(kCreateHeroScreen, kHeroPickButton, 0, heroRaceName(hero.race()));
     m->setControlText(kCreateHeroScreen, kHeroPickButton, 1, heroClassName(hero.heroClass()));
@@ -198,6 +176,28 @@ void deleteOldHeroFiles(const char* fileName) {
 }
 
 }  // namespace
+
+// A format of the interface used with one number; a format that asks for anything but one
+// integer shows as it stands.
+std::string formatWithNumber(const char* format, int value) {
+    int conversions = 0;
+    bool integer = true;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        if (p[1] == '%') {
+            ++p;
+            continue;
+        }
+        ++conversions;
+        const char* q = p + 1;
+        while (*q && std::strchr("-+ 0#123456789", *q)) ++q;
+        integer = integer && (*q == 'd' || *q == 'i');
+    }
+    if (conversions != 1 || !integer) return format;
+    char out[256];
+    std::snprintf(out, sizeof out, format, value);
+    return out;
+}
 
 std::vector<int> heroRaceList() {
     std::vector<int> races;

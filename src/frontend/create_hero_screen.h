@@ -50,6 +50,10 @@ std::string cleanHeroName(const char* typed);
 // is one of the reserved words of the interface (103/0, 103/1, 214/0-7, 355/0).
 bool isHeroNameTaken(const char* name);
 
+// A format of the interface used with one number; a format that asks for anything but one
+// integer shows as it stands.
+std::string formatWithNumber(const char* format, int value);
+
 // Finishes the new hero and leaves the screen (OK with a free name).
 void commitNewHero();
 

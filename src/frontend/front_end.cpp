@@ -15,7 +15,6 @@ int16_t& gameMode() { return mode; }
 bool isRetinueScreenOpen() { return false; }
 bool isAfterBattleRetinueOpen() { return false; }
 void enterGameSetup(const uint8_t*, rules::HeroRecord*, bool) {}
-void loadPreselectedHero(rules::HeroRecord& hero) { hero = rules::HeroRecord{}; }
 void openVictoryScreen(int gameOutcome) {
     outcome = gameOutcome;
     ++victoryOpenings;

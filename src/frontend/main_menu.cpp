@@ -10,6 +10,7 @@
 #include "core/system_info.h"
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
+#include "frontend/hero_select.h"
 #include "frontend/message_screen.h"
 #include "frontend/options_screen.h"
 #include "frontend/overlay_messages.h"
@@ -97,17 +98,15 @@ void discardWaitingInput() {
 
 // A screen the menu leads to that this program does not have yet: a message over the menu
 // with one button that closes it and leaves the menu as it was.
+void (*notAvailableClosed)() = nullptr;
+
 void onNotAvailableAnswer(int, int32_t, int isTick) {
     if (isTick) return;
     closeMessageScreen(false);
-    gameMode() = kNoGameMode;
-}
-
-void showNotAvailable(const char* what) {
-    ui::InterfaceManager* m = manager();
-    const char* ok = m ? m->interfaceString(kNotAvailableButtonGroup, 0) : nullptr;
-    showMessageScreen(what, "This part of the game is not available yet.", nullptr, ok && ok[0] ? ok : "OK", nullptr,
-                      onNotAvailableAnswer, 0, false, true, nullptr);
+    void (*closed)() = notAvailableClosed;
+    notAvailableClosed = nullptr;
+    if (closed) closed();
+    else gameMode() = kNoGameMode;
 }
 
 void playClickAndWait() {
@@ -129,6 +128,14 @@ void registerMenuDraws() {
 }
 
 }  // namespace
+
+void showNotAvailableMessage(const char* what, void (*closed)()) {
+    notAvailableClosed = closed;
+    ui::InterfaceManager* m = manager();
+    const char* ok = m ? m->interfaceString(kNotAvailableButtonGroup, 0) : nullptr;
+    showMessageScreen(what, "This part of the game is not available yet.", nullptr, ok && ok[0] ? ok : "OK", nullptr,
+                      onNotAvailableAnswer, 0, false, true, nullptr);
+}
 
 void setFrontEndBackdropRoutine(void (*routine)()) { backdropRoutine = routine; }
 int16_t& roomDisplayWidthSetting() { return roomDisplayWidth; }
@@ -253,7 +260,8 @@ void runMainMenuChoice(int choice) {
         case kChoiceMultiplayer:
         case kChoiceCampaign:
             gameMode() = choice == kChoiceSingleBattle ? kSinglePlayer : choice == kChoiceMultiplayer ? kMultiplayer : kCampaign;
-            showNotAvailable("Hero selection");
+            closeMenuScreen();
+            openHeroSelect(choice == kChoiceMultiplayer, false, choice == kChoiceCampaign);
             break;
         case kChoiceTutorial:
             gameMode() = kTutorial;
@@ -261,7 +269,7 @@ void runMainMenuChoice(int choice) {
             break;
         case kChoiceEditor:
             gameMode() = kEditor;
-            showNotAvailable("Scenario editor");
+            showNotAvailableMessage("Scenario editor", nullptr);
             break;
         case kChoiceOptions:
             if (d) d->beginFullUpdate();

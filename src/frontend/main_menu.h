@@ -48,6 +48,9 @@ void enableMainMenuButtons(bool centreMouse);
 int mainMenuChoiceOfButton(int button);
 // The hover caption of a menu button: its overlay key and y (false for other controls).
 bool mainMenuCaption(int button, int& key, int& y);
+// The message for a screen this program does not have yet, over whatever is open, with one
+// button that closes it; closed (when given) runs then, else the game mode is cleared.
+void showNotAvailableMessage(const char* what, void (*closed)());
 // Whether the first opening of the run is still to come.
 bool mainMenuFirstVisitPending();
 // Tests: the next opening counts as the first of the run again.

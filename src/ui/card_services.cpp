@@ -1,7 +1,13 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
+#include "frontend/saved_game.h"
+#include "gfx/display.h"
+#include "core/app_globals.h"
 #include "rules/quests.h"
+#include "ui/game_screen.h"
+#include "view/message_lines.h"
+#include "view/world_effects.h"
 #include "ui/game_menu_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
@@ -12,6 +18,8 @@ namespace ui {
 namespace {
 CardServices defaults;
 CardServices* installed = nullptr;
+constexpr int kLoadMessageLine = -1;    // the global message line
+constexpr int kLoadMessageColour = -2;  // the line keeps its colour
 }  // namespace
 
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
@@ -21,6 +29,19 @@ void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
 void CardServices::openQuestWindow() { openHeldQuestWindow(); }
+bool CardServices::saveGame() { return frontend::saveGame(); }
+bool CardServices::readSaveHeader(SaveHeader& header) { return frontend::readSaveHeader(header); }
+// A load the file refused leaves the running game as it was: it comes back, with the reason.
+void CardServices::loadSavedGame() {
+    if (frontend::loadGame(1)) return;
+    if (gfx::Display* d = core::appGlobals().display) d->setLoadingScreen(false);
+    setWorldViewActive(1);
+    setGameInputEnabled(true);
+    if (view::WorldEffects* effects = view::worldEffects()) {
+        effects->messageLines().setMessageLineText(frontend::loadFailureText(frontend::lastLoadResult()), kLoadMessageLine);
+        effects->messageLines().showMessageLine(2, 4, kLoadMessageColour, kLoadMessageLine);
+    }
+}
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }

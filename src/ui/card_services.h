@@ -2,9 +2,10 @@
 // Interim: what the keys and the command card ask of the parts around them that are not built
 // yet: the spell and ability routines, the windows that open from a key or a button (spell book,
 // inventory, hero sheet, save and load, tribute, building window, exchange, object information,
-// pick list, repair), the control panel's ability buttons and the saving of the game. Until those
+// pick list, repair) and the control panel's ability buttons. Until those
 // parts are built the defaults do nothing (or answer "none"); the game menu, the network status
-// and the level-up windows already open by default. Tests install a recording subclass; each part installs its answers when it is
+// and the level-up windows already open by default, and the save, the saved-game header and the
+// load reach the saved games. Tests install a recording subclass; each part installs its answers when it is
 // built.
 #include <cstdint>
 
@@ -68,11 +69,11 @@ public:
     // The saving of the game: whether the running game forbids it, and the save itself (true
     // when it was written).
     virtual bool savingForbidden() const { return false; }
-    virtual bool saveGame() { return false; }
+    virtual bool saveGame();
     // The header of the current hero's saved game (false when it cannot be read), and its load
     // from within a running game.
-    virtual bool readSaveHeader(SaveHeader& /*header*/) { return false; }
-    virtual void loadSavedGame() {}
+    virtual bool readSaveHeader(SaveHeader& header);
+    virtual void loadSavedGame();
     // The behaviour profile of the selection (Ctrl+F).
     virtual void setSelectionProfile(int /*profile*/) {}
     // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest

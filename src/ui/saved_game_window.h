@@ -9,20 +9,9 @@
 #include <cstdint>
 
 #include "ui/popup_window.h"
+#include "ui/save_header.h"
 
 namespace ui {
-
-constexpr int kThumbnailWidth = 242, kThumbnailHeight = 173;
-constexpr int kThumbnailGraphic = 126;
-constexpr int kSaveTitleSize = 64, kSaveTimeSize = 32;
-
-// What the window shows of a saved game's header: the thumbnail in 5-6-5 pixels, row by row, the
-// title and the time.
-struct SaveHeader {
-    uint16_t thumbnail[kThumbnailHeight][kThumbnailWidth] = {};
-    char title[kSaveTitleSize] = {};
-    char time[kSaveTimeSize] = {};
-};
 
 class LoadGameWindow : public PopupWindow {
 public:

@@ -1,11 +1,15 @@
 // A walk through the real program on the demo set in a virtual 800 x 600 X screen, driven by
 // xdotool: the main menu (its green mark at the corner) with its first-visit help clicked away, a
-// hover caption over the menu, a single battle's not-available message (its mark) and back, the
+// hover caption over the menu, a single battle's hero selection (its mark) with the continue
+// dialogs of a saved battle and Play's not-available message and back, the
 // options screen and its credits, then the tutorial's game screen with its window, closed with
 // Escape, and the game menu over the map (Alt+G), its options with gamma "5", and leaving the
 // battle back to the main menu. Screenshots go to the build folder as PNG
 // pictures ("menu_walk_<step>.png") for a person to look at.
 #include "datakit/demo_set.h"
+#include "datakit/hero_select_writer.h"
+#include "frontend/hero_select.h"
+#include "frontend/saved_game.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/options_screen_writer.h"
 #include "platform/files.h"
@@ -18,6 +22,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,6 +67,23 @@ std::vector<int64_t> region(const testsupport::VirtualScreen& screen, int x0, in
     return screen.pixels(points);
 }
 
+// A saved battle's header alone, enciphered as the game writes it: enough for the continue dialog.
+bool writeSavedBattle(const std::string& plainPath, const std::string& path) {
+    auto header = std::make_unique<ui::SaveHeader>();
+    std::snprintf(header->title, sizeof header->title, "Aldric  -  Green Vale");
+    std::snprintf(header->time, sizeof header->time, "12:34  1.2.2026");
+    for (int y = 0; y < ui::kThumbnailHeight; ++y)
+        for (int x = 0; x < ui::kThumbnailWidth; ++x)
+            header->thumbnail[y][x] = static_cast<uint16_t>(((x / 8) & 31) << 11 | ((y / 6) & 63) << 5 | 12);
+    std::vector<uint8_t> bytes(ui::kSaveHeaderSize);
+    frontend::writeSaveHeader(bytes.data(), *header);
+    return platform::writeFileAtomically(plainPath, bytes.data(), bytes.size()) &&
+           frontend::encryptSaveFile(plainPath.c_str(), path.c_str());
+}
+
+// A click in the middle of a button whose top-left corner is given.
+std::string click(int x, int y) { return "xdotool mousemove " + std::to_string(x + 60) + " " + std::to_string(y + 14) + " click 1"; }
+
 void screenshot(const testsupport::VirtualScreen& screen, const std::string& step) {
     const std::string path = std::filesystem::current_path().string() + "/menu_walk_" + step + ".png";
     testsupport::PngFile::write(path, kWidth, kHeight, region(screen, 0, 0, kWidth, kHeight));
@@ -73,6 +96,11 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
     ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
     platform::deleteFile(root / "install/Video/Logo.bik");  // the logo's own window test plays it
+    root.makeFolder("home/Documents/Morvanth Valdrekon III");
+    ASSERT_TRUE(datakit::writeHeroListArchive(root / "home/Documents/Morvanth Valdrekon III/HeroData35.xcr",
+                                              datakit::demoListHeroes()));
+    root.makeFolder("home/Documents/Morvanth Valdrekon III/Saved Games");
+    ASSERT_TRUE(writeSavedBattle(root / "tmp/plain.bin", root / "home/Documents/Morvanth Valdrekon III/Saved Games/Aldric.ZQ3"));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
     const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
@@ -92,13 +120,15 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
         const int64_t seen = screen.pixel(400, 380);
         return seen >= 0 && ((seen >> 16) & 0xFF) > 200 && ((seen >> 8) & 0xFF) > 200 && (seen & 0xFF) > 150;
     };
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, helpShows)) << "the screen help shows";
-    bool helpGone = false;
-    for (int attempt = 0; attempt < 20 && !helpGone; ++attempt) {
-        ASSERT_EQ(run("xdotool mousemove 700 560 click 1"), 0);
-        helpGone = testsupport::waitUntil(1000, [&] { return !helpShows(); });
-    }
-    ASSERT_TRUE(helpGone) << "the screen help goes";
+    const auto clickHelpAway = [&] {
+        if (!testsupport::waitUntil(kWaitMs, helpShows)) return false;
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (run("xdotool mousemove 700 560 click 1") != 0) return false;
+            if (testsupport::waitUntil(1000, [&] { return !helpShows(); })) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(clickHelpAway()) << "the screen help shows and goes";
     // Hovering the single battle button shows its caption on the row of y 207 at the centre.
     std::this_thread::sleep_for(std::chrono::milliseconds(1800));
     const std::vector<int64_t> before = region(screen, 300, 195, 500, 235);
@@ -107,12 +137,48 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
         << "the caption shows over the menu";
     screenshot(screen, "hover");
 
-    // Single battle: the not-available message, its one button back to the menu.
+    // Single battle: the hero selection with the first of the user's heroes, who has a saved
+    // battle. Play asks whether to continue it (screen 1); Continue shows it (screen 2, moved to
+    // (207, 80)) with its thumbnail, title and time; Cancel goes back to the selection. Play and
+    // Start anew lead to the setup room's not-available message, whose button goes back to the
+    // selection; Back to the menu.
+    const auto dialogMark = [&] {
+        return screen.pixel(frontend::kContinueX + datakit::kScreenMarkX + datakit::kScreenMarkSize / 2,
+                            frontend::kContinueY + datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
+    };
     ASSERT_EQ(run("xdotool click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark))) << fileText(log);
+    ASSERT_TRUE(clickHelpAway()) << "the hero selection's first-visit help";
+    screenshot(screen, "hero_selection");
+    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kContinueOrNewMark)));
+    screenshot(screen, "continue_or_new");
+    ASSERT_EQ(run(click(datakit::kDialogRightX, datakit::kDialogButtonY)), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screenshot(screen, "continue");
+    const int dialogX = frontend::kContinueX, dialogY = frontend::kContinueY;
+    ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogLeftX, dialogY + datakit::kContinueDialogButtonY)), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
+    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kContinueOrNewMark)));
+    ASSERT_EQ(run(click(datakit::kDialogLeftX, datakit::kDialogButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark)));
     screenshot(screen, "not_available");
     ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
+    // Back to the menu, and again to the selection: its Continue button, then Load. The file
+    // holds only a header, so the loader refuses it and the menu opens.
+    ASSERT_EQ(run(click(datakit::kHeroBackX, datakit::kHeroSelectButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
+    ASSERT_EQ(run("xdotool mousemove 150 207 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
+    ASSERT_EQ(run(click(datakit::kHeroContinueX, datakit::kHeroContinueY)), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
+    ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogRightX, dialogY + datakit::kContinueDialogButtonY)), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
+    screenshot(screen, "after_load");
 
     // Options, then Cancel: back to the menu.
     ASSERT_EQ(run("xdotool mousemove 150 342 click 1"), 0);

@@ -3,6 +3,7 @@
 // shared message screens and information dialog.
 #include "core/app_globals.h"
 #include "core/settings.h"
+#include "frontend/create_hero_screen.h"
 #include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
 #include "frontend/options_screen.h"
@@ -45,6 +46,7 @@ class MainMenuTest : public uitest::HelpFixture {
 protected:
     void SetUp() override {
         HelpFixture::SetUp();
+        platform::setDocumentsFolderOverride(documents.path());  // the user's hero archive: none
         platform::setClock(&clock);
         core::setCloseRoutine([] { ++closeRequests(); });
         closeRequests() = 0;
@@ -66,6 +68,7 @@ protected:
         platform::setClock(nullptr);
         frontend::shadeEnabled() = 1;
         drain();
+        platform::setDocumentsFolderOverride("");
         HelpFixture::TearDown();
     }
     static void drain() {
@@ -89,6 +92,7 @@ protected:
     }
 
     platform::ManualClock clock{5000};
+    testsupport::TempFolder documents;
 };
 
 TEST_F(MainMenuTest, OpeningShowsTheMenuAndResetsTheFrontEnd) {
@@ -108,27 +112,31 @@ TEST_F(MainMenuTest, OpeningShowsTheMenuAndResetsTheFrontEnd) {
 }
 
 TEST_F(MainMenuTest, ChoicesSetTheGameModeAndOpenTheirScreen) {
-    struct Case {
+    // The three hero routes close the menu for the hero selection, which without a hero is the
+    // create-hero screen.
+    struct Route {
         int button;
         int mode;
-        int screen;  // open afterwards
-        bool menuStays;
     };
-    const Case cases[] = {
-        {152, frontend::kSinglePlayer, frontend::kMessageScreen, true},
-        {153, frontend::kMultiplayer, frontend::kMessageScreen, true},
-        {158, frontend::kCampaign, frontend::kMessageScreen, true},
-        {156, frontend::kEditor, frontend::kMessageScreen, true},
-    };
-    for (const Case& c : cases) {
+    for (const Route& r : {Route{152, frontend::kSinglePlayer}, Route{153, frontend::kMultiplayer}, Route{158, frontend::kCampaign}}) {
+        frontend::openMainMenu(0, 0);
+        ui::InterfaceEvent click = event(ui::kEventClick, r.button);
+        EXPECT_EQ(frontend::onMainMenuEvent(click), 1);
+        EXPECT_EQ(frontend::gameMode(), r.mode) << r.button;
+        EXPECT_FALSE(manager.isScreenOpen(frontend::kMainMenuScreen)) << r.button;
+        EXPECT_TRUE(manager.isScreenOpen(frontend::kCreateHeroScreen)) << r.button;
+        manager.closeScreen(frontend::kCreateHeroScreen);
+    }
+    // The editor: the not-available message over the menu.
+    {
         frontend::openMainMenu(0, 0);
         const uint32_t before = clock.milliseconds();
-        ui::InterfaceEvent click = event(ui::kEventClick, c.button);
+        ui::InterfaceEvent click = event(ui::kEventClick, 156);
         EXPECT_EQ(frontend::onMainMenuEvent(click), 1);
         EXPECT_EQ(clock.milliseconds() - before, 500u) << "the click sound's wait";
-        EXPECT_EQ(frontend::gameMode(), c.mode) << c.button;
-        EXPECT_TRUE(manager.isScreenOpen(c.screen)) << c.button;
-        EXPECT_EQ(manager.isScreenOpen(frontend::kMainMenuScreen), c.menuStays) << c.button;
+        EXPECT_EQ(frontend::gameMode(), frontend::kEditor);
+        EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
+        EXPECT_TRUE(manager.isScreenOpen(frontend::kMainMenuScreen));
         EXPECT_EQ(label(frontend::kMessageScreen, frontend::kMessageLinesLabel, 1), "This part of the game is not available yet.");
         // Its one button closes the message and leaves the menu as it was.
         ui::InterfaceEvent ok = event(ui::kEventClick, frontend::kMessageCentreButton);

@@ -1,5 +1,6 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/hero_screens_writer.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
@@ -509,6 +510,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     for (const CatalogueGraphic& g : loadingScreenGraphics(archive)) numbered.push_back(g);
     numbered.push_back(tutorialPictureGraphic(archive));
     numbered.push_back(shadeGraphic(archive));
+    numbered.push_back(heroSelectGraphic(archive));
     for (const CatalogueGraphic& g : ingameWindowGraphics(archive)) numbered.push_back(g);
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
@@ -608,6 +610,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : tutorialPictures()) entries.push_back(std::move(entry));
     entries.push_back(shadePicture());
     for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
+    for (ArchiveEntrySource& entry : heroSelectPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");

@@ -23,6 +23,7 @@
 #include "datakit/game_text_writer.h"
 #include "datakit/handshake_command_writer.h"
 #include "datakit/id_repair_writer.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/interface_writer.h"
 #include "datakit/item_command_writer.h"
@@ -42,6 +43,7 @@
 #include "datakit/trigger_command_writer.h"
 #include "datakit/tutorial_texts.h"
 #include "datakit/world_list_writer.h"
+#include "frontend/saved_game.h"
 #include "frontend/scenario_header.h"
 #include "net/command_table.h"
 #include "world/unit_commands.h"
@@ -346,6 +348,8 @@ void xmlSeeds(const std::string& root, const std::string& demo, bool& ok) {
         xml.add(pack + std::string(pack).rfind('/') + 1, fileBytes(demo + pack));
     }
     items.add("naming_set", fileBytes(demo + "/NamingSets/Standard.nam"));
+    const rules::HeroRecord hero = listHero("Fuzz", "Secret");
+    items.add("hero_record", Bytes(hero.raw, hero.raw + rules::HeroRecord::size()));
 }
 
 void rulesSeeds(const std::string& root, const std::string& demo, bool& ok) {
@@ -1143,6 +1147,35 @@ void terrainSeeds(const std::string& root, bool& ok) {
 
 // Fog chunks: the first byte 0 takes the rest as a length field and a body, 1 repeats the rest
 // over a whole body of the earlier revision's grids.
+// The saved game target: an enciphered file of three blocks and one with a damaged block (reader
+// 0), chunk sequences after the header (reader 1), and a whole header (reader 2).
+void savedGameSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "saved_game_fuzz", ok);
+    Bytes plain(5000);
+    for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 7);
+    Bytes file = frontend::encryptSaveBytes(plain.data(), plain.size());
+    seeds.add("envelope", joined({{0}, file}));
+    file[2100] ^= 1;
+    seeds.add("envelope_damaged", joined({{0}, file}));
+    Bytes chunks = {1};
+    {
+        platform::ByteWriter out(chunks);
+        world::writeChunkHead(out, frontend::kScenarioHeaderTag, 360);
+        out.zeros(352);
+        world::writeChunkHead(out, world::chunkTag("SGDC"), 64);
+        out.zeros(56);
+        world::writeChunkHead(out, frontend::kPlaySettingsTag, 20);
+        out.zeros(12);
+    }
+    seeds.add("chunks", chunks);
+    auto header = std::make_unique<ui::SaveHeader>();
+    header->die = 17;
+    std::snprintf(header->title, sizeof header->title, "%s", "Hero  -  Map");
+    Bytes headerBytes(1 + frontend::kSaveHeaderSizeBytes, 2);
+    frontend::writeSaveHeader(headerBytes.data() + 1, *header);
+    seeds.add("header", headerBytes);
+}
+
 void fogChunkSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "fog_chunk_fuzz", ok);
     Bytes shortBody = {0};
@@ -1651,6 +1684,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     buildingLifeSeeds(folder, ok);
     terrainSeeds(folder, ok);
     fogChunkSeeds(folder, ok);
+    savedGameSeeds(folder, ok);
     mapChunkSeeds(folder, ok);
     particleSeeds(folder, ok);
     weatherChunkSeeds(folder, ok);

@@ -1,5 +1,7 @@
 #include "datakit/ingame_window_data.h"
 
+#include "datakit/hero_select_writer.h"
+
 #include <cstdio>
 
 #include "datakit/image_writers.h"
@@ -51,6 +53,8 @@ std::vector<CatalogueGraphic> ingameWindowGraphics(const std::string& archive) {
     thumbnail.width = 242;
     thumbnail.height = 173;
     thumbnail.keyed = true;
+    thumbnail.archive = archive;
+    thumbnail.image = kSaveFrameImage;
     return {thumbnail, keyedPictureGraphic(kQuestPictureGraphic, "Quest picture", archive, kQuestPictureImage, 128, 160)};
 }
 

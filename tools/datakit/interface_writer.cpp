@@ -1,6 +1,7 @@
 #include "datakit/interface_writer.h"
 
 #include "datakit/hero_screens_writer.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/ingame_window_data.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
@@ -449,6 +450,7 @@ InterfaceSource demoInterface() {
     addOptionsInterfaces(s);
     addHeroScreensInterface(s);
     addVictoryWindowStrings(s);
+    addHeroSelectInterface(s);
     return s;
 }
 

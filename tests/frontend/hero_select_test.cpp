@@ -1,0 +1,344 @@
+// The hero list and the hero selection screen (316) with its dialogs over the demo interface: which
+// heroes an archive lists, the selection's wrap-around and preselected hero, the buttons by route
+// and list size, deleting, the password, and the saved game's thumbnail.
+#include "hero_screens_fixture.h"
+
+#include "core/archive_manager.h"
+#include "core/settings.h"
+#include "datakit/hero_select_writer.h"
+#include "frontend/front_end.h"
+#include "frontend/hero_select.h"
+#include "frontend/hero_select_list.h"
+#include "frontend/message_screen.h"
+#include "frontend/saved_game.h"
+#include "platform/files.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using datakit::ListedHero;
+using datakit::listHero;
+
+std::vector<std::string> names(const frontend::HeroList& list) {
+    std::vector<std::string> out;
+    for (const rules::HeroRecord& hero : list.heroes) out.emplace_back(hero.name());
+    return out;
+}
+
+std::vector<ListedHero> plain(const std::vector<const char*>& heroNames) {
+    std::vector<ListedHero> heroes;
+    for (const char* name : heroNames) heroes.push_back({listHero(name), false, true});
+    return heroes;
+}
+
+class HeroSelect : public frontendtest::HeroScreensFixture {
+protected:
+    void TearDown() override {
+        frontend::freeHeroList();
+        core::savePreselectedHero("");
+        HeroScreensFixture::TearDown();
+    }
+    bool writeHeroes(const std::vector<ListedHero>& heroes) {
+        return datakit::writeHeroListArchive(platform::resolvePath(rules::heroArchivePath()), heroes);
+    }
+    static void writeSave(const char* heroName) {
+        const std::string path = platform::resolvePath(std::string(core::savedGamesFolder()) + "\\" + heroName + ".ZQ3");
+        ASSERT_TRUE(platform::writeFileAtomically(path, "save", 4));
+    }
+    void open(bool multiplayer = false, bool campaign = false) {
+        frontend::openHeroSelect(multiplayer, false, campaign);
+        ASSERT_TRUE(frontend::isHeroSelectOpen());
+        ASSERT_TRUE(frontend::heroSelectActive());
+    }
+    void press(int control) {
+        ui::InterfaceEvent e = click(control);
+        frontend::onHeroSelectEvent(e);
+    }
+    std::string shownName() {
+        const ui::ControlInstance* c = manager.findControl(frontend::kHeroSelectScreen, frontend::kHeroSelectName, 0);
+        return c ? c->text : "";
+    }
+    // The name index as stored.
+    std::vector<std::string> rawIndex() {
+        core::ArchiveManager& archives = harness.archives;
+        const std::string path = rules::heroArchivePath();
+        archives.closeArchiveByName(path.c_str());
+        const int32_t slot = archives.openArchive(path.c_str(), false, false);
+        if (slot < 0) return {};
+        std::vector<uint8_t> bytes(rules::HeroNameIndex::kSize);
+        const int32_t handle = archives.openArchiveEntryInSlot(slot, "data.dat");
+        if (handle >= 0) archives.readArchiveEntry(handle, bytes.data(), static_cast<uint32_t>(bytes.size()));
+        if (handle >= 0) archives.closeArchiveEntry(handle);
+        archives.closeArchive(slot);
+        return rules::HeroNameIndex::decode(bytes).names;
+    }
+    std::vector<std::string> indexNames() {
+        return names(frontend::readHeroArchiveList());
+    }
+};
+
+TEST_F(HeroSelect, ListSkipsUnreadableAndOtherVersionsAndKeepsReading) {
+    // A, B (bad checksum), C (version 3), D: the later hero is read although two before it fell.
+    std::vector<ListedHero> heroes = plain({"Anna"});
+    heroes.push_back({listHero("Bert"), true, true});
+    heroes.push_back({listHero("Carl", nullptr, 3), false, true});
+    heroes.push_back({listHero("Dora"), false, true});
+    ASSERT_TRUE(writeHeroes(heroes));
+    const frontend::HeroList list = frontend::readHeroArchiveList();
+    EXPECT_EQ(names(list), (std::vector<std::string>{"Anna", "Dora"}));
+    EXPECT_EQ(list.count(), 2);
+}
+
+TEST_F(HeroSelect, OnlyTheFirstHundredNamesAreRead) {
+    std::vector<std::string> entries;
+    std::vector<datakit::ArchiveEntrySource> archive;
+    for (int i = 0; i < 101; ++i) {
+        const std::string name = "Hero" + std::to_string(i);
+        const rules::HeroRecord hero = listHero(name.c_str());
+        archive.push_back({name + ".hro", {hero.raw, hero.raw + rules::HeroRecord::size()}});
+        entries.push_back(name + ".hro");
+    }
+    archive.push_back({"data.dat", datakit::heroNameIndexBytes(entries)});
+    ASSERT_TRUE(datakit::writeArchive(platform::resolvePath(rules::heroArchivePath()), archive));
+    const frontend::HeroList list = frontend::readHeroArchiveList();
+    ASSERT_EQ(list.count(), 100);
+    EXPECT_STREQ(list.heroes.back().name(), "Hero99");
+}
+
+TEST_F(HeroSelect, EarlierRevisionReadsItsShorterRecords) {
+    core::setRevision(core::RevisionId::Earlier);
+    ASSERT_EQ(rules::HeroRecord::size(), 4328);
+    ASSERT_TRUE(writeHeroes(plain({"Old", "Older"})));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Old", "Older"}));
+}
+
+TEST_F(HeroSelect, SelectionWrapsAndFollowsThePreselectedHero) {
+    ASSERT_TRUE(writeHeroes(plain({"Anna", "Bert", "Dora"})));
+    struct Case {
+        const char* preselected;
+        const char* first;
+    };
+    for (const Case& c : {Case{"", "Anna"}, Case{"bERT", "Bert"}, Case{"Nobody", "Anna"}}) {
+        SCOPED_TRACE(c.preselected);
+        core::savePreselectedHero(c.preselected);
+        open();
+        EXPECT_EQ(shownName(), c.first);
+    }
+    core::savePreselectedHero("dora");
+    open();
+    press(frontend::kHeroNextButton);
+    EXPECT_EQ(shownName(), "Anna");
+    press(frontend::kHeroPreviousButton);
+    EXPECT_EQ(shownName(), "Dora");
+    ui::InterfaceEvent wheel;
+    wheel.kind = ui::kEventWheelDown;
+    frontend::onHeroSelectEvent(wheel);
+    EXPECT_EQ(shownName(), "Anna");
+    EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroNextButton), 0);
+}
+
+TEST_F(HeroSelect, ButtonsByListSizeAndRoute) {
+    ASSERT_TRUE(writeHeroes(plain({"Solo"})));
+    writeSave("Solo");
+    struct Case {
+        bool multiplayer, campaign;
+        int continueState;
+    };
+    for (const Case& c : {Case{false, false, 0}, Case{false, true, 0}, Case{true, false, 3}}) {
+        SCOPED_TRACE(testing::Message() << "multiplayer " << c.multiplayer << " campaign " << c.campaign);
+        open(c.multiplayer, c.campaign);
+        EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroPreviousButton), 3);
+        EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroNextButton), 3);
+        EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroContinueButton), c.continueState);
+    }
+    // Play on the multiplayer route never asks about the saved game.
+    press(frontend::kHeroPlayButton);
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueOrNewScreen));
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
+    EXPECT_STREQ(rules::currentHero().name(), "Solo");
+    EXPECT_EQ(frontend::heroOutcomeFlag(), 1);
+    // A single battle's Play asks.
+    frontend::closeMessageScreen(false);
+    open();
+    press(frontend::kHeroPlayButton);
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kContinueOrNewScreen));
+    EXPECT_FALSE(frontend::heroSelectActive());
+}
+
+TEST_F(HeroSelect, NoHeroOpensTheCreateHeroScreen) {
+    ASSERT_TRUE(writeHeroes({}));
+    frontend::openHeroSelect(false, false, false);
+    EXPECT_FALSE(frontend::isHeroSelectOpen());
+    EXPECT_TRUE(frontend::isCreateHeroOpen());
+}
+
+TEST_F(HeroSelect, DeletingRemovesTheSelectedHerosOwnLine) {
+    struct Case {
+        std::vector<ListedHero> heroes;
+        const char* deleted;
+        std::vector<std::string> left;
+    };
+    std::vector<ListedHero> skipped = plain({"Anna"});
+    skipped.push_back({listHero("Bert"), true, true});
+    skipped.push_back({listHero("Carl", nullptr, 3), false, true});
+    skipped.push_back({listHero("Dora"), false, true});
+    const Case cases[] = {
+        {plain({"Anna", "Bert", "Carl", "Dora"}), "Bert", {"Anna", "Carl", "Dora"}},
+        {skipped, "Dora", {"Anna"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.deleted);
+        ASSERT_TRUE(writeHeroes(c.heroes));
+        writeSave(c.deleted);
+        core::savePreselectedHero(c.deleted);
+        open();
+        ASSERT_EQ(shownName(), c.deleted);
+        frontend::deleteHeroFiles();
+        EXPECT_EQ(indexNames(), c.left);
+        EXPECT_FALSE(rules::heroArchiveHolds(c.deleted));
+        EXPECT_FALSE(platform::fileExists(std::string(core::savedGamesFolder()) + "\\" + c.deleted + ".ZQ3"));
+        EXPECT_EQ(shownName(), c.left.front());
+        EXPECT_TRUE(frontend::heroSelectActive());
+    }
+    // The index lines of the skipped entries stay.
+    EXPECT_EQ(rawIndex(), (std::vector<std::string>{"Anna.hro", "Bert.hro", "Carl.hro"}));
+    // Deleting the last hero leads to the create-hero screen.
+    ASSERT_TRUE(writeHeroes(plain({"Last"})));
+    open();
+    frontend::deleteHeroFiles();
+    EXPECT_FALSE(frontend::isHeroSelectOpen());
+    EXPECT_TRUE(frontend::isCreateHeroOpen());
+}
+
+TEST_F(HeroSelect, DeleteAsksFirst) {
+    ASSERT_TRUE(writeHeroes(plain({"Anna", "Bert"})));
+    open();
+    ui::InterfaceEvent key;
+    key.kind = ui::kEventKey;
+    key.control = frontend::kKeyDelete;
+    frontend::onHeroSelectEvent(key);
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kInfoDialogScreen));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Anna", "Bert"}));
+}
+
+TEST_F(HeroSelect, PasswordIsComparedWithoutCase) {
+    std::vector<ListedHero> heroes = plain({"Anna"});
+    heroes.push_back({listHero("Brenna", "Secret"), false, true});
+    ASSERT_TRUE(writeHeroes(heroes));
+    core::savePreselectedHero("Brenna");
+    open();
+    press(frontend::kHeroPlayButton);
+    ASSERT_TRUE(manager.isScreenOpen(frontend::kHeroPasswordScreen));
+    EXPECT_FALSE(frontend::heroSelectActive());
+    const auto tryPassword = [&](const char* typed) {
+        manager.setEditFieldText(frontend::kHeroPasswordScreen, frontend::kHeroPasswordField, 0, typed);
+        ui::InterfaceEvent ok = click(frontend::kHeroPasswordOk);
+        frontend::onHeroPasswordEvent(ok);
+    };
+    tryPassword("Secrets");
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kHeroPasswordScreen)) << "a wrong password keeps the dialog";
+    tryPassword("sECRET");
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kHeroPasswordScreen));
+    EXPECT_STREQ(rules::currentHero().name(), "Brenna");
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen)) << "the setup room is not there yet";
+    // Cancel on the delete password leaves the hero and the screen taking events.
+    frontend::closeMessageScreen(false);
+    open();
+    ui::InterfaceEvent cancel = click(frontend::kHeroPasswordCancel);
+    press(frontend::kHeroPlayButton);
+    frontend::onHeroPasswordEvent(cancel);
+    EXPECT_TRUE(frontend::heroSelectActive());
+}
+
+TEST_F(HeroSelect, ContinueThatCannotOpenLeavesTheScreenTakingEvents) {
+    ASSERT_TRUE(writeHeroes(plain({"Anna"})));
+    writeSave("Anna");  // not a saved game: its header cannot be read
+    open();
+    press(frontend::kHeroContinueButton);
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
+    EXPECT_TRUE(frontend::heroSelectActive());
+}
+
+TEST_F(HeroSelect, ContinueShowsTheSavedGameAndLoadsIt) {
+    ASSERT_TRUE(writeHeroes(plain({"Anna", "Bert"})));
+    core::savePreselectedHero("Bert");
+    // Bert's saved game: a header alone, which shows but does not load.
+    auto header = std::make_unique<ui::SaveHeader>();
+    std::snprintf(header->title, sizeof header->title, "Bert  -  Green Vale");
+    std::snprintf(header->time, sizeof header->time, "12:34 1.2.2026");
+    header->thumbnail[0][0] = 0xF800;
+    header->thumbnail[172][241] = 0x07E0;
+    std::vector<uint8_t> plainBytes(ui::kSaveHeaderSize);
+    frontend::writeSaveHeader(plainBytes.data(), *header);
+    rules::currentHero().setName("Bert");
+    const std::string plainPath = frontend::saveWorkFilePath();
+    ASSERT_TRUE(platform::writeFileAtomically(platform::resolvePath(plainPath), plainBytes.data(), plainBytes.size()));
+    ASSERT_TRUE(frontend::encryptSaveFile(plainPath.c_str(), frontend::savedGamePath().c_str()));
+    platform::deleteFile(plainPath);
+    rules::currentHero().clear();
+
+    open();
+    ASSERT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroContinueButton), 0);
+    press(frontend::kHeroContinueButton);
+    ASSERT_TRUE(manager.isScreenOpen(frontend::kContinueScreen));
+    EXPECT_FALSE(frontend::heroSelectActive());
+    const auto text = [&](int id, int index) {
+        const ui::ControlInstance* c = manager.findControl(frontend::kContinueScreen, id, index);
+        return std::string(c ? c->text : "");
+    };
+    EXPECT_EQ(text(frontend::kContinueTexts, 0), "Bert  -  Green Vale");
+    EXPECT_EQ(text(frontend::kContinueTexts, 1), "12:34 1.2.2026");
+    gfx::Display& d = *harness.display;
+    int pitch = 0;
+    const uint16_t* pixels = d.lockGraphic(frontend::kThumbnailGraphic, nullptr, &pitch);
+    ASSERT_NE(pixels, nullptr);
+    const uint16_t first = pixels[0];
+    const uint16_t last = *reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + 172 * pitch + 2 * 241);
+    d.unlockGraphic(frontend::kThumbnailGraphic);
+    EXPECT_EQ(first, d.isRgb555() ? 0x7C00 : 0xF800);
+    EXPECT_EQ(last, d.isRgb555() ? 0x03E0 : 0x07E0);
+
+    // Cancel: the screen takes events again.
+    ui::InterfaceEvent cancel = click(frontend::kContinueCancelButton);
+    frontend::onContinueEvent(cancel);
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
+    EXPECT_TRUE(frontend::heroSelectActive());
+    // Load: the hero becomes current and the loader takes over; this file holds no game, so
+    // the main menu opens.
+    press(frontend::kHeroContinueButton);
+    ui::InterfaceEvent load = click(frontend::kContinueLoadButton);
+    frontend::onContinueEvent(load);
+    EXPECT_FALSE(frontend::isHeroSelectOpen());
+    EXPECT_STREQ(rules::currentHero().name(), "Bert");
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kMainMenuScreen));
+}
+
+TEST(SaveThumbnail, CopiesWhatTheGraphicHolds) {
+    std::vector<uint16_t> thumbnail(frontend::kThumbnailWidth * frontend::kThumbnailHeight);
+    const auto put = [&](int x, int y, uint16_t p) { thumbnail[static_cast<size_t>(y) * frontend::kThumbnailWidth + static_cast<size_t>(x)] = p; };
+    put(0, 0, 0xFFFF);
+    put(1, 0, 0xF81F);
+    put(0, 1, 0x07E0);
+    put(9, 0, 0x1234);  // past a 4-pixel-wide graphic
+    struct Case {
+        bool rgb555;
+        uint16_t first, second, below;
+    };
+    for (const Case& c : {Case{false, 0xFFFF, 0xF81F, 0x07E0}, Case{true, 0x7FFF, 0x7C1F, 0x03E0}}) {
+        SCOPED_TRACE(c.rgb555);
+        // A graphic of 4 x 2 pixels at a pitch of 6 pixels; the guard after each row stays.
+        std::vector<uint16_t> pixels(6 * 2 + 6, 0xAAAA);
+        frontend::copySaveThumbnail(thumbnail, pixels.data(), 12, 4, 2, c.rgb555);
+        EXPECT_EQ(pixels[0], c.first);
+        EXPECT_EQ(pixels[1], c.second);
+        EXPECT_EQ(pixels[6], c.below);
+        EXPECT_EQ(pixels[4], 0xAAAA);
+        EXPECT_EQ(pixels[12], 0xAAAA);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+#include "datakit/hero_select_writer.h"
+
+#include "datakit/hero_file_writer.h"
+#include "datakit/image_writers.h"
+#include "datakit/main_menu_writer.h"
+#include "frontend/create_hero_screen.h"
+#include "frontend/hero_select.h"
+#include "platform/files.h"
+#include "rules/hero_files.h"
+#include "rules/hero_password.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace datakit {
+
+namespace {
+
+constexpr int32_t kSelectBackdrop = 31601, kHeroSelectMarkControl = 31602, kContinueOrNewPanel = 31603,
+                  kContinueOrNewMarkControl = 31604, kContinuePanel = 31605, kContinueMarkControl = 31606,
+                  kPasswordPanel = 31607, kPasswordMarkControl = 31608, kThumbnailPicture = 31609;
+constexpr int32_t kButtonCaptionGroup = 316, kDialogCaptionGroup = 317;
+constexpr int kButtonWidth = 120, kButtonHeight = 28;
+constexpr int kEmblemSide = 64;
+constexpr int kFrameWidth = 242, kFrameHeight = 173, kFrameBorder = 2;
+
+void addOnce(InterfaceSource& s, const XciControl& c) {
+    const bool known = std::any_of(s.controls.begin(), s.controls.end(), [&](const XciControl& d) { return d.id == c.id; });
+    if (!known) s.controls.push_back(c);
+}
+
+XciControl panel(int32_t id, const char* name, int width, int height, XciColour fill) {
+    XciControl c = xciControl(id, name, 6, 21, width, height);
+    c.colours = {fill, XciColour{199, 145, 100}, kNoXciColour};
+    return c;
+}
+
+XciControl button(int32_t id, const char* name, int32_t group, int32_t index) {
+    XciControl c = xciControl(id, name, 0, 4, kButtonWidth, kButtonHeight);
+    c.fonts = {2, 8, 6};
+    c.captionGroup = group;
+    c.captionIndex = index;
+    return c;
+}
+
+XciScreen dialogScreen(int32_t number, const char* name, int32_t panelId, int32_t markId, int panelX, int panelY) {
+    XciScreen screen;
+    screen.number = number;
+    screen.name = name;
+    screen.keys = true;
+    screen.placements = {XciPlacement{panelId, 0, panelX, panelY, 0, 0, 0},
+                         XciPlacement{markId, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0}};
+    return screen;
+}
+
+void addStrings(InterfaceSource& s) {
+    using namespace frontend;
+    setStringEntries(s, kHeroSelectTextGroup, 0, {"Choose your hero", "", "", "", "", "", "", "Continue this battle?"});
+    setStringEntries(s, kContinueOrNewTextGroup, 0,
+                     {"A saved battle", "This hero has a saved battle.", "Continue it, or start", "a new battle and leave",
+                      "the saved one behind?"});
+    setStringEntries(s, kHeroLevelFormatGroup, 4, {"Level %d"});
+    setStringEntries(s, kDeleteHeroTextGroup, 0,
+                     {"Delete hero", "The hero and its saved battles are deleted.", "Delete it?"});
+    setStringEntries(s, kPasswordTextGroup, 4, {"Type the hero's password:"});
+    setStringGroup(s, kButtonCaptionGroup, {"Play", "Back", "Continue", "Next", "Previous", "New hero", "Delete", "Hero info"});
+    setStringGroup(s, kDialogCaptionGroup, {"Start anew", "Continue", "Cancel", "Load", "OK", "Cancel"});
+}
+
+void addSelectScreen(InterfaceSource& s) {
+    using namespace frontend;
+    addOnce(s, panel(kSelectBackdrop, "Hero selection backdrop", 800, 600, XciColour{40, 34, 60}));
+    addOnce(s, panel(kHeroSelectMarkControl, "Hero selection mark", kScreenMarkSize, kScreenMarkSize, kHeroSelectMark));
+    addOnce(s, labelControl(kHeroSelectTitle, "Hero selection title", 380, 2));
+    addOnce(s, labelControl(kHeroSelectName, "Hero name", 300, 2));
+    addOnce(s, labelControl(kHeroSelectDetails, "Hero details", 300, 1));
+    XciControl emblem = pictureControl(frontend::kHeroSelectPanel, "Hero selection emblem", kHeroSelectGraphic,
+                                       kEmblemSide, kEmblemSide);
+    addOnce(s, emblem);
+    XciControl portrait = pictureControl(kHeroPortraitPicture, "Hero portrait", kHeroPortraitGraphic, 98, 98);
+    portrait.style = 22;
+    addOnce(s, portrait);
+    struct Button {
+        int32_t id, caption, x, y;
+    };
+    const Button buttons[] = {
+        {kHeroPlayButton, 0, kHeroPlayX, kHeroSelectButtonY},      {kHeroBackButton, 1, kHeroBackX, kHeroSelectButtonY},
+        {kHeroContinueButton, 2, kHeroContinueX, kHeroContinueY}, {kHeroNextButton, 3, kHeroNextX, kHeroArrowsY},
+        {kHeroPreviousButton, 4, kHeroPreviousX, kHeroArrowsY},    {kHeroNewButton, 5, kHeroNewX, kHeroSelectButtonY},
+        {kHeroDeleteButton, 6, kHeroDeleteX, kHeroSelectButtonY},  {kHeroInfoButton, 7, kHeroInfoX, kHeroSelectButtonY},
+    };
+    XciScreen screen;
+    screen.number = kHeroSelectScreen;
+    screen.name = "Hero selection";
+    screen.keys = true;
+    screen.placements = {
+        {kSelectBackdrop, 0, 0, 0, 0, 0, 0},
+        {kHeroSelectMarkControl, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0},
+        {frontend::kHeroSelectPanel, 0, 700, 20, 1, 0, 0},
+        {kHeroSelectTitle, 0, 210, 40, 1, 0, 0},
+        {kHeroPortraitPicture, 0, 60, 120, 1, 0, 0},
+        {kHeroSelectName, 0, 220, 120, 1, 0, 0},
+    };
+    for (int32_t line = 0; line < 3; ++line) screen.placements.push_back({kHeroSelectDetails, line, 220, 150 + 26 * line, 1, 0, 0});
+    for (const Button& b : buttons) {
+        addOnce(s, button(b.id, "Hero selection button", kButtonCaptionGroup, b.caption));
+        screen.placements.push_back({b.id, 0, b.x, b.y, 1, 0, 0});
+    }
+    s.screens.push_back(screen);
+}
+
+void addDialogs(InterfaceSource& s) {
+    using namespace frontend;
+    // Screen 1: continue or start anew.
+    addOnce(s, panel(kContinueOrNewPanel, "Continue or new panel", 420, 240, XciColour{24, 40, 30}));
+    addOnce(s, panel(kContinueOrNewMarkControl, "Continue or new mark", kScreenMarkSize, kScreenMarkSize, kContinueOrNewMark));
+    addOnce(s, labelControl(kContinueOrNewTitle, "Dialog title", 380, 4));
+    addOnce(s, labelControl(kContinueOrNewLines, "Continue or new line", 380, 5));
+    addOnce(s, button(kStartAnewButton, "Start anew", kDialogCaptionGroup, 0));
+    addOnce(s, button(kContinueSaveButton, "Continue saved battle", kDialogCaptionGroup, 1));
+    XciScreen choice = dialogScreen(kContinueOrNewScreen, "Continue or new", kContinueOrNewPanel, kContinueOrNewMarkControl, 190, 180);
+    choice.placements.push_back({kContinueOrNewTitle, 0, 210, 195, 1, 0, 0});
+    for (int32_t line = 0; line < 4; ++line) choice.placements.push_back({kContinueOrNewLines, line, 210, 240 + 24 * line, 1, 0, 0});
+    choice.placements.push_back({kStartAnewButton, 0, kDialogLeftX, kDialogButtonY, 1, 0, 0});
+    choice.placements.push_back({kContinueSaveButton, 0, kDialogRightX, kDialogButtonY, 1, 0, 0});
+    s.screens.push_back(choice);
+
+    // Screen 2: the saved battle with its thumbnail, title and time (moved to (207, 80)).
+    addOnce(s, panel(kContinuePanel, "Continue panel", 400, 420, XciColour{30, 24, 40}));
+    addOnce(s, panel(kContinueMarkControl, "Continue mark", kScreenMarkSize, kScreenMarkSize, kContinueDialogMark));
+    addOnce(s, pictureControl(kThumbnailPicture, "Saved battle thumbnail", kThumbnailGraphic, kFrameWidth, kFrameHeight));
+    addOnce(s, labelControl(kContinueTexts, "Saved battle text", 380, 2));
+    addOnce(s, labelControl(kContinueQuestion, "Continue question", 380, 4));
+    addOnce(s, button(kContinueCancelButton, "Continue cancel", kDialogCaptionGroup, 2));
+    addOnce(s, button(kContinueLoadButton, "Continue load", kDialogCaptionGroup, 3));
+    XciScreen saved;
+    saved.number = kContinueScreen;
+    saved.name = "Continue";
+    saved.keys = true;
+    saved.placements = {{kContinuePanel, 0, 0, 0, 0, 0, 0},
+                        {kContinueMarkControl, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0},
+                        {kThumbnailPicture, 0, 79, 20, 1, 0, 0},
+                        {kContinueTexts, 0, 10, 210, 1, 0, 0},
+                        {kContinueTexts, 1, 10, 240, 1, 0, 0},
+                        {kContinueQuestion, 0, 10, 300, 1, 0, 0},
+                        {kContinueCancelButton, 0, kContinueDialogLeftX, kContinueDialogButtonY, 1, 0, 0},
+                        {kContinueLoadButton, 0, kContinueDialogRightX, kContinueDialogButtonY, 1, 0, 0}};
+    s.screens.push_back(saved);
+
+    // Screen 260: the password.
+    addOnce(s, panel(kPasswordPanel, "Password panel", 420, 220, XciColour{40, 24, 24}));
+    addOnce(s, panel(kPasswordMarkControl, "Password mark", kScreenMarkSize, kScreenMarkSize, kHeroPasswordMark));
+    addOnce(s, labelControl(kHeroPasswordLabel, "Password question", 380, 4));
+    XciControl field = xciControl(kHeroPasswordField, "Password field", 1, 6, 220, 22);
+    field.fonts = {2, 0, 0};
+    field.colours = {XciColour{20, 16, 12}, XciColour{230, 210, 160}, XciColour{199, 145, 100}};
+    field.maxLength = rules::HeroRecord::kPasswordSize - 1;
+    addOnce(s, field);
+    addOnce(s, button(kHeroPasswordOk, "Password OK", kDialogCaptionGroup, 4));
+    addOnce(s, button(kHeroPasswordCancel, "Password cancel", kDialogCaptionGroup, 5));
+    XciScreen password = dialogScreen(kHeroPasswordScreen, "Hero password", kPasswordPanel, kPasswordMarkControl, 190, 190);
+    password.placements.push_back({kHeroPasswordLabel, 0, 210, 210, 1, 0, 0});
+    password.placements.push_back({kHeroPasswordField, 0, 290, 270, 1, 0, 0});
+    password.placements.push_back({kHeroPasswordOk, 0, kDialogLeftX, kDialogButtonY - 20, 1, 0, 0});
+    password.placements.push_back({kHeroPasswordCancel, 0, kDialogRightX, kDialogButtonY - 20, 1, 0, 0});
+    s.screens.push_back(password);
+}
+
+}  // namespace
+
+void addHeroSelectInterface(InterfaceSource& s) {
+    addStrings(s);
+    addSelectScreen(s);
+    addDialogs(s);
+}
+
+CatalogueGraphic heroSelectGraphic(const std::string& archive) {
+    CatalogueGraphic g;
+    g.number = frontend::kHeroSelectGraphic;
+    g.name = "Hero selection emblem";
+    g.archive = archive;
+    g.image = kHeroSelectImage;
+    g.width = kEmblemSide;
+    g.height = kEmblemSide;
+    return g;
+}
+
+std::vector<uint32_t> saveFramePixels() {
+    std::vector<uint32_t> rgb(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+    for (int y = 0; y < kFrameHeight; ++y) {
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const bool border = x < kFrameBorder || y < kFrameBorder || x >= kFrameWidth - kFrameBorder || y >= kFrameHeight - kFrameBorder;
+            if (border) rgb[static_cast<size_t>(y) * kFrameWidth + static_cast<size_t>(x)] = 0xE0C080;
+        }
+    }
+    return rgb;
+}
+
+std::vector<ArchiveEntrySource> heroSelectPictures() {
+    std::vector<uint32_t> emblem(static_cast<size_t>(kEmblemSide) * kEmblemSide, 0x8050C0);
+    return {ArchiveEntrySource{kHeroSelectImage, bitmap24Bytes(kEmblemSide, kEmblemSide, emblem)},
+            ArchiveEntrySource{kSaveFrameImage, bitmap24Bytes(kFrameWidth, kFrameHeight, saveFramePixels())}};
+}
+
+rules::HeroRecord listHero(const char* name, const char* password, uint32_t version) {
+    const int32_t attributes[4] = {5, 5, 5, 5};
+    rules::HeroRecord hero = readyMadeHero(name, 0, 0, 0x01020304u, attributes);
+    if (password) rules::setHeroPassword(hero, password, 0x5A17u);
+    hero.put32(0, version);
+    return hero;
+}
+
+std::vector<uint8_t> heroListArchiveBytes(const std::vector<ListedHero>& heroes) {
+    std::vector<ArchiveEntrySource> entries;
+    std::vector<std::string> names;
+    for (const ListedHero& h : heroes) {
+        ArchiveEntrySource entry;
+        entry.name = rules::heroEntryName(h.record.name());
+        const auto bytes = h.record.bytes();
+        entry.data.assign(bytes.begin(), bytes.end());
+        entry.coded = true;
+        if (h.listed) names.push_back(entry.name);
+        entries.push_back(std::move(entry));
+    }
+    ArchiveEntrySource index;
+    index.name = "data.dat";
+    index.data = heroNameIndexBytes(names);
+    index.coded = true;
+    entries.push_back(std::move(index));
+    // The spoilt entries' data goes last, so each one's last byte can be found from the end.
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_partition(order.begin(), order.end(), [&](size_t i) { return i >= heroes.size() || !heroes[i].badChecksum; });
+    std::vector<uint8_t> out = archiveFileBytesInLayout(entries, order, 0);
+    size_t end = out.size();
+    for (size_t k = order.size(); k-- > 0;) {
+        const size_t i = order[k];
+        if (i >= heroes.size() || !heroes[i].badChecksum) break;
+        out[end - 1] ^= 0x5A;
+        end -= entries[i].data.size();
+    }
+    return out;
+}
+
+bool writeHeroListArchive(const std::string& path, const std::vector<ListedHero>& heroes) {
+    const std::vector<uint8_t> bytes = heroListArchiveBytes(heroes);
+    return platform::writeFileAtomically(path, bytes.data(), bytes.size());
+}
+
+std::vector<ListedHero> demoListHeroes() {
+    std::vector<ListedHero> heroes;
+    heroes.push_back({listHero("Aldric"), false, true});
+    heroes.push_back({listHero("Brenna", "Secret"), false, true});
+    heroes.push_back({listHero("Cedric"), true, true});
+    heroes.push_back({listHero("Corwin", nullptr, 3), false, true});
+    heroes.push_back({listHero("Dorian"), false, true});
+    return heroes;
+}
+
+}  // namespace datakit
