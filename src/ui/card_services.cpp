@@ -2,10 +2,12 @@
 #include "ui/card_services.h"
 
 #include "rules/quests.h"
+#include "ui/building_window.h"
 #include "ui/game_menu_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
 #include "ui/quest_window.h"
+#include "ui/repair_window.h"
 #include "ui/saved_game_window.h"
 
 namespace ui {
@@ -21,6 +23,8 @@ void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
 void CardServices::openQuestWindow() { openHeldQuestWindow(); }
+void CardServices::openRepairWindow(world::Building& building) { constructRepairWindow(building); }
+void CardServices::openBuildingWindowOn(const ProductionList& list, int mode) { constructBuildingWindow(list, mode); }
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }
