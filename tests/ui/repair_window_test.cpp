@@ -6,12 +6,20 @@
 #include <array>
 #include <vector>
 
+#include "core/app_globals.h"
 #include "core/game_text.h"
+#include "datakit/archive_writer.h"
+#include "datakit/popup_sprite_writer.h"
+#include "datakit/production_window_writer.h"
+#include "gfx/display_fixture.h"
+#include "gfx/sprite_frames.h"
+#include "gfx/sprite_set.h"
 #include "frontend/game_rules_state.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
+#include "support/temp_folder.h"
 #include "ui/key_map.h"
 #include "ui/map_action_fixture.h"
 #include "ui/repair_window.h"
@@ -185,6 +193,68 @@ TEST_F(RepairWindowTest, TheWindowClosesWhenItsBuildingIsGone) {
     registry().clearIdObject(b.id);
     ui::openPopupWindow()->checkSubject();
     EXPECT_EQ(ui::openPopupWindow(), nullptr);
+}
+
+// The demo pictures drawn: the background, and each option's picture in its row and in the
+// column of its availability.
+class RepairPixels : public RepairWindowTest {
+protected:
+    void SetUp() override {
+        RepairWindowTest::SetUp();
+        datakit::CatalogueSource catalogue;
+        catalogue.graphics = {gfxtest::picture("", 8, 8)};
+        const gfxtest::DeviceCase& device = gfxtest::kDeviceCases[0];
+        ASSERT_TRUE(harness.open(catalogue, {}, device.format, device.padding, 1));
+        core::appGlobals().display = harness.display.get();
+        harness.folder.makeFolder("Assets/Effects");
+        std::vector<datakit::ArchiveEntrySource> entries;
+        std::vector<std::string> codes = datakit::productionWindowSpriteCodes();
+        codes.push_back("EMDC");
+        for (const std::string& code : codes) {
+            auto made = code == "EMDC" ? datakit::demoPopupSpriteEntries(code) : datakit::productionWindowSpriteEntries(code);
+            for (auto& e : made) entries.push_back(std::move(e));
+        }
+        ASSERT_TRUE(datakit::writeArchive(harness.folder / "Assets/Effects/Effects1.xcr", entries));
+        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(harness.folder.path());
+        core::appGlobals().archives = &harness.archives;
+        const char* pack = "Assets\\Effects\\Effects1.xcr";
+        ASSERT_GE(harness.archives.openArchive(pack, false, true), 0);
+        gfx::SpriteSet& sprites = gfx::createMainSpriteSet(64, 16 << 20);
+        sprites.addAnimationCount(4, static_cast<int>(codes.size()));
+        for (size_t i = 0; i < codes.size(); ++i)
+            sprites.registerAnimation(4, static_cast<int>(i), gfx::spriteCode(codes[i]), pack);
+    }
+    void TearDown() override {
+        slot().closePopup();
+        gfx::releaseMainSpriteSet();
+        core::appGlobals().display = nullptr;
+        core::appGlobals().archives = nullptr;
+        working_.reset();
+        RepairWindowTest::TearDown();
+    }
+    uint16_t colour(const char* code, uint8_t index) {
+        gfx::SpriteSet& sprites = gfx::mainSpriteSet();
+        const int animation = sprites.findAnimation(gfx::spriteCode(code));
+        EXPECT_TRUE(sprites.loadAnimationAction(animation, 0));
+        const gfx::ActionFrames* frames = sprites.actionFrames(animation, 0);
+        return frames ? frames->palettes[0][index] : 0;
+    }
+
+    gfxtest::DisplayHarness harness;
+    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
+};
+
+TEST_F(RepairPixels, EachOptionShowsItsRowInTheColumnOfItsAvailability) {
+    stock(100, 100, 100, 100);
+    world::Building& b = damaged("BREP", {300, 0, 0, 0}, 500, 1000);
+    ui::RepairWindow* w = open(b);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->normalAvailable, 1);
+    ASSERT_EQ(w->fastAvailable, 0);
+    w->draw(-1, -1, -1, -1);
+    EXPECT_EQ(harness.backPixel(w->x + 30, w->y + 30), colour("EMDR", datakit::kPopupPanelIndex));
+    EXPECT_EQ(harness.backPixel(w->x + 71 + 10, w->y + 72 + 10), colour("EMDF", datakit::kRepairOptionFill[0][0]));
+    EXPECT_EQ(harness.backPixel(w->x + 71 + 10, w->y + 207 + 10), colour("EMDF", datakit::kRepairOptionFill[1][1]));
 }
 
 }  // namespace
