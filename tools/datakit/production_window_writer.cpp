@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "datakit/frame_strip.h"
+#include "datakit/image_writers.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/sprite_frames.h"
@@ -86,6 +87,25 @@ std::vector<ArchiveEntrySource> optionPictures(const std::string& code) {
 
 std::map<int, std::string> productionWindowGameTexts(bool) {
     return {{322, "Repair"}, {323, "Normal repair"}, {324, "Fast repair"}};
+}
+
+std::vector<CatalogueGraphic> productionWindowGraphics(const std::string& archive) {
+    return {keyedPictureGraphic(465, "Research pictures", archive, kResearchPictureImage, 90 * kResearchPictureColumns, 180)};
+}
+
+// Each picture a framed square whose shade steps with its column; the lower row darker.
+std::vector<ArchiveEntrySource> productionWindowPictures() {
+    constexpr int w = 90 * kResearchPictureColumns, h = 180;
+    std::vector<uint32_t> rgb(static_cast<size_t>(w) * h, 0x000000);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int cx = x % 90, cy = y % 90;
+            if (cx < 6 || cx >= 84 || cy < 6 || cy >= 84) continue;  // the colour key around
+            const uint32_t step = static_cast<uint32_t>(x / 90) * 8;
+            rgb[static_cast<size_t>(y) * w + static_cast<size_t>(x)] = y < 90 ? 0x3070A0 + (step << 16) : 0x303848;
+        }
+    }
+    return {ArchiveEntrySource{kResearchPictureImage, bitmap24Bytes(w, h, rgb)}};
 }
 
 const std::vector<std::string>& productionWindowSpriteCodes() {

@@ -4,8 +4,10 @@
 // researched, 2 in production), "EMDR" the repair window (450 x 431, two option wells) and
 // "EMDF" its option pictures (275 x 121; row 0 normal, row 1 fast, column 1 unavailable). Each
 // frame is drawn by its top-left corner; they go into the demo's first effect archive and pack.
-// Game texts 322-324: the repair window's title and its two options.
+// Game texts 322-324: the repair window's title and its two options. Graphic 465 holds the
+// research pictures, 90 x 90 each side by side, the available look above the unavailable one.
 #include "datakit/archive_writer.h"
+#include "datakit/catalogue_writer.h"
 
 #include <map>
 #include <string>
@@ -16,7 +18,12 @@ namespace datakit {
 constexpr int kProductionCellIndex = 216;  // the production window's cells
 constexpr int kRepairOptionFill[2][2] = {{180, 144}, {72, 144}};  // [row][column] of "EMDF"
 
+constexpr int kResearchPictureColumns = 16;
+constexpr const char* kResearchPictureImage = "ResearchPictures.bmp";
+
 std::map<int, std::string> productionWindowGameTexts(bool earlier);
+std::vector<CatalogueGraphic> productionWindowGraphics(const std::string& archive);
+std::vector<ArchiveEntrySource> productionWindowPictures();
 
 const std::vector<std::string>& productionWindowSpriteCodes();
 // "<code>.ANI" and its picture for one of the codes above; empty for any other code.
