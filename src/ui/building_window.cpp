@@ -141,7 +141,13 @@ void codeHelpLines(int32_t code, char* name, char (&lines)[3][kHelpTextSize]) {
     if (!rules::helpDescription(typeCode, description, sizeof description)) return;
     core::WrappedLines wrapped;
     core::wrapText(description, kHelpFont, kHelpWidth, 3, false, wrapped);
-    for (int i = 0; i < 3; ++i) std::snprintf(lines[i], kHelpTextSize, "%s", wrapped[i]);
+    // A wrapped line (at most 63 characters) fits a help line.
+    static_assert(core::kWrapLineLength <= kHelpTextSize);
+    for (int i = 0; i < 3; ++i) {
+        const size_t length = strnlen(wrapped[i], core::kWrapLineLength - 1);
+        std::memcpy(lines[i], wrapped[i], length);
+        lines[i][length] = '\0';
+    }
 }
 
 void drawFrame(const PopupWindow& popup, int16_t animation, int spriteAction, int row, int column, int rx, int ry,
