@@ -11,6 +11,7 @@
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "rules/type_records.h"
+#include "ui/repair_window.h"
 #include "world/building.h"
 #include "world/building_look.h"
 #include "world/building_services.h"
@@ -265,12 +266,12 @@ void applyStartRepair(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (!unpackStartRepair(payload, length, c) || !validSide(c.side) || !synced({c.buildingId})) return;
     world::Building* building = findBuildingOfSide(c.buildingId, c.side);
     if (!building || !actsFor(sender, building->side)) return;
-    // A negative cost would pay the side, a negative amount or duration take hit points away.
-    if (c.amount < 0 || c.duration < 0) return;
-    if (std::any_of(std::begin(c.costs), std::end(c.costs), [](int16_t cost) { return cost < 0; })) return;
+    // The price is computed again here from what the command restores: a command that pays
+    // otherwise, or restores past the maximum, is dropped on every machine alike.
+    if (!ui::repairCommandValid(*building, c)) return;
     if (std::any_of(std::begin(c.costs), std::end(c.costs), [](int16_t cost) { return cost != 0; }))
         world::buildingServices().spendResources(building->side, c.costs);
-    building->startRepair(c.amount, c.value, c.duration);
+    building->startRepair(c.hitPoints, c.fast, c.duration);
 }
 
 void applyCarrierEnters(const uint8_t* payload, uint32_t length, int32_t sender) {

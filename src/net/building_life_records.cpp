@@ -43,8 +43,8 @@ std::array<uint8_t, 20> packStartRepair(const StartRepairCommand& c) {
     platform::ByteWriter out(bytes);
     out.i32(c.buildingId);
     out.i16(c.side);
-    out.i16(c.amount);
-    out.i16(c.value);
+    out.i16(c.fast);
+    out.i16(c.hitPoints);
     out.i16(c.duration);
     for (int16_t cost : c.costs) out.i16(cost);
     return platform::fixedBytes<20>(bytes);
@@ -156,8 +156,8 @@ bool unpackStartRepair(const uint8_t* payload, uint32_t length, StartRepairComma
     platform::ByteReader in(payload, length);
     c.buildingId = in.i32();
     c.side = in.i16();
-    c.amount = in.i16();
-    c.value = in.i16();
+    c.fast = in.i16();
+    c.hitPoints = in.i16();
     c.duration = in.i16();
     for (int16_t& cost : c.costs) cost = in.i16();
     return in.ok();

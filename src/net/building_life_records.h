@@ -49,9 +49,9 @@ struct ConstructionHitPointsCommand {  // 273
 struct StartRepairCommand {  // 274
     int32_t buildingId = 0;
     int16_t side = 0;
-    int16_t amount = 0;    // the first repair value
-    int16_t value = 0;     // the second repair value
-    int16_t duration = 0;  // seconds
+    int16_t fast = 0;       // 1 a fast repair, 0 a normal one
+    int16_t hitPoints = 0;  // the hit points the repair restores
+    int16_t duration = 0;   // seconds
     int16_t costs[4] = {};
 };
 

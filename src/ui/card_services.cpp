@@ -8,10 +8,12 @@
 #include "ui/game_screen.h"
 #include "view/message_lines.h"
 #include "view/world_effects.h"
+#include "ui/building_window.h"
 #include "ui/game_menu_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
 #include "ui/quest_window.h"
+#include "ui/repair_window.h"
 #include "ui/saved_game_window.h"
 
 namespace ui {
@@ -42,6 +44,8 @@ void CardServices::loadSavedGame() {
         effects->messageLines().showMessageLine(2, 4, kLoadMessageColour, kLoadMessageLine);
     }
 }
+void CardServices::openRepairWindow(world::Building& building) { constructRepairWindow(building); }
+void CardServices::openBuildingWindowOn(const ProductionList& list, int mode) { constructBuildingWindow(list, mode); }
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }

@@ -1,11 +1,11 @@
 #pragma once
 // Interim: what the keys and the command card ask of the parts around them that are not built
 // yet: the spell and ability routines, the windows that open from a key or a button (spell book,
-// inventory, hero sheet, save and load, tribute, building window, exchange, object information,
-// pick list, repair) and the control panel's ability buttons. Until those
-// parts are built the defaults do nothing (or answer "none"); the game menu, the network status
-// and the level-up windows already open by default, and the save, the saved-game header and the
-// load reach the saved games. Tests install a recording subclass; each part installs its answers when it is
+// inventory, hero sheet, tribute, exchange, object information, pick list) and the control
+// panel's ability buttons. Until those parts are built the defaults do nothing (or answer
+// "none"); the game menu, the network status, the level-up, the building and the repair windows
+// already open by default, and the save, the saved-game header and the load reach the saved
+// games. Tests install a recording subclass; each part installs its answers when it is
 // built.
 #include <cstdint>
 
@@ -52,13 +52,13 @@ public:
     // The press of an ability button while the card is in ability-button mode.
     virtual void pressAbilityButton(int /*position*/) {}
     // The repair window on a building of the local side, opened as the popup.
-    virtual void openRepairWindow(world::Building& /*building*/) {}
+    virtual void openRepairWindow(world::Building& building);
 
     // ---- windows opened by keys and buttons alike
     // The spell book window on a record (the popup).
     virtual void openSpellBookWindow(const SpellBookRecord& /*record*/) {}
     // The building window on a production list: mode 0 a building's, 1 a unit's options.
-    virtual void openBuildingWindowOn(const ProductionList& /*list*/, int /*mode*/) {}
+    virtual void openBuildingWindowOn(const ProductionList& list, int mode);
 
     // ---- keys (game_keys)
     // The hero's stored charges of a side: the boost and the heal (the refusal voice without one).

@@ -371,6 +371,10 @@ void abandonSide(ObjectRegistry& registry, int side) {
 
 // ---- small services
 
+void SideServices::queueUnitProduction(int side, int32_t buildingId, rules::TypeCode code) {
+    if (WorldState* world = currentWorld()) queueBuildingProduction(*world, side, buildingId, code);
+}
+
 void queueProduction(const ProductionRequest& request) {
     if (request.kind == 3) sideServices().queueUnitProduction(request.side, request.buildingId, request.code);
 }

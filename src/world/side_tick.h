@@ -91,8 +91,9 @@ public:
     // The side is marked out of the game and its flag of the setup record cleared. Default:
     // the game setup keeps no such flags yet, so nothing is marked.
     virtual void markSideLeft(int /*side*/) {}
-    // A unit production queued at a building. Default: no production queues.
-    virtual void queueUnitProduction(int /*side*/, int32_t /*buildingId*/, rules::TypeCode /*code*/) {}
+    // A unit production queued at a building. Default: the current world's building starts it,
+    // or queues it behind the one running.
+    virtual void queueUnitProduction(int side, int32_t buildingId, rules::TypeCode code);
 };
 
 SideServices& sideServices();

@@ -13,6 +13,7 @@
 #include "datakit/building_life_command_writer.h"
 #include "net/building_life_commands.h"
 #include "net/building_life_records.h"
+#include "rules/type_records.h"
 #include "world/building.h"
 #include "world/building_records.h"
 #include "world/building_ops_support.h"
@@ -195,34 +196,48 @@ TEST_F(BuildingLifeTest, TheHostsHitPointsCompleteAConstructionAndTheSenderWrite
     EXPECT_EQ(loop.codesSent(net::kConstructionHitPointsCode), 1);
 }
 
-TEST_F(BuildingLifeTest, ARepairChargesItsOwnSideAndRefusesNegativeValues) {
+TEST_F(BuildingLifeTest, ARepairIsTakenOnlyAtThePriceEveryMachineComputes) {
+    // At half its hit points a type costing 300 and 40 repairs for 75 and 10 in 90 s, fast for
+    // 150 and 20 in 45 s.
     const struct {
         const char* what;
         int side;
+        int fast;
+        int restores;
+        int seconds;
         std::vector<int> costs;
-        int amount;
         int hp;
         std::array<int, 4> left;
         bool repairs;
     } cases[] = {
-        {"paid", 0, {10, 0, 5, 0}, 50, 100, {90, 100, 95, 100}, true},
-        {"free", 0, {0, 0, 0, 0}, 50, 100, {100, 100, 100, 100}, true},
-        {"at full health: paid, nothing to do", 0, {10, 0, 0, 0}, 50, 200, {90, 100, 100, 100}, false},
-        {"a negative cost", 0, {10, -50, 0, 0}, 50, 100, {100, 100, 100, 100}, false},
-        {"a negative amount", 0, {10, 0, 0, 0}, -50, 100, {100, 100, 100, 100}, false},
-        {"another side", 1, {10, 0, 0, 0}, 50, 100, {100, 100, 100, 100}, false},
-        {"a side out of range", 9, {10, 0, 0, 0}, 50, 100, {100, 100, 100, 100}, false},
+        {"the normal price", 0, 0, 100, 90, {75, 0, 10, 0}, 100, {925, 1000, 990, 1000}, true},
+        {"the fast price", 0, 1, 100, 45, {150, 0, 20, 0}, 100, {850, 1000, 980, 1000}, true},
+        {"for nothing", 0, 0, 100, 90, {0, 0, 0, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"below the price", 0, 0, 100, 90, {74, 0, 10, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"in less time", 0, 0, 100, 10, {75, 0, 10, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"past the maximum", 0, 0, 150, 90, {112, 0, 15, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"a negative cost", 0, 0, 100, 90, {75, -50, 10, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"a fast flag of 2", 0, 2, 100, 90, {75, 0, 10, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"at full health", 0, 0, 0, 90, {}, 200, {1000, 1000, 1000, 1000}, false},
+        {"another side", 1, 0, 100, 90, {75, 0, 10, 0}, 100, {1000, 1000, 1000, 1000}, false},
+        {"a side out of range", 9, 0, 100, 90, {75, 0, 10, 0}, 100, {1000, 1000, 1000, 1000}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int s = 0; s < 7; ++s) loop.stock[s] = {100, 100, 100, 100};
+        for (int s = 0; s < 7; ++s) loop.stock[s] = {1000, 1000, 1000, 1000};
         Building& tower = withHitPoints("BHTW", 10, 10, c.hp, 200);
-        run(&net::applyStartRepair, datakit::startRepairPayload(tower.id, c.side, c.amount, 3, 10, c.costs));
+        rules::BuildingType* type = rules::findBuildingType(rules::makeTypeCode("BHTW"));
+        ASSERT_NE(type, nullptr);
+        type->cost[0] = 300;
+        type->cost[2] = 40;
+        run(&net::applyStartRepair, datakit::startRepairPayload(tower.id, c.side, c.fast, c.restores, c.seconds, c.costs));
         EXPECT_EQ(loop.stock[0], c.left);
-        EXPECT_EQ(loop.stock[1], (std::array<int, 4>{100, 100, 100, 100}));
+        EXPECT_EQ(loop.stock[1], (std::array<int, 4>{1000, 1000, 1000, 1000}));
         EXPECT_EQ(tower.repair.active, c.repairs ? 1 : 0);
         if (c.repairs) {
-            EXPECT_EQ(tower.repair.end - tower.repair.start, 10000);
+            EXPECT_EQ(tower.repair.amount, c.restores);
+            EXPECT_EQ(tower.repair.value, c.fast);
+            EXPECT_EQ(tower.repair.end - tower.repair.start, c.seconds * 1000);
         }
     }
 }

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "datakit/building_life_command_writer.h"
+#include "frontend/game_rules_state.h"
 #include "net/building_life_records.h"
+#include "rules/type_records.h"
+#include "ui/repair_window.h"
 #include "support/world_machines.h"
 #include "world/ascii_map.h"
 #include "world/building.h"
@@ -125,10 +128,10 @@ TEST(BuildingLifeSenders, EachCommandIsTakenOnlyFromTheMachinesThatMaySendIt) {
          datakit::constructionStatePayload(kHostTower, 100, 0, 1000, 2000, false, kGuestUnit, 0),
          buildingIs(kHostTower, [](const Building& b) { return b.builder != nullptr; }), false},
         {"274 the guest repairs its own building", true, net::kStartRepairCode,
-         datakit::startRepairPayload(kGuestTower, 1, 50, 0, 10, {}),
+         datakit::startRepairPayload(kGuestTower, 1, 0, 200, 90, {}),
          buildingIs(kGuestTower, [](const Building& b) { return b.repair.active != 0; }), true},
         {"274 the guest repairs the host's building", true, net::kStartRepairCode,
-         datakit::startRepairPayload(kHostTower, 0, 50, 0, 10, {}),
+         datakit::startRepairPayload(kHostTower, 0, 0, 200, 90, {}),
          buildingIs(kHostTower, [](const Building& b) { return b.repair.active != 0; }), false},
         {"276 the guest's carrier into its mine", true, net::kCarrierEntersCode,
          datakit::unitIntoBuildingPayload(kGuestCarrier, kGuestMine),
@@ -193,6 +196,49 @@ TEST(BuildingLifeSenders, EachCommandIsTakenOnlyFromTheMachinesThatMaySendIt) {
         stage.send(c.fromGuest ? stage.guest : stage.host, c.code, c.payload);
         for (int m = 0; m < stage.machines.size(); ++m) EXPECT_EQ(c.seen(stage.machines[m]), c.taken) << stage.machines[m].name;
     }
+}
+
+TEST_F(BuildingLifeMachines, ARepairCostsTheSameEverywhereAndOneForNothingChangesNothing) {
+    rules::BuildingType* type = rules::findBuildingType(code("BHTW"));
+    ASSERT_NE(type, nullptr);
+    type->cost[0] = 300;  // the guest's tower at 300 of 500: 60 for a normal repair
+    machines.separateGameValues();
+    for (int m = 0; m < machines.size(); ++m) machines.asMachine(machines[m], [] { frontend::playerResources(1)[0] = 1000; });
+    const auto seen = [&](int m, int16_t& stock, bool& repairing, int16_t& restores) {
+        machines.asMachine(machines[m], [&] {
+            stock = frontend::playerResources(1)[0];
+            const Building& tower = *machines[m].findBuilding(kGuestTower);
+            repairing = tower.repair.active != 0;
+            restores = tower.repair.amount;
+        });
+    };
+
+    send(guest, net::kStartRepairCode, datakit::startRepairPayload(kGuestTower, 1, 0, 200, 90, {}));
+    for (int m = 0; m < machines.size(); ++m) {
+        SCOPED_TRACE(machines[m].name);
+        int16_t stock = 0, restores = 0;
+        bool repairing = true;
+        seen(m, stock, repairing, restores);
+        EXPECT_EQ(stock, 1000);
+        EXPECT_FALSE(repairing);
+    }
+
+    Bytes payload;
+    machines.asMachine(guest, [&] {
+        const auto bytes = net::packStartRepair(ui::makeRepairCommand(*guest.findBuilding(kGuestTower), 1, false));
+        payload.assign(bytes.begin(), bytes.end());
+    });
+    send(guest, net::kStartRepairCode, payload);
+    for (int m = 0; m < machines.size(); ++m) {
+        SCOPED_TRACE(machines[m].name);
+        int16_t stock = 0, restores = 0;
+        bool repairing = false;
+        seen(m, stock, repairing, restores);
+        EXPECT_EQ(stock, 940);
+        EXPECT_TRUE(repairing);
+        EXPECT_EQ(restores, 200);
+    }
+    type->cost[0] = 0;
 }
 
 TEST_F(BuildingLifeMachines, ADestroyedGarrisonIsPlacedNearTheRuinAndStandsIdleOnEveryMachine) {

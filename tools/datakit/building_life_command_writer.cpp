@@ -35,12 +35,12 @@ std::vector<uint8_t> constructionStatePayload(int32_t id, int hitPoints, int fra
     return payload;
 }
 
-std::vector<uint8_t> startRepairPayload(int32_t id, int side, int amount, int value, int seconds,
+std::vector<uint8_t> startRepairPayload(int32_t id, int side, int fast, int hitPoints, int seconds,
                                         const std::vector<int>& costs) {
     std::vector<uint8_t> payload;
     platform::ByteWriter out(payload);
     out.i32(id);
-    for (int v : {side, amount, value, seconds}) out.i16(static_cast<int16_t>(v));
+    for (int v : {side, fast, hitPoints, seconds}) out.i16(static_cast<int16_t>(v));
     for (size_t r = 0; r < 4; ++r) out.i16(static_cast<int16_t>(r < costs.size() ? costs[r] : 0));
     return payload;
 }

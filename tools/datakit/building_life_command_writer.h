@@ -13,9 +13,9 @@ std::vector<uint8_t> upgradePayload(int32_t id, int32_t side, uint32_t code);
 // whether the builder comes out, 4 unused bytes, the builder's id, the construction stage.
 std::vector<uint8_t> constructionStatePayload(int32_t id, int hitPoints, int frame, int32_t remaining, int32_t total,
                                               bool builderLeaves, int32_t builderId, int stage);
-// 274, 20 bytes: building id (32-bit), side, the two repair values, the duration in seconds and
+// 274, 20 bytes: building id (32-bit), side, the fast flag, the hit points restored, the seconds and
 // the four costs (16-bit each).
-std::vector<uint8_t> startRepairPayload(int32_t id, int side, int amount, int value, int seconds,
+std::vector<uint8_t> startRepairPayload(int32_t id, int side, int fast, int hitPoints, int seconds,
                                         const std::vector<int>& costs);
 // 276 and 522, 4 bytes: the unit's id in bits 0-13, the building's in 18-31.
 std::vector<uint8_t> unitIntoBuildingPayload(int32_t unitId, int32_t buildingId);

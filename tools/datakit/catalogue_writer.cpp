@@ -9,6 +9,7 @@
 #include "datakit/panel_picture_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/ingame_window_data.h"
+#include "datakit/production_window_writer.h"
 #include "datakit/tutorial_texts.h"
 
 #include "platform/byte_io.h"
@@ -512,6 +513,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     numbered.push_back(shadeGraphic(archive));
     numbered.push_back(heroSelectGraphic(archive));
     for (const CatalogueGraphic& g : ingameWindowGraphics(archive)) numbered.push_back(g);
+    for (const CatalogueGraphic& g : productionWindowGraphics(archive)) numbered.push_back(g);
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -612,6 +614,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : heroSelectPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
+    for (ArchiveEntrySource& entry : productionWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

@@ -21,6 +21,7 @@
 #include "datakit/panel_texts.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/popup_sprite_writer.h"
+#include "datakit/production_window_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
@@ -82,6 +83,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
     }
     for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
                              popupGameTexts(earlier), ingameWindowGameTexts(earlier), levelUpGameTexts(earlier),
+                             productionWindowGameTexts(earlier),
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
                              scenarioListGameTexts(earlier), optionsGameTexts()}) {

@@ -837,7 +837,7 @@ void buildingLifeSeeds(const std::string& root, bool& ok) {
         framed(1, constructionStatePayload(3, 150, 2, 5000, 9000, false, 5, 1)),
         framed(1, constructionStatePayload(3, 150, 2, 0, 0, true, 5, 1)),
         framed(2, constructionCompletePayload(3, 1, 290)),
-        framed(3, startRepairPayload(0, 0, 40, 2, 10, {5, 0, 0, 0})),
+        framed(3, startRepairPayload(0, 0, 0, 40, 90, {5, 0, 0, 0})),
         framed(4, unitIntoBuildingPayload(5, 1)),
         framed(5, boardPayload(10, 1, 6, 0)),
         framed(6, unloadRequestPayload(6, 0, {4, 9, 10}, {0, 1, 1}, 12, 12)),
