@@ -7,6 +7,7 @@
 #include "ui/options_window.h"
 #include "ui/quest_window.h"
 #include "ui/saved_game_window.h"
+#include "ui/tribute_window.h"
 
 namespace ui {
 namespace {
@@ -17,6 +18,7 @@ CardServices* installed = nullptr;
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
 void CardServices::openGameMenuWindow() { constructGameMenuWindow(); }
 void CardServices::openNetworkStatusWindow() { constructNetworkStatusWindow(); }
+void CardServices::openTributeWindow() { ui::openTributeWindow(); }
 void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
