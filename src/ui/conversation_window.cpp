@@ -78,13 +78,19 @@ void ConversationWindow::startConversation(const char* name) {
         finishConversation();
         return;
     }
+    loadConversationScript(path.c_str());
+    if (found == 2) platform::deleteFile(path);
+    showNextMessage();
+}
+
+void ConversationWindow::loadConversationScript(const char* path) {
     const rules::HeroRecord& hero = rules::currentHero();
     portraits[0] = hero.i16(kHeroPortraitOffset);
     rules::copyTextField(characterNames[0], kConversationNameSize, hero.name());
     characterCount = 1;
     messageText[0] = '\0';
     core::XmlReader* reader = conversationReader();
-    if (reader && reader->setXmlFile(path.c_str()) && reader->loadXmlFile()) {
+    if (reader && reader->setXmlFile(path) && reader->loadXmlFile()) {
         scriptLoaded = 1;
         messageIndex = -1;
         core::XmlNode* root = reader->findXmlElement("NIS");
@@ -111,8 +117,6 @@ void ConversationWindow::startConversation(const char* name) {
         characterY[i] = characterY[i - 1] + step;
         characterX[i] = characterX[i - 1] < 50 ? characterX[i - 1] + 50 : characterX[i - 1] - 50;
     }
-    if (found == 2) platform::deleteFile(path);
-    showNextMessage();
 }
 
 int ConversationWindow::wrappedLineCount() const {

@@ -35,6 +35,9 @@ public:
 
     // Loads the named script and shows its first message (or ends at once without one).
     void startConversation(const char* name);
+    // Reads a script file: the characters (character 0 is the current hero), the number of
+    // messages, the closing switch and the boxes' places.
+    void loadConversationScript(const char* path);
     void showNextMessage();
     void finishConversation();
     // The lines of the shown message, wrapped as drawn.

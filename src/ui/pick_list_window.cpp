@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-#include "ai/unit_profile_set.h"
 #include "core/app_globals.h"
 #include "core/text_fitting.h"
 #include "core/text_metrics.h"
 #include "gfx/display.h"
+#include "rules/army_config.h"
 #include "net/play_services.h"
 #include "rules/text_field.h"
 #include "ui/card_services.h"
@@ -68,8 +67,7 @@ int selectionProfile() {
 PickListWindow::PickListWindow(int pointerX, int pointerY) : PopupWindow(kWidth, 80, 0, 0) {
     popupKind = kPopupPickList;
     backgroundAnimation = popupAnimation("EMDB");
-    const std::vector<ai::UnitProfileInfo>* profiles = ai::getUnitProfileSet();
-    const int total = profiles ? static_cast<int>(std::min<size_t>(profiles->size(), 4000)) : 0;
+    const int total = std::min(rules::profileListCount(), 4000);
     rowCount = static_cast<int16_t>(std::max(4, (total * kEntryStep + 35) / kRowHeight));
     height = rowCount * kRowHeight;
 
@@ -83,10 +81,10 @@ PickListWindow::PickListWindow(int pointerX, int pointerY) : PopupWindow(kWidth,
 
     entryCount = static_cast<int16_t>(std::min(total, kPickListEntries));
     for (int i = 0; i < entryCount; ++i) {
-        const ai::UnitProfileInfo& profile = (*profiles)[static_cast<size_t>(i)];
-        rules::copyTextField(entries[i].name, kPickListNameSize, profile.name.c_str());
+        const rules::ProfileListEntry* profile = rules::profileListEntry(i);
+        rules::copyTextField(entries[i].name, kPickListNameSize, profile->name);
         entries[i].profileIndex = static_cast<int16_t>(i);
-        entries[i].iconValue = profile.value;
+        entries[i].iconValue = profile->value;
     }
     // Sorted by name; equal names keep their order.
     std::stable_sort(entries, entries + entryCount, [](const PickListEntry& a, const PickListEntry& b) {
@@ -108,14 +106,13 @@ int PickListWindow::rowAt(int px, int py) const {
 
 void PickListWindow::buildProfileTooltip(int profile, int mouseX, int mouseY) {
     if (tooltip.shown && tooltip.profileIndex == profile) return;
-    const std::vector<ai::UnitProfileInfo>* profiles = ai::getUnitProfileSet();
-    if (!profiles || profile < 0 || profile >= static_cast<int>(profiles->size())) return;
-    const ai::UnitProfileInfo& info = (*profiles)[static_cast<size_t>(profile)];
+    const rules::ProfileListEntry* info = rules::profileListEntry(profile);
+    if (!info) return;
     tooltip.profileIndex = static_cast<int16_t>(profile);
-    rules::copyTextField(tooltip.name, kPickListNameSize, info.name.c_str());
+    rules::copyTextField(tooltip.name, kPickListNameSize, info->name);
     // The wrap fills a full 16-line scratch; the tooltip keeps six.
     core::WrappedLines scratch;
-    core::wrapText(info.description.c_str(), kFont, kTooltipWrapWidth, kProfileTooltipLines, false, scratch);
+    core::wrapText(info->description, kFont, kTooltipWrapWidth, kProfileTooltipLines, false, scratch);
     int filled = 0;
     int widest = core::textWidth(kFont, tooltip.name);
     for (int i = 0; i < kProfileTooltipLines; ++i) {

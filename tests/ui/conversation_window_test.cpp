@@ -15,6 +15,7 @@
 #include "core/user_folders.h"
 #include "datakit/archive_writer.h"
 #include "datakit/conversation_writer.h"
+#include "datakit/tribute_pick_list_data.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
@@ -274,6 +275,20 @@ TEST_F(ConversationTest, TheArchiveFirstThenLooseFilesBareNamesOnlyAndTheCap) {
     EXPECT_FALSE(platform::fileExists(std::string(core::tempFolder()) + "\\" + ui::kConversationTempName))
         << "the extract is deleted";
     EXPECT_EQ(play("..\\Other.nis"), nullptr) << "not found: ends at once";
+}
+
+TEST_F(ConversationTest, TheDemoScriptsPlay) {
+    ASSERT_TRUE(datakit::writeArchive(install_ / "English/Campaign35.xcr", datakit::demoConversationEntries()));
+    ASSERT_TRUE(datakit::writeDemoLooseConversation(install_.path()));
+    ui::ConversationWindow* w = play(datakit::kDemoArchiveConversation);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->characterCount, 3);
+    EXPECT_EQ(w->messageCount, 5);
+    EXPECT_EQ(w->flagSwitch, 3);
+    for (int i = 0; i < 2; ++i) slot().key(event(kKey, 0, 0, kEnter));
+    EXPECT_STREQ(w->messageText, "Take the high path. Their scouts never look up.") << "a human hero is mortal";
+    ASSERT_NE(play(datakit::kDemoLooseConversation), nullptr);
+    EXPECT_EQ(window()->speaker, 1);
 }
 
 }  // namespace

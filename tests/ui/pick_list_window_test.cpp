@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/unit_profile_set.h"
+#include "rules/army_config.h"
 #include "ui/card_services.h"
 #include "ui/game_screen.h"
 #include "ui/pick_list_window.h"
@@ -32,6 +33,7 @@ protected:
         slot().closePopup();
         ui::setCardServices(nullptr);
         *ai::getUnitProfileSet() = saved_;
+        rules::loadAttitudeProfiles();
         ui::resetGameScreen();
         PopupFixture::TearDown();
     }
@@ -40,6 +42,7 @@ protected:
         std::vector<ai::UnitProfileInfo>& set = *ai::getUnitProfileSet();
         set.clear();
         for (int i = 0; i < count; ++i) set.push_back({"Profile " + std::to_string(99 - i), description, static_cast<int16_t>(i)});
+        rules::loadAttitudeProfiles();
     }
     ui::PickListWindow* open(int px, int py) { return dynamic_cast<ui::PickListWindow*>(ui::openPickListWindow(px, py)); }
 
@@ -64,6 +67,7 @@ TEST_F(PickListTest, RowsFollowEveryProfileAndTheFirst24AreListedSorted) {
     makeProfiles(3);
     std::vector<ai::UnitProfileInfo>& set = *ai::getUnitProfileSet();
     set[2].name = set[0].name;  // equal names keep their order
+    rules::loadAttitudeProfiles();
     ui::PickListWindow w(300, 300);
     EXPECT_EQ(w.entries[1].profileIndex, 0);
     EXPECT_EQ(w.entries[2].profileIndex, 2);
