@@ -30,10 +30,12 @@ constexpr int kPortraitSize = 98;
 constexpr uint32_t kClickDelayMs = 1000;
 constexpr int kSwitches = 16;
 
-std::unique_ptr<core::XmlReader>& readerSlot() {
-    static std::unique_ptr<core::XmlReader> reader;
-    return reader;
-}
+// The program's conversation reader: the newest window's. A window closed from inside a handler
+// goes after a newer one may have opened, so each window owns its reader and the clock is put
+// back only when the last window holding it goes.
+core::XmlReader* currentReader = nullptr;
+int clockHolders = 0;
+int16_t heldSpeed = 0;
 
 gfx::Display* display() { return core::appGlobals().display; }
 
@@ -51,7 +53,7 @@ int characterId(const core::XmlReader& reader, core::XmlNode* element, const cha
 
 }  // namespace
 
-core::XmlReader* conversationReader() { return readerSlot().get(); }
+core::XmlReader* conversationReader() { return currentReader; }
 
 ConversationWindow::ConversationWindow() : PopupWindow(kConversationWidth, kConversationMinHeight, 0, 0) {
     const view::GameView* gv = view::gameView();
@@ -59,16 +61,17 @@ ConversationWindow::ConversationWindow() : PopupWindow(kConversationWidth, kConv
     x = (vw - kConversationWidth) / 2;
     y = (vh - kConversationMinHeight) / 2;
     popupKind = kPopupConversation;
-    readerSlot() = std::make_unique<core::XmlReader>();
-    savedSpeed_ = core::gameClock().speed;
+    reader_ = std::make_unique<core::XmlReader>();
+    currentReader = reader_.get();
+    if (clockHolders++ == 0) heldSpeed = core::gameClock().speed;
     core::gameClock().speed = 0;
     std::fill(std::begin(portraits), std::end(portraits), static_cast<int16_t>(-1));
     openedAt = platform::timeGetTime();
 }
 
 ConversationWindow::~ConversationWindow() {
-    core::gameClock().speed = savedSpeed_;
-    readerSlot().reset();
+    if (--clockHolders == 0) core::gameClock().speed = heldSpeed;
+    if (currentReader == reader_.get()) currentReader = nullptr;
 }
 
 void ConversationWindow::startConversation(const char* name) {
@@ -89,8 +92,8 @@ void ConversationWindow::loadConversationScript(const char* path) {
     rules::copyTextField(characterNames[0], kConversationNameSize, hero.name());
     characterCount = 1;
     messageText[0] = '\0';
-    core::XmlReader* reader = conversationReader();
-    if (reader && reader->setXmlFile(path) && reader->loadXmlFile()) {
+    core::XmlReader* reader = reader_.get();
+    if (reader->setXmlFile(path) && reader->loadXmlFile()) {
         scriptLoaded = 1;
         messageIndex = -1;
         core::XmlNode* root = reader->findXmlElement("NIS");
@@ -130,8 +133,8 @@ int ConversationWindow::wrappedLineCount() const {
 void ConversationWindow::showNextMessage() {
     if (closed_) return;
     ++messageIndex;
-    core::XmlReader* reader = conversationReader();
-    core::XmlNode* root = reader && scriptLoaded ? reader->findXmlElement("NIS") : nullptr;
+    core::XmlReader* reader = reader_.get();
+    core::XmlNode* root = scriptLoaded ? reader->findXmlElement("NIS") : nullptr;
     if (!scriptLoaded || !root || messageIndex >= messageCount) {
         finishConversation();
         return;

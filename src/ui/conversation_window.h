@@ -59,11 +59,11 @@ public:
     uint32_t openedAt = 0;
 
 private:
-    int16_t savedSpeed_ = 0;
+    std::unique_ptr<core::XmlReader> reader_;
     uint8_t closed_ = 0;
 };
 
-// The program's one reader of conversation scripts (null when no conversation is open).
+// The reader of the newest conversation window (null when none is open).
 core::XmlReader* conversationReader();
 
 // Closes any open popup but the game-over window, opens a conversation window and starts the

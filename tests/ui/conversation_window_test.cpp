@@ -277,6 +277,18 @@ TEST_F(ConversationTest, TheArchiveFirstThenLooseFilesBareNamesOnlyAndTheCap) {
     EXPECT_EQ(play("..\\Other.nis"), nullptr) << "not found: ends at once";
 }
 
+TEST_F(ConversationTest, AnOlderWindowGoingLateLeavesTheNewerOnesReaderAndTheHeldClock) {
+    auto older = std::make_unique<ui::ConversationWindow>();
+    auto newer = std::make_unique<ui::ConversationWindow>();
+    core::XmlReader* reader = ui::conversationReader();
+    older.reset();  // a window closed from inside a handler goes after the next one opened
+    EXPECT_EQ(ui::conversationReader(), reader);
+    EXPECT_EQ(core::gameClock().speed, 0);
+    newer.reset();
+    EXPECT_EQ(ui::conversationReader(), nullptr);
+    EXPECT_EQ(core::gameClock().speed, 3);
+}
+
 TEST_F(ConversationTest, TheDemoScriptsPlay) {
     ASSERT_TRUE(datakit::writeArchive(install_ / "English/Campaign35.xcr", datakit::demoConversationEntries()));
     ASSERT_TRUE(datakit::writeDemoLooseConversation(install_.path()));
