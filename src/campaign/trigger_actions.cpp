@@ -26,6 +26,7 @@
 #include "rules/type_code.h"
 #include "spells/effect_command.h"
 #include "ui/card_commands.h"
+#include "ui/conversation_window.h"
 #include "ui/popup_window.h"
 #include "view/world_effects.h"
 #include "world/figures/figure_map.h"
@@ -38,7 +39,7 @@ namespace campaign {
 namespace {
 
 TriggerCommandMode gCommandMode = TriggerCommandMode::kSend;
-ConversationOpener gConversationOpener = nullptr;
+ConversationOpener gConversationOpener = &ui::playConversation;
 
 constexpr int kSoundReachTiles = 25;
 constexpr int kLooseSoundSource = 3;
@@ -152,7 +153,7 @@ bool sendsCommands() { return gCommandMode == TriggerCommandMode::kSend; }
 
 void setTriggerCommandMode(TriggerCommandMode mode) { gCommandMode = mode; }
 TriggerCommandMode triggerCommandMode() { return gCommandMode; }
-void setConversationOpener(ConversationOpener opener) { gConversationOpener = opener; }
+void setConversationOpener(ConversationOpener opener) { gConversationOpener = opener ? opener : &ui::playConversation; }
 
 // ---- the dispatcher
 

@@ -107,7 +107,7 @@ constexpr size_t kTutorialBalloonFileBytes = 255;
 bool readTutorialText(const char* name, std::string& out, size_t fileBytes = kTutorialBalloonFileBytes);
 
 // The conversation window's opener: given the conversation's name, it opens the window and
-// starts the conversation. None by default (a conversation action then does nothing).
+// starts the conversation. Null puts back the default, the game's conversation window.
 using ConversationOpener = void (*)(const char* name);
 void setConversationOpener(ConversationOpener opener);
 

@@ -1,16 +1,20 @@
 // The command executor.
 #include "net/command_executor.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
+#include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_recorder.h"
 #include "net/command_table.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "platform/byte_io.h"
+#include "rules/resources.h"
 
 namespace net {
 namespace {
@@ -112,16 +116,46 @@ void runHostStart(const uint8_t* payload, uint32_t length) {
     }
 }
 
-void runGiveResources(const uint8_t* payload) {
-    // Kinds 0-3 go to the resource words 0, 1, 3 and 2.
-    static constexpr int32_t kResourceWordOfKind[4] = {0, 1, 3, 2};
+// The side a player id plays (-1 when the id holds no slot of the session).
+int32_t sideOfSender(const NetSession& session, int32_t sender) {
+    const frontend::PlayerSideTable& table = frontend::playerSideTable();
+    for (int index = 0; index < session.sessionPlayerCount() && index < frontend::kMaxSessionPlayers; ++index) {
+        if (session.playerIdBySlot(index) == sender) return table.sideOfPlayer[static_cast<size_t>(index)];
+    }
+    return -1;
+}
+
+bool sideInGame(int32_t side) {
+    return side >= 0 && side < frontend::kPlayerSideCount && frontend::playerHeader(side).active == 1 &&
+           !frontend::sideGameState(side).out;
+}
+
+// A tribute: every machine checks it alike; the machine that controls the receiving side credits
+// it (the owner's for a player, the host's for a computer side). Without a session this machine
+// plays every side and the local player is the giver.
+void runGiveResources(const uint8_t* payload, int32_t sender) {
+    static constexpr int16_t kAmounts[6] = {50, 100, 200, 300, 400, 500};
+    // Choices 0-3 go to the stocks 0, 1, 3 and 2.
+    static constexpr int32_t kStockOfChoice[4] = {0, 1, 3, 2};
     platform::ByteReader reader(payload, 6);
-    const uint16_t kind = reader.u16();
-    const uint16_t amount = reader.u16();
-    const int16_t recipient = reader.i16();
+    const int16_t choice = reader.i16();
+    const int16_t amount = reader.i16();
+    const int16_t receiver = reader.i16();
+    if (choice < 0 || choice > 3 || std::find(std::begin(kAmounts), std::end(kAmounts), amount) == std::end(kAmounts))
+        return;
+    if (!sideInGame(receiver)) return;
     const NetSession* session = activeSession();
-    if (!session || kind > 3 || recipient != session->localPlayerSlot()) return;
-    if (executorServices().addResources) executorServices().addResources(kResourceWordOfKind[kind], amount);
+    const int32_t giver = session ? sideOfSender(*session, sender) : frontend::localPlayer();
+    if (giver == receiver || !sideInGame(giver)) return;
+    if (session && sideControllerId(*session, receiver) != session->localPlayerId()) return;
+    const int32_t stock = kStockOfChoice[choice];
+    if (executorServices().addResources) {
+        executorServices().addResources(receiver, stock, amount);
+        return;
+    }
+    int16_t amounts[rules::kResources] = {};
+    amounts[stock] = amount;
+    rules::addResources(receiver, amounts);
 }
 
 void runLaunch(const uint8_t* message) {
@@ -156,7 +190,7 @@ void dispatch(const uint8_t* message, uint32_t length, int32_t sender) {
             }
             return;
         case kGiveResourcesCode:
-            runGiveResources(payload);
+            runGiveResources(payload, sender);
             return;
         case kLaunchCode:
             runLaunch(message);

@@ -31,7 +31,8 @@ struct ExecutorServices {
     void (*onSetupRoomClosed)(int32_t flag) = nullptr;       // 8 before the launch
     void (*setStartAbandoned)(bool abandoned) = nullptr;     // 8 after the launch, before the world runs
     void (*applyHostChanged)(int32_t playerIndex) = nullptr; // 8 with a slot while the world runs
-    void (*addResources)(int32_t resourceWord, int32_t amount) = nullptr;  // 291 for the local player
+    // 291 on the machine controlling the receiving side; unset: the side's stock grows.
+    void (*addResources)(int32_t side, int32_t stock, int32_t amount) = nullptr;
     void (*onLaunchCommand)(const uint8_t* command) = nullptr;             // 3014 in single player, campaign
 };
 ExecutorServices& executorServices();

@@ -70,7 +70,7 @@ constexpr std::array kTable = {
     any(276, 4, P),
     any(280, 28, P),
     ctl(290, 90, SideW, 80, P),
-    any(291, 6, P),
+    any(291, 6, G),
     ctl(300, 345, SideW, 0, G),
     any(310, 5, P),
     any(311, 16, P),

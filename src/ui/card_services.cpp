@@ -15,6 +15,7 @@
 #include "ui/quest_window.h"
 #include "ui/repair_window.h"
 #include "ui/saved_game_window.h"
+#include "ui/tribute_window.h"
 
 namespace ui {
 namespace {
@@ -27,6 +28,7 @@ constexpr int kLoadMessageColour = -2;  // the line keeps its colour
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
 void CardServices::openGameMenuWindow() { constructGameMenuWindow(); }
 void CardServices::openNetworkStatusWindow() { constructNetworkStatusWindow(); }
+void CardServices::openTributeWindow() { ui::openTributeWindow(); }
 void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }

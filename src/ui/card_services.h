@@ -84,7 +84,7 @@ public:
     virtual void openSaveWindow(int mode);
     virtual void openGameMenuWindow();
     virtual void openOptionsWindow();
-    virtual void openTributeWindow() {}
+    virtual void openTributeWindow();
     virtual void openNetworkStatusWindow();
 
     // ---- control panel input (control_panel_input)

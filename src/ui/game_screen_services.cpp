@@ -10,9 +10,12 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/control_panel_input.h"
+#include "ui/pick_list_window.h"
 #include "ui/unit_card_actions.h"
+#include "core/app_globals.h"
 #include "ui/victory_conditions_window.h"
 #include "core/settings.h"
+#include "gfx/display.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"
 #include "world/object_registry.h"
@@ -85,7 +88,11 @@ void GameScreenServices::openMinimap() {
 }
 
 void GameScreenServices::openBuildingWindow() { ui::openBuildingWindow(0); }
-void GameScreenServices::openPickList() { ui::openPickList(0); }
+void GameScreenServices::openPickList() {
+    int mouseX = -1, mouseY = -1;
+    if (gfx::Display* d = core::appGlobals().display) d->getMousePosition(mouseX, mouseY);
+    openPickListWindow(mouseX, mouseY);
+}
 
 bool GameScreenServices::showStartWindow(bool open) {
     return open && openVictoryConditionsWindow(false) != nullptr;

@@ -33,8 +33,8 @@ public:
     virtual void openMinimap();
     virtual bool minimapPointToTile(int x, int y, int& tileX, int& tileY);
 
-    // Windows that open from the map: a building's window and the pick list of the selection (the
-    // command card's by default), the start window with the victory conditions (true when it has
+    // Windows that open from the map: a building's window (the command card's by default) and the
+    // pick list of the selection (opened at the pointer by default), the start window with the victory conditions (true when it has
     // something to show; it is then opened as the popup unless `open` is false), the waiting
     // message of a multiplayer start.
     virtual void openBuildingWindow();

@@ -2,6 +2,7 @@
 #include "net/command_executor.h"
 
 #include "frontend/game_lifecycle.h"
+#include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
 #include "net/command_table.h"
 #include "net_test_support.h"
@@ -169,8 +170,8 @@ protected:
         services.onSetupRoomClosed = [](int32_t) { calls().push_back({"onSetupRoomClosed", 0}); };
         services.setStartAbandoned = [](bool flag) { calls().push_back({"setStartAbandoned", flag}); };
         services.applyHostChanged = [](int32_t slot) { calls().push_back({"applyHostChanged", slot}); };
-        services.addResources = [](int32_t word, int32_t amount) {
-            calls().push_back({"addResources", word * 1000 + amount});
+        services.addResources = [](int32_t side, int32_t stock, int32_t amount) {
+            calls().push_back({"addResources", side * 100000 + stock * 1000 + amount});
         };
         services.onLaunchCommand = [](const uint8_t*) { calls().push_back({"onLaunchCommand", 0}); };
         frontend::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
@@ -235,28 +236,69 @@ TEST_F(ExecutorCodesTest, TheHostAnswersAListQueryToTheAskerAlone) {
     }
 }
 
-TEST_F(ExecutorCodesTest, GiveResourcesReachesOnlyTheRecipient) {
-    joinThreePlayerSession(session, link, kGuestId);  // local slot 1
+// Sides: the host plays 3, this guest 1, the other guest 5; side 4 is a computer side, side 2
+// takes no part. A tribute is credited by the machine that controls the receiving side, and only
+// when it passes every check.
+TEST_F(ExecutorCodesTest, TributesAreCheckedAndCreditedByTheReceiversMachine) {
     struct Case {
-        uint16_t kind;
-        int16_t recipient;
-        int32_t expectedWord;  // -1: nothing happens
+        const char* what;
+        int32_t self;  // the machine
+        int32_t sender;
+        int16_t choice, amount, receiver;
+        int32_t stock;  // -1: nothing credited here
     };
-    const Case cases[] = {{0, 1, 0}, {1, 1, 1}, {2, 1, 3}, {3, 1, 2}, {4, 1, -1}, {0, 2, -1}, {0, -1, -1}};
+    const Case cases[] = {
+        {"resource 0 to me", kGuestId, kOtherGuestId, 0, 100, 1, 0},
+        {"resource 1 to me", kGuestId, kOtherGuestId, 1, 50, 1, 1},
+        {"resource 2 is stock 3", kGuestId, kOtherGuestId, 2, 500, 1, 3},
+        {"resource 3 is stock 2", kGuestId, kOtherGuestId, 3, 200, 1, 2},
+        {"to the host's side: the host credits", kGuestId, kOtherGuestId, 0, 100, 3, -1},
+        {"to the host's side on the host", kHostId, kOtherGuestId, 0, 100, 3, 0},
+        {"to a computer side: not a guest", kGuestId, kOtherGuestId, 0, 100, 4, -1},
+        {"to a computer side: the host", kHostId, kOtherGuestId, 0, 100, 4, 0},
+        {"choice 5", kGuestId, kOtherGuestId, 5, 100, 1, -1},
+        {"choice -1", kGuestId, kOtherGuestId, -1, 100, 1, -1},
+        {"amount 7000", kGuestId, kOtherGuestId, 0, 7000, 1, -1},
+        {"amount 75", kGuestId, kOtherGuestId, 0, 75, 1, -1},
+        {"to the sender itself", kOtherGuestId, kOtherGuestId, 0, 100, 5, -1},
+        {"to a side taking no part", kHostId, kOtherGuestId, 0, 100, 2, -1},
+        {"to side 6", kHostId, kOtherGuestId, 0, 100, 6, -1},
+        {"to side -1", kHostId, kOtherGuestId, 0, 100, -1, -1},
+    };
     for (const Case& c : cases) {
+        net::NetSession machine;
+        FakePeerLink peer;
+        joinThreePlayerSession(machine, peer, c.self);
+        frontend::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
+        for (int side : {1, 3, 4, 5}) frontend::playerHeader(side).active = 1;
+        frontend::playerHeader(2).active = 0;
+        net::computerSideFlags()[4] = 1;
         calls().clear();
         Bytes payload = zeros(6);
-        put16(payload, 0, c.kind);
-        put16(payload, 2, 250);
-        put16(payload, 4, c.recipient);
-        run(command(291, payload), kOtherGuestId);
-        if (c.expectedWord < 0) {
-            EXPECT_TRUE(calls().empty()) << c.kind << " to " << c.recipient;
+        put16(payload, 0, static_cast<uint16_t>(c.choice));
+        put16(payload, 2, static_cast<uint16_t>(c.amount));
+        put16(payload, 4, static_cast<uint16_t>(c.receiver));
+        run(command(291, payload), c.sender);
+        if (c.stock < 0) {
+            EXPECT_TRUE(calls().empty()) << c.what;
         } else {
-            const std::vector<ServiceCall> expected = {{"addResources", c.expectedWord * 1000 + 250}};
-            EXPECT_EQ(calls(), expected) << c.kind;
+            const std::vector<ServiceCall> expected = {{"addResources", c.receiver * 100000 + c.stock * 1000 + c.amount}};
+            EXPECT_EQ(calls(), expected) << c.what;
         }
     }
+    // A giver or receiver out of the game: nothing.
+    joinThreePlayerSession(session, link, kGuestId);
+    Bytes payload = zeros(6);
+    put16(payload, 2, 100);
+    put16(payload, 4, 1);
+    for (int out : {1, 5}) {
+        calls().clear();
+        frontend::sideGameState(out).out = 1;
+        run(command(291, payload), kOtherGuestId);
+        frontend::sideGameState(out).out = 0;
+        EXPECT_TRUE(calls().empty()) << "side " << out << " out";
+    }
+    for (int side = 0; side < 6; ++side) frontend::playerHeader(side).active = 0;
 }
 
 TEST_F(ExecutorCodesTest, LaunchByGameMode) {

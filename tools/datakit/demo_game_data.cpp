@@ -9,6 +9,7 @@
 #include "datakit/message_sprite_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/level_up_window_data.h"
+#include "datakit/tribute_pick_list_data.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/production_window_writer.h"
@@ -699,6 +700,11 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& code : demoLevelUpWindowSpriteCodes()) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : demoLevelUpWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    // The tribute window's background and the pick list's strip.
+    for (const std::string& code : tributePickListSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : tributePickListSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     // The soft edges of the fog of war and the hidden map.
     for (ArchiveEntrySource& picture : fogPictureEntries()) effectEntries.push_back(std::move(picture));

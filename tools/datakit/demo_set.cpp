@@ -14,6 +14,7 @@
 #include "datakit/level_up_texts.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/level_up_window_data.h"
+#include "datakit/tribute_pick_list_data.h"
 #include "datakit/message_texts.h"
 #include "datakit/object_info_writer.h"
 #include "datakit/options_screen_writer.h"
@@ -85,7 +86,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              popupGameTexts(earlier), ingameWindowGameTexts(earlier), levelUpGameTexts(earlier),
                              productionWindowGameTexts(earlier),
                              gameMenuGameTexts(earlier),
-                             levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
+                             levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
                              scenarioListGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
@@ -155,8 +156,10 @@ bool writeDemoSet(const std::string& folder) {
     ok = ok && writeDemoTutorialTexts(folder);
     // The briefings of the victory conditions.
     ok = ok && writeDemoVictoryTexts(folder);
-    // The scenarios' titles and descriptions.
+    // The scenarios' titles and descriptions, and the conversation scripts (one in the campaign
+    // archive with the descriptions, one loose in the scenario folder).
     ok = ok && writeDemoScenarioTexts(folder);
+    ok = ok && writeDemoLooseConversation(folder);
     // The loading screen's history texts.
     ok = ok && writeDemoLoadingScreen(folder);
     // The scenarios, built over everything above as the editor builds them.

@@ -8,6 +8,7 @@
 #include "datakit/building_life_command_writer.h"
 #include "datakit/building_record_writer.h"
 #include "datakit/catalogue_writer.h"
+#include "datakit/conversation_writer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/creation_command_writer.h"
 #include "datakit/demo_game_data.h"
@@ -1229,6 +1230,22 @@ void creditsSeeds(const std::string& root, bool& ok) {
     credits.add("broken", bytes("<Credits><L type=\"blank\">x</L"));
 }
 
+// Conversation scripts: the demo one, characters past seven and negative, a speaker past seven,
+// cut fields, conditions with prefixes only, a flag out of range, no root and a broken file.
+void conversationSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "conversation_script_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    seeds.add("demo", bytes(conversationScriptText(demoConversation())));
+    ConversationScriptSource odd;
+    odd.characters = {{9, 1, "Ninth"}, {-3, 2, "Negative"}, {7, 99, std::string(90, 'n')}};
+    odd.messages = {{12, "", "Past seven."}, {7, "or ", std::string(1200, 'm')}, {0, "not and or x", "Prefixes."},
+                    {3, std::string(300, 'c'), "Long condition."}};
+    odd.flag = 40;
+    seeds.add("odd", bytes(conversationScriptText(odd)));
+    seeds.add("no_root", bytes("<Talk><Message character=\"0\">Hello</Message></Talk>"));
+    seeds.add("broken", bytes("<NIS><Character id=\"1\">A</Character><Message character=\"1\">B"));
+}
+
 void loadingScreenSeeds(const std::string& root, bool& ok) {
     SeedFolder tips(root, "history_tip_fuzz", ok);
     const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
@@ -1705,6 +1722,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     randomPieceSeeds(folder, ok);
     triggerTableSeeds(folder, ok);
     creditsSeeds(folder, ok);
+    conversationSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

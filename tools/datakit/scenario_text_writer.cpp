@@ -1,6 +1,7 @@
 #include "datakit/scenario_text_writer.h"
 
 #include "datakit/archive_writer.h"
+#include "datakit/tribute_pick_list_data.h"
 #include "platform/files.h"
 
 #include <cstdio>
@@ -42,8 +43,10 @@ bool writeDemoScenarioTexts(const std::string& folder) {
     bool ok = platform::writeFileAtomically(folder + "/English/Scenario.cfg", titles.data(), titles.size());
     const std::string loose = scenarioDescriptionFile(scenarios[1].lines);
     ok = ok && platform::writeFileAtomically(folder + "/" + scenarios[1].name + ".txt", loose.data(), loose.size());
-    const std::vector<ArchiveEntrySource> entries = {
+    // The language's campaign archive also holds the demo's conversation scripts.
+    std::vector<ArchiveEntrySource> entries = {
         archiveTextEntry(scenarios[2].name + ".txt", scenarioDescriptionFile(scenarios[2].lines))};
+    for (ArchiveEntrySource& entry : demoConversationEntries()) entries.push_back(std::move(entry));
     for (const char* archive : {"Campaign35.xcr", "Campaign.xcr"}) {
         ok = ok && writeArchive(folder + "/English/" + archive, entries);
     }
