@@ -2,6 +2,8 @@
 #include "ui/card_services.h"
 
 #include "rules/quests.h"
+#include "core/game_text.h"
+#include "ui/exchange_window.h"
 #include "ui/game_menu_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
@@ -21,6 +23,9 @@ void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
 void CardServices::openQuestWindow() { openHeldQuestWindow(); }
+void CardServices::openExchangeWindow(int titleText, int rate) {
+    ui::openExchangeWindow(core::gameText(titleText), rate, false);
+}
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }
