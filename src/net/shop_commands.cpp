@@ -6,6 +6,7 @@
 #include "core/app_globals.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
+#include "net/item_drops.h"
 #include "net/item_records.h"
 #include "net/net_session.h"
 #include "net/player_commands.h"
@@ -71,7 +72,15 @@ void pay(int side, int price) {
     sendToAll(kSpendResourcesCode, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
-void dropPurchase(int, world::Unit&, const rules::ItemSlot&, int) {}
+// A full pack: the item goes onto the ground next to the hero, paid once the host has made its
+// pile; a pile the host cannot make costs nothing.
+void dropPurchase(int side, const world::Unit& hero, const rules::ItemSlot& bought, int price) {
+    rules::ItemSlot slots[world::kDropSlots];
+    slots[0] = bought;
+    requestItemDrop(slots, 1, false, hero.tileX(), hero.tileY(), [side, price](bool placed, int32_t) {
+        if (placed) pay(side, price);
+    });
+}
 
 // The buyer's machine takes a granted item: into the first free carried place of its hero (the
 // host numbers it), else onto the ground next to the hero; it pays once the item has a place.
@@ -81,8 +90,7 @@ void takePurchase(int side, int32_t shopId, int16_t item) {
     world::Unit* hero = registry ? registry->sideHero[side] : nullptr;
     if (!hero || !list) return;
     const int price = world::shopPrice(*list, shopId, item, side);
-    rules::ItemSlot bought = rules::makeItemSlot(item);
-    setSlotUnique(bought, -1);  // the host numbers it
+    const rules::ItemSlot bought = newItemSlot(item);  // the host numbers it
     rules::SideHeroRecord& record = rules::sideHeroRecord(side);
     for (int place = rules::kWornSlots; place < rules::kEquipmentSlots; ++place) {
         if (!record.equipment[place].empty()) continue;

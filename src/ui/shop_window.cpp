@@ -88,8 +88,8 @@ int shopPrice(int32_t shopId, int good, int side) {
     return world::shopPrice(world::MerchantStockList{}, shopId, good, side);
 }
 
-int16_t& healingPotionCount(int side) { return rules::sideHeroRecord(side).unused42; }
-int16_t& manaPotionCount(int side) { return rules::sideHeroRecord(side).zero352; }
+int16_t& healingPotionCount(int side) { return rules::sideHeroRecord(side).healingPotionCount; }
+int16_t& manaPotionCount(int side) { return rules::sideHeroRecord(side).manaPotionCount; }
 
 int16_t& shopGlintPhase() { return glintPhase; }
 

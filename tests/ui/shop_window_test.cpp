@@ -3,6 +3,7 @@
 // sold good's place, and which unit opens the window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "ui/shop_window.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
+#include "world/item_piles.h"
 
 namespace {
 
@@ -192,6 +194,37 @@ TEST_F(ShopWindowTest, ItemIsAskedOfTheHostThenTakenIntoThePackAndPaid) {
     // Pressing the sold place buys nothing.
     press(*w, 3);
     EXPECT_EQ(sent(410).size(), 2u);
+}
+
+TEST_F(ShopWindowTest, FullPackDropsTheItemAndPaysOnceThePileIsMade) {
+    for (int place = 7; place < 11; ++place) record().equipment[place] = rules::makeItemSlot(kOtherItem);
+    for (bool made : {true, false}) {
+        SCOPED_TRACE(made ? "pile made" : "no pile");
+        services.sent.clear();
+        ui::setShopItem(kShopId, 1, kCheapItem);
+        ui::ShopWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        press(*w, 3);
+        runSales();
+        // The pack is untouched; a pile is asked for next to the hero, and nothing is paid yet.
+        for (int place = 7; place < 11; ++place) EXPECT_EQ(record().equipment[place].itemIndex(), kOtherItem);
+        EXPECT_TRUE(sent(403).empty());
+        ASSERT_EQ(sent(401).size(), 1u);
+        net::ItemPileCommand ask;
+        ASSERT_TRUE(net::unpackItemPile(sent(401)[0].data(), 32, ask));
+        EXPECT_EQ(ask.pileId, -1);
+        EXPECT_LE(std::abs(ask.x - 6), 1);
+        EXPECT_LE(std::abs(ask.y - 6), 1);
+        EXPECT_TRUE(sent(510).empty());
+        auto drop = world_->itemPiles().drops.take(ask.value);
+        ASSERT_TRUE(drop.has_value());
+        EXPECT_EQ(drop->slots[0].itemIndex(), kCheapItem);
+        EXPECT_EQ(net::slotUnique(drop->slots[0]), -1);
+        ASSERT_TRUE(drop->answered);
+        drop->answered(made, made ? 12001 : -2);
+        EXPECT_EQ(sent(510).size(), made ? 1u : 0u);
+        slot().closePopup();
+    }
 }
 
 TEST_F(ShopWindowTest, EntryGoneIsRefusedAndNothingPaid) {
