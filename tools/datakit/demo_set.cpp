@@ -22,6 +22,7 @@
 #include "datakit/main_menu_writer.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/shop_window_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/random_data_writer.h"
@@ -84,7 +85,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              popupGameTexts(earlier), ingameWindowGameTexts(earlier), levelUpGameTexts(earlier),
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier),
-                             scenarioListGameTexts(earlier), optionsGameTexts()}) {
+                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
