@@ -88,6 +88,7 @@ constexpr std::array kTable = {
     any(407, 6, G),
     any(408, 10, G),
     host(409, 2, G),
+    any(410, 10, G),  // a sale's request from any player; the host's answer checked by the handler
     host(450, 3, G),
     host(451, 10, P),
     host(452, 2, NS),

@@ -14,6 +14,7 @@
 #include "net/object_commands.h"
 #include "net/trigger_action_commands.h"
 #include "net/player_commands.h"
+#include "net/shop_commands.h"
 #include "net/start_handshake.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
@@ -32,6 +33,7 @@ void registerWorldCommandHandlers() {
     registerBuildingLifeCommands();
     registerHeroRecordCommands();
     registerItemCommands();
+    registerShopCommands();
     registerTriggerActionCommands();
     registerPlayerCommands();
     registerStartHandshakeHandlers();

@@ -161,7 +161,7 @@ void encodeSideHeroRecord(const SideHeroRecord& r, std::vector<uint8_t>& out) {
     for (int16_t a : r.attributes) w.i16(a);
     w.i32(r.experience);
     w.i16(r.level);
-    w.i16(r.unused42);
+    w.i16(r.healingPotionCount);
     w.i32(r.nextLevelExperience);
     w.i32(r.levelExperience);
     w.u32(r.unitCode);
@@ -177,7 +177,7 @@ void encodeSideHeroRecord(const SideHeroRecord& r, std::vector<uint8_t>& out) {
         for (uint32_t v : slot.values) w.u32(v);
     }
     for (int16_t v : r.spellSchools) w.i16(v);
-    for (int16_t v : {r.zero352, r.maxMana, r.mana, r.combat, r.speed, r.armour, r.fifthValue, r.resistance, r.damage,
+    for (int16_t v : {r.manaPotionCount, r.maxMana, r.mana, r.combat, r.speed, r.armour, r.fifthValue, r.resistance, r.damage,
                       r.damageKind, r.maxHitPoints}) {
         w.i16(v);
     }
@@ -198,7 +198,7 @@ bool decodeSideHeroRecord(std::span<const uint8_t> bytes, SideHeroRecord& r) {
     for (int16_t& a : out.attributes) a = in.i16();
     out.experience = in.i32();
     out.level = in.i16();
-    out.unused42 = in.i16();
+    out.healingPotionCount = in.i16();
     out.nextLevelExperience = in.i32();
     out.levelExperience = in.i32();
     out.unitCode = in.u32();
@@ -214,7 +214,7 @@ bool decodeSideHeroRecord(std::span<const uint8_t> bytes, SideHeroRecord& r) {
         for (uint32_t& v : slot.values) v = in.u32();
     }
     for (int16_t& v : out.spellSchools) v = in.i16();
-    for (int16_t* v : {&out.zero352, &out.maxMana, &out.mana, &out.combat, &out.speed, &out.armour, &out.fifthValue,
+    for (int16_t* v : {&out.manaPotionCount, &out.maxMana, &out.mana, &out.combat, &out.speed, &out.armour, &out.fifthValue,
                        &out.resistance, &out.damage, &out.damageKind, &out.maxHitPoints}) {
         *v = in.i16();
     }

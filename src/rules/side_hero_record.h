@@ -21,7 +21,7 @@ struct SideHeroRecord {
     int16_t attributes[4] = {};
     int32_t experience = 0;
     int16_t level = 0;
-    int16_t unused42 = 0;
+    int16_t healingPotionCount = 0;  // the potions the hero carries
     int32_t nextLevelExperience = 0;
     int32_t levelExperience = 0;
     uint32_t unitCode = 0;
@@ -31,7 +31,7 @@ struct SideHeroRecord {
     SkillSlot skills[HeroRecord::kSkillSlots];
     ItemSlot equipment[kEquipmentSlots];
     int16_t spellSchools[kSchools] = {};
-    int16_t zero352 = 0;
+    int16_t manaPotionCount = 0;
     int16_t maxMana = 0;
     int16_t mana = 0;
     int16_t combat = 0;

@@ -9,6 +9,8 @@
 #include "view/message_lines.h"
 #include "view/world_effects.h"
 #include "ui/building_window.h"
+#include "core/game_text.h"
+#include "ui/exchange_window.h"
 #include "ui/game_menu_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
@@ -48,6 +50,9 @@ void CardServices::loadSavedGame() {
 }
 void CardServices::openRepairWindow(world::Building& building) { constructRepairWindow(building); }
 void CardServices::openBuildingWindowOn(const ProductionList& list, int mode) { constructBuildingWindow(list, mode); }
+void CardServices::openExchangeWindow(int titleText, int rate) {
+    ui::openExchangeWindow(core::gameText(titleText), rate, false);
+}
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }

@@ -102,7 +102,7 @@ public:
     // The object information window on an object, opened as the popup.
     virtual void openObjectInfoWindow(world::GameObject* /*object*/) {}
     // The exchange window with its title (a game text) and its rate in percent, as the popup.
-    virtual void openExchangeWindow(int /*titleText*/, int /*rate*/) {}
+    virtual void openExchangeWindow(int titleText, int rate);
     // The computer player's target tests of the building powers: targets within 14 tiles of the
     // building (hostile units of the power's kind, or anything hostile).
     virtual bool abilityTargetsNear(const world::Building& /*building*/) { return false; }

@@ -18,6 +18,7 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/type_requirements.h"
+#include "ui/shop_window.h"
 #include "world/building.h"
 #include "world/experience.h"
 #include "world/free_tile.h"
@@ -131,10 +132,10 @@ void BuildingServices::shopAttacked(int32_t id, int attackerSide) {
 void BuildingServices::shopClosed(int32_t id) {
     if (WorldState* world = currentWorld()) world->merchantStock().shopClosed(id);
 }
-int BuildingServices::openPopupKind() { return -1; }
-void BuildingServices::closePopup() {}
-void BuildingServices::openShopWindow(Unit&, Building&) {}
-void BuildingServices::rebuildCommandCard() {}
+int BuildingServices::openPopupKind() { return net::playServices().openPopupKind(); }
+void BuildingServices::closePopup() { net::playServices().closePopup(); }
+void BuildingServices::openShopWindow(Unit& unit, Building& shop) { ui::openShopWindow(unit, shop); }
+void BuildingServices::rebuildCommandCard() { net::playServices().rebuildCommandCard(); }
 
 void BuildingServices::markIdGone(int32_t id, int32_t now) {
     if (ObjectRegistry* registry = objectRegistry()) registry->markIdGone(id, now);

@@ -101,8 +101,8 @@ public:
     virtual void lairDestroyed(int32_t id);
     virtual void shopAttacked(int32_t id, int attackerSide);
     virtual void shopClosed(int32_t id);
-    // The shop window (popup kind 20) and the popup that is open (-1: none). Default: no
-    // interface, so no popup is ever open and the window does not open.
+    // The shop window (popup kind 20) and the popup that is open (-1: none). Default: the game
+    // view's popup slot; the window opens for the local side's unit only.
     virtual int openPopupKind();
     virtual void closePopup();
     virtual void openShopWindow(Unit& unit, Building& shop);

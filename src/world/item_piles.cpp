@@ -15,6 +15,7 @@ int uniqueItemLimit() {
 void ItemPiles::clear() {
     pileCount = 0;
     uniqueCounter = 0;
+    drops.clear();
     std::fill(std::begin(places_), std::end(places_), UniqueItemPlace{});
     commands_.clear();
     piles_.clear();

@@ -9,6 +9,8 @@
 #include <deque>
 #include <vector>
 
+#include "world/item_drops.h"
+
 namespace world {
 
 constexpr int32_t kFirstPileId = 12000;  // item piles take ids of the neutral side
@@ -58,6 +60,7 @@ public:
 
     int16_t pileCount = 0;
     int16_t uniqueCounter = 0;  // the host's next unique number
+    ItemDropBook drops;          // this machine's items waiting for a pile it asked for
 
     // The place of a unique number (a scratch entry for a number outside the table).
     UniqueItemPlace& place(int number);

@@ -13,6 +13,7 @@
 #include "datakit/main_menu_writer.h"
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/production_window_writer.h"
+#include "datakit/shop_window_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/fog_picture_writer.h"
@@ -695,6 +696,10 @@ bool writeDemoGameData(const std::string& installFolder) {
     for (const std::string& code : productionWindowSpriteCodes()) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : productionWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    for (const std::string& code : shopWindowSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : shopWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
     // The level-up windows' backgrounds.
     for (const std::string& code : demoLevelUpWindowSpriteCodes()) {

@@ -24,6 +24,7 @@
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/production_window_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/shop_window_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/random_data_writer.h"
@@ -87,7 +88,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              productionWindowGameTexts(earlier),
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
-                             scenarioListGameTexts(earlier), optionsGameTexts()}) {
+                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

@@ -32,6 +32,7 @@ constexpr EffectRow kEffects[] = {
     {"PageTurn.wav", 300, 500, 0.2, 0.2, 0, ADPCM},
     {"PageTurn2.wav", 350, 600, 0.2, 0.2, 0, ADPCM},
     {"Error.wav", 180, 0, 0.25, 0.5, 0, P16},
+    {"Bing.wav", 1400, 1400, 0.2, 0.4, 0, P16},
     {"Fire.wav", 150, 0, 1.0, 0.4, 0, ADPCM},
     {"Build.wav", 400, 0, 0.3, 0.2, 8, P8},
     {"Walk.wav", 220, 0, 0.5, 0.1, 0, P16},

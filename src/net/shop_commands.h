@@ -1,0 +1,37 @@
+#pragma once
+// Shop sales across machines (410): the buyer's machine asks the host for a stock entry (buyer
+// side -1); the host decides in arrival order on its own stock list. A sale it grants goes to
+// every machine with the buyer's side: every machine empties the entry, and the buyer's machine
+// takes the item (into a free carried place of its hero, else onto the ground next to it) and
+// pays. An entry already gone is answered with -2 to the asking machine alone, which pays
+// nothing.
+//
+// Payload (10 bytes): s32 shop id; s16 stock entry 0-1; s16 item index; s16 buyer side 0-5
+// (-1 a request, -2 refused).
+#include <array>
+#include <cstdint>
+
+namespace net {
+
+constexpr uint16_t kShopSaleCode = 410;
+constexpr int16_t kSaleRequest = -1;
+constexpr int16_t kSaleRefused = -2;
+
+struct ShopSaleCommand {
+    int32_t shopId = 0;
+    int16_t entry = 0;
+    int16_t item = 0;
+    int16_t buyerSide = kSaleRequest;
+};
+
+std::array<uint8_t, 10> packShopSale(const ShopSaleCommand& command);
+bool unpackShopSale(const uint8_t* payload, uint32_t length, ShopSaleCommand& out);
+
+// The buyer's request for a stock entry of a shop, sent to every machine (only the host acts).
+void requestShopSale(int32_t shopId, int entry, int16_t item);
+
+// The handler of 410.
+void applyShopSale(const uint8_t* payload, uint32_t length, int32_t sender);
+void registerShopCommands();
+
+}  // namespace net
