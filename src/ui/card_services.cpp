@@ -3,6 +3,7 @@
 
 #include "rules/quests.h"
 #include "ui/game_menu_window.h"
+#include "ui/inventory_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
 #include "ui/quest_window.h"
@@ -15,6 +16,7 @@ CardServices* installed = nullptr;
 }  // namespace
 
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
+void CardServices::openInventoryWindow() { ui::openInventoryWindow(-1); }
 void CardServices::openGameMenuWindow() { constructGameMenuWindow(); }
 void CardServices::openNetworkStatusWindow() { constructNetworkStatusWindow(); }
 void CardServices::openOptionsWindow() { constructOptionsWindow(); }
