@@ -283,7 +283,7 @@ PutItemCommand putCommandFor(const rules::ItemSlot& item, int32_t pileId, int sl
     c.item = item;
     const int16_t unique = slotUnique(item);
     c.unique = world::validUniqueItem(unique) ? unique : -1;
-    c.keepUnique = 1;
+    c.keepUnique = c.unique >= 0 ? 1 : 0;  // an item without a number gets a new one
     c.slot = static_cast<int16_t>(slot);
     c.holderId = pileId;
     c.holderIsPile = 1;
