@@ -27,8 +27,11 @@ constexpr int kSetHeading = 1162, kSetPowerHeading = 1161, kSetMembersHeading = 
 
 gfx::Display* display() { return core::appGlobals().display; }
 
+// A text into a tooltip field, cut to its size.
 void copyText(char* out, const char* text) {
-    std::snprintf(out, kTooltipTextSize, "%s", text ? text : "");
+    size_t n = 0;
+    for (; text && text[n] && n + 1 < static_cast<size_t>(kTooltipTextSize); ++n) out[n] = text[n];
+    out[n] = '\0';
 }
 
 // The overlays' source corners by look (plain, refusing, allowed, refused) and area height.
