@@ -7,8 +7,10 @@
 
 #include "core/app_globals.h"
 #include "core/dice.h"
+#include "core/settings.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
+#include "net/item_drops.h"
 #include "net/item_records.h"
 #include "net/net_session.h"
 #include "net/play_services.h"
@@ -35,7 +37,7 @@ namespace {
 
 constexpr int kDefaultState = 0, kDefaultDirection = 4, kDefaultFrame = 1;  // a new pile's figure
 constexpr int kEmptiedState = 1;   // the figure of an emptied pile
-constexpr int kChestAmount = 500;  // what a resource chest gave (taken back when the take is refused)
+constexpr int kChestAmount = 500;  // what a resource chest gives its taker
 constexpr int kChestResource[4] = {0, 1, 3, 2};  // kinds 14-17
 
 // ---- the world and the session
@@ -187,6 +189,7 @@ void putIntoPile(world::Item& pile, const PutItemCommand& c) {
     pile.record.slots[c.slot] = c.item;
     pile.record.count = c.count;
     if (c.count < 1) setEmptied(pile, true);
+    else if (pile.record.emptied) setEmptied(pile, false);  // items put back: others may take them
     else if (pile.figure) pile.figure->invalidate();
     if (world::validUniqueItem(c.unique))
         recordPlace(c.unique, {static_cast<int16_t>(pile.record.tileX), static_cast<int16_t>(pile.record.tileY), pile.id,
@@ -280,7 +283,7 @@ PutItemCommand putCommandFor(const rules::ItemSlot& item, int32_t pileId, int sl
     c.item = item;
     const int16_t unique = slotUnique(item);
     c.unique = world::validUniqueItem(unique) ? unique : -1;
-    c.keepUnique = 1;
+    c.keepUnique = c.unique >= 0 ? 1 : 0;  // an item without a number gets a new one
     c.slot = static_cast<int16_t>(slot);
     c.holderId = pileId;
     c.holderIsPile = 1;
@@ -324,13 +327,27 @@ auto withMachineDice(Roll roll) {
 
 // ---- 405 outcomes
 
-void refuseTakeHere(const world::Item& pile, const PileHiddenCommand& c) {
-    if (pile.instantPowerUp()) {
-        int16_t amounts[rules::kResources] = {};
-        amounts[kChestResource[pile.itemKind() - 14]] = kChestAmount;
-        rules::spendResources(world::unitServices().localSide(), amounts);
-    }
-    playServices().itemTakeRefused(kPileHiddenCode, c.pileId, 0);
+void refuseTakeHere(const PileHiddenCommand& c) { playServices().itemTakeRefused(kPileHiddenCode, c.pileId, 0); }
+
+// The taker of a pile as a confirmed 405 names it: the side the sender plays (a machine that
+// also runs computer sides names its own).
+int16_t takerSide(int32_t sender) {
+    const NetSession* session = activeSession();
+    if (!session || sender == session->localPlayerId()) return static_cast<int16_t>(localSide());
+    for (int side = 0; side < world::kSideCount - 1; ++side)
+        if (world::unitServices().senderControlsSide(sender, side) && !computerSideFlags()[side])
+            return static_cast<int16_t>(side);
+    return 0;
+}
+
+// A confirmed take of a resource chest: its 500 go to the taker, on the taker's machine.
+void chestTaken(const world::Item& pile, int taker) {
+    if (!pile.instantPowerUp() || taker != world::unitServices().localSide()) return;
+    int16_t amounts[rules::kResources] = {};
+    amounts[kChestResource[pile.itemKind() - 14]] = kChestAmount;
+    world::FigureServices& services = world::figureServices();
+    services.addResources(taker, amounts);
+    services.playSoundFile("goodselect.wav", core::preferences().overallVolume);
 }
 
 void applyHidden(world::Item& pile, bool hide) {
@@ -339,6 +356,97 @@ void applyHidden(world::Item& pile, bool hide) {
 }
 
 void replay(const world::PendingItemCommand& kept);
+
+// ---- the host's ledger of taken items
+
+void noteTaken(int32_t taker, const rules::ItemSlot& item, bool fromPile, int32_t holderId, int slot) {
+    if (world::ItemPiles* book = itemBook())
+        book->taken.push_back({taker, item, fromPile, holderId, static_cast<int16_t>(slot)});
+}
+
+// A put that keeps an item's number: one of the taker's taken items (same item, same number)
+// is placed by it; false when the taker has none.
+bool placeTaken(int32_t taker, const rules::ItemSlot& item) {
+    world::ItemPiles* book = itemBook();
+    if (!book) return false;
+    auto& taken = book->taken;
+    for (auto it = taken.begin(); it != taken.end(); ++it) {
+        if (it->taker == taker && it->item.itemIndex() == item.itemIndex() && slotUnique(it->item) == slotUnique(item)) {
+            taken.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// A free place of a holder for an item coming back: its own place when free, else a free place
+// of the same holder (a hero's pack first, then a worn slot that fits); -1 when none is free.
+int returnPlace(const world::TakenItem& back) {
+    if (back.fromPile) {
+        world::Item* pile = findItemPile(back.holderId);
+        if (!pile) return -1;
+        if (back.slot >= 0 && back.slot < kPileSlots && pile->record.slots[back.slot].empty()) return back.slot;
+        for (int s = 0; s < kPileSlots; ++s)
+            if (pile->record.slots[s].empty()) return s;
+        return -1;
+    }
+    const int side = sideOfHeroUnit(back.holderId);
+    if (!validSide(side)) return -1;
+    const rules::ItemSlot* places = rules::sideHeroRecord(side).equipment;
+    if (back.slot >= 0 && back.slot < kHeroItemSlots && places[back.slot].empty()) return back.slot;
+    for (int s = kFirstCarriedSlot; s < kHeroItemSlots; ++s)
+        if (places[s].empty()) return s;
+    for (int s = 0; s < kFirstCarriedSlot; ++s)
+        if (places[s].empty() && rules::itemFitsSlot(back.item.itemIndex(), s)) return s;
+    return -1;
+}
+
+// The host: what a taker took and did not place goes back where it came from (or to another
+// free place of its holder); an item with no free place stays in the ledger.
+void returnLeftovers(int32_t taker) {
+    world::ItemPiles* book = itemBook();
+    if (!book) return;
+    std::vector<world::TakenItem> back;
+    for (auto it = book->taken.begin(); it != book->taken.end();) {
+        if (it->taker == taker) {
+            back.push_back(*it);
+            it = book->taken.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const world::TakenItem& item : back) {
+        const int place = returnPlace(item);
+        int16_t number = slotUnique(item.item);
+        if (!world::validUniqueItem(number)) number = takeUniqueNumber();
+        if (place < 0 || number < 0) {
+            book->taken.push_back(item);
+            continue;
+        }
+        PutItemCommand put;
+        put.item = item.item;
+        setSlotUnique(put.item, number);
+        put.unique = number;
+        put.slot = static_cast<int16_t>(place);
+        put.holderId = item.holderId;
+        put.holderIsPile = item.fromPile ? 1 : 0;
+        put.keepUnique = 1;
+        if (item.fromPile) {
+            const world::Item* pile = findItemPile(item.holderId);
+            put.count = static_cast<int16_t>(pile ? pile->record.count + 1 : 1);
+        }
+        sendToAll(kPutItemCode, packPutItem(put));
+    }
+}
+
+// The host cannot make the pile a machine asked for: the asker alone hears it (id -2) and what
+// it took for the pile goes back.
+void refusePile(const ItemPileCommand& c, int32_t sender) {
+    ItemPileCommand refused = c;
+    refused.pileId = kPileRefused;
+    answerAlone(sender, kItemPileCode, packItemPile(refused), queueOrCreateItemPile);
+    returnLeftovers(sender);
+}
 
 }  // namespace
 
@@ -359,11 +467,16 @@ world::Item* createItemPile(const ItemPileCommand& c, int32_t sender) {
     world::ItemPiles* book = itemBook();
     if (!world || !book || !onMap(c.x, c.y)) return nullptr;
     if (c.pileId == -1) {
-        // The host numbers the pile and tells everyone; the others wait for that.
+        // The host numbers the pile and tells everyone; the others wait for that. A tile that
+        // has gained a pile meanwhile gives way to the nearest free one; with none, or no id
+        // left, the asker is refused.
         if (!isHost()) return nullptr;
         const int32_t id = freshPileId(*world);
-        if (id < 0) return nullptr;
         ItemPileCommand numbered = c;
+        if (id < 0 || !world::findPileFreeTile(world->grid(), c.x, c.y, numbered.x, numbered.y)) {
+            refusePile(c, sender);
+            return nullptr;
+        }
         numbered.pileId = id;
         numbered.hostCreated = 0;
         sendToAll(kItemPileCode, packItemPile(numbered));
@@ -400,6 +513,8 @@ world::Item* createItemPile(const ItemPileCommand& c, int32_t sender) {
     PlayServices& play = playServices();
     if (play.questItemsOn() && c.side == world::unitServices().localSide() && c.value + 1 == play.currentQuestStep())
         play.postKeptItemMoves(c.pileId);
+    // The pile this machine asked for: its items go in.
+    if (c.side == world::unitServices().localSide() && book->drops.waiting(c.value)) postPendingItems(c.value, c.pileId);
     (void)sender;
     return findItemPile(c.pileId);
 }
@@ -410,6 +525,14 @@ void queueOrCreateItemPile(const uint8_t* payload, uint32_t length, int32_t send
     if (!book || !unpackItemPile(payload, length, c)) return;
     // The host numbers piles: the others ask with -1.
     if (c.pileId != -1 && !fromHost(sender)) return;
+    if (c.pileId == kPileRefused) {
+        refusePendingItems(c.value);
+        return;
+    }
+    if (c.pileId == -1 && isHost() && book->pileCount >= world::kMaxItemPiles) {
+        refusePile(c, sender);
+        return;
+    }
     // The host's own announcement of a pile it made (a fallen hero's items) is counted without
     // the limit, as the host counted it.
     const bool hostMade = c.hostCreated && fromHost(sender);
@@ -430,11 +553,24 @@ void queueOrCreateItemPile(const uint8_t* payload, uint32_t length, int32_t send
 
 void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
     PutItemCommand c;
-    if (!itemBook() || !unpackPutItem(payload, length, c) || !putItemChecked(c)) return;
+    if (!itemBook() || !unpackPutItem(payload, length, c)) return;
+    if (c.unique == kItemRefused) {
+        if (fromHost(sender)) playServices().itemTakeRefused(kPutItemCode, c.holderId, c.slot);
+        return;
+    }
+    if (!putItemChecked(c)) return;
     if (!c.holderIsPile && !actsForSide(sender, heroHolderSide(c))) return;
     if (c.unique == -1) {
-        // The host numbers the item and tells everyone.
+        // The host numbers the item and tells everyone. A put that keeps the item's number
+        // places an item its sender took and has not placed yet; any other is refused to the
+        // sender alone.
         if (!isHost()) return;
+        if (c.keepUnique && !c.writeHeroRecord && !placeTaken(sender, c.item)) {
+            PutItemCommand refused = c;
+            refused.unique = kItemRefused;
+            answerAlone(sender, kPutItemCode, packPutItem(refused), putItemInSlot);
+            return;
+        }
         int16_t number = c.keepUnique ? slotUnique(c.item) : -1;
         if (!world::validUniqueItem(number)) number = takeUniqueNumber();
         if (number < 0) return;
@@ -467,6 +603,7 @@ void takeItemFromSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
             return;
         }
         answer.answer = kTakeGranted;
+        noteTaken(sender, *item, c.holderIsPile != 0, c.holderId, c.slot);
         sendToAll(kTakeItemCode, packTakeItem(answer));
         return;
     }
@@ -488,27 +625,41 @@ void setPileHidden(const uint8_t* payload, uint32_t length, int32_t sender) {
         return;
     }
     if (c.answer == kItemRefused) {
-        if (fromHost(sender)) refuseTakeHere(*pile, c);
+        if (fromHost(sender)) refuseTakeHere(c);
         return;
     }
     if (c.answer == kItemRequest && activeSession()) {
-        // A take of the pile: the asker hides it at once; the host decides in arrival order.
+        // A take of the pile: the asker hides it at once; the host decides in arrival order and
+        // names the taker in its answer.
         if (fromHere(sender) && !isHost()) {
-            applyHidden(*pile, true);
+            if (c.hide) applyHidden(*pile, true);
             return;
         }
         if (!isHost()) return;
         PileHiddenCommand answer = c;
-        if (pile->taken()) {
+        if (c.hide && pile->taken()) {
             answer.answer = kItemRefused;
             answerAlone(sender, kPileHiddenCode, packPileHidden(answer), setPileHidden);
             return;
         }
-        answer.answer = 0;
+        answer.answer = takerSide(sender);
         sendToAll(kPileHiddenCode, packPileHidden(answer));
         return;
     }
+    if (c.answer == kItemRequest) {
+        // Without a session this machine decides alone.
+        if (c.hide && pile->taken()) {
+            refuseTakeHere(c);
+            return;
+        }
+        applyHidden(*pile, c.hide != 0);
+        if (c.hide) chestTaken(*pile, world::unitServices().localSide());
+        return;
+    }
+    // The host's confirmation names the taker (a resource chest's 500 are the taker's).
+    if (activeSession() && !fromHost(sender)) return;
     applyHidden(*pile, c.hide != 0);
+    if (c.hide && c.answer >= 0 && c.answer < world::kSideCount - 1) chestTaken(*pile, c.answer);
 }
 
 void setPileValue(const uint8_t* payload, uint32_t length, int32_t sender) {
@@ -521,6 +672,8 @@ void setPileValue(const uint8_t* payload, uint32_t length, int32_t sender) {
     }
     pile->record.value = c.value;
     storeInTile(*pile);
+    // A pile released ends its taker's commit: what it took and did not place goes back.
+    if (c.value == 0 && isHost() && activeSession()) returnLeftovers(sender);
 }
 
 void setPileCount(const uint8_t* payload, uint32_t length, int32_t sender) {

@@ -12,6 +12,7 @@
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
 #include "ui/game_over_window.h"
+#include "ui/inventory_window.h"
 #include "ui/tutorial_window.h"
 #include "ui/victory_conditions_window.h"
 #include "ui/screen_state.h"
@@ -127,6 +128,10 @@ int PlayServices::openPopupKind() const {
     const view::ViewOverlays* o = overlays();
     return o ? o->popup().openPopupKind() : -1;
 }
+void PlayServices::itemTakeRefused(uint16_t, int32_t, int) {
+    if (ui::InventoryWindow* window = ui::openInventory()) window->takeRefused();
+}
+
 void PlayServices::closePopup() {
     if (view::ViewOverlays* o = overlays()) o->popup().closePopup();
 }

@@ -52,7 +52,7 @@ public:
     virtual int currentQuestStep() const { return -1; }
     virtual void postKeptItemMoves(int32_t /*pileId*/) {}
     // The host refused this machine's take of an item (the item windows put it back).
-    virtual void itemTakeRefused(uint16_t /*code*/, int32_t /*holderId*/, int /*slot*/) {}
+    virtual void itemTakeRefused(uint16_t code, int32_t holderId, int slot);
     // The current hero into the hero archive (the local side's carried items were cleared).
     virtual void storeCurrentHero() {}
 

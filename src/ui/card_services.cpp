@@ -12,6 +12,7 @@
 #include "core/game_text.h"
 #include "ui/exchange_window.h"
 #include "ui/game_menu_window.h"
+#include "ui/inventory_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
 #include "ui/quest_window.h"
@@ -28,6 +29,7 @@ constexpr int kLoadMessageColour = -2;  // the line keeps its colour
 }  // namespace
 
 void CardServices::openLevelUpWindow(int variant) { ui::openLevelUpWindow(variant); }
+void CardServices::openInventoryWindow() { ui::openInventoryWindow(-1); }
 void CardServices::openGameMenuWindow() { constructGameMenuWindow(); }
 void CardServices::openNetworkStatusWindow() { constructNetworkStatusWindow(); }
 void CardServices::openTributeWindow() { ui::openTributeWindow(); }

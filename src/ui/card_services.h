@@ -79,7 +79,7 @@ public:
     // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest
     // window in a mode on the side's quest record, the saved game window (mode 1 loads), the game menu,
     // the options, the tribute and the network status.
-    virtual void openInventoryWindow() {}
+    virtual void openInventoryWindow();
     virtual void openHeroSheetWindow(int mode);
     virtual void openSaveWindow(int mode);
     virtual void openGameMenuWindow();

@@ -29,7 +29,7 @@ constexpr int kInventoryPlaces = kInventoryHeroPlaces + kInventoryGroundPlaces; 
 constexpr int kHealingPotionArea = 15;
 constexpr int kManaPotionArea = 16;
 constexpr int kInventoryAreas = 17;
-constexpr int kDoubleClickTicks = 20;
+constexpr int kInventoryDoubleClickTicks = 20;
 constexpr int kWalkAwayTiles = 2;  // a shown pile is put back when the hero is further away
 
 struct InventoryArea {

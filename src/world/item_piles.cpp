@@ -16,6 +16,7 @@ void ItemPiles::clear() {
     pileCount = 0;
     uniqueCounter = 0;
     drops.clear();
+    taken.clear();
     std::fill(std::begin(places_), std::end(places_), UniqueItemPlace{});
     commands_.clear();
     piles_.clear();

@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "rules/equipment_slots.h"
 #include "world/item_drops.h"
 
 namespace world {
@@ -40,6 +41,15 @@ struct PendingItemCommand {
     std::vector<uint8_t> payload;
 };
 
+// An item whose take the host granted and that its taker has not put anywhere yet.
+struct TakenItem {
+    int32_t taker = 0;
+    rules::ItemSlot item;
+    bool fromPile = false;
+    int32_t holderId = -1;
+    int16_t slot = -1;
+};
+
 // A 401 kept until the world can hold its pile.
 struct PendingPile {
     int32_t sender = 0;
@@ -61,6 +71,10 @@ public:
     int16_t pileCount = 0;
     int16_t uniqueCounter = 0;  // the host's next unique number
     ItemDropBook drops;          // this machine's items waiting for a pile it asked for
+    // The host's items taken and not placed yet, in the order their takes were granted. A put
+    // that keeps an item's number needs one of its taker's; what is left when a drop of the
+    // taker is refused or the taker releases a pile goes back.
+    std::vector<TakenItem> taken;
 
     // The place of a unique number (a scratch entry for a number outside the table).
     UniqueItemPlace& place(int number);

@@ -287,11 +287,9 @@ TEST_F(ThreeItemMachines, TheHostDecidesContestedTakesInArrivalOrderAndAnswersTh
     f.holderId = chest;
     send(host, net::kPutItemCode, datakit::putItemPayload(f));
     WorldMachine& third = machines[2];
-    int16_t before = 0;
-    machines.asMachine(third, [&] {
-        frontend::playerResources(2)[0] = 600;  // its figure already counted the chest
-        before = frontend::playerResources(2)[0];
-    });
+    int16_t before[3] = {};
+    for (int m = 1; m < 3; ++m)
+        machines.asMachine(machines[m], [&] { before[m] = frontend::playerResources(m)[0]; });
     for (WorldMachine* taker : {&guest, &third}) {
         machines.asMachine(*taker, [&] {
             const Bytes take = datakit::pileHiddenPayload(true, chest, -1);
@@ -301,7 +299,9 @@ TEST_F(ThreeItemMachines, TheHostDecidesContestedTakesInArrivalOrderAndAnswersTh
     machines.pumpAll();
     for (int m = 0; m < 3; ++m) EXPECT_TRUE(pileOn(machines[m], chest)->taken());
     EXPECT_EQ(play.refused, (std::vector<RecordingPlay::Refusal>{{2, net::kPileHiddenCode, chest, 0}}));
-    machines.asMachine(third, [&] { EXPECT_EQ(frontend::playerResources(2)[0], before - 500); });
+    // Only the taker's machine adds the chest's 500, with the host's confirmation.
+    machines.asMachine(guest, [&] { EXPECT_EQ(frontend::playerResources(1)[0], before[1] + 500); });
+    machines.asMachine(third, [&] { EXPECT_EQ(frontend::playerResources(2)[0], before[2]); });
 
     // Two requests for one item of a pile: the first is carried out everywhere, the second refused.
     play.refused.clear();

@@ -547,19 +547,14 @@ protected:
     int16_t savedVolume_ = 0;
 };
 
-TEST_F(ItemPickUpTest, PowerUpsAddToTheirResourceAndTellEveryMachine) {
-    // Kinds 14-17 add to the first, second, fourth and third resource.
-    const int resourceOf[4] = {0, 1, 3, 2};
+TEST_F(ItemPickUpTest, PowerUpsAskTheHostForTheChestAndAddNothingBeforeItsAnswer) {
+    // The chest's 500 come with the host's confirmation (the item commands' tests).
     for (int kind = 14; kind <= 17; ++kind) {
         SCOPED_TRACE(kind);
-        services.resourceGrants.clear();
         services.commands.clear();
         Item* item = itemAt(6, 6, kind, 0x01020304 + kind);
         ASSERT_TRUE(hero->pickUpNearbyItem());
-        ASSERT_EQ(services.resourceGrants.size(), 1u);
-        std::array<int, 5> expected{services.local, 0, 0, 0, 0};
-        expected[1 + resourceOf[kind - 14]] = 500;
-        EXPECT_EQ(services.resourceGrants[0], expected);
+        EXPECT_TRUE(services.resourceGrants.empty());
         ASSERT_EQ(services.commands.size(), 1u);
         EXPECT_EQ(services.commands[0].code, 405);
         const uint32_t id = static_cast<uint32_t>(item->id);
@@ -568,8 +563,7 @@ TEST_F(ItemPickUpTest, PowerUpsAddToTheirResourceAndTellEveryMachine) {
                                         static_cast<uint8_t>(id >> 16), static_cast<uint8_t>(id >> 24), 0xFF, 0xFF}));
     }
     EXPECT_EQ(services.guaranteedCommands, (std::vector<uint16_t>{405, 405, 405, 405}));
-    ASSERT_EQ(services.soundFiles.size(), 4u);
-    EXPECT_EQ(services.soundFiles[0], (std::pair<std::string, int>{"goodselect.wav", 90}));
+    EXPECT_TRUE(services.soundFiles.empty());
     EXPECT_TRUE(services.itemWindows.empty());
 }
 
@@ -586,14 +580,14 @@ TEST_F(ItemPickUpTest, AnUnusableItemEndsTheScanOfItsRow) {
     Item* reserved = itemAt(4, 6, 14);
     reserved->record.value = 1;
     EXPECT_FALSE(hero->pickUpNearbyItem());
-    EXPECT_TRUE(services.resourceGrants.empty());
+    EXPECT_TRUE(services.commands.empty());
 
     itemAt(6, 6, 16);  // the middle row is passed by, the last row still ends at the reserved item
     EXPECT_FALSE(hero->pickUpNearbyItem());
     reserved->record.value = 0;
     ASSERT_TRUE(hero->pickUpNearbyItem());  // now the first usable item: (4, 6), kind 14
-    ASSERT_EQ(services.resourceGrants.size(), 1u);
-    EXPECT_EQ(services.resourceGrants[0][1], 500);
+    ASSERT_EQ(services.commands.size(), 1u);
+    EXPECT_EQ(services.commands[0].payload[1], static_cast<uint8_t>(reserved->id));
 }
 
 TEST_F(ItemPickUpTest, OtherItemsOpenTheItemWindowOnceItsWaitHasPassed) {

@@ -414,11 +414,7 @@ bool ArmyFigure::pickUpNearbyItem() {
 bool ArmyFigure::takeItem(Item& item) {
     FigureServices& services = figureServices();
     if (item.instantPowerUp()) {
-        static constexpr int kPowerUpResource[4] = {0, 1, 3, 2};
-        int16_t amounts[rules::kResources] = {};
-        amounts[kPowerUpResource[item.itemKind() - 14]] = 500;
-        services.addResources(services.localSide(), amounts);
-        services.playSoundFile("goodselect.wav", core::preferences().overallVolume);
+        // The host decides who takes a chest; its 500 and the sound come with the confirmation.
         std::vector<uint8_t> payload;
         platform::ByteWriter out(payload);
         out.u8(1);

@@ -23,6 +23,7 @@
 #include "world/figures/figure_sounds.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
+#include "ui/inventory_window.h"
 
 namespace world {
 
@@ -112,6 +113,8 @@ void FigureServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t
     if (net::NetSession* session = net::activeSession())
         session->sendCommand(0, code, payload, length, net::executeCommand, guaranteed, 0, 0, false, true);
 }
+
+void FigureServices::openItemWindow(Item& item) { ui::openInventoryWindow(item.id); }
 
 void FigureServices::addResources(int player, const int16_t amounts[4]) { rules::addResources(player, amounts); }
 

@@ -154,7 +154,7 @@ public:
     // closing it, the item window (popup kind 4) for an item, and the command card's rebuild.
     virtual int openPopupKind() const { return -1; }
     virtual void closePopup() {}
-    virtual void openItemWindow(Item& /*item*/) {}
+    virtual void openItemWindow(Item& item);  // the inventory window on the pile
     virtual void rebuildCommandCard() {}
 
     // --- sides ---
