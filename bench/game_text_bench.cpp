@@ -5,6 +5,7 @@
 #include "core/text_fitting.h"
 #include "core/text_metrics.h"
 #include "platform/files.h"
+#include "time_against.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,35 +56,6 @@ void writeGameTextFile() {
     std::filesystem::current_path(folder);
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Times `ours` and `reference` in the same loop, alternating which goes first, and reports the
-// time of each per run and their ratio (above 1: ours is slower).
-template <typename Ours, typename Reference>
-void timeAgainst(benchmark::State& state, Ours ours, Reference reference) {
-    double oursSeconds = 0, referenceSeconds = 0;
-    bool oursFirst = true;
-    auto timed = [](auto&& run, double& seconds) {
-        const auto t0 = Clock::now();
-        run();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    };
-    for (auto _ : state) {
-        if (oursFirst) {
-            timed(ours, oursSeconds);
-            timed(reference, referenceSeconds);
-        } else {
-            timed(reference, referenceSeconds);
-            timed(ours, oursSeconds);
-        }
-        oursFirst = !oursFirst;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_us"] = 1e6 * oursSeconds / runs;
-    state.counters["reference_us"] = 1e6 * referenceSeconds / runs;
-    state.counters["time_ratio"] = oursSeconds / referenceSeconds;
-}
-
 // The plain way: the file's bytes read at once and split in place into lines; each entry is
 // its line from the eighth character on, the first line is the count.
 size_t plainReadAndSplit(std::vector<char>& data, std::vector<const char*>& entries) {
@@ -119,7 +91,7 @@ void loadGameText(benchmark::State& state) {
             benchmark::DoNotOptimize(core::gameText(kTextCount - 1));
             core::freeGameText();
         },
-        [&] { benchmark::DoNotOptimize(plainReadAndSplit(data, entries)); });
+        [&] { benchmark::DoNotOptimize(plainReadAndSplit(data, entries)); }, 1e6, "us");
 }
 
 std::vector<std::string> longTexts() {
@@ -170,7 +142,7 @@ void wrapText(benchmark::State& state) {
         },
         [&] {
             for (const std::string& text : texts) benchmark::DoNotOptimize(plainWrap(text, lines, candidate));
-        });
+        }, 1e6, "us");
 }
 
 BENCHMARK(loadGameText)->Unit(benchmark::kMicrosecond);

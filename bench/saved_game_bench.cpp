@@ -3,6 +3,7 @@
 // bytes (the two alternate), with the ratio of their times.
 #include "frontend/saved_game.h"
 #include "platform/files.h"
+#include "time_against.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +19,6 @@ namespace {
 // About what a 64 x 64 battle writes: the header, the region, the id table and the fog chunk.
 constexpr size_t kPlainSize = 4u * 1024 * 1024;
 
-using Clock = std::chrono::steady_clock;
 
 std::filesystem::path scratch() {
     static const std::filesystem::path folder = [] {
@@ -34,31 +34,6 @@ std::vector<uint8_t> plainBytes() {
     std::mt19937 random(50);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i % 7 == 0) ? static_cast<uint8_t>(random()) : 0;
     return bytes;
-}
-
-template <typename Ours, typename Reference>
-void timeAgainst(benchmark::State& state, Ours ours, Reference reference) {
-    double oursSeconds = 0, referenceSeconds = 0;
-    bool oursFirst = true;
-    auto timed = [](auto&& run, double& seconds) {
-        const auto t0 = Clock::now();
-        run();
-        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
-    };
-    for (auto _ : state) {
-        if (oursFirst) {
-            timed(ours, oursSeconds);
-            timed(reference, referenceSeconds);
-        } else {
-            timed(reference, referenceSeconds);
-            timed(ours, oursSeconds);
-        }
-        oursFirst = !oursFirst;
-    }
-    const double runs = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = 1e3 * oursSeconds / runs;
-    state.counters["reference_ms"] = 1e3 * referenceSeconds / runs;
-    state.counters["time_ratio"] = oursSeconds / referenceSeconds;
 }
 
 void plainWrite(const std::string& path, const std::vector<uint8_t>& bytes) {
@@ -81,7 +56,7 @@ void saveAgainstPlainWrite(benchmark::State& state) {
             std::vector<unsigned char> bytes;
             platform::readWholeFile(work, bytes);
             plainWrite(copy, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        });
+        }, 1e3, "ms");
 }
 
 // The load: the saved game deciphered into the work file.
@@ -99,7 +74,7 @@ void loadAgainstPlainRead(benchmark::State& state) {
             std::vector<unsigned char> bytes;
             platform::readWholeFile(copy, bytes);
             plainWrite(work, std::vector<uint8_t>(bytes.begin(), bytes.end()));
-        });
+        }, 1e3, "ms");
 }
 
 BENCHMARK(saveAgainstPlainWrite)->Unit(benchmark::kMillisecond);
