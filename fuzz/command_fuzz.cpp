@@ -72,7 +72,9 @@ void installServices() {
     services.removePlayer = [](int32_t side) { require(side >= 0 && side <= 6); };
     services.handOverToComputer = [](int32_t side) { require(side >= 0 && side <= 6); };
     services.applyHostChanged = [](int32_t slot) { require(slot >= 0 && slot < 8); };
-    services.addResources = [](int32_t word, int32_t amount) { require(word >= 0 && word <= 3 && amount >= 0); };
+    services.addResources = [](int32_t side, int32_t stock, int32_t amount) {
+        require(side >= 0 && side < 6 && stock >= 0 && stock <= 3 && amount >= 0);
+    };
     services.onSetupRoomClosed = [](int32_t) {};
     services.setStartAbandoned = [](bool) {};
     services.onLaunchCommand = [](const uint8_t*) {};

@@ -73,6 +73,10 @@ TEST_P(LeaveWindow, TheLeaveKeyShowsTheWindowAndEscapeGivesTheMapBack) {
     const testsupport::ScreenPoint strip{295, kPanelTop + 110};
     const int64_t stripColour = viewtest::shownDemoColour(kStripFieldColour, rgb555);
 
+    // The start window with the demo game's victory condition is open once the strip shows and
+    // holds the game: Escape closes it (a second one would end the viewer).
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == stripColour; })) << errors();
+    ASSERT_TRUE(run("key Escape sleep 0.3"));
     // The game screen is up once its panel strip shows and the view is drawn.
     ASSERT_TRUE(run("mousemove 790 440"));
     const bool shown = testsupport::waitUntil(
