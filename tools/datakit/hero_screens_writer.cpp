@@ -22,12 +22,6 @@ constexpr int32_t kAppearanceBackdrop = 21602;
 constexpr int kPortraitSide = 98;
 constexpr int kButtonWidth = 110, kButtonHeight = 28;
 
-// Several screens place the same control: its definition is written once.
-void addControl(InterfaceSource& s, const XciControl& c) {
-    const bool known = std::any_of(s.controls.begin(), s.controls.end(), [&](const XciControl& d) { return d.id == c.id; });
-    if (!known) s.controls.push_back(c);
-}
-
 XciControl textButton(int32_t id, const char* name, int width) {
     XciControl c;
     c.id = id;
@@ -97,16 +91,16 @@ void addStrings(InterfaceSource& s) {
 
 void addCreateHeroScreen(InterfaceSource& s) {
     using namespace frontend;
-    addControl(s, backdrop(kCreateHeroBackdrop, "Create hero backdrop", kCreateHeroColour));
-    addControl(s, labelControl(kCreateHeroTitle, "Create hero title", 380, 2));
-    addControl(s, labelControl(kCreateHeroNotes, "Create hero notes", 300, 1));
-    addControl(s, labelControl(kCreateHeroAttributes, "Hero attribute", 150, 1));
-    addControl(s, editField(kHeroNameField, "Hero name", rules::HeroRecord::kNameSize - 1));
-    addControl(s, textButton(kHeroPickButton, "Race and class", 180));
-    addControl(s, textButton(kCreateHeroOk, "Create hero OK", kButtonWidth));
-    addControl(s, textButton(kCreateHeroBack, "Create hero back", kButtonWidth));
-    addControl(s, textButton(kCreateHeroLooks, "Hero appearance", kButtonWidth));
-    addControl(s, picture(kHeroPortraitPicture, "Hero portrait", kHeroPortraitGraphic, kPortraitSide, kPortraitSide, 22));
+    addControlOnce(s, backdrop(kCreateHeroBackdrop, "Create hero backdrop", kCreateHeroColour));
+    addControlOnce(s, labelControl(kCreateHeroTitle, "Create hero title", 380, 2));
+    addControlOnce(s, labelControl(kCreateHeroNotes, "Create hero notes", 300, 1));
+    addControlOnce(s, labelControl(kCreateHeroAttributes, "Hero attribute", 150, 1));
+    addControlOnce(s, editField(kHeroNameField, "Hero name", rules::HeroRecord::kNameSize - 1));
+    addControlOnce(s, textButton(kHeroPickButton, "Race and class", 180));
+    addControlOnce(s, textButton(kCreateHeroOk, "Create hero OK", kButtonWidth));
+    addControlOnce(s, textButton(kCreateHeroBack, "Create hero back", kButtonWidth));
+    addControlOnce(s, textButton(kCreateHeroLooks, "Hero appearance", kButtonWidth));
+    addControlOnce(s, picture(kHeroPortraitPicture, "Hero portrait", kHeroPortraitGraphic, kPortraitSide, kPortraitSide, 22));
     XciScreen screen;
     screen.number = kCreateHeroScreen;
     screen.name = "Create hero";
@@ -131,18 +125,18 @@ void addCreateHeroScreen(InterfaceSource& s) {
 
 void addAppearanceScreen(InterfaceSource& s) {
     using namespace frontend;
-    addControl(s, backdrop(kAppearanceBackdrop, "Hero appearance backdrop", kHeroAppearanceColour));
-    addControl(s, labelControl(kAppearanceTitle, "Appearance title", 380, 2));
-    addControl(s, labelControl(kAppearanceNotes, "Appearance notes", 300, 1));
-    addControl(s, labelControl(kDeathRuleText, "Death rule text", 200, 1));
-    addControl(s, editField(kPasswordField, "Hero password", rules::HeroRecord::kPasswordSize - 1));
-    addControl(s, textButton(kHeroPickButton, "Race and class", 180));
-    addControl(s, textButton(kAppearancePrevious, "Previous", 40));
-    addControl(s, textButton(kAppearanceNext, "Next", 40));
-    addControl(s, textButton(kAppearanceOk, "Appearance OK", kButtonWidth));
-    addControl(s, textButton(kAppearanceCancel, "Appearance cancel", kButtonWidth));
-    addControl(s, picture(kHeroPortraitPicture, "Hero portrait", kHeroPortraitGraphic, kPortraitSide, kPortraitSide, 22));
-    addControl(s, picture(kHeroPreviewDraw, "Hero figure preview", 0, 200, 200, 25));
+    addControlOnce(s, backdrop(kAppearanceBackdrop, "Hero appearance backdrop", kHeroAppearanceColour));
+    addControlOnce(s, labelControl(kAppearanceTitle, "Appearance title", 380, 2));
+    addControlOnce(s, labelControl(kAppearanceNotes, "Appearance notes", 300, 1));
+    addControlOnce(s, labelControl(kDeathRuleText, "Death rule text", 200, 1));
+    addControlOnce(s, editField(kPasswordField, "Hero password", rules::HeroRecord::kPasswordSize - 1));
+    addControlOnce(s, textButton(kHeroPickButton, "Race and class", 180));
+    addControlOnce(s, textButton(kAppearancePrevious, "Previous", 40));
+    addControlOnce(s, textButton(kAppearanceNext, "Next", 40));
+    addControlOnce(s, textButton(kAppearanceOk, "Appearance OK", kButtonWidth));
+    addControlOnce(s, textButton(kAppearanceCancel, "Appearance cancel", kButtonWidth));
+    addControlOnce(s, picture(kHeroPortraitPicture, "Hero portrait", kHeroPortraitGraphic, kPortraitSide, kPortraitSide, 22));
+    addControlOnce(s, picture(kHeroPreviewDraw, "Hero figure preview", 0, 200, 200, 25));
     XciScreen screen;
     screen.number = kHeroAppearanceScreen;
     screen.name = "Hero appearance";

@@ -24,25 +24,6 @@ constexpr int kButtonWidth = 120, kButtonHeight = 28;
 constexpr int kEmblemSide = 64;
 constexpr int kFrameWidth = 242, kFrameHeight = 173, kFrameBorder = 2;
 
-void addOnce(InterfaceSource& s, const XciControl& c) {
-    const bool known = std::any_of(s.controls.begin(), s.controls.end(), [&](const XciControl& d) { return d.id == c.id; });
-    if (!known) s.controls.push_back(c);
-}
-
-XciControl panel(int32_t id, const char* name, int width, int height, XciColour fill) {
-    XciControl c = xciControl(id, name, 6, 21, width, height);
-    c.colours = {fill, XciColour{199, 145, 100}, kNoXciColour};
-    return c;
-}
-
-XciControl button(int32_t id, const char* name, int32_t group, int32_t index) {
-    XciControl c = xciControl(id, name, 0, 4, kButtonWidth, kButtonHeight);
-    c.fonts = {2, 8, 6};
-    c.captionGroup = group;
-    c.captionIndex = index;
-    return c;
-}
-
 XciScreen dialogScreen(int32_t number, const char* name, int32_t panelId, int32_t markId, int panelX, int panelY) {
     XciScreen screen;
     screen.number = number;
@@ -69,17 +50,17 @@ void addStrings(InterfaceSource& s) {
 
 void addSelectScreen(InterfaceSource& s) {
     using namespace frontend;
-    addOnce(s, panel(kSelectBackdrop, "Hero selection backdrop", 800, 600, XciColour{40, 34, 60}));
-    addOnce(s, panel(kHeroSelectMarkControl, "Hero selection mark", kScreenMarkSize, kScreenMarkSize, kHeroSelectMark));
-    addOnce(s, labelControl(kHeroSelectTitle, "Hero selection title", 380, 2));
-    addOnce(s, labelControl(kHeroSelectName, "Hero name", 300, 2));
-    addOnce(s, labelControl(kHeroSelectDetails, "Hero details", 300, 1));
+    addControlOnce(s, colourPanelControl(kSelectBackdrop, "Hero selection backdrop", 800, 600, XciColour{40, 34, 60}));
+    addControlOnce(s, colourPanelControl(kHeroSelectMarkControl, "Hero selection mark", kScreenMarkSize, kScreenMarkSize, kHeroSelectMark));
+    addControlOnce(s, labelControl(kHeroSelectTitle, "Hero selection title", 380, 2));
+    addControlOnce(s, labelControl(kHeroSelectName, "Hero name", 300, 2));
+    addControlOnce(s, labelControl(kHeroSelectDetails, "Hero details", 300, 1));
     XciControl emblem = pictureControl(frontend::kHeroSelectPanel, "Hero selection emblem", kHeroSelectGraphic,
                                        kEmblemSide, kEmblemSide);
-    addOnce(s, emblem);
+    addControlOnce(s, emblem);
     XciControl portrait = pictureControl(kHeroPortraitPicture, "Hero portrait", kHeroPortraitGraphic, 98, 98);
     portrait.style = 22;
-    addOnce(s, portrait);
+    addControlOnce(s, portrait);
     struct Button {
         int32_t id, caption, x, y;
     };
@@ -103,7 +84,7 @@ void addSelectScreen(InterfaceSource& s) {
     };
     for (int32_t line = 0; line < 3; ++line) screen.placements.push_back({kHeroSelectDetails, line, 220, 150 + 26 * line, 1, 0, 0});
     for (const Button& b : buttons) {
-        addOnce(s, button(b.id, "Hero selection button", kButtonCaptionGroup, b.caption));
+        addControlOnce(s, captionButtonControl(b.id, "Hero selection button", kButtonWidth, kButtonHeight, kButtonCaptionGroup, b.caption));
         screen.placements.push_back({b.id, 0, b.x, b.y, 1, 0, 0});
     }
     s.screens.push_back(screen);
@@ -112,12 +93,12 @@ void addSelectScreen(InterfaceSource& s) {
 void addDialogs(InterfaceSource& s) {
     using namespace frontend;
     // Screen 1: continue or start anew.
-    addOnce(s, panel(kContinueOrNewPanel, "Continue or new panel", 420, 240, XciColour{24, 40, 30}));
-    addOnce(s, panel(kContinueOrNewMarkControl, "Continue or new mark", kScreenMarkSize, kScreenMarkSize, kContinueOrNewMark));
-    addOnce(s, labelControl(kContinueOrNewTitle, "Dialog title", 380, 4));
-    addOnce(s, labelControl(kContinueOrNewLines, "Continue or new line", 380, 5));
-    addOnce(s, button(kStartAnewButton, "Start anew", kDialogCaptionGroup, 0));
-    addOnce(s, button(kContinueSaveButton, "Continue saved battle", kDialogCaptionGroup, 1));
+    addControlOnce(s, colourPanelControl(kContinueOrNewPanel, "Continue or new panel", 420, 240, XciColour{24, 40, 30}));
+    addControlOnce(s, colourPanelControl(kContinueOrNewMarkControl, "Continue or new mark", kScreenMarkSize, kScreenMarkSize, kContinueOrNewMark));
+    addControlOnce(s, labelControl(kContinueOrNewTitle, "Dialog title", 380, 4));
+    addControlOnce(s, labelControl(kContinueOrNewLines, "Continue or new line", 380, 5));
+    addControlOnce(s, captionButtonControl(kStartAnewButton, "Start anew", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 0));
+    addControlOnce(s, captionButtonControl(kContinueSaveButton, "Continue saved battle", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 1));
     XciScreen choice = dialogScreen(kContinueOrNewScreen, "Continue or new", kContinueOrNewPanel, kContinueOrNewMarkControl, 190, 180);
     choice.placements.push_back({kContinueOrNewTitle, 0, 210, 195, 1, 0, 0});
     for (int32_t line = 0; line < 4; ++line) choice.placements.push_back({kContinueOrNewLines, line, 210, 240 + 24 * line, 1, 0, 0});
@@ -126,13 +107,13 @@ void addDialogs(InterfaceSource& s) {
     s.screens.push_back(choice);
 
     // Screen 2: the saved battle with its thumbnail, title and time (moved to (207, 80)).
-    addOnce(s, panel(kContinuePanel, "Continue panel", 400, 420, XciColour{30, 24, 40}));
-    addOnce(s, panel(kContinueMarkControl, "Continue mark", kScreenMarkSize, kScreenMarkSize, kContinueDialogMark));
-    addOnce(s, pictureControl(kThumbnailPicture, "Saved battle thumbnail", kThumbnailGraphic, kFrameWidth, kFrameHeight));
-    addOnce(s, labelControl(kContinueTexts, "Saved battle text", 380, 2));
-    addOnce(s, labelControl(kContinueQuestion, "Continue question", 380, 4));
-    addOnce(s, button(kContinueCancelButton, "Continue cancel", kDialogCaptionGroup, 2));
-    addOnce(s, button(kContinueLoadButton, "Continue load", kDialogCaptionGroup, 3));
+    addControlOnce(s, colourPanelControl(kContinuePanel, "Continue panel", 400, 420, XciColour{30, 24, 40}));
+    addControlOnce(s, colourPanelControl(kContinueMarkControl, "Continue mark", kScreenMarkSize, kScreenMarkSize, kContinueDialogMark));
+    addControlOnce(s, pictureControl(kThumbnailPicture, "Saved battle thumbnail", kThumbnailGraphic, kFrameWidth, kFrameHeight));
+    addControlOnce(s, labelControl(kContinueTexts, "Saved battle text", 380, 2));
+    addControlOnce(s, labelControl(kContinueQuestion, "Continue question", 380, 4));
+    addControlOnce(s, captionButtonControl(kContinueCancelButton, "Continue cancel", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 2));
+    addControlOnce(s, captionButtonControl(kContinueLoadButton, "Continue load", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 3));
     XciScreen saved;
     saved.number = kContinueScreen;
     saved.name = "Continue";
@@ -148,16 +129,16 @@ void addDialogs(InterfaceSource& s) {
     s.screens.push_back(saved);
 
     // Screen 260: the password.
-    addOnce(s, panel(kPasswordPanel, "Password panel", 420, 220, XciColour{40, 24, 24}));
-    addOnce(s, panel(kPasswordMarkControl, "Password mark", kScreenMarkSize, kScreenMarkSize, kHeroPasswordMark));
-    addOnce(s, labelControl(kHeroPasswordLabel, "Password question", 380, 4));
+    addControlOnce(s, colourPanelControl(kPasswordPanel, "Password panel", 420, 220, XciColour{40, 24, 24}));
+    addControlOnce(s, colourPanelControl(kPasswordMarkControl, "Password mark", kScreenMarkSize, kScreenMarkSize, kHeroPasswordMark));
+    addControlOnce(s, labelControl(kHeroPasswordLabel, "Password question", 380, 4));
     XciControl field = xciControl(kHeroPasswordField, "Password field", 1, 6, 220, 22);
     field.fonts = {2, 0, 0};
     field.colours = {XciColour{20, 16, 12}, XciColour{230, 210, 160}, XciColour{199, 145, 100}};
     field.maxLength = rules::HeroRecord::kPasswordSize - 1;
-    addOnce(s, field);
-    addOnce(s, button(kHeroPasswordOk, "Password OK", kDialogCaptionGroup, 4));
-    addOnce(s, button(kHeroPasswordCancel, "Password cancel", kDialogCaptionGroup, 5));
+    addControlOnce(s, field);
+    addControlOnce(s, captionButtonControl(kHeroPasswordOk, "Password OK", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 4));
+    addControlOnce(s, captionButtonControl(kHeroPasswordCancel, "Password cancel", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 5));
     XciScreen password = dialogScreen(kHeroPasswordScreen, "Hero password", kPasswordPanel, kPasswordMarkControl, 190, 190);
     password.placements.push_back({kHeroPasswordLabel, 0, 210, 210, 1, 0, 0});
     password.placements.push_back({kHeroPasswordField, 0, 290, 270, 1, 0, 0});

@@ -322,6 +322,25 @@ XciControl xciControl(int32_t id, const char* name, int32_t kind, int32_t style,
     return c;
 }
 
+XciControl colourPanelControl(int32_t id, const char* name, int width, int height, XciColour fill) {
+    XciControl c = xciControl(id, name, 6, 21, width, height);
+    c.colours = {fill, XciColour{199, 145, 100}, kNoXciColour};
+    return c;
+}
+
+XciControl captionButtonControl(int32_t id, const char* name, int width, int height, int32_t group, int32_t index) {
+    XciControl c = xciControl(id, name, 0, 4, width, height);
+    c.fonts = {2, 8, 6};
+    c.captionGroup = group;
+    c.captionIndex = index;
+    return c;
+}
+
+void addControlOnce(InterfaceSource& s, const XciControl& c) {
+    const bool known = std::any_of(s.controls.begin(), s.controls.end(), [&](const XciControl& d) { return d.id == c.id; });
+    if (!known) s.controls.push_back(c);
+}
+
 void setStringGroup(InterfaceSource& s, size_t group, std::vector<std::string> texts) {
     if (s.groups.size() <= group) s.groups.resize(group + 1);
     s.groups[group] = std::move(texts);

@@ -76,6 +76,12 @@ void setStringGroup(InterfaceSource& s, size_t group, std::vector<std::string> t
 void setStringEntries(InterfaceSource& s, size_t group, size_t first, const std::vector<std::string>& texts);
 XciControl labelControl(int32_t id, const char* name, int width, int font, int32_t group = -1);
 XciControl pictureControl(int32_t id, const char* name, int32_t graphic, int width, int height);
+// A flat panel filled with a colour (the screens' backdrops and colour marks), and a button with a
+// caption from a string group's entry.
+XciControl colourPanelControl(int32_t id, const char* name, int width, int height, XciColour fill);
+XciControl captionButtonControl(int32_t id, const char* name, int width, int height, int32_t group, int32_t index);
+// Adds a control's definition unless one with its id is there (several screens place one control).
+void addControlOnce(InterfaceSource& s, const XciControl& c);
 
 std::vector<uint8_t> interfaceFileBytes(const InterfaceSource& source);
 // The strings file: each text after a nine-character prefix, one line each, CRLF line ends.

@@ -17,20 +17,6 @@ constexpr int32_t kInfoScreen = 26, kInfoPanel = 2601, kInfoMark = 2602, kInfoTi
 constexpr int32_t kMenuBackdropGraphic = 3;
 constexpr int32_t kCaptionGroup = 0, kHiddenTextGroup = 57, kOkGroup = 285, kInfoGroup = 286;
 
-XciControl panel(int32_t id, const char* name, int width, int height, XciColour fill) {
-    XciControl c = xciControl(id, name, 6, 21, width, height);
-    c.colours = {fill, XciColour{199, 145, 100}, kNoXciColour};
-    return c;
-}
-
-XciControl button(int32_t id, const char* name, int width, int32_t group, int32_t index) {
-    XciControl c = xciControl(id, name, 0, 4, width, 30);
-    c.fonts = {2, 8, 6};
-    c.captionGroup = group;
-    c.captionIndex = index;
-    return c;
-}
-
 XciControl label(int32_t id, const char* name, int width, int font) {
     XciControl c = xciControl(id, name, 4, 0, width, 20);
     c.fonts = {font, 0, 0};
@@ -69,7 +55,7 @@ void addMainMenuInterface(InterfaceSource& s) {
     picture.partWidth = 800;
     picture.partHeight = 600;
     s.controls.push_back(picture);
-    s.controls.push_back(panel(kMenuMark, "Main menu mark", kScreenMarkSize, kScreenMarkSize, kMainMenuMark));
+    s.controls.push_back(colourPanelControl(kMenuMark, "Main menu mark", kScreenMarkSize, kScreenMarkSize, kMainMenuMark));
     XciControl hidden = xciControl(kMenuHiddenPicture, "Main menu emblem", 7, 22, 64, 64);
     hidden.graphic = 5;
     hidden.partWidth = hidden.partHeight = 64;
@@ -92,7 +78,7 @@ void addMainMenuInterface(InterfaceSource& s) {
                        XciPlacement{kMenuHiddenPicture, 0, 700, 20, 1, 0, 0},
                        XciPlacement{kVersionLabel, 0, 10, 575, 1, 0, 0}};
     for (const MenuButton& b : buttons) {
-        s.controls.push_back(button(b.id, "Main menu button", 200, kCaptionGroup, b.key));
+        s.controls.push_back(captionButtonControl(b.id, "Main menu button", 200, 30, kCaptionGroup, b.key));
         menu.placements.push_back(XciPlacement{b.id, 0, 60, b.y - 14, 1, 0, 0});
     }
     menu.placements.push_back(XciPlacement{kOverlayDraw, 0, 0, 0, 2, 0, 0});
@@ -101,23 +87,23 @@ void addMainMenuInterface(InterfaceSource& s) {
     // Screens 341 and 342: the shade over the whole screen, a panel with a title, three lines
     // and three buttons.
     s.controls.push_back(xciControl(kShadeDraw, "Screen shade", 7, 25, 800, 600));
-    s.controls.push_back(panel(kMessagePanel, "Message panel", 400, 190, XciColour{30, 24, 18}));
-    s.controls.push_back(panel(kMessageMark, "Message mark", kScreenMarkSize, kScreenMarkSize, kMessageScreenMark));
-    s.controls.push_back(panel(kSecondMessageMark, "Second message mark", kScreenMarkSize, kScreenMarkSize,
+    s.controls.push_back(colourPanelControl(kMessagePanel, "Message panel", 400, 190, XciColour{30, 24, 18}));
+    s.controls.push_back(colourPanelControl(kMessageMark, "Message mark", kScreenMarkSize, kScreenMarkSize, kMessageScreenMark));
+    s.controls.push_back(colourPanelControl(kSecondMessageMark, "Second message mark", kScreenMarkSize, kScreenMarkSize,
                                kSecondMessageScreenMark));
     s.controls.push_back(label(kMessageTitle, "Message title", 360, 4));
-    s.controls.push_back(button(376, "Message left button", 180, kHiddenTextGroup, 0));
-    s.controls.push_back(button(377, "Message right button", 180, kHiddenTextGroup, 0));
-    s.controls.push_back(button(378, "Message centre button", 180, kHiddenTextGroup, 0));
+    s.controls.push_back(captionButtonControl(376, "Message left button", 180, 30, kHiddenTextGroup, 0));
+    s.controls.push_back(captionButtonControl(377, "Message right button", 180, 30, kHiddenTextGroup, 0));
+    s.controls.push_back(captionButtonControl(378, "Message centre button", 180, 30, kHiddenTextGroup, 0));
     s.screens.push_back(messageScreen(kMessageScreen, "Message", kMessageMark));
     s.screens.push_back(messageScreen(kSecondMessageScreen, "Second message", kSecondMessageMark));
 
     // Screen 26: the information dialog.
-    s.controls.push_back(panel(kInfoPanel, "Information panel", 420, 220, XciColour{24, 30, 40}));
-    s.controls.push_back(panel(kInfoMark, "Information mark", kScreenMarkSize, kScreenMarkSize, kInfoDialogMark));
+    s.controls.push_back(colourPanelControl(kInfoPanel, "Information panel", 420, 220, XciColour{24, 30, 40}));
+    s.controls.push_back(colourPanelControl(kInfoMark, "Information mark", kScreenMarkSize, kScreenMarkSize, kInfoDialogMark));
     s.controls.push_back(label(kInfoLines, "Information line", 380, 5));
-    s.controls.push_back(button(kInfoYes, "Information yes", 120, kInfoGroup, 0));
-    s.controls.push_back(button(kInfoNo, "Information no", 120, kInfoGroup, 1));
+    s.controls.push_back(captionButtonControl(kInfoYes, "Information yes", 120, 30, kInfoGroup, 0));
+    s.controls.push_back(captionButtonControl(kInfoNo, "Information no", 120, 30, kInfoGroup, 1));
     XciScreen info;
     info.number = kInfoScreen;
     info.name = "Information";

@@ -17,23 +17,12 @@ constexpr int32_t kTipGroup = 312;
 constexpr uint32_t kKey = 0xFF00FF;
 constexpr int kShadow = 8;  // the shadow band's width
 
-XciControl control(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height) {
-    XciControl c;
-    c.id = id;
-    c.name = name;
-    c.kind = kind;
-    c.style = style;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 }  // namespace
 
 void addScreenHelpInterface(InterfaceSource& s) {
     // Screen 16: a closing area over the whole screen and the help's drawing above it.
-    s.controls.push_back(control(kHelpArea, "Screen help area", 0, 5, 800, 600));
-    s.controls.push_back(control(kHelpDraw, "Screen help page", 7, 25, 800, 600));
+    s.controls.push_back(xciControl(kHelpArea, "Screen help area", 0, 5, 800, 600));
+    s.controls.push_back(xciControl(kHelpDraw, "Screen help page", 7, 25, 800, 600));
     XciScreen help;
     help.number = kHelpScreen;
     help.name = "Screen help";
@@ -44,23 +33,23 @@ void addScreenHelpInterface(InterfaceSource& s) {
     // Screen 359: the tip window, centred on an 800 x 600 screen.
     if (s.groups.size() < static_cast<size_t>(kTipGroup + 1)) s.groups.resize(kTipGroup + 1);
     s.groups[kTipGroup] = {"Show tips at start", "Tip of the Day", "Close"};
-    XciControl panel = control(kTipPanel, "Tip panel", 6, 21, 400, 240);
+    XciControl panel = xciControl(kTipPanel, "Tip panel", 6, 21, 400, 240);
     panel.colours = {XciColour{30, 24, 18}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
     s.controls.push_back(panel);
-    XciControl line = control(kTipLine, "Tip line", 4, 0, 360, 20);
+    XciControl line = xciControl(kTipLine, "Tip line", 4, 0, 360, 20);
     line.fonts = {23, 0, 0};
     s.controls.push_back(line);
-    XciControl title = control(kTipTitle, "Tip title", 4, 0, 360, 24);
+    XciControl title = xciControl(kTipTitle, "Tip title", 4, 0, 360, 24);
     title.fonts = {4, 0, 0};
     title.textGroup = kTipGroup;
     title.textIndex = 1;
     s.controls.push_back(title);
-    XciControl close = control(kTipClose, "Tip close", 0, 4, 100, 30);
+    XciControl close = xciControl(kTipClose, "Tip close", 0, 4, 100, 30);
     close.fonts = {2, 8, 6};
     close.captionGroup = kTipGroup;
     close.captionIndex = 2;
     s.controls.push_back(close);
-    XciControl check = control(kTipCheck, "Tip check box", 0, 1, 200, 16);
+    XciControl check = xciControl(kTipCheck, "Tip check box", 0, 1, 200, 16);
     check.fonts = {1, 1, 6};
     check.graphic = kTipCheckGraphic;
     check.captionGroup = kTipGroup;
