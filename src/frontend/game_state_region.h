@@ -42,4 +42,8 @@ void writeGameStateRegion(platform::ByteWriter& out);
 // the game mode). The settings block is not taken: the program keeps its own settings.
 bool readGameStateRegion(platform::ByteReader& in);
 
+// The map width (tiles; also the height) of the region read last: the loader creates the world
+// at it.
+int32_t loadedMapWidth();
+
 }  // namespace frontend
