@@ -24,6 +24,7 @@
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
+#include "ui/card_services.h"
 
 namespace {
 
@@ -119,6 +120,7 @@ void fillGameState() {
     frontend::playerCount() = 3;
     frontend::setSidesAllied(1, 2, true);
     frontend::gameMode() = frontend::kCampaign;
+    frontend::saveLock() = 1;
 }
 
 class GameStateRegion : public ::testing::Test {
@@ -175,6 +177,19 @@ TEST_F(GameStateRegion, AFilledGameComesBackWhole) {
     EXPECT_TRUE(frontend::sidesAllied(1, 2));
     EXPECT_EQ(frontend::gameMode(), frontend::kCampaign);
     EXPECT_STREQ(frontend::gameHeader().title, "Twin Rivers");
+    // The game's lock on saving came back with it, and the game menu and the save key see it.
+    EXPECT_TRUE(ui::CardServices().savingForbidden());
+    frontend::saveLock() = 0;
+    EXPECT_FALSE(ui::CardServices().savingForbidden());
+}
+
+TEST_F(GameStateRegion, ALocalSideWithoutAPlayersHeroLeavesTheHerosEquipment) {
+    rules::ItemSlot sword;
+    sword.values[0] = 5;
+    rules::currentHero().setEquipment(2, sword);
+    frontend::localPlayer() = frontend::kNeutralSide;
+    regionBytes();
+    EXPECT_EQ(rules::currentHero().equipment(2).values[0], 5u);
 }
 
 TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGame) {
