@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_state_region.h"
+#include "frontend/saved_game.h"
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "rules/game_data.h"
@@ -224,6 +226,22 @@ TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGam
         const Bytes running = regionBytes();
         EXPECT_FALSE(readRegion(spoiled)) << c.what;
         EXPECT_EQ(regionBytes(), running) << c.what;
+    }
+}
+
+// The header beside the region: the display width a load switches to comes from its class, and a
+// class outside the four widths is the narrowest.
+TEST(SaveHeaderDisplayClass, OutsideTheFourWidthsIsEightHundred) {
+    const struct {
+        int16_t stored, read;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {-1, 0}, {0x7FFF, 0}};
+    for (const auto& c : cases) {
+        auto header = std::make_unique<ui::SaveHeader>();
+        header->displayClass = c.stored;
+        Bytes bytes(frontend::kSaveHeaderSizeBytes);
+        frontend::writeSaveHeader(bytes.data(), *header);
+        ASSERT_TRUE(frontend::readSaveHeaderBytes(bytes.data(), bytes.size(), *header)) << c.stored;
+        EXPECT_EQ(header->displayClass, c.read) << c.stored;
     }
 }
 
