@@ -134,18 +134,21 @@ protected:
     }
 };
 
-TEST_F(GameStateRegion, FillsItsRevisionsSizeExactly) {
-    fillGameState();
+TEST_F(GameStateRegion, FillsItsRevisionsSizeExactlyAndReadsBackInIt) {
     const struct {
         core::RevisionId revision;
         size_t size;
     } cases[] = {{core::RevisionId::Current, 928984}, {core::RevisionId::Earlier, 1174876}};
     for (const auto& c : cases) {
         core::setRevision(c.revision);
+        clearGameState();
+        fillGameState();
         EXPECT_EQ(frontend::gameStateRegionSize(c.revision), c.size);
         const Bytes bytes = regionBytes();
         EXPECT_EQ(bytes.size(), c.size);
+        clearGameState();
         EXPECT_TRUE(readRegion(bytes));
+        EXPECT_EQ(regionBytes(), bytes);
         // A region one byte short is refused.
         EXPECT_FALSE(readRegion(Bytes(bytes.begin(), bytes.end() - 1)));
     }
