@@ -379,6 +379,13 @@ bool placeTaken(int32_t taker, const rules::ItemSlot& item) {
     return false;
 }
 
+// A put asked of the host into a pile's place that holds an item.
+bool pilePlaceTaken(const PutItemCommand& c) {
+    if (!c.holderIsPile) return false;
+    const world::Item* pile = findItemPile(c.holderId);
+    return pile && !pile->record.slots[c.slot].empty();
+}
+
 // A free place of a holder for an item coming back: its own place when free, else a free place
 // of the same holder (a hero's pack first, then a worn slot that fits); -1 when none is free.
 int returnPlace(const world::TakenItem& back) {
@@ -562,10 +569,10 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (!c.holderIsPile && !actsForSide(sender, heroHolderSide(c))) return;
     if (c.unique == -1) {
         // The host numbers the item and tells everyone. A put that keeps the item's number
-        // places an item its sender took and has not placed yet; any other is refused to the
-        // sender alone.
+        // places an item its sender took and has not placed yet, and a pile's place must be
+        // free (its item would be lost); any other is refused to the sender alone.
         if (!isHost()) return;
-        if (c.keepUnique && !c.writeHeroRecord && !placeTaken(sender, c.item)) {
+        if (pilePlaceTaken(c) || (c.keepUnique && !c.writeHeroRecord && !placeTaken(sender, c.item))) {
             PutItemCommand refused = c;
             refused.unique = kItemRefused;
             answerAlone(sender, kPutItemCode, packPutItem(refused), putItemInSlot);
@@ -580,6 +587,8 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
         sendToAll(kPutItemCode, packPutItem(numbered));
         return;
     }
+    // Only the host numbers items: a numbered put from anyone else could claim a number twice.
+    if (!fromHost(sender)) return;
     if (!carryOutPut(c)) keepForPile(kPutItemCode, c.holderId, sender, payload, length);
 }
 
