@@ -14,6 +14,7 @@
 #include "net/item_records.h"
 #include "net/net_session.h"
 #include "net/play_services.h"
+#include "net/shop_commands.h"
 #include "rules/item_table.h"
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
@@ -578,6 +579,7 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
             answerAlone(sender, kPutItemCode, packPutItem(refused), putItemInSlot);
             return;
         }
+        if (!c.keepUnique && !c.writeHeroRecord) shopItemPlaced(sender, c.item.itemIndex());
         int16_t number = c.keepUnique ? slotUnique(c.item) : -1;
         if (!world::validUniqueItem(number)) number = takeUniqueNumber();
         if (number < 0) return;

@@ -187,6 +187,15 @@ size_t openShopSales() {
         std::count_if(openSales.begin(), openSales.end(), [&](const OpenSale& s) { return s.world == world; }));
 }
 
+void shopItemPlaced(int32_t sender, int16_t item) {
+    const world::WorldState* world = world::currentWorld();
+    const int side = buyerOf(sender);
+    const auto it = std::find_if(openSales.begin(), openSales.end(), [&](const OpenSale& s) {
+        return s.world == world && s.side == side && s.item == item;
+    });
+    if (it != openSales.end()) openSales.erase(it);
+}
+
 std::array<uint8_t, 10> packShopSale(const ShopSaleCommand& c) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter w(bytes);

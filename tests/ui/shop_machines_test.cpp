@@ -151,12 +151,12 @@ TEST_F(ShopMachines, AFullPackBuysOntoTheGroundOrGivesTheEntryBackUnpaid) {
         }
         size_t open = 0;
         machines.asMachine(host, [&] { open = net::openShopSales(); });
-        EXPECT_EQ(open, c.placed ? 1u : 0u);
+        EXPECT_EQ(open, 0u);  // given back, or its item placed
         EXPECT_EQ(guest.world.itemPiles().drops.size(), 0u);
         EXPECT_TRUE(statesAgree()) << itemState(machines, host) << "---\n" << itemState(machines, guest);
         everywhere([&](WorldMachine& m) { c.setUp(m, false); });
     }
-    // A second give-back of an entry sold and placed changes nothing.
+    // A give-back of an entry whose item found its place changes nothing.
     machines.asMachine(guest, [&] {
         const auto back = net::packShopSale({kShopId, 1, kItem, net::kSaleReturned});
         machines.services(guest).sendCommand(net::kShopSaleCode, back.data(), 10, true);
