@@ -97,6 +97,9 @@ TEST_F(ShopMachines, BothAtOnceOnOneEntry) {
         EXPECT_EQ(resourceOn(*m, 1), kStock);  // the guest pays nothing
     }
     EXPECT_TRUE(statesAgree()) << itemState(machines, host) << "---\n" << itemState(machines, guest);
+    const datakit::ItemCensus census = censusOn(host);
+    EXPECT_EQ(census.items.at(kItem), 1) << census.describe();  // one buyer holds it, once
+    EXPECT_EQ(censusOn(guest), census);
     // A request naming another item than the entry holds is refused too.
     ask(guest, 0, kItem);
     machines.pumpAll();
