@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "datakit/item_census.h"
 #include "net/item_machines.h"
 #include "ui/inventory_window.h"
 #include "world/movement_grid.h"
@@ -35,19 +34,8 @@ protected:
         machines.asMachine(m, [&] { w.commitItemMoves(); });
         machines.pumpAll();
     }
-    void giveHero(int side, int place, int item, int number) {
-        for (int m = 0; m < machines.size(); ++m)
-            machines.asMachine(machines[m], [&] {
-                rules::sideHeroRecord(side).equipment[place] = datakit::itemSlotOf(item, number);
-            });
-    }
     void moveHero(int32_t id, int tileX) {
         for (int m = 0; m < machines.size(); ++m) machines[m].findUnit(id)->figure->tileX = tileX;
-    }
-    datakit::ItemCensus census(WorldMachine& m) {
-        datakit::ItemCensus c;
-        machines.asMachine(m, [&] { c = datakit::takeItemCensus(); });
-        return c;
     }
     int placeOf(WorldMachine& m, int side, int item) {
         int found = -1;
@@ -106,13 +94,7 @@ TEST_F(ItemWindowMachines, CommitsLeaveBothMachinesWithTheSameItemsNoneLostOrDou
         const datakit::ItemCensus before = census(host);
         c.play();
         EXPECT_GE(placeOf(host, c.side, c.item), 0);
-        EXPECT_TRUE(statesAgree()) << testsupport::itemState(machines, host) << "----\n"
-                                   << testsupport::itemState(machines, guest);
-        for (WorldMachine* m : {&host, &guest}) {
-            const datakit::ItemCensus now = census(*m);
-            EXPECT_EQ(now.items, before.items) << m->name << " " << now.describe();
-            EXPECT_TRUE(now.doubledNumbers().empty()) << now.describe();
-        }
+        expectAgreed(before);
         EXPECT_TRUE(host.world.itemPiles().taken.empty());
     }
 }

@@ -9,7 +9,6 @@
 
 #include "net/item_drops.h"
 #include "spells/effect_command.h"
-#include "datakit/item_census.h"
 #include "ui/inventory_window.h"
 #include "world/movement_grid.h"
 #include "../net/item_machines.h"
@@ -49,27 +48,6 @@ protected:
     }
     void click(WorldMachine& m, ui::InventoryWindow& w, int place) {
         machines.asMachine(m, [&] { w.clickPlace(place); });
-    }
-    void giveHero(int side, int place, int item, int number) {
-        for (int m = 0; m < machines.size(); ++m)
-            machines.asMachine(machines[m], [&] {
-                rules::sideHeroRecord(side).equipment[place] = datakit::itemSlotOf(item, number);
-            });
-    }
-    datakit::ItemCensus census(WorldMachine& m) {
-        datakit::ItemCensus c;
-        machines.asMachine(m, [&] { c = datakit::takeItemCensus(); });
-        return c;
-    }
-    // Both machines hold the same items, and as many as before.
-    void expectAgreed(const datakit::ItemCensus& before) {
-        EXPECT_TRUE(statesAgree()) << testsupport::itemState(machines, host) << "----\n"
-                                   << testsupport::itemState(machines, guest);
-        for (WorldMachine* m : {&host, &guest}) {
-            const datakit::ItemCensus now = census(*m);
-            EXPECT_EQ(now.items, before.items) << m->name << " " << now.describe();
-            EXPECT_TRUE(now.doubledNumbers().empty()) << now.describe();
-        }
     }
     std::vector<Bytes> sent(WorldMachine& m, uint16_t code) { return machines.services(m).sentPayloads(code); }
 

@@ -7,7 +7,6 @@
 
 #include <functional>
 
-#include "datakit/item_census.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/game_rules_state.h"
 #include "net/item_machines.h"
@@ -56,11 +55,6 @@ protected:
         machines.asMachine(machine, [&] { value = frontend::playerResources(side)[0]; });
         return value;
     }
-    datakit::ItemCensus censusOn(WorldMachine& machine) {
-        datakit::ItemCensus census;
-        machines.asMachine(machine, [&] { census = datakit::takeItemCensus(); });
-        return census;
-    }
     int16_t packItemOn(WorldMachine& machine, int side, int place) {
         int16_t item = -1;
         machines.asMachine(machine, [&] { item = rules::sideHeroRecord(side).equipment[place].itemIndex(); });
@@ -97,9 +91,9 @@ TEST_F(ShopMachines, BothAtOnceOnOneEntry) {
         EXPECT_EQ(resourceOn(*m, 1), kStock);  // the guest pays nothing
     }
     EXPECT_TRUE(statesAgree()) << itemState(machines, host) << "---\n" << itemState(machines, guest);
-    const datakit::ItemCensus census = censusOn(host);
-    EXPECT_EQ(census.items.at(kItem), 1) << census.describe();  // one buyer holds it, once
-    EXPECT_EQ(censusOn(guest), census);
+    const datakit::ItemCensus counted = census(host);
+    EXPECT_EQ(counted.items.at(kItem), 1) << counted.describe();  // one buyer holds it, once
+    EXPECT_EQ(census(guest), counted);
     // A request naming another item than the entry holds is refused too.
     ask(guest, 0, kItem);
     machines.pumpAll();
@@ -139,7 +133,7 @@ TEST_F(ShopMachines, AFullPackBuysOntoTheGroundOrGivesTheEntryBackUnpaid) {
             c.setUp(m, true);
             ui::setShopItem(kShopId, 1, kItem);
         });
-        const datakit::ItemCensus before = censusOn(host);
+        const datakit::ItemCensus before = census(host);
         ask(guest, 1, kItem);
         machines.pumpAll();
         for (WorldMachine* m : {&host, &guest}) {
@@ -147,7 +141,7 @@ TEST_F(ShopMachines, AFullPackBuysOntoTheGroundOrGivesTheEntryBackUnpaid) {
             EXPECT_EQ(stockOn(*m, 1), c.placed ? 0 : kItem);
             EXPECT_EQ(resourceOn(*m, 1), kStock - (c.placed ? 10 : 0));
             for (int place = 7; place < 11; ++place) EXPECT_EQ(packItemOn(*m, 1, place), 1);
-            datakit::ItemCensus after = censusOn(*m);
+            datakit::ItemCensus after = census(*m);
             if (c.placed) EXPECT_EQ(after.items[kItem], before.items.contains(kItem) ? before.items.at(kItem) + 1 : 1);
             else EXPECT_EQ(after, before) << after.describe();
             EXPECT_TRUE(after.doubledNumbers().empty()) << after.describe();
