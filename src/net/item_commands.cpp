@@ -14,6 +14,7 @@
 #include "net/item_records.h"
 #include "net/net_session.h"
 #include "net/play_services.h"
+#include "net/shop_commands.h"
 #include "rules/item_table.h"
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
@@ -379,6 +380,13 @@ bool placeTaken(int32_t taker, const rules::ItemSlot& item) {
     return false;
 }
 
+// A put asked of the host into a pile's place that holds an item.
+bool pilePlaceTaken(const PutItemCommand& c) {
+    if (!c.holderIsPile) return false;
+    const world::Item* pile = findItemPile(c.holderId);
+    return pile && !pile->record.slots[c.slot].empty();
+}
+
 // A free place of a holder for an item coming back: its own place when free, else a free place
 // of the same holder (a hero's pack first, then a worn slot that fits); -1 when none is free.
 int returnPlace(const world::TakenItem& back) {
@@ -562,15 +570,16 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (!c.holderIsPile && !actsForSide(sender, heroHolderSide(c))) return;
     if (c.unique == -1) {
         // The host numbers the item and tells everyone. A put that keeps the item's number
-        // places an item its sender took and has not placed yet; any other is refused to the
-        // sender alone.
+        // places an item its sender took and has not placed yet, and a pile's place must be
+        // free (its item would be lost); any other is refused to the sender alone.
         if (!isHost()) return;
-        if (c.keepUnique && !c.writeHeroRecord && !placeTaken(sender, c.item)) {
+        if (pilePlaceTaken(c) || (c.keepUnique && !c.writeHeroRecord && !placeTaken(sender, c.item))) {
             PutItemCommand refused = c;
             refused.unique = kItemRefused;
             answerAlone(sender, kPutItemCode, packPutItem(refused), putItemInSlot);
             return;
         }
+        if (!c.keepUnique && !c.writeHeroRecord) shopItemPlaced(sender, c.item.itemIndex());
         int16_t number = c.keepUnique ? slotUnique(c.item) : -1;
         if (!world::validUniqueItem(number)) number = takeUniqueNumber();
         if (number < 0) return;
@@ -580,6 +589,8 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
         sendToAll(kPutItemCode, packPutItem(numbered));
         return;
     }
+    // Only the host numbers items: a numbered put from anyone else could claim a number twice.
+    if (!fromHost(sender)) return;
     if (!carryOutPut(c)) keepForPile(kPutItemCode, c.holderId, sender, payload, length);
 }
 

@@ -72,25 +72,41 @@ void pay(int side, int price) {
     sendToAll(kSpendResourcesCode, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
+// A bought item with no place: the entry goes back to the host, nothing is paid.
+void giveBack(const ShopSaleCommand& sale) {
+    ShopSaleCommand back = sale;
+    back.buyerSide = kSaleReturned;
+    const auto payload = packShopSale(back);
+    sendToAll(kShopSaleCode, payload.data(), static_cast<uint32_t>(payload.size()));
+}
+
 // A full pack: the item goes onto the ground next to the hero, paid once the host has made its
-// pile; a pile the host cannot make costs nothing.
-void dropPurchase(int side, const world::Unit& hero, const rules::ItemSlot& bought, int price) {
+// pile; a pile that cannot be made costs nothing and gives the entry back.
+void dropPurchase(const ShopSaleCommand& sale, const world::Unit& hero, const rules::ItemSlot& bought, int price) {
     rules::ItemSlot slots[world::kDropSlots];
     slots[0] = bought;
-    requestItemDrop(slots, 1, false, hero.tileX(), hero.tileY(), [side, price](bool placed, int32_t) {
-        if (placed) pay(side, price);
-    });
+    const int side = sale.buyerSide;
+    const int16_t request =
+        requestItemDrop(slots, 1, false, hero.tileX(), hero.tileY(), [sale, side, price](bool placed, int32_t) {
+            if (placed) pay(side, price);
+            else giveBack(sale);
+        });
+    if (request < 0) giveBack(sale);
 }
 
 // The buyer's machine takes a granted item: into the first free carried place of its hero (the
 // host numbers it), else onto the ground next to the hero; it pays once the item has a place.
-void takePurchase(int side, int32_t shopId, int16_t item) {
+void takePurchase(const ShopSaleCommand& sale) {
+    const int side = sale.buyerSide;
     world::ObjectRegistry* registry = world::objectRegistry();
     world::MerchantStockList* list = stockList();
     world::Unit* hero = registry ? registry->sideHero[side] : nullptr;
-    if (!hero || !list) return;
-    const int price = world::shopPrice(*list, shopId, item, side);
-    const rules::ItemSlot bought = newItemSlot(item);  // the host numbers it
+    if (!hero || !list) {
+        giveBack(sale);
+        return;
+    }
+    const int price = world::shopPrice(*list, sale.shopId, sale.item, side);
+    const rules::ItemSlot bought = newItemSlot(sale.item);  // the host numbers it
     rules::SideHeroRecord& record = rules::sideHeroRecord(side);
     for (int place = rules::kWornSlots; place < rules::kEquipmentSlots; ++place) {
         if (!record.equipment[place].empty()) continue;
@@ -106,10 +122,79 @@ void takePurchase(int side, int32_t shopId, int16_t item) {
         pay(side, price);
         return;
     }
-    dropPurchase(side, *hero, bought, price);
+    dropPurchase(sale, *hero, bought, price);
+}
+
+// The host's sales whose item may still come back, with the world they were made in: each can be
+// given back once. The oldest is forgotten beyond kMaxOpenSales (a give-back follows its sale
+// within a round trip).
+struct OpenSale {
+    const world::WorldState* world = nullptr;
+    int32_t shopId = 0;
+    int16_t entry = 0;
+    int16_t item = 0;
+    int16_t side = -1;
+    bool operator==(const OpenSale&) const = default;
+};
+constexpr size_t kMaxOpenSales = 32;
+std::vector<OpenSale> openSales;
+
+OpenSale saleOf(const ShopSaleCommand& c, int side) {
+    return {world::currentWorld(), c.shopId, c.entry, c.item, static_cast<int16_t>(side)};
+}
+
+// A sale is open only while its entry is empty: one stocked again (or by a new game's list) is
+// forgotten.
+void pruneSales() {
+    const world::MerchantStockList* list = stockList();
+    const world::WorldState* world = world::currentWorld();
+    std::erase_if(openSales, [&](const OpenSale& s) {
+        return s.world == world && (!list || list->stockItem(s.shopId, s.entry) != 0);
+    });
+}
+
+void noteSale(const OpenSale& sale) {
+    pruneSales();
+    if (openSales.size() >= kMaxOpenSales) openSales.erase(openSales.begin());
+    openSales.push_back(sale);
+}
+
+bool settleSale(const OpenSale& sale) {
+    const auto it = std::find(openSales.begin(), openSales.end(), sale);
+    if (it == openSales.end()) return false;
+    openSales.erase(it);
+    return true;
+}
+
+// The host: an entry given back by the side it sold it to is in stock again, for every machine.
+void restock(const ShopSaleCommand& c, int32_t sender) {
+    world::MerchantStockList* list = stockList();
+    const int buyer = buyerOf(sender);
+    if (!list || buyer < 0 || c.item <= 0 || list->stockItem(c.shopId, c.entry) != 0) return;
+    if (!settleSale(saleOf(c, buyer))) return;
+    ShopSaleCommand back = c;
+    back.buyerSide = kSaleRestocked;
+    const auto payload = packShopSale(back);
+    sendToAll(kShopSaleCode, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
 }  // namespace
+
+size_t openShopSales() {
+    pruneSales();
+    const world::WorldState* world = world::currentWorld();
+    return static_cast<size_t>(
+        std::count_if(openSales.begin(), openSales.end(), [&](const OpenSale& s) { return s.world == world; }));
+}
+
+void shopItemPlaced(int32_t sender, int16_t item) {
+    const world::WorldState* world = world::currentWorld();
+    const int side = buyerOf(sender);
+    const auto it = std::find_if(openSales.begin(), openSales.end(), [&](const OpenSale& s) {
+        return s.world == world && s.side == side && s.item == item;
+    });
+    if (it != openSales.end()) openSales.erase(it);
+}
 
 std::array<uint8_t, 10> packShopSale(const ShopSaleCommand& c) {
     std::vector<uint8_t> bytes;
@@ -160,12 +245,24 @@ void applyShopSale(const uint8_t* payload, uint32_t length, int32_t sender) {
             return;
         }
         list->setStockItem(c.shopId, c.entry, 0);  // a second request in the same round is refused
+        noteSale(saleOf(c, buyer));
         answer.buyerSide = static_cast<int16_t>(buyer);
         const auto granted = packShopSale(answer);
         sendToAll(kShopSaleCode, granted.data(), static_cast<uint32_t>(granted.size()));
         return;
     }
+    if (c.buyerSide == kSaleReturned) {
+        if (isHost()) restock(c, sender);
+        return;
+    }
     if (!fromHost(sender)) return;
+    if (c.buyerSide == kSaleRestocked) {
+        // Only an empty entry takes its item back.
+        if (c.item <= 0 || list->stockItem(c.shopId, c.entry) != 0) return;
+        list->setStockItem(c.shopId, c.entry, c.item);
+        ui::shopEntryRestocked(c.shopId, c.entry, c.item);
+        return;
+    }
     if (c.buyerSide == kSaleRefused) {
         ui::shopEntrySold(c.shopId, c.entry);
         return;
@@ -173,7 +270,7 @@ void applyShopSale(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (c.buyerSide < 0 || c.buyerSide >= kPlayerSides) return;
     list->setStockItem(c.shopId, c.entry, 0);
     ui::shopEntrySold(c.shopId, c.entry);
-    if (c.buyerSide == localSide() && c.item > 0) takePurchase(c.buyerSide, c.shopId, c.item);
+    if (c.buyerSide == localSide() && c.item > 0) takePurchase(c);
 }
 
 void registerShopCommands() { registerCommandHandler(kShopSaleCode, applyShopSale); }

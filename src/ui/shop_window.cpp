@@ -288,6 +288,13 @@ void shopEntrySold(int32_t shopId, int entry) {
     window->invalidate();
 }
 
+void shopEntryRestocked(int32_t shopId, int entry, int16_t item) {
+    auto* window = dynamic_cast<ShopWindow*>(openPopupWindow());
+    if (!window || window->shopId != shopId || entry < 0 || entry >= world::kStockSlots) return;
+    window->goods[2 + entry] = item;
+    window->invalidate();
+}
+
 PopupWindow* openShopWindow(world::Unit& buyer, world::Building& shop) {
     if (buyer.side != localSide() || openPopupKind() == kPopupGameOver) return nullptr;
     closePopup();

@@ -75,6 +75,8 @@ int16_t& shopGlintPhase();
 
 // A stock entry is sold or refused: an open window on that shop shows it sold.
 void shopEntrySold(int32_t shopId, int entry);
+// A stock entry holds an item again (a sale given back): an open window on that shop offers it.
+void shopEntryRestocked(int32_t shopId, int entry, int16_t item);
 
 // Opens the window for the local side's hero entering a shop (another side's unit opens
 // nothing); an open popup is closed first, and nothing opens over a game-over window.

@@ -191,6 +191,8 @@ TEST_F(ItemMachines, IndexesSidesTilesAndSendersOutsideWhatTheCommandNamesChange
         {"403 item -1", 100, 403, put(-1, 3, 1, id, true)},
         {"403 on the host's hero from the guest", 200, 403, put(2, 3, 1, kHostHero, false)},
         {"403 on a unit that is no hero", 100, 403, put(2, 3, 1, 77, false)},
+        {"403 numbered by a guest", 200, 403, put(2, 3, 1, id, true)},
+        {"403 asked for into a pile place holding an item", 200, 403, put(2, -1, 0, id, true)},
         {"404 pile slot 4", 100, 404, datakit::takeItemPayload(true, id, 4, 1000, 0)},
         {"404 hero slot 11", 100, 404, datakit::takeItemPayload(false, kHostHero, 11, 1000, 0)},
         {"404 on the host's hero from the guest", 200, 404, datakit::takeItemPayload(false, kHostHero, 7, 0, 0)},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "datakit/item_census.h"
 #include "datakit/item_command_writer.h"
 #include "datakit/items_writer.h"
 #include "net/command_executor.h"
@@ -177,6 +178,27 @@ protected:
         for (int m = 1; m < machines.size(); ++m)
             if (itemState(machines, machines[m]) != first) return false;
         return true;
+    }
+    // A hero place's item, the same on every machine.
+    void giveHero(int side, int place, int item, int number) {
+        for (int m = 0; m < machines.size(); ++m)
+            machines.asMachine(machines[m], [&] {
+                rules::sideHeroRecord(side).equipment[place] = datakit::itemSlotOf(item, number);
+            });
+    }
+    datakit::ItemCensus census(WorldMachine& m) {
+        datakit::ItemCensus c;
+        machines.asMachine(m, [&] { c = datakit::takeItemCensus(); });
+        return c;
+    }
+    // The host and the guest hold the same items, and as many of each as before.
+    void expectAgreed(const datakit::ItemCensus& before) {
+        EXPECT_TRUE(statesAgree()) << itemState(machines, host) << "----\n" << itemState(machines, guest);
+        for (WorldMachine* m : {&host, &guest}) {
+            const datakit::ItemCensus now = census(*m);
+            EXPECT_EQ(now.items, before.items) << m->name << " " << now.describe();
+            EXPECT_TRUE(now.doubledNumbers().empty()) << now.describe();
+        }
     }
 
     ViewServices view;

@@ -9,7 +9,6 @@
 
 #include "net/item_drops.h"
 #include "spells/effect_command.h"
-#include "support/item_census.h"
 #include "ui/inventory_window.h"
 #include "world/movement_grid.h"
 #include "../net/item_machines.h"
@@ -49,27 +48,6 @@ protected:
     }
     void click(WorldMachine& m, ui::InventoryWindow& w, int place) {
         machines.asMachine(m, [&] { w.clickPlace(place); });
-    }
-    void giveHero(int side, int place, int item, int number) {
-        for (int m = 0; m < machines.size(); ++m)
-            machines.asMachine(machines[m], [&] {
-                rules::sideHeroRecord(side).equipment[place] = datakit::itemSlotOf(item, number);
-            });
-    }
-    testsupport::ItemCensus census(WorldMachine& m) {
-        testsupport::ItemCensus c;
-        machines.asMachine(m, [&] { c = testsupport::takeItemCensus(); });
-        return c;
-    }
-    // Both machines hold the same items, and as many as before.
-    void expectAgreed(const testsupport::ItemCensus& before) {
-        EXPECT_TRUE(statesAgree()) << testsupport::itemState(machines, host) << "----\n"
-                                   << testsupport::itemState(machines, guest);
-        for (WorldMachine* m : {&host, &guest}) {
-            const testsupport::ItemCensus now = census(*m);
-            EXPECT_EQ(now.items, before.items) << m->name << " " << now.describe();
-            EXPECT_TRUE(now.doubledNumbers().empty()) << now.describe();
-        }
     }
     std::vector<Bytes> sent(WorldMachine& m, uint16_t code) { return machines.services(m).sentPayloads(code); }
 
@@ -154,7 +132,7 @@ TEST_F(InventoryWindowTest, CommandsOfTakingAPileAndCommittingCarryTheirBytes) {
     const int32_t pile = hostPile(10, 13);
     hostPut(pile, 2, 0, 1);
     hostPut(pile, 3, 2, 2);
-    const testsupport::ItemCensus before = census(host);
+    const datakit::ItemCensus before = census(host);
     auto w = windowOn(guest);
     const uint8_t id0 = static_cast<uint8_t>(pile), id1 = static_cast<uint8_t>(pile >> 8);
     ASSERT_EQ(sent(guest, net::kPileHiddenCode).size(), 1u);
@@ -188,7 +166,7 @@ TEST_F(InventoryWindowTest, CommandsOfTakingAPileAndCommittingCarryTheirBytes) {
 TEST_F(InventoryWindowTest, ADropWithNoPileAsksTheHostForOneAndPutsTheItemsIn) {
     giveHero(1, 8, 2, -1);
     machines.asMachine(host, [&] { host.world.itemPiles().uniqueCounter = 0; });
-    const testsupport::ItemCensus before = census(guest);
+    const datakit::ItemCensus before = census(guest);
     machines.asMachine(guest, [&] { guest.world.itemPiles().drops.add({}); guest.world.itemPiles().drops.add({}); });
     auto w = windowOn(guest);
     ASSERT_EQ(w->containerId, -1);
@@ -247,7 +225,7 @@ TEST_F(InventoryWindowTest, ADropTheHostCannotMakeKeepsItsItemsWithTheHero) {
     machines.asMachine(host, [&] { host.world.itemPiles().pileCount = world::kMaxItemPiles; });
     machines.asMachine(guest, [&] { guest.world.itemPiles().pileCount = world::kMaxItemPiles; });
     auto w = windowOn(guest);
-    const testsupport::ItemCensus before = census(guest);
+    const datakit::ItemCensus before = census(guest);
     click(guest, *w, 8);
     click(guest, *w, 11);
     commit(guest, *w);
@@ -264,7 +242,7 @@ TEST_F(InventoryWindowTest, WalkingAwayPutsTheGroundPlacesBackIntoThePile) {
     giveHero(1, 9, 4, -1);
     const int32_t pile = hostPile(11, 12);
     hostPut(pile, 2, 0, 1);
-    const testsupport::ItemCensus before = census(host);
+    const datakit::ItemCensus before = census(host);
     auto w = windowOn(guest);
     ASSERT_EQ(w->containerId, pile);
     click(guest, *w, 9);
@@ -316,7 +294,7 @@ TEST_F(InventoryWindowTest, TwoMachinesTakingOnePileAtOnceGetItOnce) {
     }
     hostPut(pile, 2, 0, 1);
     hostPut(pile, 3, 1, 2);
-    const testsupport::ItemCensus before = census(host);
+    const datakit::ItemCensus before = census(host);
     std::unique_ptr<ui::InventoryWindow> a, b;
     machines.asMachine(guest, [&] { b = std::make_unique<ui::InventoryWindow>(-1); });
     machines.asMachine(host, [&] { a = std::make_unique<ui::InventoryWindow>(-1); });

@@ -99,9 +99,10 @@ protected:
             if (c.first == code) out.push_back(c.second);
         return out;
     }
-    // The 410s sent so far run here, as on a machine that is the host; answers they send run too.
-    void runSales() {
-        for (size_t done = 0; done < services.sent.size(); ++done) {
+    // The 410s sent so far (from the `from`th command on) run here, as on a machine that is the
+    // host; answers they send run too.
+    void runSales(size_t from = 0) {
+        for (size_t done = from; done < services.sent.size(); ++done) {
             const auto c = services.sent[done];
             if (c.first == net::kShopSaleCode) net::applyShopSale(c.second.data(), static_cast<uint32_t>(c.second.size()), 0);
         }
@@ -196,7 +197,7 @@ TEST_F(ShopWindowTest, ItemIsAskedOfTheHostThenTakenIntoThePackAndPaid) {
     EXPECT_EQ(sent(410).size(), 2u);
 }
 
-TEST_F(ShopWindowTest, FullPackDropsTheItemAndPaysOnceThePileIsMade) {
+TEST_F(ShopWindowTest, FullPackDropsTheItemAndPaysOnceThePileIsMadeElseGivesItBack) {
     for (int place = 7; place < 11; ++place) record().equipment[place] = rules::makeItemSlot(kOtherItem);
     for (bool made : {true, false}) {
         SCOPED_TRACE(made ? "pile made" : "no pile");
@@ -221,8 +222,13 @@ TEST_F(ShopWindowTest, FullPackDropsTheItemAndPaysOnceThePileIsMade) {
         EXPECT_EQ(drop->slots[0].itemIndex(), kCheapItem);
         EXPECT_EQ(net::slotUnique(drop->slots[0]), -1);
         ASSERT_TRUE(drop->answered);
+        const size_t answered = services.sent.size();
         drop->answered(made, made ? 12001 : -2);
         EXPECT_EQ(sent(510).size(), made ? 1u : 0u);
+        // A pile that cannot be made gives the entry back: the window offers it again.
+        runSales(answered);
+        EXPECT_EQ(ui::shopItem(kShopId, 1), made ? 0 : kCheapItem);
+        EXPECT_EQ(w->goods[3], made ? 0 : kCheapItem);
         slot().closePopup();
     }
 }

@@ -1038,6 +1038,78 @@ void itemCommandStreamSeeds(const std::string& root, bool& ok) {
                                            item(2, 405, pileHiddenPayload(false, 12010, -1))}));
 }
 
+// Two guests' item requests to the host (item_host_fuzz): each command a sender byte (0 or 1:
+// the guests), the index of its code among 401, 403, 404, 405, 406, 410, 510 and its payload;
+// byte 0 the start (bit 0: near 50 piles, bit 1: full packs). Piles 12000 (items in places 0
+// and 2) and 12001 (a chest) and the heroes 5, 2005, 4005 exist; shop 12900 sells items 1, 2.
+void itemHostSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "item_host_fuzz", ok);
+    const auto ask = [](uint8_t guest, uint8_t code, const Bytes& payload) {
+        Bytes out = {guest, code};
+        out.insert(out.end(), payload.begin(), payload.end());
+        return out;
+    };
+    const auto sale = [](int entry, int item, int buyer) {
+        Bytes out;
+        platform::ByteWriter w(out);
+        w.i32(12900);
+        w.i16(static_cast<int16_t>(entry));
+        w.i16(static_cast<int16_t>(item));
+        w.i16(static_cast<int16_t>(buyer));
+        return out;
+    };
+    const auto pay = [](int side, int amount) {
+        Bytes out;
+        platform::ByteWriter w(out);
+        w.i16(static_cast<int16_t>(side));
+        for (int r = 0; r < 4; ++r) w.i16(static_cast<int16_t>(amount));
+        return out;
+    };
+    const auto put = [](int item, int number, int slot, int32_t holder, bool pile, bool keep, int count) {
+        PutItemFields f;
+        f.item = itemSlotOf(item, number);
+        f.unique = number;
+        f.slot = slot;
+        f.holderId = holder;
+        f.holderIsPile = pile;
+        f.keepUnique = keep;
+        f.count = count;
+        return putItemPayload(f);
+    };
+    // Both guests open pile 12000 and take its first item; the first puts it in its pack and
+    // releases the pile, the second releases it without placing anything.
+    seeds.add("contested_take", joined({{0}, ask(0, 3, pileHiddenPayload(true, 12000, -1)),
+                                        ask(1, 3, pileHiddenPayload(true, 12000, -1)),
+                                        ask(0, 2, takeItemPayload(true, 12000, 0, -1, 1)),
+                                        ask(1, 2, takeItemPayload(true, 12000, 0, -1, 1)),
+                                        ask(0, 1, put(1, -1, 8, 2005, false, true, 0)),
+                                        ask(0, 4, pileValuePayload(0, 12000)), ask(1, 4, pileValuePayload(0, 12000))}));
+    // A take from a guest's own pack put down in a new pile asked for at the hero's tile.
+    seeds.add("drop", joined({{0}, ask(0, 2, takeItemPayload(false, 2005, 7, -1, 0)),
+                              ask(0, 0, itemPilePayload(10, 12, -1, false, 1, 1)),
+                              ask(0, 1, put(2, -1, 0, 12002, true, true, 1)), ask(0, 4, pileValuePayload(0, 12002))}));
+    // The chest taken by both guests at once.
+    seeds.add("chest", joined({{0}, ask(1, 3, pileHiddenPayload(true, 12001, -1)),
+                               ask(0, 3, pileHiddenPayload(true, 12001, -1))}));
+    // Both guests buy one entry; one pays; a sale given back and answers only the host sends.
+    seeds.add("sales", joined({{0}, ask(0, 5, sale(1, 2, -1)), ask(1, 5, sale(1, 2, -1)), ask(0, 6, pay(1, 10)),
+                               ask(1, 5, sale(0, 1, -1)), ask(1, 5, sale(1, 2, -3)), ask(0, 5, sale(0, 1, -4)),
+                               ask(0, 5, sale(0, 1, 1))}));
+    // Full packs near the pile limit: purchases go to the ground, or back to the stock.
+    seeds.add("full", joined({{3}, ask(0, 5, sale(0, 1, -1)), ask(1, 5, sale(1, 2, -1)),
+                              ask(0, 0, itemPilePayload(3, 3, -1, false, 0, 1)),
+                              ask(1, 0, itemPilePayload(4, 3, -1, false, 0, 2))}));
+    // Puts a guest may not make: keeping a number it never took, a number of its own, into an
+    // occupied place, and the answers' refusal forms from a guest.
+    seeds.add("unfounded", joined({{0}, ask(1, 1, put(3, -1, 1, 12000, true, true, 3)),
+                                   ask(1, 1, put(3, 0, 1, 12000, true, true, 3)),
+                                   ask(0, 1, put(2, -1, 0, 12000, true, false, 2)),
+                                   ask(0, 1, put(2, -2, 1, 12000, true, false, 2)),
+                                   ask(0, 2, takeItemPayload(true, 12000, 2, -2, 1)),
+                                   ask(1, 3, pileHiddenPayload(true, 12000, -2)),
+                                   ask(1, 0, itemPilePayload(3, 3, -2, false, 0, 2))}));
+}
+
 // The start handshake in the command stream target: each machine's three stages (sender byte =
 // slot), then a late 5000, a number past the slots and a number that is not the sender's.
 void handshakeSeeds(const std::string& root, bool& ok) {
@@ -1695,6 +1767,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     buildingCommandSeeds(folder, ok);
     worldCommandStreamSeeds(folder, ok);
     itemCommandStreamSeeds(folder, ok);
+    itemHostSeeds(folder, ok);
     handshakeSeeds(folder, ok);
     abilityCommandStreamSeeds(folder, ok);
     fogBitmapSeeds(folder, ok);

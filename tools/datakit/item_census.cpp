@@ -1,5 +1,5 @@
 // An item census of one machine.
-#include "support/item_census.h"
+#include "datakit/item_census.h"
 
 #include "net/item_records.h"
 #include "rules/side_hero_record.h"
@@ -7,7 +7,7 @@
 #include "world/object_pool.h"
 #include "world/world_state.h"
 
-namespace testsupport {
+namespace datakit {
 namespace {
 
 void count(ItemCensus& census, const rules::ItemSlot& slot) {
@@ -56,4 +56,4 @@ ItemCensus takeItemCensus(std::span<const rules::ItemSlot> extra) {
     return census;
 }
 
-}  // namespace testsupport
+}  // namespace datakit

@@ -1,9 +1,9 @@
 #pragma once
 // An item census of one machine: every item in a pile's four places and in the sides' hero
 // places, by item index, and every tracking number with the number of places that claim it.
-// Taken with a machine installed (WorldMachines::asMachine); tests compare the census before and
-// after a round of item commands (nothing lost or doubled) and across machines. Extra slots (an
-// open window's working ground places) may be counted in.
+// Taken with a machine's world installed; the census before and after a round of item commands
+// shows nothing lost or doubled, and machines compare theirs. Extra slots (an open window's
+// working ground places, the host's taken items) may be counted in.
 #include <cstdint>
 #include <map>
 #include <span>
@@ -12,7 +12,7 @@
 
 #include "rules/equipment_slots.h"
 
-namespace testsupport {
+namespace datakit {
 
 struct ItemCensus {
     std::map<int, int> items;    // item index -> how many places hold it
@@ -29,4 +29,4 @@ struct ItemCensus {
 // until they are taken out) and of the hero places of sides 0-6, plus `extra`.
 ItemCensus takeItemCensus(std::span<const rules::ItemSlot> extra = {});
 
-}  // namespace testsupport
+}  // namespace datakit
