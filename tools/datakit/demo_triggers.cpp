@@ -14,6 +14,7 @@ constexpr uint16_t kPlaySound = 7;
 constexpr uint16_t kMessage = 21;
 constexpr uint16_t kMoveView = 23;
 constexpr uint16_t kReveal = 25;
+constexpr uint16_t kConversation = 26;
 constexpr uint16_t kTutorialText = 29;
 
 campaign::Trigger baseTrigger(uint16_t condition, const char* name) {
@@ -102,6 +103,21 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     setAction(win.actions[0], kPlaySound, 1, 0, kTutorialDrumSound);
     setAction(win.actions[1], kVictory, 0, 0, "");
     table.count = 5;
+}
+
+void fillConversationTriggers(campaign::TriggerTable& table, const char* script, int second) {
+    campaign::clearTriggerTable(table);
+    campaign::Trigger& standard = table.triggers[0];
+    standard = baseTrigger(10, "");
+    standard.conditional = 0;
+    standard.firedCount = 1;
+
+    campaign::Trigger& talk = table.triggers[1];
+    talk = baseTrigger(0, "Council");
+    talk.player = 0;
+    talk.time = second;
+    setAction(talk.actions[0], kConversation, 0, 0, script);
+    table.count = 2;
 }
 
 campaign::Trigger conditionFixture(int condition) {
