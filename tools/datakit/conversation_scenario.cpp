@@ -1,6 +1,7 @@
 #include "datakit/conversation_scenario.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "datakit/conversation_writer.h"
 #include "datakit/demo_triggers.h"
@@ -55,19 +56,24 @@ std::vector<CatalogueGraphic> conversationGraphics(const std::string& archive) {
     return {g};
 }
 
-std::vector<ArchiveEntrySource> conversationPortraits() {
+std::vector<uint32_t> conversationFace(int portrait) {
     static const FaceColours kColours[] = {
         {0x3C5A78, 0x5A3A1E, 0x8C2C2C},  // brown hair, a red cloak on blue
         {0x4E6A3A, 0xD8C070, 0x2C4C8C},  // fair hair, a blue cloak on green
         {0x6A4A6A, 0x202020, 0x3C7040},  // black hair, a green cloak on purple
     };
+    const std::vector<ConversationCharacter> characters = demoConversation().characters;
+    for (size_t i = 0; i < characters.size(); ++i)
+        if (characters[i].portrait == portrait) return facePixels(kColours[i % std::size(kColours)]);
+    return {};
+}
+
+std::vector<ArchiveEntrySource> conversationPortraits() {
     std::vector<ArchiveEntrySource> entries;
-    size_t next = 0;
     for (const ConversationCharacter& character : demoConversation().characters) {
         char name[32];
         std::snprintf(name, sizeof name, "Portrait%02d.bmp", character.portrait);
-        const FaceColours& colours = kColours[next++ % std::size(kColours)];
-        entries.push_back({name, bitmap24Bytes(kConversationPortraitSide, kConversationPortraitSide, facePixels(colours))});
+        entries.push_back({name, bitmap24Bytes(kConversationPortraitSide, kConversationPortraitSide, conversationFace(character.portrait))});
     }
     return entries;
 }

@@ -3,6 +3,7 @@
 // table plays the demo conversation (the campaign archive's "Welcome.nis") a second into the game,
 // and the pictures the conversation window shows: catalogue graphic 75, which the window points
 // at "PortraitNN.bmp" of the speaker, and a face for each of the script's characters.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,8 @@ std::vector<CatalogueGraphic> conversationGraphics(const std::string& archive);
 // "PortraitNN.bmp" for every character of the demo conversation: a face (hair, eyes, mouth) over
 // shoulders, each character in colours of its own.
 std::vector<ArchiveEntrySource> conversationPortraits();
+// The 98 x 98 pixels (0xRRGGBB, rows from the top) of a portrait number of those characters;
+// empty for any other number.
+std::vector<uint32_t> conversationFace(int portrait);
 
 }  // namespace datakit
