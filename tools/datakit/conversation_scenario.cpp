@@ -46,14 +46,10 @@ void fillCouncilTriggers(campaign::TriggerTable& table) {
 }
 
 std::vector<CatalogueGraphic> conversationGraphics(const std::string& archive) {
-    CatalogueGraphic g;
-    g.number = kConversationPortraitGraphic;
-    g.name = "Conversation portrait";
-    g.archive = archive;
-    g.image = "Portrait00.bmp";
-    g.width = g.height = kConversationPortraitSide;
-    g.cacheClass = 2;
-    return {g};
+    CatalogueGraphic portrait = keyedPictureGraphic(kConversationPortraitGraphic, "Conversation portrait", archive,
+                                                    "Portrait00.bmp", kConversationPortraitSide, kConversationPortraitSide);
+    portrait.keyed = false;
+    return {portrait};
 }
 
 std::vector<uint32_t> conversationFace(int portrait) {

@@ -29,6 +29,14 @@ campaign::Trigger baseTrigger(uint16_t condition, const char* name) {
     return t;
 }
 
+// Trigger 0: the standard trigger that the game start fills.
+campaign::Trigger standardTrigger() {
+    campaign::Trigger t = baseTrigger(10, "");
+    t.conditional = 0;
+    t.firedCount = 1;
+    return t;
+}
+
 void setAction(campaign::TriggerAction& a, uint16_t type, int16_t amount, int32_t parameter, const char* text) {
     a.inUse = 1;
     a.type = type;
@@ -55,10 +63,7 @@ ToneShape triggerTone(double frequency, double endFrequency) {
 
 void fillTutorialTriggers(campaign::TriggerTable& table) {
     campaign::clearTriggerTable(table);
-    campaign::Trigger& standard = table.triggers[0];
-    standard = baseTrigger(10, "");
-    standard.conditional = 0;
-    standard.firedCount = 1;
+    table.triggers[0] = standardTrigger();
 
     campaign::Trigger& opening = table.triggers[1];
     opening = baseTrigger(0, "Opening");
@@ -107,10 +112,7 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
 
 void fillConversationTriggers(campaign::TriggerTable& table, const char* script, int second) {
     campaign::clearTriggerTable(table);
-    campaign::Trigger& standard = table.triggers[0];
-    standard = baseTrigger(10, "");
-    standard.conditional = 0;
-    standard.firedCount = 1;
+    table.triggers[0] = standardTrigger();
 
     campaign::Trigger& talk = table.triggers[1];
     talk = baseTrigger(0, "Council");
@@ -151,9 +153,7 @@ campaign::Trigger conditionFixture(int condition) {
 
 campaign::TriggerTable conditionFixtureTable() {
     campaign::TriggerTable table;
-    table.triggers[0] = baseTrigger(10, "");
-    table.triggers[0].conditional = 0;
-    table.triggers[0].firedCount = 1;
+    table.triggers[0] = standardTrigger();
     for (int condition = 0; condition <= 41; ++condition) table.triggers[condition + 1] = conditionFixture(condition);
     table.count = 43;
     return table;
