@@ -195,6 +195,7 @@ bool MapGame::loadScenario(const char* name, std::string& error) {
         error = "no game to load the scenario into";
         return false;
     }
+    triggers_ = true;  // the reader fills the trigger table
     const int8_t result = frontend::loadScenario(name, false, false);
     if (result != 0) {
         error = std::string("the scenario ") + name + " could not be read (" + std::to_string(result) + ")";
@@ -218,8 +219,11 @@ bool MapGame::loadScenario(const char* name, std::string& error) {
 void MapGame::close() {
     if (!open_) return;
     open_ = false;
-    campaign::freeTriggerRuntime();
-    campaign::clearTriggerTable(campaign::triggerTable());
+    if (triggers_) {
+        campaign::freeTriggerRuntime();
+        campaign::clearTriggerTable(campaign::triggerTable());
+        triggers_ = false;
+    }
     frontend::freeWorld();
     figures_ = nullptr;
     net::clearCommandHandlers();

@@ -65,6 +65,7 @@ private:
     std::unique_ptr<net::NetSession> session_;
     world::FigureMap* figures_ = nullptr;
     bool open_ = false;
+    bool triggers_ = false;  // a scenario's trigger table and runtime, emptied on close
 };
 
 }  // namespace mapview
