@@ -581,6 +581,7 @@ void scenarioReaderSeeds(const std::string& root, const std::string& demo, bool&
         {"six_crowns", scenarioPath(demo, kSixCrownsTitle)},
         {"sealed_rivers", scenarioPath(demo, kSealedRiversTitle)},
         {"old_ford", scenarioPath(demo, kOldFordTitle)},
+        {"ford_council", scenarioPath(demo, kConversationScenarioTitle)},
     };
     // The first byte chooses the reading: bit 0 the editor (else play), bit 1 the world made at
     // the header's size; the file follows.
