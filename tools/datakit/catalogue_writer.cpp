@@ -1,4 +1,5 @@
 #include "datakit/catalogue_writer.h"
+#include "datakit/conversation_scenario.h"
 #include "datakit/hero_screens_writer.h"
 #include "datakit/hero_select_writer.h"
 #include "datakit/interface_writer.h"
@@ -514,6 +515,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     numbered.push_back(heroSelectGraphic(archive));
     for (const CatalogueGraphic& g : ingameWindowGraphics(archive)) numbered.push_back(g);
     for (const CatalogueGraphic& g : productionWindowGraphics(archive)) numbered.push_back(g);
+    for (const CatalogueGraphic& g : conversationGraphics(archive)) numbered.push_back(g);
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -615,6 +617,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : heroSelectPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : productionWindowPictures()) entries.push_back(std::move(entry));
+    for (ArchiveEntrySource& entry : conversationPortraits()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : entries) entry.verify = false;
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Assets");
     ok = ok && writeArchive(installFolder + "/Assets/Graphixs.xcr", entries);

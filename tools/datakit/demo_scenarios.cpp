@@ -6,6 +6,7 @@
 #include "core/game_clock.h"
 #include "core/user_folders.h"
 #include "datakit/building_record_writer.h"
+#include "datakit/conversation_scenario.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
@@ -558,6 +559,12 @@ bool writeDemoScenarios(const std::string& root) {
         frontend::ScenarioHeader crowns = newHeader(kSideCount, "Six kingdoms round a lake; every crown for itself.");
         crowns.options.fogOfWar = 1;
         ok = ok && buildScenario(sixCrownsChunks(), kSixCrownsSize, crowns, {kSixCrownsTitle});
+
+        // The demo map again, with a conversation a second into the game.
+        frontend::ScenarioHeader council = newHeader(2, "The lords of the ford hold council before the fighting.");
+        council.options.armyPoints = 0;
+        ok = ok && buildScenario(demoMapBytes(), demoMapLayout().widthTiles, council, {kConversationScenarioTitle},
+                                 fillCouncilTriggers);
     }
     // The tutorial lives in its own folder.
     ok = ok && platform::renameFile(scenarioPath(folder, kTutorialTitle), folder + "/Tutorial/Tutorial.scn");
@@ -574,6 +581,7 @@ void scenarioReaderSeeds(const std::string& root, const std::string& demo, bool&
         {"six_crowns", scenarioPath(demo, kSixCrownsTitle)},
         {"sealed_rivers", scenarioPath(demo, kSealedRiversTitle)},
         {"old_ford", scenarioPath(demo, kOldFordTitle)},
+        {"ford_council", scenarioPath(demo, kConversationScenarioTitle)},
     };
     // The first byte chooses the reading: bit 0 the editor (else play), bit 1 the world made at
     // the header's size; the file follows.

@@ -14,6 +14,7 @@ constexpr uint16_t kPlaySound = 7;
 constexpr uint16_t kMessage = 21;
 constexpr uint16_t kMoveView = 23;
 constexpr uint16_t kReveal = 25;
+constexpr uint16_t kConversation = 26;
 constexpr uint16_t kTutorialText = 29;
 
 campaign::Trigger baseTrigger(uint16_t condition, const char* name) {
@@ -25,6 +26,14 @@ campaign::Trigger baseTrigger(uint16_t condition, const char* name) {
     t.areaX = t.areaY = -1;
     t.inUse = 1;
     std::snprintf(t.name, sizeof t.name, "%s", name);
+    return t;
+}
+
+// Trigger 0: the standard trigger that the game start fills.
+campaign::Trigger standardTrigger() {
+    campaign::Trigger t = baseTrigger(10, "");
+    t.conditional = 0;
+    t.firedCount = 1;
     return t;
 }
 
@@ -54,10 +63,7 @@ ToneShape triggerTone(double frequency, double endFrequency) {
 
 void fillTutorialTriggers(campaign::TriggerTable& table) {
     campaign::clearTriggerTable(table);
-    campaign::Trigger& standard = table.triggers[0];
-    standard = baseTrigger(10, "");
-    standard.conditional = 0;
-    standard.firedCount = 1;
+    table.triggers[0] = standardTrigger();
 
     campaign::Trigger& opening = table.triggers[1];
     opening = baseTrigger(0, "Opening");
@@ -104,6 +110,18 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     table.count = 5;
 }
 
+void fillConversationTriggers(campaign::TriggerTable& table, const char* script, int second) {
+    campaign::clearTriggerTable(table);
+    table.triggers[0] = standardTrigger();
+
+    campaign::Trigger& talk = table.triggers[1];
+    talk = baseTrigger(0, "Council");
+    talk.player = 0;
+    talk.time = second;
+    setAction(talk.actions[0], kConversation, 0, 0, script);
+    table.count = 2;
+}
+
 campaign::Trigger conditionFixture(int condition) {
     char name[campaign::kTriggerNameBytes];
     std::snprintf(name, sizeof name, "Condition %d", condition);
@@ -135,9 +153,7 @@ campaign::Trigger conditionFixture(int condition) {
 
 campaign::TriggerTable conditionFixtureTable() {
     campaign::TriggerTable table;
-    table.triggers[0] = baseTrigger(10, "");
-    table.triggers[0].conditional = 0;
-    table.triggers[0].firedCount = 1;
+    table.triggers[0] = standardTrigger();
     for (int condition = 0; condition <= 41; ++condition) table.triggers[condition + 1] = conditionFixture(condition);
     table.count = 43;
     return table;

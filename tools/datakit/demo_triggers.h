@@ -2,7 +2,7 @@
 // The scenario triggers of the demo set and the fixtures of the trigger tests: the tutorial's
 // four steps, one trigger for each condition, the runtime's save chunk, the sounds the
 // tutorial's play-sound actions name (one in each place such a sound may lie), the message chime,
-// the victory and defeat sounds, and a speech for scripted scenes.
+// the victory and defeat sounds, a speech for scripted scenes, and a conversation at the start.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +51,10 @@ inline constexpr const char* kTutorialBalloons[2] = {"TUT01B", "TUT03B"};
 inline constexpr const char* kTutorialFeatureCode = "FRK1";
 inline constexpr int kTutorialFeatureX = 9, kTutorialFeatureY = 4;
 void fillTutorialTriggers(campaign::TriggerTable& table);
+
+// A conversation scenario's table: the standard trigger, then one that plays the named script for
+// side 0 at the given game second, once.
+void fillConversationTriggers(campaign::TriggerTable& table, const char* script, int second);
 
 // A trigger of a condition 0-41 for every player, in use, with a value and parameter that a
 // small game can meet, once only (timed triggers at second 2, area triggers of size 3 around

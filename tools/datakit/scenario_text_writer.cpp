@@ -13,6 +13,7 @@ std::vector<DemoScenarioText> demoScenarioTexts() {
         {"Tutorial", "Tutorial", {"Learn to lead your hero and army.", "Defeat the two camps to the north."}},
         {"Two Rivers", "Two Rivers", {"Two lords share a valley cut by two rivers.", "Hold the fords and drive the other out."}},
         {"Six Crowns", "Six Crowns", {"Six crowns claim one land.", "Only the last side standing keeps its crown."}},
+        {"Ford Council", "Ford Council", {"The lords of the ford meet before the fighting.", "Hear out your captains first."}},
     };
 }
 
@@ -41,8 +42,10 @@ bool writeDemoScenarioTexts(const std::string& folder) {
     const std::vector<DemoScenarioText> scenarios = demoScenarioTexts();
     const std::string titles = demoScenarioTitlesFile();
     bool ok = platform::writeFileAtomically(folder + "/English/Scenario.cfg", titles.data(), titles.size());
-    const std::string loose = scenarioDescriptionFile(scenarios[1].lines);
-    ok = ok && platform::writeFileAtomically(folder + "/" + scenarios[1].name + ".txt", loose.data(), loose.size());
+    for (size_t i : {size_t{1}, size_t{3}}) {
+        const std::string loose = scenarioDescriptionFile(scenarios[i].lines);
+        ok = ok && platform::writeFileAtomically(folder + "/" + scenarios[i].name + ".txt", loose.data(), loose.size());
+    }
     // The language's campaign archive also holds the demo's conversation scripts.
     std::vector<ArchiveEntrySource> entries = {
         archiveTextEntry(scenarios[2].name + ".txt", scenarioDescriptionFile(scenarios[2].lines))};

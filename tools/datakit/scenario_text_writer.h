@@ -23,7 +23,7 @@ std::string scenarioDescriptionFile(const std::vector<std::string>& lines);
 
 std::map<int, std::string> scenarioListGameTexts(bool earlier);
 
-// Writes the titles file, "<name>.txt" of the second scenario into the installation folder and
+// Writes the titles file, "<name>.txt" of the second and fourth scenarios into the installation folder and
 // "<name>.txt" of the third into the language folder's text archive (both revisions' names).
 bool writeDemoScenarioTexts(const std::string& folder);
 

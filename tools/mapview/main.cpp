@@ -1,6 +1,6 @@
 // mapview: opens an 800 x 600 window on a demo data folder and shows the demo map, its ground and
 // the objects on it, loaded as a single-player game.
-//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME] [HERO]
+//   mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME] [HERO] [SCENARIO=<name>]
 // The data folder defaults to the working folder. RGB555 draws into a 5-5-5 back buffer instead
 // of 5-6-5; STILL stops the water and the animated ground; FOG turns on the fog of war and the
 // hidden map, with one viewer on the map: black where nothing was seen, grey where it looked
@@ -14,7 +14,10 @@
 // side 0's units, "unit <code> <x> <y>" a line, the view's top-left tile ("view <x> <y>") and
 // the selection's size ("selected <n>") to its error output, where each change of the
 // selection's size during the game is written too. HERO, with GAME, makes one of side 0's units
-// the side's hero with the demo hero's record, whose level-up waits to be spent.
+// the side's hero with the demo hero's record, whose level-up waits to be spent. SCENARIO=<name>,
+// with GAME, plays the scenario of that base name from the scenario folders (its ground, objects
+// and triggers) instead of the demo map, and the trigger switches that are on are written at the
+// end ("switches 3").
 #include "core/revision.h"
 #include "mapview/map_viewer.h"
 #include "platform/messages.h"
@@ -50,10 +53,12 @@ int main(int argc, char** argv) {
             options.game = true;
         } else if (word == "HERO") {
             options.hero = true;
+        } else if (word.rfind("SCENARIO=", 0) == 0) {
+            options.scenario = word.substr(9);
         } else if (folder.empty()) {
             folder = word;
         } else {
-            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME] [HERO]\n");
+            std::fprintf(stderr, "usage: mapview [data folder] [RGB555] [STILL] [FOG] [STORM] [NIGHT] [RINGS] [OVERLAYS] [GAME] [HERO] [SCENARIO=<name>]\n");
             return 2;
         }
     }

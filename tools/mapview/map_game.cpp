@@ -1,5 +1,7 @@
 #include "mapview/map_game.h"
 
+#include "campaign/trigger_runtime.h"
+#include "campaign/trigger_table.h"
 #include "core/app_globals.h"
 #include "core/file_helpers.h"
 #include "core/game_clock.h"
@@ -8,6 +10,7 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_setup_state.h"
+#include "frontend/scenario_file.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
@@ -187,9 +190,40 @@ bool MapGame::loadMap(const char* path, std::string& error) {
     return true;
 }
 
+bool MapGame::loadScenario(const char* name, std::string& error) {
+    if (!open_ || !world::currentWorld()) {
+        error = "no game to load the scenario into";
+        return false;
+    }
+    triggers_ = true;  // the reader fills the trigger table
+    const int8_t result = frontend::loadScenario(name, false, false);
+    if (result != 0) {
+        error = std::string("the scenario ") + name + " could not be read (" + std::to_string(result) + ")";
+        return false;
+    }
+    if (world::PathContext* paths = frontend::worldPathContext()) {
+        paths->sectors.freeSectorGraph();
+        paths->invalidatePathGrid();
+    }
+    net::runPendingCreations();
+    // As the post-load set-up ends: the runtime made for a map start, switched on, its clock
+    // anchored.
+    if (!campaign::createTriggerRuntime()) {
+        error = "the triggers could not be started";
+        return false;
+    }
+    campaign::startTriggers();
+    return true;
+}
+
 void MapGame::close() {
     if (!open_) return;
     open_ = false;
+    if (triggers_) {
+        campaign::freeTriggerRuntime();
+        campaign::clearTriggerTable(campaign::triggerTable());
+        triggers_ = false;
+    }
     frontend::freeWorld();
     figures_ = nullptr;
     net::clearCommandHandlers();

@@ -48,6 +48,10 @@ public:
     // it asked for; false with a reason when the file is missing, a chunk cannot be read or the
     // file ends before "ENDX".
     bool loadMap(const char* path, std::string& error);
+    // Reads the scenario of a base name (the scenario folders) into the world as a game start
+    // does -- its ground, objects and trigger table -- creates what it asked for and starts its
+    // triggers; false with a reason when it is missing or damaged.
+    bool loadScenario(const char* name, std::string& error);
     void close();
 
     bool isOpen() const { return open_; }
@@ -61,6 +65,7 @@ private:
     std::unique_ptr<net::NetSession> session_;
     world::FigureMap* figures_ = nullptr;
     bool open_ = false;
+    bool triggers_ = false;  // a scenario's trigger table and runtime, emptied on close
 };
 
 }  // namespace mapview

@@ -1,5 +1,6 @@
 #include "mapview/map_viewer.h"
 
+#include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
@@ -17,6 +18,8 @@
 #include "platform/surfaces.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/scenario_file.h"
+#include "frontend/scenario_header.h"
 #include "gfx/display_revision.h"
 #include "gfx/font_system.h"
 #include "net/command_executor.h"
@@ -142,6 +145,7 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     overlays_ = options.overlays && !options.game;
     gameMode_ = options.game;
     hero_ = options.hero;
+    scenario_ = options.game ? options.scenario : std::string();
     screenWidth_ = overlays_ ? kOverlayScreenWidth : kScreenWidth;
 
     platform::DeviceConfig device = platform::deviceConfig();
@@ -280,15 +284,28 @@ bool MapViewer::setUpView(std::string& error) {
 
 bool MapViewer::setUpGame(std::string& error) {
     const datakit::DemoMapLayout& layout = datakit::demoMapLayout();
-    if (!game_.open(*archives_, layout.widthTiles, layout.heightTiles, fog_, error)) return false;
+    int width = layout.widthTiles, height = layout.heightTiles;
+    if (!scenario_.empty()) {
+        // The scenario folders, and the private temporary folder for what a game extracts.
+        if (!core::userFolder()[0]) core::setupUserFolders(true);
+        frontend::ScenarioHeader header;
+        if (!frontend::readScenarioHeaderByName(scenario_.c_str(), header)) {
+            error = "no scenario " + scenario_ + " with a readable header in the scenario folders";
+            return false;
+        }
+        width = header.width;
+        height = header.height;
+    }
+    if (!game_.open(*archives_, width, height, fog_, error)) return false;
     view_ = view::gameView();
     if (!view_) {
         error = "the game view could not load the terrain types (Assets/Terrain)";
         return false;
     }
-    if (!game_.loadMap(datakit::kDemoMapFile, error)) return false;
+    if (scenario_.empty() ? !game_.loadMap(datakit::kDemoMapFile, error) : !game_.loadScenario(scenario_.c_str(), error))
+        return false;
     if (!view_->isWorldLoaded()) {
-        error = "the demo map did not mark the world loaded";
+        error = "the map did not mark the world loaded";
         return false;
     }
     // Without the figure map the frames draw the ground alone.
@@ -386,6 +403,12 @@ std::vector<std::string> MapViewer::gameStateLines() const {
     const world::ObjectRegistry* registry = world::objectRegistry();
     if (view_) lines.push_back("view " + std::to_string(view_->viewX(0)) + " " + std::to_string(view_->viewY(0)));
     if (registry) lines.push_back("selected " + std::to_string(registry->countObjects()));
+    if (const campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) {
+        std::string on = "switches";
+        for (int n = 0; n < 16; ++n)
+            if (runtime->switches >> n & 1) on += " " + std::to_string(n);
+        lines.push_back(on);
+    }
     return lines;
 }
 

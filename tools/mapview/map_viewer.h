@@ -15,6 +15,8 @@
 // work, the edge scroll, the view's update and its render. Only Escape stays the viewer's own.
 //
 // The demo map's chunks carry no map size: the view takes the demo layout's (demo_map_layout.h).
+// A scenario (the scenario option, with the game) is read as a game reads it, at its header's size,
+// its trigger table included; its triggers run from the game screen's tick.
 // The data folder must hold the demo set as datakit writes it; the viewer works in the current
 // folder, which the program moves there first.
 #include "core/archive_manager.h"
@@ -44,6 +46,8 @@ struct MapViewerOptions {
     bool game = false;            // the game screen over the map (800 x 600), driven by the
                                   // interface system
     bool hero = false;            // with the game: side 0 gets the demo hero, its level-up to spend
+    std::string scenario;         // with the game: a scenario's base name ("Scenario\<name>.SCN"),
+                                  // played with its triggers instead of the demo map
     int presentPeriodMs = 40;
 };
 
@@ -89,8 +93,9 @@ public:
     // The local side's units where they stand, one line each ("unit AHFM 12 9": the type code and
     // the tile); as a game the program writes them to its error output when it ends.
     std::vector<std::string> localUnitLines() const;
-    // As a game: the view's top-left tile ("view 0 3") and the number of selected objects
-    // ("selected 4"); the program writes them after the units when it ends.
+    // As a game: the view's top-left tile ("view 0 3"), the number of selected objects
+    // ("selected 4") and, on a scenario, the trigger switches that are on ("switches 3 5", none
+    // after the word when all are off); the program writes them after the units when it ends.
     std::vector<std::string> gameStateLines() const;
 
     bool closeRequested() const { return closeRequested_; }
@@ -134,6 +139,7 @@ private:
     bool overlays_ = false;
     bool gameMode_ = false;
     bool hero_ = false;  // the game gives side 0 the demo hero
+    std::string scenario_;  // the scenario played instead of the demo map (empty: the demo map)
     int screenWidth_ = kScreenWidth;
     bool ownFonts_ = false;
     int viewerX_ = 0, viewerY_ = 0;
