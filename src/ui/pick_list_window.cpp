@@ -191,10 +191,11 @@ void PickListWindow::invalidate() {
 }
 
 void PickListWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
-    // Only the left part of the rectangle is drawn.
+    // Only the left part of the rectangle is drawn: the clip ends where that part ends, wherever
+    // the asked rectangle begins.
     if (clipX < 0) clipX = x;
     if (clipWidth < 0) clipWidth = width;
-    clipWidth = std::min(clipWidth, kDrawnWidth);
+    clipWidth = std::min(clipWidth, x + kDrawnWidth - clipX);
     if (!beginPopupDraw(*this, clipX, clipY, clipWidth, clipHeight)) return;
     gfx::Display* d = display();
     for (int i = 0; i < rowCount; ++i) {

@@ -97,6 +97,7 @@ TEST_P(DemoPanelDrawingFiles, EveryPieceTheDrawingCopiesLiesInsideItsPicture) {
         {321, "cost icon 4", 218, 108, 16, 16, true},
         {321, "mana icon", 170, 125, 16, 16, true},
         {321, "behaviour profile 5", 80 + 16 * 5, 40, 16, 16, true},
+        {321, "behaviour profile 9, the last", 80 + 16 * 9, 40, 16, 16, true},
         {321, "last status mark", 280, 0, 16, 16, true},
         {321, "level pip", 306, 96, 12, 12, true},
         {321, "five-level pip", 319, 108, 12, 12, true},

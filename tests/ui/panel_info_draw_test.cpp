@@ -598,7 +598,7 @@ TEST_F(PanelInfoDrawWorldTest, UnitValuesComeFromTheSelectedUnit) {
     EXPECT_EQ(v.level, 7);
     EXPECT_EQ(v.experience, 640);
     EXPECT_TRUE(v.own);
-    EXPECT_EQ(v.profileValue, -1) << "no profile set loaded";
+    EXPECT_EQ(v.profileValue, 0) << "the icon of built-in profile 0";
 
     ui::BuildingInfoValues b;
     EXPECT_FALSE(info.buildingValues(b)) << "the first selected object is a unit";

@@ -359,6 +359,7 @@ std::string buildingCfg() {
                 row.rallyPoint = racesOf(race.letter);
                 row.recruits = racesOf(race.letter);
             }
+            if (b.code[2] == 'K') row.recruits = racesOf(race.letter);  // the keeps' workers and heroes
             row.name = b.name;
             rows.push_back(buildingCfgRow(row));
             list.push_back(" " + b.code);

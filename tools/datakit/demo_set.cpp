@@ -33,6 +33,7 @@
 #include "datakit/sprite_writer.h"
 #include "datakit/tutorial_texts.h"
 #include "datakit/weather_sound_writer.h"
+#include "datakit/unit_profile_writer.h"
 #include "datakit/game_text_writer.h"
 #include "platform/files.h"
 
@@ -88,6 +89,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              productionWindowGameTexts(earlier),
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
+                             unitProfileGameTexts(earlier),
                              scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
@@ -161,6 +163,8 @@ bool writeDemoSet(const std::string& folder) {
     // archive with the descriptions, one loose in the scenario folder).
     ok = ok && writeDemoScenarioTexts(folder);
     ok = ok && writeDemoLooseConversation(folder);
+    // A unit behaviour profile file beside the built-in profiles.
+    ok = ok && writeDemoUnitProfiles(folder);
     // The loading screen's history texts.
     ok = ok && writeDemoLoadingScreen(folder);
     // The scenarios, built over everything above as the editor builds them.

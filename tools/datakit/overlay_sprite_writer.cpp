@@ -31,7 +31,7 @@ constexpr ResourceLook kResourceLooks[4] = {{5, 4, 0}, {3, 3, 4}, {3, 2, 1}, {1,
 constexpr int kResourceOfIconFrame[4] = {0, 3, 1, 2};
 constexpr ResourceLook kSideLooks[6] = {{5, 0, 0}, {0, 1, 5}, {0, 4, 0}, {5, 5, 0}, {3, 0, 4}, {5, 2, 0}};
 
-constexpr int kBoxFrames = 16, kBoxWidth = 60, kBoxHeight = 20;
+constexpr int kBoxFrames = 16, kBoxRows = 8, kBoxWidth = 60, kBoxHeight = 20;
 constexpr int kGlyphs = kPixelGlyphs, kGlyphWidth = 7, kGlyphHeight = 10;
 constexpr int kInfoWidth = 500, kInfoHeight = 50;
 constexpr int kIconWidth = 24, kIconHeight = 20;
@@ -58,13 +58,15 @@ void resourceIcon(const Plot& plot, int x, int y, const ResourceLook& look) {
 }
 
 FrameStrip boxStrip() {
-    FrameStrip strip(kBoxWidth, kBoxHeight, kBoxFrames);
+    FrameStrip strip(kBoxWidth, kBoxHeight, kBoxFrames, kBoxRows);
     for (int frame = 0; frame < 4; ++frame) {
         strip.draw(frame, [&](const Plot& plot) {
             panel(plot, 50, kBoxHeight, kRim, kRimDark);
             resourceIcon(plot, 4, 3, kResourceLooks[kResourceOfIconFrame[frame]]);
         });
     }
+    for (int resource = 0; resource < 4; ++resource)  // the cost lines' bare icons
+        strip.draw(0, [&](const Plot& plot) { resourceIcon(plot, 1, 1, kResourceLooks[resource]); }, kCostIconRows[resource]);
     strip.draw(8, [](const Plot& plot) { panel(plot, kBoxWidth, kBoxHeight, kRim, kRimDark); });
     strip.draw(9, [](const Plot& plot) { panel(plot, kBoxWidth, kBoxHeight, cube(5, 5, 2), cube(3, 3, 0)); });
     for (int side = 0; side < 6; ++side) {

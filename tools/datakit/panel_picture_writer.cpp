@@ -181,7 +181,8 @@ ArchiveEntrySource piecesSheet() {
     for (size_t i = 0; i < kCostIconResources.size(); ++i)  // the cost line's resources
         canvas.box(170 + 16 * static_cast<int>(i), 108, 16, 16, resourceIconColour(kCostIconResources[i]), kInk);
     canvas.box(170, 125, 16, 16, kManaIconColour, kInk);
-    for (int k = 0; k < 6; ++k) canvas.box(80 + 16 * k, 40, 16, 16, kHues[k], kInk);  // behaviour profiles
+    for (int k = 0; k < kProfileIconCount; ++k)  // behaviour profiles, by icon number
+        canvas.box(80 + 16 * k, 40, 16, 16, profileIconColour(k), kInk);
     for (int i = 0; i < 6; ++i) canvas.box(200 + 16 * i, 0, 16, 16, kHues[(i + 2) % 8], kWhite);  // status marks
     canvas.box(306, 96, 12, 12, 0xC0C0C0, kInk);  // level pips
     canvas.box(319, 108, 12, 12, kGold, kInk);
@@ -311,6 +312,11 @@ CatalogueGraphic plainPicture(int32_t number, const char* name, const std::strin
 }
 
 }  // namespace
+
+uint32_t profileIconColour(int icon) {
+    const uint32_t hue = kHues[((icon % 8) + 8) % 8];
+    return icon >= 0 && icon < 8 ? hue : lighter(hue);
+}
 
 std::string panelBitmapName(int displayWidth) { return "Panel_" + std::to_string(displayWidth) + ".bmp"; }
 

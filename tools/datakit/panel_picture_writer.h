@@ -66,6 +66,10 @@ constexpr int kPanelIconsWidth = kPanelIconCount * kPanelIconSize, kPanelIconsHe
 // row = button (tribute, menu, inventory, spell book).
 constexpr int kPanelButtonFrame = 30, kPanelButtonSheetSize = 4 * kPanelButtonFrame;
 constexpr int kPanelPiecesWidth = 352, kPanelPiecesHeight = 176;
+// The behaviour profile icons: icon n is the 16 x 16 block at (16 x (n + 5), 40), n from 0 to 9.
+constexpr int kProfileIconCount = 10;
+// The fill of behaviour profile icon n.
+uint32_t profileIconColour(int icon);
 constexpr int kPanelPageWidth = 309, kPanelPageHeight = 129;
 // The demo heroes' portrait number (their hero records leave it 0) and the portrait's size.
 constexpr int kDemoHeroPortrait = 0;

@@ -1,5 +1,6 @@
 // Sprite animation files and the procedural sprites of the demo units.
 #include "datakit/sprite_writer.h"
+#include "datakit/unit_picture_sheet.h"
 
 #include "core/archive_format.h"
 #include "datakit/image_writers.h"
@@ -326,6 +327,15 @@ std::vector<ArchiveEntrySource> demoUnitSpriteEntries(const std::string& code, i
         entry.verify = false;
         entries.push_back(std::move(entry));
     }
+    // The picture sheet: the unit facing the viewer (row 4 of its standing picture).
+    header.actions[kPictureSheetAction] = pictureSheetRecord();
+    ArchiveEntrySource sheet{code + gfx::actionSuffix(kPictureSheetAction) + ".RLE",
+                             rleFrameFileBytes(kPictureSheetWidth, kPictureSheetHeight,
+                                               pictureSheetPixels(actionPicture(kStand, size, creature), kFrameCounts[kStand] * size,
+                                                                  size, 0, 4 * size),
+                                               false, palettes)};
+    sheet.verify = false;
+    entries.push_back(std::move(sheet));
     ArchiveEntrySource ani;
     ani.name = code + ".ANI";
     ani.data = aniHeaderBytes(header);

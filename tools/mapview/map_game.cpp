@@ -139,6 +139,7 @@ bool MapGame::setUpWorld(int width, int height, bool fog, std::string& error) {
     frontend::GameOptions& options = frontend::gameOptions();
     options.fogOfWar = fog ? 1 : 0;
     options.hiddenMap = fog ? 1 : 0;
+    options.buildLevel = 5;  // every level may be built and recruited
     if (!frontend::createWorld(width, height, 1)) {
         error = "the world could not be made (terrain packs, game data or movement grid)";
         return false;

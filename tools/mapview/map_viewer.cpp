@@ -25,6 +25,8 @@
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "platform/files.h"
+#include "rules/army_config.h"
+#include "rules/display_names.h"
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
@@ -175,6 +177,13 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
 
     if ((overlays_ || gameMode_) && !setUpOverlayTexts(error)) return false;
     if (gameMode_ && !setUpInterface(error)) return false;
+    if (gameMode_) {
+        // The behaviour list, built before any game as the program's start-up builds it: the
+        // profile set reads the install's profile files, whose texts the names file may replace.
+        if (!core::userFolder()[0]) core::setupUserFolders(false);
+        rules::loadDisplayNames();
+        rules::loadAttitudeProfiles();
+    }
     if (!setUpView(error)) return false;
     view_->setWaterAnimation(options.animation);
     if (!setUpEffects(options, error)) return false;
