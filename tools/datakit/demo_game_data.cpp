@@ -14,6 +14,7 @@
 #include "datakit/popup_sprite_writer.h"
 #include "datakit/production_window_writer.h"
 #include "datakit/shop_window_writer.h"
+#include "datakit/inventory_window_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/feature_sprite_writer.h"
 #include "datakit/fog_picture_writer.h"
@@ -701,6 +702,11 @@ bool writeDemoGameData(const std::string& installFolder) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : shopWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
+    for (const std::string& code : inventoryWindowSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : inventoryWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    for (ArchiveEntrySource& sprite : itemPictureEntries()) effectEntries.push_back(std::move(sprite));
     // The level-up windows' backgrounds.
     for (const std::string& code : demoLevelUpWindowSpriteCodes()) {
         effects.push_back({"Effect", code});

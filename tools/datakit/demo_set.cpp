@@ -25,6 +25,7 @@
 #include "datakit/production_window_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/shop_window_writer.h"
+#include "datakit/inventory_window_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/particle_writer.h"
 #include "datakit/random_data_writer.h"
@@ -88,7 +89,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              productionWindowGameTexts(earlier),
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
-                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), optionsGameTexts()}) {
+                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

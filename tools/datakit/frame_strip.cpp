@@ -8,13 +8,14 @@
 
 namespace datakit {
 
-FrameStrip::FrameStrip(int w, int h, int n)
-    : cell(w), height(h), frames(n), pixels(static_cast<size_t>(w * n * h), gfx::kRunMarker) {}
+FrameStrip::FrameStrip(int w, int h, int n, int rowCount)
+    : cell(w), height(h), frames(n), rows(rowCount), pixels(static_cast<size_t>(w * n * h * rowCount), gfx::kRunMarker) {}
 
-void FrameStrip::draw(int frame, const std::function<void(const Plot&)>& paint) {
+void FrameStrip::draw(int frame, const std::function<void(const Plot&)>& paint, int row) {
     const Plot plot = [&](int x, int y, uint8_t value) {
         if (x < 0 || y < 0 || x >= cell || y >= height) return;
-        pixels[static_cast<size_t>(y) * static_cast<size_t>(cell * frames) + static_cast<size_t>(frame * cell + x)] = value;
+        const size_t line = static_cast<size_t>(row * height + y);
+        pixels[line * static_cast<size_t>(cell * frames) + static_cast<size_t>(frame * cell + x)] = value;
     };
     paint(plot);
 }
@@ -28,7 +29,7 @@ std::vector<ArchiveEntrySource> FrameStrip::entries(const std::string& code) con
     r.frameWidth = static_cast<int16_t>(cell);
     r.frameHeight = static_cast<int16_t>(height);
     ArchiveEntrySource ani{code + ".ANI", aniHeaderBytes(header)};
-    ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(cell * frames, height, pixels, false, demoLightingPalettes())};
+    ArchiveEntrySource picture{code + ".RLE", rleFrameFileBytes(cell * frames, height * rows, pixels, false, demoLightingPalettes())};
     ani.verify = picture.verify = false;
     return {std::move(ani), std::move(picture)};
 }

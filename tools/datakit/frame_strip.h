@@ -1,7 +1,8 @@
 #pragma once
-// A sprite of one action whose equal frames lie side by side, painted frame by frame through a
-// plotting function and written as its ".ANI" header and ".RLE" picture, drawn by the top-left
-// corner. The procedural overlay and popup graphics are made this way.
+// A sprite of one action whose equal frames lie side by side (in one row or several rows below
+// each other), painted frame by frame through a plotting function and written as its ".ANI"
+// header and ".RLE" picture, drawn by the top-left corner. The procedural overlay and popup
+// graphics are made this way.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,13 +15,13 @@ namespace datakit {
 using Plot = std::function<void(int, int, uint8_t)>;
 
 struct FrameStrip {
-    int cell, height, frames;
+    int cell, height, frames, rows;
     std::vector<uint8_t> pixels;
 
     // Every pixel starts clear.
-    FrameStrip(int w, int h, int n);
-    // Paints one frame; points outside the frame are dropped.
-    void draw(int frame, const std::function<void(const Plot&)>& paint);
+    FrameStrip(int w, int h, int n, int rowCount = 1);
+    // Paints one frame of a row; points outside the frame are dropped.
+    void draw(int frame, const std::function<void(const Plot&)>& paint, int row = 0);
     std::vector<ArchiveEntrySource> entries(const std::string& code) const;
 };
 
