@@ -179,17 +179,6 @@ void well(const Plot& plot, int x, int y, int w, int h) {
     fillRect(plot, x + w + 1, y - 2, x + w + 2, y + h + 2, kRim);
 }
 
-// A round-bellied flask with a neck and a cork, filled with `liquid`, in the 70 x 70 place at
-// (x, y); the count is written at its bottom right, so the flask leans left.
-void flask(const Plot& plot, int x, int y, uint8_t liquid) {
-    const Outlined o{plot};
-    o.rect(x + 24, y + 8, x + 36, y + 26, kGlass);
-    o.rect(x + 23, y + 4, x + 37, y + 10, kWood);
-    o.oval(x + 30, y + 40, 19, 19, kGlass);
-    ellipse(plot, x + 30, y + 43, 16, 15, liquid);
-    ellipse(plot, x + 24, y + 36, 4, 5, cube(5, 5, 5));
-}
-
 FrameStrip windowBackground() {
     FrameStrip sheet(kWidth, kHeight, 1);
     sheet.draw(0, [](const Plot& plot) {
@@ -218,8 +207,9 @@ FrameStrip windowBackground() {
         }
         well(plot, 7, 11, 70, 70);
         well(plot, 270, 11, 70, 70);
-        flask(plot, 7, 11, kHealingFlaskIndex);
-        flask(plot, 270, 11, kManaFlaskIndex);
+        // The counts are written at the places' bottom right, so the flasks lean left.
+        drawFlask(plot, 7, 11, kHealingFlaskIndex);
+        drawFlask(plot, 270, 11, kManaFlaskIndex);
         // The two headings and the close button.
         fillRect(plot, 420, 4, 660, 27, kRimDark);
         fillRect(plot, 420, 159, 660, 182, kRimDark);
@@ -328,6 +318,15 @@ const std::vector<std::string>& inventoryWindowSpriteCodes() {
 std::vector<ArchiveEntrySource> inventoryWindowSpriteEntries(const std::string& code) {
     if (code == "EMDD") return windowBackground().entries(code);
     return {};
+}
+
+void drawFlask(const Plot& plot, int x, int y, uint8_t liquid) {
+    const Outlined o{plot};
+    o.rect(x + 24, y + 8, x + 36, y + 26, kGlass);
+    o.rect(x + 23, y + 4, x + 37, y + 10, kWood);
+    o.oval(x + 30, y + 40, 19, 19, kGlass);
+    ellipse(plot, x + 30, y + 43, 16, 15, liquid);
+    ellipse(plot, x + 24, y + 36, 4, 5, cube(5, 5, 5));
 }
 
 std::vector<ArchiveEntrySource> itemPictureEntries() { return itemPictures().entries("IDLG"); }

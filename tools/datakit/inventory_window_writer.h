@@ -10,6 +10,7 @@
 // The texts: 909 and 910 the ground's and the backpack's headings, 433 and 434 the potions'
 // effect lines, 1161-1163 an item set's headings and 1179 the mana a potion gave.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ std::map<int, std::string> inventoryWindowGameTexts();
 const std::vector<std::string>& inventoryWindowSpriteCodes();
 // "<code>.ANI" and its picture for one of the codes above; empty for any other code.
 std::vector<ArchiveEntrySource> inventoryWindowSpriteEntries(const std::string& code);
+// A round-bellied flask filled with `liquid` (a palette index), for the 70 x 70 place whose
+// top-left corner is (x, y); the shop shows its two potions with it too.
+void drawFlask(const std::function<void(int, int, uint8_t)>& plot, int x, int y, uint8_t liquid);
 // "IDLG.ANI" and its picture.
 std::vector<ArchiveEntrySource> itemPictureEntries();
 
