@@ -11,7 +11,7 @@
 namespace datakit {
 namespace {
 
-// A colour of the demo palette's 6 x 6 x 6 cube (each part 0-5).
+// A colour of the demo palette's 6 x 6 x 6 cube (red, green and blue 0-5 each).
 constexpr uint8_t cube(int r, int g, int b) { return static_cast<uint8_t>(r * 36 + g * 6 + b); }
 
 constexpr uint8_t kPanel = kPopupPanelIndex, kRim = kPopupRimIndex, kWell = kInventoryWellIndex;
