@@ -185,12 +185,12 @@ struct Scenario {
 };
 const Scenario kWritten[] = {
     {"Tutorial/Tutorial.scn", "Tutorial", 4 + datakit::kTutorialMiners, 3, 2, 1},
-    {"Scenario/Two Rivers.SCN", "Two Rivers", 6, 5, 4, 2},
+    {"Scenario/Two Rivers.SCN", "Two Rivers", 6, 6, 4, 7},
     {"Scenario/Six Crowns.SCN", "Six Crowns", 6, 6, 4, 1},
 };
 
 TEST_F(DemoScenarios, FilesAreFramedAsTheWriterFramesThem) {
-    for (const Scenario& s : {kWritten[0], kWritten[1], kWritten[2], Scenario{"Scenario/Sealed Rivers.SCN", "", 6, 5, 4, 2}}) {
+    for (const Scenario& s : {kWritten[0], kWritten[1], kWritten[2], Scenario{"Scenario/Sealed Rivers.SCN", "", 6, 6, 4, 7}}) {
         SCOPED_TRACE(s.file);
         const Bytes file = plain(s.file);
         EXPECT_EQ(xorOfWords(file), 0u);

@@ -151,10 +151,11 @@ TEST_F(DemoMapMachines, BothMachinesHoldTheSameObjectsAndTheGuestAsksOnlyForItsO
 
     const Contents onHost = contentsOf(host);
     const Contents onGuest = contentsOf(guest);
-    // Five buildings and six units, each under one id on both machines.
-    EXPECT_EQ(onHost.objects.size(), 11u);
+    // Six buildings and six units, each under one id on both machines; the single item, the pile
+    // of three, the pile of four and the four resource chests.
+    EXPECT_EQ(onHost.objects.size(), 12u);
     EXPECT_EQ(onHost.objects, onGuest.objects);
-    EXPECT_EQ(onHost.piles.size(), 2u);
+    EXPECT_EQ(onHost.piles.size(), 7u);
     EXPECT_EQ(onHost.piles, onGuest.piles);
     EXPECT_EQ(onHost.mineGold, 8000);
     EXPECT_EQ(onGuest.mineGold, 8000);
@@ -173,7 +174,7 @@ TEST_F(DemoMapMachines, BothMachinesHoldTheSameObjectsAndTheGuestAsksOnlyForItsO
     }
     EXPECT_EQ(asked, (std::vector<std::string>{"271 side 1 id -1", "253 side 1 id -1"}));
     // After each creation request of the network game the reader paused 5 ms.
-    EXPECT_EQ(clock_.milliseconds() - before, 5u * (9 + 2));
+    EXPECT_EQ(clock_.milliseconds() - before, 5u * (10 + 2));
 }
 
 }  // namespace

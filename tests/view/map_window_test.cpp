@@ -125,8 +125,8 @@ TEST_P(MapWindow, ShowsTheDemoMapsBuildingsOverTheGround) {
     const bool rgb555 = GetParam();
     ASSERT_NO_FATAL_FAILURE(startViewer({"STILL"}));
 
-    // The keeps, the mine, the quest site and the gatehouse, which stand exactly where the map
-    // puts them; the view is at (0, 0).
+    // The keeps, the mine, the quest site, the gatehouse and the shop, which stand exactly where
+    // the map puts them; the view is at (0, 0).
     struct Shown {
         std::string what;
         std::vector<testsupport::ScreenPoint> points;
@@ -141,7 +141,7 @@ TEST_P(MapWindow, ShowsTheDemoMapsBuildingsOverTheGround) {
             shown.ground.push_back(viewtest::shownDemoColour(viewtest::demoMapColour(p.x, p.y, 0, 0), rgb555));
         objects.push_back(std::move(shown));
     }
-    ASSERT_EQ(objects.size(), 5u);
+    ASSERT_EQ(objects.size(), 6u);
     // Once the ground shows (the meadow left of the humans' keep), a quarter of the points at
     // least show the figures, not the ground.
     const testsupport::ScreenPoint meadow{16, 5 * 24 + 12};

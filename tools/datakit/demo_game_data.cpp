@@ -6,6 +6,7 @@
 #include "datakit/demo_neutral_buildings.h"
 #include "datakit/demo_terrain.h"
 #include "datakit/hero_screens_writer.h"
+#include "datakit/inventory_window_writer.h"
 #include "datakit/message_sprite_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/level_up_window_data.h"
@@ -702,6 +703,11 @@ bool writeDemoGameData(const std::string& installFolder) {
         effects.push_back({"Effect", code});
         for (ArchiveEntrySource& sprite : shopWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     }
+    for (const std::string& code : inventoryWindowSpriteCodes()) {
+        effects.push_back({"Effect", code});
+        for (ArchiveEntrySource& sprite : inventoryWindowSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
+    }
+    for (ArchiveEntrySource& sprite : itemPictureEntries()) effectEntries.push_back(std::move(sprite));
     // The level-up windows' backgrounds.
     for (const std::string& code : demoLevelUpWindowSpriteCodes()) {
         effects.push_back({"Effect", code});

@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "world/figures/figure_base.h"
 
+#include <string>
+
 namespace datakit {
 
 namespace {
@@ -62,7 +64,17 @@ std::vector<uint8_t> objectBytes(const DemoMapObject& o) {
         return scenarioEmitterBytes(o.code, o.tileX * world::kTileWidth + world::kTileWidth / 2,
                                     o.tileY * world::kTileHeight + world::kTileHeight / 2);
     // Items: the code names the pile's items.
-    if (std::string(o.code) == "single") return scenarioItemBytes(demoMapItem(o.tileX, o.tileY, {1}), 0);
+    const std::string code = o.code;
+    if (code == "single") return scenarioItemBytes(demoMapItem(o.tileX, o.tileY, {1}), 0);
+    if (code == "four") return scenarioItemBytes(demoMapItem(o.tileX, o.tileY, kDemoFourItems), 0);
+    if (code.rfind("chest", 0) == 0) {
+        // A resource chest: a pile of one slot whose value names the kind (a single map item
+        // would come without its slot).
+        world::MapItemRecord chest = demoMapItem(o.tileX, o.tileY, {1});
+        chest.mapItem = 0;
+        chest.slots[0].values[1] = static_cast<uint32_t>(std::stoi(code.substr(5)));
+        return scenarioItemBytes(chest, 1);
+    }
     return scenarioItemBytes(demoMapItem(o.tileX, o.tileY, {2, -2, 3}), 0);
 }
 
@@ -88,6 +100,12 @@ const std::vector<DemoMapObject>& demoMapObjects() {
         {"FTRH", "FTR2", kNeutral, 23, 3, 0},
         {"FTRH", "FTR2", kNeutral, 22, 17, 0},
         {"EFFH", kDemoEmitterId, kNeutral, 14, 7, 0},
+        {"ITMH", "four", kNeutral, kDemoFourItemsX, kDemoFourItemsY, 0},
+        {"ITMH", "chest14", kNeutral, kDemoChestsX, kDemoChestsY, 0},
+        {"ITMH", "chest15", kNeutral, kDemoChestsX + 1, kDemoChestsY, 0},
+        {"ITMH", "chest16", kNeutral, kDemoChestsX + 2, kDemoChestsY, 0},
+        {"ITMH", "chest17", kNeutral, kDemoChestsX + 3, kDemoChestsY, 0},
+        {"BLDH", kDemoShopCode, kNeutral, kDemoShopX, kDemoShopY, 0},
     };
     return objects;
 }

@@ -7,7 +7,8 @@
 // (kDemoGroupRow), with open ground to their right, its battle mage and its gatehouse (see
 // below); a levelled axeman of side 1, the neutral gold
 // mine "BRG1", the quest site "BQST", a single item lying alone, a pile of three slots (the
-// second a random treasure, -2), four trees and a smoke emitter.
+// second a random treasure, -2), four trees and a smoke emitter; near side 0's hero stand-in a
+// pile of four items, a row of resource chests (kinds 14-17) and a neutral shop (see below).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ constexpr int kDemoGroupRow = 9, kDemoGroupFirstColumn = 4, kDemoGroupLastColumn
 constexpr int kDemoManaUnitX = 1, kDemoManaUnitY = 3;
 constexpr int kDemoGatehouseX = 15, kDemoGatehouseY = 3;
 constexpr int kDemoGatehouseRallyX = 12, kDemoGatehouseRallyY = 10;
+
+// Two tiles from the hero stand-in (so nothing opens before the hero moves) lies a pile of four
+// items: an armour, an artifact, a ring and a set item. The resource chests of kinds 14, 15, 16
+// and 17 lie side by side from kDemoChestsX; the shop "BMSH", whose goods the game stocks, stands
+// on the open ground below the hill. None of them covers the ground the map tests sample.
+inline const std::vector<int16_t> kDemoFourItems = {5, 9, 19, 26};
+constexpr int kDemoFourItemsX = 3, kDemoFourItemsY = 7;
+constexpr int kDemoChestsX = 14, kDemoChestsY = 15;
+inline constexpr const char* kDemoShopCode = "BMSH";
+constexpr int kDemoShopX = 17, kDemoShopY = 18;
 
 // The whole stream.
 std::vector<uint8_t> demoMapBytes();

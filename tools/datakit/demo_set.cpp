@@ -10,6 +10,7 @@
 #include "datakit/demo_video_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/hero_screens_writer.h"
+#include "datakit/inventory_window_writer.h"
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
 #include "datakit/loading_screen_writer.h"
@@ -90,7 +91,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
                              unitProfileGameTexts(earlier),
-                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), optionsGameTexts()}) {
+                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

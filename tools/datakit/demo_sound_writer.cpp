@@ -55,6 +55,7 @@ constexpr EffectRow kEffects[] = {
     {"EggDestroy.wav", 500, 250, 0.3, 0.3, 4, P16},
     {"HeartBeatFast.wav", 60, 0, 0.5, 0.5, 6, P16},
     {"HeartBeatSlow.wav", 50, 0, 0.9, 0.5, 4, P16},
+    {"GoodSelect.wav", 660, 1320, 0.25, 0.3, 0, P16},  // a resource chest taken
 };
 
 ToneShape tone(double frequency, double endFrequency, double seconds, double overtone, double decay, WavEncoding encoding) {

@@ -2,6 +2,7 @@
 #include "datakit/order_line_writer.h"
 
 #include "datakit/image_writers.h"
+#include "datakit/inventory_window_writer.h"
 #include "datakit/sprite_writer.h"
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
@@ -160,6 +161,7 @@ std::vector<uint32_t> orderIconsPixels() {
     drawHealthGauge(rgb);
     drawBadges(rgb);
     drawWaitingFrames(rgb);
+    drawInventorySheetPieces(rgb, kOrderIconsWidth);
     return rgb;
 }
 

@@ -6,7 +6,8 @@
 // the health gauge (44 x 7 at x 97, sixteen steps 7 rows apart from full to empty), the unit
 // badge frames (below y 491 left of the icons: 28 x 28 by damage step for small units, 28 x 56
 // and 56 x 56 for sizes 2 and 4, plain and veteran) and the eight 32 x 50 frames of the waiting
-// production picture at (392 + 32 x frame, 619).
+// production picture at (392 + 32 x frame, 619). Right of the icons and up the right edge lie the
+// inventory window's place overlays and item sparkles (inventory_window_writer.h).
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "view/order_lines.h"
@@ -18,7 +19,7 @@
 namespace datakit {
 
 constexpr int32_t kOrderIconsGraphic = view::kOrderIconsGraphic;
-constexpr int kOrderIconsWidth = 648, kOrderIconsHeight = 715;
+constexpr int kOrderIconsWidth = 792, kOrderIconsHeight = 715;
 
 // "<code>.ANI" and its picture for the marker sprite; empty for any other code.
 std::vector<ArchiveEntrySource> demoOrderMarkerSpriteEntries(const std::string& code);

@@ -1,6 +1,7 @@
 #include "datakit/shop_window_writer.h"
 
 #include "datakit/frame_strip.h"
+#include "datakit/inventory_window_writer.h"
 #include "datakit/popup_sprite_writer.h"
 
 namespace datakit {
@@ -30,6 +31,9 @@ FrameStrip shopBackground() {
         panel(plot);
         well(plot, 20, 12, 430, 40);  // the title
         for (int good = 0; good < 4; ++good) well(plot, 47 + 92 * good, 68, 47 + 92 * good + 90, 159);
+        // The first two goods are always the potions: their flasks stand in the wells.
+        drawFlask(plot, 47 + 10, 78, kHealingFlaskIndex);
+        drawFlask(plot, 47 + 92 + 10, 78, kManaFlaskIndex);
         well(plot, 40, 190, 410, 292);  // the description
         well(plot, 90, 296, 370, 316);  // the prices
         well(plot, 200, 365, 240, 403);  // under the close button

@@ -1,6 +1,7 @@
 #pragma once
 // The shop and exchange windows' graphics and texts: "EMDK" the shop window (450 x 431, four
-// wells for the goods, one for the description and a price row) and "EMDX" the exchange window
+// wells for the goods, the potions' flasks in the first two, one for the description and a price
+// row) and "EMDX" the exchange window
 // (450 x 431, the amount column, the give and take columns and the exchange button's well).
 // Each is one frame drawn by its top-left corner, in the demo's first effect archive. Their game
 // texts: the shop's 1184-1197 (1124-1137 in the earlier revision) and the exchange's 119-122
