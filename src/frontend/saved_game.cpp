@@ -520,6 +520,8 @@ bool loadGame(int fromGame) {
     SaveCheck check;
     lastLoadResult() = prepareLoad(plain, check);
     const std::string work = saveWorkFilePath();
+    if (lastLoadResult() == SaveLoadResult::Ready && !acceptSavedGame(plain.data(), plain.size(), check))
+        lastLoadResult() = SaveLoadResult::Damaged;
     if (lastLoadResult() != SaveLoadResult::Ready) {
         platform::deleteFile(work);
         return false;
