@@ -35,10 +35,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr const char* kHero = "Aldric";
 constexpr uint32_t kSeed = 0x5EED4321u;
-// Under the sanitizer ten minutes of play take several minutes; the horizon is five minutes
-// with the save after two and a half (every frame of the saved and loaded game is played).
-constexpr int32_t kSaveAtMs = 150000;
-constexpr int32_t kEndMs = 300000;
+// Ten minutes of play, saved at minute five (the clock starts at 1 s).
+constexpr int32_t kSaveAtMs = 1000 + 5 * 60000;
+constexpr int32_t kEndMs = 1000 + 10 * 60000;
 
 // What must agree at the end.
 struct Outcome {
@@ -83,12 +82,17 @@ std::vector<Bytes> chunksOf(const Bytes& plain) {
     return chunks;
 }
 
-// The chunk's tag and where it first differs from the other (its size when only the size does).
+// The chunk's tag and the bytes where it differs from the other (the first ten).
 std::string difference(const Bytes& chunk, const Bytes& other) {
-    size_t at = 0;
-    while (at < chunk.size() && at < other.size() && chunk[at] == other[at]) ++at;
-    return std::string(reinterpret_cast<const char*>(chunk.data()), 4) + " differs first at byte " + std::to_string(at) +
-           " of " + std::to_string(chunk.size());
+    std::string text = std::string(reinterpret_cast<const char*>(chunk.data()), 4) + " of " + std::to_string(chunk.size()) +
+                       " bytes (" + std::to_string(other.size()) + ") differs at";
+    int shown = 0;
+    for (size_t at = 0; at < std::min(chunk.size(), other.size()) && shown < 10; ++at)
+        if (chunk[at] != other[at]) {
+            text += " " + std::to_string(at);
+            ++shown;
+        }
+    return text;
 }
 
 class SavedGameLoad : public ::testing::Test {
@@ -180,11 +184,13 @@ TEST_F(SavedGameLoad, ALoadedGameSavedAgainGivesTheSameChunks) {
     const Bytes second = plainSaveFile();
 
     std::vector<Bytes> before = chunksOf(first), after = chunksOf(second);
-    // The one field a load sets anew: the weather chunk's fade step length (bytes 14-15), which the
-    // day's or night's palette fade replayed on loading leaves behind.
+    // What a load sets anew: the day's or night's palette fade, which a load replays, leaves its
+    // step length (bytes 14-15), its direction (24) and its saved palette (40-43) in the weather
+    // chunk.
     for (std::vector<Bytes>* chunks : {&before, &after})
         for (Bytes& chunk : *chunks)
-            if (std::string(reinterpret_cast<const char*>(chunk.data()), 4) == "SOLC") chunk[14] = chunk[15] = 0;
+            if (std::string(reinterpret_cast<const char*>(chunk.data()), 4) == "SOLC")
+                for (size_t at : {14, 15, 24, 40, 41, 42, 43}) chunk[at] = 0;
     ASSERT_EQ(before.size(), after.size());
     for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(before[i] == after[i]) << "chunk " << i << ": " << difference(before[i], after[i]);
 }
