@@ -25,6 +25,7 @@
 #include "rules/hero_record.h"
 #include "support/temp_folder.h"
 #include "world/object_registry.h"
+#include "world/unit.h"
 #include "world/save_chunk.h"
 #include "world/world_digest.h"
 #include "world/world_state.h"
@@ -38,6 +39,7 @@ constexpr uint32_t kSeed = 0x5EED4321u;
 // Ten minutes of play, saved at minute five (the clock starts at 1 s).
 constexpr int32_t kSaveAtMs = 1000 + 5 * 60000;
 constexpr int32_t kEndMs = 1000 + 10 * 60000;
+constexpr int32_t kArmiesSentMs = kSaveAtMs - 2000;
 
 // What must agree at the end.
 struct Outcome {
@@ -138,6 +140,28 @@ protected:
         while (game_->now() < ms) game_->frame();
     }
 
+    // Every unit of the two sides sent to the other side's start, so the armies are on the march
+    // when the game is saved and meet after it.
+    static void sendArmiesAcross() {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        ASSERT_NE(registry, nullptr);
+        int sent = 0;
+        for (int side = 0; side < 2; ++side) {
+            const frontend::PlayerHeader& other = frontend::playerHeader(1 - side);
+            for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                if (o->kind == world::kUnit)
+                    sent += static_cast<world::Unit*>(o)->orderMoveTo(other.startX, other.startY, -1, 1, false, world::kPlaceReplace) ? 1 : 0;
+        }
+        EXPECT_GT(sent, 0);
+    }
+
+    // The battle to the save: played, the armies sent two seconds before it.
+    void playToTheSave() {
+        playUntil(kArmiesSentMs);
+        sendArmiesAcross();
+        playUntil(kSaveAtMs);
+    }
+
     // A loaded game in a fresh program.
     bool loadInFreshProgram() {
         demogame::HeadlessGame& game = freshProgram();
@@ -154,13 +178,15 @@ protected:
 
 TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
     ASSERT_TRUE(startBattle());
+    playToTheSave();
     playUntil(kEndMs);
     const Outcome never = outcomeNow();
     EXPECT_GT(never.digest, 0u);
 
     ASSERT_TRUE(startBattle());
-    playUntil(kSaveAtMs);
+    playToTheSave();
     const Outcome atSave = outcomeNow();
+    EXPECT_NE(atSave.digest, never.digest) << "the battle stood still from the save to the end";
     ASSERT_TRUE(frontend::saveGame());
 
     ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
