@@ -298,4 +298,31 @@ TEST_F(SavedGameLoad, ARefusedFigureLeavesTheRunningGame) {
     }
 }
 
+// A unit past the saved map's edge passes the check made before the game is freed (it knows only
+// the largest map) and is refused while the world is rebuilt: nothing of the half-made game
+// stays and the program is back at the main menu.
+TEST_F(SavedGameLoad, ARefusalAfterTheGameWasFreedLeavesNoGame) {
+    ASSERT_TRUE(startBattle());
+    playUntil(5000);
+    ASSERT_TRUE(frontend::saveGame());
+    Bytes plain = plainSaveFile();
+    // The first unit's pixel column moved to column 300 of the 64-column map.
+    size_t at = frontend::kSaveHeaderSizeBytes;
+    for (const Bytes& chunk : chunksOf(plain)) {
+        if (std::string(reinterpret_cast<const char*>(chunk.data()), 4) == "SDSA") break;
+        at += chunk.size();
+    }
+    ASSERT_LT(at + 20, plain.size());
+    const uint32_t column = 300 * 32;
+    for (int i = 0; i < 4; ++i) plain[at + 16 + static_cast<size_t>(i)] = static_cast<uint8_t>(column >> (8 * i));
+    const Bytes file = frontend::encryptSaveBytes(plain.data(), plain.size());
+    ASSERT_TRUE(platform::writeFileAtomically(frontend::savedGamePath(), file.data(), file.size()));
+
+    EXPECT_FALSE(frontend::loadGame(1));
+    EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::Damaged);
+    EXPECT_FALSE(frontend::worldRecordsExist());
+    EXPECT_FALSE(frontend::worldRunning());
+    EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+}
+
 }  // namespace
