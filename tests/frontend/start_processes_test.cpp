@@ -23,7 +23,7 @@
 #include "core/dice.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/demo_set.h"
-#include "frontend/demo_game.h"
+#include "datakit/headless_game.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"

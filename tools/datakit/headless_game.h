@@ -28,7 +28,6 @@
 #include "net/world_command_handlers.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
-#include "support/temp_folder.h"
 #include "ui/game_screen.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"
@@ -39,6 +38,23 @@
 namespace demogame {
 
 constexpr int32_t kFrameMs = 25;
+
+// The working folder is `folder` while this lives, the previous one again when it goes.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::string& folder) : previous_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+    }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    std::filesystem::path previous_;
+};
 constexpr const char* kPackFolders[] = {"Assets/Terrain", "Assets/Features", "Assets/Sides", "Assets/Effects"};
 
 // One seat of a battle as the setup room hands it over.
@@ -53,7 +69,7 @@ class HeadlessGame {
 public:
     // `install` holds the demo set; `userRoot` gets the documents and temporary folders.
     HeadlessGame(const std::string& install, const std::string& userRoot)
-        : here_(std::make_unique<testsupport::ScopedWorkingFolder>(install)) {
+        : here_(std::make_unique<WorkingFolder>(install)) {
         std::filesystem::create_directories(userRoot + "/documents");
         std::filesystem::create_directories(userRoot + "/tmp");
         platform::setDocumentsFolderOverride(userRoot + "/documents");
@@ -142,7 +158,7 @@ public:
     int32_t now() const { return now_; }
 
 private:
-    std::unique_ptr<testsupport::ScopedWorkingFolder> here_;
+    std::unique_ptr<WorkingFolder> here_;
     core::ArchiveManager archives_;
     net::NetSession session_;
     bool ready_ = false;
