@@ -21,6 +21,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
+#include "frontend/game_state_region.h"
 #include "frontend/scenario_file.h"
 #include "frontend/scenario_list.h"
 #include "gfx/display.h"
@@ -321,7 +322,7 @@ bool writePlainSave(const char* workPath) {
     const int32_t now = core::gameTime();
     elapsedPlayTime() += now - playStartClock();
     playStartClock() = now;
-    if (ok) ok = writeBytes(file, chunk(rules::kFixedStateRegionTag, rules::writeFixedStateRegion));
+    if (ok) ok = writeBytes(file, chunk(rules::kFixedStateRegionTag, writeGameStateRegion));
     if (ok) {
         const Tail tail = buildTail();
         ok = tail.ok && writeBytes(file, tail.beforeMap) && view::writeMapChunk(file) == 0 && writeBytes(file, tail.afterMap);
@@ -349,9 +350,9 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
     SaveCheck result;
     if (!plain || count < kSaveHeaderSizeBytes) return result;
     const bool earlier = core::revision().id == core::RevisionId::Earlier;
-    const uint32_t regionSize = static_cast<uint32_t>(8 + rules::fixedStateRegionSize(core::revision().id));
+    const uint32_t regionSize = static_cast<uint32_t>(8 + gameStateRegionSize(core::revision().id));
     const uint32_t otherRegionSize = static_cast<uint32_t>(
-        8 + rules::fixedStateRegionSize(earlier ? core::RevisionId::Current : core::RevisionId::Earlier));
+        8 + gameStateRegionSize(earlier ? core::RevisionId::Current : core::RevisionId::Earlier));
     const uint32_t fogSize = earlier ? view::kFogChunkLengthEarlier : view::kFogChunkLength;
     const uint32_t markerSize = earlier ? world::kEarlierMarkerChunkSize : world::kMarkerChunkSize;
 

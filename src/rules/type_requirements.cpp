@@ -113,8 +113,9 @@ void writeRequirementsTable(platform::ByteWriter& out) {
     out.u16(table.count);
 }
 
-bool readRequirementsTable(platform::ByteReader& in) {
-    RequirementsTable& table = requirementsTable();
+bool readRequirementsTable(platform::ByteReader& in) { return readRequirementsTable(in, requirementsTable()); }
+
+bool readRequirementsTable(platform::ByteReader& in, RequirementsTable& table) {
     const int races = rulesRevision().raceCount;
     bool ok = true;
     for (int i = 0; i < requirementSlots(); ++i) ok = readTypeRequirements(in, table.records[i], races) && ok;

@@ -34,6 +34,8 @@ void writeTypeRequirements(platform::ByteWriter& out, const TypeRequirements& re
 bool readTypeRequirements(platform::ByteReader& in, TypeRequirements& record, int races);
 void writeRequirementsTable(platform::ByteWriter& out);
 bool readRequirementsTable(platform::ByteReader& in);
+// The same into a table of the caller's (the running table stays as it is).
+bool readRequirementsTable(platform::ByteReader& in, RequirementsTable& table);
 
 int buildTypeRequirements();
 // Appends a record for a code that has none; false when the table is full (the code is then

@@ -1,5 +1,6 @@
-// Interim answers of the neighbouring subsystems; the alliance table is the game setup's and a
-// zone's conditions are the trigger runtime's.
+// What the world asks of its neighbours: the host from the control authority, the alliance table
+// from the game setup, a zone's conditions from the trigger runtime, and whether a saved game is
+// being read back.
 #include "world/game_services.h"
 
 #include "campaign/trigger_runtime.h"
@@ -10,14 +11,14 @@ namespace world {
 
 namespace {
 
-struct InterimServices {
+struct ServiceState {
     bool loading = false;
     int triggerEvaluations = 0;
     int lastZone = -1;
 };
 
-InterimServices& services() {
-    static InterimServices state;
+ServiceState& services() {
+    static ServiceState state;
     return state;
 }
 
@@ -36,10 +37,10 @@ void evaluateTriggerConditions(int side, int zone, Figure* figure) {
 }
 
 void setHostForTest(bool host) { net::ownControlState().host = host; }
-void setLoadingSaveForTest(bool loading) { services().loading = loading; }
+void setLoadingSave(bool loading) { services().loading = loading; }
 void setAllianceForTest(int a, int b, bool allied) { frontend::setSidesAllied(a, b, allied); }
 void resetGameServicesForTest() {
-    services() = InterimServices{};
+    services() = ServiceState{};
     net::ownControlState().host = true;
     for (int a = 0; a < frontend::kSideCount; ++a)
         for (int b = 0; b < frontend::kSideCount; ++b) frontend::setSidesAllied(a, b, a == b);

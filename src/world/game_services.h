@@ -9,8 +9,8 @@
 //
 // A trigger zone's conditions are the trigger runtime's (campaign/trigger_runtime.h).
 //
-// Interim: until the saved games are built, no saved game is being loaded. Tests change these
-// answers through the setters.
+// While a saved game is read back, the objects it makes keep their saved ids unregistered: the
+// loader registers them once every figure is in. Tests change these answers through the setters.
 #include <cstdint>
 
 namespace world {
@@ -19,6 +19,8 @@ class Figure;
 
 bool isHost();
 bool isLoadingSave();
+// Set by the saved-game loader while it reads the world's chunks.
+void setLoadingSave(bool loading);
 // The alliance table entry [a][b]: whether side a counts side b as allied.
 bool sidesAllied(int a, int b);
 // Runs the trigger conditions of a zone for a figure of a side (nothing without a trigger runtime).
@@ -26,7 +28,6 @@ void evaluateTriggerConditions(int side, int zone, Figure* figure);
 
 // Sets the host answer of a local game without a session.
 void setHostForTest(bool host);
-void setLoadingSaveForTest(bool loading);
 // Writes the game setup's alliance table entry.
 void setAllianceForTest(int a, int b, bool allied);
 // Also puts the alliance table back to every side allied with itself only.

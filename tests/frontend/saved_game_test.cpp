@@ -13,6 +13,7 @@
 #include "core/dice.h"
 #include "core/revision.h"
 #include "core/settings.h"
+#include "frontend/game_state_region.h"
 #include "frontend/saved_game.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -264,7 +265,7 @@ std::vector<Part> soundParts(core::RevisionId revision) {
     return {
         {"header", Bytes(frontend::kSaveHeaderSizeBytes)},
         {"SSHC", chunk(frontend::kScenarioHeaderTag, 352)},
-        {"SGDC", chunk(rules::kFixedStateRegionTag, rules::fixedStateRegionSize(revision))},
+        {"SGDC", chunk(rules::kFixedStateRegionTag, frontend::gameStateRegionSize(revision))},
         {"SDIG", chunk(ui::kScreenStateChunkTag, ui::kScreenStateBodySize)},
         {"SAIE", chunk(frontend::kComputerPlayersEndTag, 0)},
         {"MAPH", chunk(chunkTag("MAPH"), 64)},
@@ -337,7 +338,7 @@ TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
         {"a cut last head", [](std::vector<Part>& p) { p.back().bytes.resize(5); }, frontend::SaveCheckStatus::Damaged},
         {"the other revision's region",
          [](std::vector<Part>& p) {
-             p[2].bytes = chunk(rules::kFixedStateRegionTag, rules::fixedStateRegionSize(core::RevisionId::Earlier));
+             p[2].bytes = chunk(rules::kFixedStateRegionTag, frontend::gameStateRegionSize(core::RevisionId::Earlier));
          },
          frontend::SaveCheckStatus::OtherRevision},
     };

@@ -1103,7 +1103,9 @@ bool ArmyFigure::save(platform::ByteWriter& out) const {
     out.i16(value16);
     out.zeros(2);
     if (out.size() != start + kArmyFigureChunkSize - kChunkHeadSize) return false;
-    return writeChildEffectChunks(*this, out);
+    if (!writeChildEffectChunks(*this, out)) return false;
+    // The unit's own state and its orders follow its figure.
+    return owner && owner->kind == kUnit ? static_cast<const Unit*>(owner)->save(out) : true;
 }
 
 void ArmyFigure::writeScenarioRecord(platform::ByteWriter& out) const {

@@ -1,0 +1,215 @@
+// The saved game's state region: its size in each revision, a filled game state written, clobbered
+// and read back whole, and the values a region is refused for, with the running game left as it
+// was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "campaign/trigger_statistics.h"
+#include "campaign/trigger_table.h"
+#include "core/revision.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_state_region.h"
+#include "net/control_authority.h"
+#include "platform/byte_io.h"
+#include "rules/game_data.h"
+#include "rules/hero_record.h"
+#include "rules/quests.h"
+#include "rules/research.h"
+#include "rules/resources.h"
+#include "rules/side_hero_record.h"
+#include "rules/type_code.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes regionBytes() {
+    Bytes bytes;
+    platform::ByteWriter out(bytes);
+    frontend::writeGameStateRegion(out);
+    return bytes;
+}
+
+bool readRegion(const Bytes& bytes) {
+    platform::ByteReader in(bytes);
+    return frontend::readGameStateRegion(in);
+}
+
+// Every record the region holds back to its start (a map width the reader takes: no view here,
+// so the game header's width stands for the map's).
+void clearGameState() {
+    frontend::resetGameSetup();
+    frontend::currentScenarioFile().clear();
+    frontend::gameHeader() = frontend::ScenarioHeader{};
+    frontend::gameHeader().width = 64;
+    frontend::gameMode() = frontend::kSinglePlayer;
+    frontend::elapsedPlayTime() = 0;
+    frontend::playStartClock() = 0;
+    frontend::playerSideTable() = frontend::PlayerSideTable{};
+    rules::researchState() = rules::ResearchState{};
+    rules::missileTable() = rules::MissileTable{};
+    rules::sideHeroRecords() = rules::SideHeroRecords{};
+    rules::currentHero().clear();
+    rules::clearQuestRecords();
+    for (int side = 0; side < frontend::kSideCount; ++side) rules::resourceLimits(side) = rules::ResourceLimits{};
+    net::computerSideFlags() = {};
+    campaign::clearTriggerTable(campaign::triggerTable());
+    campaign::resetPlayerStatistics();
+}
+
+// A game in play with a value in each of the region's records.
+void fillGameState() {
+    frontend::currentScenarioFile() = "Maps\\Twin Rivers.scn";
+    frontend::PlayerHeader& second = frontend::playerHeader(1);
+    second.active = 1;
+    second.race = 7;
+    second.colour = 3;
+    second.startX = 40;
+    second.resources[2] = 850;
+    frontend::playerSideTable().sideOfPlayer = {1, 0, -1, -1, -1, -1, -1, -1};
+    frontend::playerSideTable().playerOfSide[1] = 0;
+    frontend::playerSideTable().localPlayerNumber = 0;
+    frontend::localPlayer() = 1;
+    frontend::gameSetupValues().victoryUnitPlaced[4] = 1;
+    frontend::gameSetupValues().flagCount = 3;
+    frontend::setSideAggression(2, 1, 200);
+    std::strcpy(rules::sideHeroRecord(1).name, "Aldric");
+    rules::sideHeroRecord(1).level = 12;
+    rules::sideHeroRecord(1).equipment[4].values[0] = 77;
+    rules::sideHeroRecord(3).maxHitPoints = 310;
+    rules::currentHero().setName("Aldric");
+    rules::currentHero().setLevel(12);
+    frontend::gameOptions().victoryCondition = 5;
+    frontend::gameOptions().armyPoints = 400;
+    rules::ResearchState& research = rules::researchState();
+    research.counts[1] = 1;
+    research.lists[1][0] = rules::makeTypeCode("PFAR");
+    research.typeBonuses[1][10][rules::kBonusDamage] = 4;
+    research.switches[rules::kSwitchPGRA][1] = 1;
+    research.chosenUnits[2][1] = rules::makeTypeCode("AKNI");
+    research.movementBonus[1] = 2;
+    research.schoolBonus[5][9] = 6;
+    rules::resourceLimits(1).limits[3] = 2500;
+    rules::questsDone(1) = 2;
+    net::computerSideFlags()[2] = 1;
+    campaign::Trigger& trigger = campaign::triggerTable().triggers[0];
+    trigger.inUse = 1;
+    trigger.condition = 4;
+    std::strcpy(trigger.name, "Bridge");
+    campaign::triggerTable().count = 1;
+    campaign::unitStatistics(1).created = 40;
+    campaign::buildingStatistics(2).lost = 6;
+    campaign::resourceStatistics(1).gathered[0] = 9000;
+    campaign::capturedBuildings(1) = 2;
+    campaign::announcerThreshold() = 99;
+    frontend::gameHeader().width = 192;
+    std::strcpy(frontend::gameHeader().title, "Twin Rivers");
+    rules::questRecord(1).active = 1;
+    rules::questRecord(1).deadline = 600000;
+    frontend::elapsedPlayTime() = 125000;
+    frontend::playStartClock() = 30000;
+    frontend::sideGameState(2).out = 1;
+    std::strcpy(frontend::sideGameState(1).playerName, "Aldric");
+    frontend::playerCount() = 3;
+    frontend::setSidesAllied(1, 2, true);
+    frontend::gameMode() = frontend::kCampaign;
+}
+
+class GameStateRegion : public ::testing::Test {
+protected:
+    void SetUp() override { clearGameState(); }
+    void TearDown() override {
+        core::setRevision(core::RevisionId::Current);
+        clearGameState();
+    }
+};
+
+TEST_F(GameStateRegion, FillsItsRevisionsSizeExactly) {
+    fillGameState();
+    const struct {
+        core::RevisionId revision;
+        size_t size;
+    } cases[] = {{core::RevisionId::Current, 928984}, {core::RevisionId::Earlier, 1174876}};
+    for (const auto& c : cases) {
+        core::setRevision(c.revision);
+        EXPECT_EQ(frontend::gameStateRegionSize(c.revision), c.size);
+        const Bytes bytes = regionBytes();
+        EXPECT_EQ(bytes.size(), c.size);
+        EXPECT_TRUE(readRegion(bytes));
+        // A region one byte short is refused.
+        EXPECT_FALSE(readRegion(Bytes(bytes.begin(), bytes.end() - 1)));
+    }
+}
+
+TEST_F(GameStateRegion, AFilledGameComesBackWhole) {
+    fillGameState();
+    const Bytes saved = regionBytes();
+    // The local hero's equipment went into the stored hero record first.
+    EXPECT_EQ(rules::currentHero().equipment(4).values[0], 77u);
+    clearGameState();
+    ASSERT_NE(regionBytes(), saved);
+
+    ASSERT_TRUE(readRegion(saved));
+    EXPECT_EQ(regionBytes(), saved);
+    EXPECT_EQ(frontend::currentScenarioFile(), "Maps\\Twin Rivers.scn");
+    EXPECT_EQ(frontend::playerHeader(1).race, 7);
+    EXPECT_EQ(frontend::localPlayer(), 1);
+    EXPECT_EQ(frontend::sideAggression(2, 1), 200);
+    EXPECT_STREQ(rules::sideHeroRecord(1).name, "Aldric");
+    EXPECT_EQ(rules::currentHero().level(), 12);
+    EXPECT_EQ(rules::hasUpgrade(1, rules::makeTypeCode("PFAR")), 1);
+    EXPECT_EQ(rules::researchState().schoolBonus[5][9], 6);
+    EXPECT_EQ(campaign::triggerTable().count, 1);
+    EXPECT_STREQ(campaign::triggerTable().triggers[0].name, "Bridge");
+    EXPECT_EQ(campaign::unitStatistics(1).created, 40);
+    EXPECT_EQ(frontend::loadedMapWidth(), 192);
+    EXPECT_EQ(rules::questRecord(1).deadline, 600000);
+    EXPECT_EQ(frontend::elapsedPlayTime(), 125000);
+    EXPECT_EQ(frontend::playerCount(), 3);
+    EXPECT_TRUE(frontend::sidesAllied(1, 2));
+    EXPECT_EQ(frontend::gameMode(), frontend::kCampaign);
+    EXPECT_STREQ(frontend::gameHeader().title, "Twin Rivers");
+}
+
+TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGame) {
+    const struct {
+        const char* what;
+        std::function<void()> spoil;
+    } cases[] = {
+        {"local side 6", [] { frontend::localPlayer() = 6; }},
+        {"local side -1", [] { frontend::localPlayer() = -1; }},
+        {"side of a player 6", [] { frontend::playerSideTable().sideOfPlayer[3] = 6; }},
+        {"player of a side 8", [] { frontend::playerSideTable().playerOfSide[2] = 8; }},
+        {"local player number 8", [] { frontend::playerSideTable().localPlayerNumber = 8; }},
+        {"player count 7", [] { frontend::playerCount() = 7; }},
+        {"trigger count 129", [] { campaign::triggerTable().count = 129; }},
+        {"trigger count -1", [] { campaign::triggerTable().count = -1; }},
+        {"map width 32", [] { frontend::gameHeader().width = 32; }},
+        {"map width 1024", [] { frontend::gameHeader().width = 1024; }},
+        {"game mode 5", [] { frontend::gameMode() = 5; }},
+        {"race 20", [] { frontend::playerHeader(4).race = 20; }},
+        {"colour 7", [] { frontend::playerHeader(0).colour = 7; }},
+        {"missile count 85", [] { rules::missileTable().count = 85; }},
+    };
+    for (const auto& c : cases) {
+        clearGameState();
+        fillGameState();
+        c.spoil();
+        const Bytes spoiled = regionBytes();
+
+        clearGameState();
+        fillGameState();
+        frontend::gameHeader().width = 320;
+        const Bytes running = regionBytes();
+        EXPECT_FALSE(readRegion(spoiled)) << c.what;
+        EXPECT_EQ(regionBytes(), running) << c.what;
+    }
+}
+
+}  // namespace
