@@ -1,5 +1,7 @@
 #include "datakit/demo_save_writer.h"
 
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "core/dice.h"
 #include "core/user_folders.h"
 #include "datakit/demo_scenarios.h"
@@ -8,14 +10,18 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/saved_game.h"
+#include "gfx/display.h"
+#include "gfx/display_revision.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_folders.h"
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
 #include "ui/popup_window.h"
+#include "view/game_view.h"
 
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <unistd.h>
 
@@ -64,6 +70,48 @@ const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& he
     return nullptr;
 }
 
+// A display without a window for the save's thumbnail: one frame of the view drawn into its back
+// buffer before the save, as the game menu's save draws one, with the saved game's frame graphic.
+// Null when the graphics cannot be opened; the save then has a black thumbnail.
+class ThumbnailDisplay {
+public:
+    ThumbnailDisplay() {
+        core::ArchiveManager* archives = core::appGlobals().archives;
+        if (!archives || archives->openArchive("Assets\\Graphixs.xcr", false, true) < 0) return;
+        display_ = std::make_unique<gfx::Display>();
+        gfx::DisplayOpenParams params;
+        params.catalogue = gfx::catalogueFileName();
+        params.mode = 1;
+        params.archives = archives;
+        params.cacheBudget = 18000000;
+        params.windowClass = "DemoSaveClass";
+        params.title = "Demo save";
+        if (!display_->openDisplay(params)) {
+            display_.reset();
+            return;
+        }
+        display_->stopPresentThread();
+        core::appGlobals().display = display_.get();
+    }
+    ~ThumbnailDisplay() {
+        if (!display_) return;
+        if (core::appGlobals().display == display_.get()) core::appGlobals().display = nullptr;
+        display_->closeDisplay();
+    }
+    ThumbnailDisplay(const ThumbnailDisplay&) = delete;
+    ThumbnailDisplay& operator=(const ThumbnailDisplay&) = delete;
+
+    void drawView() {
+        view::GameView* gameView = view::gameView();
+        if (!display_ || !gameView) return;
+        display_->setLoadingScreen(false);
+        gameView->renderFrame(-1, -1, -1, -1);
+    }
+
+private:
+    std::unique_ptr<gfx::Display> display_;
+};
+
 }  // namespace
 
 DemoSave writeDemoSave(const std::string& install, const std::string& documents) {
@@ -88,7 +136,10 @@ DemoSave writeDemoSave(const std::string& install, const std::string& documents)
             return failed("the hero archive cannot be written");
         }
         const rules::HeroRecord kept = rules::currentHero();
-        if (const char* why = playBattle(game, heroes.front().record)) {
+        const char* why = playBattle(game, heroes.front().record);
+        ThumbnailDisplay thumbnail;
+        if (!why) thumbnail.drawView();
+        if (why) {
             result.error = why;
         } else if (!frontend::saveGame()) {
             result.error = "the game's saver refused";
