@@ -22,6 +22,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_state_region.h"
+#include "frontend/saved_game_load.h"
 #include "frontend/scenario_file.h"
 #include "frontend/scenario_list.h"
 #include "gfx/display.h"
@@ -458,6 +459,8 @@ bool readSaveHeader(ui::SaveHeader& header) {
     return read && readSaveHeaderBytes(bytes.data(), bytes.size(), header);
 }
 
+// The current hero's saved game deciphered into the work file and read; the work file stays for
+// the load (the caller deletes it).
 bool readSaveFile(std::vector<uint8_t>& plain) {
     const std::string path = savedGamePath();
     if (path.empty()) return false;
@@ -465,7 +468,6 @@ bool readSaveFile(std::vector<uint8_t>& plain) {
     const bool deciphered = decryptSaveFile(path.c_str(), work.c_str());
     std::vector<unsigned char> bytes;
     const bool read = deciphered && platform::readWholeFile(work, bytes);
-    platform::deleteFile(work);
     plain.assign(bytes.begin(), bytes.end());
     return read;
 }
@@ -513,14 +515,22 @@ SaveLoadResult prepareLoad(std::vector<uint8_t>& plain, SaveCheck& check) {
     return SaveLoadResult::Ready;
 }
 
-bool loadGame(int /*fromGame*/) {
+bool loadGame(int fromGame) {
     std::vector<uint8_t> plain;
     SaveCheck check;
     lastLoadResult() = prepareLoad(plain, check);
-    if (lastLoadResult() != SaveLoadResult::Ready) return false;
-    // The game in play is replaced only by the restore of every figure and object from their
-    // chunks, which the world does not offer yet: the running game stays.
-    lastLoadResult() = SaveLoadResult::RestoreUnavailable;
+    const std::string work = saveWorkFilePath();
+    if (lastLoadResult() != SaveLoadResult::Ready) {
+        platform::deleteFile(work);
+        return false;
+    }
+    // From here on the running game is replaced: a chunk refused on the way leaves no game, and
+    // the program goes back to the main menu with the reason.
+    const bool loaded = rebuildGameFromSave(plain.data(), plain.size(), check, work, fromGame);
+    platform::deleteFile(work);
+    if (loaded) return true;
+    lastLoadResult() = SaveLoadResult::Damaged;
+    leaveFailedLoad(lastLoadResult());
     return false;
 }
 
@@ -530,7 +540,6 @@ const char* loadFailureText(SaveLoadResult result) {
     case SaveLoadResult::Damaged: return "The saved game is damaged and cannot be loaded.";
     case SaveLoadResult::OtherRevision:
         return "This saved game was made by another version of the game and cannot be loaded.";
-    case SaveLoadResult::RestoreUnavailable: return "Continuing a saved game is not available yet.";
     case SaveLoadResult::Ready: break;
     }
     return "";

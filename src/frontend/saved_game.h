@@ -83,7 +83,7 @@ struct SaveCheck {
 SaveCheck checkSaveBytes(const uint8_t* plain, size_t count);
 
 // Why the last load did not happen.
-enum class SaveLoadResult : uint8_t { Ready, Unreadable, Damaged, OtherRevision, RestoreUnavailable };
+enum class SaveLoadResult : uint8_t { Ready, Unreadable, Damaged, OtherRevision };
 SaveLoadResult& lastLoadResult();
 // The message a refused load shows.
 const char* loadFailureText(SaveLoadResult result);
@@ -111,6 +111,8 @@ void buildSaveHeader(ui::SaveHeader& header);
 // Writes the game in play as the current hero's saved game; false when nothing was saved.
 bool saveGame();
 // Loads the current hero's saved game: fromGame 0 from the hero selection, 1 from inside a game.
+// A file the check refuses leaves the running game as it was (false); a load refused after the
+// running game was freed frees what it made and opens the main menu with the reason (false).
 bool loadGame(int fromGame);
 // The header of the current hero's saved game; false when it cannot be read.
 bool readSaveHeader(ui::SaveHeader& header);

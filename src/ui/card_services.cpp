@@ -1,6 +1,7 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
+#include "frontend/game_lifecycle.h"
 #include "frontend/saved_game.h"
 #include "gfx/display.h"
 #include "core/app_globals.h"
@@ -42,6 +43,8 @@ bool CardServices::readSaveHeader(SaveHeader& header) { return frontend::readSav
 // A load the file refused leaves the running game as it was: it comes back, with the reason.
 void CardServices::loadSavedGame() {
     if (frontend::loadGame(1)) return;
+    // A load refused after the game was freed has gone back to the main menu itself.
+    if (!frontend::worldRecordsExist()) return;
     if (gfx::Display* d = core::appGlobals().display) d->setLoadingScreen(false);
     setWorldViewActive(1);
     setGameInputEnabled(true);

@@ -156,6 +156,8 @@ public:
         session_.pumpSession(net::executeCommand, 0);
     }
     int32_t now() const { return now_; }
+    // Frames go on from the game clock as it stands (a loaded game sets it to its saved time).
+    void followGameClock() { now_ = core::gameTime(); }
 
 private:
     std::unique_ptr<WorkingFolder> here_;

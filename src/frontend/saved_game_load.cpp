@@ -1,0 +1,357 @@
+// The game rebuilt from a checked saved game, chunk by chunk in the order the writer stores them.
+#include "frontend/saved_game_load.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "audio/sound_sets.h"
+#include "audio/video_player.h"
+#include "campaign/trigger_runtime.h"
+#include "core/app_globals.h"
+#include "core/game_clock.h"
+#include "core/system_info.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
+#include "frontend/game_setup_state.h"
+#include "frontend/game_state_region.h"
+#include "frontend/loading_screen.h"
+#include "frontend/main_menu.h"
+#include "frontend/message_screen.h"
+#include "frontend/scenario_file.h"
+#include "frontend/scenario_header.h"
+#include "gfx/display.h"
+#include "gfx/sprite_set.h"
+#include "net/command_executor.h"
+#include "net/command_recorder.h"
+#include "net/net_session.h"
+#include "platform/byte_io.h"
+#include "platform/files.h"
+#include "rules/help_texts.h"
+#include "rules/hero_record.h"
+#include "ui/control_panel.h"
+#include "ui/game_screen.h"
+#include "ui/save_header.h"
+#include "ui/screen_state.h"
+#include "ui/screen_state_chunk.h"
+#include "view/fog_map.h"
+#include "view/game_view.h"
+#include "view/map_chunks.h"
+#include "view/minimap.h"
+#include "view/view_overlays.h"
+#include "view/view_services.h"
+#include "view/weather_chunk.h"
+#include "view/world_effects.h"
+#include "world/figures/figure_load.h"
+#include "world/game_services.h"
+#include "world/movement_grid.h"
+#include "world/object_registry.h"
+#include "world/path_finder.h"
+#include "world/save_chunk.h"
+#include "world/side_tick.h"
+#include "world/world_state.h"
+
+namespace frontend {
+
+namespace {
+
+using world::chunkTag;
+
+constexpr int kMenuWidth = 800, kMenuHeight = 600, kDisplayBits = 16;
+constexpr int kArrowCursor = 1;
+constexpr const char* kLoadFailedTitle = "Load";
+
+gfx::Display* display() { return core::appGlobals().display; }
+
+net::NetSession* session() {
+    if (net::NetSession* active = net::activeSession()) return active;
+    return core::appGlobals().session;
+}
+
+// The chunks after "SGDC", walked in order over the deciphered bytes.
+class ChunkWalk {
+public:
+    ChunkWalk(const uint8_t* plain, size_t count, size_t at) : plain_(plain), count_(count), at_(at) {}
+
+    uint32_t tag() const { return head(4 * 0); }
+    uint32_t size() const { return head(4); }
+    size_t offset() const { return at_; }
+    bool at(uint32_t tag) const { return at_ + world::kChunkHeadSize <= count_ && this->tag() == tag; }
+    // The whole chunk (head included), as far as the file holds it.
+    platform::ByteReader whole() const { return platform::ByteReader(plain_ + at_, count_ - at_); }
+    // Moves past the chunk; the id table's size word does not count its body.
+    void skip() {
+        const uint32_t extent = tag() == chunkTag("SDIS") ? static_cast<uint32_t>(world::kChunkHeadSize + world::kIdTablePayloadSize) : size();
+        at_ = std::min(count_, at_ + std::max<size_t>(extent, world::kChunkHeadSize));
+    }
+    // Moves to where a reader over whole() stopped.
+    void moveTo(const platform::ByteReader& reader) { at_ = count_ - reader.remaining(); }
+
+private:
+    uint32_t head(size_t field) const {
+        if (at_ + world::kChunkHeadSize > count_) return 0;
+        platform::ByteReader in(plain_ + at_ + field, 4);
+        return in.u32();
+    }
+    const uint8_t* plain_;
+    size_t count_;
+    size_t at_;
+};
+
+// The running game as the end of a game frees it, without the outcome screens.
+void freeRunningGame() {
+    worldRunning() = 0;
+    ui::setWorldViewActive(0);
+    ui::setGameInputEnabled(false);
+    view::closeMinimap();
+    if (ui::gameScreenOpen()) ui::closeGameScreen();
+    if (world::PathContext* paths = worldPathContext()) paths->sectors.freeSectorGraph();
+    if (world::MovementGrid* grid = world::movementGrid()) grid->clearGridObjects();
+    ui::destroyControlPanel();
+    campaign::freeTriggerRuntime();
+    freeWorld();
+}
+
+// A fresh local session for the saved players, commands held until the world is read.
+void startLoadedSession() {
+    net::NetSession* s = session();
+    if (!s) return;
+    s->resetNetSession();
+    s->initNetSession(nullptr, true);
+    const int side = localPlayer();
+    const SideGameState& local = sideGameState(side);
+    s->setLocalPlayerName(std::string(local.playerName, strnlen(local.playerName, sizeof local.playerName)));
+    startLoadRecording();
+    s->hostSession(kLoadedSessionName, std::max<uint32_t>(playerCount(), 1), net::executeCommand);
+    s->markGameLaunched();
+}
+
+// The display in the saved width's mode and the panel strip as the start of play sets them.
+void enterPlayDisplay() {
+    gfx::Display* d = display();
+    const int width = d ? d->screenWidth() : kMenuWidth;
+    if (view::GameView* view = view::gameView()) view->setViewBottomStrip(kPanelStripSlot, width, kViewStripHeight);
+    ui::setGameTimer(false, 0);
+    setLoadingProgress(100);
+    if (isLoadingScreenOpen()) closeLoadingScreen();
+    if (!d) return;
+    d->showLoadingPicture(kLoadingPicture);
+    if (width == 1024 || width == 1280 || width == 1600) {
+        const int height = width == 1024 ? 768 : width == 1280 ? 1024 : 1200;
+        d->changeDisplayMode(-1, -1, width, height, kDisplayBits);
+        audio::bindVideoToDisplay();
+    }
+    gfx::mainSpriteSet().setSpriteClipToScreen(false);
+    d->holdPresents(true);
+    d->setPresentArea(0, view::gameViewLayout(width, false).view.height, width, kPanelStripHeight);
+}
+
+// "MAPH" goes through the map reader, which reads from a file.
+bool readMapChunk(const std::string& workPath, const ChunkWalk& walk) {
+    platform::File file;
+    if (!file.open(workPath.c_str(), platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting))
+        return false;
+    if (file.seek(static_cast<int64_t>(walk.offset() + world::kChunkHeadSize), platform::SeekBegin) < 0) return false;
+    const bool read = view::readScenarioChunks(walk.tag(), walk.size(), file) == 0;
+    file.close();
+    return read;
+}
+
+// The view's centre clamped onto the map.
+void placeView(const ui::SaveHeader& header) {
+    view::GameView* view = view::gameView();
+    if (!view) return;
+    const int widest = std::max(0, view->mapWidth() - view->viewWidthPixels() / view::kTileWidth);
+    const int highest = std::max(0, view->mapHeight() - view->viewHeightPixels() / view::kTileHeight);
+    const int column = std::clamp<int>(header.viewColumn, 0, widest);
+    const int row = std::clamp<int>(header.viewRow, 0, highest);
+    if (world::ObjectRegistry* registry = world::objectRegistry()) registry->remarkAllObjects();
+    view->centreViewOn(column, row);
+    view->updateView();
+}
+
+void restoreCountdown(const ui::SaveHeader& header) {
+    view::GameView* view = view::gameView();
+    if (!view || header.countdownElapsed <= 0) return;
+    view::CountdownTimer& countdown = view->overlays().countdown();
+    countdown.startCountdown(header.countdownDuration / 1000, -1);
+    countdown.setCountdownElapsed(header.countdownElapsed);
+    countdown.setCountdownDuration(header.countdownDuration);
+}
+
+// Reads the world's chunks from "SDIG" to "SFWC"; false on the first refusal.
+bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check, const std::string& workPath) {
+    world::WorldState* state = world::currentWorld();
+    if (!state) return false;
+    ChunkWalk walk(plain, count, check.regionOffset - world::kChunkHeadSize);
+    walk.skip();  // "SGDC", read before the world was made
+
+    {
+        platform::ByteReader in = walk.whole();
+        if (!ui::readScreenStateChunk(ui::screenState(), in, ui::currentScreenStateLimits())) return false;
+        walk.moveTo(in);
+    }
+    // The computer players keep no state of their own in the file yet: their chunks are passed.
+    while (!walk.at(chunkTag("MAPH"))) {
+        if (walk.offset() >= count) return false;
+        walk.skip();
+    }
+    net::stopCommandRecording();
+
+    if (!readMapChunk(workPath, walk)) return false;
+    if (view::GameView* view = view::gameView()) view->requestRedraw();
+    walk.skip();
+    {
+        platform::ByteReader in = walk.whole();
+        if (!state->registry().readIdTable(in)) return false;
+        walk.skip();
+    }
+    if (walk.at(chunkTag("SLRM"))) {
+        platform::ByteReader in = walk.whole();
+        if (!state->ambientActivity().readActivityList(in)) return false;
+        walk.skip();
+    }
+    if (walk.at(chunkTag("SSHM"))) {
+        platform::ByteReader in = walk.whole();
+        if (!state->merchantStock().readStockList(in)) return false;
+        walk.skip();
+    }
+
+    enterPlayDisplay();
+    if (!ui::controlPanel()) ui::createControlPanel();
+
+    {
+        platform::ByteReader in = walk.whole();
+        world::setLoadingSave(true);
+        const bool figures = world::loadFigureChunks(in, *state);
+        world::setLoadingSave(false);
+        if (!figures || !world::registerLoadedObjects(*state)) return false;
+        walk.moveTo(in);
+    }
+
+    if (!walk.at(campaign::kTriggerRuntimeChunk)) return false;
+    {
+        campaign::TriggerRuntime* runtime = campaign::createTriggerRuntime();
+        platform::ByteReader in = walk.whole();
+        in.skip(world::kChunkHeadSize);
+        if (!runtime || !campaign::loadTriggerRuntime(*runtime, in)) return false;
+        walk.skip();
+    }
+    if (!walk.at(chunkTag("SREC"))) return false;
+    walk.skip();
+    if (!walk.at(view::kWeatherChunkTag)) return false;
+    {
+        platform::ByteReader in = walk.whole();
+        in.skip(world::kChunkHeadSize);
+        view::WeatherChunk weather;
+        if (!view::decodeWeatherChunk(in, weather)) return false;
+        if (view::WorldEffects* effects = view::worldEffects()) view::applyWeatherChunk(*effects, weather);
+        walk.skip();
+    }
+    if (!walk.at(view::kFogChunkTag)) return false;
+    {
+        platform::ByteReader in = walk.whole();
+        in.skip(world::kChunkHeadSize);
+        view::FogMap* fog = view::fogMap();
+        if (!fog || !fog->readFogChunk(in, walk.size())) return false;
+        walk.skip();
+    }
+
+    if (world::PathContext* paths = worldPathContext()) paths->invalidatePathGrid();
+    state->markerGroups().clearMarkerGroups();
+    if (walk.at(chunkTag("SGCL"))) {
+        platform::ByteReader in = walk.whole();
+        if (!state->markerGroups().readMarkerGroups(in)) return false;
+        walk.skip();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& check, const std::string& workPath,
+                         int fromGame) {
+    if (fromGame == 0) {
+        audio::unloadSliderSound();
+        audio::unloadScreenSounds();
+        openLoadingScreen(0);
+        setLoadingProgress(0);
+    }
+    freeRunningGame();
+
+    const auto header = std::make_unique<ui::SaveHeader>();
+    if (!readSaveHeaderBytes(plain, count, *header)) return false;
+
+    // "SGCC" (a campaign battle) has no reader yet; "SSHC" is the map's header.
+    for (size_t at = kSaveHeaderSizeBytes; at + world::kChunkHeadSize <= check.regionOffset - world::kChunkHeadSize;) {
+        platform::ByteReader in(plain + at, count - at);
+        world::SaveChunk head;
+        world::readChunkHead(in, head);
+        if (head.tag == chunkTag("SSHC") && !readScenarioHeaderBytes(in, currentScenarioHeader())) return false;
+        at += head.size;
+    }
+    {
+        platform::ByteReader in(plain + check.regionOffset, count - check.regionOffset);
+        if (!readGameStateRegion(in)) return false;
+    }
+
+    startLoadedSession();
+    setPlayMode(1);
+    ui::openGameScreen();
+    if (ui::gameScreenOpen()) ui::gameScreen().gameScreenState = 0;
+
+    const int width = loadedMapWidth();
+    if (!createWorld(width, width, 1)) return false;
+    if (view::GameView* view = view::gameView()) view->setMapSize(width, width);
+
+    if (!readWorldChunks(plain, count, check, workPath)) return false;
+
+    // The options and play settings read, the setup room keeps their copy.
+    if (!applyLateChunks(plain, count, check)) return false;
+    setupRoomGameOptions() = gameOptions();
+
+    placeView(*header);
+    if (view::FogMap* fog = view::fogMap()) fog->refreshAfterLoad();
+    if (world::WorldState* state = world::currentWorld()) world::stepAllAfterLoad(state->registry());
+
+    core::setGameClock(header->gameClock);
+    playStartClock() = header->gameClock;
+    if (ui::gameScreenOpen()) ui::gameScreen().gameScreenState = 2;
+    ui::setWorldViewActive(1);
+    ui::setGameInputEnabled(true);
+    worldRunning() = 1;
+    restoreCountdown(*header);
+    ui::updateVictoryCounters(true);
+    if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelAllDirty(*panel);
+    rules::loadHelpTexts(playerRace(localPlayer()));
+    if (gfx::Display* d = display()) {
+        d->holdPresents(false);
+        d->setCursorShape(kArrowCursor);
+    }
+    return true;
+}
+
+void leaveFailedLoad(SaveLoadResult result) {
+    world::setLoadingSave(false);
+    net::stopCommandRecording();
+    if (isLoadingScreenOpen()) closeLoadingScreen();
+    freeRunningGame();
+    worldRunning() = 0;
+    gfx::Display* d = display();
+    if (d) {
+        if (d->screenWidth() >= 1024) {
+            d->changeDisplayMode(-1, -1, kMenuWidth, kMenuHeight, kDisplayBits);
+            audio::bindVideoToDisplay();
+        }
+        d->setPresentArea(-1, 0, 0, 0);
+        d->holdPresents(false);
+        d->invalidateScreen();
+        d->cacheBudget = core::memoryBudgets().frontEndGraphicsCache;
+    }
+    if (net::NetSession* s = session()) s->scheduleTransportReset();
+    openMainMenu(0, 0);
+    showMessageScreen(kLoadFailedTitle, loadFailureText(result), nullptr, "OK", nullptr, nullptr, 0, false, true, nullptr);
+}
+
+}  // namespace frontend

@@ -1,0 +1,181 @@
+// Loading a saved game into a fresh program: a headless demo battle played on after a save and
+// its load agrees with the same battle never saved, and a loaded game saved again gives the same
+// chunks.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/dice.h"
+#include "core/game_clock.h"
+#include "datakit/demo_scenarios.h"
+#include "datakit/demo_set.h"
+#include "datakit/headless_game.h"
+#include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/game_rules_state.h"
+#include "frontend/game_setup.h"
+#include "frontend/saved_game.h"
+#include "net/command_executor.h"
+#include "platform/byte_io.h"
+#include "platform/files.h"
+#include "rules/hero_record.h"
+#include "support/temp_folder.h"
+#include "world/object_registry.h"
+#include "world/save_chunk.h"
+#include "world/world_digest.h"
+#include "world/world_state.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr const char* kHero = "Aldric";
+constexpr uint32_t kSeed = 0x5EED4321u;
+// Under the sanitizer ten minutes of play take several minutes; the horizon is five minutes
+// with the save after two and a half (every frame of the saved and loaded game is played).
+constexpr int32_t kSaveAtMs = 150000;
+constexpr int32_t kEndMs = 300000;
+
+// What must agree at the end.
+struct Outcome {
+    uint64_t digest = 0;
+    std::array<std::array<int16_t, 4>, 7> resources{};
+    uint32_t dice0 = 0, dice1 = 0;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome outcomeNow() {
+    Outcome o;
+    world::WorldState* world = world::currentWorld();
+    if (world) o.digest = world::worldDigest(*world, world::kFullDigest);
+    for (int side = 0; side < 7; ++side)
+        for (int kind = 0; kind < 4; ++kind) o.resources[side][kind] = frontend::playerResources(side)[kind];
+    o.dice0 = core::dice().getDiceWord0();
+    o.dice1 = core::dice().getDiceWord1();
+    return o;
+}
+
+Bytes plainSaveFile() {
+    std::vector<unsigned char> file;
+    EXPECT_TRUE(platform::readWholeFile(frontend::savedGamePath(), file));
+    Bytes plain;
+    EXPECT_TRUE(frontend::decryptSaveBytes(file.data(), file.size(), SIZE_MAX, plain));
+    return plain;
+}
+
+// The chunks after the header, each as its bytes.
+std::vector<Bytes> chunksOf(const Bytes& plain) {
+    std::vector<Bytes> chunks;
+    for (size_t at = frontend::kSaveHeaderSizeBytes; at + 8 <= plain.size();) {
+        platform::ByteReader in(plain.data() + at, 8);
+        world::SaveChunk head;
+        world::readChunkHead(in, head);
+        size_t size = head.size;
+        if (head.tag == world::chunkTag("SDIS")) size = 8 + world::kIdTablePayloadSize;
+        if (size < 8 || size > plain.size() - at) break;
+        chunks.emplace_back(plain.begin() + static_cast<long>(at), plain.begin() + static_cast<long>(at + size));
+        at += size;
+    }
+    return chunks;
+}
+
+std::string tagOf(const Bytes& chunk) { return std::string(reinterpret_cast<const char*>(chunk.data()), 4); }
+
+class SavedGameLoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        shared = new testsupport::TempFolder;
+        written = datakit::writeDemoSet(*shared / "install");
+    }
+    static void TearDownTestSuite() {
+        delete shared;
+        shared = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(written); }
+    void TearDown() override {
+        game_.reset();
+        rules::currentHero().setName("");
+    }
+
+    // A fresh program state: the previous game torn down, a new headless game on the demo set with
+    // the same user folders (the saved games stay).
+    demogame::HeadlessGame& freshProgram() {
+        game_.reset();
+        game_ = std::make_unique<demogame::HeadlessGame>(*shared / "install", user_ / "user");
+        EXPECT_TRUE(game_->ready());
+        rules::currentHero().setName(kHero);
+        return *game_;
+    }
+
+    // The demo battle of the local player against the computer, started as the launch does.
+    bool startBattle() {
+        demogame::HeadlessGame& game = freshProgram();
+        game.useLocalSession();
+        game.session().setLocalPlayerName(kHero);
+        if (game.session().hostSession("Game", 2, &net::executeCommand) != -1) return false;
+        game.session().markGameLaunched();
+        frontend::gameMode() = frontend::kSinglePlayer;
+        demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0);
+        core::dice().setDiceState(kSeed, 0x1234567u);
+        return frontend::startScenarioGame(datakit::kTwoRiversTitle) && frontend::worldRunning();
+    }
+
+    void playUntil(int32_t ms) {
+        while (game_->now() < ms) game_->frame();
+    }
+
+    // A loaded game in a fresh program.
+    bool loadInFreshProgram() {
+        demogame::HeadlessGame& game = freshProgram();
+        if (!frontend::loadGame(0)) return false;
+        game.followGameClock();
+        return frontend::worldRunning() != 0;
+    }
+
+    static inline testsupport::TempFolder* shared = nullptr;
+    static inline bool written = false;
+    testsupport::TempFolder user_;
+    std::unique_ptr<demogame::HeadlessGame> game_;
+};
+
+TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
+    ASSERT_TRUE(startBattle());
+    playUntil(kEndMs);
+    const Outcome never = outcomeNow();
+    EXPECT_GT(never.digest, 0u);
+
+    ASSERT_TRUE(startBattle());
+    playUntil(kSaveAtMs);
+    const Outcome atSave = outcomeNow();
+    ASSERT_TRUE(frontend::saveGame());
+
+    ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+    EXPECT_EQ(core::gameTime(), game_->now());
+    EXPECT_EQ(outcomeNow(), atSave) << "the loaded game differs from the saved one at once";
+    playUntil(kEndMs);
+    const Outcome loaded = outcomeNow();
+    EXPECT_EQ(loaded.digest, never.digest);
+    EXPECT_EQ(loaded.resources, never.resources);
+    EXPECT_EQ(loaded.dice0, never.dice0);
+    EXPECT_EQ(loaded.dice1, never.dice1);
+}
+
+TEST_F(SavedGameLoad, ALoadedGameSavedAgainGivesTheSameChunks) {
+    ASSERT_TRUE(startBattle());
+    playUntil(20000);
+    ASSERT_TRUE(frontend::saveGame());
+    const Bytes first = plainSaveFile();
+    ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+    ASSERT_TRUE(frontend::saveGame());
+    const Bytes second = plainSaveFile();
+
+    const std::vector<Bytes> before = chunksOf(first), after = chunksOf(second);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(before[i] == after[i]) << "chunk " << i << " " << tagOf(before[i]);
+}
+
+}  // namespace
