@@ -329,8 +329,10 @@ void continueSavedGame() {
     closeHeroSelectScreen();
     freeHeroList();
     if (loadGame(0)) return;
-    // A saved game that cannot be loaded: the hero selection again, on the same hero and route,
-    // with the reason.
+    // A load refused after the game had been freed has gone to the main menu with its reason.
+    if (ui::InterfaceManager* m = interface(); m && m->isScreenOpen(kMainMenuScreen)) return;
+    // A saved game the check refused: the hero selection again, on the same hero and route, with
+    // the reason.
     const char* reason = loadFailureText(lastLoadResult());
     openHeroSelect(s.multiplayer, false, s.campaign);
     if (!s.open) return;

@@ -140,11 +140,16 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     // Load: the battle.
     const int dialogX = frontend::kContinueX, dialogY = frontend::kContinueY;
     ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogRightX, dialogY + datakit::kContinueDialogButtonY)), 0);
-    ASSERT_TRUE(battleShows()) << "the saved battle loads\n" << says();
+    const bool loaded = battleShows();
     screenshot(screen, "save_walk_loaded");
+    ASSERT_TRUE(loaded) << "the saved battle loads\n" << says();
 
-    // Alt+G, Save: the battle is saved again, with a later time.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the time text counts seconds
+    // The battle's window over the map (its title, then its victory conditions) goes with Enter,
+    // page by page. Alt+G, Save: the battle is saved again, with a later time.
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_EQ(run("xdotool mousemove 100 300 key Return"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
     const std::vector<int64_t> map = region(screen, 450, 90, 700, 110);
     ASSERT_EQ(run("xdotool mousemove 100 300 key alt+g"), 0);
     ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 450, 90, 700, 110) != map; })) << "the game menu shows";
@@ -178,8 +183,9 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     EXPECT_EQ(thumbnailMatches(screen, *second, sampled), sampled) << "the new thumbnail shows";
     screenshot(screen, "save_walk_continue_again");
     ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogRightX, dialogY + datakit::kContinueDialogButtonY)), 0);
-    ASSERT_TRUE(battleShows()) << "the new save loads\n" << says();
+    const bool loadedAgain = battleShows();
     screenshot(screen, "save_walk_loaded_again");
+    ASSERT_TRUE(loadedAgain) << "the new save loads\n" << says();
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_TRUE(program.wait(kWaitMs).has_value()) << says();

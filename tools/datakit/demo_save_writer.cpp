@@ -55,7 +55,7 @@ DemoSave failed(const char* why) {
 }
 
 // The battle: the user's side 0 with the hero against a computer side 1, started as the setup
-// room's launch starts a single battle, its start window closed, then played. Null, or why not.
+// room's launch starts a single battle, then played. Null, or why not.
 const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& hero) {
     frontend::gameMode() = frontend::kSinglePlayer;
     game.useLocalSession();
@@ -65,8 +65,12 @@ const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& he
     // A single battle without a retinue to choose plays at once.
     if (!frontend::startScenarioGame(kTwoRiversTitle)) return "the demo battle did not start";
     if (!frontend::worldRunning()) return "the demo battle's world does not run";
-    if (ui::openPopupKind() != ui::kPopupNone) ui::closePopup();
-    for (int32_t played = 0; played < kDemoSavePlayMs; played += demogame::kFrameMs) game.frame();
+    // The start window (the victory conditions) holds the game while it is open: the player
+    // reads it and goes on.
+    for (int32_t played = 0; played < kDemoSavePlayMs; played += demogame::kFrameMs) {
+        game.frame();
+        if (ui::openPopupKind() == ui::kPopupVictory) ui::closePopup();
+    }
     return nullptr;
 }
 
