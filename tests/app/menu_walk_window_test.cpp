@@ -61,10 +61,9 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_TRUE(writeSavedBattle(root / "tmp/plain.bin", root / "home/Documents/Morvanth Valdrekon III/Saved Games/Aldric.ZQ3"));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
-    const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
+    const std::string log = root / (std::string(kUserFolder) + "/Startup.log");
     testsupport::ProgramProcess program;
-    ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_TRUE(startProgram(program, root, screen));
     const auto run = [&](const std::string& command) { return screen.run(command); };
     const auto waitForMark = [&](int64_t colour) { return windowwalk::waitForMark(screen, colour); };
 

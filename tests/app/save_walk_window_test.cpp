@@ -95,12 +95,10 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
 
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
-    const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
     testsupport::ProgramProcess program;
-    ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_TRUE(startProgram(program, root, screen));
     const auto run = [&](const std::string& command) { return screen.run(command); };
-    const auto says = [&] { return fileText(log) + "\nstderr:\n" + fileText(root / "stderr.txt"); };
+    const auto says = [&] { return programSays(root); };
     const auto dialogShows = [&] { return near(continueDialogMark(screen), rgb(datakit::kContinueDialogMark)); };
     // The battle: none of the front end's marks, the panel strip along the bottom, and so for a
     // while (the loading screen comes between).

@@ -7,6 +7,7 @@
 #include "frontend/hero_select.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
+#include "support/temp_folder.h"
 #include "support/virtual_screen.h"
 
 #include <cstdint>
@@ -26,6 +27,22 @@ inline std::string fileText(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A walk's folders under its root: the demo set in "install", the user's home in "home" with the
+// documents and their user folder, the screen's frames in "screen".
+constexpr const char* kUserFolder = "home/Documents/Morvanth Valdrekon III";
+
+// The program started on the demo set, its user machine under the root, shown on the screen.
+inline bool startProgram(testsupport::ProgramProcess& program, const testsupport::TempFolder& root,
+                         const testsupport::VirtualScreen& screen) {
+    return program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
+                         testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt");
+}
+
+// What the program wrote: its start-up log and its error output.
+inline std::string programSays(const testsupport::TempFolder& root) {
+    return fileText(root / (std::string(kUserFolder) + "/Startup.log")) + "\nstderr:\n" + fileText(root / "stderr.txt");
 }
 
 inline int64_t rgb(const datakit::XciColour& c) { return int64_t{c[0]} << 16 | int64_t{c[1]} << 8 | c[2]; }
