@@ -44,6 +44,7 @@
 #include "view/weather_chunk.h"
 #include "view/world_effects.h"
 #include "world/figures/figure_map.h"
+#include "world/item_piles.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
 #include "world/world_state.h"
@@ -142,6 +143,66 @@ bool readDiceBody(platform::ByteReader& in) {
     return true;
 }
 
+// Where a unique item is, as stored.
+constexpr size_t kStoredPlaceBytes = 15;
+
+void writeItemBookBody(platform::ByteWriter& out) {
+    const world::ItemPiles& book = world::currentWorld()->itemPiles();
+    out.i16(book.pileCount);
+    out.i16(book.uniqueCounter);
+    for (int number = 0; number < world::uniqueItemLimit(); ++number) {
+        const world::UniqueItemPlace& place = book.place(number);
+        out.i16(place.tileX);
+        out.i16(place.tileY);
+        out.i32(place.holderId);
+        out.u8(place.inPile ? 1 : 0);
+        out.u32(place.figureCode);
+        out.i16(place.slot);
+    }
+    std::vector<int32_t> ids;
+    world::figureMap()->forEachFigure([&ids](world::Figure& figure) {
+        if (figure.type == world::kItemFigure && figure.owner && figure.owner->kind == world::kItem) ids.push_back(figure.owner->id);
+    });
+    out.u32(static_cast<uint32_t>(ids.size()));
+    for (int32_t id : ids) out.i32(id);
+}
+
+// The bookkeeping and the piles' ids back; false on a short chunk or a pile id outside the piles'
+// range (the world is kept as it is then).
+bool readItemBookBody(platform::ByteReader& in) {
+    world::WorldState* state = world::currentWorld();
+    world::FigureMap* figures = world::figureMap();
+    if (!state || !figures) return false;
+    world::ItemPiles book = state->itemPiles();
+    book.pileCount = in.i16();
+    book.uniqueCounter = in.i16();
+    for (int number = 0; number < world::uniqueItemLimit(); ++number) {
+        world::UniqueItemPlace& place = book.place(number);
+        place.tileX = in.i16();
+        place.tileY = in.i16();
+        place.holderId = in.i32();
+        place.inPile = in.u8() != 0;
+        place.figureCode = in.u32();
+        place.slot = in.i16();
+    }
+    const uint32_t count = in.u32();
+    if (!in.ok() || count > in.remaining() / 4) return false;
+    std::vector<int32_t> ids(count);
+    for (int32_t& id : ids) {
+        id = in.i32();
+        if (id != -1 && !world::pileIdInRange(id)) return false;
+    }
+    size_t next = 0;
+    figures->forEachFigure([&](world::Figure& figure) {
+        if (figure.type == world::kItemFigure && figure.owner && figure.owner->kind == world::kItem && next < ids.size())
+            figure.owner->id = ids[next++];
+    });
+    state->itemPiles().pileCount = book.pileCount;
+    state->itemPiles().uniqueCounter = book.uniqueCounter;
+    for (int number = 0; number < world::uniqueItemLimit(); ++number) state->itemPiles().place(number) = book.place(number);
+    return true;
+}
+
 // The hooks of the owners that have no chunk writer yet: a head without a body.
 std::vector<uint8_t> emptyChunk(uint32_t tag) {
     return chunk(tag, [](platform::ByteWriter&) {});
@@ -180,6 +241,8 @@ Tail buildTail() {
     out.bytes(play.data(), play.size());
     const std::vector<uint8_t> dice = chunk(kGameDiceTag, writeDiceBody);
     out.bytes(dice.data(), dice.size());
+    const std::vector<uint8_t> items = chunk(kItemBookTag, writeItemBookBody);
+    out.bytes(items.data(), items.size());
     return tail;
 }
 
@@ -441,6 +504,11 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
         result.diceOffset = offsets[i];
         ++i;
     }
+    if (next(kItemBookTag)) {
+        if (heads[i].size < world::kChunkHeadSize + 4 + kStoredPlaceBytes * world::uniqueItemLimit() + 4) return result;
+        result.itemsOffset = offsets[i];
+        ++i;
+    }
     if (headsBroken || i != heads.size()) return result;
     result.status = SaveCheckStatus::Sound;
     return result;
@@ -497,6 +565,13 @@ bool applyLateChunks(const uint8_t* plain, size_t count, const SaveCheck& check)
         platform::ByteReader in(plain + check.diceOffset + world::kChunkHeadSize, kGameDiceChunkSize - world::kChunkHeadSize);
         if (!readDiceBody(in)) return false;
     }
+    if (check.itemsOffset != 0) {
+        platform::ByteReader in(plain + check.itemsOffset, count - check.itemsOffset);
+        world::SaveChunk head;
+        world::readChunkHead(in, head);
+        platform::ByteReader body(plain + check.itemsOffset + world::kChunkHeadSize, head.size - world::kChunkHeadSize);
+        if (!readItemBookBody(body)) return false;
+    }
     return true;
 }
 
@@ -520,6 +595,8 @@ bool loadGame(int fromGame) {
     SaveCheck check;
     lastLoadResult() = prepareLoad(plain, check);
     const std::string work = saveWorkFilePath();
+    if (lastLoadResult() == SaveLoadResult::Ready && !acceptSavedGame(plain.data(), plain.size(), check))
+        lastLoadResult() = SaveLoadResult::Damaged;
     if (lastLoadResult() != SaveLoadResult::Ready) {
         platform::deleteFile(work);
         return false;

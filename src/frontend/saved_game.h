@@ -39,6 +39,10 @@ constexpr uint32_t kPlaySettingsChunkSize = 8 + 178;
 constexpr uint32_t kGameDiceTag = world::chunkTag("SGDR");
 constexpr uint32_t kGameDiceChunkSize = 8 + 8 + 16 * 13 + 1 + 4;
 constexpr int kSavedSkillSides = 7;
+// After the dice chunk: the world's item bookkeeping (the count of piles made, the unique-item
+// counter and where each unique item is) and the ids of the item piles in the figure map's order,
+// so a loaded pile answers the item commands that name it.
+constexpr uint32_t kItemBookTag = world::chunkTag("SGIP");
 
 // The key text of the envelope, the default of its setting.
 constexpr const char* kDefaultSaveKey = "Rm4#Tq8vLx2@Wn6pZk9!Hc3s";
@@ -79,6 +83,7 @@ struct SaveCheck {
     size_t regionOffset = 0;        // the body of "SGDC"
     size_t playSettingsOffset = 0;  // the head of "SGPS" (0: none)
     size_t diceOffset = 0;          // the head of the dice chunk (0: none)
+    size_t itemsOffset = 0;         // the head of the item bookkeeping chunk (0: none)
 };
 SaveCheck checkSaveBytes(const uint8_t* plain, size_t count);
 
@@ -101,7 +106,8 @@ void shrinkThumbnail(const uint16_t* pixels, int pitchPixels, int width, int hei
 // The advanced options after a "SGPS" chunk cut short: all back to their start but
 // ResignationKillsSide 1, ThoughTowers kept.
 void resetAdvancedOptionsAfterShortRead(core::AdvancedOptions& options);
-// The chunks read after the world: "SGPS" and the dice chunk; false on a short dice chunk.
+// The chunks read after the world: "SGPS", the dice chunk and the item bookkeeping; false on a
+// short dice or item chunk.
 bool applyLateChunks(const uint8_t* plain, size_t count, const SaveCheck& check);
 // The plain save of the game in play into a file.
 bool writePlainSave(const char* workPath);

@@ -61,6 +61,9 @@ using world::chunkTag;
 constexpr int kMenuWidth = 800, kMenuHeight = 600, kDisplayBits = 16;
 constexpr int kArrowCursor = 1;
 constexpr const char* kLoadFailedTitle = "Load";
+// The figures' places are checked against the largest map before the world exists; the loader
+// checks them against the saved map.
+constexpr int kLargestMapTiles = 512;
 
 gfx::Display* display() { return core::appGlobals().display; }
 
@@ -270,6 +273,14 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
 
 }  // namespace
 
+bool acceptSavedGame(const uint8_t* plain, size_t count, const SaveCheck& check) {
+    ChunkWalk walk(plain, count, check.regionOffset - world::kChunkHeadSize);
+    while (walk.offset() < count && !world::isFigureChunkTag(walk.tag()) && !walk.at(campaign::kTriggerRuntimeChunk)) walk.skip();
+    if (!world::checkFigureChunks(walk.whole(), kLargestMapTiles, kLargestMapTiles)) return false;
+    platform::ByteReader in(plain + check.regionOffset, count - check.regionOffset);
+    return readGameStateRegion(in);
+}
+
 bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& check, const std::string& workPath,
                          int fromGame) {
     if (fromGame == 0) {
@@ -291,11 +302,6 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
         if (head.tag == chunkTag("SSHC") && !readScenarioHeaderBytes(in, currentScenarioHeader())) return false;
         at += head.size;
     }
-    {
-        platform::ByteReader in(plain + check.regionOffset, count - check.regionOffset);
-        if (!readGameStateRegion(in)) return false;
-    }
-
     startLoadedSession();
     setPlayMode(1);
     ui::openGameScreen();
@@ -304,6 +310,11 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
     const int width = loadedMapWidth();
     if (!createWorld(width, width, 1)) return false;
     if (view::GameView* view = view::gameView()) view->setMapSize(width, width);
+    // The world's creation loaded the game data afresh: the saved rules and records go over it.
+    {
+        platform::ByteReader in(plain + check.regionOffset, count - check.regionOffset);
+        if (!readGameStateRegion(in)) return false;
+    }
 
     if (!readWorldChunks(plain, count, check, workPath)) return false;
 

@@ -11,7 +11,12 @@
 
 namespace frontend {
 
-// Rebuilds the game from the deciphered bytes (also in the work file at workPath, which the map
+// What is checked before the running game is freed, over a file the whole-file check passed: the
+// figure chunks as their codecs take them, then the game-state region, which is read (a region
+// refused replaces nothing). False refuses the file with the running game as it was.
+bool acceptSavedGame(const uint8_t* plain, size_t count, const SaveCheck& check);
+
+// Rebuilds the game from the deciphered bytes of a file `acceptSavedGame` took (also in the work file at workPath, which the map
 // reader takes); fromGame 0 from the hero selection, 1 from inside a game. False when a chunk is refused on the way: the running game is gone by then, so
 // what was made is freed too.
 bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& check, const std::string& workPath,

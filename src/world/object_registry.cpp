@@ -115,6 +115,15 @@ bool ObjectRegistry::registerId(GameObject& object) {
     return true;
 }
 
+bool ObjectRegistry::relinkLoadedId(GameObject& object) {
+    if (!validId(object.id)) return false;
+    IdEntry& entry = ids_[object.id];
+    if (entry.object) return false;
+    if (!entry.inUse) return registerId(object);
+    entry.object = &object;
+    return true;
+}
+
 GameObject* ObjectRegistry::findObject(int32_t id, int) const {
     if (!validId(id) || !ids_[id].inUse) return nullptr;
     return ids_[id].object;

@@ -66,6 +66,10 @@ public:
     int32_t nextFreeId(int side);  // -1 once the side's 2000 ids are handed out
     int32_t reserveSideId(int side) { return nextFreeId(side); }
     bool registerId(GameObject& object);  // false (nothing written) for an id outside 0-13999
+    // A loaded object back on its id as the read id table describes it (sides and times kept);
+    // an id the table has free is registered. False for an id outside 0-13999 or one that
+    // already has its object.
+    bool relinkLoadedId(GameObject& object);
     GameObject* findObject(int32_t id, int side = 0) const;
     void clearIdObject(int32_t id);
     void markIdGone(int32_t id, int32_t time);

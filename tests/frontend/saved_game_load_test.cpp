@@ -35,10 +35,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr const char* kHero = "Aldric";
 constexpr uint32_t kSeed = 0x5EED4321u;
-// Under the sanitizer ten minutes of play take several minutes; the horizon is five minutes
-// with the save after two and a half (every frame of the saved and loaded game is played).
-constexpr int32_t kSaveAtMs = 150000;
-constexpr int32_t kEndMs = 300000;
+// Ten minutes of play, saved at minute five (the clock starts at 1 s).
+constexpr int32_t kSaveAtMs = 1000 + 5 * 60000;
+constexpr int32_t kEndMs = 1000 + 10 * 60000;
 
 // What must agree at the end.
 struct Outcome {
@@ -83,7 +82,18 @@ std::vector<Bytes> chunksOf(const Bytes& plain) {
     return chunks;
 }
 
-std::string tagOf(const Bytes& chunk) { return std::string(reinterpret_cast<const char*>(chunk.data()), 4); }
+// The chunk's tag and the bytes where it differs from the other (the first ten).
+std::string difference(const Bytes& chunk, const Bytes& other) {
+    std::string text = std::string(reinterpret_cast<const char*>(chunk.data()), 4) + " of " + std::to_string(chunk.size()) +
+                       " bytes (" + std::to_string(other.size()) + ") differs at";
+    int shown = 0;
+    for (size_t at = 0; at < std::min(chunk.size(), other.size()) && shown < 10; ++at)
+        if (chunk[at] != other[at]) {
+            text += " " + std::to_string(at);
+            ++shown;
+        }
+    return text;
+}
 
 class SavedGameLoad : public ::testing::Test {
 protected:
@@ -173,9 +183,90 @@ TEST_F(SavedGameLoad, ALoadedGameSavedAgainGivesTheSameChunks) {
     ASSERT_TRUE(frontend::saveGame());
     const Bytes second = plainSaveFile();
 
-    const std::vector<Bytes> before = chunksOf(first), after = chunksOf(second);
+    std::vector<Bytes> before = chunksOf(first), after = chunksOf(second);
+    // What a load sets anew: the day's or night's palette fade, which a load replays, leaves its
+    // step length (bytes 14-15), its direction (24) and its saved palette (40-43) in the weather
+    // chunk.
+    for (std::vector<Bytes>* chunks : {&before, &after})
+        for (Bytes& chunk : *chunks)
+            if (std::string(reinterpret_cast<const char*>(chunk.data()), 4) == "SOLC")
+                for (size_t at : {14, 15, 24, 40, 41, 42, 43}) chunk[at] = 0;
     ASSERT_EQ(before.size(), after.size());
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(before[i] == after[i]) << "chunk " << i << " " << tagOf(before[i]);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(before[i] == after[i]) << "chunk " << i << ": " << difference(before[i], after[i]);
+}
+
+// A file the codecs refuse is refused before anything of the running game is freed.
+TEST_F(SavedGameLoad, ARefusedFigureLeavesTheRunningGame) {
+    ASSERT_TRUE(startBattle());
+    playUntil(5000);
+    ASSERT_TRUE(frontend::saveGame());
+    const Bytes sound = plainSaveFile();
+
+    // The nth chunk of a tag with a 32-bit field at a byte of the chunk set, or its size cut.
+    struct Case {
+        const char* what;
+        const char* tag;
+        int nth;
+        size_t at;
+        int32_t value;
+    };
+    constexpr size_t kCut = SIZE_MAX;
+    const Case cases[] = {
+        {"a unit of an unknown type", "SDSA", 0, 8, 0x5A5A5A5A},
+        {"a unit on side 9", "SDSA", 0, 12, 9},
+        {"a unit left of the map", "SDSA", 0, 16, -40},
+        {"a unit below the largest map", "SDSA", 0, 20, 600 * 24},
+        {"a unit id past the table", "SDAA", 0, 8, 14000},
+        {"a unit id below -1", "SDAA", 1, 8, -7},
+        {"a unit record 64 bytes short", "SDAA", 0, kCut, 64},
+        {"a building of an unknown type", "SDSB", 0, 8, 0x5A5A5A5A},
+        {"a building off the map", "SDSB", 0, 16, -1},
+        {"a building id past the table", "SDAB", 0, 8, 20000},
+    };
+    const auto unitId = [&](const Bytes& plain, int nth) {
+        int seen = 0;
+        for (const Bytes& c : chunksOf(plain))
+            if (std::string(reinterpret_cast<const char*>(c.data()), 4) == "SDAA" && seen++ == nth) {
+                platform::ByteReader in(c.data() + 8, 4);
+                return in.i32();
+            }
+        return -100;
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // Two units of one id: the second unit takes the first one's.
+    all.push_back({"two units of one id", "SDAA", 1, 8, unitId(sound, 0)});
+
+    world::WorldState* running = world::currentWorld();
+    const Outcome before = outcomeNow();
+    for (const Case& c : all) {
+        std::vector<Bytes> chunks = chunksOf(sound);
+        int seen = 0;
+        bool changed = false;
+        for (Bytes& chunk : chunks) {
+            if (std::string(reinterpret_cast<const char*>(chunk.data()), 4) != c.tag || seen++ != c.nth) continue;
+            platform::ByteWriter patch(chunk);
+            if (c.at == kCut) {
+                chunk.resize(chunk.size() - static_cast<size_t>(c.value));
+                patch.patchU32(4, static_cast<uint32_t>(chunk.size()));
+            } else {
+                patch.patchU32(c.at, static_cast<uint32_t>(c.value));
+            }
+            changed = true;
+            break;
+        }
+        ASSERT_TRUE(changed) << c.what << ": the demo battle has no such chunk";
+        Bytes plain(sound.begin(), sound.begin() + static_cast<long>(frontend::kSaveHeaderSizeBytes));
+        for (const Bytes& chunk : chunks) plain.insert(plain.end(), chunk.begin(), chunk.end());
+        const Bytes file = frontend::encryptSaveBytes(plain.data(), plain.size());
+        ASSERT_TRUE(platform::writeFileAtomically(frontend::savedGamePath(), file.data(), file.size()));
+
+        EXPECT_FALSE(frontend::loadGame(1)) << c.what;
+        EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::Damaged) << c.what;
+        EXPECT_EQ(world::currentWorld(), running) << c.what;
+        EXPECT_TRUE(frontend::worldRunning()) << c.what;
+        EXPECT_EQ(outcomeNow(), before) << c.what;
+        EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath())) << c.what;
+    }
 }
 
 }  // namespace

@@ -336,6 +336,8 @@ TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
         {"SGPS short", [](std::vector<Part>& p) { p[15].bytes = chunk(frontend::kPlaySettingsTag, 20); },
          frontend::SaveCheckStatus::Sound},
         {"a cut last head", [](std::vector<Part>& p) { p.back().bytes.resize(5); }, frontend::SaveCheckStatus::Damaged},
+        {"the item bookkeeping too short for its table",
+         [](std::vector<Part>& p) { p.push_back({"SGIP", chunk(frontend::kItemBookTag, 100)}); }, frontend::SaveCheckStatus::Damaged},
         {"the other revision's region",
          [](std::vector<Part>& p) {
              p[2].bytes = chunk(rules::kFixedStateRegionTag, frontend::gameStateRegionSize(core::RevisionId::Earlier));
@@ -519,7 +521,7 @@ TEST_F(SaveWriter, WritesTheChunksInOrderAndTheCheckFindsThemSound) {
     EXPECT_FALSE(platform::fileExists(frontend::savedGamePath() + ".tmp"));
     const Bytes plain = plainSave();
     const std::vector<std::string> expected = {"SSHC", "SGDC", "SDIG", "SAIE", "MAPH", "SDIS", "SLRM", "SSHM",
-                                               "SEVC", "SREC", "SOLC", "SFWC", "SGCL", "SGPS", "SGDR"};
+                                               "SEVC", "SREC", "SOLC", "SFWC", "SGCL", "SGPS", "SGDR", "SGIP"};
     EXPECT_EQ(chunkTags(plain), expected);
     EXPECT_EQ(frontend::checkSaveBytes(plain.data(), plain.size()).status, frontend::SaveCheckStatus::Sound);
     auto header = std::make_unique<ui::SaveHeader>();

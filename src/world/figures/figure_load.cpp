@@ -38,6 +38,8 @@ constexpr uint32_t kChildTag = chunkTag("SDIE");
 constexpr uint32_t kChildEmitterTag = chunkTag("SEMC");
 // An army figure saved in this state stands for nothing: its chunks are read and dropped.
 constexpr int32_t kDroppedArmyState = 3;
+// The selection holds at most this many units.
+constexpr int kMaxSelectedOnLoad = 32;
 
 constexpr uint32_t kFigureTags[] = {kArmyTag,         kBuildingFigureTag, kFeatureFigureTag, kItemFigureTag,
                                     kEmitterSaveTag,  kChildTag,          kChildEmitterTag,  kUnitTag,
@@ -106,6 +108,15 @@ bool loadArmy(platform::ByteReader& in, WorldState& world) {
     figure->attachWorldUnit(*unit);
     placeOwned(*figure, *unit, record.pixelX, record.pixelY);
     figure->restoreArmyFigure(record);
+    figure->stepAction = record.stepAction;
+    figure->targetTileX = record.targetTileX;
+    figure->targetTileY = record.targetTileY;
+    figure->largestSize = record.largestSize;
+    figure->percentage = record.percentage;
+    figure->idleLoop = record.idleLoop;
+    figure->idleFrameCount = record.idleFrameCount;
+    figure->nextIdleFrame = record.nextIdleFrame;
+    figure->singleFacing = record.singleFacing;
     if (!readChildEffectChunks(in, figure)) return false;
     if (nextTag(in) == kUnitTag && !readUnitChunks(*unit, in)) return false;
     unit->joinSideList();
@@ -176,6 +187,67 @@ bool isFigureChunkTag(uint32_t tag) {
     return std::find(std::begin(kFigureTags), std::end(kFigureTags), tag) != std::end(kFigureTags);
 }
 
+bool checkFigureChunks(platform::ByteReader in, int mapWidth, int mapHeight) {
+    std::vector<uint8_t> seen(kIdCount, 0);
+    int selected = 0;
+    const auto onMap = [&](int32_t x, int32_t y) {
+        return x >= 0 && y >= 0 && x / kTileWidth < mapWidth && y / kTileHeight < mapHeight;
+    };
+    const auto takeId = [&](int32_t id) {
+        if (id == -1) return true;
+        if (!ObjectRegistry::validId(id) || seen[static_cast<size_t>(id)]) return false;
+        seen[static_cast<size_t>(id)] = 1;
+        return true;
+    };
+    bool dropped = false;  // the chunks of an army figure saved as nothing
+    for (uint32_t tag = nextTag(in); tag != 0 && isFigureChunkTag(tag); tag = nextTag(in)) {
+        platform::ByteReader chunk = in;
+        SaveChunk head;
+        readChunkHead(in, head);
+        if (head.size < kChunkHeadSize || head.size - kChunkHeadSize > in.remaining()) return false;
+        in.skip(head.size - kChunkHeadSize);
+        if (opensFigure(tag)) dropped = false;
+        if (tag == kArmyTag) {
+            ArmyFigureRecord record;
+            if (!readArmyFigureRecord(chunk, record)) return false;
+            dropped = record.state == kDroppedArmyState;
+            if (dropped) continue;
+            if (!rules::findUnitType(record.code) || !ObjectRegistry::validSide(record.side) || !onMap(record.pixelX, record.pixelY))
+                return false;
+        } else if (tag == kUnitTag && !dropped) {
+            UnitRecord record;
+            chunk.skip(kChunkHeadSize);
+            if (head.size != kUnitRecordSize || !readUnitRecordPayload(chunk, record) || !checkUnitRecord(record, mapWidth, mapHeight) ||
+                !takeId(record.id))
+                return false;
+            if (record.selected && ++selected > kMaxSelectedOnLoad) return false;
+        } else if (tag == kBuildingFigureTag) {
+            BuildingFigureRecord record;
+            if (!readBuildingFigureRecord(chunk, record) || !rules::findBuildingType(record.code) ||
+                !ObjectRegistry::validSide(record.stats.player) || !checkBuildingStats(record.stats) ||
+                !onMap(record.pixelX, record.pixelY))
+                return false;
+        } else if (tag == kBuildingRecordTag) {
+            BuildingSaveRecord record;
+            chunk.skip(kChunkHeadSize);
+            // A resource building may keep up to 8 workers: the loader checks its record exactly.
+            if (head.size != kBuildingRecordSize || !readBuildingRecordPayload(chunk, record) ||
+                !checkBuildingRecord(record, true) || !takeId(record.id))
+                return false;
+        } else if (tag == kFeatureFigureTag) {
+            FeatureFigureRecord record;
+            if (!readFeatureFigureRecord(chunk, record) || !onMap(record.placement.pixelX, record.placement.pixelY)) return false;
+        } else if (tag == kItemFigureTag) {
+            ItemFigureRecord record;
+            if (!readItemFigureRecord(chunk, record) || !onMap(record.placement.pixelX, record.placement.pixelY)) return false;
+        } else if (tag == kEmitterSaveTag) {
+            EmitterRecord record;
+            if (!readEmitterRecord(chunk, kEmitterSaveTag, record)) return false;
+        }
+    }
+    return true;
+}
+
 bool loadFigureChunks(platform::ByteReader& in, WorldState& world) {
     for (uint32_t tag = nextTag(in); tag != 0 && isFigureChunkTag(tag); tag = nextTag(in)) {
         bool read = false;
@@ -202,8 +274,7 @@ bool registerLoadedObjects(WorldState& world) {
     for (int side = 0; side < kSideCount; ++side)
         for (GameObject* object = registry.sideList(side); object; object = object->sideNext) {
             if (object->kind != kUnit && object->kind != kBuilding) continue;
-            if (!ObjectRegistry::validId(object->id) || registry.findObject(object->id)) return false;
-            if (!registry.registerId(*object)) return false;
+            if (!registry.relinkLoadedId(*object)) return false;
             if (object->kind != kUnit) continue;
             Unit& unit = static_cast<Unit&>(*object);
             if (unit.isHero() && side < kSideCount) {
@@ -211,7 +282,6 @@ bool registerLoadedObjects(WorldState& world) {
                 registry.sideHeroId[side] = unit.id;
             }
         }
-    registry.recomputeNextIds();
     return true;
 }
 
