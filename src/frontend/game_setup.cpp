@@ -49,6 +49,7 @@ void setSideAggression(int a, int b, int16_t value) {
     if (validPair(a, b)) state().aggression[a][b] = value;
 }
 uint8_t& gameOverFlag() { return state().gameOver; }
+uint8_t& saveLock() { return state().saveLock; }
 bool isComputerSlot(int side) {
     return net::validSide(side) && net::computerSideFlags()[static_cast<std::size_t>(side)] != 0;
 }

@@ -137,6 +137,9 @@ struct GameSetupValues {
                                                 {0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 1}, {0, 0, 0, 0, 0, 0, 1}};
     int16_t aggression[kSideCount][kSideCount] = {};   // [a][b]: how much a's computer prefers b
     uint8_t gameOver = 0;
+    // Set while the game in play may not be saved (or a saved game loaded) from the game menu or
+    // the save key.
+    uint8_t saveLock = 0;
     // What the victory set-up leaves for the game (victory_setup.h): three per-game victory
     // counters, the flag buildings of the objectives game, and per side whether its victory unit
     // was placed.
@@ -158,6 +161,8 @@ int16_t sideAggression(int a, int b);
 void setSideAggression(int a, int b, int16_t value);
 // Set once the game is decided for this machine's player (won or lost).
 uint8_t& gameOverFlag();
+// The save lock of the game in play (see GameSetupValues::saveLock).
+uint8_t& saveLock();
 // The active game's computer-side flags and local side (one store with the control authority);
 // sides outside 0-6 are never computer slots.
 bool isComputerSlot(int side);

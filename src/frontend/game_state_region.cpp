@@ -44,6 +44,7 @@ struct RegionCopy {
     int16_t victoryCounters[3] = {};
     int16_t flagCount = 0;
     uint8_t gameOver = 0;
+    uint8_t saveLock = 0;
     int16_t aggression[kSideCount][kSideCount] = {};
     rules::SideHeroRecord sideHeroes[kSideCount];
     rules::HeroRecord hero;
@@ -96,6 +97,7 @@ void writeSideTables(platform::ByteWriter& out) {
     for (int16_t counter : values.victoryCounters) out.i16(counter);
     out.i16(values.flagCount);
     out.u8(values.gameOver);
+    out.u8(values.saveLock);
     for (int a = 0; a < kSideCount; ++a)
         for (int b = 0; b < kSideCount; ++b) out.i16(sideAggression(a, b));
 }
@@ -180,6 +182,7 @@ bool readSideTables(platform::ByteReader& in, RegionCopy& copy) {
     for (int16_t& counter : copy.victoryCounters) counter = in.i16();
     copy.flagCount = in.i16();
     copy.gameOver = in.u8();
+    copy.saveLock = in.u8();
     for (auto& row : copy.aggression)
         for (int16_t& value : row) value = in.i16();
     return ok;
@@ -272,6 +275,7 @@ void apply(const RegionCopy& copy) {
     std::copy(std::begin(copy.victoryCounters), std::end(copy.victoryCounters), values.victoryCounters);
     values.flagCount = copy.flagCount;
     values.gameOver = copy.gameOver;
+    values.saveLock = copy.saveLock;
     std::memcpy(values.aggression, copy.aggression, sizeof values.aggression);
     for (int side = 0; side < kSideCount; ++side) rules::sideHeroRecord(side) = copy.sideHeroes[side];
     rules::currentHero() = copy.hero;
@@ -316,9 +320,13 @@ int32_t loadedMapWidth() { return loadedWidth(); }
 
 void writeGameStateRegion(platform::ByteWriter& out) {
     // The hero record stored with the game carries what the local hero holds now.
-    rules::HeroRecord& hero = rules::currentHero();
-    const rules::SideHeroRecord& local = rules::sideHeroRecord(localPlayer());
-    for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) hero.setEquipment(slot, local.equipment[slot]);
+    // (A local side outside the player sides has no hero record of its own: its scratch record
+    // would empty the hero's equipment.)
+    if (const int local = localPlayer(); local >= 0 && local < kPlayerSideCount) {
+        rules::HeroRecord& hero = rules::currentHero();
+        const rules::SideHeroRecord& record = rules::sideHeroRecord(local);
+        for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) hero.setEquipment(slot, record.equipment[slot]);
+    }
 
     const size_t start = out.size();
     out.text(currentScenarioFile(), kScenarioPathBytes);

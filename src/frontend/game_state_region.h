@@ -5,14 +5,14 @@
 //
 // Order: the current scenario path; the rules' type tables (with the type requirements and the
 // missile code table); the seven player headers and the session-slot table (side of each player,
-// player of each side, local side, local player number); the victory set-up's per-side values;
-// the side aggression table; the seven side hero records; the current hero record; the side hero
-// object pointers (written as zero); the object-id range; the game options and the race unit
-// codes; the research lists, type bonuses and research switches; the per-side research bonuses,
-// resource limits and computer-side flags; the settings block; the trigger table with its count;
-// the game statistics; the current map width; the seven quest records; the play-time values; the
-// eliminated flags, the player count, the player names, the alliance table, the game mode, the
-// game header and the last-alert marker.
+// player of each side, local side, local player number); the victory set-up's per-side values, the
+// game-over flag and the save lock; the side aggression table; the seven side hero records; the
+// current hero record; the side hero object pointers (written as zero); the object-id range; the
+// game options and the race unit codes; the research lists, type bonuses and research switches;
+// the per-side research bonuses, resource limits, quest counts and computer-side flags; the
+// settings block; the trigger table with its count; the game statistics; the current map width;
+// the seven quest records; the play-time values; the eliminated flags, the player count, the
+// player names, the alliance table, the game mode, the game header and the last-alert marker.
 //
 // Reading decodes the whole region into a scratch copy and checks every value that is used as an
 // index or a size before anything of the running game is replaced: a region that fails the

@@ -69,7 +69,7 @@ bool decryptSaveBytes(const uint8_t* file, size_t count, size_t limit, std::vect
 // Tests: the nth write of the next enciphered file fails (0: none).
 void failSaveWriteForTest(int n);
 
-// The header's 84,040 bytes.
+// The header's 84,040 bytes. The reader takes a display class outside 0-3 as 0 (800 pixels).
 void writeSaveHeader(uint8_t* bytes, const ui::SaveHeader& header);
 bool readSaveHeaderBytes(const uint8_t* bytes, size_t count, ui::SaveHeader& header);
 

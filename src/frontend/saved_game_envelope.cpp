@@ -196,6 +196,8 @@ bool readSaveHeaderBytes(const uint8_t* bytes, size_t count, ui::SaveHeader& hea
     h.setupPlayerCount = r.i16();
     h.localSide = r.i16();
     h.displayClass = r.i16();
+    // A class outside the four display widths is the narrowest, 800 pixels.
+    if (h.displayClass < 0 || h.displayClass > 3) h.displayClass = 0;
     h.formatValue = r.i16();
     h.viewColumn = r.i16();
     h.viewRow = r.i16();

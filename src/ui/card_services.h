@@ -4,8 +4,8 @@
 // inventory, hero sheet, tribute, exchange, object information, pick list) and the control
 // panel's ability buttons. Until those parts are built the defaults do nothing (or answer
 // "none"); the game menu, the network status, the level-up, the building and the repair windows
-// already open by default, and the save, the saved-game header and the load reach the saved
-// games. Tests install a recording subclass; each part installs its answers when it is
+// already open by default, and the save lock, the save, the saved-game header and the load
+// reach the saved games. Tests install a recording subclass; each part installs its answers when it is
 // built.
 #include <cstdint>
 
@@ -66,9 +66,9 @@ public:
     virtual void useStoredHeroHeal(int /*side*/) {}
     // Whether the side's quest record is set (the hero sheet then shows it).
     virtual bool sideQuestRecord(int side) const;
-    // The saving of the game: whether the running game forbids it, and the save itself (true
-    // when it was written).
-    virtual bool savingForbidden() const { return false; }
+    // The saving of the game: whether the running game forbids it (its save lock), and the save
+    // itself (true when it was written).
+    virtual bool savingForbidden() const;
     virtual bool saveGame();
     // The header of the current hero's saved game (false when it cannot be read), and its load
     // from within a running game.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_setup.h"
 #include "frontend/game_state_region.h"
+#include "frontend/saved_game.h"
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "rules/game_data.h"
@@ -24,6 +26,7 @@
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
+#include "ui/card_services.h"
 
 namespace {
 
@@ -119,6 +122,7 @@ void fillGameState() {
     frontend::playerCount() = 3;
     frontend::setSidesAllied(1, 2, true);
     frontend::gameMode() = frontend::kCampaign;
+    frontend::saveLock() = 1;
 }
 
 class GameStateRegion : public ::testing::Test {
@@ -130,18 +134,21 @@ protected:
     }
 };
 
-TEST_F(GameStateRegion, FillsItsRevisionsSizeExactly) {
-    fillGameState();
+TEST_F(GameStateRegion, FillsItsRevisionsSizeExactlyAndReadsBackInIt) {
     const struct {
         core::RevisionId revision;
         size_t size;
     } cases[] = {{core::RevisionId::Current, 928984}, {core::RevisionId::Earlier, 1174876}};
     for (const auto& c : cases) {
         core::setRevision(c.revision);
+        clearGameState();
+        fillGameState();
         EXPECT_EQ(frontend::gameStateRegionSize(c.revision), c.size);
         const Bytes bytes = regionBytes();
         EXPECT_EQ(bytes.size(), c.size);
+        clearGameState();
         EXPECT_TRUE(readRegion(bytes));
+        EXPECT_EQ(regionBytes(), bytes);
         // A region one byte short is refused.
         EXPECT_FALSE(readRegion(Bytes(bytes.begin(), bytes.end() - 1)));
     }
@@ -175,6 +182,19 @@ TEST_F(GameStateRegion, AFilledGameComesBackWhole) {
     EXPECT_TRUE(frontend::sidesAllied(1, 2));
     EXPECT_EQ(frontend::gameMode(), frontend::kCampaign);
     EXPECT_STREQ(frontend::gameHeader().title, "Twin Rivers");
+    // The game's lock on saving came back with it, and the game menu and the save key see it.
+    EXPECT_TRUE(ui::CardServices().savingForbidden());
+    frontend::saveLock() = 0;
+    EXPECT_FALSE(ui::CardServices().savingForbidden());
+}
+
+TEST_F(GameStateRegion, ALocalSideWithoutAPlayersHeroLeavesTheHerosEquipment) {
+    rules::ItemSlot sword;
+    sword.values[0] = 5;
+    rules::currentHero().setEquipment(2, sword);
+    frontend::localPlayer() = frontend::kNeutralSide;
+    regionBytes();
+    EXPECT_EQ(rules::currentHero().equipment(2).values[0], 5u);
 }
 
 TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGame) {
@@ -209,6 +229,22 @@ TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGam
         const Bytes running = regionBytes();
         EXPECT_FALSE(readRegion(spoiled)) << c.what;
         EXPECT_EQ(regionBytes(), running) << c.what;
+    }
+}
+
+// The header beside the region: the display width a load switches to comes from its class, and a
+// class outside the four widths is the narrowest.
+TEST(SaveHeaderDisplayClass, OutsideTheFourWidthsIsEightHundred) {
+    const struct {
+        int16_t stored, read;
+    } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {-1, 0}, {0x7FFF, 0}};
+    for (const auto& c : cases) {
+        auto header = std::make_unique<ui::SaveHeader>();
+        header->displayClass = c.stored;
+        Bytes bytes(frontend::kSaveHeaderSizeBytes);
+        frontend::writeSaveHeader(bytes.data(), *header);
+        ASSERT_TRUE(frontend::readSaveHeaderBytes(bytes.data(), bytes.size(), *header)) << c.stored;
+        EXPECT_EQ(header->displayClass, c.read) << c.stored;
     }
 }
 

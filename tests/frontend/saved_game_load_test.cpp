@@ -25,6 +25,7 @@
 #include "rules/hero_record.h"
 #include "support/temp_folder.h"
 #include "world/object_registry.h"
+#include "world/unit.h"
 #include "world/save_chunk.h"
 #include "world/world_digest.h"
 #include "world/world_state.h"
@@ -38,6 +39,9 @@ constexpr uint32_t kSeed = 0x5EED4321u;
 // Ten minutes of play, saved at minute five (the clock starts at 1 s).
 constexpr int32_t kSaveAtMs = 1000 + 5 * 60000;
 constexpr int32_t kEndMs = 1000 + 10 * 60000;
+// The armies are sent across at minute four and home again right after the save: a unit saved in
+// the middle of a step does not come back on the same step (the save keeps no movement steps).
+constexpr int32_t kArmiesSentMs = 1000 + 4 * 60000;
 
 // What must agree at the end.
 struct Outcome {
@@ -138,6 +142,27 @@ protected:
         while (game_->now() < ms) game_->frame();
     }
 
+    // Every unit of the two sides sent to a side's start: the other side's (across) or its own.
+    static void sendArmies(bool across) {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        ASSERT_NE(registry, nullptr);
+        int sent = 0;
+        for (int side = 0; side < 2; ++side) {
+            const frontend::PlayerHeader& to = frontend::playerHeader(across ? 1 - side : side);
+            for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                if (o->kind == world::kUnit)
+                    sent += static_cast<world::Unit*>(o)->orderMoveTo(to.startX, to.startY, -1, 1, false, world::kPlaceReplace) ? 1 : 0;
+        }
+        EXPECT_GT(sent, 0);
+    }
+
+    // The battle to the save: the armies sent across at minute four, standing there at the save.
+    void playToTheSave() {
+        playUntil(kArmiesSentMs);
+        sendArmies(true);
+        playUntil(kSaveAtMs);
+    }
+
     // A loaded game in a fresh program.
     bool loadInFreshProgram() {
         demogame::HeadlessGame& game = freshProgram();
@@ -154,18 +179,22 @@ protected:
 
 TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
     ASSERT_TRUE(startBattle());
+    playToTheSave();
+    sendArmies(false);
     playUntil(kEndMs);
     const Outcome never = outcomeNow();
     EXPECT_GT(never.digest, 0u);
 
     ASSERT_TRUE(startBattle());
-    playUntil(kSaveAtMs);
+    playToTheSave();
     const Outcome atSave = outcomeNow();
+    EXPECT_NE(atSave.digest, never.digest) << "the battle stood still from the save to the end";
     ASSERT_TRUE(frontend::saveGame());
 
     ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
     EXPECT_EQ(core::gameTime(), game_->now());
     EXPECT_EQ(outcomeNow(), atSave) << "the loaded game differs from the saved one at once";
+    sendArmies(false);
     playUntil(kEndMs);
     const Outcome loaded = outcomeNow();
     EXPECT_EQ(loaded.digest, never.digest);

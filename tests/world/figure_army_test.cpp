@@ -202,8 +202,10 @@ TEST_F(ArmyFigureTest, SavedRecordRoundTrip) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     ASSERT_TRUE(f->save(out));
-    ASSERT_EQ(bytes.size(), kArmyFigureChunkSize);
+    // The figure's chunk, then its unit's record.
+    ASSERT_GT(bytes.size(), kArmyFigureChunkSize);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "SDSA");
+    EXPECT_EQ(std::string(bytes.begin() + kArmyFigureChunkSize, bytes.begin() + kArmyFigureChunkSize + 4), "SDAA");
     platform::ByteReader in(bytes.data(), bytes.size());
     ArmyFigureRecord record;
     ASSERT_TRUE(readArmyFigureRecord(in, record));
@@ -234,7 +236,7 @@ TEST_F(ArmyFigureTest, SavedRecordRoundTrip) {
     ASSERT_TRUE(readArmyFigureRecord(neutral, record));
     EXPECT_EQ(record.frame, 0);
     EXPECT_EQ(record.state, 0);
-    platform::ByteReader shortRecord(bytes.data(), bytes.size() - 1);
+    platform::ByteReader shortRecord(bytes.data(), kArmyFigureChunkSize - 1);
     EXPECT_FALSE(readArmyFigureRecord(shortRecord, record));
     bytes[0] = 'X';
     platform::ByteReader wrongTag(bytes.data(), bytes.size());

@@ -87,7 +87,7 @@ void placeOwned(Figure& figure, GameObject& owner, int32_t x, int32_t y) {
 bool loadArmy(platform::ByteReader& in, WorldState& world) {
     ArmyFigureRecord record;
     if (!readArmyFigureRecord(in, record)) return false;
-    if (record.state == kDroppedArmyState) return readChildEffectChunks(in, nullptr) && skipFigureGroup(in);
+    if (record.state == kDroppedArmyState) return skipFigureGroup(in);
     UnitStats stats;
     platform::ByteReader statsIn(record.stats, sizeof record.stats);
     if (!readUnitStats(statsIn, stats)) return false;
@@ -170,8 +170,9 @@ bool loadFeatureOrItem(platform::ByteReader& in, WorldState& world, uint32_t tag
     if (tag == kFeatureFigureTag)
         figure = loadSavedFeature(body, *pool, kNeutralSide);
     else
-        figure = loadSavedItem(body, *pool, -1);
-    return readChildEffectChunks(in, figure);
+        figure = loadSavedItem(body, *pool, -1);  // the piles get their ids with the item bookkeeping
+    // A feature of a type this game does not know is left out with its effects.
+    return figure ? readChildEffectChunks(in, figure) : skipFigureGroup(in);
 }
 
 bool loadEmitter(platform::ByteReader& in, WorldState& world) {
