@@ -312,7 +312,14 @@ void openContinueDialog() {
     m->setLabelText(kContinueScreen, kContinueQuestion, 0, text(kHeroSelectTextGroup, 7));
 }
 
+void onLoadFailureAnswer(int, int32_t, int isTick) {
+    if (isTick) return;
+    closeMessageScreen(false);
+    resumeScreen();
+}
+
 void continueSavedGame() {
+    HeroSelectState& s = state();
     const rules::HeroRecord* hero = selectedHero();
     if (!hero) return;
     rememberPreselectedHero(hero->name());
@@ -321,8 +328,17 @@ void continueSavedGame() {
     startLocalSession();
     closeHeroSelectScreen();
     freeHeroList();
-    // A saved game that cannot be loaded leaves the program at the main menu.
-    if (!loadGame(0)) openMainMenu(0, 0);
+    if (loadGame(0)) return;
+    // A load refused after the game had been freed has gone to the main menu with its reason.
+    if (ui::InterfaceManager* m = interface(); m && m->isScreenOpen(kMainMenuScreen)) return;
+    // A saved game the check refused: the hero selection again, on the same hero and route, with
+    // the reason.
+    const char* reason = loadFailureText(lastLoadResult());
+    openHeroSelect(s.multiplayer, false, s.campaign);
+    if (!s.open) return;
+    s.active = false;
+    showMessageScreen(nullptr, reason[0] ? reason : loadFailureText(SaveLoadResult::Unreadable), nullptr, "OK", nullptr,
+                      onLoadFailureAnswer, 0, false, true, nullptr);
 }
 
 // --- the password dialog -----------------------------------------------------------------------

@@ -6,14 +6,15 @@
 // Escape, and the game menu over the map (Alt+G), its options with gamma "5", and leaving the
 // battle back to the main menu. Screenshots go to the build folder as PNG
 // pictures ("menu_walk_<step>.png") for a person to look at.
+#include "window_walk.h"
+
 #include "datakit/demo_set.h"
 #include "datakit/hero_select_writer.h"
-#include "frontend/hero_select.h"
-#include "frontend/saved_game.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/options_screen_writer.h"
+#include "frontend/hero_select.h"
+#include "frontend/saved_game.h"
 #include "platform/files.h"
-#include "support/png_file.h"
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
@@ -24,48 +25,13 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
-constexpr int kWaitMs = 30000;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int64_t rgb(const datakit::XciColour& c) { return int64_t{c[0]} << 16 | int64_t{c[1]} << 8 | c[2]; }
-
-// Colours as the 16-bit back buffer gives them back: each channel within 8.
-bool near(int64_t seen, int64_t wanted) {
-    if (seen < 0) return false;
-    for (int shift : {0, 8, 16}) {
-        const int64_t a = (seen >> shift) & 0xFF, b = (wanted >> shift) & 0xFF;
-        if (a - b > 8 || b - a > 8) return false;
-    }
-    return true;
-}
-
-// The colour of the screen marks' centre.
-int64_t markColour(const testsupport::VirtualScreen& screen) {
-    return screen.pixel(datakit::kScreenMarkX + datakit::kScreenMarkSize / 2, datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
-}
-
-std::vector<int64_t> region(const testsupport::VirtualScreen& screen, int x0, int y0, int x1, int y1) {
-    std::vector<testsupport::ScreenPoint> points;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) points.push_back({x, y});
-    return screen.pixels(points);
-}
+using namespace windowwalk;
 
 // A saved battle's header alone, enciphered as the game writes it: enough for the continue dialog.
 bool writeSavedBattle(const std::string& plainPath, const std::string& path) {
@@ -79,14 +45,6 @@ bool writeSavedBattle(const std::string& plainPath, const std::string& path) {
     frontend::writeSaveHeader(bytes.data(), *header);
     return platform::writeFileAtomically(plainPath, bytes.data(), bytes.size()) &&
            frontend::encryptSaveFile(plainPath.c_str(), path.c_str());
-}
-
-// A click in the middle of a button whose top-left corner is given.
-std::string click(int x, int y) { return "xdotool mousemove " + std::to_string(x + 60) + " " + std::to_string(y + 14) + " click 1"; }
-
-void screenshot(const testsupport::VirtualScreen& screen, const std::string& step) {
-    const std::string path = std::filesystem::current_path().string() + "/menu_walk_" + step + ".png";
-    testsupport::PngFile::write(path, kWidth, kHeight, region(screen, 0, 0, kWidth, kHeight));
 }
 
 TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
@@ -103,31 +61,18 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_TRUE(writeSavedBattle(root / "tmp/plain.bin", root / "home/Documents/Morvanth Valdrekon III/Saved Games/Aldric.ZQ3"));
     testsupport::VirtualScreen screen;
     ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
-    const std::string log = root / "home/Documents/Morvanth Valdrekon III/Startup.log";
+    const std::string log = root / (std::string(kUserFolder) + "/Startup.log");
     testsupport::ProgramProcess program;
-    ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_TRUE(startProgram(program, root, screen));
     const auto run = [&](const std::string& command) { return screen.run(command); };
-    const auto waitForMark = [&](int64_t colour) { return testsupport::waitUntil(kWaitMs, [&] { return near(markColour(screen), colour); }); };
+    const auto waitForMark = [&](int64_t colour) { return windowwalk::waitForMark(screen, colour); };
 
     // The main menu.
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark))) << fileText(log) << fileText(root / "stderr.txt");
-    screenshot(screen, "main_menu");
+    screenshot(screen, "menu_walk_main_menu");
 
-    // The first visit's screen help (a light page over the middle) opens after the menu shows
-    // and goes with a click anywhere.
-    const auto helpShows = [&] {
-        const int64_t seen = screen.pixel(400, 380);
-        return seen >= 0 && ((seen >> 16) & 0xFF) > 200 && ((seen >> 8) & 0xFF) > 200 && (seen & 0xFF) > 150;
-    };
-    const auto clickHelpAway = [&] {
-        if (!testsupport::waitUntil(kWaitMs, helpShows)) return false;
-        for (int attempt = 0; attempt < 20; ++attempt) {
-            if (run("xdotool mousemove 700 560 click 1") != 0) return false;
-            if (testsupport::waitUntil(1000, [&] { return !helpShows(); })) return true;
-        }
-        return false;
-    };
+    // The first visit's screen help opens after the menu shows and goes with a click anywhere.
+    const auto clickHelpAway = [&] { return windowwalk::clickHelpAway(screen); };
     ASSERT_TRUE(clickHelpAway()) << "the screen help shows and goes";
     // Hovering the single battle button shows its caption on the row of y 207 at the centre.
     std::this_thread::sleep_for(std::chrono::milliseconds(1800));
@@ -135,28 +80,25 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_EQ(run("xdotool mousemove 150 207"), 0);
     EXPECT_TRUE(testsupport::waitUntil(3000, [&] { return region(screen, 300, 195, 500, 235) != before; }))
         << "the caption shows over the menu";
-    screenshot(screen, "hover");
+    screenshot(screen, "menu_walk_hover");
 
     // Single battle: the hero selection with the first of the user's heroes, who has a saved
     // battle. Play asks whether to continue it (screen 1); Continue shows it (screen 2, moved to
     // (207, 80)) with its thumbnail, title and time; Cancel goes back to the selection. Play and
     // Start anew lead to the setup room's not-available message, whose button goes back to the
     // selection; Back to the menu.
-    const auto dialogMark = [&] {
-        return screen.pixel(frontend::kContinueX + datakit::kScreenMarkX + datakit::kScreenMarkSize / 2,
-                            frontend::kContinueY + datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
-    };
+    const auto dialogMark = [&] { return continueDialogMark(screen); };
     ASSERT_EQ(run("xdotool click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark))) << fileText(log);
     ASSERT_TRUE(clickHelpAway()) << "the hero selection's first-visit help";
-    screenshot(screen, "hero_selection");
+    screenshot(screen, "menu_walk_hero_selection");
     ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kContinueOrNewMark)));
-    screenshot(screen, "continue_or_new");
+    screenshot(screen, "menu_walk_continue_or_new");
     ASSERT_EQ(run(click(datakit::kDialogRightX, datakit::kDialogButtonY)), 0);
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    screenshot(screen, "continue");
+    screenshot(screen, "menu_walk_continue");
     const int dialogX = frontend::kContinueX, dialogY = frontend::kContinueY;
     ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogLeftX, dialogY + datakit::kContinueDialogButtonY)), 0);
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
@@ -165,11 +107,12 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_TRUE(waitForMark(rgb(datakit::kContinueOrNewMark)));
     ASSERT_EQ(run(click(datakit::kDialogLeftX, datakit::kDialogButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark)));
-    screenshot(screen, "not_available");
+    screenshot(screen, "menu_walk_not_available");
     ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
     // Back to the menu, and again to the selection: its Continue button, then Load. The file
-    // holds only a header, so the loader refuses it and the menu opens.
+    // holds only a header, so the loader refuses it: the selection comes back with the reason in
+    // a message, whose button closes it; then Back to the menu.
     ASSERT_EQ(run(click(datakit::kHeroBackX, datakit::kHeroSelectButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
     ASSERT_EQ(run("xdotool mousemove 150 207 click 1"), 0);
@@ -177,13 +120,17 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_EQ(run(click(datakit::kHeroContinueX, datakit::kHeroContinueY)), 0);
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
     ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogRightX, dialogY + datakit::kContinueDialogButtonY)), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark))) << fileText(log);
+    screenshot(screen, "menu_walk_after_load");
+    ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
+    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
+    ASSERT_EQ(run(click(datakit::kHeroBackX, datakit::kHeroSelectButtonY)), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
-    screenshot(screen, "after_load");
 
     // Options, then Cancel: back to the menu.
     ASSERT_EQ(run("xdotool mousemove 150 342 click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kOptionsScreenMark)));
-    screenshot(screen, "options");
+    screenshot(screen, "menu_walk_options");
     ASSERT_EQ(run("xdotool mousemove 640 512 click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kMainMenuMark)));
 
@@ -199,7 +146,7 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
             if (seen >= 0 && !near(seen, creditsBackground)) return true;
         return false;
     })) << "the first heading shows";
-    screenshot(screen, "credits");
+    screenshot(screen, "menu_walk_credits");
     ASSERT_EQ(run("xdotool mousemove 400 552 click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kOptionsScreenMark)));
     ASSERT_EQ(run("xdotool mousemove 520 512 click 1"), 0);
@@ -210,7 +157,7 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(markColour(screen), rgb(datakit::kMainMenuMark)) && screen.pixel(400, 470) > 0; }))
         << fileText(log);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    screenshot(screen, "tutorial");
+    screenshot(screen, "menu_walk_tutorial");
 
     // The tutorial's window opens over the map; Escape closes it. Then Alt+G: the game menu at
     // (380, 12), 400 x 431, over the map.
@@ -220,7 +167,7 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     ASSERT_EQ(run("xdotool key alt+g"), 0);
     EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 450, 90, 700, 110) != map; })) << "the game menu shows";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    screenshot(screen, "game_menu");
+    screenshot(screen, "menu_walk_game_menu");
 
     // Options from the game menu; gamma "5" lifts the picture at once: the map left of the
     // window grows lighter in every pixel that was not already white, and the red outlines move
@@ -242,7 +189,7 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     };
     EXPECT_TRUE(testsupport::waitUntil(5000, lighter)) << "the picture is lifted";
     EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return redAt(486, 285) && !redAt(241, 285); })) << "gamma \"5\" is chosen";
-    screenshot(screen, "options_gamma");
+    screenshot(screen, "menu_walk_options_gamma");
 
     // Escape goes back to the game menu (its Leave battle row where the options showed "Help").
     const std::vector<int64_t> optionsShown = region(screen, 180, 380, 370, 430);
@@ -259,7 +206,7 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     const datakit::XciColour mark = datakit::kMainMenuMark;
     const int64_t liftedMark = liftedChannel(mark[0]) << 16 | liftedChannel(mark[1]) << 8 | liftedChannel(mark[2]);
     ASSERT_TRUE(waitForMark(liftedMark)) << fileText(log);
-    screenshot(screen, "main_menu_after_battle");
+    screenshot(screen, "menu_walk_main_menu_after_battle");
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_TRUE(program.wait(kWaitMs).has_value()) << fileText(log) << "\nstderr:\n" << fileText(root / "stderr.txt");

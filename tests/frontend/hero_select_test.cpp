@@ -49,6 +49,23 @@ protected:
         const std::string path = platform::resolvePath(std::string(core::savedGamesFolder()) + "\\" + heroName + ".ZQ3");
         ASSERT_TRUE(platform::writeFileAtomically(path, "save", 4));
     }
+    // A saved game of the hero that holds its header alone: the continue dialog shows it, the
+    // loader refuses it.
+    static void writeHeaderSave(const char* heroName, const ui::SaveHeader& header) {
+        std::vector<uint8_t> plainBytes(ui::kSaveHeaderSize);
+        frontend::writeSaveHeader(plainBytes.data(), header);
+        const rules::HeroRecord kept = rules::currentHero();
+        rules::currentHero().setName(heroName);
+        const std::string plainPath = frontend::saveWorkFilePath();
+        ASSERT_TRUE(platform::writeFileAtomically(platform::resolvePath(plainPath), plainBytes.data(), plainBytes.size()));
+        ASSERT_TRUE(frontend::encryptSaveFile(plainPath.c_str(), frontend::savedGamePath().c_str()));
+        platform::deleteFile(plainPath);
+        rules::currentHero() = kept;
+    }
+    std::string labelText(int screen, int control, int index) {
+        const ui::ControlInstance* c = manager.findControl(screen, control, index);
+        return c ? c->text : "";
+    }
     void open(bool multiplayer = false, bool campaign = false) {
         frontend::openHeroSelect(multiplayer, false, campaign);
         ASSERT_TRUE(frontend::isHeroSelectOpen());
@@ -272,26 +289,15 @@ TEST_F(HeroSelect, ContinueShowsTheSavedGameAndLoadsIt) {
     std::snprintf(header->time, sizeof header->time, "12:34 1.2.2026");
     header->thumbnail[0][0] = 0xF800;
     header->thumbnail[172][241] = 0x07E0;
-    std::vector<uint8_t> plainBytes(ui::kSaveHeaderSize);
-    frontend::writeSaveHeader(plainBytes.data(), *header);
-    rules::currentHero().setName("Bert");
-    const std::string plainPath = frontend::saveWorkFilePath();
-    ASSERT_TRUE(platform::writeFileAtomically(platform::resolvePath(plainPath), plainBytes.data(), plainBytes.size()));
-    ASSERT_TRUE(frontend::encryptSaveFile(plainPath.c_str(), frontend::savedGamePath().c_str()));
-    platform::deleteFile(plainPath);
-    rules::currentHero().clear();
+    writeHeaderSave("Bert", *header);
 
     open();
     ASSERT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroContinueButton), 0);
     press(frontend::kHeroContinueButton);
     ASSERT_TRUE(manager.isScreenOpen(frontend::kContinueScreen));
     EXPECT_FALSE(frontend::heroSelectActive());
-    const auto text = [&](int id, int index) {
-        const ui::ControlInstance* c = manager.findControl(frontend::kContinueScreen, id, index);
-        return std::string(c ? c->text : "");
-    };
-    EXPECT_EQ(text(frontend::kContinueTexts, 0), "Bert  -  Green Vale");
-    EXPECT_EQ(text(frontend::kContinueTexts, 1), "12:34 1.2.2026");
+    EXPECT_EQ(labelText(frontend::kContinueScreen, frontend::kContinueTexts, 0), "Bert  -  Green Vale");
+    EXPECT_EQ(labelText(frontend::kContinueScreen, frontend::kContinueTexts, 1), "12:34 1.2.2026");
     gfx::Display& d = *harness.display;
     int pitch = 0;
     const uint16_t* pixels = d.lockGraphic(frontend::kThumbnailGraphic, nullptr, &pitch);
@@ -307,14 +313,80 @@ TEST_F(HeroSelect, ContinueShowsTheSavedGameAndLoadsIt) {
     frontend::onContinueEvent(cancel);
     EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
     EXPECT_TRUE(frontend::heroSelectActive());
-    // Load: the hero becomes current and the loader takes over; this file holds no game, so
-    // the main menu opens.
+    // Load: the hero becomes current and the loader takes over. This file holds no game, so the
+    // loader refuses it: the selection shows again on the same hero with the reason over it, and
+    // takes events once the message is closed.
     press(frontend::kHeroContinueButton);
     ui::InterfaceEvent load = click(frontend::kContinueLoadButton);
     frontend::onContinueEvent(load);
-    EXPECT_FALSE(frontend::isHeroSelectOpen());
     EXPECT_STREQ(rules::currentHero().name(), "Bert");
-    EXPECT_TRUE(manager.isScreenOpen(frontend::kMainMenuScreen));
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kMainMenuScreen));
+    ASSERT_TRUE(frontend::isHeroSelectOpen());
+    EXPECT_EQ(shownName(), "Bert");
+    ASSERT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
+    const std::string reason = frontend::loadFailureText(frontend::lastLoadResult());
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(labelText(frontend::kMessageScreen, frontend::kMessageLinesLabel, 1), reason);
+    EXPECT_FALSE(frontend::heroSelectActive());
+    ui::InterfaceEvent ok = click(frontend::kMessageCentreButton);
+    frontend::onMessageScreenEvent(ok);
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kMessageScreen));
+    EXPECT_TRUE(frontend::heroSelectActive());
+    EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroContinueButton), 0);
+}
+
+// A hero with a password asks for it before its saved game is shown or the hero is deleted; when
+// the saved game cannot be read after the password, the selection takes events again.
+TEST_F(HeroSelect, ThePasswordGuardsContinueAndDelete) {
+    enum class Start { Continue, Delete };
+    struct Case {
+        Start start;
+        bool readableSave;
+        int dialogAfter;  // the screen open after the password, -1 none
+        bool heroKept;
+    };
+    const Case cases[] = {
+        {Start::Continue, true, frontend::kContinueScreen, true},
+        {Start::Continue, false, -1, true},
+        {Start::Delete, true, -1, false},
+    };
+    auto header = std::make_unique<ui::SaveHeader>();
+    std::snprintf(header->title, sizeof header->title, "Brenna  -  Green Vale");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.start == Start::Continue ? "continue" : "delete") << " readable " << c.readableSave);
+        std::vector<ListedHero> heroes = plain({"Anna"});
+        heroes.push_back({listHero("Brenna", "Secret"), false, true});
+        ASSERT_TRUE(writeHeroes(heroes));
+        if (c.readableSave) writeHeaderSave("Brenna", *header);
+        else writeSave("Brenna");
+        core::savePreselectedHero("Brenna");
+        open();
+        if (c.start == Start::Continue) {
+            press(frontend::kHeroContinueButton);
+        } else {
+            press(frontend::kHeroDeleteButton);
+            ASSERT_TRUE(manager.isScreenOpen(frontend::kInfoDialogScreen));
+            ui::InterfaceEvent yes = click(frontend::kInfoYesButton);
+            frontend::onInfoDialogEvent(yes);
+        }
+        ASSERT_TRUE(manager.isScreenOpen(frontend::kHeroPasswordScreen));
+        EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
+        EXPECT_TRUE(rules::heroArchiveHolds("Brenna"));
+        manager.setEditFieldText(frontend::kHeroPasswordScreen, frontend::kHeroPasswordField, 0, "sECRET");
+        ui::InterfaceEvent ok = click(frontend::kHeroPasswordOk);
+        frontend::onHeroPasswordEvent(ok);
+        EXPECT_FALSE(manager.isScreenOpen(frontend::kHeroPasswordScreen));
+        if (c.dialogAfter >= 0) {
+            EXPECT_TRUE(manager.isScreenOpen(c.dialogAfter));
+            EXPECT_FALSE(frontend::heroSelectActive());
+            EXPECT_EQ(labelText(frontend::kContinueScreen, frontend::kContinueTexts, 0), "Brenna  -  Green Vale");
+            ui::InterfaceEvent cancel = click(frontend::kContinueCancelButton);
+            frontend::onContinueEvent(cancel);
+        }
+        EXPECT_TRUE(frontend::heroSelectActive());
+        EXPECT_EQ(rules::heroArchiveHolds("Brenna"), c.heroKept);
+        EXPECT_EQ(shownName(), c.heroKept ? "Brenna" : "Anna");
+    }
 }
 
 TEST(SaveThumbnail, CopiesWhatTheGraphicHolds) {

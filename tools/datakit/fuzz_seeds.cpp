@@ -12,6 +12,7 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/creation_command_writer.h"
 #include "datakit/demo_game_data.h"
+#include "datakit/demo_save_writer.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/demo_triggers.h"
@@ -1221,9 +1222,24 @@ void terrainSeeds(const std::string& root, bool& ok) {
 // Fog chunks: the first byte 0 takes the rest as a length field and a body, 1 repeats the rest
 // over a whole body of the earlier revision's grids.
 // The saved game target: an enciphered file of three blocks and one with a damaged block (reader
-// 0), chunk sequences after the header (reader 1), and a whole header (reader 2).
-void savedGameSeeds(const std::string& root, bool& ok) {
+// 0), chunk sequences after the header (reader 1), and a whole header (reader 2); and a demo
+// battle saved by the game's saver for each reader: the file, its chunks and its plain bytes.
+void savedGameSeeds(const std::string& root, const std::string& demo, bool& ok) {
     SeedFolder seeds(root, "saved_game_fuzz", ok);
+    const std::string user = root + "/.demo_user";
+    const DemoSave save = writeDemoSave(demo, user);
+    Bytes saved, savedPlain;
+    if (!save.ok || !platform::readWholeFile(save.savePath, saved) ||
+        !frontend::decryptSaveBytes(saved.data(), saved.size(), SIZE_MAX, savedPlain) ||
+        savedPlain.size() < frontend::kSaveHeaderSizeBytes) {
+        std::fprintf(stderr, "datakit: no demo save for the seeds: %s\n", save.error.c_str());
+        ok = false;
+    } else {
+        seeds.add("demo_save", joined({{0}, saved}));
+        seeds.add("demo_save_chunks", joined({{1}, Bytes(savedPlain.begin() + frontend::kSaveHeaderSizeBytes, savedPlain.end())}));
+        seeds.add("demo_save_plain", joined({{2}, savedPlain}));
+    }
+    platform::removeFolderTree(user);
     Bytes plain(5000);
     for (size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<uint8_t>(i * 7);
     Bytes file = frontend::encryptSaveBytes(plain.data(), plain.size());
@@ -1774,7 +1790,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     buildingLifeSeeds(folder, ok);
     terrainSeeds(folder, ok);
     fogChunkSeeds(folder, ok);
-    savedGameSeeds(folder, ok);
+    savedGameSeeds(folder, demo, ok);
     mapChunkSeeds(folder, ok);
     particleSeeds(folder, ok);
     weatherChunkSeeds(folder, ok);

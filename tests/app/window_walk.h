@@ -1,0 +1,107 @@
+#pragma once
+// What the walks through the real program in a virtual 800 x 600 X screen share: reading the
+// screen's pixels and the screens' corner marks, clicking buttons with xdotool, clicking away a
+// first visit's screen help, and screenshots as PNG pictures in the build folder.
+#include "datakit/interface_writer.h"
+#include "datakit/main_menu_writer.h"
+#include "frontend/hero_select.h"
+#include "support/png_file.h"
+#include "support/program_process.h"
+#include "support/temp_folder.h"
+#include "support/virtual_screen.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace windowwalk {
+
+constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWaitMs = 30000;
+
+inline std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A walk's folders under its root: the demo set in "install", the user's home in "home" with the
+// documents and their user folder, the screen's frames in "screen".
+constexpr const char* kUserFolder = "home/Documents/Morvanth Valdrekon III";
+
+// The program started on the demo set, its user machine under the root, shown on the screen.
+inline bool startProgram(testsupport::ProgramProcess& program, const testsupport::TempFolder& root,
+                         const testsupport::VirtualScreen& screen) {
+    return program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
+                         testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt");
+}
+
+// What the program wrote: its start-up log and its error output.
+inline std::string programSays(const testsupport::TempFolder& root) {
+    return fileText(root / (std::string(kUserFolder) + "/Startup.log")) + "\nstderr:\n" + fileText(root / "stderr.txt");
+}
+
+inline int64_t rgb(const datakit::XciColour& c) { return int64_t{c[0]} << 16 | int64_t{c[1]} << 8 | c[2]; }
+
+// Colours as the 16-bit back buffer gives them back: each channel within 8.
+inline bool near(int64_t seen, int64_t wanted) {
+    if (seen < 0) return false;
+    for (int shift : {0, 8, 16}) {
+        const int64_t a = (seen >> shift) & 0xFF, b = (wanted >> shift) & 0xFF;
+        if (a - b > 8 || b - a > 8) return false;
+    }
+    return true;
+}
+
+// The colour of the screen marks' centre.
+inline int64_t markColour(const testsupport::VirtualScreen& screen) {
+    return screen.pixel(datakit::kScreenMarkX + datakit::kScreenMarkSize / 2, datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
+}
+
+inline bool waitForMark(const testsupport::VirtualScreen& screen, int64_t colour) {
+    return testsupport::waitUntil(kWaitMs, [&] { return near(markColour(screen), colour); });
+}
+
+// The mark of the saved game dialog, which stands moved to the dialog's place.
+inline int64_t continueDialogMark(const testsupport::VirtualScreen& screen) {
+    return screen.pixel(frontend::kContinueX + datakit::kScreenMarkX + datakit::kScreenMarkSize / 2,
+                        frontend::kContinueY + datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
+}
+
+inline std::vector<int64_t> region(const testsupport::VirtualScreen& screen, int x0, int y0, int x1, int y1) {
+    std::vector<testsupport::ScreenPoint> points;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) points.push_back({x, y});
+    return screen.pixels(points);
+}
+
+// A click in the middle of a button whose top-left corner is given.
+inline std::string click(int x, int y) { return "xdotool mousemove " + std::to_string(x + 60) + " " + std::to_string(y + 14) + " click 1"; }
+
+// "<name>.png" in the working (build) folder.
+inline void screenshot(const testsupport::VirtualScreen& screen, const std::string& name) {
+    const std::string path = std::filesystem::current_path().string() + "/" + name + ".png";
+    testsupport::PngFile::write(path, kWidth, kHeight, region(screen, 0, 0, kWidth, kHeight));
+}
+
+// A first visit's screen help (a light page over the middle) opens after its screen shows and
+// goes with a click anywhere.
+inline bool helpShows(const testsupport::VirtualScreen& screen) {
+    const int64_t seen = screen.pixel(400, 380);
+    return seen >= 0 && ((seen >> 16) & 0xFF) > 200 && ((seen >> 8) & 0xFF) > 200 && (seen & 0xFF) > 150;
+}
+
+inline bool clickHelpAway(const testsupport::VirtualScreen& screen) {
+    if (!testsupport::waitUntil(kWaitMs, [&] { return helpShows(screen); })) return false;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (screen.run("xdotool mousemove 700 560 click 1") != 0) return false;
+        if (testsupport::waitUntil(1000, [&] { return !helpShows(screen); })) return true;
+    }
+    return false;
+}
+
+}  // namespace windowwalk
