@@ -99,6 +99,37 @@ TEST_F(ItemWindowMachines, CommitsLeaveBothMachinesWithTheSameItemsNoneLostOrDou
     }
 }
 
+TEST_F(ItemWindowMachines, APileOpenedAndClosedUnchangedIsShownAgainWithItsItemsOnBothMachines) {
+    const struct {
+        const char* what;
+        WorldMachine& opener;
+        int pileX;  // beside the opener's hero, on row 13
+    } cases[] = {{"the guest opens it", guest, 10}, {"the host opens it", host, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t pile = hostPile(c.pileX, 13);
+        for (int slot = 0; slot < 4; ++slot) hostPut(pile, 1 + slot % 3, slot, slot + 1);
+        const datakit::ItemCensus before = census(host);
+        for (int round = 0; round < 2; ++round) {  // the second opening shows the pile did come back
+            SCOPED_TRACE(round);
+            auto w = windowOn(c.opener);
+            ASSERT_EQ(w->containerId, pile);
+            EXPECT_EQ(w->groundItems(), 4);
+            for (WorldMachine* m : {&host, &guest}) EXPECT_TRUE(pileOn(*m, pile)->taken()) << m->name;
+            machines.asMachine(c.opener, [&] { w->applyInventoryChanges(); });
+            machines.pumpAll();
+            for (WorldMachine* m : {&host, &guest}) {
+                const world::Item* shown = pileOn(*m, pile);
+                EXPECT_FALSE(shown->taken()) << m->name;
+                EXPECT_EQ(shown->record.count, 4) << m->name;
+                for (const rules::ItemSlot& s : shown->record.slots) EXPECT_FALSE(s.empty()) << m->name;
+            }
+            expectAgreed(before);
+            EXPECT_TRUE(host.world.itemPiles().taken.empty());
+        }
+    }
+}
+
 TEST_F(ItemWindowMachines, OpeningDroppingClosingAndAManaPotionSendTheirBytes) {
     // An emptied pile next to the hero is opened (406 value 1).
     const int32_t pile = hostPile(10, 13);
