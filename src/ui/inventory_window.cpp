@@ -389,9 +389,10 @@ void InventoryWindow::commitItemMoves() {
         any = any || changed[p];
     }
     // Ground items with no pile shown go into a new one near the hero; they are put in when the
-    // host has made it (or come back to the ground places when it cannot).
+    // host has made it (or come back to the ground places when it cannot). A pile shown was hidden
+    // or marked open by the opening: every commit releases it, changed or not.
     const bool drop = !pile && groundCount > 0;
-    if (!any && !drop) return;
+    if (!any && !drop && !pile) return;
 
     // The hero's record as the other machines have it: the commands below bring it to the
     // window's places as the host carries them out (on the host at once).
@@ -411,9 +412,9 @@ void InventoryWindow::commitItemMoves() {
         if (p < kInventoryHeroPlaces) sendPut(placeSlot(p), false, heroId, p, 0);
         else if (pile) sendPut(placeSlot(p), true, pile->id, p - kInventoryHeroPlaces, groundCount);
     }
-    if (pile && groundCount > 0) {
-        // The pile keeps items: shown again for everyone to take, and released.
-        sendPileHidden(pile->id, false);
+    if (pile) {
+        // A pile that keeps items is shown again for everyone to take; either way it is released.
+        if (groundCount > 0) sendPileHidden(pile->id, false);
         sendPileOpened(pile->id, false);
     }
     takeSnapshot();

@@ -1,7 +1,7 @@
 // The inventory window's commits on two machines of one game (the host plays side 0, the guest
 // side 1): after each one both machines hold the same items and the census finds none lost or
-// doubled; and the exact bytes of what opening a pile, dropping items, closing the window and
-// drinking a mana potion send.
+// doubled (a pile opened and closed unchanged comes back as it was); and the exact bytes of what
+// opening a pile, dropping items, closing the window and drinking a mana potion send.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -96,6 +96,44 @@ TEST_F(ItemWindowMachines, CommitsLeaveBothMachinesWithTheSameItemsNoneLostOrDou
         EXPECT_GE(placeOf(host, c.side, c.item), 0);
         expectAgreed(before);
         EXPECT_TRUE(host.world.itemPiles().taken.empty());
+    }
+}
+
+TEST_F(ItemWindowMachines, APileOpenedAndClosedUnchangedIsShownAgainAndReleasedOnBothMachines) {
+    const struct {
+        const char* what;
+        WorldMachine& opener;
+        int pileX, pileY;  // beside the opener's hero
+        int items;
+    } cases[] = {
+        {"the guest opens four items", guest, 10, 13, 4},
+        {"the host opens four items", host, 4, 13, 4},
+        {"the guest opens an empty pile", guest, 10, 11, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t pile = hostPile(c.pileX, c.pileY);
+        for (int slot = 0; slot < c.items; ++slot) hostPut(pile, 1 + slot % 3, slot, slot + 1);
+        const datakit::ItemCensus before = census(host);
+        for (int round = 0; round < 2; ++round) {  // the second opening shows the pile did come back
+            SCOPED_TRACE(round);
+            auto w = windowOn(c.opener);
+            ASSERT_EQ(w->containerId, pile);
+            EXPECT_EQ(w->groundItems(), c.items);
+            for (WorldMachine* m : {&host, &guest})  // hidden while open, or marked open when empty
+                EXPECT_TRUE(c.items ? pileOn(*m, pile)->taken() : pileOn(*m, pile)->reserved()) << m->name;
+            machines.asMachine(c.opener, [&] { w->applyInventoryChanges(); });
+            machines.pumpAll();
+            for (WorldMachine* m : {&host, &guest}) {
+                const world::Item* shown = pileOn(*m, pile);
+                EXPECT_TRUE(c.items == 0 || !shown->taken()) << m->name;
+                EXPECT_FALSE(shown->reserved()) << m->name;
+                EXPECT_EQ(shown->count(), c.items) << m->name;
+                for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(shown->record.slots[slot].empty(), slot >= c.items);
+            }
+            expectAgreed(before);
+            EXPECT_TRUE(host.world.itemPiles().taken.empty());
+        }
     }
 }
 
