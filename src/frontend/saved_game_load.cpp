@@ -203,7 +203,11 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
     net::stopCommandRecording();
 
     if (!readMapChunk(workPath, walk)) return false;
-    if (view::GameView* view = view::gameView()) view->requestRedraw();
+    if (view::GameView* view = view::gameView()) {
+        // A saved map has no end chunk, so the map reader never marks the world loaded itself.
+        view->setWorldLoaded();
+        view->requestRedraw();
+    }
     walk.skip();
     {
         platform::ByteReader in = walk.whole();
@@ -276,8 +280,12 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
 bool acceptSavedGame(const uint8_t* plain, size_t count, const SaveCheck& check) {
     ChunkWalk walk(plain, count, check.regionOffset - world::kChunkHeadSize);
     while (walk.offset() < count && !world::isFigureChunkTag(walk.tag()) && !walk.at(campaign::kTriggerRuntimeChunk)) walk.skip();
-    if (!world::checkFigureChunks(walk.whole(), kLargestMapTiles, kLargestMapTiles)) return false;
     platform::ByteReader in(plain + check.regionOffset, count - check.regionOffset);
+    // Without a game in play (a load from the hero selection) no type tables are loaded: the file's
+    // own come first and the figures are checked against them. In a game the running tables stay
+    // until the figures have passed.
+    if (!world::currentWorld()) return readGameStateRegion(in) && world::checkFigureChunks(walk.whole(), kLargestMapTiles, kLargestMapTiles);
+    if (!world::checkFigureChunks(walk.whole(), kLargestMapTiles, kLargestMapTiles)) return false;
     return readGameStateRegion(in);
 }
 
@@ -305,7 +313,10 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
     startLoadedSession();
     setPlayMode(1);
     ui::openGameScreen();
-    if (ui::gameScreenOpen()) ui::gameScreen().gameScreenState = 0;
+    if (ui::gameScreenOpen()) {
+        ui::gameScreen().gameScreenState = 0;
+        ui::setLoadedFromSave(true);
+    }
 
     const int width = loadedMapWidth();
     if (!createWorld(width, width, 1)) return false;

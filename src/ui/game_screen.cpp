@@ -270,7 +270,8 @@ void completeFirstDisplay() {
     if (d) d->setGammaRamp(level, level, level, 0);
     services.buildDistanceVolumes();
     if (d) d->presentFrame(true, true, true, true);
-    postStartEquipment();
+    // A saved game already holds its heroes' equipment.
+    if (!screen.loadedFromSave) postStartEquipment();
     services.newBuildingAvailable();
     services.newUnitAvailable();
     if (const view::FogMap* fog = view::fogMap()) {
@@ -288,7 +289,8 @@ void completeFirstDisplay() {
         v->overlays().countdown().startCountdown(screen.countdownSeconds, -1);
     }
     updateVictoryCounters(true);
-    if (!multiplayer()) services.showStartWindow(frontend::gameMode() != frontend::kTutorial);
+    // The start window belongs to a new game; a loaded one goes on where it was saved.
+    if (!multiplayer() && !screen.loadedFromSave) services.showStartWindow(frontend::gameMode() != frontend::kTutorial);
 }
 
 // Tick step 8: a multiplayer game waits for every player; this one says it is ready.
@@ -443,6 +445,7 @@ void openGameScreen() {
     screen.heartbeatTicks = 0;
     screen.pointerMode = kPointerNormal;
     screen.worldShown = 0;
+    screen.loadedFromSave = 0;
     // The strip's place depends on the display width: known before the strip opens there.
     const gfx::Display* d = display();
     const int width = d ? d->screenWidth() : 800;
@@ -520,6 +523,7 @@ void setGameTimer(bool armed, int32_t seconds) {
 bool isGameTimerArmed() { return screen.countdownArmed != 0; }
 int32_t gameTimerSeconds() { return screen.countdownSeconds; }
 void setWorldShown(bool on) { screen.worldShown = on ? 1 : 0; }
+void setLoadedFromSave(bool on) { screen.loadedFromSave = on ? 1 : 0; }
 
 void edgeScroll() {
     view::GameView* v = view::gameView();

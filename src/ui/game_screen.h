@@ -59,6 +59,8 @@ struct GameScreen {
     uint8_t inputEnabled = 0;
     uint8_t screenOpen = 0;
     uint8_t worldShown = 0;
+    // The game came from a saved game: its first display sets nothing up that a new game would.
+    uint8_t loadedFromSave = 0;
     uint8_t wallLaying = 0;
     uint32_t tickCounter = 0;
     uint8_t countdownArmed = 0;
@@ -113,6 +115,8 @@ void setGameTimer(bool armed, int32_t seconds);
 bool isGameTimerArmed();
 int32_t gameTimerSeconds();
 void setWorldShown(bool on);
+// Marks the open game screen's game as one read from a saved game (cleared when the screen opens).
+void setLoadedFromSave(bool on);
 void edgeScroll();
 void initVictoryCounters(bool show);
 void updateVictoryCounters(bool chooseShown);

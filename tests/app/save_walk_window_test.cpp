@@ -1,7 +1,8 @@
 // The real program on the demo set in a virtual 800 x 600 X screen, driven by xdotool, with a user
 // folder that datakit filled: the demo heroes and a battle the first of them saved. A single
 // battle's hero selection; Play, Continue: the saved battle's dialog with its thumbnail, title and
-// time as the file holds them; Cancel, and the selection's own Continue button shows it again.
+// time; Load: the battle. Then the game menu (Alt+G) saves it again, Leave battle goes back to the
+// main menu, and the hero selection's Continue shows the new save (a later time), which loads.
 // Screenshots go to the build folder as PNG pictures ("save_walk_<step>.png").
 #include "window_walk.h"
 
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,6 +36,9 @@ using namespace windowwalk;
 constexpr int kThumbnailX = frontend::kContinueX + 79, kThumbnailY = frontend::kContinueY + 20;
 // The dialog's time line.
 constexpr int kTimeTop = frontend::kContinueY + 240, kTimeBottom = frontend::kContinueY + 262;
+// The game menu's rows at (380, 12): Save and Leave battle; Leave's confirmation.
+constexpr int kMenuRowX = 573, kMenuSaveY = 148, kMenuLeaveY = 296;
+constexpr int kConfirmX = 500, kConfirmY = 328;
 
 // The header of the saved game in a file.
 std::unique_ptr<ui::SaveHeader> savedHeader(const std::string& path) {
@@ -69,7 +74,7 @@ int thumbnailMatches(const testsupport::VirtualScreen& screen, const ui::SaveHea
     return matches;
 }
 
-TEST(MenuWalkWindow, SavedBattleOfTheDemoHero) {
+TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     testsupport::TempFolder root;
@@ -95,6 +100,20 @@ TEST(MenuWalkWindow, SavedBattleOfTheDemoHero) {
     const auto run = [&](const std::string& command) { return screen.run(command); };
     const auto says = [&] { return programSays(root); };
     const auto dialogShows = [&] { return near(continueDialogMark(screen), rgb(datakit::kContinueDialogMark)); };
+    // The battle: none of the front end's marks, the panel strip along the bottom, and so for a
+    // while (the loading screen comes between).
+    const auto battleNow = [&] {
+        const int64_t mark = markColour(screen);
+        for (const datakit::XciColour& frontEnd : {datakit::kMainMenuMark, datakit::kHeroSelectMark, datakit::kMessageScreenMark,
+                                                   datakit::kContinueOrNewMark})
+            if (near(mark, rgb(frontEnd))) return false;
+        return !dialogShows() && screen.pixel(400, 470) > 0;
+    };
+    const auto battleShows = [&] {
+        if (!testsupport::waitUntil(kWaitMs, battleNow)) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        return battleNow();
+    };
 
     ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();
     ASSERT_TRUE(clickHelpAway(screen)) << "the main menu's first-visit help";
@@ -116,14 +135,52 @@ TEST(MenuWalkWindow, SavedBattleOfTheDemoHero) {
     const std::vector<int64_t> firstTime = region(screen, kThumbnailX - 60, kTimeTop, kThumbnailX + 300, kTimeBottom);
     screenshot(screen, "save_walk_continue");
 
-    // Cancel: the selection takes events again and offers the save once more.
+    // Load: the battle.
     const int dialogX = frontend::kContinueX, dialogY = frontend::kContinueY;
-    ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogLeftX, dialogY + datakit::kContinueDialogButtonY)), 0);
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !dialogShows(); }));
-    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark)));
+    ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogRightX, dialogY + datakit::kContinueDialogButtonY)), 0);
+    const bool loaded = battleShows();
+    screenshot(screen, "save_walk_loaded");
+    ASSERT_TRUE(loaded) << "the saved battle loads\n" << says();
+
+    // A loaded battle goes on where it was saved: no start window comes over the map. Alt+G, Save:
+    // the battle is saved again, with a later time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<int64_t> map = region(screen, 450, 90, 700, 110);
+    ASSERT_EQ(run("xdotool mousemove 100 300 key alt+g"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 450, 90, 700, 110) != map; })) << "the game menu shows";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(run("xdotool mousemove " + std::to_string(kMenuRowX) + " " + std::to_string(kMenuSaveY) + " click 1"), 0);
+    std::unique_ptr<ui::SaveHeader> second;
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+        second = savedHeader(demo.savePath);
+        return second && std::strcmp(second->time, first->time) != 0;
+    })) << "the game saved\n" << says();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot(screen, "save_walk_saved");
+
+    // Alt+G, Leave battle, OK: the main menu.
+    ASSERT_EQ(run("xdotool mousemove 100 300 key alt+g"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::vector<int64_t> menuShown = region(screen, 110, 100, 370, 380);
+    ASSERT_EQ(run("xdotool mousemove " + std::to_string(kMenuRowX) + " " + std::to_string(kMenuLeaveY) + " click 1"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 110, 100, 370, 380) != menuShown; })) << "the confirmation shows";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(run("xdotool mousemove " + std::to_string(kConfirmX) + " " + std::to_string(kConfirmY) + " click 1"), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();
+
+    // Single battle again, Continue: the dialog shows the new save's time and thumbnail; Load.
+    ASSERT_EQ(run("xdotool mousemove 150 207 click 1"), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
     ASSERT_EQ(run(click(datakit::kHeroContinueX, datakit::kHeroContinueY)), 0);
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, dialogShows)) << says();
-    EXPECT_EQ(region(screen, kThumbnailX - 60, kTimeTop, kThumbnailX + 300, kTimeBottom), firstTime) << "the same save";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_NE(region(screen, kThumbnailX - 60, kTimeTop, kThumbnailX + 300, kTimeBottom), firstTime) << "a new time shows";
+    EXPECT_EQ(thumbnailMatches(screen, *second, sampled), sampled) << "the new thumbnail shows";
+    screenshot(screen, "save_walk_continue_again");
+    ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogRightX, dialogY + datakit::kContinueDialogButtonY)), 0);
+    const bool loadedAgain = battleShows();
+    screenshot(screen, "save_walk_loaded_again");
+    ASSERT_TRUE(loadedAgain) << "the new save loads\n" << says();
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_TRUE(program.wait(kWaitMs).has_value()) << says();

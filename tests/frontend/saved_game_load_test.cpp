@@ -93,7 +93,7 @@ std::string difference(const Bytes& chunk, const Bytes& other) {
     int shown = 0;
     for (size_t at = 0; at < std::min(chunk.size(), other.size()) && shown < 10; ++at)
         if (chunk[at] != other[at]) {
-            text += " " + std::to_string(at);
+            text += " " + std::to_string(at) + "(" + std::to_string(chunk[at]) + "/" + std::to_string(other[at]) + ")";
             ++shown;
         }
     return text;

@@ -1,14 +1,14 @@
 #pragma once
 // A game of the demo set without a window, as the program plays it: the demo set is the
 // installation folder (the working folder), the user's documents and the temporary folder are the
-// caller's, the pack archives are open, the game's session is the caller's (`useLocalSession`
+// caller's, the pack archives are open and the item table read, the game's session is the caller's (`useLocalSession`
 // makes it a local one-machine session), and the game lifecycle's starts build the world from
 // the setup records the caller fills (`fillSeats`). `frame` runs one 25 ms frame as the main
 // loop and the game screen's 50 ms interface tick run it, without drawing: every second frame the
 // sides' ticks and the game tick (the sides' behaviours and the computer players), every frame
 // the figures' update that the view's render runs, then the session's pump.
 //
-// Every process-wide slot it fills (archives, session, command handlers, setup records, world)
+// Every process-wide slot it fills (archives, item table, session, command handlers, setup records, world)
 // it empties again when it goes.
 #include <filesystem>
 #include <memory>
@@ -17,6 +17,7 @@
 
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
+#include "rules/item_table.h"
 #include "core/game_clock.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
@@ -87,6 +88,9 @@ public:
         }
         core::AppGlobals& app = core::appGlobals();
         app.archives = &archives_;
+        // The item table, as the program reads it at start-up: shops, treasures and saved stocks
+        // name its items.
+        ready_ = rules::loadItems() && ready_;
         app.session = &session_;
         net::setActiveSession(&session_);
         net::clearCommandHandlers();
@@ -104,6 +108,7 @@ public:
         if (app.session == &session_) app.session = nullptr;
         if (app.archives == &archives_) app.archives = nullptr;
         frontend::resetGameSetup();
+        rules::itemTable().clearItemTable();
         frontend::gameMode() = frontend::kSinglePlayer;
         core::resetGameClock();
         here_.reset();
