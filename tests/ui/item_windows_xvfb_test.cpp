@@ -43,7 +43,7 @@ std::vector<testsupport::ScreenPoint> placePoints(int left, int top) {
     return points;
 }
 
-class RealWindow : public ::testing::Test {
+class ItemRealWindow : public ::testing::Test {
 protected:
     std::string errors() const { return root.read("stderr.txt"); }
     bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
@@ -66,7 +66,7 @@ protected:
     testsupport::ProgramProcess program;
 };
 
-TEST_F(RealWindow, TheHeroOpensThePileBesideItTakesAChestAndTradesAtTheShop) {
+TEST_F(ItemRealWindow, TheHeroOpensThePileBesideItTakesAChestAndTradesAtTheShop) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);

@@ -46,7 +46,7 @@ const struct {
                        {"Obedient", 3}, {"Rampage", 1}, {"Return", 7}, {"Timid", 0}, {"Wander", 9}};
 constexpr int kGuardRow = 4;
 
-class RealWindow : public ::testing::Test {
+class ProductionRealWindow : public ::testing::Test {
 protected:
     std::string errors() const { return root.read("stderr.txt"); }
     bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
@@ -69,7 +69,7 @@ protected:
     testsupport::ProgramProcess program;
 };
 
-TEST_F(RealWindow, AKeepsProductionWindowAndTheProfilePickListShowOnTheGameScreen) {
+TEST_F(ProductionRealWindow, AKeepsProductionWindowAndTheProfilePickListShowOnTheGameScreen) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
