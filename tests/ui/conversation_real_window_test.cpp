@@ -10,9 +10,7 @@
 #include "datakit/conversation_writer.h"
 #include "datakit/demo_set.h"
 #include "support/png_file.h"
-#include "support/program_process.h"
-#include "support/temp_folder.h"
-#include "support/virtual_screen.h"
+#include "support/map_viewer_window.h"
 #include "view/demo_map_points.h"
 
 #include <gtest/gtest.h>
@@ -71,19 +69,14 @@ void savePicture(const testsupport::VirtualScreen& screen, const std::string& na
 TEST(RealWindow, TheDemoConversationShowsEachSpeakerAndEscapeSetsItsSwitch) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-    testsupport::TempFolder root;
-    testsupport::VirtualScreen screen;
-    testsupport::ProgramProcess program;
-    const auto errors = [&] { return root.read("stderr.txt"); };
-    const auto run = [&](const std::string& command) { return screen.run("xdotool " + command) == 0; };
-
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
-    const std::vector<std::string> words{root / "install", "GAME", "STILL", "HERO",
-                                         std::string("SCENARIO=") + datakit::kConversationScenarioTitle};
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, words, root / "tmp", testsupport::userMachineEnvironment(root.path(), screen.display()),
-                              root / "stderr.txt"));
+    testsupport::MapViewerWindow viewer;
+    const testsupport::VirtualScreen& screen = viewer.screen;
+    testsupport::ProgramProcess& program = viewer.program;
+    const auto errors = [&] { return viewer.errors(); };
+    const auto run = [&](const std::string& command) { return viewer.run(command); };
+    ASSERT_TRUE(viewer.startViewer({"GAME", "STILL", "HERO", std::string("SCENARIO=") + datakit::kConversationScenarioTitle}, kWidth,
+                                   kHeight))
+        << errors();
     // The start window with the victory condition holds the game until Escape closes it.
     const testsupport::ScreenPoint strip{295, kPanelTop + 110};
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == shown(kStripFieldColour); })) << errors();

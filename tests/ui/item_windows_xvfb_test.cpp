@@ -7,9 +7,7 @@
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_set.h"
 #include "support/png_file.h"
-#include "support/program_process.h"
-#include "support/temp_folder.h"
-#include "support/virtual_screen.h"
+#include "support/map_viewer_window.h"
 #include "view/demo_map_points.h"
 
 #include <gtest/gtest.h>
@@ -43,10 +41,8 @@ std::vector<testsupport::ScreenPoint> placePoints(int left, int top) {
     return points;
 }
 
-class ItemRealWindow : public ::testing::Test {
+class ItemRealWindow : public ::testing::Test, protected testsupport::MapViewerWindow {
 protected:
-    std::string errors() const { return root.read("stderr.txt"); }
-    bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
     int64_t shown(int64_t rgb) const { return viewtest::shownDemoColour(rgb, false); }
     size_t showing(const std::vector<testsupport::ScreenPoint>& points, int64_t rgb) const {
         size_t n = 0;
@@ -60,20 +56,12 @@ protected:
         const std::string picture = std::filesystem::current_path().string() + "/" + name;
         EXPECT_TRUE(testsupport::PngFile::write(picture, kWidth, kHeight, screen.pixels(all))) << picture;
     }
-
-    testsupport::TempFolder root;
-    testsupport::VirtualScreen screen;
-    testsupport::ProgramProcess program;
 };
 
 TEST_F(ItemRealWindow, TheHeroOpensThePileBesideItTakesAChestAndTradesAtTheShop) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, {root / "install", "GAME", "STILL", "HERO"}, root / "tmp",
-                              testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_TRUE(startViewer({"GAME", "STILL", "HERO"}, kWidth, kHeight)) << errors();
     const testsupport::ScreenPoint strip{295, kPanelTop + 110};
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == shown(kStripFieldColour); })) << errors();
     // The start window holds the game: Escape closes it.

@@ -7,12 +7,9 @@
 // pick list, kept inside the view: the ten built-in profiles and the install's profile file,
 // sorted by name, each with its icon; over the profile file's row the tooltip shows, and a click
 // there closes the list.
-#include "datakit/demo_set.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_picture_writer.h"
-#include "support/program_process.h"
-#include "support/temp_folder.h"
-#include "support/virtual_screen.h"
+#include "support/map_viewer_window.h"
 #include "view/demo_map_points.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +43,8 @@ const struct {
                        {"Obedient", 3}, {"Rampage", 1}, {"Return", 7}, {"Timid", 0}, {"Wander", 9}};
 constexpr int kGuardRow = 4;
 
-class ProductionRealWindow : public ::testing::Test {
+class ProductionRealWindow : public ::testing::Test, protected testsupport::MapViewerWindow {
 protected:
-    std::string errors() const { return root.read("stderr.txt"); }
-    bool run(const std::string& command) const { return screen.run("xdotool " + command) == 0; }
     static int64_t shown(int64_t rgb) { return viewtest::shownDemoColour(rgb, false); }
     static std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
     // The points whose colours differ from those expected, with what they show.
@@ -63,20 +58,12 @@ protected:
     bool shows(const std::vector<testsupport::ScreenPoint>& points, const std::vector<int64_t>& expected) const {
         return testsupport::waitUntil(kWaitMs, [&] { return screen.pixels(points) == expected; });
     }
-
-    testsupport::TempFolder root;
-    testsupport::VirtualScreen screen;
-    testsupport::ProgramProcess program;
 };
 
 TEST_F(ProductionRealWindow, AKeepsProductionWindowAndTheProfilePickListShowOnTheGameScreen) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
-    ASSERT_TRUE(screen.start(root / "screen", 800, 600));
-    ASSERT_TRUE(program.start(VALDREKON_MAPVIEW, {root / "install", "GAME", "STILL"}, root / "tmp",
-                                testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
+    ASSERT_TRUE(startViewer({"GAME", "STILL"}, 800, 600)) << errors();
     const testsupport::ScreenPoint strip{295, kPanelTop + 110};
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == shown(kStripFieldColour); }))
         << errors();
