@@ -260,6 +260,8 @@ public:
     void startAttackAction(int attackDirection, int speed) override;
     void startCastAction() override;
     void startSpecialAction(int specialDirection) override;
+    // The unit died: its death sound, blood and dying sequence.
+    void startDeathAction() override { startDying(-1); }
     void startIdleAction();
     void turnInPlace(int sign);
     void turnInPlaceTwice(int sign);
