@@ -25,7 +25,20 @@ TEST_F(ClockFixture, EachSpeedScalesTheElapsedTime) {
     }
 }
 
-TEST_F(ClockFixture, DroppedFractionsAreLostAndPausesAreNotMadeUp) {
+TEST_F(ClockFixture, FractionsAreCarriedAndPausesAreNotMadeUp) {
+    // The main loop's idle passes update the clock a millisecond apart: a slow game must still
+    // move at its speed, not stand still because each update alone rounds down to nothing.
+    for (const int16_t speed : {int16_t{1}, int16_t{2}, int16_t{4}}) {
+        core::setGameSpeed(speed);
+        core::setGameClock(0);
+        for (int i = 0; i < 1000; ++i) {
+            manual.advance(1);
+            core::updateGameClock();
+        }
+        const int32_t expected[] = {0, 500, 750, 1000, 1500};
+        EXPECT_EQ(core::gameTime(), expected[speed]) << "speed " << speed << " in 1 ms updates";
+    }
+
     core::setGameSpeed(1);
     core::resetGameClock();
     EXPECT_EQ(core::gameTime(), 1);
@@ -33,19 +46,19 @@ TEST_F(ClockFixture, DroppedFractionsAreLostAndPausesAreNotMadeUp) {
     core::updateGameClock();
     manual.advance(3);
     core::updateGameClock();
-    EXPECT_EQ(core::gameTime(), 3) << "two updates 3 ms apart advance by 1 each";
+    EXPECT_EQ(core::gameTime(), 4) << "two updates 3 ms apart at half speed advance by 3 together";
 
     core::setGameSpeed(0);
     manual.advance(5000);
     core::updateGameClock();
-    EXPECT_EQ(core::gameTime(), 3);
+    EXPECT_EQ(core::gameTime(), 4);
     core::setGameSpeed(3);
     manual.advance(10);
     core::updateGameClock();
-    EXPECT_EQ(core::gameTime(), 13) << "no jump by the paused interval";
+    EXPECT_EQ(core::gameTime(), 14) << "no jump by the paused interval";
 
     manual.advance(0xFFFFFFF0u);  // the real clock wraps around
     manual.advance(0x20);
     core::updateGameClock();
-    EXPECT_EQ(core::gameTime(), 13 + 0x10);
+    EXPECT_EQ(core::gameTime(), 14 + 0x10);
 }
