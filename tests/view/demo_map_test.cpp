@@ -66,8 +66,8 @@ TEST_P(DemoMap, PackLoadsEveryTypeWithItsTilesAndPalettes) {
     // row 1, the rocks at block 3 of rows 0-1).
     const view::GameView& view = *viewer.view();
     EXPECT_EQ(view.tileHeight(10, 5), 2);   // the hill's west foot
-    EXPECT_EQ(view.tileHeight(19, 5), 19);  // its ridge, both sides of the quadrant seam
-    EXPECT_EQ(view.tileHeight(20, 15), 19);
+    EXPECT_EQ(view.tileHeight(19, 5), 5);  // its ridge, both sides of the quadrant seam
+    EXPECT_EQ(view.tileHeight(20, 15), 5);
     EXPECT_EQ(view.tileHeight(29, 15), 2);  // its east foot
     EXPECT_EQ(view.tileTerrainKind(4, 14), 6);  // water: splashes, nothing stands on it
     EXPECT_EQ(view.tileWalkable(4, 14), 0);

@@ -76,8 +76,10 @@ std::vector<uint32_t> waterColours() {
     return table;
 }
 
-// The hill's height at tile column x: a ridge down columns 9 and 10, falling to 2 at the sides.
-int hillHeight(int x) { return std::max(2, 20 - std::abs(2 * x - 19)); }
+// The hill's height at tile column x: a ridge of 5 down columns 9 and 10, falling to 2 at the
+// sides. A few levels, as the game's rules expect: every level changes a shot's chance to hit by
+// a tenth and its damage by a share, so a steep hill would make its top unreachable to archers.
+int hillHeight(int x) { return 2 + (19 - std::abs(2 * x - 19)) / 6; }
 
 // The rocks' cliff: the two middle rows of the two-high type.
 bool cliffRow(int y) { return y == 9 || y == 10; }
