@@ -28,6 +28,7 @@ namespace {
 
 constexpr int kNoPathWait = 50;      // steps a unit waits when its path gives no next tile
 constexpr int kOwnTileWait = 5;      // ... when the next tile is its own
+constexpr int kConversionWait = 20;  // ... between two looks at a conversion that runs
 constexpr int kPatrolRetryWait = 50;  // ... when no leg of its patrol can start
 
 bool isTargetOrder(int type) { return type == kOrderStrike || type == kOrderVisit || type == kOrderPickUp || type == kOrderTrade; }
@@ -598,6 +599,11 @@ bool Unit::continueOrder() {
         current.targetId = 0;
         order.targetId = 0;
         return false;
+    case kOrderConvert:
+        // The conversion runs for its time: the unit stands and looks again, so that it ends done
+        // (and converts) instead of being dropped when the first animation ends.
+        waitSteps(kConversionWait);
+        return true;
     default: return false;
     }
 }

@@ -243,7 +243,10 @@ void ArmyFigure::runSequence() {
     eventFired = 0;
     animating = 1;
     if (map) map->addToActiveList(this);
-    tick(core::gameTime());
+    // A sequence of a single entry (an action without frames) would end inside this call, and the
+    // order step it ends may start the same sequence again at once, without end: it plays on the
+    // next update instead.
+    if (lastStep > 0) tick(core::gameTime());
 }
 
 int ArmyFigure::directionOfStep(int fromX, int fromY, int toX, int toY) {
