@@ -54,6 +54,9 @@ void SideServices::redrawArmyCounters() {
 }
 int SideServices::currentHeroRace() { return rules::currentHero().race(); }
 int SideServices::upgradeLevel(int side, rules::TypeCode code) { return rules::hasUpgrade(side, code); }
+int SideServices::buildingArmyPlaces(const GameObject& building) {
+    return building.kind == kBuilding ? static_cast<const Building&>(building).armySupport() : 0;
+}
 int SideServices::heroSkillTotal(int side, int code) { return rules::heroSkillTotal(side, code, 1, false); }
 int SideServices::heroSkillValue(int side, int code) { return unitServices().heroSkill(side, code); }
 bool SideServices::resourceFull(int side, int resource) {

@@ -68,8 +68,8 @@ public:
     virtual void applyUnitProfile(int32_t /*unitId*/) {}
     // A building picks a target: a building that can shoot picks its tower target.
     virtual void pickBuildingTarget(Building& building);
-    // The army places a building gives its side. Default: none.
-    virtual int buildingArmyPlaces(const GameObject& /*building*/) { return 0; }
+    // The army places a building gives its side: its army support (none while it is built).
+    virtual int buildingArmyPlaces(const GameObject& building);
     // The player record's per-player value added twice to a computer side's limit. Default: 0.
     virtual int computerArmyValue(int /*side*/) { return 0; }
     // The race of the current hero record.

@@ -360,7 +360,10 @@ std::string buildingCfg() {
                 row.rallyPoint = racesOf(race.letter);
                 row.recruits = racesOf(race.letter);
             }
-            if (b.code[2] == 'K') row.recruits = racesOf(race.letter);  // the keeps' workers and heroes
+            if (b.code[2] == 'K') {
+                row.recruits = racesOf(race.letter);  // the keeps' workers and heroes
+                row.digitC = '5';                     // and room for five more in the army
+            }
             row.name = b.name;
             rows.push_back(buildingCfgRow(row));
             list.push_back(" " + b.code);
