@@ -6,7 +6,10 @@
 // the setup records the caller fills (`fillSeats`). `frame` runs one 25 ms frame as the main
 // loop and the game screen's 50 ms interface tick run it, without drawing: every second frame the
 // sides' ticks and the game tick (the sides' behaviours and the computer players), every frame
-// the figures' update that the view's render runs, then the session's pump.
+// the figures' update that the view's render runs, then the session's pump. `windowStep` instead
+// passes real time as the window's main loop does, a few milliseconds at a time: a frame's figure
+// update every 25 ms, and every 50 ms the interface tick with the game screen's render, whose
+// figure update often falls on the same clock as the frame's.
 //
 // Every process-wide slot it fills (archives, item table, session, command handlers, setup records, world)
 // it empties again when it goes.
@@ -146,6 +149,7 @@ public:
     // One 25 ms frame of game time (see the top).
     void frame() {
         now_ += kFrameMs;
+        lastFrame_ = lastTick_ = now_;
         core::setGameClock(now_);
         world::ObjectRegistry* registry = world::objectRegistry();
         if (registry && frontend::worldRunning()) {
@@ -153,24 +157,51 @@ public:
                 world::tickSides(*registry, now_);
                 ui::gameTick();
             }
-            if (world::FigureMap* figures = world::figureMap()) {
-                figures->updateFigures();
-                world::updateFigureSounds();
-            }
+            updateFigures();
         }
         session_.pumpSession(net::executeCommand, 0);
     }
+    // One pass of the window's main loop, `ms` (1 or more) after the last: the clock follows real
+    // time; a due frame updates the figures; a due interface tick runs the sides' ticks and the
+    // game tick, updates the figures again as the game screen's render does, and pumps the session.
+    void windowStep(int32_t ms) {
+        now_ += ms;
+        core::setGameClock(now_);
+        world::ObjectRegistry* registry = world::objectRegistry();
+        const bool running = registry && frontend::worldRunning();
+        if (now_ - lastFrame_ >= kFrameMs) {
+            lastFrame_ = now_ - (now_ - lastFrame_) % kFrameMs;
+            if (running) updateFigures();
+        }
+        if (now_ - lastTick_ >= 2 * kFrameMs) {
+            lastTick_ = now_ - (now_ - lastTick_) % (2 * kFrameMs);
+            if (running) {
+                world::tickSides(*registry, now_);
+                ui::gameTick();
+                if (frontend::worldRunning()) updateFigures();
+            }
+            session_.pumpSession(net::executeCommand, 0);
+        }
+    }
     int32_t now() const { return now_; }
     // Frames go on from the game clock as it stands (a loaded game sets it to its saved time).
-    void followGameClock() { now_ = core::gameTime(); }
+    void followGameClock() { now_ = lastFrame_ = lastTick_ = core::gameTime(); }
 
 private:
+    static void updateFigures() {
+        if (world::FigureMap* figures = world::figureMap()) {
+            figures->updateFigures();
+            world::updateFigureSounds();
+        }
+    }
+
     std::unique_ptr<WorkingFolder> here_;
     core::ArchiveManager archives_;
     net::NetSession session_;
     bool ready_ = false;
     int32_t now_ = 1000;
     int64_t frames_ = 0;
+    int32_t lastFrame_ = 1000, lastTick_ = 1000;  // the window's last frame and interface tick
 };
 
 }  // namespace demogame
