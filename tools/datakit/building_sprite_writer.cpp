@@ -19,6 +19,7 @@ constexpr int kTeamFirst = 224;
 constexpr int kGreyFirst = 216;
 constexpr int kFrameIntervalMs = 400;
 constexpr int kRoofHeight = 72;  // pixels above the footprint's first row
+constexpr int kMarkerWidths[5] = {44, 65, 97, 141, 197}, kMarkerHeights[5] = {33, 49, 73, 105, 147};
 
 uint8_t cube(int r, int g, int b) { return static_cast<uint8_t>(r * 36 + g * 6 + b); }
 
@@ -200,9 +201,14 @@ std::vector<ArchiveEntrySource> demoBuildingSpriteEntries(const std::string& cod
         gfx::AniActionRecord& r = header.actions[action];
         // The hot spot is the centre of the footprint's first row at the figure's column.
         r = demoActionRecord(frames, w, cellHeight, 32 + (width - 1) / 2 * 32, kRoofHeight + 12);
-        r.sizeClass = static_cast<int16_t>(std::clamp(width, 2, 4));
-        r.markerX = static_cast<int16_t>(w / 2);
-        r.markerY = static_cast<int16_t>(kRoofHeight);
+        // The health marker: size class 2-4 by width (97 x 73, 141 x 105, 197 x 147), a ring on
+        // the ground round the footprint, its box centred on the footprint's middle, which lies
+        // width x 16 right of the footprint's left edge (16 + (width - 1) / 2 x 32 left of the
+        // hot spot) and height x 12 below its top edge (12 above the hot spot).
+        const int sizeClass = std::clamp(width, 2, 4);
+        r.sizeClass = static_cast<int16_t>(sizeClass);
+        r.markerX = static_cast<int16_t>(kMarkerWidths[sizeClass] / 2 - (width * 16 - 16 - (width - 1) / 2 * 32));
+        r.markerY = static_cast<int16_t>(kMarkerHeights[sizeClass] / 2 - (height * 12 - 12));
         r.figureValueD = kFrameIntervalMs;
         entries.push_back(pictureEntry(code, action, picture));
     }

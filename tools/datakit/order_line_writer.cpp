@@ -1,6 +1,7 @@
 // The order lines' marker sprite and order icons, drawn procedurally.
 #include "datakit/order_line_writer.h"
 
+#include "datakit/health_marker_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/inventory_window_writer.h"
 #include "datakit/sprite_writer.h"
@@ -159,6 +160,7 @@ std::vector<uint32_t> orderIconsPixels() {
     for (int column = 0; column < 3; ++column)
         for (int step = 0; step < 3; ++step) drawIcon(rgb, column, step);
     drawHealthGauge(rgb);
+    drawHealthMarkerPieces(rgb, kOrderIconsWidth);
     drawBadges(rgb);
     drawWaitingFrames(rgb);
     drawInventorySheetPieces(rgb, kOrderIconsWidth);

@@ -7,7 +7,9 @@
 // badge frames (below y 491 left of the icons: 28 x 28 by damage step for small units, 28 x 56
 // and 56 x 56 for sizes 2 and 4, plain and veteran) and the eight 32 x 50 frames of the waiting
 // production picture at (392 + 32 x frame, 619). Right of the icons and up the right edge lie the
-// inventory window's place overlays and item sparkles (inventory_window_writer.h).
+// inventory window's place overlays and item sparkles (inventory_window_writer.h); the top left
+// holds the health markers round selected objects and the building and mana bars
+// (health_marker_writer.h).
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "view/order_lines.h"

@@ -198,7 +198,9 @@ ArchiveEntrySource piecesSheet() {
     for (const int x : {186, 218, 319}) canvas.box(x, 125, 16, 16, 0xC08040, kInk);  // carried things
     canvas.box(202, 125, 16, 16, 0x8080C0, kInk);  // units inside
     canvas.box(323, 74, 17, 17, 0x60A0E0, kInk);   // progress
-    canvas.box(160, 33, 5, 7, 0xC03030, kInk);     // an empty bar
+    // The selection groups' digits 0-9, 5 x 7 from (160, 33) with nothing between them; the
+    // empty hero bars take their mark from the first.
+    for (int g = 0; g < 10; ++g) canvas.number(g, 160 + 5 * g, 33, 1, kGroupDigitColour);
     return canvas.entry8("Panel_Pieces.bmp");
 }
 

@@ -66,6 +66,9 @@ constexpr int kPanelIconsWidth = kPanelIconCount * kPanelIconSize, kPanelIconsHe
 // row = button (tribute, menu, inventory, spell book).
 constexpr int kPanelButtonFrame = 30, kPanelButtonSheetSize = 4 * kPanelButtonFrame;
 constexpr int kPanelPiecesWidth = 352, kPanelPiecesHeight = 176;
+// The selection group digits of the pieces (group g: 5 x 7 at (160 + 5 g, 33)), drawn by the
+// army figure at its marker's bottom-right corner.
+constexpr uint32_t kGroupDigitColour = 0xFFF080;
 // The behaviour profile icons: icon n is the 16 x 16 block at (16 x (n + 5), 40), n from 0 to 9.
 constexpr int kProfileIconCount = 10;
 // The fill of behaviour profile icon n.

@@ -287,7 +287,12 @@ std::vector<uint8_t> actionPicture(int action, int size, bool creature) {
     return pixels;
 }
 
-gfx::AniActionRecord actionRecord(int action, int size, int sizeClass) {
+// The health marker round a unit: size class 0 (44 x 33) for the small figures and 1 (65 x 49)
+// for the large ones, its box centred on the figure, whose middle lies 0.3 of the cell above the
+// hot spot at the feet.
+constexpr int kMarkerWidths[2] = {44, 65}, kMarkerHeights[2] = {33, 49};
+
+gfx::AniActionRecord actionRecord(int action, int size) {
     gfx::AniActionRecord r;
     r.present = 1;
     r.frameCount = static_cast<uint8_t>(kFrameCounts[action]);
@@ -296,9 +301,10 @@ gfx::AniActionRecord actionRecord(int action, int size, int sizeClass) {
     r.hotSpotY = static_cast<int16_t>(size * 3 / 4);
     r.frameWidth = r.frameHeight = static_cast<int16_t>(size);
     if (action == kAttack) r.figureValueD = 3;  // the blow lands on this frame (word 12)
-    r.markerX = 0;
-    r.markerY = static_cast<int16_t>(-size * 3 / 4);
-    r.sizeClass = static_cast<int16_t>(sizeClass);
+    const int marker = size >= 56 ? 1 : 0;
+    r.markerX = static_cast<int16_t>(kMarkerWidths[marker] / 2);
+    r.markerY = static_cast<int16_t>(kMarkerHeights[marker] / 2 + size * 3 / 10);
+    r.sizeClass = static_cast<int16_t>(marker);
     return r;
 }
 
@@ -311,7 +317,7 @@ std::vector<ArchiveEntrySource> demoUnitSpriteEntries(const std::string& code, i
     gfx::AniHeader header;
     std::vector<ArchiveEntrySource> entries;
     for (int action = 0; action < kDemoActions; ++action) {
-        header.actions[action] = actionRecord(action, size, sizeClass);
+        header.actions[action] = actionRecord(action, size);
         std::vector<uint8_t> pixels = actionPicture(action, size, creature);
         const int frames = kFrameCounts[action];
         ArchiveEntrySource entry;

@@ -126,6 +126,15 @@ int UnitLink::statusIconFrame() const {
     if (unit_.poisoned) return 6;
     return -1;
 }
+int UnitLink::level() const { return unit_.stats.level; }
+int UnitLink::manaLevel() const { return unit_.manaBar(); }
+int UnitLink::selectionGroup() const { return figureServices().selectionGroupOf(unit_.id); }
+bool UnitLink::timedAction(int32_t& start, int32_t& end) const {
+    if (!unit_.conversionActive) return false;
+    start = unit_.conversionStart;
+    end = unit_.conversionEnd;
+    return true;
+}
 int UnitLink::moveSpeed() const { return clampStepSpeed(unit_.stepSpeed()); }
 bool UnitLink::stepOrders(int state) { return unit_.stepOrders(state); }
 void UnitLink::shoot(int state) { unit_.shoot(state); }
@@ -820,6 +829,9 @@ void ArmyFigure::draw(const FigureRect* clip) {
     const FigureRect drawClip = clip ? *clip : FigureRect{0, 0, view.width, view.height};
     const int px = pixelX - view.x, py = pixelY - view.y;
     const int action = stepAction == 255 ? state : stepAction;
+    // The marker, the bars and the progress bar are cut to the clip as the sprites are.
+    const FigureRect savedClip = services.clipBox();
+    services.setClipBox(drawClip);
 
     // Selection marker and bars.
     const int maxHp = unit_->maxHitPoints();
@@ -895,6 +907,7 @@ void ArmyFigure::draw(const FigureRect* clip) {
         status.clip = drawClip;
         services.drawSprite(status);
     }
+    services.setClipBox(savedClip);
 }
 
 void ArmyFigure::updateScreenBounds() {

@@ -199,6 +199,10 @@ public:
     bool flies() const override;
     bool climbsEasily() const override;
     int statusIconFrame() const override;
+    int level() const override;
+    int manaLevel() const override;
+    int selectionGroup() const override;
+    bool timedAction(int32_t& start, int32_t& end) const override;
     int moveSpeed() const override;
     bool stepOrders(int state) override;
     void shoot(int state) override;

@@ -536,11 +536,14 @@ void BuildingFigure::draw(const FigureRect* clip) {
             const int s = std::clamp(info.sizeClass, 0, 6);
             const bool own = b->side == services.localSide();
             const int mx = px - info.markerX, my = py - info.markerY;
+            const FigureRect savedClip = services.clipBox();
+            services.setClipBox(drawClip);
             services.blitGraphicKeyed(102, own ? kMarkerSxOwn[s] : kMarkerSxOther[s],
                                       own ? kMarkerSyOwn[s] : kMarkerSyOther[s], kMarkerW[s], kMarkerH[s], mx, my);
             if (!markerOnly)
                 services.blitGraphicKeyed(102, 142, 7 * std::min(level, 15), 76, 7, mx + kMarkerW[s] / 2 - 38,
                                           my + kMarkerH[s] + 1);
+            services.setClipBox(savedClip);
         }
     }
     const int shade = services.fogOfWar() && !services.isCellVisible(tileX, tileY) ? kShadeDark : -1;

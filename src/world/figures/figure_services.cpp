@@ -7,6 +7,7 @@
 #include "core/game_clock.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
+#include "gfx/font_system.h"
 #include "gfx/pixel_effects.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
@@ -24,6 +25,7 @@
 #include "world/object_pool.h"
 #include "world/world_state.h"
 #include "ui/inventory_window.h"
+#include "ui/screen_state.h"
 
 namespace world {
 
@@ -227,6 +229,25 @@ void withClippedDisplay(const FigureRect& clip, Draw draw) {
 }
 
 }  // namespace
+
+void FigureServices::blitGraphicKeyed(int graphic, int sx, int sy, int width, int height, int x, int y) {
+    withClippedDisplay(clip_, [&](gfx::Display& display) { display.blitGraphicKeyed(graphic, sx, sy, width, height, 0, x, y); });
+}
+
+void FigureServices::fillColouredRect(int x, int y, int width, int height, int red, int green, int blue) {
+    withClippedDisplay(clip_, [&](gfx::Display& display) { display.fillColouredRect(0, x, y, width, height, red, green, blue); });
+}
+
+void FigureServices::drawTextCentred(int font, const char* text, int x, int y) {
+    withClippedDisplay(clip_, [&](gfx::Display& display) { display.drawTextCentred(font, x, y, text); });
+}
+
+void FigureServices::selectGlyphBlitter(int fade) {
+    if (gfx::Display* display = core::appGlobals().display)
+        if (gfx::FontSystem* fonts = display->fontSystem()) fonts->selectGlyphBlitter(fade);
+}
+
+int FigureServices::selectionGroupOf(int32_t id) const { return ui::screenState().groups.groupOfObject(id); }
 
 void FigureServices::drawLine(int x0, int y0, int x1, int y1) {
     withClippedDisplay(clip_, [&](gfx::Display& display) { display.drawLine(0, x0, y0, x1, y1); });

@@ -161,6 +161,9 @@ public:
     // The control authority's local side.
     virtual int localSide() const;
     virtual int sideSightBonus(int /*side*/) const { return 0; }
+    // The local player's selection group 0-9 that holds the object, or -1 (the game screen's
+    // groups answer).
+    virtual int selectionGroupOf(int32_t id) const;
     // The local player's hero sees hidden units (bonus kind 67).
     virtual bool localHeroSeesHidden() const { return false; }
 
@@ -174,12 +177,13 @@ public:
 
     // --- drawing (view pixels) ---
     virtual void drawSprite(const SpriteDrawCall& call);
-    virtual void blitGraphicKeyed(int /*graphic*/, int /*sx*/, int /*sy*/, int /*width*/, int /*height*/, int /*x*/,
-                                  int /*y*/) {}
-    virtual void fillColouredRect(int /*x*/, int /*y*/, int /*width*/, int /*height*/, int /*red*/, int /*green*/,
-                                  int /*blue*/) {}
-    virtual void drawTextCentred(int /*font*/, const char* /*text*/, int /*x*/, int /*y*/) {}
-    virtual void selectGlyphBlitter(int /*fade*/) {}
+    // A piece of a catalogue graphic copied with its colour key, a filled rectangle and a line of
+    // text centred on x, each into the back buffer and cut to the clip box.
+    virtual void blitGraphicKeyed(int graphic, int sx, int sy, int width, int height, int x, int y);
+    virtual void fillColouredRect(int x, int y, int width, int height, int red, int green, int blue);
+    virtual void drawTextCentred(int font, const char* text, int x, int y);
+    // The font system's glyph blitter for the text that follows (0 plain, above 0 fading).
+    virtual void selectGlyphBlitter(int fade);
     // The 16-bit back buffer locked for direct pixel work (null when it cannot be locked), with its
     // pitch in bytes and size; every successful lock is followed by one unlock.
     virtual uint16_t* lockBackBuffer(int& pitchBytes, int& width, int& height);
