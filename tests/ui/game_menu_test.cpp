@@ -33,6 +33,7 @@
 #include "ui/game_menu_window.h"
 #include "ui/game_screen.h"
 #include "ui/message_window.h"
+#include "ui/options_window.h"
 #include "view/game_view.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
@@ -348,6 +349,16 @@ TEST_F(GameMenuDrawTest, TheLeaveConfirmationsButtonLabelsFitTheirButtons) {
     int inside = 0;
     EXPECT_EQ(strays(confirm, buttons, 200, inside), "");
     EXPECT_GT(inside, 50) << "both labels draw";
+}
+
+// The options window the menu opens: each of its 23 labels, centred 29 pixels into its 60-pixel
+// place, stays inside the place in the plain and the hovered font.
+TEST_F(GameMenuDrawTest, TheOptionsWindowsLabelsFitTheirPlaces) {
+    ui::buildOptionTexts();
+    for (int option = 0; option < 23; ++option) {
+        const char* label = ui::optionLabel(option);
+        for (int font : {5, 6}) EXPECT_LE(harness_.display->textWidth(font, label), 58) << label << " in font " << font;
+    }
 }
 
 // The panel's menu button says what it opens; the pause and speed steps have their messages.
