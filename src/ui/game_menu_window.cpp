@@ -10,7 +10,6 @@
 #include "frontend/game_setup.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
-#include "net/play_services.h"
 #include "platform/clock.h"
 #include "rules/hero_files.h"
 #include "ui/card_services.h"
@@ -58,7 +57,9 @@ bool gamePaused() { return core::gameClock().speed == 0; }
 // The save the menu asked for, run by the main loop after the menu's event: one frame of the map
 // without the menu (for the saved game's picture), the save, and its result on the message line.
 void saveFromMenu() {
-    net::playServices().renderFrame();
+    // The menu is closed; drawing the view once takes it off the back buffer that the saved
+    // game's picture is taken from.
+    if (view::GameView* v = view::gameView()) v->renderFrame(-1, -1, -1, -1);
     const bool existed = rules::heroSaveExists();
     const bool saved = cardServices().saveGame();
     const bool earlier = core::revision().id == core::RevisionId::Earlier;

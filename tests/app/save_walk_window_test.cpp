@@ -1,7 +1,8 @@
 // The real program on the demo set in a virtual 800 x 600 X screen, driven by xdotool, with a user
 // folder that datakit filled: the demo heroes and a battle the first of them saved. A single
 // battle's hero selection; Play, Continue: the saved battle's dialog with its thumbnail, title and
-// time; Load: the battle. Then the game menu (Alt+G) saves it again, Leave battle goes back to the
+// time; Load: the battle. Escape ends the pick of an attack's target. Then the game menu (Alt+G)
+// saves it again, with the map and not the menu in its picture, Leave battle goes back to the
 // main menu, and the hero selection's Continue shows the new save (a later time), which loads.
 // Screenshots go to the build folder as PNG pictures ("save_walk_<step>.png").
 #include "window_walk.h"
@@ -56,6 +57,21 @@ std::unique_ptr<ui::SaveHeader> savedHeader(const std::string& path) {
 int64_t colourOf(uint16_t p) {
     const int64_t r = (p >> 11) & 31, g = (p >> 5) & 63, b = p & 31;
     return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+}
+
+// How many of a grid of pixels in the thumbnail's right part, where the game menu stood when it
+// was chosen, show the menu's fill or its bars.
+int menuPixelsInRightPart(const ui::SaveHeader& header, int& sampled) {
+    constexpr int64_t kMenuFill = 0x464646, kMenuBar = 0x282828;
+    int menu = 0;
+    sampled = 0;
+    for (int y = 4; y < ui::kThumbnailHeight; y += 12)
+        for (int x = 116; x < ui::kThumbnailWidth; x += 8) {
+            ++sampled;
+            const int64_t colour = colourOf(header.thumbnail[y][x]);
+            menu += near(colour, kMenuFill) || near(colour, kMenuBar) ? 1 : 0;
+        }
+    return menu;
 }
 
 // How many of a grid of the thumbnail's pixels the dialog shows as the header holds them.
@@ -142,6 +158,21 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     screenshot(screen, "save_walk_loaded");
     ASSERT_TRUE(loaded) << "the saved battle loads\n" << says();
 
+    // Escape ends the pick of a target: a footman of side 0 gives the card its stop button; the
+    // attack key turns the card's first button into the pick's cancel; Escape brings the stop
+    // button back.
+    const int cardX = 649 + 8 + 4, cardY = 453 + 8 + 4;  // inside the first button's icon
+    const int64_t noUnit = screen.pixel(cardX, cardY);
+    ASSERT_EQ(run("xdotool mousemove 144 210 click 1 sleep 0.5 mousemove 100 300"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return screen.pixel(cardX, cardY) != noUnit; })) << "a footman's card";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int64_t stop = screen.pixel(cardX, cardY);
+    ASSERT_EQ(run("xdotool key a"), 0);
+    EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return screen.pixel(cardX, cardY) != stop; })) << "the pick's cancel";
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    EXPECT_TRUE(testsupport::waitUntil(5000, [&] { return screen.pixel(cardX, cardY) == stop; })) << "Escape ends the pick";
+    screenshot(screen, "save_walk_pick_ended");
+
     // A loaded battle goes on where it was saved: no start window comes over the map. Alt+G, Save:
     // the battle is saved again, with a later time.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
@@ -157,6 +188,10 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     })) << "the game saved\n" << says();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot(screen, "save_walk_saved");
+    // The picture shows the map, not the menu that was open over it.
+    int rightSampled = 0;
+    const int menuPixels = menuPixelsInRightPart(*second, rightSampled);
+    EXPECT_LT(menuPixels * 10, rightSampled) << menuPixels << " of " << rightSampled << " pixels show the menu";
 
     // Alt+G, Leave battle, OK: the main menu.
     ASSERT_EQ(run("xdotool mousemove 100 300 key alt+g"), 0);

@@ -1,8 +1,13 @@
 // The game menu: which items can be chosen by game mode, save lock, saved game and game end; the
-// hit area's edges; the pause label; the save queued for the main loop and its message; leaving
-// through the confirmation. The network status window's size by the session's players.
+// hit area's edges; the pause label; the save queued for the main loop, the map drawn without the
+// menu before it, and its message; leaving through the confirmation. The network status window's
+// size by the session's players. With the demo set's fonts and texts on a headless display: the
+// menu's labels stay inside their bars in all three looks, and the leave confirmation's button
+// labels inside their buttons.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +17,12 @@
 #include "core/game_text.h"
 #include "core/revision.h"
 #include "core/user_folders.h"
+#include "datakit/catalogue_writer.h"
+#include "datakit/demo_set.h"
 #include "frontend/front_end.h"
 #include "frontend/game_setup.h"
+#include "gfx/display_fixture.h"
+#include "gfx/font_system.h"
 #include "net/net_session.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -24,6 +33,7 @@
 #include "ui/game_menu_window.h"
 #include "ui/game_screen.h"
 #include "ui/message_window.h"
+#include "ui/options_window.h"
 #include "view/game_view.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
@@ -37,11 +47,15 @@ struct RecordingCard : ui::CardServices {
     bool savingForbidden() const override { return locked; }
     bool saveGame() override {
         ++saves;
+        // The saved game's picture is taken from the back buffer as the view left it.
+        const view::GameView* v = view::gameView();
+        viewDrawnBeforeSave = v && !v->redrawList().fullRedraw && !v->redrawList().dirty;
         return works;
     }
     bool locked = false;
     bool works = true;
     int saves = 0;
+    bool viewDrawnBeforeSave = false;
 };
 
 ui::InterfaceEvent event(int kind, int x, int y) {
@@ -179,6 +193,7 @@ TEST_F(GameMenuTest, SaveRunsFromTheMainLoopOnceAndReportsItsResult) {
         ui::runDeferredScreenActions();
         ui::runDeferredScreenActions();
         EXPECT_EQ(card.saves, 1) << c.line;
+        EXPECT_TRUE(card.viewDrawnBeforeSave) << "the map is drawn again without the menu before the save";
         EXPECT_STREQ(effects_.messageLines().globalLine().text, c.line);
     }
 }
@@ -223,6 +238,137 @@ TEST_F(GameMenuTest, NetworkStatusGrowsWithThePlayersAndStaysInPlace) {
     EXPECT_EQ(status.height, ui::networkStatusHeight(0));
     EXPECT_EQ(status.x, x);
     EXPECT_EQ(status.y, y);
+}
+
+// ---- the demo set's fonts and texts on a headless display -------------------------------------------
+
+struct Box {
+    int left, top, right, bottom;  // right and bottom excluded
+    bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+class GameMenuDrawTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        datakit::CatalogueSource catalogue;
+        catalogue.graphics = {gfxtest::picture("", 32, 32)};
+        catalogue.fonts.resize(8);
+        ASSERT_TRUE(harness_.open(catalogue, {}, platform::PixelFormat::Rgb565, 0, 1));
+        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(harness_.folder.path());
+        if (!platform::fileExists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf") ||
+            !datakit::writeDemoFonts(harness_.folder.path()) || !fonts_.loadFonts("English\\Font.ini"))
+            GTEST_SKIP() << "no DejaVu fonts";
+        harness_.display->setFontSystem(&fonts_);
+        core::appGlobals().display = harness_.display.get();
+        std::string texts = "1300\r\n";
+        for (const auto& [number, text] : datakit::demoGameTexts(false)) {
+            char head[16];
+            std::snprintf(head, sizeof head, "[%04d] ", number);
+            texts += head + text + "\r\n";
+        }
+        ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
+        view_.constructGameView(0, 0, 800, 600, 0, 0, 800, 456, 64, 64);
+        before_ = view::gameView();
+        view::gameView() = &view_;
+        frontend::gameMode() = frontend::kSinglePlayer;
+        core::gameClock().speed = 3;
+    }
+    void TearDown() override {
+        if (harness_.display) harness_.display->setFontSystem(nullptr);
+        core::appGlobals().display = nullptr;
+        core::gameTextTable().clear();
+        frontend::gameMode() = frontend::kSinglePlayer;
+        working_.reset();
+        if (before_ || view::gameView() == &view_) view::gameView() = before_;
+    }
+    // The drawn pixels, relative to the window, that lie in none of the boxes (at most a few
+    // named), and how many pixels were drawn inside them.
+    template <class Window>
+    std::string strays(Window& window, const std::vector<Box>& boxes, int fromY, int& inside) {
+        harness_.fillGraphic(0, 0);
+        window.draw(-1, -1, -1, -1);
+        std::string out;
+        int count = 0;
+        inside = 0;
+        for (int y = fromY; y < window.height; ++y)
+            for (int x = 0; x < window.width; ++x) {
+                if (harness_.backPixel(window.x + x, window.y + y) == 0) continue;
+                bool held = false;
+                for (const Box& box : boxes) held = held || box.holds(x, y);
+                if (held) {
+                    ++inside;
+                } else if (++count <= 5) {
+                    out += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                }
+            }
+        return count ? std::to_string(count) + " pixels outside, as" + out : std::string();
+    }
+
+    gfxtest::DisplayHarness harness_;
+    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
+    gfx::FontSystem fonts_;
+    view::GameView view_;
+    view::GameView* before_ = nullptr;
+};
+
+// Every label stands inside its bar (62-325 wide, the row's bounds), whether it can be chosen
+// (font 5), cannot (font 7) or is hovered (font 6 over font 5); the three fonts are one face and
+// size, so the hovered label covers the plain one exactly.
+TEST_F(GameMenuDrawTest, LabelsStayInsideTheirBarsInAllThreeLooks) {
+    std::vector<Box> bars = {{100, 20, 290, 50}};  // the title
+    const int rows[ui::kGameMenuItems][2] = {{84, 115}, {121, 152}, {158, 189}, {195, 226}, {232, 263}, {269, 300}, {306, 337}};
+    for (const auto& row : rows) bars.push_back({ui::kGameMenuHitLeft + 1, row[0] + 1, ui::kGameMenuHitRight, row[1]});
+    ui::GameMenuWindow menu;
+    for (int item = 0; item < ui::kGameMenuItems; ++item) {
+        const char* label = core::gameText(menu.itemText(item));
+        for (int font : {6, 7}) {
+            EXPECT_EQ(harness_.display->textWidth(font, label), harness_.display->textWidth(5, label)) << label << " in font " << font;
+            EXPECT_EQ(harness_.display->textLineHeight(font, label), harness_.display->textLineHeight(5, label)) << label;
+        }
+    }
+    struct Case {
+        int16_t mode;  // multiplayer: Load, Save and Pause in font 7
+        int hovered;
+    };
+    for (const Case& c : {Case{frontend::kSinglePlayer, -1}, Case{frontend::kSinglePlayer, ui::kMenuQuitProgram},
+                          Case{frontend::kSinglePlayer, ui::kMenuLoadGame}, Case{frontend::kMultiplayer, -1}}) {
+        frontend::gameMode() = c.mode;
+        menu.hoveredItem = static_cast<int16_t>(c.hovered);
+        int inside = 0;
+        EXPECT_EQ(strays(menu, bars, 0, inside), "") << "mode " << c.mode << ", hovered " << c.hovered;
+        EXPECT_GT(inside, 7 * 100) << "every label draws";
+    }
+}
+
+// The leave confirmation's Cancel and OK stand whole inside their buttons (103-283 and 310-490
+// wide, rows 222-257).
+TEST_F(GameMenuDrawTest, TheLeaveConfirmationsButtonLabelsFitTheirButtons) {
+    ui::MessageWindow confirm(ui::kMessageLeaveGame, core::gameText(308), core::gameText(313), core::gameText(314), "",
+                              core::gameText(382), core::gameText(381));
+    const std::vector<Box> buttons = {{103, 222, 283, 257}, {310, 222, 490, 257}};
+    int inside = 0;
+    EXPECT_EQ(strays(confirm, buttons, 200, inside), "");
+    EXPECT_GT(inside, 50) << "both labels draw";
+}
+
+// The options window the menu opens: each of its 23 labels, centred 29 pixels into its 60-pixel
+// place, stays inside the place in the plain and the hovered font.
+TEST_F(GameMenuDrawTest, TheOptionsWindowsLabelsFitTheirPlaces) {
+    ui::buildOptionTexts();
+    for (int option = 0; option < 23; ++option) {
+        const char* label = ui::optionLabel(option);
+        for (int font : {5, 6}) EXPECT_LE(harness_.display->textWidth(font, label), 58) << label << " in font " << font;
+    }
+}
+
+// The panel's menu button says what it opens; the pause and speed steps have their messages.
+TEST(GameMenuDemoTexts, TheMenuButtonsTooltipAndThePauseMessagesHaveTexts) {
+    for (bool earlier : {false, true}) {
+        std::map<int, std::string> texts = datakit::demoGameTexts(earlier);
+        EXPECT_EQ(texts[212], texts[316]) << "the menu button's tooltip names the game menu";
+        EXPECT_EQ(texts[211], "Tribute");
+        for (int speed = 0; speed <= 5; ++speed) EXPECT_FALSE(texts[88 + speed].empty()) << "speed " << speed;
+    }
 }
 
 }  // namespace

@@ -683,8 +683,12 @@ bool writeDemoFonts(const std::string& installFolder) {
     const DemoFont fonts[] = {
         {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},       {"DejaVuSans-Bold.ttf", 14, "DropShadow", 255, 220, 120},
         {"DejaVuSans.ttf", 16, "KeyLine", 255, 255, 255},          {"DejaVuSerif.ttf", 20, "DropShadow", 240, 200, 90},
-        {"DejaVuSans-Bold.ttf", 24, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans.ttf", 10, "", 230, 230, 230},
-        {"DejaVuSerif.ttf", 14, "DropShadowLeft", 200, 220, 255},  {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
+        // 5-7: one face and size in three looks: the labels and names of the windows over the map
+        // (60 x 17 option places, 18-pixel list lines, 31-pixel menu bars, 35-pixel buttons), the
+        // same label hovered (drawn again over it; also the message lines) and the same label when
+        // it cannot be chosen.
+        {"DejaVuSans-Bold.ttf", 13, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans-Bold.ttf", 13, "DropShadowCenter", 255, 255, 120},
+        {"DejaVuSans-Bold.ttf", 13, "", 150, 150, 150},            {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
         // 9-13: spare sizes of the interface.
         {"DejaVuSans.ttf", 11, "", 255, 255, 255},                 {"DejaVuSans.ttf", 13, "DropShadow", 255, 255, 255},
         {"DejaVuSans-Bold.ttf", 12, "DropShadow", 255, 230, 160},  {"DejaVuSerif.ttf", 16, "DropShadow", 240, 220, 180},

@@ -10,6 +10,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/saved_game.h"
+#include "frontend/scenario_file.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
 #include "platform/files.h"
@@ -59,7 +60,13 @@ DemoSave failed(const char* why) {
 const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& hero) {
     frontend::gameMode() = frontend::kSinglePlayer;
     game.useLocalSession();
-    demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0);
+    // The room takes the build level of the map's options, so that the battle's buildings build
+    // and recruit as in a battle the player sets up.
+    frontend::ScenarioHeader map;
+    if (!frontend::readScenarioHeaderByName(kTwoRiversTitle, map)) return "the demo battle's map cannot be read";
+    frontend::GameOptions options;
+    options.buildLevel = map.options.buildLevel;
+    demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0, options);
     rules::currentHero() = hero;
     core::dice().setDiceState(kDiceSeed0, kDiceSeed1);
     // A single battle without a retinue to choose plays at once.

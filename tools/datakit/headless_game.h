@@ -127,9 +127,12 @@ public:
     // This machine alone: the local one-machine session, this machine the host in slot 0.
     void useLocalSession() { session_.initNetSession(nullptr, true); }
 
-    // The setup records of a battle of these seats, as the setup room's launch fills them.
-    static void fillSeats(const std::vector<Seat>& seats, int localSide, int32_t localPlayerNumber) {
+    // The setup records of a battle of these seats and the room's options, as the setup room's
+    // launch fills them.
+    static void fillSeats(const std::vector<Seat>& seats, int localSide, int32_t localPlayerNumber,
+                          const frontend::GameOptions& options = {}) {
         frontend::BattleSetup setup;
+        setup.options = options;
         for (const Seat& seat : seats) {
             frontend::SeatSetup& s = setup.seats[seat.side];
             s.occupied = true;

@@ -30,7 +30,7 @@ XciControl textButton(int32_t id, const char* name, int width) {
     c.style = 4;
     c.width = width;
     c.height = kButtonHeight;
-    c.fonts = {2, 8, 6};
+    c.fonts = {2, 8, 7};  // disabled: the grey label font
     return c;
 }
 

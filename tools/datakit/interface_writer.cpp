@@ -228,7 +228,7 @@ void addStartScreens(InterfaceSource& s) {
     ok.style = 4;
     ok.width = 100;
     ok.height = 30;
-    ok.fonts = {2, 8, 6};
+    ok.fonts = {2, 8, 7};
     ok.captionGroup = noticeGroup;
     ok.captionIndex = 1;
     s.controls.push_back(ok);
@@ -330,7 +330,7 @@ XciControl colourPanelControl(int32_t id, const char* name, int width, int heigh
 
 XciControl captionButtonControl(int32_t id, const char* name, int width, int height, int32_t group, int32_t index) {
     XciControl c = xciControl(id, name, 0, 4, width, height);
-    c.fonts = {2, 8, 6};
+    c.fonts = {2, 8, 7};  // disabled: the grey label font
     c.captionGroup = group;
     c.captionIndex = index;
     return c;

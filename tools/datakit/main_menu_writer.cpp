@@ -141,6 +141,9 @@ std::map<int, std::string> gameMenuGameTexts(bool earlier) {
         {307, "Save game"},           {312, "Leave battle"},                 {316, "Game menu"},
         {317, "Pause"},               {318, "Resume"},                       {319, "Options"},
         {320, "Objectives"},          {405, "Speed"},                        {406, "Latency"},
+        // The pause and the game speed on the message line: 88 paused, 88 + speed 1-5.
+        {88, "Game paused"},          {89, "Game speed: slowest"},           {90, "Game speed: slow"},
+        {91, "Game speed: normal"},   {92, "Game speed: fast"},              {93, "Game speed: fastest"},
     };
     texts[earlier ? 753 : 765] = "The saved game was replaced.";
     return texts;

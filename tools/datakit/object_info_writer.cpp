@@ -55,7 +55,7 @@ TextList sharedTexts() {
         {173, "Rally"}, {174, "Calls nearby units."}, {175, "Earthquake"}, {176, "Shakes the ground."},
         {177, "Recruit"}, {178, "Private"}, {179, "Corporal"}, {180, "Sergeant"}, {181, "Lieutenant"},
         {182, "Captain"}, {183, "Major"}, {184, "Colonel"}, {186, "Marshal"},
-        {187, "Legend"}, {189, "Game type"}, {211, "Mana of the selection."}, {212, "Experience of the selection."},
+        {187, "Legend"}, {189, "Game type"}, {211, "Tribute"}, {212, "Game menu"},
         {213, "Summon"}, {214, "Calls a creature."}, {215, "A summoning circle is needed."},
         {216, "The circle is busy."}, {218, "Heal self"}, {219, "Restores some hit points."},
         {220, "Sprint"}, {221, "Runs faster for a while."}, {222, "Stone skin"}, {223, "Greatly raises armour."},

@@ -154,8 +154,9 @@ ArchiveEntrySource iconStrip() {
     return canvas.entry8("Panel_Icons.bmp");
 }
 
-// The panel buttons: a hue per button with its row number on it; highlighted lighter with a gold
-// edge, pressed darker, disabled grey.
+// The panel buttons: a hue per button with its row number on it, the menu button (row 1) with
+// the three bars of a menu instead; highlighted lighter with a gold edge, pressed darker,
+// disabled grey.
 ArchiveEntrySource buttonSheet() {
     Canvas canvas(kPanelButtonSheetSize, kPanelButtonSheetSize, kKey);
     for (int row = 0; row < 4; ++row) {
@@ -163,9 +164,14 @@ ArchiveEntrySource buttonSheet() {
             const uint32_t hue = kHues[row];
             const uint32_t inside = state == 0 ? hue : state == 1 ? lighter(hue) : state == 2 ? darker(hue) : kGrey;
             const int x = state * kPanelButtonFrame, y = row * kPanelButtonFrame;
+            const int shift = state == 2 ? 1 : 0;
+            const uint32_t ink = state == 3 ? kDarkGrey : row == kPanelMenuButtonRow ? kPanelMenuButtonBars : kWhite;
             canvas.box(x, y, kPanelButtonFrame, kPanelButtonFrame, inside, state == 1 ? kGold : kInk);
-            canvas.centredNumber(row, x + (state == 2 ? 1 : 0), y + (state == 2 ? 1 : 0), kPanelButtonFrame, kPanelButtonFrame,
-                                 state == 3 ? kDarkGrey : kWhite, 2);
+            if (row == kPanelMenuButtonRow) {
+                for (int bar = 0; bar < 3; ++bar) canvas.fill(x + 7 + shift, y + 8 + 6 * bar + shift, 16, 3, ink);
+            } else {
+                canvas.centredNumber(row, x + shift, y + shift, kPanelButtonFrame, kPanelButtonFrame, ink, 2);
+            }
         }
     }
     return canvas.entry8("Panel_ButtonSheet.bmp");

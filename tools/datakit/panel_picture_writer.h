@@ -65,6 +65,10 @@ constexpr int kPanelIconsWidth = kPanelIconCount * kPanelIconSize, kPanelIconsHe
 // The panel buttons: 30 x 30 frames, column = state (normal, highlighted, pressed, disabled),
 // row = button (tribute, menu, inventory, spell book).
 constexpr int kPanelButtonFrame = 30, kPanelButtonSheetSize = 4 * kPanelButtonFrame;
+// The menu button (row 1) shows three bars of this colour, 16 x 3 pixels from (7, 8) of the
+// frame, 6 pixels apart.
+constexpr int kPanelMenuButtonRow = 1;
+constexpr uint32_t kPanelMenuButtonBars = 0xF8F8F8;
 constexpr int kPanelPiecesWidth = 352, kPanelPiecesHeight = 176;
 // The selection group digits of the pieces (group g: 5 x 7 at (160 + 5 g, 33)), drawn by the
 // army figure at its marker's bottom-right corner.

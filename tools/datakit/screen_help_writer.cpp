@@ -45,12 +45,12 @@ void addScreenHelpInterface(InterfaceSource& s) {
     title.textIndex = 1;
     s.controls.push_back(title);
     XciControl close = xciControl(kTipClose, "Tip close", 0, 4, 100, 30);
-    close.fonts = {2, 8, 6};
+    close.fonts = {2, 8, 7};
     close.captionGroup = kTipGroup;
     close.captionIndex = 2;
     s.controls.push_back(close);
     XciControl check = xciControl(kTipCheck, "Tip check box", 0, 1, 200, 16);
-    check.fonts = {1, 1, 6};
+    check.fonts = {1, 1, 7};
     check.graphic = kTipCheckGraphic;
     check.captionGroup = kTipGroup;
     check.captionIndex = 0;
