@@ -48,7 +48,8 @@ FrameStrip button(int width, int height, bool cross) {
             fillRect(plot, 0, 0, width, height, look == 2 ? kRimDark : kRim);
             fillRect(plot, 2 + shift, 2 + shift, width - 2 + shift, height - 2 + shift, static_cast<uint8_t>(kCloseButtonFill[look]));
             if (!cross) {
-                fillRect(plot, 10 + shift, height / 2 + shift, width - 10 + shift, height / 2 + 1 + shift, kInk);
+                // A rule under the label, which stands in the button's middle.
+                fillRect(plot, 10 + shift, height - 6 + shift, width - 10 + shift, height - 5 + shift, kInk);
                 return;
             }
             for (int i = 8; i < width - 8; ++i) {
