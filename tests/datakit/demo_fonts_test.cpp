@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Capitals, ascenders and descenders.
 constexpr const char* kSample = "Hbdfhklt gjpqy Footman";
+constexpr int kOutlineFonts = 23;
 
 class DemoFonts : public ::testing::Test {
 protected:
@@ -26,8 +27,10 @@ protected:
         if (!platform::fileExists(kDejaVu)) GTEST_SKIP() << "no DejaVu fonts";
         ASSERT_TRUE(datakit::writeDemoFonts(install_.path()));
         ASSERT_TRUE(fonts_.loadFonts("English\\Font.ini"));
+        ASSERT_EQ(fonts_.fontCount(), kOutlineFonts);
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 8, 8)};
+        catalogue.fonts.resize(kOutlineFonts);  // the display takes font numbers up to the catalogue's count
         ASSERT_TRUE(harness_.open(catalogue, {}));
         harness_.display->setFontSystem(&fonts_);
     }
@@ -85,7 +88,9 @@ TEST_F(DemoFonts, TheLevelUpLinesFitTheHerosPortrait) {
     for (int number : {768, 769, 770}) {
         ASSERT_EQ(texts.count(number), 1u) << number;
         platform::RecursiveLock hold(harness_.display->displayLock());
-        EXPECT_LE(harness_.display->textWidth(2, texts.at(number).c_str()), kPortraitWidth) << texts.at(number);
+        const int width = harness_.display->textWidth(2, texts.at(number).c_str());
+        EXPECT_GT(width, 0) << texts.at(number);
+        EXPECT_LE(width, kPortraitWidth) << texts.at(number);
     }
 }
 
