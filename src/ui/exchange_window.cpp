@@ -27,7 +27,7 @@ constexpr int kKeyEscape = 27, kKeyEnter = 13;
 constexpr int kWidth = 450, kHeight = 431;
 constexpr WidthPlaces kPlaces = {{1000, 350}, {800, 195}, {550, 95}, {175, 12}};
 constexpr int kCloseX = 204, kCloseY = 369, kCloseSize = 30;
-constexpr int kButtonLeft = 108, kButtonRight = 332, kButtonTop = 333, kButtonBottom = 357;
+constexpr int kButtonLeft = 108, kButtonRight = 332, kButtonTop = 333, kButtonBottom = 357;  // right, bottom outside
 constexpr uint32_t kRefreshMs = 1000;
 constexpr uint8_t kButtonHovered = 3, kButtonDown = 4;
 constexpr int kAmounts[kExchangeAmounts] = {50, 100, 200, 300, 400, 500};
@@ -115,8 +115,7 @@ bool ExchangeWindow::overCloseButton(int px, int py) const {
 }
 
 bool ExchangeWindow::overExchangeButton(int px, int py) const {
-    return overPart(*this, px, py, kButtonLeft, kButtonTop, kButtonRight - kButtonLeft + 1,
-                    kButtonBottom - kButtonTop + 1);
+    return overPart(*this, px, py, kButtonLeft, kButtonTop, kButtonRight - kButtonLeft, kButtonBottom - kButtonTop);
 }
 
 void ExchangeWindow::exchange(bool byButton) {

@@ -32,7 +32,7 @@ constexpr int kKeyEscape = 27, kKeyEnter = 13, kKeyBackspace = 8;
 constexpr int kWidth = 430, kHeight = 417;
 constexpr WidthPlaces kPlaces = {{970, 350}, {770, 195}, {570, 90}, {185, 24}};
 constexpr int kCloseX = 79, kCloseY = 345, kCloseSize = 30;
-constexpr int kAcceptX = 156, kAcceptY = 341, kAcceptWidth = 181, kAcceptHeight = 37;
+constexpr int kAcceptX = 156, kAcceptY = 341, kAcceptWidth = 180, kAcceptHeight = 36;
 constexpr int kPictureX = 78, kPictureY = 75, kPictureWidth = 128, kPictureHeight = 160;
 constexpr uint32_t kTickPeriodMs = 250;
 constexpr int kTitleFont = 24, kTextFont = 19, kLabelFont = 5, kHintFont = 2, kCentred = 1;
@@ -280,7 +280,7 @@ void QuestWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
     drawPopupText(*this, kTitleFont, 213, 28, offer.name, kCentred);
     drawPictureText(*this, layout);
     if (riddle) {
-        if (d) d->drawColouredFrame(0, x + kAcceptX, y + kAcceptY, 180, 36, 220, 180, 80);
+        if (d) d->drawColouredFrame(0, x + kAcceptX, y + kAcceptY, kAcceptWidth, kAcceptHeight, 220, 180, 80);
         char typed[kQuestAnswerLength + 2];
         std::snprintf(typed, sizeof typed, caretShown ? "%s_" : "%s", answer);
         drawPopupText(*this, kTextFont, 160, 353, typed, 0);

@@ -679,23 +679,28 @@ bool writeDemoFonts(const std::string& installFolder) {
         int size;
         const char* style;
         int red, green, blue;
+        int baseline = 0;  // from the text's y down to the glyphs' baseline; 0: the size
     };
+    // The game sets small text (font 2) 12 pixels apart in tooltips and 14 apart in the panel, and
+    // names (font 5) in 20-pixel boxes and 15-pixel tooltip heads, text y being the text's top:
+    // their glyphs, shadow included, stay inside those rows.
     const DemoFont fonts[] = {
-        {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},       {"DejaVuSans-Bold.ttf", 14, "DropShadow", 255, 220, 120},
+        {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},       {"DejaVuSans-Bold.ttf", 11, "DropShadow", 255, 220, 120, 9},
         {"DejaVuSans.ttf", 16, "KeyLine", 255, 255, 255},          {"DejaVuSerif.ttf", 20, "DropShadow", 240, 200, 90},
         // 5-7: one face and size in three looks: the labels and names of the windows over the map
-        // (60 x 17 option places, 18-pixel list lines, 31-pixel menu bars, 35-pixel buttons), the
-        // same label hovered (drawn again over it; also the message lines) and the same label when
-        // it cannot be chosen.
-        {"DejaVuSans-Bold.ttf", 13, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans-Bold.ttf", 13, "DropShadowCenter", 255, 255, 120},
-        {"DejaVuSans-Bold.ttf", 13, "", 150, 150, 150},            {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
+        // (60 x 17 option places, 18-pixel list lines, 31-pixel menu bars, 35-pixel buttons, the
+        // panel's 20-pixel name box), the same label hovered (drawn again over it; also the message
+        // lines) and the same label when it cannot be chosen.
+        {"DejaVuSans-Bold.ttf", 13, "DropShadowCenter", 255, 240, 200, 10}, {"DejaVuSans-Bold.ttf", 13, "DropShadowCenter", 255, 255, 120, 10},
+        {"DejaVuSans-Bold.ttf", 13, "", 150, 150, 150, 10},        {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
         // 9-13: spare sizes of the interface.
         {"DejaVuSans.ttf", 11, "", 255, 255, 255},                 {"DejaVuSans.ttf", 13, "DropShadow", 255, 255, 255},
         {"DejaVuSans-Bold.ttf", 12, "DropShadow", 255, 230, 160},  {"DejaVuSerif.ttf", 16, "DropShadow", 240, 220, 180},
         {"DejaVuSans.ttf", 9, "", 220, 220, 220},
-        // 14: the information popup's lines; 15 and 16: the screen help's texts, plain and hovered.
-        {"DejaVuSans.ttf", 11, "DropShadow", 255, 240, 200},       {"DejaVuSans.ttf", 16, "", 60, 40, 20},
-        {"DejaVuSans-Bold.ttf", 15, "", 20, 90, 20},
+        // 14: the information popup's lines; 15 and 16: the screen help's texts, plain and hovered
+        // (16 is also the item tooltip's gold name, in the name font's 15 rows).
+        {"DejaVuSans.ttf", 11, "DropShadow", 255, 240, 200},       {"DejaVuSans.ttf", 14, "", 60, 40, 20, 11},
+        {"DejaVuSans-Bold.ttf", 13, "", 160, 100, 0, 10},
         // 17-22: spare sizes of the interface.
         {"DejaVuSans.ttf", 14, "", 255, 255, 255},                 {"DejaVuSans-Bold.ttf", 16, "DropShadow", 255, 255, 255},
         {"DejaVuSerif.ttf", 12, "", 230, 210, 170},                {"DejaVuSans.ttf", 10, "DropShadow", 255, 255, 255},
@@ -713,7 +718,7 @@ bool writeDemoFonts(const std::string& installFolder) {
     int n = 0;
     for (const DemoFont& f : fonts) {
         ini += "\r\n[FONT." + std::to_string(++n) + "]\r\n";
-        ini += "PointSize=" + std::to_string(f.size) + "\r\nBaseline=" + std::to_string(f.size) + "\r\n";
+        ini += "PointSize=" + std::to_string(f.size) + "\r\nBaseline=" + std::to_string(f.baseline > 0 ? f.baseline : f.size) + "\r\n";
         ini += "ColorRed=" + std::to_string(f.red) + "\r\nColorGreen=" + std::to_string(f.green) + "\r\nColorBlue=" +
                std::to_string(f.blue) + "\r\n";
         ini += "KeyRed=0\r\nKeyGreen=0\r\nKeyBlue=0\r\n";
