@@ -683,7 +683,9 @@ bool writeDemoFonts(const std::string& installFolder) {
     const DemoFont fonts[] = {
         {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},       {"DejaVuSans-Bold.ttf", 14, "DropShadow", 255, 220, 120},
         {"DejaVuSans.ttf", 16, "KeyLine", 255, 255, 255},          {"DejaVuSerif.ttf", 20, "DropShadow", 240, 200, 90},
-        {"DejaVuSans-Bold.ttf", 24, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans.ttf", 10, "", 230, 230, 230},
+        // 5: the pick lists' lines (18 pixels apart, the text 2 below a line's top) and the
+        // narrower partner of font 1.
+        {"DejaVuSans.ttf", 11, "DropShadowCenter", 255, 240, 200}, {"DejaVuSans.ttf", 10, "", 230, 230, 230},
         {"DejaVuSerif.ttf", 14, "DropShadowLeft", 200, 220, 255},  {"DejaVuSans-Bold.ttf", 18, "KeyLine", 255, 255, 160},
         // 9-13: spare sizes of the interface.
         {"DejaVuSans.ttf", 11, "", 255, 255, 255},                 {"DejaVuSans.ttf", 13, "DropShadow", 255, 255, 255},
