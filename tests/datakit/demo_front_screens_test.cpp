@@ -1,9 +1,12 @@
 // What the demo set gives the front-end screens, drawn with its own outline fonts on a headless
 // display in both pixel formats: a pick list's words stand inside the rows that a click on them
-// picks, none cut at the list's edges; and the help file has texts for every help screen.
+// picks, none cut at the list's edges; every radio button and check box has a picture of its
+// eight rows, and the options screen's page buttons show their captions beside their marks; and
+// the help file has texts for every help screen.
 #include "demo_files_fixture.h"
 
 #include "datakit/interface_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "gfx/font_system.h"
 #include "platform/messages.h"
 #include "ui/screen_help.h"
@@ -82,6 +85,44 @@ TEST_P(DemoFrontScreens, APickListsWordsStandInTheRowsTheirClicksPick) {
             EXPECT_FALSE(manager.isScreenOpen(ui::kPopupMenuScreen));
         }
     }
+}
+
+// A radio button or check box draws row state + 4 x value of its picture and puts its caption to
+// the picture's right: without a picture of eight rows of its height it shows nothing sensible.
+// On the options screen the page buttons' captions show in their font's colour.
+TEST_P(DemoFrontScreens, RadioButtonsAndCheckBoxesHaveTheirRowsAndShowTheirCaptions) {
+    for (const datakit::XciControl& c : datakit::demoInterface().controls) {
+        if (c.kind != 0 || (c.style != 0 && c.style != 1)) continue;
+        SCOPED_TRACE(c.name);
+        int width = 0, height = 0;
+        ASSERT_GT(c.graphic, 0);
+        ASSERT_TRUE(display->graphicSize(c.graphic, width, height));
+        EXPECT_EQ(height, 8 * c.height);
+        EXPECT_GT(width, 0);
+        EXPECT_LT(width, c.width);
+    }
+
+    constexpr int kOptionsScreen = 281, kPageButtons = 239;
+    ASSERT_TRUE(manager.openScreen(kOptionsScreen, 0, 0, 20000, nullptr));
+    const char* captions[] = {"Game", "Graphics", "Sound"};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(manager.setControlState(kOptionsScreen, kPageButtons, i, 0));
+        ASSERT_TRUE(manager.setControlText(kOptionsScreen, kPageButtons, i, captions[i]));
+    }
+    manager.selectRadioButton(kOptionsScreen, 9, 0);
+    present();
+    const uint16_t ink = colour(0xFFDC78);  // font 2, the page buttons' normal font
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(captions[i]);
+        const ui::ControlInstance* page = manager.findControl(kOptionsScreen, kPageButtons, i);
+        ASSERT_NE(page, nullptr);
+        int inked = 0;
+        for (int y = page->y; y < page->y + page->def->height; ++y)
+            for (int x = page->x + datakit::kOptionsPageMarkWidth + 5; x < page->x + page->def->width; ++x)
+                if (backPixel(x, y) == ink) ++inked;
+        EXPECT_GT(inked, 20) << "pixels of the caption";
+    }
+    manager.closeScreen(kOptionsScreen);
 }
 
 // Every help screen that the game shows on a first visit has something to say.
