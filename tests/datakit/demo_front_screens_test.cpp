@@ -37,8 +37,8 @@ protected:
     gfx::FontSystem fonts;
 };
 
-// The race names of the create-hero screen's pick list, each alone in the list at the top, the
-// second place and the bottom: its drawn pixels lie inside its own 18-pixel row, the same rows
+// The race names of the create-hero screen's pick list, each line ended by a line feed as that
+// screen gives them, each name alone in the list at the top, the second place and the bottom: its drawn pixels lie inside its own 18-pixel row, the same rows
 // wherever it stands, and a click at their middle picks its line.
 TEST_P(DemoFrontScreens, APickListsWordsStandInTheRowsTheirClicksPick) {
     const std::vector<std::string> words = {"Human", "Dwarf", "Undead", "Wyld", "Jotun", "Quill"};
@@ -50,7 +50,7 @@ TEST_P(DemoFrontScreens, APickListsWordsStandInTheRowsTheirClicksPick) {
         for (int place : {0, 1, lines - 1}) {
             SCOPED_TRACE(word + " at line " + std::to_string(place));
             std::string text;
-            for (int line = 0; line < lines; ++line) text += (line ? "\n" : "") + (line == place ? word : std::string());
+            for (int line = 0; line < lines; ++line) text += (line == place ? word : std::string()) + "\n";
             picked = -2;
             ASSERT_TRUE(manager.openPopupMenu(text.c_str(), 300, 100, [](int line, int, int, int) { picked = line; }, 0, 0, 0));
             const ui::ControlInstance* list = manager.findControl(ui::kPopupMenuScreen, ui::kPopupMenuList, 0);
