@@ -3,6 +3,7 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
 #include "core/app_globals.h"
+#include "core/log_file.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
 #include "frontend/create_hero_screen.h"
@@ -17,6 +18,7 @@
 #include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "rules/hero_files.h"
 #include "rules/hero_password.h"
 #include "rules/hero_record.h"
@@ -279,15 +281,34 @@ void showThumbnail(const ui::SaveHeader& header) {
 // A text field of the header, terminated within its field.
 std::string headerText(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
 
+void onLoadFailureAnswer(int, int32_t, int isTick);
+
+// The saved game's header could not be read: the reason over the selection, which takes events
+// again once the message is closed.
+void refuseUnreadableSave() {
+    HeroSelectState& s = state();
+    core::logPrintf(core::startupLog(), "Continue: the saved game \"%s\" could not be read",
+                    platform::resolvePath(savedGamePath()).c_str());
+    errorSound();
+    s.active = false;
+    showMessageScreen(nullptr, loadFailureText(SaveLoadResult::Unreadable), nullptr, "OK", nullptr, onLoadFailureAnswer, 0,
+                      false, true, nullptr);
+}
+
 void openContinueDialog() {
     HeroSelectState& s = state();
     ui::InterfaceManager* m = interface();
     // A dialog that cannot open leaves the screen taking events.
     s.saveHeader.reset(new (std::nothrow) ui::SaveHeader);
-    if (!m || !s.saveHeader || !readSaveHeader(*s.saveHeader)) {
+    if (!m || !s.saveHeader) {
         s.saveHeader.reset();
         s.active = true;
         errorSound();
+        return;
+    }
+    if (!readSaveHeader(*s.saveHeader)) {
+        s.saveHeader.reset();
+        refuseUnreadableSave();
         return;
     }
     const ui::SaveHeader& header = *s.saveHeader;

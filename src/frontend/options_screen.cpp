@@ -454,7 +454,7 @@ int optionsScreenEvent(ui::InterfaceEvent& event) {
         const std::vector<std::string> lines = optionRowChoices(screen.page, event.index);
         if (manager && !lines.empty())
             manager->openPopupMenu(joinLines(lines).c_str(), event.x, event.y, onPick, screen.page, event.index, 0);
-    } else if (event.kind == ui::kEventRadioChosen && event.control == kOptionsPageButtons) {
+    } else if (event.kind == ui::kEventRadioChosen && event.control == kOptionsPageRadioGroup) {
         playClick();
         showOptionsPage(event.index);
     }

@@ -15,6 +15,7 @@
 #include "core/dice.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
+#include "core/log_file.h"
 #include "core/revision.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
@@ -29,6 +30,7 @@
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/surfaces.h"
 #include "rules/fixed_state_region.h"
 #include "rules/hero_files.h"
@@ -590,6 +592,16 @@ SaveLoadResult prepareLoad(std::vector<uint8_t>& plain, SaveCheck& check) {
     return SaveLoadResult::Ready;
 }
 
+namespace {
+
+void logRefusedLoad() {
+    core::logPrintf(core::startupLog(), "Load: the saved game \"%s\" was refused: %s",
+                    platform::resolvePath(savedGamePath()).c_str(),
+                    loadFailureText(lastLoadResult()));
+}
+
+}  // namespace
+
 bool loadGame(int fromGame) {
     std::vector<uint8_t> plain;
     SaveCheck check;
@@ -599,6 +611,7 @@ bool loadGame(int fromGame) {
         lastLoadResult() = SaveLoadResult::Damaged;
     if (lastLoadResult() != SaveLoadResult::Ready) {
         platform::deleteFile(work);
+        logRefusedLoad();
         return false;
     }
     // From here on the running game is replaced: a chunk refused on the way leaves no game, and
@@ -607,6 +620,7 @@ bool loadGame(int fromGame) {
     platform::deleteFile(work);
     if (loaded) return true;
     lastLoadResult() = SaveLoadResult::Damaged;
+    logRefusedLoad();
     leaveFailedLoad(lastLoadResult());
     return false;
 }

@@ -7,6 +7,7 @@
 
 #include "audio/sound_sets.h"
 #include "core/app_globals.h"
+#include "core/log_file.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
@@ -15,6 +16,7 @@
 #include "frontend/game_setup_state.h"
 #include "frontend/new_hero_record.h"
 #include "frontend/loading_screen.h"
+#include "frontend/message_screen.h"
 #include "frontend/scenario_file.h"
 #include "frontend/scenario_header.h"
 #include "gfx/display.h"
@@ -111,14 +113,17 @@ void makeTutorialHero() {
     hero.setName(kTutorialHeroName);
 }
 
-// The tutorial could not start: the session ends and the main menu opens again.
-void abandonTutorial() {
+// The tutorial could not start: the session ends, the main menu opens again and the reason
+// shows over it (and goes to the start-up log).
+void abandonTutorial(const char* reason) {
+    core::logPrintf(core::startupLog(), "Tutorial: %s", reason);
     closeLoadingScreen();
     if (net::NetSession* session = core::appGlobals().session) {
         session->scheduleTransportReset();
         session->stopHostEnumeration();
     }
     openMainMenu(kMainMenuAgain, 0);
+    showMessageScreen(kTutorialFailedTitle, kTutorialFailedText, reason, "OK", nullptr, nullptr, 0, false, true, nullptr);
 }
 
 }  // namespace
@@ -136,8 +141,12 @@ void startTutorial() {
     const std::string path = core::locateFile(kTutorialFileName, kTutorialFolderKind, false);
     TutorialFile file;
     net::NetSession* session = app.session;
-    if (path.empty() || !session || !readTutorialFile(path, file)) {
-        abandonTutorial();
+    if (path.empty()) {
+        abandonTutorial(kTutorialMissingText);
+        return;
+    }
+    if (!session || !readTutorialFile(path, file)) {
+        abandonTutorial(kTutorialUnreadableText);
         return;
     }
 
@@ -173,7 +182,7 @@ void startTutorial() {
     audio::unloadScreenSounds();
 
     if (!startScenarioGame(file.baseName.c_str())) {
-        abandonTutorial();
+        abandonTutorial(kTutorialBattleFailedText);
         return;
     }
     gameHeader().value328 = kTutorialGameMode;

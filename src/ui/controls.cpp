@@ -472,6 +472,7 @@ bool InterfaceManager::openPopupMenu(const char* text, int x, int y, PopupMenuHa
         ++count;
         if (!end) break;
         p = end + 1;
+        if (!*p) break;  // the line feed ends the last line; it starts no empty one
     }
     int widest = 0;
     for (int i = 0; i < count; ++i) widest = std::max(widest, display_ ? display_->textWidth(kPopupFont, lines[i]) : 0);

@@ -4,6 +4,7 @@
 #include "hero_screens_fixture.h"
 
 #include "core/archive_manager.h"
+#include "core/log_file.h"
 #include "core/settings.h"
 #include "datakit/hero_select_writer.h"
 #include "frontend/front_end.h"
@@ -271,13 +272,46 @@ TEST_F(HeroSelect, PasswordIsComparedWithoutCase) {
     EXPECT_TRUE(frontend::heroSelectActive());
 }
 
-TEST_F(HeroSelect, ContinueThatCannotOpenLeavesTheScreenTakingEvents) {
+// A saved game whose header cannot be read (no saved game at all, or bytes of its header
+// changed, which its check values catch) says so over the selection and in the start-up log; the
+// selection takes events again once the message is closed.
+TEST_F(HeroSelect, ContinueOfAnUnreadableSaveSaysSoAndTheScreenTakesEventsAgain) {
     ASSERT_TRUE(writeHeroes(plain({"Anna"})));
-    writeSave("Anna");  // not a saved game: its header cannot be read
-    open();
-    press(frontend::kHeroContinueButton);
-    EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
-    EXPECT_TRUE(frontend::heroSelectActive());
+    auto header = std::make_unique<ui::SaveHeader>();
+    std::snprintf(header->title, sizeof header->title, "Anna  -  Green Vale");
+    const struct {
+        const char* what;
+        bool flipped;
+    } cases[] = {{"not a saved game", false}, {"header bytes changed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        core::restartStartupLog();
+        if (c.flipped) {
+            writeHeaderSave("Anna", *header);
+            const std::string path = platform::resolvePath(std::string(core::savedGamesFolder()) + "\\Anna.ZQ3");
+            std::vector<unsigned char> bytes;
+            ASSERT_TRUE(platform::readWholeFile(path, bytes));
+            for (size_t at = 100; at < 110; ++at) bytes[at] ^= 0xFF;
+            ASSERT_TRUE(platform::writeFileAtomically(path, bytes.data(), bytes.size()));
+        } else {
+            writeSave("Anna");
+        }
+        open();
+        press(frontend::kHeroContinueButton);
+        EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueScreen));
+        ASSERT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
+        EXPECT_EQ(labelText(frontend::kMessageScreen, frontend::kMessageLinesLabel, 1),
+                  frontend::loadFailureText(frontend::SaveLoadResult::Unreadable));
+        EXPECT_FALSE(frontend::heroSelectActive());
+        std::vector<unsigned char> log;
+        ASSERT_TRUE(platform::readWholeFile(core::startupLog().realPath(), log));
+        EXPECT_NE(std::string(log.begin(), log.end()).find("Anna.ZQ3\" could not be read"), std::string::npos);
+        ui::InterfaceEvent ok = click(frontend::kMessageCentreButton);
+        frontend::onMessageScreenEvent(ok);
+        EXPECT_FALSE(manager.isScreenOpen(frontend::kMessageScreen));
+        EXPECT_TRUE(frontend::heroSelectActive());
+        EXPECT_EQ(shownName(), "Anna");
+    }
 }
 
 TEST_F(HeroSelect, ContinueShowsTheSavedGameAndLoadsIt) {
@@ -336,7 +370,8 @@ TEST_F(HeroSelect, ContinueShowsTheSavedGameAndLoadsIt) {
 }
 
 // A hero with a password asks for it before its saved game is shown or the hero is deleted; when
-// the saved game cannot be read after the password, the selection takes events again.
+// the saved game cannot be read after the password, the selection takes events again once the
+// message saying so is closed.
 TEST_F(HeroSelect, ThePasswordGuardsContinueAndDelete) {
     enum class Start { Continue, Delete };
     struct Case {
@@ -382,6 +417,12 @@ TEST_F(HeroSelect, ThePasswordGuardsContinueAndDelete) {
             EXPECT_EQ(labelText(frontend::kContinueScreen, frontend::kContinueTexts, 0), "Brenna  -  Green Vale");
             ui::InterfaceEvent cancel = click(frontend::kContinueCancelButton);
             frontend::onContinueEvent(cancel);
+        } else if (c.start == Start::Continue) {
+            // The saved game cannot be read: the message says so until it is closed.
+            ASSERT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
+            EXPECT_FALSE(frontend::heroSelectActive());
+            ui::InterfaceEvent closeMessage = click(frontend::kMessageCentreButton);
+            frontend::onMessageScreenEvent(closeMessage);
         }
         EXPECT_TRUE(frontend::heroSelectActive());
         EXPECT_EQ(rules::heroArchiveHolds("Brenna"), c.heroKept);

@@ -11,6 +11,7 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/options_screen.h"
+#include "platform/messages.h"
 #include "platform/sound_library.h"
 #include "support/recording_sound_library.h"
 #include "support/temp_folder.h"
@@ -195,11 +196,14 @@ TEST_F(OptionsScreen, TheScreenShowsItsPagesAndSystemInformation) {
     EXPECT_EQ(rowState(9), 3);
     EXPECT_STREQ(manager.findControl(frontend::kOptionsScreen, frontend::kOptionsSystemLabels, 2)->text, "Version 1035 MOD");
     EXPECT_EQ(manager.selectedRadioButton(frontend::kOptionsScreen, frontend::kOptionsPageRadioGroup), 0);
-    ui::InterfaceEvent page;
-    page.kind = ui::kEventRadioChosen;
-    page.control = frontend::kOptionsPageButtons;
-    page.index = 1;
-    frontend::optionsScreenEvent(page);
+    // A click on the graphics page's button, as the pointer gives it, shows that page.
+    const ui::ControlInstance* graphics = manager.findControl(frontend::kOptionsScreen, frontend::kOptionsPageButtons, 1);
+    ASSERT_NE(graphics, nullptr);
+    const intptr_t at = (graphics->y + 10) << 16 | (graphics->x + 10);
+    const platform::WindowHandle window = harness.display->mainWindowHandle();
+    manager.translateWindowMessage(window, platform::WM_LBUTTONDOWN, platform::MK_LBUTTON, at);
+    manager.translateWindowMessage(window, platform::WM_LBUTTONUP, 0, at);
+    EXPECT_EQ(manager.selectedRadioButton(frontend::kOptionsScreen, frontend::kOptionsPageRadioGroup), 1);
     EXPECT_STREQ(manager.findControl(frontend::kOptionsScreen, frontend::kOptionsRows, 1)->text, "Shadows: off");
     EXPECT_EQ(rowState(9), 0);
     // A row's click opens its pick menu; a pick there stores and redraws.

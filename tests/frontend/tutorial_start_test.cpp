@@ -2,7 +2,8 @@
 // (side 0 the player's with the new hero "Tavrel" at its start, the others computers at level 0),
 // the game's header marked 3, the sides' starting resources, and no hero file written; a file
 // that is missing, damaged or without usable side records ends the local session and opens the
-// main menu again, touching none of the game's records. The side records are found wherever
+// main menu again with the reason over it (and in the start-up log), touching none of the game's
+// records. The side records are found wherever
 // their chunk stands, also in a protected file.
 #include <gtest/gtest.h>
 
@@ -15,11 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/log_file.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
+#include "frontend/message_screen.h"
 #include "frontend/scenario_file.h"
 #include "frontend/tutorial_start.h"
 #include "platform/byte_io.h"
@@ -219,11 +222,28 @@ TEST_F(TutorialFiles, AnUnusableFileLeadsBackToTheMainMenuAndLeavesTheRecords) {
         }
         frontend::playerHeader(0).race = 7;
         frontend::playerHeader(2).active = 1;
+        core::restartStartupLog();
         const int menus = frontend::mainMenuOpenings();
         frontend::startTutorial();
         EXPECT_EQ(frontend::mainMenuOpenings(), menus + 1);
         EXPECT_EQ(frontend::playerHeader(0).race, 7);
         EXPECT_EQ(frontend::playerHeader(2).active, 1);
+        // The reason shows over the main menu and stands in the start-up log; OK closes it.
+        const char* reason = c.damage ? frontend::kTutorialUnreadableText : frontend::kTutorialMissingText;
+        ui::InterfaceManager& screens = harness_.interface();
+        ASSERT_TRUE(screens.isScreenOpen(frontend::kMessageScreen));
+        EXPECT_TRUE(screens.isScreenOpen(frontend::kMainMenuScreen));
+        const ui::ControlInstance* line = screens.findControl(frontend::kMessageScreen, frontend::kMessageLinesLabel, 1);
+        ASSERT_NE(line, nullptr);
+        EXPECT_STREQ(line->text, reason);
+        std::vector<unsigned char> log;
+        ASSERT_TRUE(platform::readWholeFile(core::startupLog().realPath(), log));
+        EXPECT_NE(std::string(log.begin(), log.end()).find(std::string("Tutorial: ") + reason), std::string::npos);
+        ui::InterfaceEvent ok;
+        ok.kind = ui::kEventClick;
+        ok.control = frontend::kMessageCentreButton;
+        frontend::onMessageScreenEvent(ok);
+        EXPECT_FALSE(screens.isScreenOpen(frontend::kMessageScreen));
     }
 }
 

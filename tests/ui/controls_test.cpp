@@ -143,6 +143,11 @@ TEST(PopupMenu, DemoInterfaceMenuStaysOnScreenAndPicksALine) {
     EXPECT_EQ(picked, 2);
     EXPECT_EQ(carried, 7);
     EXPECT_FALSE(manager.isScreenOpen(ui::kPopupMenuScreen));
+    // Lines each followed by a line feed make no empty line at the end.
+    ASSERT_TRUE(manager.openPopupMenu("a\nb\n", 100, 100, [](int, int, int, int) {}, 0, 0, 0));
+    EXPECT_EQ(list->lineCount, 2);
+    EXPECT_EQ(list->def->height, 2 * 18);
+    manager.closeScreen(ui::kPopupMenuScreen);
     // A click away from the menu closes it without a pick.
     picked = -2;
     ASSERT_TRUE(manager.openPopupMenu("a\nb", 100, 100, [](int line, int, int, int) { picked = line; }, 0, 0, 0));

@@ -5,6 +5,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "datakit/main_menu_writer.h"
+#include "datakit/options_screen_writer.h"
 #include "datakit/order_line_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "datakit/panel_picture_writer.h"
@@ -499,6 +500,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     numbered.push_back(valueIconsGraphic(archive));
     numbered.push_back(helpPictureGraphic(archive));
     numbered.push_back(tipCheckGraphic(archive));
+    numbered.push_back(optionsPageGraphic(archive));
     CatalogueGraphic strip;
     strip.number = kDemoPanelStripGraphic;
     strip.name = "Panel strip";
@@ -609,6 +611,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries.push_back(valueIconsPicture());
     entries.push_back(helpPicture());
     entries.push_back(tipCheckPicture());
+    entries.push_back(optionsPagePicture());
     for (ArchiveEntrySource& entry : panelPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : loadingScreenPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : tutorialPictures()) entries.push_back(std::move(entry));

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "datakit/demo_sound_writer.h"
+#include "datakit/image_writers.h"
 
 namespace datakit {
 namespace {
@@ -61,8 +62,9 @@ void addOptionsInterfaces(InterfaceSource& s) {
     addStrings(s);
     s.controls.push_back(panel(kOptionsPanel, "Options backdrop", kOptionsScreenMark));
     s.controls.push_back(panel(kCreditsPanel, "Credits backdrop", kCreditsScreenMark));
-    XciControl page = xciControl(kPageButtons, "Options page", 0, 0, 120, 26);
+    XciControl page = xciControl(kPageButtons, "Options page", 0, 0, 120, kOptionsPageHeight);
     page.fonts = {2, 8, 7};
+    page.graphic = kOptionsPageGraphic;
     page.radioGroup = kPageRadioGroup;
     s.controls.push_back(page);
     XciControl row = textButton(kRows, "Options row", 360, -1, 0);
@@ -104,6 +106,38 @@ void addOptionsInterfaces(InterfaceSource& s) {
     credits.placements = {XciPlacement{kCreditsPanel, 0, 0, 0, 0, 0, 0}, XciPlacement{kCreditsDraw, 0, 0, 0, 1, 0, 0},
                           XciPlacement{kOk, 0, 350, 540, 2, 0, 0}};
     s.screens.push_back(credits);
+}
+
+CatalogueGraphic optionsPageGraphic(const std::string& archive) {
+    return keyedPictureGraphic(kOptionsPageGraphic, "Options page mark", archive, "OptionsPage.bmp", kOptionsPageMarkWidth,
+                               kOptionsPageHeight * 8);
+}
+
+ArchiveEntrySource optionsPagePicture() {
+    constexpr uint32_t kKey = 0xFF00FF;
+    const int width = kOptionsPageMarkWidth, height = kOptionsPageHeight;
+    std::vector<uint32_t> rgb(static_cast<size_t>(width * height * 8), kKey);
+    for (int row = 0; row < 8; ++row) {
+        const int state = row % 4;
+        const bool set = row >= 4;
+        // Normal gold, highlighted light, pressed dark, disabled grey.
+        const uint32_t ring = state == 0 ? 0xC79164 : state == 1 ? 0xFFE0A0 : state == 2 ? 0x8C6440 : 0x707070;
+        const uint32_t dot = state == 3 ? 0x909090 : 0xFFDC78;
+        const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                uint32_t colour = kKey;
+                if (d2 <= 7.0 * 7.0) colour = 0x281C10;
+                if (d2 <= 7.0 * 7.0 && d2 >= 5.5 * 5.5) colour = ring;
+                if (set && d2 <= 3.5 * 3.5) colour = dot;
+                rgb[static_cast<size_t>((row * height + y) * width + x)] = colour;
+            }
+        }
+    }
+    ArchiveEntrySource entry{"OptionsPage.bmp", bitmap24Bytes(width, height * 8, rgb)};
+    entry.verify = false;
+    return entry;
 }
 
 std::map<int, std::string> optionsGameTexts() {

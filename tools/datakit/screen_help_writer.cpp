@@ -136,9 +136,25 @@ std::string demoScreenHelpFile() {
            "[SCREEN00_TEXT02] <050,120>xThe options set sound, graphics and game speed at any time.\r\n"
            "[SCREEN01_TEXT00] Choose the hero who leads your army, or create a new one.\r\n"
            "[SCREEN01_TEXT01] <>xA hero gains experience in every battle and keeps it.\r\n"
+           "[SCREEN02_TEXT00] Make a new hero: type a name, then choose a race and a class.\r\n"
+           "[SCREEN02_TEXT01] <>xClick the race or the class to pick another from a list. Together they set "
+           "the hero's four attributes and first skills.\r\n"
+           "[SCREEN02_TEXT02] <>xPress OK when the name is typed; the hero is kept for every later game.\r\n"
+           "[SCREEN03_TEXT00] Choose how your hero looks and sounds.\r\n"
+           "[SCREEN03_TEXT01] <>xA hero that dies for good earns double experience from every battle it "
+           "survives.\r\n"
+           "[SCREEN04_TEXT00] The journal keeps what your hero has learned on the way.\r\n"
+           "[SCREEN05_TEXT00] A battle won before can be fought again for more experience.\r\n"
+           "[SCREEN06_TEXT00] Items your hero does not carry wait here for later battles.\r\n"
            "[SCREEN07_TEXT00] The campaign tells one long story over many maps.\r\n"
+           "[SCREEN08_TEXT00] Army points buy the troops that march with your hero.\r\n"
+           "[SCREEN09_TEXT00] Choose the units that follow your hero into battle.\r\n"
+           "[SCREEN10_TEXT00] Pick your side, its colour and its team.\r\n"
            "[SCREEN11_TEXT00] Host a game or join one on the local network.\r\n"
-           "[SCREEN11_TEXT01] <400,080>xGames found on the network appear in this list.\r\n";
+           "[SCREEN11_TEXT01] <400,080>xGames found on the network appear in this list.\r\n"
+           "[SCREEN12_TEXT00] Heroes that died for good rest here.\r\n"
+           "[SCREEN13_TEXT00] The results compare what every side did in the battle.\r\n"
+           "[SCREEN14_TEXT00] The battle is over: see what your hero gained.\r\n";
 }
 
 std::string demoTipsFile() {

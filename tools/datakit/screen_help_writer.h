@@ -24,8 +24,8 @@ CatalogueGraphic helpPictureGraphic(const std::string& archive);
 ArchiveEntrySource helpPicture();
 CatalogueGraphic tipCheckGraphic(const std::string& archive);
 ArchiveEntrySource tipCheckPicture();
-// The contents of the demo help file (main menu: a plain text, a boxed one and one with an
-// arrow) and of the demo tips file (five tips).
+// The contents of the demo help file (texts for every help screen; the main menu's a plain
+// text, a boxed one and one with an arrow) and of the demo tips file (five tips).
 std::string demoScreenHelpFile();
 std::string demoTipsFile();
 // Writes the help texts and the tips into the demo installation's language folder.
