@@ -3,7 +3,8 @@
 // message "TUT02"), walking it into the area behind the switch (message "TUT03" and a balloon from
 // the data folder), and killing side 1's three miners, which wins: the victory sound, then the
 // game-over window, whose closing ends the game as a victory. Each step fires its own trigger,
-// and only that one.
+// and only that one. The walk step marks its ground with the waymark, which only a walk onto it
+// takes away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "core/archive_manager.h"
 #include "core/settings.h"
 #include "datakit/demo_triggers.h"
+#include "datakit/feature_sprite_writer.h"
 #include "datakit/tutorial_texts.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
@@ -35,6 +37,8 @@
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
 #include "world/figures/figure_base.h"
+#include "world/figures/figure_map.h"
+#include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/world_state.h"
@@ -86,10 +90,10 @@ protected:
         campaign::setOutcomeServices(nullptr);
     }
 
-    // The fired counts of triggers 1-4.
+    // The fired counts of triggers 1-5.
     static std::vector<int16_t> fired() {
         std::vector<int16_t> counts;
-        for (int i = 1; i <= 4; ++i) counts.push_back(campaign::triggerTable().triggers[i].firedCount);
+        for (int i = 1; i <= 5; ++i) counts.push_back(campaign::triggerTable().triggers[i].firedCount);
         return counts;
     }
     // The message name of the open message window ("" without one).
@@ -104,6 +108,25 @@ protected:
             if (o->kind == world::kUnit && o->figure && o->figure->code == rules::makeTypeCode(code))
                 found.push_back(static_cast<world::Unit*>(o));
         return found;
+    }
+    // The waymark figures on the map.
+    static std::vector<world::Figure*> waymarks() {
+        std::vector<world::Figure*> found;
+        if (world::FigureMap* figures = world::figureMap())
+            figures->forEachFigure([&](world::Figure& f) {
+                if (f.type == world::kFeatureFigure && f.code == rules::makeTypeCode(datakit::kWaymarkFeatureCode))
+                    found.push_back(&f);
+            });
+        return found;
+    }
+    // Runs the game until the unit stands on the tile (at most a minute); false when it never does.
+    bool walkTo(world::Unit& unit, int x, int y) {
+        if (!unit.moveTo(x, y, 0)) return false;
+        for (int second = 0; second < 60; ++second) {
+            if (unit.tileX() == x && unit.tileY() == y) return true;
+            harness_.run(1000);
+        }
+        return unit.tileX() == x && unit.tileY() == y;
     }
     // The text of the balloon on the open popup ("" without one).
     static std::string balloon() {
@@ -146,8 +169,8 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     startTutorial();
     campaign::TriggerRuntime* runtime = campaign::triggerRuntime();
     ASSERT_NE(runtime, nullptr);
-    ASSERT_EQ(campaign::triggerTable().count, 5);
-    EXPECT_EQ(fired(), (std::vector<int16_t>{0, 0, 0, 0}));
+    ASSERT_EQ(campaign::triggerTable().count, 6);
+    EXPECT_EQ(fired(), (std::vector<int16_t>{0, 0, 0, 0, 0}));
     // Each step's sound was found where it lies: the effects, the game's speech, the campaign's
     // speech, the data folder.
     const campaign::TriggerTable& table = campaign::triggerTable();
@@ -159,7 +182,7 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
 
     // The opening, a second in: the first message with its chime, and the balloon from the cfg.
     harness_.run(2000);
-    EXPECT_EQ(fired(), (std::vector<int16_t>{1, 0, 0, 0}));
+    EXPECT_EQ(fired(), (std::vector<int16_t>{1, 0, 0, 0, 0}));
     EXPECT_EQ(openMessage(), "TUT01");
     EXPECT_EQ(ui::openPopupKind(), ui::kPopupTutorial);
     EXPECT_EQ(balloon(), quoted(datakit::tutorialTextOf(datakit::kTutorialBalloons[0])));
@@ -168,10 +191,11 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     ASSERT_FALSE(footmen.empty());
     world::Unit* footman = footmen.front();
 
-    // Selecting the footman sets the step switch; the second message takes the first's place.
+    // Selecting the footman sets the step switch, which also lets the waymark trigger fire; the
+    // second message takes the first's place.
     ASSERT_TRUE(footman->selectAlone(false));
     harness_.run(2000);
-    EXPECT_EQ(fired(), (std::vector<int16_t>{1, 1, 0, 0}));
+    EXPECT_EQ(fired(), (std::vector<int16_t>{1, 1, 0, 0, 1}));
     EXPECT_EQ(runtime->switches, 1 << datakit::kTutorialStepSwitch);
     EXPECT_EQ(openMessage(), "TUT02");
     EXPECT_EQ(balloon(), "");
@@ -179,7 +203,7 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     // Walking into the area: the third message, its balloon from the data folder.
     ASSERT_TRUE(footman->moveTo(datakit::kTutorialAreaX, datakit::kTutorialAreaY, 0));
     for (int second = 0; second < 30 && fired()[2] == 0; ++second) harness_.run(1000);
-    EXPECT_EQ(fired(), (std::vector<int16_t>{1, 1, 1, 0}));
+    EXPECT_EQ(fired(), (std::vector<int16_t>{1, 1, 1, 0, 1}));
     EXPECT_EQ(openMessage(), "TUT03");
     EXPECT_EQ(balloon(), quoted(datakit::tutorialTextOf(datakit::kTutorialBalloons[1])));
 
@@ -212,6 +236,54 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
     harness_.run(testsupport::kHarnessTickMs);
     EXPECT_EQ(outcome_.outcomes, (std::vector<int>{1}));
     EXPECT_EQ(campaign::triggerRuntime(), nullptr);
+}
+
+TEST_F(TutorialTriggers, TheWalkStepMarksItsGroundAndOnlyAWalkOntoItAdvances) {
+    startTutorial();
+    harness_.run(2000);
+    ASSERT_EQ(openMessage(), "TUT01");
+    // Nothing is marked before the step that asks for it.
+    EXPECT_TRUE(waymarks().empty());
+    const std::vector<world::Unit*> footmen = unitsOf(0, "AHFM");
+    ASSERT_FALSE(footmen.empty());
+    world::Unit& footman = *footmen.front();
+
+    // With the walk step the waymark lies on the area's centre, drawn and taking no cell.
+    ASSERT_TRUE(footman.selectAlone(false));
+    harness_.run(2000);
+    ASSERT_EQ(openMessage(), "TUT02");
+    std::vector<world::Figure*> marks = waymarks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0]->tileX, datakit::kTutorialAreaX);
+    EXPECT_EQ(marks[0]->tileY, datakit::kTutorialAreaY);
+    EXPECT_GE(marks[0]->animation, 0);
+    const world::MovementGrid* grid = world::movementGrid();
+    ASSERT_NE(grid, nullptr);
+    const world::GridCell* centre = grid->cellAt(datakit::kTutorialAreaX, datakit::kTutorialAreaY, 0);
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->object, nullptr);
+    EXPECT_TRUE(grid->passableWithUnits(datakit::kTutorialAreaX, datakit::kTutorialAreaY, 1, world::kMoveGround));
+
+    // Walks elsewhere leave the step where it is: to the miners (the first thing a player tries)
+    // and to the tile beside the marked ground.
+    struct Walk {
+        const char* where;
+        int x, y;
+    };
+    for (const Walk& walk : {Walk{"to the miners", datakit::kTutorialMinerX, datakit::kTutorialMinerY - 1},
+                             Walk{"beside the mark", datakit::kTutorialAreaX + 2, datakit::kTutorialAreaY}}) {
+        SCOPED_TRACE(walk.where);
+        ASSERT_TRUE(walkTo(footman, walk.x, walk.y));
+        EXPECT_EQ(fired()[2], 0);
+        EXPECT_EQ(waymarks().size(), 1u);
+    }
+
+    // Onto the mark: the third message, and the waymark is taken away.
+    ASSERT_TRUE(footman.moveTo(datakit::kTutorialAreaX, datakit::kTutorialAreaY, 0));
+    for (int second = 0; second < 30 && fired()[2] == 0; ++second) harness_.run(1000);
+    EXPECT_EQ(fired()[2], 1);
+    EXPECT_EQ(openMessage(), "TUT03");
+    EXPECT_TRUE(waymarks().empty());
 }
 
 TEST_F(TutorialTriggers, AConfirmingMessageAnswersWhenClosedAndTheDefeatPictureLeavesAsADefeat) {

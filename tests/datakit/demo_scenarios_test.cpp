@@ -271,11 +271,11 @@ TEST_F(DemoScenarios, TutorialIsSideZeroAgainstTwoComputerSides) {
     const campaign::TriggerTable& table = campaign::triggerTable();
     campaign::TriggerTable steps;
     datakit::fillTutorialTriggers(steps);
-    ASSERT_EQ(table.count, 5);
+    ASSERT_EQ(table.count, 6);
     for (int i = 0; i < table.count; ++i) EXPECT_EQ(table.triggers[i], steps.triggers[i]) << i;
-    const char* names[] = {"", "Opening", "Select", "Walk", "Miners"};
-    const uint16_t conditions[] = {10, 0, 24, 1, 6};
-    for (int i = 0; i < 5; ++i) {
+    const char* names[] = {"", "Opening", "Select", "Walk", "Miners", "Waymark"};
+    const uint16_t conditions[] = {10, 0, 24, 1, 6, 0};
+    for (int i = 0; i < 6; ++i) {
         EXPECT_STREQ(table.triggers[i].name, names[i]);
         EXPECT_EQ(table.triggers[i].condition, conditions[i]);
     }

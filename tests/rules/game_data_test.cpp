@@ -74,8 +74,8 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(buildingFlag142(buildingRowIndex(makeTypeCode("BLBM"))), 1);
     EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BMSH"))), 1);
     EXPECT_EQ(buildingRowFlag(buildingRowIndex(makeTypeCode("BLBM"))), 0);
-    EXPECT_EQ(typeTables().featureCount, 4);
-    EXPECT_EQ(featureEntryCount(), 6);  // heading, four features, blank
+    EXPECT_EQ(typeTables().featureCount, 5);
+    EXPECT_EQ(featureEntryCount(), 7);  // heading, five features, blank
 
     const ArmyType* hero = findUnitType(makeTypeCode("ADHX"));
     ASSERT_NE(hero, nullptr);

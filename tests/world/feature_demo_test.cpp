@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(FeatureDemo, TreesThinAndSwayWithTheirOwnPause) {
-    ASSERT_EQ(rules::typeTables().featureCount, 4);
+    ASSERT_EQ(rules::typeTables().featureCount, 5);
     // A tree with four trees beside and below it is thinned; the one left of it has one neighbour.
     FeatureFigure* dense = feature("FTR1", 5, 5);
     FeatureFigure* left = feature("FTR2", 4, 5);

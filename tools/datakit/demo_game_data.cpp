@@ -634,15 +634,20 @@ bool writeDemoGameData(const std::string& installFolder) {
     ok = ok && writeArchive(root + "Assets/Sides/Neutral.xcr", creatures);
     ok = ok && writeText(root + "Assets/Sides/Neutral.en", sidePackXml("Wilds", creatureItems));
 
-    // Two swaying trees that rest 2 s after each sway, a rock and a blocker the editor shows and play hides.
-    const std::vector<FeatureItem> features = {
-        {"Oak", "FTR1", 120, 2000, 1}, {"Pine", "FTR2", 120, 2000, 1}, {"Boulder", "FRK1", 0, 0, 2}, {"Blocker", "FIB1", 0, 0, 0}};
+    // Two swaying trees that rest 2 s after each sway, a rock, a blocker the editor shows and play
+    // hides, and the waymark that units walk over.
+    const std::vector<FeatureItem> features = {{"Oak", "FTR1", 120, 2000, 1},
+                                               {"Pine", "FTR2", 120, 2000, 1},
+                                               {"Boulder", "FRK1", 0, 0, 2},
+                                               {"Blocker", "FIB1", 0, 0, 0},
+                                               {"Waymark", kWaymarkFeatureCode, 0, 0, 2}};
     std::vector<ArchiveEntrySource> featureEntries;
     for (const FeatureItem& f : features) {
         rules::FeatureType type;
         type.code = rules::makeTypeCode(f.id.c_str());
         std::strncpy(type.name, f.name.c_str(), sizeof type.name - 1);
         type.footprint = solidFootprint(1, 1);
+        if (f.id == kWaymarkFeatureCode) type.noCells = type.walkOver = 1;
         featureEntries.push_back(entry(f.id + ".FEA", featureTypeBytes(type)));
         for (ArchiveEntrySource& sprite : demoFeatureSpriteEntries(f.id)) featureEntries.push_back(std::move(sprite));
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/byte_io.h"
+#include "rules/type_code.h"
 
 namespace datakit {
 
@@ -11,6 +12,8 @@ namespace {
 constexpr uint16_t kSetSwitch = 2;
 constexpr uint16_t kVictory = 3;
 constexpr uint16_t kPlaySound = 7;
+constexpr uint16_t kPlaceFeature = 12;
+constexpr uint16_t kRemoveFeature = 13;
 constexpr uint16_t kMessage = 21;
 constexpr uint16_t kMoveView = 23;
 constexpr uint16_t kReveal = 25;
@@ -99,6 +102,8 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     setAction(walk.actions[0], kMessage, 0, 0, kTutorialMessages[2]);
     setAction(walk.actions[1], kPlaySound, 1, 0, kTutorialTaleSound);
     setAction(walk.actions[2], kTutorialText, 0, 0, kTutorialBalloons[1]);
+    setAction(walk.actions[3], kRemoveFeature, 0, static_cast<int32_t>(rules::makeTypeCode(kWaymarkFeatureCode)), "");
+    setPoint(walk.actions[3], kTutorialAreaX, kTutorialAreaY);
 
     campaign::Trigger& win = table.triggers[4];
     win = baseTrigger(6, "Miners");
@@ -107,7 +112,16 @@ void fillTutorialTriggers(campaign::TriggerTable& table) {
     win.parameter = 1;
     setAction(win.actions[0], kPlaySound, 1, 0, kTutorialDrumSound);
     setAction(win.actions[1], kVictory, 0, 0, "");
-    table.count = 5;
+
+    // The select step's fourth action is its last: the waymark comes from a trigger of its own,
+    // fired on the pass that sets the step switch.
+    campaign::Trigger& mark = table.triggers[5];
+    mark = baseTrigger(0, "Waymark");
+    mark.player = 0;
+    mark.requiredSwitches = 1 << kTutorialStepSwitch;
+    setAction(mark.actions[0], kPlaceFeature, 0, static_cast<int32_t>(rules::makeTypeCode(kWaymarkFeatureCode)), "");
+    setPoint(mark.actions[0], kTutorialAreaX, kTutorialAreaY);
+    table.count = 6;
 }
 
 void fillConversationTriggers(campaign::TriggerTable& table, const char* script, int second) {

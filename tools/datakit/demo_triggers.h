@@ -10,6 +10,7 @@
 #include "campaign/trigger_runtime.h"
 #include "campaign/trigger_table.h"
 #include "datakit/demo_sound_writer.h"
+#include "datakit/feature_sprite_writer.h"
 
 namespace datakit {
 
@@ -31,12 +32,17 @@ inline constexpr const char* kDemoSceneSpeech = "SceneWelcome";
 
 // The tutorial's steps: the opening at second 1 (trigger 1: message "TUT01" with the chime, the
 // horn, a help balloon on the message, the view moved to the player's footmen); selecting a unit
-// (trigger 2: sets switch 1, a voice, message "TUT02", the area to walk to revealed); a unit of
-// side 0 walking into that area (trigger 3, needs switch 1: message "TUT03", a tale, a help
-// balloon); and the third of side 1's placed miners killed by side 0 (trigger 4: a drum, then
-// victory). Trigger 0 is the standard trigger that the game start fills. The message texts,
-// pictures and balloons: datakit/tutorial_texts.h.
-inline constexpr int kTutorialAreaX = 11, kTutorialAreaY = 9, kTutorialAreaSize = 3;
+// (trigger 2: sets switch 1, a voice, message "TUT02", the area to walk to revealed), which also
+// marks that area with the waymark (trigger 5, timed behind switch 1); a unit of side 0 walking
+// into that area (trigger 3, needs switch 1: message "TUT03", a tale, a help balloon, the
+// waymark taken away); and the third of side 1's placed miners killed by side 0 (trigger 4: a
+// drum, then victory). Trigger 0 is the standard trigger that the game start fills. The message
+// texts, pictures and balloons: datakit/tutorial_texts.h.
+//
+// The area lies west of the keep, in the corner between the keep, the lake and the map's edge:
+// no way from the footmen to the enemy or around the keep crosses it, so only a walk onto the
+// marked ground advances the tutorial.
+inline constexpr int kTutorialAreaX = 1, kTutorialAreaY = 6, kTutorialAreaSize = 3;
 inline constexpr const char* kTutorialMinerCode = "ADWK";
 inline constexpr int kTutorialMiners = 3;
 inline constexpr int kTutorialMinerX = 13, kTutorialMinerY = 12;  // the first; the others east of it

@@ -77,7 +77,34 @@ ArchiveEntrySource headerEntry(const std::string& code, const gfx::AniHeader& he
 
 }  // namespace
 
+// The waymark: stones on an ellipse that just fits the three-by-three tiles around the centre
+// tile (32 x 24 pixels each), every other one bright, and a pennant on a pole in the middle.
+std::vector<ArchiveEntrySource> waymarkSpriteEntries(const std::string& code) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr int kStones = 16;
+    Sheet sheet(96, 72, 1, 1);
+    sheet.draw([&](const Plot& plot, int) {
+        const double cx = 48, cy = 40;
+        for (int i = 0; i < kStones; ++i) {
+            const double angle = 2 * kPi * i / kStones;
+            const double x = cx + 40 * std::cos(angle), y = cy + 26 * std::sin(angle);
+            disc(plot, x + 1, y + 2, 4, 2, kShadow);
+            disc(plot, x, y, 4, 3, i % 2 == 0 ? cube(5, 5, 1) : cube(5, 5, 4));
+        }
+        disc(plot, cx + 1, cy + 1, 5, 2, kShadow);
+        box(plot, 47, 14, 49, 41, cube(2, 1, 0));
+        for (int y = 14; y < 26; ++y) {
+            const int length = (y < 20 ? y - 14 : 25 - y) * 2 + 2;
+            box(plot, 49, y, 49 + length, y + 1, cube(5, 4, 0));
+        }
+    });
+    gfx::AniHeader header;
+    header.actions[0] = sheet.record(48, 40);
+    return {headerEntry(code, header), sheet.entry(code, 0)};
+}
+
 std::vector<ArchiveEntrySource> demoFeatureSpriteEntries(const std::string& code) {
+    if (code == kWaymarkFeatureCode) return waymarkSpriteEntries(code);
     const bool tree = code.size() > 1 && code[1] == 'T';
     const bool pine = tree && code.back() == '2';
     Sheet sheet(48, tree ? 72 : 40, tree ? 4 : 1, 1);

@@ -18,10 +18,11 @@ constexpr uint32_t kPictureColours[3] = {0x2E6E9E, 0x4E8A3A, 0x9E3A2E};
 
 const char* const kOpeningText =
     "Welcome, commander. Your footmen wait by the keep. Click one of them to choose it.";
-const char* const kWalkText = "Well done. Now lead the footman to the marked ground beside the road.";
-const char* const kFightText = "Three miners of the enemy dig to the south. Strike them down to win.";
+const char* const kWalkText = "Well done. Now lead the footman to the marked ground west of the keep.";
+const char* const kFightText =
+    "Three miners of the enemy dig past the lake to the south-east. Strike them down to win.";
 const char* const kOpeningBalloon = "At(120,380) Corner(1) To(340,300) \"Your footmen stand here.\"";
-const char* const kFightBalloon = "At(90,420) Corner(3) To(360,330) \"The miners are south of you.\"";
+const char* const kFightBalloon = "At(90,420) Corner(3) To(360,330) \"The miners are south-east of you.\"";
 
 std::string pictureName(int message) {
     char name[16];
