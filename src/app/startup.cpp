@@ -24,6 +24,7 @@
 #include "core/user_folders.h"
 #include "frontend/credits_screen.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
@@ -593,6 +594,9 @@ int shutdownApplication() {
         globals.frameTimer = 0;
     }
     logPrintf(log, "Free up display systems");
+    // A game still running (the program closed during play) has its view, figure map and paths
+    // over the movement grid; they go before the grid does.
+    frontend::freeWorldDisplayRecords();
     world::freeWorldRecords();
     gfx::groundDecals().freeDecals();
     gfx::releaseMainSpriteSet();  // its frames live on the program heap
@@ -622,6 +626,9 @@ int shutdownApplication() {
     net::destroyNetSession(globals.session);
     globals.session = nullptr;
     logPrintf(log, "Close database systems");
+    // The running game's world state holds the object pool: it goes with the game's other world
+    // records, so that nothing is left pointing into it.
+    frontend::freeWorld();
     world::freeObjectPool();
     rules::freeArmyTables();
     rules::freeBuildingTables();

@@ -71,8 +71,9 @@ int displayWidth() {
     return display ? display->screenWidth() : kDefaultScreenWidth;
 }
 
-// Destroys every world record in the order a new world or the end of a game does.
-void destroyWorldRecords(bool withSprites) {
+// Destroys what shows the world and the paths over its grid, in the order a new world or the
+// end of a game does: before the world state, whose grid the paths point into.
+void destroyWorldDisplayRecords(bool withSprites) {
     WorldRecords& made = records();
     view::freeGameView();
     view::freeWorldEffects();
@@ -90,6 +91,12 @@ void destroyWorldRecords(bool withSprites) {
         if (world::unitPathContext() == made.paths.get()) world::setUnitPathContext(nullptr);
     }
     made.paths.reset();
+}
+
+// Destroys every world record in the order a new world or the end of a game does.
+void destroyWorldRecords(bool withSprites) {
+    destroyWorldDisplayRecords(withSprites);
+    WorldRecords& made = records();
     if (made.world) {
         // Only the world made here is freed, whichever world is current now.
         world::WorldState* current = world::currentWorld();
@@ -183,6 +190,8 @@ bool worldRecordsExist() {
 }
 
 void freeWorld() { destroyWorldRecords(true); }
+
+void freeWorldDisplayRecords() { destroyWorldDisplayRecords(true); }
 
 bool createWorld(int width, int height, uint8_t playMode) {
     setPlayMode(playMode);

@@ -97,6 +97,10 @@ world::PathContext* worldPathContext();
 bool createWorld(int width, int height, uint8_t playMode);
 // Frees every world record (nothing when none exists), the map's sprite set included.
 void freeWorld();
+// The shut-down's first half of freeWorld, with the display systems: the view, the world
+// effects, the figure map, the map's sprite set and the paths over the movement grid go; the
+// world state stays for the database systems' close, where freeWorld frees the rest.
+void freeWorldDisplayRecords();
 // Whether any world record exists.
 bool worldRecordsExist();
 

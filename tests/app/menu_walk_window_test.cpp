@@ -52,7 +52,7 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     testsupport::TempFolder root;
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    ASSERT_TRUE(windowwalk::writeMarkedDemoSet(root / "install"));
     platform::deleteFile(root / "install/Video/Logo.bik");  // the logo's own window test plays it
     root.makeFolder("home/Documents/Morvanth Valdrekon III");
     ASSERT_TRUE(datakit::writeHeroListArchive(root / "home/Documents/Morvanth Valdrekon III/HeroData35.xcr",

@@ -95,7 +95,7 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
     testsupport::TempFolder root;
     for (const char* name : {"install", "home/Documents", "home/config", "tmp", "screen"}) root.makeFolder(name);
-    ASSERT_TRUE(datakit::writeDemoSet(root / "install"));
+    ASSERT_TRUE(windowwalk::writeMarkedDemoSet(root / "install"));
     platform::deleteFile(root / "install/Video/Logo.bik");  // the logo's own window test plays it
     const datakit::DemoSave demo = datakit::writeDemoSave(root / "install", root / "home/Documents");
     ASSERT_TRUE(demo.ok) << demo.error;

@@ -10,6 +10,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_set.h"
 #include "frontend/front_end.h"
+#include "frontend/game_lifecycle.h"
 #include "gfx/display.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
@@ -19,6 +20,8 @@
 #include "platform/multimedia_timer.h"
 #include "platform/shell_folders.h"
 #include "platform/window_backend.h"
+#include "world/path_finder.h"
+#include "world/world_state.h"
 #include "support/fake_system_probe.h"
 #include "support/fake_video_stream.h"
 #include "support/recording_sound_library.h"
@@ -296,6 +299,22 @@ TEST_F(StartupFixture, ExistingHeroArchiveIsKeptAndTheLogSwitchOpensANumberedLog
     const std::vector<std::string> lines = logLines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Comms System logging is active"), lines.end());
     app::shutdownApplication();
+}
+
+// The program closed while a game runs (a loaded battle, say): the shut-down frees the game's
+// view, figure map, paths and world state each once, the paths before the movement grid they point
+// into, and leaves no world record for the program's end.
+TEST_F(StartupFixture, AGameRunningAtShutDownHasItsWorldFreedOnce) {
+    ASSERT_EQ(app::startupPhaseOne(), 0);
+    ASSERT_EQ(app::startupPhaseTwo(), 0);
+    ASSERT_TRUE(frontend::createWorld(64, 64, 1));
+    ASSERT_NE(frontend::worldPathContext(), nullptr);
+    frontend::worldPathContext()->sectors.buildSectorGraph();
+    app::shutdownApplication();
+    EXPECT_FALSE(frontend::worldRecordsExist());
+    EXPECT_EQ(world::currentWorld(), nullptr);
+    // What the program's end runs over its records: nothing is left to free a second time.
+    frontend::resetGameLifecycle();
 }
 
 TEST_F(StartupFixture, MissingArchivesStopStartUpWithErrorOneNamingThem) {

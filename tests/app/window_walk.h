@@ -2,6 +2,7 @@
 // What the walks through the real program in a virtual 800 x 600 X screen share: reading the
 // screen's pixels and the screens' corner marks, clicking buttons with xdotool, clicking away a
 // first visit's screen help, and screenshots as PNG pictures in the build folder.
+#include "datakit/demo_set.h"
 #include "datakit/interface_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "frontend/hero_select.h"
@@ -43,6 +44,13 @@ inline bool startProgram(testsupport::ProgramProcess& program, const testsupport
 // What the program wrote: its start-up log and its error output.
 inline std::string programSays(const testsupport::TempFolder& root) {
     return fileText(root / (std::string(kUserFolder) + "/Startup.log")) + "\nstderr:\n" + fileText(root / "stderr.txt");
+}
+
+// The demo set with the screen marks that tell the walks' screens apart.
+inline bool writeMarkedDemoSet(const std::string& folder) {
+    datakit::DemoSetOptions options;
+    options.screenMarks = true;
+    return datakit::writeDemoSet(folder, options);
 }
 
 inline int64_t rgb(const datakit::XciColour& c) { return int64_t{c[0]} << 16 | int64_t{c[1]} << 8 | c[2]; }

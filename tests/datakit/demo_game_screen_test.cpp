@@ -125,6 +125,30 @@ TEST_P(DemoScreenFiles, CursorShapesOneToFourteenDifferAndKeepTheirHotSpots) {
     EXPECT_EQ(pictures.size(), static_cast<size_t>(datakit::kDemoCursorShapes)) << "every shape looks different";
 }
 
+// The plain pointers (the game's, the front end's over a button, pressed on one and elsewhere,
+// and the busy one) are the arrow alone on the colour key of the back buffer's format: nothing
+// of them but the arrow follows the pointer.
+TEST_P(DemoScreenFiles, ThePlainPointersAreTheArrowAlone) {
+    const gfx::CatalogueTables& tables = display->catalogue();
+    ASSERT_TRUE(display->loadGraphic(2));
+    int pitch = 0;
+    const uint16_t* sheet = display->lockGraphic(2, nullptr, &pitch);
+    ASSERT_NE(sheet, nullptr);
+    const auto pixelAt = [&](int x, int y) { return reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(sheet) + y * pitch)[x]; };
+    for (int shape = 1; shape <= 5; ++shape) {
+        const gfx::CursorShape& c = tables.cursors[shape];
+        int beside = 0;
+        for (int frame = 0; frame < c.frameCount; ++frame)
+            for (int y = 0; y < kCursorSize; ++y)
+                for (int x = 0; x < kCursorSize; ++x) {
+                    const bool arrow = y < 20 && x <= y / 2;
+                    if (!arrow && pixelAt(c.frames[frame].x + x, c.frames[frame].y + y) != gfx::magentaKey(GetParam())) ++beside;
+                }
+        EXPECT_EQ(beside, 0) << "shape " << shape << " draws beside its arrow";
+    }
+    display->unlockGraphic(2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, DemoScreenFiles, ::testing::Values(false, true), viewtest::formatName);
 
 class DemoGameMap : public viewtest::MapViewerTest {};

@@ -110,6 +110,30 @@ TEST_P(MapWindow, ShowsTheDemoMapAndScrollsByATile) {
     EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
 }
 
+// Another X client's window over the viewer's, then gone: the window system asks for the covered
+// part again (no window manager keeps it), and the map shows there as before.
+TEST_P(MapWindow, AWindowThatCoveredTheMapAndClosedLeavesTheMapShown) {
+    if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+    if (!testsupport::programInstalled("xlogo")) GTEST_SKIP() << "no xlogo to cover the window with";
+    ASSERT_NO_FATAL_FAILURE(startViewer({"STILL"}));
+    std::vector<testsupport::ScreenPoint> points;
+    for (const viewtest::ViewPoint& p : viewtest::kDemoMapPoints) points.push_back({p.x, p.y});
+    const std::vector<int64_t> map = expectedColours(points, 0, GetParam());
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels(points) == map; })) << errors();
+
+    const std::string pidFile = root / "cover.pid";
+    ASSERT_EQ(screen.run("xlogo -geometry 800x600+0+0 >/dev/null 2>&1 & echo $! > '" + pidFile + "'"), 0);
+    const bool covered = testsupport::waitUntil(kWaitMs, [&] { return screen.pixels(points) != map; });
+    const std::string pid = root.read("cover.pid");
+    ASSERT_FALSE(pid.empty());
+    ASSERT_EQ(screen.run("kill " + pid), 0);
+    ASSERT_TRUE(covered) << "the covering window did not show";
+    EXPECT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels(points) == map; })) << "the uncovered map stayed black; " << errors();
+
+    ASSERT_TRUE(program.signal(SIGTERM));
+    EXPECT_EQ(program.wait(kWaitMs), std::optional<int>(0)) << errors();
+}
+
 // Points every 8 pixels over the three by three tiles whose bottom middle tile is (x, y): where a
 // figure standing on that tile is drawn.
 std::vector<testsupport::ScreenPoint> pointsOver(int tileX, int tileY) {

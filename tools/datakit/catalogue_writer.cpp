@@ -148,8 +148,12 @@ constexpr int kCursorFrames = kCursorShapes + 1;   // and the second frame of th
 constexpr int kPulseFrame = kCursorShapes;
 constexpr int kCursorCentre = kDemoCursorCentre;
 
+// The colour key of the 16-bit sheets: magenta with bit 15 set, as a 5-5-5 back buffer keys it
+// (0xFC1F; a 5-6-5 one reads it as 0xF81F). Plain 0x7C1F would stay opaque on 5-5-5.
+constexpr uint16_t kSheetKey = 0xFC1F;
+
 // Colours of the cursor sheet (16-bit 5-5-5 words).
-constexpr uint16_t kCursorKey = 0x7C1F, kInk = 0x0000, kWhite = 0x7FFF, kGold = 0x7EA0, kPaleGold = 0x7F2C,
+constexpr uint16_t kCursorKey = kSheetKey, kInk = 0x0000, kWhite = 0x7FFF, kGold = 0x7EA0, kPaleGold = 0x7F2C,
                    kDarkGold = 0x5D80, kGrey = 0x4210, kRed = 0x7C00, kGreen = 0x03E0, kBlue = 0x001F, kCyan = 0x03FF,
                    kYellow = 0x7FE0, kBrown = 0x4D05, kOrange = 0x7E00;
 
@@ -209,11 +213,6 @@ void workBadge(CursorFrame& f) {
     f.box(22, 11, 10, 7, kGrey);                                          // the hammer's head
 }
 
-void pressedBadge(CursorFrame& f, bool held) {
-    f.box(16, 18, 12, 12, held ? kDarkGold : kPaleGold);
-    if (held) f.fill(19, 21, 6, 6, kInk);
-}
-
 // Shape 7: a red cross (a strike), centred on the hot spot.
 void attackCross(CursorFrame& f) {
     // Along the two diagonals through (15, 15): a black band, then the red stroke inside it.
@@ -260,8 +259,10 @@ void targetRing(CursorFrame& f) {
 }
 
 // The cursor sheet on the colour key: frame n - 1 is shape n. The pointers share the arrow, whose
-// tip and the pixel below it are black; a badge beside it tells the shapes apart. The attack
-// cross, the move arrows and the target ring are drawn round their hot spot instead.
+// tip and the pixel below it are black. The plain pointers (1 the game's, 2 over a button, 3
+// pressed on one, 4 the front end's elsewhere, 5 busy) are the bare arrow in colours of their
+// own; a badge beside the arrow tells the map's order pointers apart. The attack cross, the move
+// arrows and the target ring are drawn round their hot spot instead.
 std::vector<uint16_t> cursorSheet() {
     std::vector<uint16_t> words(static_cast<size_t>(kCursorSize) * kCursorFrames * kCursorSize, kCursorKey);
     const auto frame = [&](int shape) { return CursorFrame(words, shape - 1); };
@@ -276,14 +277,12 @@ std::vector<uint16_t> cursorSheet() {
         pulse.arrow(kPaleGold);
     }
     {
-        CursorFrame f = frame(3);  // a button held down
+        CursorFrame f = frame(3);  // pressed on a button
         f.arrow(kDarkGold);
-        pressedBadge(f, true);
     }
     {
-        CursorFrame f = frame(4);  // a button let go
+        CursorFrame f = frame(4);  // the front end's pointer away from the buttons
         f.arrow(kPaleGold);
-        pressedBadge(f, false);
     }
     {
         CursorFrame f = frame(5);
@@ -380,7 +379,7 @@ constexpr int kDemoBitmapFonts = 32;  // font numbers 1-32 (the outline fonts an
 // 5 x 7 frame whose inner pattern comes from the bits of its code.
 std::vector<uint16_t> glyphSheet() {
     const int width = kGlyphCell * kSheetColumns, height = kGlyphRows * 6;
-    std::vector<uint16_t> words(static_cast<size_t>(width) * height, 0x7C1F);
+    std::vector<uint16_t> words(static_cast<size_t>(width) * height, kSheetKey);
     for (int code = 33; code < 127; ++code) {
         const int cx = (code - 32) % kSheetColumns * kGlyphCell, cy = (code - 32) / kSheetColumns * kGlyphRows;
         for (int y = 0; y < 7; ++y) {

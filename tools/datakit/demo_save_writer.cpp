@@ -6,6 +6,7 @@
 #include "core/user_folders.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/headless_game.h"
+#include "datakit/hero_archive_merge.h"
 #include "datakit/hero_select_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
@@ -123,6 +124,45 @@ private:
     std::unique_ptr<gfx::Display> display_;
 };
 
+// Where the demo's files go in the user's documents folder: the user folder's hero archive and
+// saved games folder, as the program finds them.
+struct UserFiles {
+    std::string heroArchive;
+    std::string savedGames;
+};
+
+UserFiles userFilesIn(const std::string& documents) {
+    platform::setDocumentsFolderOverride(documents);
+    core::setupUserFolders(true);
+    UserFiles files{platform::resolvePath(rules::heroArchivePath()), platform::resolvePath(core::savedGamesFolder())};
+    platform::setDocumentsFolderOverride("");
+    return files;
+}
+
+// The demo heroes added to the user's hero archive, or why not (naming what it would replace).
+// Heroes of the installation's hero archive that the program copied for the user and that were
+// never played make way for the demo heroes of their names.
+HeroArchiveMerge mergedHeroes(const std::string& userArchive, const std::vector<uint8_t>& demoHeroes, const std::string& install) {
+    std::vector<unsigned char> user, installed;
+    if (platform::fileExists(userArchive) && !platform::readWholeFile(userArchive, user)) {
+        HeroArchiveMerge cannot;
+        cannot.error = userArchive + " cannot be read";
+        return cannot;
+    }
+    const std::string copied = install + "/Data/Data.xcr";
+    if (platform::fileExists(copied) && !platform::readWholeFile(copied, installed)) installed.clear();
+    HeroArchiveMerge merge = mergeHeroArchives(demoHeroes, std::vector<uint8_t>(user.begin(), user.end()),
+                                               std::vector<uint8_t>(installed.begin(), installed.end()));
+    if (!merge.clashes.empty()) {
+        merge.error = userArchive + " holds heroes of the user's own with the demo heroes' names:";
+        for (const std::string& entry : merge.clashes) merge.error += " " + entry.substr(0, entry.rfind('.'));
+        merge.error += "; they are left as they are";
+    } else if (!merge.ok) {
+        merge.error = userArchive + ": " + merge.error;
+    }
+    return merge;
+}
+
 }  // namespace
 
 DemoSave writeDemoSave(const std::string& install, const std::string& documents) {
@@ -133,17 +173,30 @@ DemoSave writeDemoSave(const std::string& install, const std::string& documents)
     if (!std::filesystem::is_directory(documentsPath)) return failed("the documents folder cannot be made");
     if (!std::filesystem::is_directory(installPath + "/Assets")) return failed("the folder holds no demo set");
 
+    // The user's files stay as they are: the demo heroes are added to the user's hero archive
+    // beside the user's own, and the saved game is added to the saved games. Whatever would
+    // replace a file or a hero of the user's stops it before anything is written.
+    const UserFiles user = userFilesIn(documentsPath);
+    const std::vector<ListedHero> heroes = demoListHeroes();
+    const std::vector<uint8_t> demoArchive = heroListArchiveBytes(heroes);
+    HeroArchiveMerge merge = mergedHeroes(user.heroArchive, demoArchive, installPath);
+    if (!merge.ok) return failed(merge.error.c_str());
+    const std::string savePath = user.savedGames + "/" + rules::safeHeroName(heroes.front().record.name()) + ".ZQ3";
+    if (platform::fileExists(savePath)) {
+        return failed((savePath + " exists (a saved battle of " + heroes.front().record.name() +
+                       "); it is left as it is").c_str());
+    }
+
+    // The game plays and saves in a scratch user machine of its own, so that its logs and work
+    // files never reach the user's documents.
     const ScratchFolder scratch;
     DemoSave result;
+    std::string playedSave;
     {
         // The game's records go with it.
         demogame::HeadlessGame game(installPath, scratch.path());
         if (!game.ready()) return failed("the demo set's archives cannot be opened");
-        // The user's documents are the caller's; the game's temporary folder stays the scratch.
-        platform::setDocumentsFolderOverride(documentsPath);
-        core::setupUserFolders(true);
-        const std::vector<ListedHero> heroes = demoListHeroes();
-        if (!writeHeroListArchive(platform::resolvePath(rules::heroArchivePath()), heroes)) {
+        if (!platform::writeFileAtomically(platform::resolvePath(rules::heroArchivePath()), demoArchive.data(), demoArchive.size())) {
             return failed("the hero archive cannot be written");
         }
         const rules::HeroRecord kept = rules::currentHero();
@@ -155,11 +208,21 @@ DemoSave writeDemoSave(const std::string& install, const std::string& documents)
         } else if (!frontend::saveGame()) {
             result.error = "the game's saver refused";
         } else {
-            result.ok = true;
-            result.savePath = platform::resolvePath(frontend::savedGamePath());
+            playedSave = platform::resolvePath(frontend::savedGamePath());
         }
         rules::currentHero() = kept;
     }
+    if (playedSave.empty()) return result;
+
+    std::filesystem::create_directories(user.savedGames, ec);
+    if (!platform::copyFile(playedSave, savePath, true)) return failed((savePath + " cannot be written").c_str());
+    if (!merge.added.empty() && !platform::writeFileAtomically(user.heroArchive, merge.bytes.data(), merge.bytes.size())) {
+        platform::deleteFile(savePath);
+        return failed((user.heroArchive + " cannot be written").c_str());
+    }
+    result.ok = true;
+    result.savePath = savePath;
+    result.addedHeroes = merge.added.size();
     return result;
 }
 

@@ -105,7 +105,7 @@ bool writeText(const std::string& path, const std::string& content) {
 }
 }  // namespace
 
-bool writeDemoSet(const std::string& folder) {
+bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     bool ok = platform::createFolder(folder);
     auto makeFolder = [&](const char* name) { ok = ok && platform::createFolder(folder + "/" + name); };
     for (const char* name : {"English", "Data", "Assets", "Assets/Terrain", "Assets/Features", "Assets/Sides", "Assets/Effects",
@@ -137,7 +137,7 @@ bool writeDemoSet(const std::string& folder) {
     // The graphics catalogues and their pictures.
     ok = ok && writeDemoGraphics(folder);
     // The interface definition file whose screens use those pictures, and its strings.
-    ok = ok && writeDemoInterface(folder);
+    ok = ok && writeDemoInterface(folder, options.screenMarks);
     // The outline fonts and their settings (replacing the placeholder font settings above).
     ok = ok && writeDemoFonts(folder);
     // The particle definitions that scenarios place as effect emitters.

@@ -1227,6 +1227,7 @@ void terrainSeeds(const std::string& root, bool& ok) {
 void savedGameSeeds(const std::string& root, const std::string& demo, bool& ok) {
     SeedFolder seeds(root, "saved_game_fuzz", ok);
     const std::string user = root + "/.demo_user";
+    platform::removeFolderTree(user);  // the demo save adds to a documents folder and replaces nothing
     const DemoSave save = writeDemoSave(demo, user);
     Bytes saved, savedPlain;
     if (!save.ok || !platform::readWholeFile(save.savePath, saved) ||

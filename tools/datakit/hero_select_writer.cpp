@@ -24,13 +24,20 @@ constexpr int kButtonWidth = 120, kButtonHeight = 28;
 constexpr int kEmblemSide = 64;
 constexpr int kFrameWidth = 242, kFrameHeight = 173, kFrameBorder = 2;
 
-XciScreen dialogScreen(int32_t number, const char* name, int32_t panelId, int32_t markId, int panelX, int panelY) {
+// The screen mark `id` of the colour, when the screens carry marks: its control, and its
+// placement at the top-left corner of the screen.
+void addMark(InterfaceSource& s, XciScreen& screen, bool screenMarks, int32_t id, const char* name, const XciColour& colour) {
+    if (!screenMarks) return;
+    addControlOnce(s, colourPanelControl(id, name, kScreenMarkSize, kScreenMarkSize, colour));
+    screen.placements.push_back(XciPlacement{id, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0});
+}
+
+XciScreen dialogScreen(int32_t number, const char* name, int32_t panelId, int panelX, int panelY) {
     XciScreen screen;
     screen.number = number;
     screen.name = name;
     screen.keys = true;
-    screen.placements = {XciPlacement{panelId, 0, panelX, panelY, 0, 0, 0},
-                         XciPlacement{markId, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0}};
+    screen.placements = {XciPlacement{panelId, 0, panelX, panelY, 0, 0, 0}};
     return screen;
 }
 
@@ -48,10 +55,9 @@ void addStrings(InterfaceSource& s) {
     setStringGroup(s, kDialogCaptionGroup, {"Start anew", "Continue", "Cancel", "Load", "OK", "Cancel"});
 }
 
-void addSelectScreen(InterfaceSource& s) {
+void addSelectScreen(InterfaceSource& s, bool screenMarks) {
     using namespace frontend;
     addControlOnce(s, colourPanelControl(kSelectBackdrop, "Hero selection backdrop", 800, 600, XciColour{40, 34, 60}));
-    addControlOnce(s, colourPanelControl(kHeroSelectMarkControl, "Hero selection mark", kScreenMarkSize, kScreenMarkSize, kHeroSelectMark));
     addControlOnce(s, labelControl(kHeroSelectTitle, "Hero selection title", 380, 2));
     addControlOnce(s, labelControl(kHeroSelectName, "Hero name", 300, 2));
     addControlOnce(s, labelControl(kHeroSelectDetails, "Hero details", 300, 1));
@@ -74,14 +80,14 @@ void addSelectScreen(InterfaceSource& s) {
     screen.number = kHeroSelectScreen;
     screen.name = "Hero selection";
     screen.keys = true;
-    screen.placements = {
-        {kSelectBackdrop, 0, 0, 0, 0, 0, 0},
-        {kHeroSelectMarkControl, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0},
+    screen.placements = {{kSelectBackdrop, 0, 0, 0, 0, 0, 0}};
+    addMark(s, screen, screenMarks, kHeroSelectMarkControl, "Hero selection mark", kHeroSelectMark);
+    screen.placements.insert(screen.placements.end(), {
         {frontend::kHeroSelectPanel, 0, 700, 20, 1, 0, 0},
         {kHeroSelectTitle, 0, 210, 40, 1, 0, 0},
         {kHeroPortraitPicture, 0, 60, 120, 1, 0, 0},
         {kHeroSelectName, 0, 220, 120, 1, 0, 0},
-    };
+    });
     for (int32_t line = 0; line < 3; ++line) screen.placements.push_back({kHeroSelectDetails, line, 220, 150 + 26 * line, 1, 0, 0});
     for (const Button& b : buttons) {
         addControlOnce(s, captionButtonControl(b.id, "Hero selection button", kButtonWidth, kButtonHeight, kButtonCaptionGroup, b.caption));
@@ -90,16 +96,16 @@ void addSelectScreen(InterfaceSource& s) {
     s.screens.push_back(screen);
 }
 
-void addDialogs(InterfaceSource& s) {
+void addDialogs(InterfaceSource& s, bool screenMarks) {
     using namespace frontend;
     // Screen 1: continue or start anew.
     addControlOnce(s, colourPanelControl(kContinueOrNewPanel, "Continue or new panel", 420, 240, XciColour{24, 40, 30}));
-    addControlOnce(s, colourPanelControl(kContinueOrNewMarkControl, "Continue or new mark", kScreenMarkSize, kScreenMarkSize, kContinueOrNewMark));
     addControlOnce(s, labelControl(kContinueOrNewTitle, "Dialog title", 380, 4));
     addControlOnce(s, labelControl(kContinueOrNewLines, "Continue or new line", 380, 5));
     addControlOnce(s, captionButtonControl(kStartAnewButton, "Start anew", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 0));
     addControlOnce(s, captionButtonControl(kContinueSaveButton, "Continue saved battle", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 1));
-    XciScreen choice = dialogScreen(kContinueOrNewScreen, "Continue or new", kContinueOrNewPanel, kContinueOrNewMarkControl, 190, 180);
+    XciScreen choice = dialogScreen(kContinueOrNewScreen, "Continue or new", kContinueOrNewPanel, 190, 180);
+    addMark(s, choice, screenMarks, kContinueOrNewMarkControl, "Continue or new mark", kContinueOrNewMark);
     choice.placements.push_back({kContinueOrNewTitle, 0, 210, 195, 1, 0, 0});
     for (int32_t line = 0; line < 4; ++line) choice.placements.push_back({kContinueOrNewLines, line, 210, 240 + 24 * line, 1, 0, 0});
     choice.placements.push_back({kStartAnewButton, 0, kDialogLeftX, kDialogButtonY, 1, 0, 0});
@@ -108,7 +114,6 @@ void addDialogs(InterfaceSource& s) {
 
     // Screen 2: the saved battle with its thumbnail, title and time (moved to (207, 80)).
     addControlOnce(s, colourPanelControl(kContinuePanel, "Continue panel", 400, 420, XciColour{30, 24, 40}));
-    addControlOnce(s, colourPanelControl(kContinueMarkControl, "Continue mark", kScreenMarkSize, kScreenMarkSize, kContinueDialogMark));
     addControlOnce(s, pictureControl(kThumbnailPicture, "Saved battle thumbnail", kThumbnailGraphic, kFrameWidth, kFrameHeight));
     addControlOnce(s, labelControl(kContinueTexts, "Saved battle text", 380, 2));
     addControlOnce(s, labelControl(kContinueQuestion, "Continue question", 380, 4));
@@ -118,19 +123,19 @@ void addDialogs(InterfaceSource& s) {
     saved.number = kContinueScreen;
     saved.name = "Continue";
     saved.keys = true;
-    saved.placements = {{kContinuePanel, 0, 0, 0, 0, 0, 0},
-                        {kContinueMarkControl, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0},
+    saved.placements = {{kContinuePanel, 0, 0, 0, 0, 0, 0}};
+    addMark(s, saved, screenMarks, kContinueMarkControl, "Continue mark", kContinueDialogMark);
+    saved.placements.insert(saved.placements.end(), {
                         {kThumbnailPicture, 0, 79, 20, 1, 0, 0},
                         {kContinueTexts, 0, 10, 210, 1, 0, 0},
                         {kContinueTexts, 1, 10, 240, 1, 0, 0},
                         {kContinueQuestion, 0, 10, 300, 1, 0, 0},
                         {kContinueCancelButton, 0, kContinueDialogLeftX, kContinueDialogButtonY, 1, 0, 0},
-                        {kContinueLoadButton, 0, kContinueDialogRightX, kContinueDialogButtonY, 1, 0, 0}};
+                        {kContinueLoadButton, 0, kContinueDialogRightX, kContinueDialogButtonY, 1, 0, 0}});
     s.screens.push_back(saved);
 
     // Screen 260: the password.
     addControlOnce(s, colourPanelControl(kPasswordPanel, "Password panel", 420, 220, XciColour{40, 24, 24}));
-    addControlOnce(s, colourPanelControl(kPasswordMarkControl, "Password mark", kScreenMarkSize, kScreenMarkSize, kHeroPasswordMark));
     addControlOnce(s, labelControl(kHeroPasswordLabel, "Password question", 380, 4));
     XciControl field = xciControl(kHeroPasswordField, "Password field", 1, 6, 220, 22);
     field.fonts = {2, 0, 0};
@@ -139,7 +144,8 @@ void addDialogs(InterfaceSource& s) {
     addControlOnce(s, field);
     addControlOnce(s, captionButtonControl(kHeroPasswordOk, "Password OK", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 4));
     addControlOnce(s, captionButtonControl(kHeroPasswordCancel, "Password cancel", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 5));
-    XciScreen password = dialogScreen(kHeroPasswordScreen, "Hero password", kPasswordPanel, kPasswordMarkControl, 190, 190);
+    XciScreen password = dialogScreen(kHeroPasswordScreen, "Hero password", kPasswordPanel, 190, 190);
+    addMark(s, password, screenMarks, kPasswordMarkControl, "Password mark", kHeroPasswordMark);
     password.placements.push_back({kHeroPasswordLabel, 0, 210, 210, 1, 0, 0});
     password.placements.push_back({kHeroPasswordField, 0, 290, 270, 1, 0, 0});
     password.placements.push_back({kHeroPasswordOk, 0, kDialogLeftX, kDialogButtonY - 20, 1, 0, 0});
@@ -149,10 +155,10 @@ void addDialogs(InterfaceSource& s) {
 
 }  // namespace
 
-void addHeroSelectInterface(InterfaceSource& s) {
+void addHeroSelectInterface(InterfaceSource& s, bool screenMarks) {
     addStrings(s);
-    addSelectScreen(s);
-    addDialogs(s);
+    addSelectScreen(s, screenMarks);
+    addDialogs(s, screenMarks);
 }
 
 CatalogueGraphic heroSelectGraphic(const std::string& archive) {

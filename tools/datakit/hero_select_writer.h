@@ -2,8 +2,8 @@
 // The hero selection's data: screens 316 (the hero list), 1 (continue or start anew), 2 (the saved
 // game to continue) and 260 (the hero's password) with the string groups they show, graphic 550,
 // the saved-game frame for graphic 126, and hero archives for the list's tests: heroes with a
-// password, an entry whose checksum fails and a record of another version. Each screen carries a
-// mark of its own colour at (4, 4), as the main menu's do.
+// password, an entry whose checksum fails and a record of another version. With screen marks each
+// screen carries a mark of its own colour at (4, 4), as the main menu's do.
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/interface_writer.h"
@@ -29,7 +29,7 @@ constexpr int kHeroPreviousX = 220, kHeroNextX = 340, kHeroArrowsY = 240;
 constexpr int kDialogButtonY = 380, kDialogLeftX = 240, kDialogRightX = 440;
 constexpr int kContinueDialogButtonY = 360, kContinueDialogLeftX = 30, kContinueDialogRightX = 250;
 
-void addHeroSelectInterface(InterfaceSource& s);
+void addHeroSelectInterface(InterfaceSource& s, bool screenMarks);
 CatalogueGraphic heroSelectGraphic(const std::string& archive);
 std::vector<ArchiveEntrySource> heroSelectPictures();
 // The saved-game frame: black inside a border of two light pixels.

@@ -412,7 +412,7 @@ bool writeInterface(const std::string& path, const std::string& stringsPath, con
     return static_cast<bool>(strings);
 }
 
-InterfaceSource demoInterface() {
+InterfaceSource demoInterface(bool screenMarks) {
     InterfaceSource s;
     s.setName = "Demo interface";
     // The front end's backdrop: black, with pointer moves, ticks and keys.
@@ -465,16 +465,16 @@ InterfaceSource demoInterface() {
     addPanelStrings(s);
     addLoadingScreenInterface(s);
     addRandomMapProgressInterface(s);
-    addMainMenuInterface(s);
+    addMainMenuInterface(s, screenMarks);
     addOptionsInterfaces(s);
     addHeroScreensInterface(s);
     addVictoryWindowStrings(s);
-    addHeroSelectInterface(s);
+    addHeroSelectInterface(s, screenMarks);
     return s;
 }
 
-bool writeDemoInterface(const std::string& installFolder) {
-    const InterfaceSource source = demoInterface();
+bool writeDemoInterface(const std::string& installFolder, bool screenMarks) {
+    const InterfaceSource source = demoInterface(screenMarks);
     const std::string strings = interfaceStringsContent(source);
     // The earlier revision reads the same texts under its own strings file name.
     return writeInterface(installFolder + "/Orm4Int35.xci", installFolder + "/English/XCIStrings35DR.txt", source) &&

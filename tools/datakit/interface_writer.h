@@ -124,10 +124,11 @@ constexpr int32_t kMinimapScreenSize = 128;
 
 // The interface of the demo data set: the front-end backdrop, the popup menu, the start wait
 // dialog (279), the notice of an abandoned start (168), the game screen's backdrop (1), the
-// control panel strip (123), the minimap's screen (126) and the loading screen (278).
-InterfaceSource demoInterface();
+// control panel strip (123), the minimap's screen (126) and the loading screen (278). With
+// screenMarks the front end's screens carry the window tests' screen marks (main_menu_writer.h).
+InterfaceSource demoInterface(bool screenMarks = false);
 // Writes "Orm4Int35.xci" into the installation and its strings into "English\XCIStrings35DR.txt"
 // (and "English\XCIStrings.txt" for the earlier revision).
-bool writeDemoInterface(const std::string& installFolder);
+bool writeDemoInterface(const std::string& installFolder, bool screenMarks = false);
 
 }  // namespace datakit

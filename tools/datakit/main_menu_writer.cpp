@@ -24,14 +24,15 @@ XciControl label(int32_t id, const char* name, int width, int font) {
 }
 
 
+// A message screen; mark is its screen mark's control, 0 for none.
 XciScreen messageScreen(int32_t number, const char* name, int32_t mark) {
     XciScreen screen;
     screen.number = number;
     screen.name = name;
     screen.ticks = true;
-    screen.placements = {XciPlacement{kShadeDraw, 0, 0, 0, 0, 0, 0},      XciPlacement{kMessagePanel, 0, 200, 200, 1, 0, 0},
-                         XciPlacement{mark, 0, kScreenMarkX, kScreenMarkY, 2, 0, 0},
-                         XciPlacement{kMessageTitle, 0, 220, 212, 2, 0, 0}};
+    screen.placements = {XciPlacement{kShadeDraw, 0, 0, 0, 0, 0, 0}, XciPlacement{kMessagePanel, 0, 200, 200, 1, 0, 0}};
+    if (mark) screen.placements.push_back(XciPlacement{mark, 0, kScreenMarkX, kScreenMarkY, 2, 0, 0});
+    screen.placements.push_back(XciPlacement{kMessageTitle, 0, 220, 212, 2, 0, 0});
     for (int32_t i = 0; i < 3; ++i) screen.placements.push_back(XciPlacement{kMessageLines, i, 220, 250 + 26 * i, 2, 0, 0});
     screen.placements.push_back(XciPlacement{376, 0, 216, 345, 2, 0, 0});
     screen.placements.push_back(XciPlacement{377, 0, 403, 345, 2, 0, 0});
@@ -41,7 +42,7 @@ XciScreen messageScreen(int32_t number, const char* name, int32_t mark) {
 
 }  // namespace
 
-void addMainMenuInterface(InterfaceSource& s) {
+void addMainMenuInterface(InterfaceSource& s, bool screenMarks) {
     setStringGroup(s, kCaptionGroup, {"Single Battle", "Multiplayer", "Tutorial", "Options", "Scenario Editor", "Quit",
                                 "Campaign"});
     setStringGroup(s, kHiddenTextGroup, {""});
@@ -55,7 +56,7 @@ void addMainMenuInterface(InterfaceSource& s) {
     picture.partWidth = 800;
     picture.partHeight = 600;
     s.controls.push_back(picture);
-    s.controls.push_back(colourPanelControl(kMenuMark, "Main menu mark", kScreenMarkSize, kScreenMarkSize, kMainMenuMark));
+    if (screenMarks) s.controls.push_back(colourPanelControl(kMenuMark, "Main menu mark", kScreenMarkSize, kScreenMarkSize, kMainMenuMark));
     XciControl hidden = xciControl(kMenuHiddenPicture, "Main menu emblem", 7, 22, 64, 64);
     hidden.graphic = 5;
     hidden.partWidth = hidden.partHeight = 64;
@@ -73,10 +74,10 @@ void addMainMenuInterface(InterfaceSource& s) {
     menu.number = kMenuScreen;
     menu.name = "Main menu";
     menu.moves = menu.ticks = menu.keys = true;
-    menu.placements = {XciPlacement{kMenuPicture, 0, 0, 0, 0, 0, 0},
-                       XciPlacement{kMenuMark, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0},
-                       XciPlacement{kMenuHiddenPicture, 0, 700, 20, 1, 0, 0},
-                       XciPlacement{kVersionLabel, 0, 10, 575, 1, 0, 0}};
+    menu.placements = {XciPlacement{kMenuPicture, 0, 0, 0, 0, 0, 0}};
+    if (screenMarks) menu.placements.push_back(XciPlacement{kMenuMark, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0});
+    menu.placements.push_back(XciPlacement{kMenuHiddenPicture, 0, 700, 20, 1, 0, 0});
+    menu.placements.push_back(XciPlacement{kVersionLabel, 0, 10, 575, 1, 0, 0});
     for (const MenuButton& b : buttons) {
         s.controls.push_back(captionButtonControl(b.id, "Main menu button", 200, 30, kCaptionGroup, b.key));
         menu.placements.push_back(XciPlacement{b.id, 0, 60, b.y - 14, 1, 0, 0});
@@ -88,28 +89,30 @@ void addMainMenuInterface(InterfaceSource& s) {
     // and three buttons.
     s.controls.push_back(xciControl(kShadeDraw, "Screen shade", 7, 25, 800, 600));
     s.controls.push_back(colourPanelControl(kMessagePanel, "Message panel", 400, 190, XciColour{30, 24, 18}));
-    s.controls.push_back(colourPanelControl(kMessageMark, "Message mark", kScreenMarkSize, kScreenMarkSize, kMessageScreenMark));
-    s.controls.push_back(colourPanelControl(kSecondMessageMark, "Second message mark", kScreenMarkSize, kScreenMarkSize,
-                               kSecondMessageScreenMark));
+    if (screenMarks) {
+        s.controls.push_back(colourPanelControl(kMessageMark, "Message mark", kScreenMarkSize, kScreenMarkSize, kMessageScreenMark));
+        s.controls.push_back(colourPanelControl(kSecondMessageMark, "Second message mark", kScreenMarkSize, kScreenMarkSize,
+                                                kSecondMessageScreenMark));
+    }
     s.controls.push_back(label(kMessageTitle, "Message title", 360, 4));
     s.controls.push_back(captionButtonControl(376, "Message left button", 180, 30, kHiddenTextGroup, 0));
     s.controls.push_back(captionButtonControl(377, "Message right button", 180, 30, kHiddenTextGroup, 0));
     s.controls.push_back(captionButtonControl(378, "Message centre button", 180, 30, kHiddenTextGroup, 0));
-    s.screens.push_back(messageScreen(kMessageScreen, "Message", kMessageMark));
-    s.screens.push_back(messageScreen(kSecondMessageScreen, "Second message", kSecondMessageMark));
+    s.screens.push_back(messageScreen(kMessageScreen, "Message", screenMarks ? kMessageMark : 0));
+    s.screens.push_back(messageScreen(kSecondMessageScreen, "Second message", screenMarks ? kSecondMessageMark : 0));
 
     // Screen 26: the information dialog.
     s.controls.push_back(colourPanelControl(kInfoPanel, "Information panel", 420, 220, XciColour{24, 30, 40}));
-    s.controls.push_back(colourPanelControl(kInfoMark, "Information mark", kScreenMarkSize, kScreenMarkSize, kInfoDialogMark));
+    if (screenMarks) s.controls.push_back(colourPanelControl(kInfoMark, "Information mark", kScreenMarkSize, kScreenMarkSize, kInfoDialogMark));
     s.controls.push_back(label(kInfoLines, "Information line", 380, 5));
     s.controls.push_back(captionButtonControl(kInfoYes, "Information yes", 120, 30, kInfoGroup, 0));
     s.controls.push_back(captionButtonControl(kInfoNo, "Information no", 120, 30, kInfoGroup, 1));
     XciScreen info;
     info.number = kInfoScreen;
     info.name = "Information";
-    info.placements = {XciPlacement{kInfoPanel, 0, 190, 190, 0, 0, 0},
-                       XciPlacement{kInfoMark, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0},
-                       XciPlacement{kInfoTitle, 0, 210, 200, 1, 0, 0}};
+    info.placements = {XciPlacement{kInfoPanel, 0, 190, 190, 0, 0, 0}};
+    if (screenMarks) info.placements.push_back(XciPlacement{kInfoMark, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0});
+    info.placements.push_back(XciPlacement{kInfoTitle, 0, 210, 200, 1, 0, 0});
     for (int32_t i = 0; i < 4; ++i) info.placements.push_back(XciPlacement{kInfoLines, i, 210, 240 + 24 * i, 1, 0, 0});
     info.placements.push_back(XciPlacement{kInfoYes, 0, 240, 360, 1, 0, 0});
     info.placements.push_back(XciPlacement{kInfoNo, 0, 440, 360, 1, 0, 0});

@@ -2,8 +2,8 @@
 // The main menu's data: screens 309 (the menu), 341 and 342 (the message screens) and 26 (the
 // information dialog) with the string groups they show; the screen shade (graphic 17); the game
 // menu's background "EMDG", the network status window's side marks "ESHD" and their game texts.
-// Each screen carries a small panel in a colour of its own at (4, 4), so that a screenshot tells
-// the screens apart.
+// For the window tests, each screen can carry a small panel in a colour of its own at (4, 4)
+// (a screen mark), so that a screenshot tells the screens apart; a player's demo set has none.
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/interface_writer.h"
@@ -25,7 +25,7 @@ constexpr int kGameMenuPanelIndex = 217;
 constexpr int kSideMarkFirstIndex = 224;  // side colour n has index 224 + n
 constexpr int kSideMarkColours = 8;
 
-void addMainMenuInterface(InterfaceSource& s);
+void addMainMenuInterface(InterfaceSource& s, bool screenMarks);
 
 CatalogueGraphic shadeGraphic(const std::string& archive);
 ArchiveEntrySource shadePicture();

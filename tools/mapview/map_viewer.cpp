@@ -25,6 +25,7 @@
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "platform/files.h"
+#include "platform/shell_folders.h"
 #include "rules/army_config.h"
 #include "rules/display_names.h"
 #include "rules/hero_files.h"
@@ -56,6 +57,20 @@ namespace mapview {
 namespace {
 
 constexpr size_t kMaxRings = 25;
+
+// The viewer's folders, unless they are set up already: the working folder is the installation
+// (the data folder), and the user and temporary folders are the program's private temporary
+// folder, so that what a game writes (the hero archive, extracted work files) goes neither into
+// the data folder nor into the user's documents, and goes when the viewer ends.
+void setUpViewerFolders() {
+    if (core::userFolder()[0]) return;
+    core::setupUserFolders(false);
+    std::string temp;
+    if (!platform::getSpecialFolderPath(platform::kFolderTemporary, true, temp) || temp.size() >= core::kMaxPath) return;
+    core::FolderPaths& paths = core::folderPaths();
+    std::snprintf(paths.user, sizeof paths.user, "%s", temp.c_str());
+    std::snprintf(paths.temp, sizeof paths.temp, "%s", temp.c_str());
+}
 
 // Without the overlays asked for, the game's counters and boxes are not drawn over the map.
 class NoOverlayHooks final : public view::RenderHooks {
@@ -180,7 +195,7 @@ bool MapViewer::open(const MapViewerOptions& options, std::string& error) {
     if (gameMode_) {
         // The behaviour list, built before any game as the program's start-up builds it: the
         // profile set reads the install's profile files, whose texts the names file may replace.
-        if (!core::userFolder()[0]) core::setupUserFolders(false);
+        setUpViewerFolders();
         rules::loadDisplayNames();
         rules::loadAttitudeProfiles();
     }
@@ -222,8 +237,9 @@ void MapViewer::openGame() {
 // record (with a level-up to spend) comes from the demo hero archive, so the panel's hero area
 // shows a living hero.
 void MapViewer::giveSideAHero() {
-    // As at start-up: the user's hero archive begins as a copy of the installed one.
-    if (!core::userFolder()[0]) core::setupUserFolders(false);
+    // As at start-up: the user's hero archive begins as a copy of the installed one (in the
+    // viewer's own user folder).
+    setUpViewerFolders();
     char from[core::kMaxPath];
     char to[core::kMaxPath];
     if (core::joinPath(from, core::installFolder(), "Data\\Data.xcr") && core::joinPath(to, core::userFolder(), core::revision().heroArchiveName))
@@ -296,7 +312,7 @@ bool MapViewer::setUpGame(std::string& error) {
     int width = layout.widthTiles, height = layout.heightTiles;
     if (!scenario_.empty()) {
         // The scenario folders, and the private temporary folder for what a game extracts.
-        if (!core::userFolder()[0]) core::setupUserFolders(true);
+        setUpViewerFolders();
         frontend::ScenarioHeader header;
         if (!frontend::readScenarioHeaderByName(scenario_.c_str(), header)) {
             error = "no scenario " + scenario_ + " with a readable header in the scenario folders";
