@@ -48,6 +48,8 @@ void resetEngine() {
     engine.localLost = false;
     engine.secondBase = 0;
     engine.gameOver = false;
+    // The game set-up's byte too: a new game after a won or lost one is not over.
+    frontend::gameOverFlag() = 0;
 }
 
 void resetRuntimeBytes(TriggerRuntime& runtime) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "campaign/game_outcome.h"
 #include "campaign/trigger_fixture.h"
 #include "datakit/archive_writer.h"
 #include "support/recording_sound_library.h"
@@ -280,6 +281,17 @@ TEST_F(TriggerRuntimeTest, ADefeatReportedEarlierDoesNotStopLaterPasses) {
     passAt(2);
     EXPECT_TRUE(commands.of(450).empty());
     EXPECT_EQ(trigger(2).firedCount, 2);
+}
+
+TEST_F(TriggerRuntimeTest, ANewRuntimeStartsAGameThatIsNotOver) {
+    // The game before was won: its end stays with it.
+    frontend::gameOverFlag() = 1;
+    campaign::triggerEngine().gameOver = true;
+    campaign::triggerEngine().localWon = true;
+    start();
+    EXPECT_EQ(frontend::gameOverFlag(), 0);
+    EXPECT_FALSE(campaign::gameIsOver());
+    EXPECT_FALSE(campaign::triggerEngine().localWon);
 }
 
 TEST_F(TriggerRuntimeTest, TheSaveChunkHoldsTheEightBytesBehindItsHead) {
