@@ -447,5 +447,7 @@ TEST_F(StartupFixture, MissingTemporaryFolderStopsStartUpAndSaysWhere) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "Start-up failed: " + app::startupFailure());
     ASSERT_EQ(shownBoxes.size(), 1u) << "no message was shown before, so the report shows it";
-    EXPECT_EQ(shownBoxes[0], "Morvanth Valdrekon III|Start-up failed: " + app::startupFailure());
+    // The box breaks the long line; the log keeps it whole.
+    EXPECT_EQ(shownBoxes[0], "Morvanth Valdrekon III|" + platform::wrapMessageText("Start-up failed: " + app::startupFailure(),
+                                                                                   platform::kMessageBoxColumns));
 }

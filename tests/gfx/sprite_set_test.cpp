@@ -335,7 +335,7 @@ TEST_F(SpriteSetFixture, DemoUnitsHaveEightDirectionsOfEveryActionAndLoad) {
     }
     EXPECT_EQ(set.actionFrames(1, 0)->kind, gfx::kFrameBitmap);  // the creature's stand picture
     EXPECT_EQ(set.actionFrames(0, 1)->kind, gfx::kFrameRs);
-    EXPECT_EQ(set.actionSizeClass(1, 0), 2);
+    EXPECT_EQ(set.actionSizeClass(1, 0), 1);  // the large figures' marker
 }
 
 }  // namespace
