@@ -10,6 +10,7 @@
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
+#include "view/demo_map_points.h"
 
 namespace testsupport {
 
@@ -23,6 +24,17 @@ struct MapViewerWindow {
         all.insert(all.end(), words.begin(), words.end());
         return program.start(VALDREKON_MAPVIEW, all, root / "tmp", userMachineEnvironment(root.path(), screen.display()),
                              root / "stderr.txt");
+    }
+
+    // The viewer's game screen at 800 x 600: the panel strip shown (a field of the strip between
+    // two panel regions at (295, 560)), then the start window with the victory condition, which
+    // holds the game, closed with Escape.
+    bool startGameScreen(const std::vector<std::string>& words, int waitMs) {
+        constexpr int64_t kStripFieldColour = 0x2C2A22;
+        const ScreenPoint strip{295, 560};
+        const int64_t field = viewtest::shownDemoColour(kStripFieldColour, false);
+        return startViewer(words, 800, 600) && waitUntil(waitMs, [&] { return screen.pixels({strip})[0] == field; }) &&
+               run("key Escape sleep 0.5");
     }
 
     TempFolder root;

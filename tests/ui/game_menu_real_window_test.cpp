@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
-constexpr int kPanelTop = 450;
-constexpr int64_t kStripFieldColour = 0x2C2A22;  // a field of the strip between two panel regions
 // The menu button at (620, 507): its first bar and the gap below it.
 constexpr int kMenuButtonX = 620, kMenuButtonY = 507;
 const testsupport::ScreenPoint kBar{kMenuButtonX + 15, kMenuButtonY + 9}, kGap{kMenuButtonX + 15, kMenuButtonY + 12};
@@ -38,12 +36,8 @@ protected:
 TEST_F(GameMenuRealWindow, TheMenuButtonAndAltGOpenTheMenuAndEscapeClosesIt) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-    ASSERT_TRUE(startViewer({"GAME", "STILL"}, 800, 600)) << errors();
-    const testsupport::ScreenPoint strip{295, kPanelTop + 110};
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == shown(kStripFieldColour); }))
-        << errors();
-    // The start window with the victory condition holds the game: Escape closes it.
-    ASSERT_TRUE(run("key Escape sleep 0.5 mousemove 790 300 sleep 0.3"));
+    ASSERT_TRUE(startGameScreen({"GAME", "STILL"}, kWaitMs)) << errors();
+    ASSERT_TRUE(run("mousemove 790 300 sleep 0.3"));
     const std::vector<int64_t> map = screen.pixels(kMenuPanel);
 
     // The menu button, drawn as a menu.

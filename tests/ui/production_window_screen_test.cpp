@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
-constexpr int kPanelTop = 450;
-constexpr int64_t kStripFieldColour = 0x2C2A22;  // a field of the strip between two panel regions
 constexpr int64_t kPanelGrey = 0x464646, kCellGrey = 0x282828;  // the window's fill and its cells
 constexpr int kKeepX = 170, kKeepY = 150;         // on side 0's keep
 constexpr int kFootmanX = 144, kFootmanY = 210;   // on one of side 0's footmen
@@ -63,12 +61,7 @@ protected:
 TEST_F(ProductionRealWindow, AKeepsProductionWindowAndTheProfilePickListShowOnTheGameScreen) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-    ASSERT_TRUE(startViewer({"GAME", "STILL"}, 800, 600)) << errors();
-    const testsupport::ScreenPoint strip{295, kPanelTop + 110};
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == shown(kStripFieldColour); }))
-        << errors();
-    // The start window with the victory condition holds the game: Escape closes it.
-    ASSERT_TRUE(run("key Escape sleep 0.3"));
+    ASSERT_TRUE(startGameScreen({"GAME", "STILL"}, kWaitMs)) << errors();
 
     // The keep, then its recruit button.
     ASSERT_TRUE(run("mousemove " + at(kKeepX, kKeepY) + " click 1 sleep 0.5 mousemove " +

@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;
-constexpr int kPanelTop = 450;
-constexpr int64_t kStripFieldColour = 0x2C2A22;  // a field of the strip between two panel regions
 // A unit's hot spot (its feet) is its tile's middle; its ring's left and right arcs cross the row
 // 12 above at 19 and 20 pixels either side, its bar's inside runs from 21 left to 20 right of it,
 // 7 to 11 below.
@@ -47,12 +45,7 @@ protected:
 TEST_F(SelectionMarkerRealWindow, DraggedUnitsShowRingsAndBarsAndAHurtEnemyWhatItLost) {
     if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
     if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-    ASSERT_TRUE(startViewer({"GAME", "STILL"}, 800, 600)) << errors();
-    const testsupport::ScreenPoint strip{295, kPanelTop + 110};
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return screen.pixels({strip})[0] == shown(kStripFieldColour); }))
-        << errors();
-    // The start window with the victory condition holds the game: Escape closes it.
-    ASSERT_TRUE(run("key Escape sleep 0.3"));
+    ASSERT_TRUE(startGameScreen({"GAME", "STILL"}, kWaitMs)) << errors();
 
     // The row's first and last unit: the outer arcs of their rings and the left of the first's bar
     // (the others' rings and bars lie between them).
