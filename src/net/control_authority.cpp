@@ -69,9 +69,9 @@ void resendUnit(const world::Unit& unit) {
     command.code = unit.figure ? unit.figure->code : 0;
     figureCentre(unit, command.x, command.y);
     command.stats = unit.stats;
-    // The unit keeps no retinue slot of its own: it is sent as no retinue unit.
-    command.retinue = 0;
-    command.retinueSlot = -1;
+    // The retinue flag of a resend says whether the unit has a retinue slot.
+    command.retinueSlot = unit.retinueSlot;
+    command.retinue = unit.retinueSlot >= 0 ? 1 : 0;
     const auto payload = packUnitResent(command, platform::timeGetTime());
     world::unitServices().sendCommand(kUnitResentCode, payload.data(), kUnitResentBytes, false);
 }
@@ -242,11 +242,15 @@ void answerIdQuery(const uint8_t* payload, uint32_t length, int32_t) {
         if (object.kind == world::kUnit || object.kind == world::kBuilding) sendBuildingSide(object.id, object.side);
         return;
     }
+    // An entry without a registration stamp can never be resent: the id is declared dead, so the
+    // guest that asks is not left asking for ever.
+    if (entry.registeredAt == kNoStamp) {
+        sendIdSlotState(query.id, -1);
+        return;
+    }
     // An object is sent again only once it has been registered for 2 s (the stamps wrap: their
     // signed difference counts).
-    if (entry.registeredAt == kNoStamp ||
-        static_cast<int32_t>(platform::timeGetTime() - entry.registeredAt) < kResendAgeMs)
-        return;
+    if (static_cast<int32_t>(platform::timeGetTime() - entry.registeredAt) < kResendAgeMs) return;
     if (object.kind == world::kUnit) resendUnit(static_cast<const world::Unit&>(object));
     else if (object.kind == world::kBuilding) resendBuilding(static_cast<const world::Building&>(object));
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/front_end.h"
@@ -56,7 +57,7 @@ world::UnitStats unitStats(int hitPoints) {
 
 // A unit on one machine only, its figure on a tile.
 world::Unit* spawnOn(WorldMachines& machines, WorldMachine& machine, int32_t id, int16_t side, int x, int y,
-                     int hitPoints = 80) {
+                     int hitPoints = 80, int16_t retinueSlot = -1) {
     world::Unit* unit = nullptr;
     machines.asMachine(machine, [&] {
         world::ObjectPool* pool = machine.world.objectPool();
@@ -66,7 +67,7 @@ world::Unit* spawnOn(WorldMachines& machines, WorldMachine& machine, int32_t id,
         unit->figure->code = rules::makeTypeCode("AHFX");
         unit->figure->tileX = static_cast<int16_t>(x);
         unit->figure->tileY = static_cast<int16_t>(y);
-        unit->initStats(unitStats(hitPoints), 0, 0);
+        unit->initStats(unitStats(hitPoints), retinueSlot >= 0 ? 1 : 0, retinueSlot);
         unit->joinSideList();
     });
     return unit;
@@ -314,6 +315,53 @@ TEST_F(ControlAuthority, AnObjectIsSentAgainOnlyOnceRegisteredForTwoSeconds) {
     platform::setClock(nullptr);
 }
 
+TEST_F(ControlAuthority, AResentUnitCarriesItsRetinueSlot) {
+    const struct {
+        int32_t id;
+        int16_t slot;
+        uint8_t flag;
+    } cases[] = {{20, 3, 1}, {21, 7, 1}, {22, -1, 0}};
+    for (const auto& c : cases) spawnOn(machines, host(), c.id, 0, 5, 5, 80, c.slot);
+    machines.advance(2000);
+    for (const auto& c : cases) {
+        forget(host());
+        run(host(), net::answerIdQuery, net::packIdQuery({c.id, net::kAskUnknownId}), guest().playerId);
+        const auto resent = services(host()).sentPayloads(net::kUnitResentCode);
+        ASSERT_EQ(resent.size(), 1u) << c.id;
+        net::CreateUnitCommand unit;
+        ASSERT_TRUE(net::unpackCreateUnit(resent[0].data(), static_cast<uint32_t>(resent[0].size()), unit));
+        EXPECT_EQ(unit.retinueSlot, c.slot) << c.id;
+        EXPECT_EQ(unit.retinue, c.flag) << c.id;
+    }
+}
+
+TEST_F(ControlAuthority, AnIdRegisteredWithoutAStampIsDeclaredDeadToTheGuestThatAsks) {
+    // The real-time clock reads 0xFFFFFFFF as the host registers the unit: its entry carries the
+    // "no stamp" value, so it can never be resent.
+    platform::ManualClock clock(0xFFFFFFFFu);
+    platform::setClock(&clock);
+    spawnOn(machines, host(), 17, 0, 6, 6);
+    clock.advance(5000);
+    ASSERT_EQ(host().registry().registrationTime(17), 0xFFFFFFFFu);
+    // A guest that never saw the unit asks; the host answers with the id's death, not silence.
+    machines.asMachine(guest(), [&] { net::sendIdQuery(17, net::kAskUnknownId); });
+    machines.pumpAll();
+    EXPECT_EQ(services(host()).sentCount(net::kUnitResentCode), 0);
+    EXPECT_GE(services(host()).sentCount(net::kIdSlotStateCode), 1);
+    for (int m = 0; m < machines.size(); ++m) {
+        EXPECT_EQ(machines[m].findUnit(17), nullptr) << machines[m].name;
+        EXPECT_EQ(world::idState(machines[m].world, 17), world::IdState::Dead) << machines[m].name;
+    }
+    EXPECT_TRUE(machines.digestsAgree());
+    // The guest's guard now knows the id as dead: it asks no more.
+    forget(guest());
+    bool acted = true;
+    machines.asMachine(guest(), [&] { acted = net::checkUnitSync(17); });
+    EXPECT_FALSE(acted);
+    EXPECT_TRUE(services(guest()).sent.empty());
+    platform::setClock(nullptr);
+}
+
 TEST_F(ControlAuthority, TheHostAnswersABuildingItsSideAndADeadId) {
     world::BuildingStats stats;
     stats.maxHp = stats.hp = 300;
@@ -463,6 +511,28 @@ TEST_F(ControlAuthority, AGuestThatMeetsAnUnknownUnitAsksAndGetsItFromTheHost) {
     });
     machines.pumpAll();
     EXPECT_EQ(services(guest()).sentCount(net::kIdQueryCode), 0);
+}
+
+TEST_F(ControlAuthority, AStepThatReachesTheControllingMachineMovesItsUnitThereToo) {
+    machines.spawnEverywhere(31, 0, 10, 10, unitStats(60), rules::makeTypeCode("AHFX"));
+    ASSERT_TRUE(machines.digestsAgree());
+    // A step for the host's unit that its order step did not make (as a repair run sends one):
+    // every machine, the host too, has the unit on the new tile.
+    machines.asMachine(host(), [&] {
+        const Bytes step = moveStep(31, 0, 11, 10);
+        world::unitServices().sendCommand(kMoveStep, step.data(), static_cast<uint32_t>(step.size()), false);
+    });
+    machines.pumpAll();
+    for (int m = 0; m < machines.size(); ++m) {
+        ASSERT_NE(machines[m].findUnit(31), nullptr);
+        EXPECT_EQ(machines[m].findUnit(31)->figure->tileX, 11) << machines[m].name;
+        EXPECT_EQ(machines[m].findUnit(31)->figure->tileY, 10) << machines[m].name;
+    }
+    const uint64_t hostDigest = machines.worldDigest(host()), guestDigest = machines.worldDigest(guest());
+    RecordProperty("hostDigest", std::to_string(hostDigest));
+    RecordProperty("guestDigest", std::to_string(guestDigest));
+    EXPECT_EQ(hostDigest, guestDigest);
+    EXPECT_TRUE(machines.digestsAgree());
 }
 
 // ---- wire records and who may send them
