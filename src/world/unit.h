@@ -65,6 +65,7 @@ enum OrderType : int16_t {
 enum OrderPlacement : int { kPlaceReplace = 0, kPlaceFront = 1, kPlaceAppend = 2 };
 
 constexpr int kMaxUnitLevel = 19;
+constexpr int kRetinueSlots = 8;  // a hero's retinue units
 
 class Unit : public GameObject, public PathMover {
 public:
@@ -85,8 +86,9 @@ public:
     // must lie in 0-13999. False when no id can be had; the unit is then not in play.
     bool init(int16_t side, Figure* figure, int32_t id);
     // The rest of the initialisation, after the pool's spawn ran `init`: the statistics block, the
-    // two creation values, the type found by the figure's code and what follows from it.
-    void initStats(const UnitStats& stats, uint8_t b, int16_t w);
+    // retinue flag and slot (a slot outside 0-7 is none, -1), the type found by the figure's code
+    // and what follows from it.
+    void initStats(const UnitStats& stats, uint8_t retinueFlag, int16_t retinueSlot);
     void release() override;
     // The figure attaches itself; it is given the sight radius of the unit's sight class.
     void attachFigure(UnitFigure* body);
@@ -298,8 +300,10 @@ public:
     uint8_t auraSource = 0;
     uint8_t visited = 0;
     uint8_t traded = 0;
-    uint8_t b = 0;
-    int16_t w = 0;
+    // A unit of a hero's retinue: the flag, and the retinue slot it came from (0-7; -1 for none,
+    // as for the recruits bought with the retinue).
+    uint8_t retinueFlag = 0;
+    int16_t retinueSlot = -1;
     uint8_t concealed = 0;
     uint8_t summoned = 0;
     int32_t lifetimeEnd = 0;

@@ -48,10 +48,10 @@ int32_t pointsPerStep(int32_t interval) { return interval >= 1000 ? 1 : (1000 + 
 
 }  // namespace
 
-void Unit::initStats(const UnitStats& given, uint8_t newB, int16_t newW) {
+void Unit::initStats(const UnitStats& given, uint8_t newRetinueFlag, int16_t newRetinueSlot) {
     stats = given;
-    b = newB;
-    w = newW;
+    retinueFlag = newRetinueFlag;
+    retinueSlot = newRetinueSlot >= 0 && newRetinueSlot < kRetinueSlots ? newRetinueSlot : int16_t{-1};
     lifeState = kLifeIdle;
     current = Order{};
     path = nullptr;

@@ -172,8 +172,9 @@ bool checkUnitRecord(UnitRecord& record, int mapWidth, int mapHeight) {
     if (!savedId(record.id) || !savedId(record.shotTargetId) || !savedId(record.rememberedTargetId)) return false;
     if (!savedSide(record.shotTargetSide)) return false;
     if (!savedSide(record.rememberedTargetSide) && record.rememberedTargetSide != 255) return false;
-    const bool slotOk = record.retinueSlot >= 0 && record.retinueSlot < 8;
-    if (!slotOk && (record.retinueUnit || record.retinueSlot != -1)) return false;
+    // A retinue slot is 0-7 or none (-1): the recruits bought with a retinue are retinue units
+    // without a slot.
+    if (record.retinueSlot < -1 || record.retinueSlot >= kRetinueSlots) return false;
     if (record.profileEffectLevel > 2) return false;
     for (PendingNetStep& step : record.steps)
         if (!checkStep(step, mapWidth, mapHeight)) return false;
@@ -205,6 +206,8 @@ void pairFields(Record& r, U& u, Copy copy) {
     copy(r.kindFlags, u.kindFlags);
     copy(r.state116, u.critKind);
     copy(r.state117, u.critValue);
+    copy(r.retinueUnit, u.retinueFlag);
+    copy(r.retinueSlot, u.retinueSlot);
     copy(r.state144[0], u.lifeRegenAt);
     copy(r.state144[1], u.manaRegenAt);
     copy(r.state144[2], u.diseaseEnd);
@@ -260,7 +263,6 @@ void pairFields(Record& r, U& u, Copy copy) {
     copy(bytes[9], u.auraSource);
     copy(bytes[10], u.visited);
     copy(bytes[11], u.traded);
-    copy(bytes[12], u.b);
     copy(bytes[13], u.timedStateAble);
     copy(bytes[14], u.timedStateOn);
     copy(bytes[15], u.timedStatePending);

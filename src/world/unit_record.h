@@ -101,7 +101,7 @@ void writeUnitRecordPayload(platform::ByteWriter& out, const UnitRecord& record)
 // Reads the 356 payload bytes; false when they are not all there. Nothing is checked here.
 bool readUnitRecordPayload(platform::ByteReader& in, UnitRecord& record);
 // Checks what a loaded record must hold: life state 3, 5 or 8; sides 0-6 (the remembered side
-// also 255); ids -1..13999; retinue slot 0-7 (-1 also when not a retinue unit); profile effect
+// also 255); ids -1..13999; retinue slot 0-7 or -1 (none); profile effect
 // level 0-2; for each step that is not empty a direction 0-7 and tiles on a map of the given
 // size. A step of an unknown kind is made empty (not a refusal).
 bool checkUnitRecord(UnitRecord& record, int mapWidth, int mapHeight);

@@ -424,7 +424,7 @@ void WorldMachines::spawnEverywhere(int32_t id, int16_t side, int x, int y, cons
             unit->figure->tileY = static_cast<int16_t>(y);
             world::UnitStats full = stats;
             if (full.maxHitPoints == 0) full.maxHitPoints = full.hitPoints = 100;
-            unit->initStats(full, 0, 0);
+            unit->initStats(full, 0, -1);
             unit->joinSideList();
         });
     }

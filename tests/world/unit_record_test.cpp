@@ -152,6 +152,8 @@ TEST_F(UnitRecordUnitTest, UnitStateSurvivesSaveAndLoad) {
     u.pendingStep.targetId = 13999;
     u.pendingStep.targetSide = 6;
     u.hpStamp = u.stepStamp = u.conditionStamp = 5000;
+    u.retinueFlag = 1;
+    u.retinueSlot = 5;
     registry().addToSelection(u);
     Order move;
     move.type = kOrderMove;
@@ -167,6 +169,11 @@ TEST_F(UnitRecordUnitTest, UnitStateSurvivesSaveAndLoad) {
     EXPECT_EQ(back.hpStamp + back.stepStamp + back.conditionStamp, 0u);
     ASSERT_EQ(back.orders.count(), 1u);
     EXPECT_EQ(back.orders.head()->order.x, 9);
+    // The retinue flag and slot are kept in their own places of the record.
+    EXPECT_EQ(first[8 + 118], 1);
+    EXPECT_EQ(first[8 + 120], 5);
+    EXPECT_EQ(back.retinueFlag, 1);
+    EXPECT_EQ(back.retinueSlot, 5);
 
     Bytes expected = first;
     std::fill(expected.begin() + 8 + 276, expected.begin() + 8 + 288, 0);  // the stamps
@@ -199,7 +206,8 @@ TEST_F(UnitRecordUnitTest, RefusesRecordsOutOfRange) {
         {"shot target side 7", p + 56, 2, 7, false},
         {"shot target side -1", p + 56, 2, 0xFFFF, false},
         {"retinue slot 8 of a retinue unit", p + 120, 2, 8, false},
-        {"retinue slot -1 of a retinue unit", p + 118, 1, 1, false},  // the slot stays -1
+        {"a retinue unit without a slot (a recruit)", p + 118, 1, 1, true},  // the slot stays -1
+        {"retinue slot -2", p + 120, 2, 0xFFFE, false},
         {"retinue slot 9 of another unit", p + 120, 2, 9, false},
         {"retinue slot 7", p + 120, 2, 7, true},
         {"profile effect level 3", p + 124, 1, 3, false},
