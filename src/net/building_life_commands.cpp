@@ -33,6 +33,7 @@ namespace {
 constexpr int kWorkerLimit = world::kWorkerLimit;
 constexpr int kUpgradeStatistic = 10;  // the building statistics' event for an upgrade
 constexpr int kUpgradeSightMargin = 3;
+constexpr int16_t kUpgradedRallyMarker = 2;  // the garrison marker of a building that newly takes a rally point
 constexpr int32_t kBuilderLeftDelay = 250;  // ms before a site without a builder decays
 constexpr uint32_t kSoundGap = 1000;        // real ms between two "Garrison.wav" of workers
 constexpr int kPanelUnit = 0;
@@ -171,11 +172,8 @@ void applyBuildingUpgrade(const uint8_t* payload, uint32_t length, int32_t sende
         // A code the building type table does not hold changes nothing.
         if (!building->upgradeBuilding(c.code)) return;
         figure->code = c.code;
-        // A building that now takes a rally point but has no room for a garrison is marked as
-        // a new one of its type would be.
-        if (!rallyBefore && building->takesRallyPoint() && building->garrisonCapacity(false) <= 0 &&
-            building->garrisonCount <= 0)
-            building->garrisonCount = -1;
+        // A building that takes a rally point now but did not before gets garrison marker 2.
+        if (!rallyBefore && building->takesRallyPoint()) building->garrisonCount = kUpgradedRallyMarker;
         if (building->inSideList) {
             building->leaveSideList();
             building->joinSideList();

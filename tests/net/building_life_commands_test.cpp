@@ -141,11 +141,12 @@ TEST_F(BuildingLifeTest, AnUpgradeTakesItsCodeOnceAndAnUnknownCodeOrAnotherSideC
         EXPECT_EQ(std::count(loop.statistics.begin(), loop.statistics.end(), std::pair<int, int>{10, 0}), c.upgrades);
         EXPECT_EQ(panelNotes(1, keep.id), c.upgrades);
     }
-    // A hall that now takes a rally point without room for a garrison is marked as one.
+    // A hall that now takes a rally point (and did not before) gets garrison marker 2.
     Building& hall = place("BKH0", 20, 10);
     EXPECT_EQ(hall.garrisonCount, 0);
     run(&net::applyBuildingUpgrade, datakit::upgradePayload(hall.id, 0, rules::makeTypeCode("BHBA")));
-    EXPECT_EQ(hall.garrisonCount, -1);
+    EXPECT_EQ(hall.figure->code, rules::makeTypeCode("BHBA"));
+    EXPECT_EQ(hall.garrisonCount, 2);
 }
 
 TEST_F(BuildingLifeTest, TheConstructionStateSetsTheSiteAndTakesTheBuilderInAndOut) {
