@@ -158,6 +158,12 @@ bool Unit::playNextNetStep() {
 
 void receiveMoveStep(Unit& unit, int tileX, int tileY, int speed) {
     if (unitServices().controlsUnit(unit)) {
+        // The controlling machine's order step moves the figure before it sends the step, so its
+        // own step finds the figure on the tile already. A step that finds the figure elsewhere
+        // (one the order step did not make here) moves it, at the unit's own speed.
+        UnitFigure* body = unit.unitFigure();
+        if (body && unit.figure && (unit.figure->tileX != tileX || unit.figure->tileY != tileY))
+            body->startMove(tileX, tileY, -1);
         unit.stepRunning = 0;
         return;
     }

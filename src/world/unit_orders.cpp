@@ -617,11 +617,10 @@ bool Unit::executeUnitAction() {
     case kOrderNone: cancelSound(); break;
     case kOrderMove: {
         const int speed = clampStepSpeed(stepSpeed());
+        // The figure moves first: the step this machine sends itself then finds it on the tile.
+        if (body_) body_->startMove(current.x, current.y, speed);
         sendMoveStep(*this, current.x, current.y, speed);
-        if (body_) {
-            body_->startMove(current.x, current.y, speed);
-            if (services.footStepsOn() && !isCreature()) body_->requestSound(kSoundFootsteps, 1);
-        }
+        if (body_ && services.footStepsOn() && !isCreature()) body_->requestSound(kSoundFootsteps, 1);
         break;
     }
     case kOrderStrike: {

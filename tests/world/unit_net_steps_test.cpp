@@ -131,6 +131,22 @@ TEST_F(NetStepTest, AttackStepPlacesTheFigureOnceAndOnlyWhereTheUnitIsRemote) {
     EXPECT_TRUE(own.nextStep.kind == kStepEmpty);
 }
 
+TEST_F(NetStepTest, OnTheControllerAStepMovesTheFigureUnlessItStandsOnTheTileAlready) {
+    remote.controls = true;
+    Unit& own = placeUnit(striker("AFOO"), 10, 10, 2);
+    testsupport::FakeUnitFigure& fig = body(own);
+    own.stepRunning = 1;
+    move(own, 11, 10, 9);  // nothing here made this step: the figure goes, at its own speed
+    EXPECT_EQ(fig.moves, (std::vector<std::pair<int, int>>{{11, 10}}));
+    EXPECT_EQ(fig.speeds, (std::vector<int>{-1}));
+    EXPECT_EQ(own.stepRunning, 0);
+    EXPECT_TRUE(own.pendingStep.kind == kStepEmpty);
+    // The order step moved the figure before sending: its own step moves it no further.
+    move(own, 11, 10, 9);
+    EXPECT_EQ(fig.moves.size(), 1u);
+    EXPECT_EQ(own.stepRunning, 0);
+}
+
 TEST_F(NetStepTest, AConversionStartsAtOnceOnTheControllerAndWaitsElsewhere) {
     Unit& u = placeUnit(striker("AFOO"), 10, 10, 2);
     testsupport::FakeUnitFigure& fig = body(u);
