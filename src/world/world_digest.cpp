@@ -85,6 +85,7 @@ void mixBuilding(Digest& digest, const Building& building, uint32_t parts) {
 // header).
 void mixSides(Digest& digest, WorldState& world) {
     std::vector<uint8_t> record;
+    const ObjectRegistry& registry = world.registry();
     for (int side = 0; side < kSideCount; ++side) {
         const int16_t* stocks = frontend::playerResources(side);
         for (int kind = 0; kind < 4; ++kind) digest.mix(stocks[kind]);
@@ -100,6 +101,10 @@ void mixSides(Digest& digest, WorldState& world) {
         record.clear();
         rules::encodeSideHeroRecord(hero, record);
         for (uint8_t byte : record) digest.mix(byte);
+        // The side's hero unit belongs with its record: its id, and whether the unit is still
+        // there (levels, experience and the hero's item places are read through them).
+        digest.mix(registry.sideHeroId[side]);
+        digest.mix(registry.sideHero[side] ? registry.sideHero[side]->id : -1);
     }
     const ItemPiles& items = world.itemPiles();
     digest.mix(items.pileCount);

@@ -30,7 +30,8 @@
 // The per-side game values, for each side 0-6 in order: the four resource stocks, the out byte,
 // the player header's active byte and player type, the computer-side flag, and the side hero
 // record's stored bytes but its spell value and value 396 (a new game's hero gets them on its
-// controlling machine only, and no command carries them); then the world's item bookkeeping: the count of item piles made and,
+// controlling machine only, no command carries them and nothing reads them), the side's hero
+// unit id and whether that unit is still there; then the world's item bookkeeping: the count of item piles made and,
 // for each unique item number, its holder, whether that is a pile, and its slot. They live outside the world, in the game set-up and the rules, so the
 // digest reads the installed machine's values (the world given must be the installed one).
 #include <cstdint>

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "rules/side_hero_record.h"
 #include "support/world_machines.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -74,6 +75,41 @@ TEST(WorldDigest, SeesWhatMachinesMustAgreeOnAndLeavesOutTheirOwnClocks) {
         EXPECT_EQ(differs(world::kAgreedDigest), c.agreed);
         EXPECT_EQ(differs(0), c.agreed && !c.tiles);
         EXPECT_EQ(differs(world::kFullDigest), c.agreed || c.vitals);
+    }
+}
+
+// The sides' part covers every hero value the world reads on every machine: the hero record's
+// values and the side's hero unit (its id, and whether it is still there), which the level,
+// experience and item commands read.
+TEST(WorldDigest, TheSidesPartSeesTheHeroValuesTheWorldReads) {
+    const auto nameHero = [](WorldMachine& m) {
+        m.registry().sideHero[0] = m.findUnit(kSoldier);
+        m.registry().sideHeroId[0] = kSoldier;
+    };
+    const struct {
+        const char* change;
+        bool named;  // both machines know the side's hero unit first
+        std::function<void(WorldMachine&)> apply;
+        bool seen;
+    } cases[] = {
+        {"the side's hero unit named", false, nameHero, true},
+        {"the side's hero unit gone, its id kept", true, [](WorldMachine& m) { m.registry().sideHero[0] = nullptr; }, true},
+        {"the hero's mana", true, [](WorldMachine&) { ++rules::sideHeroRecord(0).mana; }, true},
+        // Set at a new game by the controlling machine alone, and read by nothing.
+        {"the hero's spell value", true, [](WorldMachine&) { ++rules::sideHeroRecord(0).spellValue; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        WorldMachines machines(2);
+        machines.separateGameValues();
+        spawnWorld(machines);
+        if (c.named)
+            for (WorldMachine* m : {&machines.host(), &machines.guest()}) machines.asMachine(*m, [&] { nameHero(*m); });
+        machines.asMachine(machines.guest(), [&] { c.apply(machines.guest()); });
+        EXPECT_EQ(machines.worldDigest(machines.host(), world::kDigestSides) !=
+                      machines.worldDigest(machines.guest(), world::kDigestSides),
+                  c.seen);
+        EXPECT_EQ(machines.worldDigest(machines.host(), 0), machines.worldDigest(machines.guest(), 0));
     }
 }
 
