@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "rules/rule_services.h"
+#include "support/battle_driver.h"
 #include "support/world_machines.h"
 #include "world/building.h"
 #include "world/building_services.h"
@@ -515,6 +517,9 @@ TEST_F(ControlAuthority, AGuestThatMeetsAnUnknownUnitAsksAndGetsItFromTheHost) {
 
 TEST_F(ControlAuthority, AStepThatReachesTheControllingMachineMovesItsUnitThereToo) {
     machines.spawnEverywhere(31, 0, 10, 10, unitStats(60), rules::makeTypeCode("AHFX"));
+    std::vector<std::unique_ptr<testsupport::BattleBody>> bodies;  // the units' timed figures
+    for (int m = 0; m < machines.size(); ++m)
+        bodies.push_back(std::make_unique<testsupport::BattleBody>(*machines[m].findUnit(31)));
     ASSERT_TRUE(machines.digestsAgree());
     // A step for the host's unit that its order step did not make (as a repair run sends one):
     // every machine, the host too, has the unit on the new tile.
@@ -533,6 +538,7 @@ TEST_F(ControlAuthority, AStepThatReachesTheControllingMachineMovesItsUnitThereT
     RecordProperty("guestDigest", std::to_string(guestDigest));
     EXPECT_EQ(hostDigest, guestDigest);
     EXPECT_TRUE(machines.digestsAgree());
+    for (int m = 0; m < machines.size(); ++m) machines[m].findUnit(31)->attachFigure(nullptr);
 }
 
 // ---- wire records and who may send them
