@@ -196,9 +196,12 @@ TEST_F(ObjectCommands, ThreeStepsWhileTheFirstRunsOnAGuest) {
         EXPECT_EQ(seen.nextStep.y, 5);
         EXPECT_EQ(seen.nextStep.value18, 7);
     }
-    // The controlling machine plays nothing from its own steps.
-    EXPECT_TRUE(game.figure(game.host(), kHostUnit).moves.empty());
+    // The controlling machine queues nothing: a step its order step did not make (the figure
+    // stands elsewhere) moves the unit at once, at the unit's own speed.
+    EXPECT_EQ(game.figure(game.host(), kHostUnit).moves, (std::vector<std::pair<int, int>>{{4, 4}, {5, 4}, {5, 5}}));
+    EXPECT_EQ(game.figure(game.host(), kHostUnit).speeds, (std::vector<int>{-1, -1, -1}));
     EXPECT_EQ(game.unit(game.host(), kHostUnit)->stepRunning, 0);
+    EXPECT_TRUE(game.unit(game.host(), kHostUnit)->nextStep.kind == world::kStepEmpty);
 }
 
 // Commands that act for guest 1's unit or keep, sent by guest 1 (its controller), by the host and
