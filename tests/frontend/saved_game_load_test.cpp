@@ -383,7 +383,7 @@ TEST_F(SavedGameLoad, EveryReachableStateLoadsAndSavesAgainAsItWas) {
 TEST_F(SavedGameLoad, ALoadedTimedTriggerKeepsItsInterval) {
     ASSERT_TRUE(startBattle());
     FiringLog never{addTimedTrigger()};
-    playUntil(1000 + 30000, &never);
+    playUntil(1000 + 40000, &never);
     ASSERT_GE(never.seconds.size(), 4u);
 
     ASSERT_TRUE(startBattle());
@@ -391,7 +391,7 @@ TEST_F(SavedGameLoad, ALoadedTimedTriggerKeepsItsInterval) {
     playUntil(8000, &saved);
     ASSERT_TRUE(frontend::saveGame());
     ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
-    playUntil(1000 + 30000, &saved);
+    playUntil(1000 + 40000, &saved);
     EXPECT_EQ(saved.seconds, never.seconds);
 }
 
