@@ -193,13 +193,13 @@ void freeWorld() { destroyWorldRecords(true); }
 
 void freeWorldDisplayRecords() { destroyWorldDisplayRecords(true); }
 
-bool createWorld(int width, int height, uint8_t playMode) {
+bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) {
     setPlayMode(playMode);
     destroyWorldRecords(true);
     const bool editor = playMode == 0;
     WorldRecords& made = records();
 
-    view::GameView* view = view::createGameView(displayWidth(), editor, width, height);
+    view::GameView* view = view::createGameView(viewDisplayWidth > 0 ? viewDisplayWidth : displayWidth(), editor, width, height);
     const GameOptions& options = gameOptions();
     const bool fog = !editor && (options.fogOfWar == 1 || options.fogOfWar == 2);
     if (view) view::createFogMap(fog ? 1 : 0, !editor && options.hiddenMap ? 1 : 0);

@@ -92,9 +92,9 @@ world::PathContext* worldPathContext();
 // ---- the lifecycle
 
 // Destroys the previous world records and creates new ones for a map of width x height tiles;
-// playMode 1 for a game, 0 for the scenario editor. False when a record cannot be made; what was
-// made is freed then.
-bool createWorld(int width, int height, uint8_t playMode);
+// playMode 1 for a game, 0 for the scenario editor; the game view for displayWidth (0: the
+// display's width in use). False when a record cannot be made; what was made is freed then.
+bool createWorld(int width, int height, uint8_t playMode, int displayWidth = 0);
 // Frees every world record (nothing when none exists), the map's sprite set included.
 void freeWorld();
 // The shut-down's first half of freeWorld, with the display systems: the view, the world

@@ -369,11 +369,12 @@ bool writePlainSave(const char* workPath) {
         header.countdownDuration = gameView->overlays().countdown().countdownDuration();
         header.viewColumn = static_cast<int16_t>(gameView->viewCentreX());
         header.viewRow = static_cast<int16_t>(gameView->viewCentreY());
+        gameView->overlays().victoryCounters().saveVictoryCounters(header.victoryCounters);
     }
     header.savedMark = 1;
     header.formatValue = 3;
-    gfx::Display* display = core::appGlobals().display;
-    header.displayClass = displayClassOfWidth(display ? display->screenWidth() : 800);
+    // The width the game plays at, which its view was made for.
+    header.displayClass = displayClassOfWidth(gameView ? gameView->viewWidthPixels() : 800);
     header.localSide = static_cast<int16_t>(net::localSide());
     header.setupPlayerCount = static_cast<int16_t>(setupRoomPlayerCount());
     // This machine's roll: the shared game dice stay where every machine has them.

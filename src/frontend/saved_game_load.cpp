@@ -130,18 +130,28 @@ void startLoadedSession() {
     s->markGameLaunched();
 }
 
-// The display in the saved width's mode and the panel strip as the start of play sets them.
-void enterPlayDisplay() {
+// The display width a loaded game plays at: the saved one when the display offers its mode, else
+// the one in use.
+int loadedDisplayWidth(const ui::SaveHeader& header) {
+    static constexpr int kClassWidths[4] = {800, 1024, 1280, 1600};
+    const int displayClass = std::clamp<int>(header.displayClass, 0, 3);
+    if (core::supportedModes().mode[displayClass + 1]) return kClassWidths[displayClass];
+    const gfx::Display* d = display();
+    return d ? d->screenWidth() : kMenuWidth;
+}
+
+// The display in the loaded game's width's mode and the panel strip as the start of play sets them.
+void enterPlayDisplay(int width) {
     gfx::Display* d = display();
-    const int width = d ? d->screenWidth() : kMenuWidth;
     if (view::GameView* view = view::gameView()) view->setViewBottomStrip(kPanelStripSlot, width, kViewStripHeight);
     ui::setGameTimer(false, 0);
     setLoadingProgress(100);
     if (isLoadingScreenOpen()) closeLoadingScreen();
     if (!d) return;
     d->showLoadingPicture(kLoadingPicture);
-    if (width == 1024 || width == 1280 || width == 1600) {
-        const int height = width == 1024 ? 768 : width == 1280 ? 1024 : 1200;
+    // Also back to 800 x 600 when a game of a wider display loads an 800-pixel one.
+    if (width != d->screenWidth()) {
+        const int height = width == 1024 ? 768 : width == 1280 ? 1024 : width == 1600 ? 1200 : kMenuHeight;
         d->changeDisplayMode(-1, -1, width, height, kDisplayBits);
         audio::bindVideoToDisplay();
     }
@@ -184,7 +194,8 @@ void restoreCountdown(const ui::SaveHeader& header) {
 }
 
 // Reads the world's chunks from "SDIG" to "SFWC"; false on the first refusal.
-bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check, const std::string& workPath) {
+bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check, const std::string& workPath,
+                     int displayWidth) {
     world::WorldState* state = world::currentWorld();
     if (!state) return false;
     ChunkWalk walk(plain, count, check.regionOffset - world::kChunkHeadSize);
@@ -225,7 +236,7 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
         walk.skip();
     }
 
-    enterPlayDisplay();
+    enterPlayDisplay(displayWidth);
     if (!ui::controlPanel()) ui::createControlPanel();
 
     {
@@ -239,7 +250,8 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
 
     if (!walk.at(campaign::kTriggerRuntimeChunk)) return false;
     {
-        campaign::TriggerRuntime* runtime = campaign::createTriggerRuntime();
+        // The table came back as it was saved: its timed triggers keep their intervals and next times.
+        campaign::TriggerRuntime* runtime = campaign::createLoadedTriggerRuntime();
         platform::ByteReader in = walk.whole();
         in.skip(world::kChunkHeadSize);
         if (!runtime || !campaign::loadTriggerRuntime(*runtime, in)) return false;
@@ -319,15 +331,19 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
     }
 
     const int width = loadedMapWidth();
-    if (!createWorld(width, width, 1)) return false;
-    if (view::GameView* view = view::gameView()) view->setMapSize(width, width);
+    const int displayWidth = loadedDisplayWidth(*header);
+    if (!createWorld(width, width, 1, displayWidth)) return false;
+    if (view::GameView* view = view::gameView()) {
+        view->setMapSize(width, width);
+        view->overlays().victoryCounters().restoreVictoryCounters(header->victoryCounters);
+    }
     // The world's creation loaded the game data afresh: the saved rules and records go over it.
     {
         platform::ByteReader in(plain + check.regionOffset, count - check.regionOffset);
         if (!readGameStateRegion(in)) return false;
     }
 
-    if (!readWorldChunks(plain, count, check, workPath)) return false;
+    if (!readWorldChunks(plain, count, check, workPath, displayWidth)) return false;
 
     // The options and play settings read, the setup room keeps their copy.
     if (!applyLateChunks(plain, count, check)) return false;

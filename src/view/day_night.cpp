@@ -18,6 +18,12 @@ namespace view {
 namespace {
 constexpr int kHoursPerDay = 24;
 constexpr int kFadeSteps = 4;
+// The palettes shown after a load take two units of 18 frames, nine frames a step.
+constexpr int kReplayStepFrames = 2 * DayNight::kFramesPerHourUnit / kFadeSteps;
+
+int paletteOfStep(int direction, int step) {
+    return DayNight::kPaletteSequence[direction == DayNight::kFadeDaybreak ? kFadeSteps - 1 - step : step];
+}
 }  // namespace
 
 void DayNight::applyDefaultPalette(int palette) {
@@ -32,6 +38,7 @@ void DayNight::applyDefaultPalette(int palette) {
 
 void DayNight::construct() {
     state_ = DayNightState{};
+    replayDirection_ = kFadeNone;
     applyDefaultPalette(kPaletteSequence[0]);
 }
 
@@ -64,6 +71,7 @@ void DayNight::beginFade(int direction, int len, int palette) {
     state_.fadeDirection = static_cast<uint8_t>(direction);
     state_.fadeFrameCounter = 0;
     state_.fadeStepDone = 0;
+    replayDirection_ = kFadeNone;  // a real fade takes over the palette
     applyDefaultPalette(palette);
     owner_.view().requestRedraw();
     state_.savedPalette = palette;
@@ -73,6 +81,32 @@ void DayNight::beginFade(int direction, int len, int palette) {
 void DayNight::beginDaybreak(int len) { beginFade(kFadeDaybreak, len, kPaletteSequence[3]); }
 
 void DayNight::beginNightfall(int len) { beginFade(kFadeNightfall, len, kPaletteSequence[0]); }
+
+void DayNight::replayAfterLoad() {
+    replayDirection_ = kFadeNone;
+    if (state_.fadeDirection != kFadeNone) {
+        applyDefaultPalette(state_.savedPalette);
+    } else if (isDay() || isNight()) {
+        replayDirection_ = static_cast<uint8_t>(isDay() ? kFadeDaybreak : kFadeNightfall);
+        replayCounter_ = 0;
+        replayStepDone_ = 0;
+        applyDefaultPalette(paletteOfStep(replayDirection_, 0));
+    }
+    owner_.view().requestRedraw();
+}
+
+void DayNight::stepReplay() {
+    ++replayCounter_;
+    const int32_t b = replayCounter_ / kReplayStepFrames;
+    if (b == replayStepDone_) return;
+    if (b >= kFadeSteps) {
+        replayDirection_ = kFadeNone;
+        return;
+    }
+    applyDefaultPalette(paletteOfStep(replayDirection_, b));
+    owner_.view().requestRedraw();
+    replayStepDone_ = static_cast<uint8_t>(b);
+}
 
 void DayNight::tickClock() {
     if (state_.clockRunning) {
@@ -86,6 +120,7 @@ void DayNight::tickClock() {
         }
     }
     if (state_.fadeDirection != kFadeNone) stepDayNightFade();
+    if (replayDirection_ != kFadeNone) stepReplay();
 }
 
 void DayNight::stepDayNightFade() {

@@ -54,6 +54,12 @@ public:
     // frames for the four steps, so each step lasts len x 18 / 4 frames.
     void beginDaybreak(int len);
     void beginNightfall(int len);
+    // After a saved game is read: the day's palette comes back through the daybreak's palettes
+    // (the night's through the nightfall's), two units long, shown only: the clock and fade fields
+    // stay as they were read (a game saved again gives the same chunk), the random weather's time
+    // included. A fade that was under way goes on from its saved step instead, its palette shown
+    // at once.
+    void replayAfterLoad();
     // Per frame, from the frame rendering: the running clock, then one fade step.
     void tickClock();
     // One frame of a running fade.
@@ -76,9 +82,14 @@ private:
     // 1 day first, 0 night first, -1 neither reached within a day's walk.
     int walkToDuskOrDawn() const;
     void beginFade(int direction, int len, int palette);
+    void stepReplay();
 
     WorldEffects& owner_;
     DayNightState state_;
+    // The palettes shown after a load (not saved): its direction, frame counter and last step.
+    uint8_t replayDirection_ = 0;
+    int32_t replayCounter_ = 0;
+    uint8_t replayStepDone_ = 0;
 };
 
 }  // namespace view

@@ -307,12 +307,11 @@ void Weather::moveRain(GameView& view) {
     }
 
     // A stopping rain ends once it is down to its floor, also when it started below it or
-    // stepped past it.
+    // stepped past it: the sound closes and the rain stops, its drop count and stopping mark stay
+    // (the weather chunk keeps them).
     if (stopping_ && currentDrops_ <= floor_) {
         closeRainVoice();
         raining_ = 0;
-        stopping_ = 0;
-        currentDrops_ = 0;
         rainVolume_ = 0;
         for (int i = 0; i < kRainDropPool; ++i) drops_[i].drawn = 0;
     }

@@ -151,9 +151,7 @@ void applyWeatherChunk(WorldEffects& effects, WeatherChunk chunk) {
     SightRings& rings = effects.sightRings();
     if (chunk.ringsOn) showLocalHeroRings(effects);
     else if (rings.ringsOn()) rings.hideSightRings();
-    DayNight& dayNight = effects.dayNight();
-    if (dayNight.isDay()) dayNight.beginDaybreak(2);
-    else if (dayNight.isNight()) dayNight.beginNightfall(2);
+    effects.dayNight().replayAfterLoad();
 }
 
 bool readWeatherChunk(WorldEffects& effects, const uint8_t* body, size_t size) {

@@ -8,8 +8,9 @@
 // 23 resets the clock to day (hour 1, dusk 2, dawn 0); a palette outside 0-7 becomes 0; drop
 // counts are held within the 600-drop pool; the drops per frame are at least 1.
 //
-// After applying: sight rings on shows them again for the local side's heroes; then the daybreak
-// (by day) or nightfall (by night) fade of two units re-applies the palette.
+// After applying: sight rings on shows them again for the local side's heroes; then the daybreak's
+// (by day) or nightfall's (by night) palettes over two units re-apply the palette, shown only, so
+// the fields read are the fields a new save writes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

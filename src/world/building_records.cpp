@@ -264,8 +264,8 @@ BuildingSaveRecord captureBuildingRecord(const Building& b) {
 }
 
 bool Building::save(platform::ByteWriter& out) const {
-    writeChunkHead(out, kBuildingRecordTag, kBuildingRecordSize);
     const BuildingSaveRecord record = captureBuildingRecord(*this);
+    writeChunkHead(out, kBuildingRecordTag, buildingRecordSize(record.offerActive != 0));
     writeBuildingRecordPayload(out, record);
     if (record.offerActive) rules::writeQuestOffer(out, *quest.offer);
     return productionQueue.writeRecordListChunk(out);
@@ -330,9 +330,11 @@ void Building::restoreBuilding(const BuildingSaveRecord& r) {
 
 bool readBuildingChunks(Building& building, platform::ByteReader& in) {
     SaveChunk head;
-    if (!readChunkHead(in, head) || head.tag != kBuildingRecordTag || head.size != kBuildingRecordSize) return false;
+    if (!readChunkHead(in, head) || head.tag != kBuildingRecordTag) return false;
     BuildingSaveRecord record;
-    if (!readBuildingRecordPayload(in, record) || !checkBuildingRecord(record, building.isResourceBuilding())) return false;
+    if (!readBuildingRecordPayload(in, record) || head.size != buildingRecordSize(record.offerActive != 0) ||
+        !checkBuildingRecord(record, building.isResourceBuilding()))
+        return false;
     std::unique_ptr<rules::QuestOffer> offer;
     if (record.offerActive) {
         offer = std::make_unique<rules::QuestOffer>();

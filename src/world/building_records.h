@@ -1,7 +1,8 @@
 #pragma once
 // The saved records of a building and its figure:
-// - "SDAB" (256 bytes with its head): the building's own state; then, when an offer is active, the
-//   2054-byte quest offer; then the production queue ("SDOQ").
+// - "SDAB" (256 bytes with its head): the building's own state; when an offer is active, the
+//   2054-byte quest offer follows inside the chunk, whose size word then counts it too (2310); then
+//   the production queue ("SDOQ").
 // - "SDSB" (232 bytes with its head): the building figure with the 128-byte statistics block.
 // - "SBFR" (20 bytes with its head): one of the figure's three flames.
 // - "BLDH" (160 bytes with its head): the building of a scenario, its figure values and statistics.
@@ -23,6 +24,8 @@ class Building;
 constexpr uint32_t kBuildingRecordTag = chunkTag("SDAB");
 constexpr uint32_t kBuildingRecordSize = 256;
 constexpr size_t kBuildingRecordPayloadSize = 248;
+// The size word of a record followed by its building's quest offer.
+constexpr uint32_t kBuildingOfferRecordSize = kBuildingRecordSize + 2054;
 constexpr uint32_t kBuildingFigureTag = chunkTag("SDSB");
 constexpr uint32_t kBuildingFigureSize = 232;
 constexpr uint32_t kFlameRecordTag = chunkTag("SBFR");
@@ -102,9 +105,12 @@ bool checkBuildingRecord(const BuildingSaveRecord& record, bool resourceBuilding
 
 BuildingSaveRecord captureBuildingRecord(const Building& building);
 
-// Reads a building's chunks as `Building::save` wrote them: "SDAB" (a wrong size word, a short
-// or a refused record leaves the building unchanged), the offer when its flag is set, then the
-// production queue.
+// The size word of a record: 256, or 2310 with the offer inside.
+inline uint32_t buildingRecordSize(bool offerActive) { return offerActive ? kBuildingOfferRecordSize : kBuildingRecordSize; }
+
+// Reads a building's chunks as `Building::save` wrote them: "SDAB" (a size word other than the
+// one its offer flag asks for, a short or a refused record leaves the building unchanged), the
+// offer when its flag is set, then the production queue.
 bool readBuildingChunks(Building& building, platform::ByteReader& in);
 
 // The building figure's saved record.

@@ -5,12 +5,19 @@
 
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "campaign/trigger_runtime.h"
+#include "campaign/trigger_table.h"
+#include "core/archive_manager.h"
 #include "core/dice.h"
 #include "core/game_clock.h"
+#include "core/system_info.h"
+#include "datakit/demo_codes.h"
+#include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/demo_set.h"
 #include "datakit/headless_game.h"
@@ -20,10 +27,19 @@
 #include "frontend/game_setup.h"
 #include "frontend/saved_game.h"
 #include "net/command_executor.h"
+#include "net/item_drops.h"
+#include "net/shop_commands.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "rules/hero_record.h"
+#include "rules/quests.h"
+#include "rules/side_hero_record.h"
+#include "rules/type_code.h"
 #include "support/temp_folder.h"
+#include "ui/save_header.h"
+#include "view/game_view.h"
+#include "view/view_overlays.h"
+#include "world/building.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/save_chunk.h"
@@ -99,6 +115,65 @@ std::string difference(const Bytes& chunk, const Bytes& other) {
     return text;
 }
 
+// Where two saves differ, chunk by chunk (empty when they are one save). The header's die, rolled
+// afresh for every save, and its time of saving are left out.
+std::string saveDifferences(const Bytes& first, const Bytes& second) {
+    constexpr size_t kDieAt = 8;
+    std::string text;
+    Bytes a(first.begin(), first.begin() + static_cast<long>(std::min(first.size(), frontend::kSaveHeaderSizeBytes)));
+    Bytes b(second.begin(), second.begin() + static_cast<long>(std::min(second.size(), frontend::kSaveHeaderSizeBytes)));
+    for (Bytes* header : {&a, &b}) {
+        if (header->size() < frontend::kSaveHeaderSizeBytes) return "a short header";
+        (*header)[kDieAt] = (*header)[kDieAt + 1] = 0;
+        std::fill(header->begin() + static_cast<long>(ui::kSaveTimeOffset), header->end(), 0);
+    }
+    if (a != b) text += "the header; ";
+    const std::vector<Bytes> before = chunksOf(first), after = chunksOf(second);
+    if (before.size() != after.size()) text += std::to_string(before.size()) + " chunks, then " + std::to_string(after.size()) + "; ";
+    for (size_t i = 0; i < std::min(before.size(), after.size()); ++i)
+        if (before[i] != after[i]) text += "chunk " + std::to_string(i) + ": " + difference(before[i], after[i]) + "; ";
+    return text;
+}
+
+world::Building* buildingOf(const char* code) {
+    world::ObjectRegistry* registry = world::objectRegistry();
+    for (int side = 0; registry && side < world::kSideCount; ++side)
+        for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+            if (o->kind == world::kBuilding && static_cast<world::Building*>(o)->code() == rules::makeTypeCode(code))
+                return static_cast<world::Building*>(o);
+    return nullptr;
+}
+
+world::Unit* unitOf(int side, const char* code) {
+    world::ObjectRegistry* registry = world::objectRegistry();
+    for (world::GameObject* o = registry ? registry->sideList(side) : nullptr; o; o = o->sideNext)
+        if (o->kind == world::kUnit && o->figure && o->figure->code == rules::makeTypeCode(code) && !o->inside)
+            return static_cast<world::Unit*>(o);
+    return nullptr;
+}
+
+// Side 0's hero, as the map viewer's game makes it: the stand-in unit with the hero's record.
+world::Unit* makeHero() {
+    world::Unit* hero = unitOf(0, datakit::kDemoHeroStandInCode);
+    world::ObjectRegistry* registry = world::objectRegistry();
+    if (!hero || !registry) return nullptr;
+    registry->sideHero[0] = hero;
+    registry->sideHeroId[0] = hero->id;
+    rules::setSideHero(&rules::currentHero(), 0, true);
+    return hero;
+}
+
+// Records the second of every firing of a trigger.
+struct FiringLog {
+    int index = 0;
+    int16_t fired = 0;
+    std::vector<int32_t> seconds;
+    void look() {
+        const campaign::Trigger& trigger = campaign::triggerTable().triggers[index];
+        for (; fired < trigger.firedCount; ++fired) seconds.push_back(core::gameTime() / 1000);
+    }
+};
+
 class SavedGameLoad : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -138,8 +213,33 @@ protected:
         return frontend::startScenarioGame(datakit::kTwoRiversTitle) && frontend::worldRunning();
     }
 
-    void playUntil(int32_t ms) {
-        while (game_->now() < ms) game_->frame();
+    // With a log, the trigger timers run as the game screen's heartbeat runs them (every 900 ms of
+    // game time) and the log records the firings.
+    void playUntil(int32_t ms, FiringLog* log = nullptr) {
+        constexpr int32_t kHeartbeatMs = 900;
+        while (game_->now() < ms) {
+            game_->frame();
+            if (!log) continue;
+            if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime(); runtime && game_->now() % kHeartbeatMs == 0)
+                campaign::tickTriggers(*runtime);
+            log->look();
+        }
+    }
+
+    // A timed trigger every five seconds from second five, added to the table as the start of
+    // play prepares one (its interval copied from its first time); its index.
+    static int addTimedTrigger() {
+        campaign::TriggerTable& table = campaign::triggerTable();
+        const int index = table.count;
+        campaign::Trigger& trigger = table.triggers[index];
+        trigger = campaign::Trigger{};
+        trigger.player = 0;
+        trigger.condition = 0;
+        trigger.time = 5;
+        trigger.value = 5;
+        trigger.inUse = 1;
+        table.count = static_cast<int16_t>(index + 1);
+        return index;
     }
 
     // Every unit of the two sides sent to a side's start: the other side's (across) or its own.
@@ -203,25 +303,135 @@ TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
     EXPECT_EQ(loaded.dice1, never.dice1);
 }
 
-TEST_F(SavedGameLoad, ALoadedGameSavedAgainGivesTheSameChunks) {
-    ASSERT_TRUE(startBattle());
-    playUntil(20000);
-    ASSERT_TRUE(frontend::saveGame());
-    const Bytes first = plainSaveFile();
-    ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
-    ASSERT_TRUE(frontend::saveGame());
-    const Bytes second = plainSaveFile();
+// The states a player of the demo battle reaches, each saved, loaded into a fresh program and saved
+// again: the file loads, and the second save is the first one.
+TEST_F(SavedGameLoad, EveryReachableStateLoadsAndSavesAgainAsItWas) {
+    struct State {
+        const char* what;
+        std::function<void()> reach;
+    };
+    const State states[] = {
+        {"twenty seconds of play", [] {}},
+        {"a building offering a quest",
+         [] {
+             world::Building* site = buildingOf("BQST");
+             ASSERT_NE(site, nullptr);
+             ASSERT_GE(core::appGlobals().archives->openArchive("Quest.xcr", false, true), 0);
+             ASSERT_TRUE(rules::drawQuestOffer(site->quest, 0));
+             ASSERT_TRUE(site->quest.offerActive && site->quest.offer);
+         }},
+        {"a unit inside a building",
+         [] {
+             world::Building* gatehouse = buildingOf(datakit::kDemoRallyGarrisonCode);
+             world::Unit* footman = unitOf(0, "AHFM");
+             ASSERT_TRUE(gatehouse && footman);
+             gatehouse->garrisonUnit(*footman);
+             ASSERT_TRUE(footman->inside);
+         }},
+        {"a pile dropped in play",
+         [this] {
+             rules::ItemSlot slots[world::kDropSlots];
+             slots[0] = net::newItemSlot(datakit::kDemoFourItems[0]);
+             ASSERT_GE(net::requestItemDrop(slots, 1, false, 8, 10), 0);
+             playUntil(game_->now() + 500);
+         }},
+        {"a shop in the middle of a sale",
+         [] {
+             ASSERT_NE(makeHero(), nullptr);
+             world::Building* shop = buildingOf(datakit::kDemoShopCode);
+             ASSERT_NE(shop, nullptr);
+             const int16_t item = world::currentWorld()->merchantStock().stockItem(shop->id, 0);
+             ASSERT_GT(item, 0);
+             net::requestShopSale(shop->id, 0, item);
+         }},
+        {"a hero carrying what it bought",
+         [this] {
+             world::Unit* hero = makeHero();
+             ASSERT_NE(hero, nullptr);
+             world::Building* shop = buildingOf(datakit::kDemoShopCode);
+             ASSERT_NE(shop, nullptr);
+             net::requestShopSale(shop->id, 0, world::currentWorld()->merchantStock().stockItem(shop->id, 0));
+             net::requestShopSale(shop->id, 1, world::currentWorld()->merchantStock().stockItem(shop->id, 1));
+             playUntil(game_->now() + 500);
+             int carried = 0;
+             for (const rules::ItemSlot& slot : rules::sideHeroRecord(0).equipment) carried += slot.empty() ? 0 : 1;
+             ASSERT_GT(carried, 0);
+         }},
+        {"timed triggers",
+         [this] {
+             FiringLog log{addTimedTrigger()};
+             addTimedTrigger();
+             playUntil(game_->now() + 8000, &log);
+             ASSERT_FALSE(log.seconds.empty());
+         }},
+    };
+    for (const State& state : states) {
+        SCOPED_TRACE(state.what);
+        ASSERT_TRUE(startBattle());
+        playUntil(20000);
+        state.reach();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(frontend::saveGame());
+        const Bytes first = plainSaveFile();
+        ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+        ASSERT_TRUE(frontend::saveGame());
+        EXPECT_EQ(saveDifferences(first, plainSaveFile()), "");
+    }
+}
 
-    std::vector<Bytes> before = chunksOf(first), after = chunksOf(second);
-    // What a load sets anew: the day's or night's palette fade, which a load replays, leaves its
-    // step length (bytes 14-15), its direction (24) and its saved palette (40-43) in the weather
-    // chunk.
-    for (std::vector<Bytes>* chunks : {&before, &after})
-        for (Bytes& chunk : *chunks)
-            if (std::string(reinterpret_cast<const char*>(chunk.data()), 4) == "SOLC")
-                for (size_t at : {14, 15, 24, 40, 41, 42, 43}) chunk[at] = 0;
-    ASSERT_EQ(before.size(), after.size());
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(before[i] == after[i]) << "chunk " << i << ": " << difference(before[i], after[i]);
+// A timed trigger of a loaded game fires when the trigger of the game never saved does.
+TEST_F(SavedGameLoad, ALoadedTimedTriggerKeepsItsInterval) {
+    ASSERT_TRUE(startBattle());
+    FiringLog never{addTimedTrigger()};
+    playUntil(1000 + 40000, &never);
+    ASSERT_GE(never.seconds.size(), 4u);
+
+    ASSERT_TRUE(startBattle());
+    FiringLog saved{addTimedTrigger()};
+    playUntil(8000, &saved);
+    ASSERT_TRUE(frontend::saveGame());
+    ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+    playUntil(1000 + 40000, &saved);
+    EXPECT_EQ(saved.seconds, never.seconds);
+}
+
+// The header keeps the view's victory counters and the display width the game plays at; a loaded
+// game takes both back, the width only where the display offers its mode.
+TEST_F(SavedGameLoad, TheHeaderKeepsTheVictoryCountersAndTheDisplayWidth) {
+    ASSERT_TRUE(startBattle());
+    playUntil(5000);
+    view::VictoryCounters& counters = view::gameView()->overlays().victoryCounters();
+    const int16_t values[6] = {3, 7, -1, -1, -1, -1};
+    counters.setVictoryCounters(values);
+    uint8_t shown[view::kVictoryCountersSaveSize];
+    counters.saveVictoryCounters(shown);
+    ASSERT_TRUE(frontend::saveGame());
+    Bytes plain = plainSaveFile();
+    ui::SaveHeader header;
+    ASSERT_TRUE(frontend::readSaveHeaderBytes(plain.data(), plain.size(), header));
+    EXPECT_EQ(Bytes(header.victoryCounters, header.victoryCounters + 14), Bytes(shown, shown + 14));
+    EXPECT_EQ(header.displayClass, 0);
+
+    // The same save made at 1024 pixels, loaded where the display offers that mode and where it
+    // does not.
+    plain[14] = 1;
+    const Bytes file = frontend::encryptSaveBytes(plain.data(), plain.size());
+    const core::SupportedModes modes = core::supportedModes();
+    for (const bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        ASSERT_TRUE(platform::writeFileAtomically(frontend::savedGamePath(), file.data(), file.size()));
+        core::supportedModes().mode[2] = offered;
+        const bool loaded = loadInFreshProgram();
+        core::supportedModes() = modes;
+        ASSERT_TRUE(loaded) << frontend::loadFailureText(frontend::lastLoadResult());
+        EXPECT_EQ(view::gameView()->viewWidthPixels(), offered ? 1024 : 800);
+        uint8_t back[view::kVictoryCountersSaveSize];
+        view::gameView()->overlays().victoryCounters().saveVictoryCounters(back);
+        EXPECT_EQ(Bytes(back, back + 14), Bytes(shown, shown + 14));
+        ASSERT_TRUE(frontend::saveGame());
+        const Bytes again = plainSaveFile();
+        EXPECT_EQ(again[14], offered ? 1 : 0);
+    }
 }
 
 // A file the codecs refuse is refused before anything of the running game is freed.

@@ -166,13 +166,34 @@ TEST_P(WeatherChunkTest, ASavedStormyNightComesBackThroughAFileAndFadesInAgain) 
     EXPECT_TRUE(dayNight().isNight());
     EXPECT_EQ(s.hourLength, 7);
     EXPECT_EQ(s.hourFrameCounter, 33);
-    // The nightfall of two units re-applies the palette: 0, then 4, 5, 3 nine frames apart.
-    EXPECT_EQ(s.fadeDirection, view::DayNight::kFadeNightfall);
-    EXPECT_EQ(s.fadeStepLength, 9);
+    // The fields are those saved: the same chunk is saved again.
+    EXPECT_EQ(savedBytes(), std::vector<uint8_t>(written.begin(), written.end()));
+    // The nightfall's palettes over two units re-apply the palette: 0, then 4, 5, 3 nine frames
+    // apart, shown only.
     EXPECT_EQ(palette(), 0);
-    runFrames(36);
+    runFrames(9);
+    EXPECT_EQ(palette(), 4);
+    runFrames(27);
     EXPECT_EQ(palette(), 3);
     EXPECT_TRUE(dayNight().isNight());
+    EXPECT_EQ(savedBytes(), std::vector<uint8_t>(written.begin(), written.end()));
+}
+
+// A nightfall under way when the game was saved goes on from its step after the load.
+TEST_P(WeatherChunkTest, AFadeUnderWayGoesOnFromItsSavedStep) {
+    dayNight().beginNightfall(1);  // four frames a step
+    runFrames(5);
+    ASSERT_EQ(palette(), 4);
+    const std::vector<uint8_t> saved = savedBytes();
+    effects->constructWorldEffects();
+    ASSERT_TRUE(read(bodyOf(saved)));
+    EXPECT_EQ(savedBytes(), saved);
+    EXPECT_EQ(palette(), 4);
+    runFrames(3);
+    EXPECT_EQ(palette(), 5);
+    runFrames(8);
+    EXPECT_TRUE(dayNight().isNight());
+    EXPECT_EQ(palette(), 3);
 }
 
 TEST_P(WeatherChunkTest, ShortBodiesAndWrongSizesChangeNothing) {
@@ -249,7 +270,7 @@ TEST_P(WeatherChunkTest, ADamagedClockOrPaletteIsMended) {
         EXPECT_EQ(dayNight().isDay(), !c.night);
         runFrames(36);
         EXPECT_EQ(palette(), c.night ? 3 : 0);
-        EXPECT_EQ(dayNight().savedPalette(), c.night ? 3 : 0);
+        EXPECT_EQ(dayNight().savedPalette(), 0);  // 77 mended
     }
 }
 

@@ -189,14 +189,15 @@ TEST_P(WeatherTest, AStoppingRainEndsAtItsFloorAlsoBelowItOrSteppedPast) {
     struct Case {
         const char* what;
         int floor, rate, framesBeforeStop, framesToEnd;
+        int dropsLeft;  // the ended rain keeps its count (the weather chunk saves it)
     };
     for (const Case& c : {
              // 30 drops after the start, floor 300: it ends at once.
-             Case{"stopped below its floor", 512, 1, 0, 1},
+             Case{"stopped below its floor", 512, 1, 0, 1, 30},
              // 30 + 10 x 1 = 40 drops, down by 1 to the floor 35: five frames.
-             Case{"down to its floor", 35, 1, 10, 5},
+             Case{"down to its floor", 35, 1, 10, 5, 35},
              // 30 + 7 x 39 = 300 drops, down by 7: 41 after 37 frames, then 34, past the floor 40.
-             Case{"stepped past its floor", 40, 7, 39, 38},
+             Case{"stepped past its floor", 40, 7, 39, 38, 34},
          }) {
         SCOPED_TRACE(c.what);
         weather().startRain(0, c.floor, c.rate);
@@ -207,6 +208,8 @@ TEST_P(WeatherTest, AStoppingRainEndsAtItsFloorAlsoBelowItOrSteppedPast) {
         EXPECT_EQ(framesUntilDry(1000), c.framesToEnd);
         EXPECT_EQ(callsOf("closeStream").size(), closes + 1);
         EXPECT_EQ(weather().rainVoice(), -1);
+        EXPECT_EQ(weather().currentDrops(), c.dropsLeft);
+        EXPECT_EQ(weather().chunkState().currentDrops, c.dropsLeft);
         EXPECT_TRUE(view_->redrawList().fullRedraw);  // the view is drawn afresh without the rain
         EXPECT_EQ(weather().currentWeatherKind(), 0);
     }

@@ -6,6 +6,7 @@
 #include "building_fixture.h"
 #include "core/revision.h"
 #include "net/hit_point_commands.h"
+#include "rules/quests.h"
 #include "world/game_services.h"
 #include "world/building_records.h"
 #include "world/object_registry.h"
@@ -517,6 +518,47 @@ TEST_F(BuildingTest, TheBuildingRecordRoundTripsWithItsQueue) {
     platform::ByteWriter out2(again);
     ASSERT_TRUE(copy.save(out2));
     EXPECT_EQ(again, bytes);
+}
+
+// The quest offer written after a building's record lies inside its chunk: the size word counts it,
+// so a reader that walks the chunks by their sizes lands on the production queue.
+TEST_F(BuildingTest, AQuestOfferIsCountedByItsRecordsSize) {
+    type("BHBA", 3, 3, 100);
+    Building& site = placed("BHBA", 10, 10, 2);
+    site.quest.offer = std::make_unique<rules::QuestOffer>();
+    std::strcpy(site.quest.offer->name, "The lost ring");
+    site.quest.offer->timeLimit = 300;
+    site.quest.offerActive = 1;
+    std::vector<uint8_t> bytes;
+    platform::ByteWriter out(bytes);
+    ASSERT_TRUE(site.save(out));
+    platform::ByteReader head(bytes.data(), bytes.size());
+    ASSERT_EQ(head.u32(), world::kBuildingRecordTag);
+    const uint32_t size = head.u32();
+    EXPECT_EQ(size, 256u + rules::kQuestOfferSize);
+    ASSERT_LT(size + 4u, bytes.size());
+    EXPECT_EQ(std::memcmp(bytes.data() + size, "SDOQ", 4), 0);
+
+    Building& copy = placed("BHBA", 20, 20, 2);
+    platform::ByteReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(world::readBuildingChunks(copy, in));
+    ASSERT_TRUE(copy.quest.offerActive && copy.quest.offer);
+    EXPECT_STREQ(copy.quest.offer->name, "The lost ring");
+    std::vector<uint8_t> again;
+    platform::ByteWriter out2(again);
+    ASSERT_TRUE(copy.save(out2));
+    EXPECT_EQ(again, bytes);
+
+    // A size word that disagrees with the offer flag is refused.
+    for (const uint32_t wrong : {256u, 256u + rules::kQuestOfferSize - 1}) {
+        std::vector<uint8_t> bad = bytes;
+        platform::ByteWriter patch(bad);
+        patch.patchU32(4, wrong);
+        Building& target = placed("BHBA", 30, 30, 2);
+        platform::ByteReader badIn(bad.data(), bad.size());
+        EXPECT_FALSE(world::readBuildingChunks(target, badIn)) << wrong;
+        EXPECT_FALSE(target.quest.offer);
+    }
 }
 
 TEST_F(BuildingTest, BadBuildingRecordsAreRefusedAndLeaveTheBuilding) {

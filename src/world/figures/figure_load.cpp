@@ -232,7 +232,7 @@ bool checkFigureChunks(platform::ByteReader in, int mapWidth, int mapHeight) {
             BuildingSaveRecord record;
             chunk.skip(kChunkHeadSize);
             // A resource building may keep up to 8 workers: the loader checks its record exactly.
-            if (head.size != kBuildingRecordSize || !readBuildingRecordPayload(chunk, record) ||
+            if (!readBuildingRecordPayload(chunk, record) || head.size != buildingRecordSize(record.offerActive != 0) ||
                 !checkBuildingRecord(record, true) || !takeId(record.id))
                 return false;
         } else if (tag == kFeatureFigureTag) {

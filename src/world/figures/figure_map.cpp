@@ -128,17 +128,22 @@ void FigureMap::insertFigureInRow(Figure* figure) {
     figure->tileY = static_cast<int16_t>(std::clamp<int>(figure->tileY, 0, rowCount_ - 1));
     const int row = figure->tileY;
     // After every figure of a smaller column and before the others; the walk starts from the
-    // nearer end of the row (figures that move along it, as missiles do, insert often).
+    // nearer end of the row (figures that move along it, as missiles do, insert often). While a
+    // saved game is read the figures come in their saved order: each goes after the figures of
+    // its own column too, so the rows read back as they were saved.
+    const int x = figure->tileX;
+    const bool savedOrder = isLoadingSave();
+    const auto goesBefore = [x, savedOrder](const Figure* f) { return savedOrder ? f->tileX > x : f->tileX >= x; };
     Figure* at = nullptr;
     const Figure* head = rowHead_[row];
     const Figure* tail = rowTail_[row];
-    if (head && tail && tail->tileX - figure->tileX < figure->tileX - head->tileX) {
+    if (head && tail && tail->tileX - x < x - head->tileX) {
         Figure* before = rowTail_[row];
-        while (before && before->tileX >= figure->tileX) before = before->rowPrev;
+        while (before && goesBefore(before)) before = before->rowPrev;
         at = before ? before->rowNext : rowHead_[row];
     } else {
         at = rowHead_[row];
-        while (at && at->tileX < figure->tileX) at = at->rowNext;
+        while (at && !goesBefore(at)) at = at->rowNext;
     }
     figure->rowNext = at;
     figure->rowPrev = at ? at->rowPrev : rowTail_[row];
