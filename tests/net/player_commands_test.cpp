@@ -13,6 +13,7 @@
 
 #include "audio/announcer.h"
 #include "datakit/player_command_writer.h"
+#include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
