@@ -2,7 +2,8 @@
 // the view, the cut texts, the button columns, presses and releases, the victory sequence that
 // holds the right-hand button, the leave and quit work the main loop runs after the event
 // (with the resignation's bytes on the wire), the notice's line rows drawn on a headless display
-// in both pixel formats, and two machines of one game as one of them leaves.
+// in both pixel formats, and two machines of one game as one of them leaves (its resignation
+// reaching everyone, its own game ending on the eleventh frame).
 #include <gtest/gtest.h>
 
 #include <memory>
