@@ -14,6 +14,7 @@
 #include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "platform/fixed_bytes.h"
+#include "rules/costs.h"
 #include "rules/hero_skills.h"
 #include "rules/resources.h"
 #include "rules/type_records.h"
@@ -175,13 +176,36 @@ void writeCosts(platform::ByteWriter& out, const std::array<int16_t, 4>& costs) 
     for (int16_t cost : costs) out.i16(cost);
 }
 
+// Whether the side pays for a morph the host is asked for, as it pays for a purchase: a side the
+// computer does not play must hold the costs the command charges, and a request from another
+// machine must charge at least the side's price of the new type for each of its `units` (the
+// host's own requests may be free: a spell's morph costs nothing).
+bool morphPaid(int32_t sender, int side, rules::TypeCode code, int units, const std::array<int16_t, 4>& costs) {
+    world::UnitServices& services = world::unitServices();
+    if (!services.isComputerSide(side)) {
+        for (int r = 0; r < kResources; ++r)
+            if (services.resourceStock(side, r) < costs[static_cast<size_t>(r)]) return false;
+    }
+    if (sentByHost(sender)) return true;
+    rules::CostRecord price;
+    rules::CostQuery query;
+    query.code = code;
+    query.player = static_cast<int16_t>(side);
+    query.record = &price;
+    if (!rules::typeCost(query)) return false;
+    for (int r = 0; r < kResources; ++r)
+        if (costs[static_cast<size_t>(r)] < price.costs[r] * units) return false;
+    return true;
+}
+
 // The request of a morph or transform, checked on the host; the resend goes to all.
-bool allocateSingle(MorphCommand command, bool transform) {
+bool allocateSingle(MorphCommand command, bool transform, int32_t sender) {
     IdMutexLock lock;
     if (!playingWorld() || !validSide(command.side) || !costsValid(command.costs)) return false;
     const bool found = transform ? syncedTransformSource(command.unitId, command.side) != nullptr
                                  : syncedUnit(command.unitId, command.side) != nullptr;
     if (!found || !rules::findUnitType(command.code)) return false;
+    if (!transform && !morphPaid(sender, command.side, command.code, 1, command.costs)) return false;
     command.newId = reserveId(command.side);
     if (command.newId < 0) return false;
     sendToAll(transform ? kTransformUnitCode : kMorphUnitCode,
@@ -194,8 +218,7 @@ void applySingle(const MorphCommand& command, int32_t sender, bool transform) {
     if (command.newId == -1) {
         // A request: only the host answers it, and only for the side's controller.
         if (actsFor(sender, command.side) && isHost()) {
-            if (transform) allocateTransformId(command);
-            else allocateMorphId(command);
+            allocateSingle(command, transform, sender);
         }
         return;
     }
@@ -416,11 +439,11 @@ void sendUnitShout(int32_t unitId) {
 
 // ---- the host's half
 
-bool allocateMorphId(MorphCommand command) { return allocateSingle(command, false); }
+bool allocateMorphId(MorphCommand command, int32_t sender) { return allocateSingle(command, false, sender); }
 
-bool allocateTransformId(MorphCommand command) { return allocateSingle(command, true); }
+bool allocateTransformId(MorphCommand command, int32_t sender) { return allocateSingle(command, true, sender); }
 
-bool allocateMorphGroupIds(MorphGroupCommand command) {
+bool allocateMorphGroupIds(MorphGroupCommand command, int32_t sender) {
     IdMutexLock lock;
     if (!playingWorld() || !validSide(command.side) || !costsValid(command.costs)) return false;
     if (command.count <= 0 || command.count > kMorphGroupMax || !rules::findUnitType(command.code)) return false;
@@ -444,6 +467,7 @@ bool allocateMorphGroupIds(MorphGroupCommand command) {
     if (packed == 0) return false;
     // The group pays for the units that morph.
     for (int16_t& cost : resend.costs) cost = static_cast<int16_t>(cost * packed / command.count);
+    if (!morphPaid(sender, command.side, command.code, packed, resend.costs)) return false;
     resend.count = packed;
     sendToAll(kMorphGroupCode, packMorphGroup(resend));
     return true;
@@ -466,7 +490,7 @@ void applyMorphGroup(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (!unpackMorphGroup(payload, length, c) || !playingWorld()) return;
     if (!validSide(c.side) || c.count <= 0 || c.count > kMorphGroupMax || !costsValid(c.costs)) return;
     if (c.newIds[0] == -1) {
-        if (actsFor(sender, c.side) && isHost()) allocateMorphGroupIds(c);
+        if (actsFor(sender, c.side) && isHost()) allocateMorphGroupIds(c, sender);
         return;
     }
     if (!sentByHost(sender) || !rules::findUnitType(c.code)) return;

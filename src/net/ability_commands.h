@@ -127,10 +127,13 @@ void sendUnitMana(const world::Unit& unit);
 void sendUnitShout(int32_t unitId);
 
 // ---- the host's half of the requests: fresh ids, the checks and the resend to all. False when
-// the request is dropped.
-bool allocateMorphId(MorphCommand command);
-bool allocateTransformId(MorphCommand command);
-bool allocateMorphGroupIds(MorphGroupCommand command);
+// the request is dropped. A morph is paid as a purchase is: the side (unless the computer plays
+// it) must hold what the command charges, and a request from another machine (`sender`) must
+// charge at least the side's price of the new type for each unit; a free morph from a guest is
+// refused.
+bool allocateMorphId(MorphCommand command, int32_t sender);
+bool allocateTransformId(MorphCommand command, int32_t sender);
+bool allocateMorphGroupIds(MorphGroupCommand command, int32_t sender);
 
 // ---- receiving
 

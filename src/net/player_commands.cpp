@@ -567,6 +567,13 @@ void sendTimerState() {
     send(kTimerStateCode, packTimerState(record), false);
 }
 
+void statisticsTick() {
+    if (!hasWorld() || frontend::gameMode() != frontend::kMultiplayer) return;
+    for (int side = 0; side <= kNeutralSide; ++side)
+        if (frontend::playerActive(side)) sendResourceStock(side);
+    sendTimerState();
+}
+
 // ---- ready flags
 
 void markPlayerReady(int index) {

@@ -141,6 +141,10 @@ void sendResourceStock(int side);
 void sendMineAmounts();
 void sendNeutralMineAmounts(int side);
 void sendTimerState();
+// The per-second statistics tick, run by the game screen once every game second: in a
+// multiplayer game each side's stocks from the machine that controls it (530) and the host's
+// counters and countdown (533).
+void statisticsTick();
 // A side gives up (540): to all, guaranteed, sent at once and run here too.
 void sendResignation(int side);
 

@@ -14,6 +14,7 @@
 #include "net/object_commands.h"
 #include "net/trigger_action_commands.h"
 #include "net/player_commands.h"
+#include "net/research_commands.h"
 #include "net/shop_commands.h"
 #include "net/start_handshake.h"
 #include "world/critical_commands.h"
@@ -36,6 +37,7 @@ void registerWorldCommandHandlers() {
     registerShopCommands();
     registerTriggerActionCommands();
     registerPlayerCommands();
+    registerResearchCommands();
     registerStartHandshakeHandlers();
     registerAbilityCommandHandlers();
     frontend::registerLoadingScreenCommands();

@@ -10,6 +10,7 @@
 #include "rules/rules_revision.h"
 #include "rules/type_requirements.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -213,17 +214,27 @@ int chosenCount(int player) {
     return filled;
 }
 
+int firstFreeChosenSlot(int player) {
+    int slot = 0;
+    while (slot < 4 && researchState().chosenUnits[player][slot] != 0) ++slot;
+    return slot;
+}
+
+// A computer player takes the offer of the free slot's own position (the offer as the player's
+// own seat sees it, so that every machine takes the same type); any other player picks in a
+// window on its own machine, and every machine waits for that pick (takeChosenUnit).
 void chooseUnit(int player) {
     ResearchState& state = researchState();
-    int slot = 0;
-    while (slot < 4 && state.chosenUnits[player][slot] != 0) ++slot;
+    const int slot = firstFreeChosenSlot(player);
     if (slot == 4) return;
-    int pick = slot;
-    if (player == frontend::rulesLocalPlayer() && !ruleServices().isComputerPlayer(player)) {
-        pick = ruleServices().chooseOfferedUnit(player);
-        if (pick < 0 || pick > 3) return;
+    if (ruleServices().isComputerPlayer(player)) {
+        TypeCode offered[4];
+        offeredUnitsFor(player, offered);
+        state.chosenUnits[player][slot] = offered[slot];
+        return;
     }
-    state.chosenUnits[player][slot] = state.offeredUnits[pick];
+    state.choicePending[player] = 1;
+    if (player == frontend::rulesLocalPlayer()) ruleServices().chooseOfferedUnit(player);
 }
 
 }  // namespace
@@ -356,19 +367,39 @@ int researchListIndex(TypeCode code) {
     return 0;
 }
 
-void pickRaceUnitCodes() {
-    ResearchState& state = researchState();
-    std::memset(state.counts, 0, sizeof(state.counts));
-    std::memset(state.offeredUnits, 0, sizeof(state.offeredUnits));
-    const int local = frontend::rulesLocalPlayer();
+void offeredUnitsFor(int player, TypeCode out[4]) {
+    std::memset(out, 0, 4 * sizeof(TypeCode));
     int filled = 0;
     for (const OfferedPair& pair : kOfferedPairs) {
         if (filled == 4) break;
         bool qualifies = pair.race == -1;
         for (int p = 0; p < kResearchPlayers && !qualifies; ++p)
-            qualifies = p != local && frontend::playerActive(p) && frontend::playerRace(p) == pair.race;
-        if (qualifies) state.offeredUnits[filled++] = makeTypeCode(pair.code);
+            qualifies = p != player && frontend::playerActive(p) && frontend::playerRace(p) == pair.race;
+        if (qualifies) out[filled++] = makeTypeCode(pair.code);
     }
+}
+
+void pickRaceUnitCodes() {
+    ResearchState& state = researchState();
+    std::memset(state.counts, 0, sizeof(state.counts));
+    std::memset(state.choicePending, 0, sizeof(state.choicePending));
+    offeredUnitsFor(frontend::rulesLocalPlayer(), state.offeredUnits);
+}
+
+bool takeChosenUnit(int player, TypeCode code) {
+    if (!validPlayer(player) || code == 0) return false;
+    ResearchState& state = researchState();
+    if (!state.choicePending[player]) return false;
+    TypeCode offered[4];
+    offeredUnitsFor(player, offered);
+    const TypeCode* chosen = state.chosenUnits[player];
+    if (std::find(offered, offered + 4, code) == offered + 4 || std::find(chosen, chosen + 4, code) != chosen + 4)
+        return false;
+    const int slot = firstFreeChosenSlot(player);
+    if (slot == 4) return false;
+    state.chosenUnits[player][slot] = code;
+    state.choicePending[player] = 0;
+    return true;
 }
 
 }  // namespace rules

@@ -35,6 +35,9 @@ struct ResearchState {
     int16_t schoolBonus[kResearchPlayers][kSpellSchools] = {};
     TypeCode chosenUnits[kResearchPlayers][4] = {};
     TypeCode offeredUnits[4] = {};
+    // A player who is to pick one of the offered units (research "PQKN"); every machine waits
+    // for the pick that the player's own machine sends.
+    uint8_t choicePending[kResearchPlayers] = {};
 };
 ResearchState& researchState();
 // Clears the type bonuses (game start, tutorial start).
@@ -67,6 +70,13 @@ void researchCost(TypeCode code, CostRecord& record);
 int researchListIndex(TypeCode code);
 // Empties every research list and rebuilds the four offered units for the active players' races.
 void pickRaceUnitCodes();
+// The four units offered to a player: those of the pair table whose race is -1 or the race of
+// another active player, as the player's own machine lists them.
+void offeredUnitsFor(int player, TypeCode out[4]);
+// The player's pick of a pending unit choice, as it reaches every machine: the type goes into the
+// player's first free chosen slot. False, and nothing changes, when no choice is pending, the
+// type is not one the player is offered or is chosen already, or no slot is free.
+bool takeChosenUnit(int player, TypeCode code);
 
 extern const char* const kSpellSchoolNames[kSpellSchools];
 

@@ -76,11 +76,8 @@ void RuleServices::summonUnit(int player, uint32_t code, int32_t buildingId) {
     const auto payload = world::packSpawnUnit(request);
     world::unitServices().sendCommandToHost(world::kSpawnUnitCode, payload.data(), static_cast<uint32_t>(payload.size()));
 }
-// The local player picks in a window; the pick fills the slot when the window reports it.
-int RuleServices::chooseOfferedUnit(int player) {
-    ui::chooseSideUnitType(player);
-    return -1;
-}
+// The local player picks in a window; the pick reaches every machine as a command.
+void RuleServices::chooseOfferedUnit(int player) { ui::chooseSideUnitType(player); }
 void RuleServices::schoolBonusMessage(int, int, int) {}
 bool RuleServices::gameRunning() { return true; }
 void RuleServices::redrawResourceCounter(int resource) {

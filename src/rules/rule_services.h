@@ -47,9 +47,9 @@ public:
     virtual void researchObjectEffect(int player, uint32_t code);
     // A summoned unit at the rally point of the building (command 250 on the controlling machine).
     virtual void summonUnit(int player, uint32_t code, int32_t buildingId);
-    // The local player's pick among the four offered units (0-3); -1 for none. The default opens
-    // the choice window and answers -1: the window fills the slot when the player picks.
-    virtual int chooseOfferedUnit(int player);
+    // The local player is to pick one of the offered units. The default opens the choice window,
+    // whose pick goes to every machine as a command (takeChosenUnit there).
+    virtual void chooseOfferedUnit(int player);
     // The local player's school bonus message: text 129 with the amount and school, or 131.
     virtual void schoolBonusMessage(int textNumber, int amount, int school);
 

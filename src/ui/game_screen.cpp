@@ -443,6 +443,7 @@ void openGameScreen() {
     screen.wallLaying = 0;
     screen.patrolCount = 0;
     screen.heartbeatTicks = 0;
+    screen.statisticsSecond = -1;
     screen.pointerMode = kPointerNormal;
     screen.worldShown = 0;
     screen.loadedFromSave = 0;
@@ -585,6 +586,12 @@ void gameTick() {
     GameScreenServices& services = gameScreenServices();
     if (services.gamePaused() && !multiplayer()) return;
     services.ensureSectorGraph();
+    // The statistics go out once every game second.
+    const int32_t second = core::gameTime() / 1000;
+    if (second != screen.statisticsSecond && frontend::isPlayMode()) {
+        screen.statisticsSecond = second;
+        services.statisticsTick();
+    }
     screen.gameTickCalls = (screen.gameTickCalls + 1) % kComputerPlayerPeriod;
     if (screen.gameTickCalls != 0 || !frontend::isPlayMode()) return;
     const bool tutorial = frontend::gameMode() == frontend::kTutorial;

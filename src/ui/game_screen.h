@@ -75,6 +75,7 @@ struct GameScreen {
     uint8_t allPlayersReady = 0;
     uint16_t gameScreenState = 0;
     uint32_t gameTickCalls = 0;      // the game tick's call counter, 0-9
+    int32_t statisticsSecond = -1;   // the game second of the last statistics tick, -1 none yet
 
     // The pointer: mode and its code, the modifier latches, the patrol route being picked.
     uint16_t pointerMode = kPointerClosed;

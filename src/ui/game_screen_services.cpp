@@ -99,6 +99,7 @@ bool GameScreenServices::showStartWindow(bool open) {
 }
 
 void GameScreenServices::sendTimerState() { net::sendTimerState(); }
+void GameScreenServices::statisticsTick() { net::statisticsTick(); }
 
 GameScreenServices& gameScreenServices() { return installed ? *installed : defaults; }
 void setGameScreenServices(GameScreenServices* services) { installed = services; }

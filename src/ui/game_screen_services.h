@@ -56,6 +56,9 @@ public:
     virtual void tickTriggerTimers();
     // The countdown's state to every machine (command 533), every fourth trigger timer run.
     virtual void sendTimerState();
+    // The statistics every game second: the stocks of the sides this machine runs and the host's
+    // counters and countdown to every machine (commands 530 and 533, in a multiplayer game).
+    virtual void statisticsTick();
     virtual void fireKeyTrigger(int key);
     virtual bool triggerSetExists() const;
     virtual void newBuildingAvailable() {}

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "core/game_text.h"
+#include "net/research_commands.h"
 #include "rules/research.h"
 #include "rules/rule_services.h"
 #include "rules/type_records.h"
@@ -27,13 +28,12 @@ int firstFreeSlot(int side) {
     return -1;
 }
 
+// The pick goes to every machine (this one included), which each put it into the side's slot.
 void storeChoice(int32_t result) {
     const int side = choosingSide;
     choosingSide = -1;
     if (!rules::validPlayer(side) || result < 0 || result > 3) return;
-    const int slot = firstFreeSlot(side);
-    rules::ResearchState& state = rules::researchState();
-    if (slot >= 0) state.chosenUnits[side][slot] = state.offeredUnits[result];
+    if (firstFreeSlot(side) >= 0) net::sendUnitPick(side, rules::researchState().offeredUnits[result]);
 }
 
 }  // namespace
@@ -46,6 +46,8 @@ void chooseSideUnitType(int side) {
         if (slot >= 0) state.chosenUnits[side][slot] = state.offeredUnits[slot];
         return;
     }
+    // Every machine waits for the side's pick (the research has marked it there too).
+    state.choicePending[side] = 1;
     const rules::TypeCode* chosen = state.chosenUnits[side];
     ChoiceOptionSet options;
     for (int i = 0; i < 4; ++i) {

@@ -8,6 +8,7 @@
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
 #include "net/control_authority.h"
+#include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -94,6 +95,7 @@ void mixSides(Digest& digest, WorldState& world) {
         digest.mix(header.active);
         digest.mix(header.aiLevel);
         digest.mix(net::computerSideFlags()[static_cast<size_t>(side)]);
+        for (rules::TypeCode chosen : rules::researchState().chosenUnits[side]) digest.mix(chosen);
         // The two values a new game's hero gets on its controlling machine alone stay out: no
         // command carries them to the others.
         rules::SideHeroRecord hero = rules::sideHeroRecord(side);

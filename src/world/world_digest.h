@@ -28,7 +28,8 @@
 // per-side game values that commands keep alike on every machine (below).
 //
 // The per-side game values, for each side 0-6 in order: the four resource stocks, the out byte,
-// the player header's active byte and player type, the computer-side flag, and the side hero
+// the player header's active byte and player type, the computer-side flag, the four unit types
+// the side has chosen (research "PQKN"), and the side hero
 // record's stored bytes but its spell value and value 396 (a new game's hero gets them on its
 // controlling machine only, no command carries them and nothing reads them), the side's hero
 // unit id and whether that unit is still there; then the world's item bookkeeping: the count of item piles made and,

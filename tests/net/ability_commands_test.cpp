@@ -24,6 +24,7 @@
 #include "net/game_command.h"
 #include "net/play_services.h"
 #include "platform/byte_io.h"
+#include "rules/costs.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_records.h"
 #include "machine_maps.h"
@@ -218,6 +219,18 @@ protected:
                 for (int r = 0; r < 4; ++r) frontend::playerResources(side)[r] = static_cast<int16_t>(value);
             });
     }
+    // The side's price of a unit of the type, as the host reckons it.
+    std::array<int16_t, 4> price(int side, const char* code) {
+        rules::CostRecord record;
+        as(host(), [&] {
+            rules::CostQuery query;
+            query.code = makeTypeCode(code);
+            query.player = static_cast<int16_t>(side);
+            query.record = &record;
+            EXPECT_TRUE(rules::typeCost(query));
+        });
+        return {record.costs[0], record.costs[1], record.costs[2], record.costs[3]};
+    }
     // The living unit of the machine under the id, or null.
     static world::Unit* living(WorldMachine& m, int32_t id) {
         world::Unit* unit = m.findUnit(id);
@@ -240,8 +253,9 @@ protected:
 TEST_F(AbilityGame, AGuestsMorphTakesEffectWithTheHostsResend) {
     spawn(2101, 1, "AHFM", 6, 6, 40);
     setStock(1, 500);
-    const int16_t costs[4] = {30, 0, 20, 0};
-    as(guest(), [&] { ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), costs, true)); });
+    const std::array<int16_t, 4> costs = price(1, "AHAR");
+    ASSERT_GT(costs[0], 0);
+    as(guest(), [&] { ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), costs.data(), true)); });
     // The request alone changes nothing on the guest.
     ASSERT_NE(living(guest(), 2101), nullptr);
     EXPECT_EQ(stock(guest(), 1), 500);
@@ -263,8 +277,7 @@ TEST_F(AbilityGame, AGuestsMorphTakesEffectWithTheHostsResend) {
         EXPECT_EQ(morphed->side, 1);
         EXPECT_EQ(codeOf(*morphed), makeTypeCode("AHAR"));
         EXPECT_EQ(morphed->stats.experience, 40);  // the old unit's, without a hero bonus
-        EXPECT_EQ(stock(machine, 1, 0), 470);
-        EXPECT_EQ(stock(machine, 1, 2), 480);
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(stock(machine, 1, r), 500 - costs[static_cast<size_t>(r)]) << r;
         EXPECT_EQ(services(machine).sounds, std::vector<std::string>{"Morph.wav"});
     }
     EXPECT_TRUE(machines().digestsAgree());
@@ -281,7 +294,7 @@ TEST_F(AbilityGame, TheLocalPlayerKeepsItsMorphedUnitSelected) {
     as(guest(), [&] {
         guest().findUnit(2101)->toggleSelect(false);
         guest().findUnit(2102)->toggleSelect(false);
-        ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), nullptr, false));
+        ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), price(1, "AHAR").data(), false));
     });
     machines().pumpAll();
     net::MorphCommand morph;
@@ -355,7 +368,9 @@ TEST_F(AbilityGame, AMorphedUnitKeepsItsExperienceWhereNewUnitsTakeTheHeroBonus)
             rules::sideHeroRecord(1).attributes[2] = 20;  // a spell power bonus of 10
         });
     }
-    as(guest(), [&] { ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), nullptr, false)); });
+    setStock(1, 500);
+    const std::array<int16_t, 4> costs = price(1, "AHAR");
+    as(guest(), [&] { ASSERT_TRUE(net::sendMorphUnit(*guest().findUnit(2101), makeTypeCode("AHAR"), costs.data(), false)); });
     as(guest(), [&] {
         world::SpawnUnitRequest fresh;
         fresh.id = -1;
@@ -396,11 +411,11 @@ TEST_F(AbilityGame, AGroupMorphLeavesOutTheUnitTheHostCannotConfirm) {
         EXPECT_FALSE(net::checkUnitSync(2103));
     });
     setStock(1, 500);
-    const int16_t unitCosts[4] = {10, 0, 0, 0};
+    const std::array<int16_t, 4> unitCosts = price(1, "AHAR");
     as(guest(), [&] {
         const world::Unit* units[5];
         for (int i = 0; i < 5; ++i) units[i] = guest().findUnit(ids[i]);
-        ASSERT_TRUE(net::sendMorphGroup(units, 5, makeTypeCode("AHAR"), unitCosts));
+        ASSERT_TRUE(net::sendMorphGroup(units, 5, makeTypeCode("AHAR"), unitCosts.data()));
     });
     machines().pumpAll();
     const auto resent = services(host()).sentPayloads(net::kMorphGroupCode);
@@ -408,7 +423,7 @@ TEST_F(AbilityGame, AGroupMorphLeavesOutTheUnitTheHostCannotConfirm) {
     net::MorphGroupCommand c;
     ASSERT_TRUE(net::unpackMorphGroup(resent[0].data(), static_cast<uint32_t>(resent[0].size()), c));
     EXPECT_EQ(c.count, 4);
-    EXPECT_EQ(c.costs[0], 40);  // the four that morph
+    EXPECT_EQ(c.costs[0], 4 * unitCosts[0]);  // the four that morph
     EXPECT_EQ((std::vector<int16_t>(c.unitIds.begin(), c.unitIds.begin() + 4)), (std::vector<int16_t>{2101, 2102, 2104, 2105}));
     for (int m = 0; m < 2; ++m) {
         WorldMachine& machine = machines()[m];
@@ -419,10 +434,72 @@ TEST_F(AbilityGame, AGroupMorphLeavesOutTheUnitTheHostCannotConfirm) {
             EXPECT_EQ(codeOf(*morphed), makeTypeCode("AHAR"));
             EXPECT_EQ(living(machine, c.unitIds[static_cast<size_t>(i)]), nullptr);
         }
-        EXPECT_EQ(stock(machine, 1), 460);
+        EXPECT_EQ(stock(machine, 1), 500 - 4 * unitCosts[0]);
         // Only the first morph of the group is heard.
         EXPECT_EQ(services(machine).sounds, std::vector<std::string>{"Morph.wav"});
     }
+}
+
+// The host lets a guest morph only what its side pays for, as it does a purchase: a free morph,
+// one charging less than the price, and one the side cannot afford are refused, and nothing
+// changes on any machine; a group that charges its units' price goes through.
+TEST_F(AbilityGame, TheHostRefusesAMorphItsSideDoesNotPay) {
+    spawn(2101, 1, "AHFM", 6, 6);
+    spawn(2102, 1, "AHFM", 9, 6);
+    const std::array<int16_t, 4> unitPrice = price(1, "AHAR");
+    ASSERT_GT(unitPrice[0], 1);
+    std::array<int16_t, 4> cheap = unitPrice;
+    cheap[0] = static_cast<int16_t>(unitPrice[0] - 1);
+    const std::array<int16_t, 4> free{};
+    struct Case {
+        const char* what;
+        int stock;
+        std::array<int16_t, 4> costs;
+        bool group;
+    } cases[] = {
+        {"a free morph", 500, free, false},
+        {"a morph below the price", 500, cheap, false},
+        {"a morph the side cannot afford", unitPrice[0] - 1, unitPrice, false},
+        {"a free group", 500, free, true},
+        {"a group the side can afford for one unit only", unitPrice[0] + 1, unitPrice, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setStock(1, c.stock);
+        const uint64_t before = machines().worldDigest(host());
+        ASSERT_EQ(machines().worldDigest(guest()), before);
+        as(guest(), [&] {
+            const world::Unit* units[2] = {guest().findUnit(2101), guest().findUnit(2102)};
+            if (c.group) ASSERT_TRUE(net::sendMorphGroup(units, 2, makeTypeCode("AHAR"), c.costs.data()));
+            else ASSERT_TRUE(net::sendMorphUnit(*units[0], makeTypeCode("AHAR"), c.costs.data(), true));
+        });
+        machines().pumpAll();
+        EXPECT_EQ(services(host()).sentCount(net::kMorphUnitCode), 0);
+        EXPECT_EQ(services(host()).sentCount(net::kMorphGroupCode), 0);
+        for (int m = 0; m < 2; ++m) {
+            WorldMachine& machine = machines()[m];
+            SCOPED_TRACE(machine.name);
+            EXPECT_EQ(machines().worldDigest(machine), before);
+            EXPECT_NE(living(machine, 2101), nullptr);
+            EXPECT_NE(living(machine, 2102), nullptr);
+            EXPECT_TRUE(services(machine).sounds.empty());
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(stock(machine, 1, r), c.stock) << r;
+        }
+    }
+
+    setStock(1, 500);
+    std::array<int16_t, 4> each = unitPrice;
+    as(guest(), [&] {
+        const world::Unit* units[2] = {guest().findUnit(2101), guest().findUnit(2102)};
+        ASSERT_TRUE(net::sendMorphGroup(units, 2, makeTypeCode("AHAR"), each.data()));
+    });
+    machines().pumpAll();
+    EXPECT_EQ(services(host()).sentCount(net::kMorphGroupCode), 1);
+    for (int m = 0; m < 2; ++m) {
+        EXPECT_EQ(living(machines()[m], 2101), nullptr);
+        EXPECT_EQ(stock(machines()[m], 1, 0), 500 - 2 * unitPrice[0]);
+    }
+    EXPECT_TRUE(machines().digestsAgree());
 }
 
 TEST_F(AbilityGame, TheSpecialStateNeedsTenAndOnlyAHumanSidePays) {

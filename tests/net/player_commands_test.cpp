@@ -13,6 +13,7 @@
 
 #include "audio/announcer.h"
 #include "datakit/player_command_writer.h"
+#include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_rules_state.h"
 #include "frontend/game_setup.h"
@@ -261,6 +262,44 @@ TEST_F(PlayerCommands, AddAndSpendReachEveryMachineWithResourcesThreeAndTwoAtSwa
                 EXPECT_EQ((std::array<int16_t, 4>{stock[0], stock[1], stock[2], stock[3]}), c.expected) << machines[m].name;
             });
         }
+    }
+}
+
+// The per-second statistics tick of a multiplayer game: every machine sends the stocks of the
+// sides it runs, and the others take them; only the host sends its counters and countdown. A
+// game of one machine sends nothing.
+TEST_F(PlayerCommands, TheStatisticsTickSendsTheStocksOfTheSidesRunHereAndTheHostsTimerState) {
+    launch();
+    const std::array<int16_t, 4> guestStock = {123, 45, 6, 78};
+    for (int m = 0; m < machines.size(); ++m)
+        machines.asMachine(machines[m], [&] {
+            frontend::gameMode() = frontend::kMultiplayer;
+            for (int side = 0; side < 3; ++side) std::fill_n(frontend::playerResources(side), 4, int16_t{0});
+        });
+    machines.asMachine(machines.guest(1),
+                       [&] { std::copy(guestStock.begin(), guestStock.end(), frontend::playerResources(1)); });
+    for (int m = 0; m < machines.size(); ++m) machines.asMachine(machines[m], [] { net::statisticsTick(); });
+    settle();
+    for (int m = 0; m < machines.size(); ++m) {
+        SCOPED_TRACE(machines[m].name);
+        const auto stock = on<std::array<int16_t, 4>>(machines[m], [] {
+            const int16_t* s = frontend::playerResources(1);
+            return std::array<int16_t, 4>{s[0], s[1], s[2], s[3]};
+        });
+        EXPECT_EQ(stock, guestStock);
+        EXPECT_EQ(sentCount(machines[m], net::kTimerStateCode), m == 0 ? 1 : 0);
+    }
+    const auto stocks = machines.services(machines.guest(1)).sentPayloads(net::kResourceStockCode);
+    ASSERT_EQ(stocks.size(), 1u);
+    EXPECT_EQ(stocks[0][0], 1);  // the guest's own side alone
+
+    for (int m = 0; m < machines.size(); ++m) {
+        machines.services(machines[m]).sent.clear();
+        machines.asMachine(machines[m], [] {
+            frontend::gameMode() = frontend::kSinglePlayer;
+            net::statisticsTick();
+        });
+        EXPECT_TRUE(machines.services(machines[m]).sent.empty());
     }
 }
 

@@ -46,14 +46,15 @@ public:
     void rebuildSideHero(int player) override { rebuilt.push_back(player); }
     void researchObjectEffect(int player, uint32_t code) override { objectEffects.push_back({player, code}); }
     void summonUnit(int player, uint32_t code, int32_t building) override { summoned.push_back({player, code, building}); }
-    int chooseOfferedUnit(int) override { return choice; }
+    void chooseOfferedUnit(int player) override { choosing.push_back(player); }
     void schoolBonusMessage(int text, int amount, int school) override { schoolMessages.push_back({text, amount, school}); }
 
     std::map<int, int> heroHp, discount;
     std::map<std::pair<int, int>, int> effects;
     std::map<int, bool> computer, remote;
     bool noItems = false, tutorial = false, multiplayer = false;
-    int campaign = 0, choice = 0;
+    int campaign = 0;
+    std::vector<int> choosing;  // the players asked to pick an offered unit
     std::deque<int> dice;
     std::vector<std::pair<int, int>> rolls;
     std::vector<std::pair<int, std::vector<uint8_t>>> commands;

@@ -19,6 +19,7 @@
 #include "frontend/game_setup_state.h"
 #include "net/ability_commands.h"
 #include "net/machine_maps.h"
+#include "rules/costs.h"
 #include "rules/side_hero_record.h"
 #include "support/world_machines.h"
 #include "ui/card_commands.h"
@@ -109,14 +110,24 @@ TEST_F(CardMachines, AGuestsMorphOfSeventeenUnitsEndsAlikeOnBothMachines) {
         spawn(kFirstUnit + i, 1, "AHFM", "AUIX", x, y);
         tiles.insert({x, y});
     }
-    setStock(1, 0, 500);
+    // The side's price of an "AHAR", which the host holds the request to.
+    rules::CostRecord price;
+    as(guest(), [&] {
+        rules::CostQuery query;
+        query.code = makeTypeCode("AHAR");
+        query.player = 1;
+        query.record = &price;
+        ASSERT_TRUE(rules::typeCost(query));
+    });
+    const int stock0 = price.costs[0] * kUnits + 20;
+    for (int word = 0; word < 4; ++word) setStock(1, word, word == 0 ? stock0 : price.costs[word] * kUnits);
     as(guest(), [&] {
         for (int i = kUnits - 1; i >= 0; --i) guest().registry().addToSelection(*guest().findUnit(kFirstUnit + i));
         // "AHAR" is made from "AUIX" (the source of any target without a button of its own).
-        ui::morphSelection(1, makeTypeCode("AHAR"), 10, 0, 0, 0);
+        ui::morphSelection(1, makeTypeCode("AHAR"), price.costs[0], price.costs[1], price.costs[2], price.costs[3]);
     });
     // The requests alone change nothing.
-    EXPECT_EQ(stock(guest(), 1, 0), 500);
+    EXPECT_EQ(stock(guest(), 1, 0), stock0);
     machines().pumpAll();
 
     const auto resent = machines().services(host()).sentPayloads(net::kMorphGroupCode);
@@ -147,7 +158,7 @@ TEST_F(CardMachines, AGuestsMorphOfSeventeenUnitsEndsAlikeOnBothMachines) {
     }
     EXPECT_EQ(ids, newIds);
     EXPECT_EQ(standing, tiles);
-    for (int m = 0; m < 2; ++m) EXPECT_EQ(stock(machines()[m], 1, 0), 500 - 10 * kUnits);
+    for (int m = 0; m < 2; ++m) EXPECT_EQ(stock(machines()[m], 1, 0), 20);
     EXPECT_TRUE(machines().digestsAgree());
 }
 

@@ -9,8 +9,10 @@
 
 #include "core/app_globals.h"
 #include "datakit/archive_writer.h"
+#include "datakit/building_command_writer.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/popup_sprite_writer.h"
+#include "frontend/game_rules_state.h"
 #include "gfx/display_fixture.h"
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
@@ -19,6 +21,10 @@
 #include "rules/type_records.h"
 #include "ui/choice_window.h"
 #include "ui/side_unit_choice.h"
+#include "net/research_commands.h"
+#include "support/world_machines.h"
+#include "world/unit_services.h"
+#include "world/world_digest.h"
 
 namespace {
 
@@ -326,7 +332,12 @@ protected:
         savedTables_ = std::make_unique<rules::TypeTables>(rules::typeTables());
         rules::setRuleServices(&services);
         rules::ResearchState& state = rules::researchState();
-        const char* codes[4] = {"AAA1", "AAB1", "AAC1", "AAD1"};
+        // The offer when no other player is in the game: the four types of any race.
+        for (int player = 0; player < 7; ++player) {
+            savedActive_[player] = frontend::playerActive(player);
+            frontend::playerActive(player) = 0;
+        }
+        const char* codes[4] = {"AAEE", "AAEF", "AAEA", "AAEW"};
         rules::TypeTables& tables = rules::typeTables();
         tables.armyCount = 4;
         for (int i = 0; i < 4; ++i) {
@@ -341,6 +352,7 @@ protected:
     }
     void TearDown() override {
         rules::setRuleServices(nullptr);
+        for (int player = 0; player < 7; ++player) frontend::playerActive(player) = savedActive_[player];
         rules::researchState() = savedResearch_;
         rules::typeTables() = *savedTables_;
         ChoiceWindowTest::TearDown();
@@ -351,6 +363,7 @@ protected:
     ComputerSides services;
     rules::ResearchState savedResearch_;
     std::unique_ptr<rules::TypeTables> savedTables_;
+    uint8_t savedActive_[7] = {};
 };
 
 TEST_F(SideUnitChoiceTest, AComputerSideTakesTheOfferOfTheFreeSlotsPosition) {
@@ -377,7 +390,7 @@ TEST_F(SideUnitChoiceTest, ThePlayerPicksInTheWindowAndThePickFillsTheFirstFreeS
     EXPECT_EQ(window->options.drawModes, (std::array<int16_t, 4>{3, 3, 4, 3}));
     EXPECT_EQ(window->options.directions, (std::array<int16_t, 4>{8, 8, 8, 8}));
     EXPECT_EQ(window->options.codes[1], offered(1));
-    EXPECT_EQ(window->options.names[3], "Type AAD1");
+    EXPECT_EQ(window->options.names[3], "Type AAEW");
     // The taken type cannot be picked; the next one can.
     EXPECT_TRUE(press(100, 200));
     EXPECT_TRUE(release(100, 200));
@@ -394,6 +407,76 @@ TEST_F(SideUnitChoiceTest, ThePlayerPicksInTheWindowAndThePickFillsTheFirstFreeS
     EXPECT_TRUE(press(170, 380));
     EXPECT_TRUE(release(170, 380));
     EXPECT_EQ(chosen(1)[2], 0u);
+}
+
+
+// Two machines of one game: the guest's player (side 1) finishes research "PQKN"; its machine
+// opens the choice and the player picks the fourth type. The pick reaches the host, and both
+// machines hold the same chosen type (their digests agree). A pick that no research asked for,
+// or one of a type the side is not offered, changes nothing.
+TEST_F(SideUnitChoiceTest, APickInTheChoiceWindowIsTheSameTypeOnEveryMachine) {
+    testsupport::WorldMachines machines(2);
+    machines.separateGameValues();
+    std::vector<rules::ResearchState> research(2, rules::researchState());
+    machines.swapMachineState = [&](testsupport::WorldMachine& m) {
+        std::swap(rules::researchState(), research[static_cast<size_t>(m.slot)]);
+    };
+    testsupport::WorldMachine& host = machines.host();
+    testsupport::WorldMachine& guest = machines.guest();
+    const auto chosenOn = [&](testsupport::WorldMachine& m) {
+        std::vector<rules::TypeCode> out;
+        machines.asMachine(m, [&] { out.assign(chosen(1), chosen(1) + 4); });
+        return out;
+    };
+    const auto sendFromGuest = [&](const net::ResearchDoneCommand& c) {
+        machines.asMachine(guest, [&] {
+            const auto payload = net::packResearchDone(c);
+            world::unitServices().sendCommand(net::kResearchDoneCode, payload.data(), net::kResearchDoneBytes, true);
+        });
+        machines.pumpAll();
+    };
+
+    // A pick sent before any research asked for one is refused everywhere.
+    net::ResearchDoneCommand early;
+    early.player = 1;
+    early.code = offered(0);
+    sendFromGuest(early);
+    EXPECT_EQ(chosenOn(host), std::vector<rules::TypeCode>(4, 0));
+    EXPECT_EQ(chosenOn(guest), std::vector<rules::TypeCode>(4, 0));
+
+    // The guest's building finishes the research: the window opens on the guest alone.
+    net::ResearchDoneCommand done;
+    done.buildingId = 2050;
+    done.player = 1;
+    done.code = rules::makeTypeCode("PQKN");
+    const auto doneBytes = net::packResearchDone(done);
+    EXPECT_EQ(std::vector<uint8_t>(doneBytes.begin(), doneBytes.end()), datakit::researchDonePayload(2050, 1, "PQKN"));
+    machines.asMachine(host, [] { EXPECT_EQ(ui::openPopupWindow(), nullptr); });
+    sendFromGuest(done);
+    auto* window = dynamic_cast<ui::ChoiceWindow*>(ui::openPopupWindow());
+    ASSERT_NE(window, nullptr);
+    machines.asMachine(guest, [&] {
+        EXPECT_TRUE(press(200, 200));
+        EXPECT_TRUE(release(200, 200));
+    });
+    machines.pumpAll();
+    const std::vector<rules::TypeCode> expected = {offered(3), 0, 0, 0};
+    EXPECT_EQ(chosenOn(guest), expected);
+    EXPECT_EQ(chosenOn(host), expected);
+    EXPECT_EQ(machines.worldDigest(host), machines.worldDigest(guest));
+
+    // The pick is taken once; a type outside the side's offer is refused as well.
+    net::ResearchDoneCommand again = early;
+    again.code = offered(1);
+    sendFromGuest(again);
+    sendFromGuest(done);  // a second research asks again
+    net::ResearchDoneCommand stranger = early;
+    stranger.code = rules::makeTypeCode("AKGX");
+    sendFromGuest(stranger);
+    EXPECT_EQ(chosenOn(host), expected);
+    EXPECT_EQ(chosenOn(guest), expected);
+    ui::closePopup();
+    EXPECT_TRUE(machines.digestsAgree());
 }
 
 }  // namespace

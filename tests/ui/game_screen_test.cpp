@@ -71,6 +71,7 @@ public:
     bool retinueScreenShown() const override { return retinue; }
     void tickTriggerTimers() override { ++triggerTimers; }
     void sendTimerState() override { ++timerStates; }
+    void statisticsTick() override { statisticsSeconds.push_back(core::gameTime() / 1000); }
     void newBuildingAvailable() override { note("newBuildings"); }
     void newUnitAvailable() override { note("newUnits"); }
     bool computerPlayersExist() const override { return true; }
@@ -95,6 +96,7 @@ public:
     bool scene = false, retinue = false;
     int leaders[7] = {-1, -1, -1, -1, -1, -1, -1};
     int panelRefreshes = 0, triggerTimers = 0, timerStates = 0, computerRuns = 0, hostTicks = 0, resourceTicks = 0;
+    std::vector<int32_t> statisticsSeconds;  // the game second of each statistics tick
 };
 
 // Counts the view's renders (every render steps the hero's health sound first).
@@ -454,6 +456,11 @@ TEST_F(GameScreenTest, SideTicksEverySecondComputerPlayersEveryTenthTick) {
     EXPECT_EQ(ui::gameScreen().tickCounter, 80u);
     EXPECT_EQ(services.triggerTimers, 4);
     EXPECT_EQ(services.timerStates, 1);
+    // The statistics go out once in every game second the ticks saw, the first one included.
+    ASSERT_GE(services.statisticsSeconds.size(), 4u);
+    for (size_t i = 0; i < services.statisticsSeconds.size(); ++i)
+        EXPECT_EQ(services.statisticsSeconds[i], services.statisticsSeconds[0] + static_cast<int32_t>(i));
+    EXPECT_EQ(services.statisticsSeconds.back(), core::gameTime() / 1000);
 
     // In the tutorial the host tick does not run, nor without a figure map the computer players.
     frontend::gameMode() = frontend::kTutorial;

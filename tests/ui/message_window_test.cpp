@@ -2,7 +2,8 @@
 // the view, the cut texts, the button columns, presses and releases, the victory sequence that
 // holds the right-hand button, the leave and quit work the main loop runs after the event
 // (with the resignation's bytes on the wire), the notice's line rows drawn on a headless display
-// in both pixel formats, and two machines of one game as one of them leaves.
+// in both pixel formats, and two machines of one game as one of them leaves (its resignation
+// reaching everyone, its own game ending on the eleventh frame).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -423,6 +424,46 @@ TEST(MessageWindowMachines, ALeavingPlayersResignationReachesEveryMachineAndNoOn
     machines.pumpAll();
     EXPECT_TRUE(sideOut(machines.host()));
     EXPECT_TRUE(sideOut(b));
+    campaign::deferredLeave() = {};
+    ui::resetGameScreen();
+}
+
+}  // namespace
+
+namespace {
+
+class EndRecorder : public campaign::OutcomeServices {
+public:
+    void endGame(int outcome) override { ends.push_back(outcome); }
+    std::vector<int> ends;
+};
+
+// A guest of a two-machine game leaves through the leave confirmation: the main loop's frames
+// end its game as a defeat on the eleventh frame, while the host plays on.
+TEST(MessageWindowMachines, TheLeaversGameEndsOnTheEleventhFrame) {
+    testsupport::WorldMachines machines(2);
+    machines.separateGameValues();
+    EndRecorder ends;
+    campaign::setOutcomeServices(&ends);
+    campaign::deferredLeave() = {};
+    frontend::gameOverFlag() = 0;
+    machines.asMachine(machines.guest(), [] {
+        MessageWindow window(ui::kMessageLeaveGame, "", "", "", "", "Cancel", "OK");
+        window.onButtonDown(event(kPress, window.x + 400, window.y + 230));
+        window.onButtonUp(event(kRelease, window.x + 400, window.y + 230));
+    });
+    std::vector<int> endedAt;
+    for (int frame = 1; frame <= 12; ++frame) {
+        machines.asMachine(machines.guest(), [] {
+            ui::runDeferredScreenActions();
+            campaign::runDeferredLeave();
+        });
+        machines.pumpAll();
+        if (!ends.ends.empty() && endedAt.empty()) endedAt.push_back(frame);
+    }
+    EXPECT_EQ(ends.ends, std::vector<int>{0});
+    EXPECT_EQ(endedAt, std::vector<int>{11});
+    campaign::setOutcomeServices(nullptr);
     campaign::deferredLeave() = {};
     ui::resetGameScreen();
 }

@@ -31,6 +31,7 @@
 #include "net/player_commands.h"
 #include "net/start_handshake.h"
 #include "net/trigger_action_commands.h"
+#include "rules/costs.h"
 #include "rules/item_table.h"
 #include "rules/type_code.h"
 #include "support/temp_folder.h"
@@ -95,9 +96,15 @@ testsupport::BattleScript threeProcessBattle(ProcessMachine& machine) {
                           machine.play().confirming = true;
                       }});
     script.push_back({5500, 1, "the first guest's archer becomes a footman through the host", [](BattleWorld& field) {
-                          const int16_t costs[4] = {};
+                          // The side pays the footman's price: the host refuses a free morph.
+                          rules::CostRecord price;
+                          rules::CostQuery query;
+                          query.code = rules::makeTypeCode("ADFM");
+                          query.player = 1;
+                          query.record = &price;
+                          if (!rules::typeCost(query)) return;
                           if (const world::Unit* archer = field.unit(kMorphedArcherId); archer && !archer->isDead())
-                              net::sendMorphUnit(*archer, rules::makeTypeCode("ADFM"), costs, false);
+                              net::sendMorphUnit(*archer, rules::makeTypeCode("ADFM"), price.costs, false);
                       }});
     script.push_back({6000, 0, "a trigger gives the first guest's side resources", [](BattleWorld&) {
                           net::ResourceAmounts gift;

@@ -66,4 +66,16 @@ std::vector<uint8_t> conversionStartPayload(int32_t id, int tileX, int tileY) {
     return payload;
 }
 
+std::vector<uint8_t> researchDonePayload(int32_t buildingId, int32_t player, const std::string& code, int value1,
+                                         int value2) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i32(buildingId);
+    out.i32(player);
+    for (size_t i = 0; i < 4; ++i) out.u8(i < code.size() ? static_cast<uint8_t>(code[i]) : 0);
+    out.i16(static_cast<int16_t>(value1));
+    out.i16(static_cast<int16_t>(value2));
+    return payload;
+}
+
 }  // namespace datakit

@@ -1,8 +1,10 @@
 #pragma once
 // Payloads of the building and removal commands a peer sends: 260 (buildings handed to a side),
 // 323 (a change of side), 541 (a conversion's warning), 273 (a finished construction), 507 (a
-// removal), 600 (a destruction) and 261 (a unit's conversion start), little-endian as they travel.
+// removal), 600 (a destruction), 261 (a unit's conversion start) and 251 (a finished research, or a
+// player's pick of an offered unit type), little-endian as they travel.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace datakit {
@@ -23,5 +25,10 @@ std::vector<uint8_t> removeObjectPayload(int32_t id, int side, uint8_t flags);
 std::vector<uint8_t> objectDestroyedPayload(int32_t id, int32_t killerId);
 // 4 bytes: the unit id (16-bit), the low bytes of the tile x and y.
 std::vector<uint8_t> conversionStartPayload(int32_t id, int tileX, int tileY);
+
+// 16 bytes: the building id (-1: none, a unit pick), the player, the research code (or the picked
+// unit type) as four letters, and two 16-bit values (the building's exit tile).
+std::vector<uint8_t> researchDonePayload(int32_t buildingId, int32_t player, const std::string& code, int value1 = 0,
+                                         int value2 = 0);
 
 }  // namespace datakit
