@@ -30,6 +30,11 @@ std::array<CommandHandler, kMaxTableCodes>& handlers() {
     return table;
 }
 
+CommandWatcher*& watcherSlot() {
+    static CommandWatcher* watcher = nullptr;
+    return watcher;
+}
+
 bool decidedByExecutor(uint16_t code) {
     return code == kPlayerLeftCode || code == kPlayerListCode || code == kHostStartCode ||
            code == kPlayerListQueryCode || code == kGiveResourcesCode || code == kLaunchCode;
@@ -248,7 +253,11 @@ void executeCommand(const uint8_t* message, uint32_t length, int32_t sender) {
     if (checkCommand(message, length, sender) != CommandVerdict::Accepted) return;
     // The player name runs at once, even while commands are held.
     if (commandCode(message) != kPlayerNameCode && commandRecorder().holdCommand(message, length, sender)) return;
+    if (CommandWatcher* watcher = watcherSlot()) watcher->commandExecuted(message, length, sender);
     dispatch(message, length, sender);
 }
+
+void setCommandWatcher(CommandWatcher* watcher) { watcherSlot() = watcher; }
+CommandWatcher* commandWatcher() { return watcherSlot(); }
 
 }  // namespace net

@@ -43,6 +43,18 @@ CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sen
 
 void executeCommand(const uint8_t* message, uint32_t length, int32_t sender);
 
+// Sees every command the executor carries out, just before its handler runs (after the table's
+// checks and the recorder's hold): the command log (command_log.h). A command that a handler
+// sends and runs at once is seen inside its sender's run, after it. One watcher at a time; null
+// stops watching.
+class CommandWatcher {
+public:
+    virtual ~CommandWatcher() = default;
+    virtual void commandExecuted(const uint8_t* message, uint32_t length, int32_t sender) = 0;
+};
+void setCommandWatcher(CommandWatcher* watcher);
+CommandWatcher* commandWatcher();
+
 // Whether a command's sender may act for a side: the machine that controls it (its owner's, the
 // host's for the neutral and computer sides) or the host relaying. False without a session.
 bool senderActsForSide(int32_t sender, int32_t side);

@@ -67,7 +67,7 @@ void EncryptTranspositionBlock(uint8_t* block, size_t count, const char* key) {
     }
 }
 
-uint32_t CRCBlock(const uint8_t* block, size_t count) {
+uint32_t CRCBlock(const uint8_t* block, size_t count, uint32_t previous) {
     static const std::array<uint32_t, 256> table = [] {
         std::array<uint32_t, 256> t{};
         for (uint32_t n = 0; n < 256; ++n) {
@@ -77,7 +77,7 @@ uint32_t CRCBlock(const uint8_t* block, size_t count) {
         }
         return t;
     }();
-    uint32_t crc = 0xFFFFFFFFu;
+    uint32_t crc = previous ^ 0xFFFFFFFFu;
     for (size_t i = 0; i < count; ++i) crc = table[(crc ^ block[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }

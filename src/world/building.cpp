@@ -16,6 +16,7 @@
 #include "world/building_services.h"
 #include "world/figures/figure_base.h"
 #include "world/movement_grid.h"
+#include "world/net_step.h"
 #include "world/object_registry.h"
 #include "world/path_finder.h"
 #include "world/sector_graph.h"
@@ -292,6 +293,16 @@ int16_t Building::maxHitPoints(int mode) const {
     }
 }
 
+// The stamp of a hit-point value sent for the building: the sender's clock, or one past the
+// building's last stamp when the clock has not moved on since (two blows in one frame), so that
+// every machine takes each value, in order.
+uint32_t Building::nextHitPointStamp(uint32_t clock) {
+    const auto last = static_cast<uint32_t>(hpStamp);
+    const uint32_t stamp = stampIsNewer(clock, last) ? clock : last + 1;
+    hpStamp = static_cast<int32_t>(stamp);
+    return stamp;
+}
+
 void Building::setBuildingHitPoints(int16_t hp, GameObject* attacker, int) {
     BuildingServices& services = buildingServices();
     if (code() == code4("BMFL") && services.gameType() == 12) return;
@@ -316,7 +327,7 @@ void Building::setBuildingHitPoints(int16_t hp, GameObject* attacker, int) {
     out.i16(static_cast<int16_t>(from.id));
     out.i16(stats.hp);
     out.i16(clamp16(damage));
-    out.u32(services.stampClock());
+    out.u32(nextHitPointStamp(services.stampClock()));
     out.u8(noDamage);
     services.sendCommand(kCmdHitPoints, payload.data(), static_cast<uint32_t>(payload.size()), false);
     if (attacker && services.isComputerSide(attacker->side)) services.noteDamageFromSide(attacker->side, side, damage);

@@ -273,6 +273,8 @@ public:
 private:
     // `typeIndex` from the figure's code.
     void findTypeIndex();
+    // The stamp of a hit-point value this machine sends, kept as the building's last stamp.
+    uint32_t nextHitPointStamp(uint32_t clock);
     void showDamageStage(int stage);
     void removeDamageStagesBelow(int hp);
     void destroyGarrisonAndRubble(GameObject* attacker, bool quiet);

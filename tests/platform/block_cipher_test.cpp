@@ -30,6 +30,10 @@ TEST(BlockCipher, CrcKnownAnswers) {
                  {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
     for (const auto& c : cases)
         EXPECT_EQ(platform::CRCBlock(reinterpret_cast<const uint8_t*>(c.text), std::strlen(c.text)), c.crc) << c.text;
+    // Piece by piece, each going on from the CRC before it, the same CRC comes out.
+    const auto* text = reinterpret_cast<const uint8_t*>("123456789");
+    for (size_t cut = 0; cut <= 9; ++cut)
+        EXPECT_EQ(platform::CRCBlock(text + cut, 9 - cut, platform::CRCBlock(text, cut)), 0xCBF43926u) << cut;
 }
 
 TEST(BlockCipher, EncipheringKnownAnswers) {

@@ -162,4 +162,23 @@ TEST_F(TwoMachineBuildings, TheHostsCompletionFinishesTheConstructionOnBoth) {
     EXPECT_TRUE(machines.digestsAgree());
 }
 
+// Two blows on one building within one millisecond of the host's clock (two attackers in one
+// frame): the guest takes both values, in order, and has the host's hit points.
+TEST_F(TwoMachineBuildings, TwoBlowsInOneMillisecondReachTheGuestBoth) {
+    machines.asMachine(host, [&] {
+        Building& keep = building(host, kHostKeep);
+        keep.setBuildingHitPoints(480, nullptr, 0);
+        keep.setBuildingHitPoints(455, nullptr, 0);
+    });
+    machines.pumpAll();
+    EXPECT_EQ(building(guest, kHostKeep).stats.hp, 455);
+    // The next millisecond's blow is taken too.
+    machines.advance(1);
+    machines.asMachine(host, [&] { building(host, kHostKeep).setBuildingHitPoints(440, nullptr, 0); });
+    machines.pumpAll();
+    EXPECT_EQ(building(host, kHostKeep).stats.hp, 440);
+    EXPECT_EQ(building(guest, kHostKeep).stats.hp, 440);
+    EXPECT_TRUE(machines.digestsAgree());
+}
+
 }  // namespace
