@@ -52,7 +52,7 @@ void require(bool condition) {
 
 template <int Index>
 void checkingHandler(const uint8_t* payload, uint32_t length, int32_t sender) {
-    const auto entry = net::findCommandSpec(net::commandCodeAt(Index));
+    const auto entry = net::findCommandEntry(net::commandCodeAt(Index));
     require(entry.has_value() && net::payloadLengthMatches(*entry, length));
     require(payload != nullptr || length == 0);
     if (entry->rule == net::SenderRule::HostOnly) require(sender == net::activeSession()->hostPlayerId());
@@ -174,7 +174,7 @@ private:
 // Whether a message is a single command only the host may send, from someone else.
 bool hostOnlyFromGuest(const uint8_t* message, uint32_t length, int32_t sender, const net::NetSession& session) {
     if (length < net::kCommandHeadBytes) return false;
-    const auto entry = net::findCommandSpec(net::commandCode(message));
+    const auto entry = net::findCommandEntry(net::commandCode(message));
     return entry && entry->rule == net::SenderRule::HostOnly && sender != session.hostPlayerId();
 }
 

@@ -268,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t sender = kSenders[senderByte % std::size(kSenders)];
         const uint16_t code = net::commandCodeAt(input.u8() % tableSize);
         const uint8_t shape = input.u8();
-        const auto entry = net::findCommandSpec(code);
+        const auto entry = net::findCommandEntry(code);
         require(entry.has_value());
         int length = entry->length;
         if (shape >= 224) length = std::max(0, length + (shape - 224) - 16);

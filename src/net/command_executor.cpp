@@ -53,7 +53,7 @@ int32_t sideControllerId(const NetSession& session, int32_t side) {
     return session.hostPlayerId();
 }
 
-bool senderAllowed(const CommandSpec& entry, const uint8_t* payload, int32_t sender) {
+bool senderAllowed(const CommandEntry& entry, const uint8_t* payload, int32_t sender) {
     if (entry.rule == SenderRule::Anyone) return true;
     const NetSession* session = activeSession();
     if (!session) return false;
@@ -233,7 +233,7 @@ ExecutorServices& executorServices() {
 
 CommandVerdict checkCommand(const uint8_t* message, uint32_t length, int32_t sender) {
     if (!message || length < kCommandHeadBytes) return CommandVerdict::TooShort;
-    const std::optional<CommandSpec> entry = findCommandSpec(commandCode(message));
+    const std::optional<CommandEntry> entry = findCommandEntry(commandCode(message));
     if (!entry) return CommandVerdict::UnknownCode;
     if (!payloadLengthMatches(*entry, length - kCommandHeadBytes)) return CommandVerdict::WrongLength;
     if (!senderAllowed(*entry, message + kCommandHeadBytes, sender)) return CommandVerdict::SenderRefused;

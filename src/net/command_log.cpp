@@ -150,8 +150,8 @@ std::string readCommandLog(const std::vector<uint8_t>& bytes, CommandLog& out) {
             command.message.resize(length);
             record.bytes(command.message.data(), length);
             const uint16_t code = commandCode(command.message.data());
-            const std::optional<CommandSpec> spec = findCommandSpec(code);
-            if (!spec || !payloadLengthMatches(*spec, length - kCommandHeadBytes))
+            const std::optional<CommandEntry> entry = findCommandEntry(code);
+            if (!entry || !payloadLengthMatches(*entry, length - kCommandHeadBytes))
                 return "the command log is damaged: " + name + " holds command " + std::to_string(code) + " with " +
                        std::to_string(length - kCommandHeadBytes) + " bytes, which is no command of this game";
             log.commands.push_back(std::move(command));

@@ -24,17 +24,17 @@ constexpr SenderRule Any = SenderRule::Anyone;
 constexpr SenderRule Host = SenderRule::HostOnly;
 constexpr SenderRule Ctl = SenderRule::Controller;
 
-constexpr CommandSpec any(uint16_t code, uint16_t length, uint8_t mode, uint8_t other = 0) {
+constexpr CommandEntry any(uint16_t code, uint16_t length, uint8_t mode, uint8_t other = 0) {
     return {code, length, -1, Any, ActorField::None, 0, mode, other};
 }
-constexpr CommandSpec host(uint16_t code, uint16_t length, uint8_t mode, uint8_t other = 0) {
+constexpr CommandEntry host(uint16_t code, uint16_t length, uint8_t mode, uint8_t other = 0) {
     return {code, length, -1, Host, ActorField::None, 0, mode, other};
 }
-constexpr CommandSpec ctl(uint16_t code, uint16_t length, ActorField actor, uint8_t offset, uint8_t mode,
+constexpr CommandEntry ctl(uint16_t code, uint16_t length, ActorField actor, uint8_t offset, uint8_t mode,
                           uint8_t other = 0) {
     return {code, length, -1, Ctl, actor, offset, mode, other};
 }
-constexpr CommandSpec withOtherLength(CommandSpec entry, int16_t otherLength) {
+constexpr CommandEntry withOtherLength(CommandEntry entry, int16_t otherLength) {
     entry.otherLength = otherLength;
     return entry;
 }
@@ -231,27 +231,27 @@ constexpr LengthOverride kRevisionLengths[] = {
 
 int commandIndexOf(uint16_t code) {
     const auto* entry = std::lower_bound(kTable.begin(), kTable.end(), code,
-                                         [](const CommandSpec& candidate, uint16_t value) { return candidate.code < value; });
+                                         [](const CommandEntry& candidate, uint16_t value) { return candidate.code < value; });
     if (entry == kTable.end() || entry->code != code) return -1;
     return static_cast<int>(entry - kTable.begin());
 }
 
-std::optional<CommandSpec> findCommandSpec(uint16_t code) {
+std::optional<CommandEntry> findCommandEntry(uint16_t code) {
     const int index = commandIndexOf(code);
     if (index < 0) return std::nullopt;
-    CommandSpec entry = kTable[static_cast<size_t>(index)];
+    CommandEntry entry = kTable[static_cast<size_t>(index)];
     for (const LengthOverride& change : kRevisionLengths) {
         if (change.code == code && change.revision == core::revision().id) entry.length = change.length;
     }
     return entry;
 }
 
-bool payloadLengthMatches(const CommandSpec& entry, uint32_t payloadLength) {
+bool payloadLengthMatches(const CommandEntry& entry, uint32_t payloadLength) {
     return payloadLength == entry.length ||
            (entry.otherLength >= 0 && payloadLength == static_cast<uint32_t>(entry.otherLength));
 }
 
-int32_t actorOf(const CommandSpec& entry, const uint8_t* payload) {
+int32_t actorOf(const CommandEntry& entry, const uint8_t* payload) {
     platform::ByteReader field(payload + entry.actorOffset, entry.length - std::min<uint32_t>(entry.actorOffset, entry.length));
     switch (entry.actor) {
         case ActorField::SideByte:
@@ -271,7 +271,7 @@ int32_t actorOf(const CommandSpec& entry, const uint8_t* payload) {
     return kNoSide;
 }
 
-int listedSides(const CommandSpec& entry, const uint8_t* payload, int32_t* sides) {
+int listedSides(const CommandEntry& entry, const uint8_t* payload, int32_t* sides) {
     if (entry.actor != ActorField::SideList) return 0;
     const int count = std::clamp<int>(platform::ByteReader(payload, 2).i16(), 0, kMaxListedSides);
     const uint32_t room = entry.length - std::min<uint32_t>(entry.actorOffset, entry.length);

@@ -40,7 +40,7 @@ enum SendMode : uint8_t {
     kModeVaries = 64,      // as the sender chooses
 };
 
-struct CommandSpec {
+struct CommandEntry {
     uint16_t code;
     uint16_t length;          // payload bytes after the code
     int16_t otherLength;      // a second accepted payload length, -1 for none
@@ -54,16 +54,16 @@ struct CommandSpec {
 constexpr int kNoSide = -1;
 
 // The table entry of a code for the running revision; none for a code that is not a command.
-std::optional<CommandSpec> findCommandSpec(uint16_t code);
+std::optional<CommandEntry> findCommandEntry(uint16_t code);
 
 // Whether a payload of this many bytes is a whole command of the entry.
-bool payloadLengthMatches(const CommandSpec& entry, uint32_t payloadLength);
+bool payloadLengthMatches(const CommandEntry& entry, uint32_t payloadLength);
 
 // The side or player index the payload names (the payload has the entry's length); kNoSide for
 // entries without an actor field and for lists.
-int32_t actorOf(const CommandSpec& entry, const uint8_t* payload);
+int32_t actorOf(const CommandEntry& entry, const uint8_t* payload);
 // The sides a SideList entry's payload names, in order (at most kMaxListedSides).
-int listedSides(const CommandSpec& entry, const uint8_t* payload, int32_t* sides);
+int listedSides(const CommandEntry& entry, const uint8_t* payload, int32_t* sides);
 
 // Every code of the table, in ascending order, by its index 0 to commandTableSize() - 1.
 constexpr int kMaxTableCodes = 256;

@@ -48,7 +48,7 @@ bool RuleServices::isMultiplayer() { return frontend::gameMode() == frontend::kM
 void RuleServices::sendCommand(int code, const std::vector<uint8_t>& payload) {
     // Sent to all and run here too, guaranteed when the code table says so (stocks and mine
     // amounts are not).
-    const auto entry = net::findCommandSpec(static_cast<uint16_t>(code));
+    const auto entry = net::findCommandEntry(static_cast<uint16_t>(code));
     if (!entry) return;
     const bool guaranteed = (entry->sendMode & net::kModeGuaranteed) != 0;
     world::unitServices().sendCommand(static_cast<uint16_t>(code), payload.data(), static_cast<uint32_t>(payload.size()),

@@ -78,7 +78,7 @@ TEST_F(ExecutorTest, HitPointsAndWorldEffectsComeFromTheHostAndProfileEffectsFro
     joinThreePlayerSession(session, link, kGuestId);
     frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     for (uint16_t code : {312, 504, 506, 508, 518, 526, 527, 532, 542, 543, 544, 545, 546, 547, 548}) {
-        const Bytes message = command(code, zeros(net::findCommandSpec(code)->length));
+        const Bytes message = command(code, zeros(net::findCommandEntry(code)->length));
         EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), kGuestId),
                   CommandVerdict::SenderRefused) << code;
         EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), kHostId),

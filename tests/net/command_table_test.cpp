@@ -22,23 +22,23 @@ TEST(CommandTable, LengthsOfTheRunningRevision) {
                           {253, 157, 157}, {3014, 0, 0}};
     for (const Case& c : cases) {
         core::setRevision(core::RevisionId::Current);
-        ASSERT_TRUE(net::findCommandSpec(c.code)) << c.code;
-        EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandSpec(c.code), c.current)) << c.code;
+        ASSERT_TRUE(net::findCommandEntry(c.code)) << c.code;
+        EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandEntry(c.code), c.current)) << c.code;
         core::setRevision(core::RevisionId::Earlier);
-        EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandSpec(c.code), c.earlier)) << c.code;
-        EXPECT_EQ(c.current == c.earlier, net::payloadLengthMatches(*net::findCommandSpec(c.code), c.current))
+        EXPECT_TRUE(net::payloadLengthMatches(*net::findCommandEntry(c.code), c.earlier)) << c.code;
+        EXPECT_EQ(c.current == c.earlier, net::payloadLengthMatches(*net::findCommandEntry(c.code), c.current))
             << c.code;
     }
 }
 
 TEST(CommandTable, CodeTableIsCompleteAndBounded) {
-    for (uint16_t code : {2, 4, 515, 1000, 5003}) EXPECT_FALSE(net::findCommandSpec(code)) << code;
-    const net::CommandSpec hostStart = *net::findCommandSpec(8);
+    for (uint16_t code : {2, 4, 515, 1000, 5003}) EXPECT_FALSE(net::findCommandEntry(code)) << code;
+    const net::CommandEntry hostStart = *net::findCommandEntry(8);
     EXPECT_TRUE(net::payloadLengthMatches(hostStart, 0));
     EXPECT_TRUE(net::payloadLengthMatches(hostStart, 4));
     EXPECT_FALSE(net::payloadLengthMatches(hostStart, 12));
     for (int i = 0; i < net::commandTableSize(); ++i) {
-        const net::CommandSpec entry = *net::findCommandSpec(net::commandCodeAt(i));
+        const net::CommandEntry entry = *net::findCommandEntry(net::commandCodeAt(i));
         EXPECT_LE(entry.length, 1022) << entry.code;
         EXPECT_EQ(net::commandIndexOf(entry.code), i);
         if (entry.rule == net::SenderRule::Controller) {

@@ -140,7 +140,7 @@ TEST_F(HeroRecordCommands, EachFieldLandsAtItsRecordOffsetAndNothingElseChangesI
         const bool earlier = revision == core::RevisionId::Earlier;
         const Bytes payload = datakit::sideHeroRecordPayload(heroFields(2), earlier);
         ASSERT_EQ(payload.size(), earlier ? 337u : 345u);
-        ASSERT_EQ(net::findCommandSpec(300)->length, payload.size());
+        ASSERT_EQ(net::findCommandEntry(300)->length, payload.size());
         rules::SideHeroRecord record = patternRecord(3);
         const Bytes before = encoded(record);
         ASSERT_TRUE(net::applySideHeroRecordTo(payload.data(), static_cast<uint32_t>(payload.size()), record));
@@ -259,7 +259,7 @@ TEST(ItemCommandPayloads, EveryPayloadRoundTripsExactly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(c.bytes.size(), net::findCommandSpec(c.code)->length);
+        EXPECT_EQ(c.bytes.size(), net::findCommandEntry(c.code)->length);
         EXPECT_EQ(c.repack(c.bytes), c.bytes);
     }
     // Named fields are where the tools put them.

@@ -208,7 +208,7 @@ TEST(PlayerCommandPayloads, EveryPayloadRoundTripsByteForByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(c.written.size(), net::findCommandSpec(c.code)->length);
+        EXPECT_EQ(c.written.size(), net::findCommandEntry(c.code)->length);
         EXPECT_EQ(c.written, c.packed);
         EXPECT_EQ(c.written, c.repacked);
     }
@@ -225,7 +225,7 @@ TEST(PlayerCommandPayloads, EveryPayloadRoundTripsByteForByte) {
                                                 {601, datakit::playerTypePayload(1, 3)}};
     for (const auto& [code, bytes] : small) {
         SCOPED_TRACE(code);
-        const auto entry = net::findCommandSpec(code);
+        const auto entry = net::findCommandEntry(code);
         ASSERT_TRUE(entry.has_value());
         EXPECT_TRUE(net::payloadLengthMatches(*entry, static_cast<uint32_t>(bytes.size())));
     }

@@ -297,7 +297,7 @@ TEST_F(TriggerActions, EveryPayloadTravelsByteForByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        const auto entry = net::findCommandSpec(c.code);
+        const auto entry = net::findCommandEntry(c.code);
         ASSERT_TRUE(entry.has_value());
         EXPECT_EQ(c.written.size(), entry->length);
         machines.services(host).sent.clear();

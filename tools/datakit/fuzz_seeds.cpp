@@ -644,7 +644,7 @@ void networkSeeds(const std::string& root, bool& ok) {
     for (int setup : {0, 1, 3, 7}) {
         Bytes seed{static_cast<uint8_t>(setup)};
         for (int i = setup; i < tableSize; i += 4) {
-            const auto entry = net::findCommandSpec(net::commandCodeAt(i));
+            const auto entry = net::findCommandEntry(net::commandCodeAt(i));
             if (!entry) continue;
             Bytes payload(entry->length);
             for (size_t b = 0; b < payload.size(); ++b) payload[b] = static_cast<uint8_t>(b % 3);
@@ -905,7 +905,7 @@ void worldCommandStreamSeeds(const std::string& root, bool& ok) {
     for (uint8_t receiver : {0, 1}) {
         Bytes seed{receiver};
         for (int i = 0; i < tableSize; ++i) {
-            const auto entry = net::findCommandSpec(net::commandCodeAt(i));
+            const auto entry = net::findCommandEntry(net::commandCodeAt(i));
             if (!entry) continue;
             Bytes payload(entry->length);
             for (size_t b = 0; b < payload.size(); ++b) payload[b] = static_cast<uint8_t>(b % 4 == 0 ? i % 3 : 0);
