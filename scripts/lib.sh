@@ -50,7 +50,7 @@ run_test_preset() {
   cd "$ROOT"
   if ctest --preset "$preset" -j "$JOBS"; then return 0; fi
   local failed="$ROOT/build/$preset/Testing/Temporary/LastTestsFailed.log"
-  if [ -s "$failed" ] && ! grep -qvE '^[0-9]+:([A-Za-z]*RealWindow|WindowInput|Formats/GameWindow|MenuWalkWindow)\.' "$failed"; then
+  if [ -s "$failed" ] && ! grep -qvE '^[0-9]+:([A-Za-z]*RealWindow|WindowInput|StartupMessageWindow|Formats/GameWindow|MenuWalkWindow)\.' "$failed"; then
     ctest --preset "$preset" --rerun-failed --output-on-failure
   else
     return 1

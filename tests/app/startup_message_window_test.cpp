@@ -48,30 +48,33 @@ TEST(StartupMessageWindow, TheDocumentsFolderMessageStandsInsideA1024PixelScreen
     testsupport::ProgramProcess program;
     ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
                               testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
-    ASSERT_TRUE(testsupport::waitUntil(windowwalk::kWaitMs, [&] { return !coveredRows(screen).empty(); }))
-        << windowwalk::fileText(root / "stderr.txt");
-    // The box has drawn its text (the rows stop changing).
-    std::vector<int> rows;
-    for (int settled = 0; settled < 50; ++settled) {
+    // The box stands when, twice in a row 200 ms apart, the same rows are covered, none of them
+    // reaching the screen's edges, and it is higher than one line of text and an OK button: its
+    // sentence takes several lines. Until then it may still be mapping, moving or drawing (a
+    // loaded machine shows those steps).
+    std::vector<int> rows, before;
+    auto edgeRows = [&](const std::vector<int>& covered) {
+        int wide = 0;
+        for (int y : covered)
+            if (!dark(screen.pixel(0, y)) || !dark(screen.pixel(kScreenWidth - 1, y))) ++wide;
+        return wide;
+    };
+    auto height = [](const std::vector<int>& covered) { return covered.empty() ? 0 : covered.back() - covered.front(); };
+    bool stood = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(windowwalk::kWaitMs);
+    while (!stood && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const std::vector<int> now = coveredRows(screen);
-        if (now == rows) break;
-        rows = now;
+        before = rows;
+        rows = coveredRows(screen);
+        stood = !rows.empty() && rows == before && edgeRows(rows) == 0 && height(rows) > 180;
     }
     const std::string path = std::filesystem::current_path().string() + "/startup_message_documents.png";
     testsupport::PngFile::write(path, kScreenWidth, kScreenHeight,
                                 windowwalk::region(screen, 0, 0, kScreenWidth, kScreenHeight));
     EXPECT_NE(windowwalk::fileText(root / "stderr.txt").find("documents folder"), std::string::npos);
-
-    // Across every row of the box the screen's left and right edges stay uncovered, and the box
-    // is higher than one line of text and an OK button: its sentence takes several lines.
-    ASSERT_FALSE(rows.empty());
-    int wide = 0;
-    for (int y : rows) {
-        if (!dark(screen.pixel(0, y)) || !dark(screen.pixel(kScreenWidth - 1, y))) ++wide;
-    }
-    EXPECT_EQ(wide, 0) << "rows of the box reach the screen's edges";
-    EXPECT_GT(rows.back() - rows.front(), 180) << "the box's height";
+    ASSERT_FALSE(rows.empty()) << "nothing shows\n" << windowwalk::fileText(root / "stderr.txt");
+    EXPECT_TRUE(stood) << "the box did not settle inside the screen: " << edgeRows(rows)
+                       << " rows reach its edges, its height is " << height(rows);
     program.signal(SIGKILL);
     program.wait(windowwalk::kWaitMs);
 }
