@@ -17,7 +17,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/panel_picture_writer.h"
 #include "frame_ratio.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display_fixture.h"
 #include "rules/side_hero_record.h"
 #include "ui/command_card.h"

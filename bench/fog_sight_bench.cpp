@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "frame_ratio.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
@@ -65,16 +65,16 @@ std::vector<Viewer> army() {
 
 class Scene {
 public:
-    Scene(int setting, Ground ground) : savedOptions_(frontend::gameOptions()), view_(ground), viewers_(army()) {
+    Scene(int setting, Ground ground) : savedOptions_(game::gameOptions()), view_(ground), viewers_(army()) {
         platform::setClock(&clock_);
-        frontend::gameOptions().fogOfWar = static_cast<int16_t>(setting);
+        game::gameOptions().fogOfWar = static_cast<int16_t>(setting);
         view_.constructGameView(0, 0, 800, 600, 0, 0, 800, 456, kMapTiles, kMapTiles);
         fog_ = std::make_unique<view::FogMap>();
         fog_->constructFogMap(1, 0, view_);
     }
     ~Scene() {
         fog_.reset();
-        frontend::gameOptions() = savedOptions_;
+        game::gameOptions() = savedOptions_;
         platform::setClock(nullptr);
     }
     Scene(const Scene&) = delete;
@@ -91,7 +91,7 @@ public:
 
 private:
     platform::ManualClock clock_{1000};
-    frontend::GameOptions savedOptions_;
+    game::GameOptions savedOptions_;
     BenchView view_;
     std::unique_ptr<view::FogMap> fog_;
     std::vector<Viewer> viewers_;

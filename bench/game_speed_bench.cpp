@@ -26,7 +26,7 @@
 #include "datakit/demo_scenarios.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/creation_commands.h"
 #include "rules/type_code.h"
 #include "support/game_start_harness.h"
@@ -75,7 +75,7 @@ class SixCrownsFight {
 public:
     SixCrownsFight() {
         if (!harness_.ready()) return;
-        harness_.fillRecords(testsupport::GameStartHarness::battleOf(frontend::kPlayerSideCount));
+        harness_.fillRecords(testsupport::GameStartHarness::battleOf(game::kPlayerSideCount));
         started_ = frontend::startScenarioGame(datakit::kSixCrownsTitle);
         if (!started_) return;
         harness_.run(1000);
@@ -104,7 +104,7 @@ public:
     int units() const {
         int n = 0;
         if (const world::ObjectRegistry* registry = world::objectRegistry())
-            for (int side = 0; side < frontend::kPlayerSideCount; ++side)
+            for (int side = 0; side < game::kPlayerSideCount; ++side)
                 for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
                     n += o->kind == world::kUnit && !static_cast<world::Unit*>(o)->isDead() ? 1 : 0;
         return n;
@@ -136,7 +136,7 @@ private:
         world::ObjectRegistry* registry = world::objectRegistry();
         if (!registry) return;
         std::vector<world::Unit*> idle;
-        for (int side = 0; side < frontend::kPlayerSideCount; ++side)
+        for (int side = 0; side < game::kPlayerSideCount; ++side)
             for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
                 if (o->kind == world::kUnit) {
                     auto* u = static_cast<world::Unit*>(o);

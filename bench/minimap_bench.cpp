@@ -16,7 +16,7 @@
 #include "core/app_globals.h"
 #include "datakit/catalogue_writer.h"
 #include "frame_ratio.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display_fixture.h"
 #include "rules/type_records.h"
 #include "view/minimap.h"
@@ -65,7 +65,7 @@ public:
             type.code = rules::makeTypeCode(code);
             type.footprint.width = type.footprint.height = static_cast<uint8_t>(size);
         }
-        for (int side = 0; side < 6; ++side) frontend::playerHeader(side).colour = static_cast<int16_t>(side);
+        for (int side = 0; side < 6; ++side) game::playerHeader(side).colour = static_cast<int16_t>(side);
 
         world::ObjectPool& pool = *world_.objectPool();
         for (int i = 0; i < kUnits; ++i) {
@@ -100,7 +100,7 @@ public:
         world::setCurrentWorld(nullptr);
         world::resetGameServicesForTest();
         if (savedTypes_) rules::typeTables() = *savedTypes_;
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         core::appGlobals().display = nullptr;
     }
 

@@ -2,8 +2,8 @@ find_package(Threads REQUIRED)
 
 # Every folder below src/ (except main/) is one static library vk_<folder> of all its .cpp
 # files. Subsystems call each other in both directions (the shell starts the display, the display
-# writes the shell's log), so programs and tests link them as one group through vk_game.
-set(VALDREKON_MODULES platform core app rules world net gfx view ui spells ai audio frontend campaign editor)
+# writes the shell's log), so programs and tests link them as one group through vk_all.
+set(VALDREKON_MODULES platform core game gfx rules world net spells ai view audio ui campaign frontend editor app)
 
 function(valdrekon_add_modules)
   set(libraries)
@@ -33,9 +33,9 @@ function(valdrekon_add_modules)
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswresample libswscale libavutil)
   target_link_libraries(vk_platform PRIVATE PkgConfig::OPENAL PkgConfig::FFMPEG)
   list(JOIN libraries "," grouped)
-  add_library(vk_game INTERFACE)
-  target_link_libraries(vk_game INTERFACE "$<LINK_GROUP:RESCAN,${grouped}>" valdrekon_options Threads::Threads)
-  target_include_directories(vk_game INTERFACE "${PROJECT_SOURCE_DIR}/src")
+  add_library(vk_all INTERFACE)
+  target_link_libraries(vk_all INTERFACE "$<LINK_GROUP:RESCAN,${grouped}>" valdrekon_options Threads::Threads)
+  target_include_directories(vk_all INTERFACE "${PROJECT_SOURCE_DIR}/src")
 endfunction()
 
 # valdrekon_test_suite(<folder>)
@@ -47,6 +47,6 @@ function(valdrekon_test_suite folder)
   endif()
   add_executable(test_${folder} ${sources})
   target_include_directories(test_${folder} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  target_link_libraries(test_${folder} PRIVATE vk_test_support vk_datakit vk_game GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${folder} PRIVATE vk_test_support vk_datakit vk_all GTest::gtest_main GTest::gmock)
   gtest_discover_tests(test_${folder} DISCOVERY_MODE PRE_TEST)
 endfunction()

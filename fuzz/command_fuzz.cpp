@@ -24,7 +24,7 @@
 #include "ascii_map.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/command_recorder.h"
 #include "net/command_table.h"
@@ -192,9 +192,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testsupport::WorldMachines& machines = game.machines();
     testsupport::WorldMachine& receiver = (setup & 1) ? machines.host() : machines.guest(1);
     if (setup & 2) receiver.session.markGameLaunched();
-    frontend::worldRunning() = (setup & 4) ? 1 : 0;
-    frontend::gameMode() = static_cast<int16_t>((setup >> 3) % 5);
-    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+    game::worldRunning() = (setup & 4) ? 1 : 0;
+    game::gameMode() = static_cast<int16_t>((setup >> 3) % 5);
+    game::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
 
     platform::ByteReader input(data + 1, size - 1);
     while (input.remaining() >= 3) {

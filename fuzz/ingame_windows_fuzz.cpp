@@ -3,7 +3,7 @@
 // language's "Victory.cfg" (its next byte the victory condition), 3 a quest offer (its next byte
 // the window's mode) followed by typed keys. A window's texts stay terminated within their fields.
 #include "core/game_clock.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "fuzz_files.h"
 #include "net/trigger_action_commands.h"
 #include "platform/byte_io.h"
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
         case 2: {
-            frontend::gameOptions().victoryCondition = static_cast<int16_t>(value % 16);
+            game::gameOptions().victoryCondition = static_cast<int16_t>(value % 16);
             ui::VictoryWindow window;
             terminatedWithin(window.title);
             for (const auto& line : window.briefing) terminatedWithin(line);

@@ -34,7 +34,7 @@
 #include "datakit/item_command_writer.h"
 #include "datakit/items_writer.h"
 #include "datakit/world_list_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/command_executor.h"
 #include "net/item_records.h"
 #include "net/play_services.h"
@@ -131,7 +131,7 @@ public:
                 require(machine.world.grid().createMovementGrid(&map_, map_.mapWidth(), map_.mapHeight()));
                 for (int side = 0; side < 7; ++side) rules::sideHeroRecord(side) = rules::SideHeroRecord{};
                 for (int side = 0; side < kMachines; ++side)
-                    for (int r = 0; r < 4; ++r) frontend::playerResources(side)[r] = 5000;
+                    for (int r = 0; r < 4; ++r) game::playerResources(side)[r] = 5000;
                 datakit::StockNodeSpec node;
                 node.buildingId = kShopId;
                 node.items[0] = 1;

@@ -7,7 +7,7 @@
 
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "fuzz_files.h"
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
@@ -65,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = (setUp(), true);
     (void)ready;
     if (size < 1) return 0;
-    frontend::resetGameSetup();
-    for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
-    frontend::gameMode() = (data[0] & 1) ? frontend::kEditor : frontend::kSinglePlayer;
-    frontend::setPlayMode((data[0] & 1) ? 0 : 1);
-    net::ownControlState().host = true;
+    game::resetGameSetup();
+    for (int side : {0, 1}) game::playerHeader(side).active = 1;
+    game::gameMode() = (data[0] & 1) ? game::kEditor : game::kSinglePlayer;
+    game::setPlayMode((data[0] & 1) ? 0 : 1);
+    game::ownControlState().host = true;
     // One world for every input (a fresh pool each time would only churn the allocator): a new
     // game for each.
     static world::WorldState* world = [] {

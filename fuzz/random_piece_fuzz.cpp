@@ -14,8 +14,8 @@
 #include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
 #include "datakit/demo_set.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "frontend/random_map.h"
 #include "fuzz_files.h"
 #include "gfx/sprite_set.h"
@@ -46,8 +46,8 @@ bool setUp() {
     for (const char* archive : {"Assets\\Terrain\\Grassland.xcr", "Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr",
                                 "Assets\\Sides\\Neutral.xcr", "Assets\\Features\\Nature.xcr", "Assets\\Effects\\Effects1.xcr"})
         if (archives.openArchive(archive, false, true) < 0) return false;
-    frontend::playerRace(0) = 0;
-    frontend::playerRace(1) = 1;
+    game::playerRace(0) = 0;
+    game::playerRace(1) = 1;
     if (!rules::loadGameData()) return false;
     view::GameView* view = view::createGameView(800, false, kMapSize, kMapSize);
     return view && view->terrain().reloadTerrainTypes();

@@ -12,7 +12,7 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/scenario_file.h"
 #include "fuzz_files.h"
 #include "net/control_authority.h"
@@ -80,11 +80,11 @@ struct Setup {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Setup setup;
     if (size < 1) return 0;
-    frontend::resetGameSetup();
-    for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
-    frontend::gameMode() = (data[0] & 1) ? frontend::kEditor : frontend::kSinglePlayer;
-    frontend::setPlayMode((data[0] & 1) ? 0 : 1);
-    net::ownControlState().host = true;
+    game::resetGameSetup();
+    for (int side : {0, 1}) game::playerHeader(side).active = 1;
+    game::gameMode() = (data[0] & 1) ? game::kEditor : game::kSinglePlayer;
+    game::setPlayMode((data[0] & 1) ? 0 : 1);
+    game::ownControlState().host = true;
     if (!setup.memory.assign(data + 1, size - 1)) std::abort();
 
     // The world is made again at the header's size in the editor, kept as it is in play.
@@ -97,9 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     platform::File file;
     if (file.open(setup.scenarioPath, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting)) {
-        frontend::ScenarioHeader header;
+        game::ScenarioHeader header;
         frontend::readScenarioHeader(file, header);
-        std::vector<uint8_t> records(frontend::kSideRecordBytes);
+        std::vector<uint8_t> records(game::kSideRecordBytes);
         frontend::readScenarioPlayers(file, records.data());
         std::vector<uint8_t> settings(frontend::kScenarioSideSettingsBytes);
         frontend::readScenarioSideSettings(file, settings.data());

@@ -10,9 +10,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static platform::MemoryFile file;
     const std::string& path = fuzzfiles::asMemoryFile(file, data, size);
-    for (int16_t mode : {frontend::kSinglePlayer, frontend::kEditor}) {
-        frontend::gameMode() = mode;
-        frontend::setPlayMode(mode == frontend::kEditor ? 0 : 1);
+    for (int16_t mode : {game::kSinglePlayer, game::kEditor}) {
+        game::gameMode() = mode;
+        game::setPlayMode(mode == game::kEditor ? 0 : 1);
         for (uint16_t flags : {0x0000, 0x0601, 0x0819, 0x01FF, 0x0FFF}) {
             frontend::scenarioFilterFlags() = flags;
             frontend::scenarioFileFilter(path.c_str());

@@ -21,7 +21,7 @@
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
@@ -57,10 +57,10 @@ struct Stage {
         world::setCurrentWorld(&world);
         world::setUnitServices(&services);
         require(world.grid().createMovementGrid(&map, kMapSize, kMapSize));
-        frontend::playerHeader(0).active = 1;
-        frontend::playerHeader(1).active = 1;
-        frontend::localPlayer() = 0;
-        net::ownControlState().host = true;
+        game::playerHeader(0).active = 1;
+        game::playerHeader(1).active = 1;
+        game::localPlayer() = 0;
+        game::ownControlState().host = true;
         // A unit of each side and a hero, standing in play.
         const char* codes[] = {"AHSW", "AOSW", "AHHE"};
         for (int i = 0; i < 3; ++i) {
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     campaign::TriggerTable& triggers = campaign::triggerTable();
     if (!campaign::readTriggerTable(records, triggers)) return 0;
 
-    frontend::randomMapFlag() = flags & 2 ? 1 : 0;
-    frontend::gameMode() = flags & 4 ? frontend::kMultiplayer : frontend::kSinglePlayer;
+    game::randomMapFlag() = flags & 2 ? 1 : 0;
+    game::gameMode() = flags & 4 ? game::kMultiplayer : game::kSinglePlayer;
     core::resetGameClock();
     core::gameClock().speed = flags & 8 ? 0 : 3;
     world::MovementGrid& grid = stage.world.grid();

@@ -114,7 +114,7 @@ namespace {
 void onActivateApp(bool active) {
     gfx::Display* display = core::appGlobals().display;
     const bool minimised = displayMinimised();
-    const bool multiplayer = frontend::gameMode() == frontend::kMultiplayer;
+    const bool multiplayer = game::gameMode() == game::kMultiplayer;
     if (active) {
         if (!minimised) return;
         if (display) display->changeDisplayMode(0, -1, -1, -1, -1);
@@ -203,7 +203,7 @@ intptr_t mainWindowProc(platform::WindowHandle window, uint32_t message, uintptr
                 case SC_NEXTWINDOW:
                 case SC_PREVWINDOW: {
                     net::NetSession* session = core::appGlobals().session;
-                    if (frontend::isPlayMode() && session && session->gameLaunched() && frontend::gameMode() == frontend::kMultiplayer) {
+                    if (game::isPlayMode() && session && session->gameLaunched() && game::gameMode() == game::kMultiplayer) {
                         return 0;
                     }
                     break;

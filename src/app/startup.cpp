@@ -181,7 +181,7 @@ void enterThroughLobby() {
     frontend::loadPreselectedHero(hero);
     rules::currentHero() = hero;
     logPrintf(log, "Preselected hero loaded: <%s>", rules::currentHero().name());
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     core::appGlobals().lobbyLaunch = true;
     if (core::appGlobals().interface) core::appGlobals().interface->openBackdrop(0, onFrontEndBackdropEvent);
     audio::playMusicTrack(0);

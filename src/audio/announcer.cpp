@@ -5,8 +5,8 @@
 #include "audio/sound_sets.h"
 #include "core/command_line.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
 
@@ -53,7 +53,7 @@ bool announce(int code) {
 
     SoundEngine* engine = soundEngine();
     world::FigureMap* map = world::figureMap();
-    if (!engine || !engine->soundOn() || !core::switches().soundOn || !frontend::isPlayMode() || !map) return false;
+    if (!engine || !engine->soundOn() || !core::switches().soundOn || !game::isPlayMode() || !map) return false;
     world::FigureMapSounds& sounds = map->sounds;
     if (!alwaysPasses(code) && sounds.announcerFrames <= kAnnouncerGapFrames) return true;
     sounds.announcerFrames = 0;

@@ -8,8 +8,8 @@
 #include "core/command_line.h"
 #include "core/dice.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
 #include "platform/clock.h"
 #include "rules/type_records.h"
 #include "world/figures/figure_base.h"
@@ -46,7 +46,7 @@ LocalHeroState localHero() { return heroReader ? heroReader() : worldHero(); }
 // The engine when a game runs with sound on; null otherwise.
 SoundEngine* gameSoundEngine() {
     SoundEngine* engine = soundEngine();
-    if (!engine || !engine->soundOn() || !core::switches().soundOn || !frontend::isPlayMode()) return nullptr;
+    if (!engine || !engine->soundOn() || !core::switches().soundOn || !game::isPlayMode()) return nullptr;
     return engine;
 }
 

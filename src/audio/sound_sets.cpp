@@ -10,7 +10,7 @@
 #include "core/command_line.h"
 #include "core/revision.h"
 #include "core/settings.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"
@@ -242,7 +242,7 @@ rules::TypeCode armyCode(int type, bool localHero) {
     const rules::TypeTables& tables = rules::typeTables();
     if (type < 0) return 0;
     if (type < tables.armyCount && type < rules::kArmyTypeRows) return tables.armies[type].code;
-    const int side = localHero ? frontend::localPlayer() : type - tables.armyCount;
+    const int side = localHero ? game::localPlayer() : type - tables.armyCount;
     if (side < 0 || side > 6) return 0;
     return rules::sideHeroRecord(side).heroTypeCode;
 }

@@ -6,8 +6,8 @@
 #include "audio/sound_engine.h"
 #include "core/command_line.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
 #include "platform/paths.h"
 #include "view/day_night.h"
 #include "view/world_effects.h"
@@ -31,7 +31,7 @@ std::vector<bool> ambience;
 // The engine when a game runs with sound on; null otherwise.
 SoundEngine* gameSoundEngine() {
     SoundEngine* engine = soundEngine();
-    if (!engine || !engine->soundOn() || !core::switches().soundOn || !frontend::isPlayMode()) return nullptr;
+    if (!engine || !engine->soundOn() || !core::switches().soundOn || !game::isPlayMode()) return nullptr;
     return engine;
 }
 

@@ -6,9 +6,9 @@
 #include "audio/announcer.h"
 #include "audio/sound_engine.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
+#include "game/game_mode.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "ui/game_over_window.h"
 #include "ui/popup_window.h"
@@ -80,7 +80,7 @@ void finishSequence(int32_t handle, const char* graphic, int event) {
 uint32_t OutcomeServices::realTimeMs() { return platform::timeGetTime(); }
 bool OutcomeServices::buildupOn() { return core::preferences().victoryDefeatBuildup != 0; }
 int OutcomeServices::overallVolume() { return core::preferences().overallVolume; }
-bool OutcomeServices::multiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
+bool OutcomeServices::multiplayer() { return game::gameMode() == game::kMultiplayer; }
 int32_t OutcomeServices::playSound(const char* name) { return audio::playSoundFile(name, 0, false, 64.0f, 127, 0); }
 void OutcomeServices::setSoundEndHandler(void (*handler)(int32_t)) {
     if (soundEndRegistrar) soundEndRegistrar(handler);
@@ -104,9 +104,9 @@ void setSoundEndRegistrar(void (*registrar)(void (*)(int32_t))) { soundEndRegist
 // engine's. Both say the same.
 void markGameOver() {
     triggerEngine().gameOver = true;
-    frontend::gameOverFlag() = 1;
+    game::gameOverFlag() = 1;
 }
-bool gameIsOver() { return triggerEngine().gameOver || frontend::gameOverFlag() != 0; }
+bool gameIsOver() { return triggerEngine().gameOver || game::gameOverFlag() != 0; }
 
 void startVictory() { startSequence({kVictorySound, &finishVictory}); }
 void startDefeat() { startSequence({kDefeatSound, &finishDefeat}); }

@@ -10,7 +10,7 @@
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
-#include "frontend/front_end.h"
+#include "game/game_mode.h"
 #include "gfx/display.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -320,7 +320,7 @@ void runSceneEvent(int list, int event) {
         case kSceneDeselect:
             if (!object) break;
             object->deselect();
-            if (frontend::gameMode() == frontend::kTutorial)
+            if (game::gameMode() == game::kTutorial)
                 if (world::ObjectRegistry* registry = world::objectRegistry()) registry->deselectAll();
             break;
         case kSceneScreenState0:

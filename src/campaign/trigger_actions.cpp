@@ -14,7 +14,7 @@
 #include "campaign/trigger_runtime.h"
 #include "core/command_line.h"
 #include "core/cfg_reader.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "net/play_services.h"
@@ -82,7 +82,7 @@ bool worldEffectsExist() { return view::worldEffects() != nullptr; }
 // The ending actions: on the firing machine, while the action's player is still in the game.
 void runEnding(const TriggerAction& action, bool victory) {
     if (action.player < 0 || action.player > kPlayerSideCount) return;
-    if (frontend::sideGameState(action.player).out) return;
+    if (game::sideGameState(action.player).out) return;
     net::PlayServices& play = net::playServices();
     play.resetPanelModeFromSelection();
     play.rebuildCommandCard();
@@ -141,8 +141,8 @@ bool inTargetSet(const TriggerAction& action, int side) {
 }
 
 bool sideInPlay(int side) {
-    return side >= 0 && side < kPlayerSideCount && frontend::playerHeader(side).active == 1 &&
-           !frontend::sideGameState(side).out;
+    return side >= 0 && side < kPlayerSideCount && game::playerHeader(side).active == 1 &&
+           !game::sideGameState(side).out;
 }
 
 std::string actionText(const TriggerAction& action) {

@@ -9,7 +9,7 @@
 
 #include "campaign/trigger_action_targets.h"
 #include "campaign/trigger_actions.h"
-#include "frontend/front_end.h"
+#include "game/game_mode.h"
 #include "frontend/start_placement.h"
 #include "net/creation_commands.h"
 #include "net/play_services.h"
@@ -139,7 +139,7 @@ void runActionPlaceFeature(int triggerIndex, int slot) {
 void runActionRemoveFeature(int triggerIndex, int slot) {
     const TriggerAction* action = actionOfType(triggerIndex, slot, kActionRemoveFeature);
     world::FigureMap* figures = world::figureMap();
-    if (!action || !figures || frontend::gameMode() == frontend::kMultiplayer) return;
+    if (!action || !figures || game::gameMode() == game::kMultiplayer) return;
     world::Figure* nearest = nullptr;
     int64_t best = kNoFeatureDistance;
     figures->forEachFigure([&](world::Figure& figure) {

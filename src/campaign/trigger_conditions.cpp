@@ -12,8 +12,8 @@
 #include "campaign/trigger_table.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "frontend/victory_setup.h"
 #include "net/control_authority.h"
 #include "net/trigger_action_commands.h"
@@ -57,10 +57,10 @@ void reportOutcome(int side, bool victory) {
     net::sendSideOutcome(side, victory);
 }
 
-bool takesPart(int side) { return side >= 0 && side < kPlayerSides && frontend::playerHeader(side).active == 1; }
-bool eliminated(int side) { return frontend::sideGameState(side).out != 0; }
+bool takesPart(int side) { return side >= 0 && side < kPlayerSides && game::playerHeader(side).active == 1; }
+bool eliminated(int side) { return game::sideGameState(side).out != 0; }
 bool inPlay(int side) { return takesPart(side) && !eliminated(side); }
-bool enemies(int a, int b) { return !frontend::sidesAllied(a, b); }
+bool enemies(int a, int b) { return !game::sidesAllied(a, b); }
 bool statisticsSide(int side) { return side >= 0 && side < kStatisticsSides; }
 
 world::ObjectRegistry* registry() { return world::objectRegistry(); }
@@ -193,7 +193,7 @@ void playerCondition(const Test& t) {
     if (t.trigger.condition == 33) {
         met = eliminated(q);
     } else if (t.trigger.condition == 34) {
-        const frontend::VictoryCounter& counter = frontend::sideGameState(q).victory;
+        const game::VictoryCounter& counter = game::sideGameState(q).victory;
         met = counter.shown && counter.count >= t.trigger.value;
     } else {
         world::ObjectRegistry* r = registry();
@@ -361,7 +361,7 @@ void keepUpgraded(const Test& t) {
 void resourceTarget(const Test& t) {
     for (int s = 0; s < kPlayerSides; ++s) {
         if (!inPlay(s)) continue;
-        const frontend::PlayerHeader& header = frontend::playerHeader(s);
+        const game::PlayerHeader& header = game::playerHeader(s);
         bool all = true;
         for (int16_t amount : header.resources) all = all && amount >= t.trigger.value;
         if (!all) continue;
@@ -384,7 +384,7 @@ void objectivesHeld() {
             for (int k = 0; k < kObjectives; ++k) {
                 if (name != core::gameText(kFirstObjectiveText + k)) continue;
                 for (int s = 0; s < kPlayerSides; ++s)
-                    if (s == owner || (takesPart(s) && frontend::sidesAllied(s, owner))) held[k][s] = true;
+                    if (s == owner || (takesPart(s) && game::sidesAllied(s, owner))) held[k][s] = true;
             }
         }
     }
@@ -414,7 +414,7 @@ void countingCondition(const Test& t) {
             return;
         case 4:
             standingCount(t, unitStatistics(p).livingPerType, armyRows, armyRow(trigger.parameter),
-                          frontend::gameMode() == frontend::kTutorial);
+                          game::gameMode() == game::kTutorial);
             return;
         case 5:
             perTypeCount(t, unitStatistics(p).killedPerType, armyRows, armyRow(trigger.parameter));
@@ -441,7 +441,7 @@ void countingCondition(const Test& t) {
             if (rules::researchState().counts[p] >= trigger.value) fire(t);
             return;
         case 29: {
-            const frontend::PlayerHeader& header = frontend::playerHeader(p);
+            const game::PlayerHeader& header = game::playerHeader(p);
             if (trigger.parameter >= 0 && trigger.parameter <= 3) {
                 if (header.resources[trigger.parameter] >= trigger.value) fire(t);
             } else if (trigger.parameter == -1) {
@@ -486,7 +486,7 @@ void evaluateTriggerConditions(TriggerRuntime& runtime, int player, int triggerI
         if (unit && unit->isCreature()) return;  // creatures never trigger
     }
     if (!runtime.enabled) return;
-    if (frontend::gameMode() != frontend::kMultiplayer && triggerEngine().gameOver) return;
+    if (game::gameMode() != game::kMultiplayer && triggerEngine().gameOver) return;
     if (triggerIndex < 0 || triggerIndex >= activeTriggerCount()) return;
     Trigger& trigger = triggerTable().triggers[triggerIndex];
     if (trigger.done || !triggerSwitchesOn(runtime, trigger.requiredSwitches)) return;

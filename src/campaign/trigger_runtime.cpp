@@ -15,9 +15,9 @@
 #include "core/archive_manager.h"
 #include "core/command_line.h"
 #include "core/game_clock.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/trigger_action_commands.h"
 #include "platform/files.h"
@@ -49,7 +49,7 @@ void resetEngine() {
     engine.secondBase = 0;
     engine.gameOver = false;
     // The game set-up's byte too: a new game after a won or lost one is not over.
-    frontend::gameOverFlag() = 0;
+    game::gameOverFlag() = 0;
 }
 
 void resetRuntimeBytes(TriggerRuntime& runtime) {
@@ -149,10 +149,10 @@ void prepareTableForPlay() {
 }
 
 bool sideInPlay(int side) {
-    return frontend::playerHeader(side).active == 1 && !frontend::sideGameState(side).out;
+    return game::playerHeader(side).active == 1 && !game::sideGameState(side).out;
 }
 
-bool randomMapGame() { return frontend::randomMapFlag() != 0; }
+bool randomMapGame() { return game::randomMapFlag() != 0; }
 
 bool isPolledCondition(int condition) {
     switch (condition) {
@@ -303,7 +303,7 @@ void tickTriggers(TriggerRuntime& runtime) {
     runtime.callCounter = 0;
     runtime.elapsed = core::gameTime() / 1000 - triggerEngine().secondBase;
     if (!net::isHost()) return;
-    for (int side = 0; side < frontend::kPlayerSideCount; ++side)
+    for (int side = 0; side < game::kPlayerSideCount; ++side)
         if (sideInPlay(side)) evaluateTriggersForPlayer(runtime, side);
 }
 

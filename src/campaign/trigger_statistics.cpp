@@ -8,8 +8,8 @@
 #include "campaign/trigger_runtime.h"
 #include "campaign/trigger_table.h"
 #include "core/revision.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/hero_record.h"
@@ -82,10 +82,10 @@ void readRow(platform::ByteReader& in, int16_t* row, int count) {
 namespace {
 
 bool takesPart(int side) {
-    return validSide(side) && frontend::playerHeader(side).active == 1 && !frontend::sideGameState(side).out;
+    return validSide(side) && game::playerHeader(side).active == 1 && !game::sideGameState(side).out;
 }
 
-int localSide() { return frontend::localPlayer(); }
+int localSide() { return game::localPlayer(); }
 
 void raise(int16_t& count) {
     if (count < INT16_MAX) ++count;
@@ -236,7 +236,7 @@ bool readResourceStatistics(platform::ByteReader& in, ResourceStatistics& record
 const LocalKeepMarker& localKeepMarker() {
     LocalKeepMarker& marker = sideStatistics().keep;
     if (marker.level < 0) {
-        const frontend::PlayerHeader& header = frontend::playerHeader(localSide());
+        const game::PlayerHeader& header = game::playerHeader(localSide());
         marker.x = static_cast<int16_t>(header.startX);
         marker.y = static_cast<int16_t>(header.startY);
     }
@@ -250,8 +250,8 @@ bool homePosition(int side, int& x, int& y) {
         x = marker.x;
         y = marker.y;
     } else {
-        x = frontend::playerHeader(side).startX;
-        y = frontend::playerHeader(side).startY;
+        x = game::playerHeader(side).startX;
+        y = game::playerHeader(side).startY;
     }
     return x >= 0 && y >= 0;
 }
@@ -264,7 +264,7 @@ void resetPlayerStatistics() {
     rules::setBuildingWatch(false);
     rules::setUnitWatch(false);
     for (int side = 0; side < kStatisticsSides; ++side) {
-        frontend::sideGameState(side).out = 0;
+        game::sideGameState(side).out = 0;
         statistics.units[side] = UnitStatistics{};
         statistics.buildings[side] = BuildingStatistics{};
         statistics.captured[side] = 0;
@@ -275,11 +275,11 @@ void resetPlayerStatistics() {
         for (int kind : {3, 4, 6}) hero.eventCounters[kind] = 0;
     }
     statistics.keep = LocalKeepMarker{};
-    buildAvailabilityLists(frontend::playerHeader(localSide()).race);
+    buildAvailabilityLists(game::playerHeader(localSide()).race);
 }
 
 void countUnitStatistic(int typeIndex, int kind, int side, int otherSide, bool victimIsHero) {
-    if (!frontend::isPlayMode() || !validSide(side)) return;
+    if (!game::isPlayMode() || !validSide(side)) return;
     UnitStatistics& record = sideStatistics().units[side];
     const bool typed = typeIndex >= 0 && typeIndex < statisticsArmyTypes();
     const bool local = side == localSide();
@@ -323,7 +323,7 @@ void countUnitStatistic(int typeIndex, int kind, int side, int otherSide, bool v
 }
 
 void countBuildingStatistic(int typeIndex, int kind, int side, int otherSide, bool flag) {
-    if (!frontend::isPlayMode() || !validSide(side)) return;
+    if (!game::isPlayMode() || !validSide(side)) return;
     BuildingStatistics& record = sideStatistics().buildings[side];
     const bool typed = typeIndex >= 0 && typeIndex < statisticsBuildingTypes();
     const auto raiseBuiltAndStanding = [&] {
@@ -366,7 +366,7 @@ void countBuildingStatistic(int typeIndex, int kind, int side, int otherSide, bo
 }
 
 void countSideRecordEvent(int side, int kind) {
-    if (!frontend::isPlayMode() || !takesPart(side)) return;
+    if (!game::isPlayMode() || !takesPart(side)) return;
     SideStatistics& statistics = sideStatistics();
     uint8_t* heroCounters = rules::sideHeroRecord(side).eventCounters;
     const bool local = side == localSide();
@@ -444,7 +444,7 @@ bool recheckList(const int32_t* codes, uint8_t* available, int capacity, Test te
     return news;
 }
 
-bool watching() { return frontend::isPlayMode() && !frontend::gameOverFlag() && !triggerEngine().gameOver; }
+bool watching() { return game::isPlayMode() && !game::gameOverFlag() && !triggerEngine().gameOver; }
 
 }  // namespace
 
@@ -452,7 +452,7 @@ bool newBuildingAvailable() {
     if (!watching()) return false;
     rules::setBuildingWatch(true);
     const int local = localSide();
-    const int race = frontend::playerHeader(local).race;
+    const int race = game::playerHeader(local).race;
     AvailabilityLists& lists = sideStatistics().lists;
     return recheckList(lists.buildings, lists.buildingAvailable, listedBuildingCapacity(),
                        [&](rules::TypeCode code) { return requirementsMet(code, local, race); });
@@ -462,7 +462,7 @@ bool newUnitAvailable() {
     if (!watching()) return false;
     rules::setUnitWatch(true);
     const int local = localSide();
-    const int race = frontend::playerHeader(local).race;
+    const int race = game::playerHeader(local).race;
     AvailabilityLists& lists = sideStatistics().lists;
     return recheckList(lists.units, lists.unitAvailable, listedUnitCapacity(), [&](rules::TypeCode code) {
         const rules::TypeCode producer = producingBuilding(code, race);

@@ -358,8 +358,8 @@ void commitNewHero() {
         return;
     }
     core::savePreselectedHero(current.name());
-    if (gameMode() == kMultiplayer) showNotAvailable(Continuation::ConnectionScreen);
-    else if (gameMode() == kCampaign) showNotAvailable(Continuation::CampaignMap);
+    if (game::gameMode() == game::kMultiplayer) showNotAvailable(Continuation::ConnectionScreen);
+    else if (game::gameMode() == game::kCampaign) showNotAvailable(Continuation::CampaignMap);
     else showNotAvailable(Continuation::SetupRoom);
 }
 

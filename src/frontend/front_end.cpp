@@ -5,15 +5,11 @@
 
 namespace frontend {
 namespace {
-int16_t mode = kSinglePlayer;
 int victoryOpenings = 0;
 int outcome = -1;
 void (*victoryExit)() = nullptr;
 }  // namespace
 
-int16_t& gameMode() { return mode; }
-bool isRetinueScreenOpen() { return false; }
-bool isAfterBattleRetinueOpen() { return false; }
 void enterGameSetup(const uint8_t*, rules::HeroRecord*, bool) {}
 void openVictoryScreen(int gameOutcome) {
     outcome = gameOutcome;

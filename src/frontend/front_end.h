@@ -5,6 +5,7 @@
 // the victory or defeat screen records the outcome and goes straight on to where the screen
 // leads (the program returns to the main menu); no screen is shown.
 #include "frontend/main_menu.h"
+#include "game/game_mode.h"
 
 #include <cstdint>
 
@@ -14,11 +15,6 @@ struct HeroRecord;
 
 namespace frontend {
 
-enum GameModeValue : int16_t { kSinglePlayer = 0, kMultiplayer = 1, kCampaign = 2, kTutorial = 3, kEditor = 4 };
-
-int16_t& gameMode();
-bool isRetinueScreenOpen();
-bool isAfterBattleRetinueOpen();
 void enterGameSetup(const uint8_t* connection, rules::HeroRecord* hero, bool reloadSounds);
 void loadPreselectedHero(rules::HeroRecord& hero);
 // The victory or defeat screen with a game's outcome (1 victory, 0 defeat); the last outcome

@@ -28,7 +28,7 @@ constexpr uint32_t kEndPauseMs = 50;
 }  // namespace
 
 void endGame(int outcome) {
-    elapsedPlayTime() += core::gameTime() - playStartClock();
+    game::elapsedPlayTime() += core::gameTime() - game::playStartClock();
     if (net::NetSession* session = net::activeSession()) {
         session->scheduleTransportReset();
         session->stopHostEnumeration();
@@ -37,7 +37,7 @@ void endGame(int outcome) {
     if (display) display->fadeScreenOut(kScreenFadeSteps, false);
 
     resetVeteranCandidates();
-    setShortGame(elapsedPlayTime() < kShortGameMs);
+    game::setShortGame(game::elapsedPlayTime() < kShortGameMs);
     if (LifecycleHooks& hooks = lifecycleHooks(); hooks.collectVeterans) hooks.collectVeterans();
 
     view::closeMinimap();
@@ -52,7 +52,7 @@ void endGame(int outcome) {
     ui::destroyControlPanel();
     campaign::freeTriggerRuntime();
     freeWorld();
-    worldRunning() = 0;
+    game::worldRunning() = 0;
     ui::setWorldViewActive(0);
 
     platform::sleepMs(kEndPauseMs);

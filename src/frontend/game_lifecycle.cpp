@@ -5,8 +5,9 @@
 
 #include "core/app_globals.h"
 #include "core/system_info.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/lifecycle_hooks.h"
 #include "frontend/loading_screen.h"
 #include "gfx/display.h"
@@ -31,25 +32,6 @@ namespace frontend {
 namespace {
 
 constexpr int kDefaultScreenWidth = 800;
-constexpr const char* kRandomName = "Random";
-
-struct LifecycleState {
-    uint8_t playMode = 1;
-    uint8_t randomMap = 0;
-    uint8_t randomGame = 0;
-    uint8_t running = 0;
-    uint8_t shortGame = 0;
-    ScenarioHeader header;
-    std::string name;
-    std::string file;
-    int32_t elapsed = 0;
-    int32_t startClock = 0;
-};
-
-LifecycleState& state() {
-    static LifecycleState values;
-    return values;
-}
 
 // The records this file makes and keeps; the view, fog map, world effects, sprite set and world
 // state live in their owners' slots.
@@ -118,20 +100,6 @@ bool failWorld() {
 
 }  // namespace
 
-uint8_t isPlayMode() { return state().playMode; }
-void setPlayMode(uint8_t playMode) { state().playMode = playMode; }
-uint8_t& randomMapFlag() { return state().randomMap; }
-uint8_t& randomGameFlag() { return state().randomGame; }
-const char* currentMapTitle() { return state().randomMap ? kRandomName : currentScenarioHeader().title; }
-uint8_t& worldRunning() { return state().running; }
-ScenarioHeader& gameHeader() { return state().header; }
-std::string& currentScenarioName() { return state().name; }
-std::string& currentScenarioFile() { return state().file; }
-int32_t& elapsedPlayTime() { return state().elapsed; }
-int32_t& playStartClock() { return state().startClock; }
-uint8_t wasShortGame() { return state().shortGame; }
-void setShortGame(bool shortGame) { state().shortGame = shortGame ? 1 : 0; }
-
 int retinueBonus(bool handicapping, int bestLevel, int localLevel) {
     const int gap = bestLevel - localLevel;
     if (!handicapping || gap <= 0) return 0;
@@ -194,13 +162,13 @@ void freeWorld() { destroyWorldRecords(true); }
 void freeWorldDisplayRecords() { destroyWorldDisplayRecords(true); }
 
 bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) {
-    setPlayMode(playMode);
+    game::setPlayMode(playMode);
     destroyWorldRecords(true);
     const bool editor = playMode == 0;
     WorldRecords& made = records();
 
     view::GameView* view = view::createGameView(viewDisplayWidth > 0 ? viewDisplayWidth : displayWidth(), editor, width, height);
-    const GameOptions& options = gameOptions();
+    const game::GameOptions& options = game::gameOptions();
     const bool fog = !editor && (options.fogOfWar == 1 || options.fogOfWar == 2);
     if (view) view::createFogMap(fog ? 1 : 0, !editor && options.hiddenMap ? 1 : 0);
     // Without a view (its terrain packs failed) neither the fog map nor the effects exist.
@@ -211,7 +179,7 @@ bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) 
     if (gfx::Display* display = core::appGlobals().display; display && !editor)
         display->cacheBudget = core::memoryBudgets().inGameGraphicsCache;
     if (!rules::loadGameData()) return failWorld();
-    rules::loadHelpTexts(playerRace(localPlayer()));
+    rules::loadHelpTexts(game::playerRace(game::localPlayer()));
 
     made.figures = std::make_unique<world::FigureMap>();
     made.figures->initFigureMap(height);
@@ -235,17 +203,22 @@ bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) 
 }
 
 void removePlayer(int side) {
-    if (side < 0 || side >= kSideCount) return;
-    playerHeader(side).active = 0;
+    if (side < 0 || side >= game::kSideCount) return;
+    game::playerHeader(side).active = 0;
     markSideLoaded(side);
-    const PlayerSideTable& table = playerSideTable();
+    const game::PlayerSideTable& table = game::playerSideTable();
     const int slot = table.playerOfSide[static_cast<size_t>(side)];
-    if (slot < 0 || slot >= kPlayerSideCount) return;
+    if (slot < 0 || slot >= game::kPlayerSideCount) return;
     // Once a departure has closed the gap in the player table the slot is the next player's:
     // his stages are still to come.
     if (table.sideOfPlayer[static_cast<size_t>(slot)] != side) return;
     net::completeStartStages(slot);
     net::markPlayerReady(slot);
+}
+
+void finishGameStart() {
+    ++game::gameStartProgress().startsFinished;
+    startPlay();
 }
 
 void startLoadRecording() {
@@ -255,7 +228,7 @@ void startLoadRecording() {
 
 void resetGameLifecycle() {
     destroyWorldRecords(true);
-    state() = LifecycleState{};
+    game::resetGameInPlay();
     itemSetTable().fill(0);
 }
 

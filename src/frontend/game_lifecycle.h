@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frontend/scenario_header.h"
+#include "game/game_in_play.h"
 
 namespace world {
 class PathContext;
@@ -37,29 +37,6 @@ constexpr int kPanelStripHeight = 144;
 // The strip the game view draws along its bottom edge.
 constexpr int kViewStripHeight = 45;
 constexpr int kScreenFadeSteps = 6;
-
-// ---- the globals of the game in play
-
-// 1 while a game runs, 0 in the scenario editor (a game until a world says otherwise).
-uint8_t isPlayMode();
-void setPlayMode(uint8_t playMode);
-// The map in play was generated; the battle is a random-map battle.
-uint8_t& randomMapFlag();
-uint8_t& randomGameFlag();
-// "Random" for a generated map, else the title of the map's header.
-const char* currentMapTitle();
-// 0 from the beginning of a start until its last step; the per-game work runs only while it is 1.
-uint8_t& worldRunning();
-// The header of the game in play (the scenario's copy, or the random map's).
-ScenarioHeader& gameHeader();
-// "Random" or the scenario's base name, and the full path of the loaded file.
-std::string& currentScenarioName();
-std::string& currentScenarioFile();
-// Play time in ms, the game clock at which play started, and whether the last game was short.
-int32_t& elapsedPlayTime();
-int32_t& playStartClock();
-uint8_t wasShortGame();
-void setShortGame(bool shortGame);
 
 // The retinue points of a battle: the room's army points, plus with handicapping a bonus for a
 // local hero below the best hero of the room (gap 1-30 from the table, above 30 its last entry
@@ -111,6 +88,8 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
                         bool noStartBuildings);
 bool startScenarioGame(const char* name);
 bool startPlay();
+// Starts play once everybody is ready (counted in the game start's `startsFinished`).
+void finishGameStart();
 bool resetSideState();
 // Ends the game in play; the outcome (1 victory, 0 defeat) goes to the victory or defeat screen.
 void endGame(int outcome);

@@ -16,8 +16,8 @@
 #include "core/settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/lifecycle_hooks.h"
 #include "frontend/loading_screen.h"
 #include "frontend/random_map.h"
@@ -74,7 +74,7 @@ void showLoadingPicture() {
 // The best hero level of the room's seats and the local hero's.
 int bestRoomHeroLevel() {
     int best = 0;
-    for (int side = 0; side < kPlayerSideCount; ++side) best = std::max(best, static_cast<int>(setupPlayerEntry(side).heroLevel));
+    for (int side = 0; side < game::kPlayerSideCount; ++side) best = std::max(best, static_cast<int>(game::setupPlayerEntry(side).heroLevel));
     return best;
 }
 
@@ -82,7 +82,7 @@ int localHeroLevel() { return rules::currentHero().level(); }
 
 // The game screen open with its input blocked, the world not drawn and not running.
 void openLoadingGameScreen() {
-    worldRunning() = 0;
+    game::worldRunning() = 0;
     ui::setWorldViewActive(0);
     showLoadingPicture();
     ui::setGameInputEnabled(false);
@@ -101,9 +101,9 @@ void closeRandomMapProgressScreen() {
 // The positions the command handlers keep between rounds of a game: the statistics' round-robin
 // index and where the next round of mine amounts continues.
 void resetCommandHandlerCounters() {
-    net::SessionGameState& game = net::controlState().game;
+    game::SessionGameState& game = game::controlState().game;
     game.handshake.roundRobin = 0;
-    game.mineSync = net::MineSyncPositions{};
+    game.mineSync = game::MineSyncPositions{};
 }
 
 // A start that cannot go on: the held commands run, the loading and game screens close and the
@@ -113,7 +113,7 @@ bool failStart() {
     if (isLoadingScreenOpen()) closeLoadingScreen();
     if (ui::gameScreenOpen()) ui::closeGameScreen();
     freeWorld();
-    worldRunning() = 0;
+    game::worldRunning() = 0;
     return false;
 }
 
@@ -173,24 +173,24 @@ void settleLoadedWorld() {
 
 void finishStart() {
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelAllDirty(*panel);
-    worldRunning() = 1;
+    game::worldRunning() = 1;
 }
 
 // The header of a generated map of size x size tiles.
-void fillRandomHeader(ScenarioHeader& header, int size) {
-    header = ScenarioHeader{};
+void fillRandomHeader(game::ScenarioHeader& header, int size) {
+    header = game::ScenarioHeader{};
     header.tag = 0;
     header.size = static_cast<uint32_t>(mapSizeClass(size));
     std::snprintf(header.secondName, sizeof header.secondName, "%s", kRandomName);
     header.playerCount = setupRoomPlayerCount();
     header.width = header.height = size;
-    header.options = setupRoomGameOptions();
+    header.options = game::setupRoomGameOptions();
 }
 
 }  // namespace
 
 StartStep startStepFor(int gameMode, int points, int armyPoints, bool randomMap) {
-    if (gameMode == kMultiplayer) {
+    if (gameMode == game::kMultiplayer) {
         // The scenario start asks the army points alone, the random-map start the whole points.
         const bool retinue = randomMap ? points > 0 : armyPoints != 0;
         return retinue ? StartStep::RetinueScreen : StartStep::WaitDialog;
@@ -200,31 +200,31 @@ StartStep startStepFor(int gameMode, int points, int armyPoints, bool randomMap)
 
 int setupRoomPlayerCount() {
     int count = 0;
-    for (int side = 0; side < kPlayerSideCount; ++side) count += playerHeader(side).active ? 1 : 0;
+    for (int side = 0; side < game::kPlayerSideCount; ++side) count += game::playerHeader(side).active ? 1 : 0;
     return count;
 }
 
 bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel, int resourceLevel,
                         bool noStartBuildings) {
     if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetLastAlert) {
-        const PlayerHeader& local = playerHeader(localPlayer());
+        const game::PlayerHeader& local = game::playerHeader(game::localPlayer());
         hooks.resetLastAlert(-1, static_cast<int16_t>(local.startX), static_cast<int16_t>(local.startY));
     }
     startLoadRecording();
-    randomMapFlag() = 1;
+    game::randomMapFlag() = 1;
     resetCommandHandlerCounters();
     openLoadingGameScreen();
 
     if (!createWorld(size, size, 1)) return failStart();
     finishLoading();
 
-    ScenarioHeader header;
+    game::ScenarioHeader header;
     fillRandomHeader(header, size);
-    randomGameFlag() = 1;
-    currentScenarioName() = kRandomName;
-    currentScenarioFile() = kRandomName;
-    ScenarioHeader& game = gameHeader();
-    game.value328 = gameMode();
+    game::randomGameFlag() = 1;
+    game::currentScenarioName() = kRandomName;
+    game::currentScenarioFile() = kRandomName;
+    game::ScenarioHeader& game = game::gameHeader();
+    game.value328 = game::gameMode();
     game.flag330 = 0;
     game.flag331 = 1;
     game.flag332 = 1;
@@ -232,7 +232,7 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
     game.tag = 0;
     view::GameView* view = view::gameView();
     if (view) view->setMapSize(header.width, header.height);
-    currentScenarioHeader() = header;
+    game::currentScenarioHeader() = header;
 
     if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetPlayerStatistics) hooks.resetPlayerStatistics();
     if (!generateRandomMap(terrainSet, size, temples, creatureGroupsOfLevel(critterLevel), resourceLevel, false,
@@ -245,45 +245,45 @@ bool startRandomMapGame(int size, int temples, int terrainSet, int critterLevel,
     invalidateWorldPaths();
     settleLoadedWorld();
 
-    const GameOptions& room = setupRoomGameOptions();
+    const game::GameOptions& room = game::setupRoomGameOptions();
     const int points = retinuePoints(room.armyPoints, room.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
-    beginPlayOrWait(startStepFor(gameMode(), points, room.armyPoints, true), points, true);
+    beginPlayOrWait(startStepFor(game::gameMode(), points, room.armyPoints, true), points, true);
     finishStart();
     return true;
 }
 
 bool startScenarioGame(const char* name) {
     showLoadingPicture();
-    randomGameFlag() = 0;
+    game::randomGameFlag() = 0;
     resetCommandHandlerCounters();
     startLoadRecording();
     openDialogArchive();
-    randomMapFlag() = 0;
-    currentScenarioName() = name ? name : "";
+    game::randomMapFlag() = 0;
+    game::currentScenarioName() = name ? name : "";
     openLoadingGameScreen();
 
-    ScenarioHeader& game = gameHeader();
+    game::ScenarioHeader& game = game::gameHeader();
     if (!name || !readScenarioHeaderByName(name, game) || !createWorld(game.width, game.height, 1)) return failStart();
     finishLoading();
     if (loadScenario(name, false, false) != 0) return failStart();
-    currentScenarioFile() = currentScenarioPath();
+    game::currentScenarioFile() = currentScenarioPath();
 
     settleLoadedWorld();
     invalidateWorldPaths();
 
-    const GameOptions& options = gameOptions();
+    const game::GameOptions& options = game::gameOptions();
     const int points =
-        retinuePoints(setupRoomGameOptions().armyPoints, options.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
-    beginPlayOrWait(startStepFor(gameMode(), points, setupRoomGameOptions().armyPoints, false), points, false);
+        retinuePoints(game::setupRoomGameOptions().armyPoints, options.handicapping != 0, bestRoomHeroLevel(), localHeroLevel());
+    beginPlayOrWait(startStepFor(game::gameMode(), points, game::setupRoomGameOptions().armyPoints, false), points, false);
     finishStart();
     return true;
 }
 
 bool resetSideState() {
     rules::pickRaceUnitCodes();
-    GameSetupValues& setup = gameSetupValues();
+    game::GameSetupValues& setup = game::gameSetupValues();
     world::ObjectRegistry* registry = world::objectRegistry();
-    for (int side = 0; side < kSideCount; ++side) {
+    for (int side = 0; side < game::kSideCount; ++side) {
         if (registry) {
             registry->sideHero[side] = nullptr;
             registry->sideHeroId[side] = -1;
@@ -303,15 +303,15 @@ bool startPlay() {
     showLoadingPicture();
     if (d) d->fadeScreenOut(kScreenFadeSteps, false);
 
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        sideGameState(side).out = 0;
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        game::sideGameState(side).out = 0;
         for (rules::ItemSlot& slot : rules::sideHeroRecord(side).equipment) slot.values[0] &= kEquipmentKeptBits;
     }
-    if (randomMapFlag()) finishRandomMap();
+    if (game::randomMapFlag()) finishRandomMap();
     const int width = d ? d->screenWidth() : 800;
     view::GameView* view = view::gameView();
     if (view) {
-        if (isPlayMode())
+        if (game::isPlayMode())
             view->setViewBottomStrip(kPanelStripSlot, width, kViewStripHeight);
         else
             view->overlays().resourceCounters().setResourceCounterLayout(0);
@@ -319,8 +319,8 @@ bool startPlay() {
 
     ui::setWorldViewActive(1);
     ui::setGameInputEnabled(true);
-    playStartClock() = core::gameTime();
-    elapsedPlayTime() = 0;
+    game::playStartClock() = core::gameTime();
+    game::elapsedPlayTime() = 0;
 
     if (d && (width == 1024 || width == 1280 || width == 1600)) {
         const int height = width == 1024 ? 768 : width == 1280 ? 1024 : 1200;
@@ -336,21 +336,21 @@ bool startPlay() {
     rules::resetGameStatistics();
     rules::pickRaceUnitCodes();
     if (world::WorldState* worldState = world::currentWorld()) worldState->markerGroups().clearMarkerGroups();
-    rollSideAggression();
+    game::rollSideAggression();
 
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        PlayerHeader& header = playerHeader(side);
-        if (!header.active || randomMapFlag() || !header.randomStart) continue;
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        game::PlayerHeader& header = game::playerHeader(side);
+        if (!header.active || game::randomMapFlag() || !header.randomStart) continue;
         const int32_t at = chooseStartPosition(side, false);
         if (at < 0) continue;  // no acceptable point: the side keeps its start
         header.startX = static_cast<int16_t>(at & 0xFFFF);
         header.startY = static_cast<int16_t>(at >> 16 & 0xFFFF);
     }
-    for (int side = 0; side < kPlayerSideCount; ++side)
-        if (playerHeader(side).active) placeSideHero(side);
+    for (int side = 0; side < game::kPlayerSideCount; ++side)
+        if (game::playerHeader(side).active) placeSideHero(side);
 
     if (view) {
-        const PlayerHeader& local = playerHeader(localPlayer());
+        const game::PlayerHeader& local = game::playerHeader(game::localPlayer());
         int left = 0, top = 0;
         firstViewPosition(local.startX, local.startY, view->viewWidthPixels(), view->viewHeightPixels(), view->mapWidth(),
                           view->mapHeight(), left, top);
@@ -359,7 +359,7 @@ bool startPlay() {
     }
 
     LifecycleHooks& hooks = lifecycleHooks();
-    if (hooks.placeRetinue) hooks.placeRetinue(gameMode() == kMultiplayer);
+    if (hooks.placeRetinue) hooks.placeRetinue(game::gameMode() == game::kMultiplayer);
     showLoadingPicture();
     rules::preloadGameSprites();
     showLoadingPicture();
@@ -371,7 +371,7 @@ bool startPlay() {
     campaign::createTriggerRuntime();
 
     const int16_t environment = climateOfMap();
-    if (audio::SoundEngine* sound = core::appGlobals().sound; sound && core::preferences().eaxOn && !eaxRandomMapFlag())
+    if (audio::SoundEngine* sound = core::appGlobals().sound; sound && core::preferences().eaxOn && !game::eaxRandomMapFlag())
         sound->setEaxEnvironment(environment);
 
     setUpVictoryCondition();
@@ -382,11 +382,11 @@ bool startPlay() {
 
 void createRandomMapWorld(int size, int temples, int terrainSet, int critterLevel, int resourceLevel) {
     if (!createWorld(size, size, 0)) return;
-    ScenarioHeader header;
+    game::ScenarioHeader header;
     fillRandomHeader(header, size);
-    currentScenarioHeader() = header;
-    randomMapFlag() = 1;
-    currentScenarioFile() = kRandomName;
+    game::currentScenarioHeader() = header;
+    game::randomMapFlag() = 1;
+    game::currentScenarioFile() = kRandomName;
     if (view::GameView* view = view::gameView()) view->setMapSize(size, size);
     if (!generateRandomMap(terrainSet, size, temples, creatureGroupsOfLevel(critterLevel), resourceLevel, true, false))
         return;

@@ -13,9 +13,9 @@
 #include "campaign/trigger_table.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/scenario_file.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "net/control_authority.h"
 #include "rules/fixed_state_region.h"
 #include "rules/hero_record.h"
@@ -31,27 +31,27 @@ namespace {
 constexpr size_t kScenarioPathBytes = 260;
 constexpr size_t kSettingsBlockBytes = 564;
 constexpr int kStatisticsSides = campaign::kStatisticsSides;
-constexpr int16_t kHighestGameMode = kEditor;
+constexpr int16_t kHighestGameMode = game::kEditor;
 
 // Everything the region holds, decoded; the running game takes it only once every check passed.
 struct RegionCopy {
     std::string scenarioPath;
     rules::FixedStateCopy rules;
-    PlayerHeader headers[kSideCount];
-    PlayerSideTable sideTable;
+    game::PlayerHeader headers[game::kSideCount];
+    game::PlayerSideTable sideTable;
     int16_t localSide = 0;
-    uint8_t victoryUnitPlaced[kSideCount] = {};
+    uint8_t victoryUnitPlaced[game::kSideCount] = {};
     int16_t victoryCounters[3] = {};
     int16_t flagCount = 0;
     uint8_t gameOver = 0;
     uint8_t saveLock = 0;
-    int16_t aggression[kSideCount][kSideCount] = {};
-    rules::SideHeroRecord sideHeroes[kSideCount];
+    int16_t aggression[game::kSideCount][game::kSideCount] = {};
+    rules::SideHeroRecord sideHeroes[game::kSideCount];
     rules::HeroRecord hero;
-    GameOptions options;
-    rules::ResourceLimits limits[kSideCount];
-    int16_t questsDone[kSideCount] = {};
-    std::array<uint8_t, kSideCount> computerSide{};
+    game::GameOptions options;
+    rules::ResourceLimits limits[game::kSideCount];
+    int16_t questsDone[game::kSideCount] = {};
+    std::array<uint8_t, game::kSideCount> computerSide{};
     campaign::TriggerTable triggers;
     int16_t triggerCount = 0;
     campaign::UnitStatistics unitStatistics[kStatisticsSides];
@@ -62,15 +62,15 @@ struct RegionCopy {
     int16_t event8[kStatisticsSides] = {};
     int32_t announcerThreshold = 0;
     int32_t mapWidth = 0;
-    rules::QuestRecord quests[kSideCount];
+    rules::QuestRecord quests[game::kSideCount];
     int32_t elapsedPlayTime = 0;
     int32_t playStartClock = 0;
-    uint8_t eliminated[kPlayerSideCount] = {};
+    uint8_t eliminated[game::kPlayerSideCount] = {};
     uint16_t playerCount = 0;
-    char playerNames[kPlayerSideCount][kPlayerNameBytes] = {};
-    uint8_t alliance[kSideCount][kSideCount] = {};
+    char playerNames[game::kPlayerSideCount][game::kPlayerNameBytes] = {};
+    uint8_t alliance[game::kSideCount][game::kSideCount] = {};
     int16_t gameMode = 0;
-    ScenarioHeader gameHeader;
+    game::ScenarioHeader gameHeader;
 };
 
 int32_t& loadedWidth() {
@@ -80,31 +80,31 @@ int32_t& loadedWidth() {
 
 int32_t currentMapWidth() {
     if (const view::GameView* view = view::gameView(); view && view->mapWidth() > 0) return view->mapWidth();
-    return gameHeader().width;
+    return game::gameHeader().width;
 }
 
 // ---- the writer's parts, in the region's order
 
 void writeSideTables(platform::ByteWriter& out) {
-    for (int side = 0; side < kSideCount; ++side) writePlayerHeader(out, playerHeader(side));
-    const PlayerSideTable& table = playerSideTable();
+    for (int side = 0; side < game::kSideCount; ++side) game::writePlayerHeader(out, game::playerHeader(side));
+    const game::PlayerSideTable& table = game::playerSideTable();
     for (int32_t side : table.sideOfPlayer) out.i32(side);
     for (int32_t player : table.playerOfSide) out.i32(player);
-    out.i32(localPlayer());
+    out.i32(game::localPlayer());
     out.i32(table.localPlayerNumber);
-    const GameSetupValues& values = gameSetupValues();
+    const game::GameSetupValues& values = game::gameSetupValues();
     for (uint8_t placed : values.victoryUnitPlaced) out.u8(placed);
     for (int16_t counter : values.victoryCounters) out.i16(counter);
     out.i16(values.flagCount);
     out.u8(values.gameOver);
     out.u8(values.saveLock);
-    for (int a = 0; a < kSideCount; ++a)
-        for (int b = 0; b < kSideCount; ++b) out.i16(sideAggression(a, b));
+    for (int a = 0; a < game::kSideCount; ++a)
+        for (int b = 0; b < game::kSideCount; ++b) out.i16(game::sideAggression(a, b));
 }
 
 void writeHeroes(platform::ByteWriter& out) {
     std::vector<uint8_t> bytes;
-    for (int side = 0; side < kSideCount; ++side) {
+    for (int side = 0; side < game::kSideCount; ++side) {
         bytes.clear();
         rules::encodeSideHeroRecord(rules::sideHeroRecord(side), bytes);
         out.bytes(bytes.data(), bytes.size());
@@ -112,14 +112,14 @@ void writeHeroes(platform::ByteWriter& out) {
     const std::span<const uint8_t> hero = rules::currentHero().bytes();
     out.bytes(hero.data(), hero.size());
     // The side hero object pointers: the objects are found again by the figures' chunks.
-    out.zeros(4 * kSideCount);
+    out.zeros(4 * game::kSideCount);
     // The object-id range a new world hands out.
     out.i32(kWorldObjectIds);
     out.i32(0);
 }
 
 void writeOptionsAndResearch(platform::ByteWriter& out) {
-    writeGameOptions(out, gameOptions());
+    game::writeGameOptions(out, game::gameOptions());
     const rules::ResearchState& research = rules::researchState();
     for (const auto& side : research.chosenUnits)
         for (rules::TypeCode code : side) out.u32(code);
@@ -132,9 +132,9 @@ void writeSideState(platform::ByteWriter& out) {
     for (int16_t bonus : research.movementBonus) out.i16(bonus);
     for (const auto& side : research.schoolBonus)
         for (int16_t bonus : side) out.i16(bonus);
-    for (int side = 0; side < kSideCount; ++side)
+    for (int side = 0; side < game::kSideCount; ++side)
         for (int16_t limit : rules::resourceLimits(side).limits) out.i16(limit);
-    for (int side = 0; side < kSideCount; ++side) out.i16(rules::questsDone(side));
+    for (int side = 0; side < game::kSideCount; ++side) out.i16(rules::questsDone(side));
     for (uint8_t flag : net::computerSideFlags()) out.u8(flag);
 }
 
@@ -151,17 +151,17 @@ void writeStatistics(platform::ByteWriter& out) {
 }
 
 void writeGameRecords(platform::ByteWriter& out) {
-    out.i32(elapsedPlayTime());
-    out.i32(playStartClock());
-    for (int side = 0; side < kPlayerSideCount; ++side) out.u8(sideGameState(side).out);
-    out.u16(playerCount());
-    for (int side = 0; side < kPlayerSideCount; ++side) out.bytes(sideGameState(side).playerName, kPlayerNameBytes);
-    for (int a = 0; a < kSideCount; ++a)
-        for (int b = 0; b < kSideCount; ++b) out.u8(gameSetupValues().alliance[a][b]);
-    out.i16(gameMode());
-    writeScenarioHeader(out, gameHeader());
+    out.i32(game::elapsedPlayTime());
+    out.i32(game::playStartClock());
+    for (int side = 0; side < game::kPlayerSideCount; ++side) out.u8(game::sideGameState(side).out);
+    out.u16(game::playerCount());
+    for (int side = 0; side < game::kPlayerSideCount; ++side) out.bytes(game::sideGameState(side).playerName, game::kPlayerNameBytes);
+    for (int a = 0; a < game::kSideCount; ++a)
+        for (int b = 0; b < game::kSideCount; ++b) out.u8(game::gameSetupValues().alliance[a][b]);
+    out.i16(game::gameMode());
+    game::writeScenarioHeader(out, game::gameHeader());
     // The last-alert marker as a start leaves it: no alert yet, the local side's start tile.
-    const PlayerHeader& local = playerHeader(localPlayer());
+    const game::PlayerHeader& local = game::playerHeader(game::localPlayer());
     out.i16(-1);
     out.i16(static_cast<int16_t>(local.startX));
     out.i16(static_cast<int16_t>(local.startY));
@@ -173,7 +173,7 @@ bool inRange(int32_t value, int32_t low, int32_t high) { return value >= low && 
 
 bool readSideTables(platform::ByteReader& in, RegionCopy& copy) {
     bool ok = true;
-    for (PlayerHeader& header : copy.headers) ok = readPlayerHeader(in, header) && ok;
+    for (game::PlayerHeader& header : copy.headers) ok = game::readPlayerHeader(in, header) && ok;
     for (int32_t& side : copy.sideTable.sideOfPlayer) side = in.i32();
     for (int32_t& player : copy.sideTable.playerOfSide) player = in.i32();
     copy.localSide = static_cast<int16_t>(in.i32());
@@ -197,12 +197,12 @@ bool readHeroes(platform::ByteReader& in, RegionCopy& copy) {
     bytes.resize(static_cast<size_t>(rules::HeroRecord::size()));
     in.bytes(bytes.data(), bytes.size());
     if (in.failed() || !copy.hero.assign(bytes)) return false;
-    in.skip(4 * kSideCount + 8);  // object pointers and the id range: a loaded world sets its own
+    in.skip(4 * game::kSideCount + 8);  // object pointers and the id range: a loaded world sets its own
     return !in.failed();
 }
 
 bool readOptionsAndResearch(platform::ByteReader& in, RegionCopy& copy) {
-    if (!readGameOptions(in, copy.options)) return false;
+    if (!game::readGameOptions(in, copy.options)) return false;
     rules::ResearchState& research = copy.rules.research;
     for (auto& side : research.chosenUnits)
         for (rules::TypeCode& code : side) code = in.u32();
@@ -240,11 +240,11 @@ bool readGameRecords(platform::ByteReader& in, RegionCopy& copy) {
     copy.playStartClock = in.i32();
     for (uint8_t& out : copy.eliminated) out = in.u8();
     copy.playerCount = in.u16();
-    for (auto& name : copy.playerNames) in.text(name, kPlayerNameBytes);
+    for (auto& name : copy.playerNames) in.text(name, game::kPlayerNameBytes);
     for (auto& row : copy.alliance)
         for (uint8_t& allied : row) allied = in.u8();
     copy.gameMode = in.i16();
-    if (!readScenarioHeaderBytes(in, copy.gameHeader)) return false;
+    if (!game::readScenarioHeaderBytes(in, copy.gameHeader)) return false;
     in.skip(6);  // the last-alert marker: the view starts without an alert
     return !in.failed();
 }
@@ -252,35 +252,35 @@ bool readGameRecords(platform::ByteReader& in, RegionCopy& copy) {
 // The values the game uses as indexes or sizes.
 bool valuesUsable(const RegionCopy& copy) {
     const int races = rules::rulesRevision().raceCount;
-    for (const PlayerHeader& header : copy.headers)
-        if (!inRange(header.race, 0, races - 1) || !inRange(header.colour, 0, kNeutralColour)) return false;
+    for (const game::PlayerHeader& header : copy.headers)
+        if (!inRange(header.race, 0, races - 1) || !inRange(header.colour, 0, game::kNeutralColour)) return false;
     for (int32_t side : copy.sideTable.sideOfPlayer)
-        if (!inRange(side, -1, kPlayerSideCount - 1)) return false;
+        if (!inRange(side, -1, game::kPlayerSideCount - 1)) return false;
     for (int32_t player : copy.sideTable.playerOfSide)
-        if (!inRange(player, -1, kMaxSessionPlayers - 1)) return false;
-    return inRange(copy.localSide, 0, kPlayerSideCount - 1) &&
-           inRange(copy.sideTable.localPlayerNumber, 0, kMaxSessionPlayers - 1) &&
-           inRange(copy.playerCount, 0, kPlayerSideCount) && inRange(copy.triggerCount, 0, campaign::kTriggerCount) &&
+        if (!inRange(player, -1, game::kMaxSessionPlayers - 1)) return false;
+    return inRange(copy.localSide, 0, game::kPlayerSideCount - 1) &&
+           inRange(copy.sideTable.localPlayerNumber, 0, game::kMaxSessionPlayers - 1) &&
+           inRange(copy.playerCount, 0, game::kPlayerSideCount) && inRange(copy.triggerCount, 0, campaign::kTriggerCount) &&
            inRange(copy.mapWidth, kScenarioMinMapSize, kScenarioMaxMapSize) && inRange(copy.gameMode, 0, kHighestGameMode);
 }
 
 void apply(const RegionCopy& copy) {
-    currentScenarioFile() = copy.scenarioPath;
+    game::currentScenarioFile() = copy.scenarioPath;
     rules::applyFixedState(copy.rules);
-    for (int side = 0; side < kSideCount; ++side) playerHeader(side) = copy.headers[side];
-    playerSideTable() = copy.sideTable;
-    localPlayer() = copy.localSide;
-    GameSetupValues& values = gameSetupValues();
+    for (int side = 0; side < game::kSideCount; ++side) game::playerHeader(side) = copy.headers[side];
+    game::playerSideTable() = copy.sideTable;
+    game::localPlayer() = copy.localSide;
+    game::GameSetupValues& values = game::gameSetupValues();
     std::copy(std::begin(copy.victoryUnitPlaced), std::end(copy.victoryUnitPlaced), values.victoryUnitPlaced);
     std::copy(std::begin(copy.victoryCounters), std::end(copy.victoryCounters), values.victoryCounters);
     values.flagCount = copy.flagCount;
     values.gameOver = copy.gameOver;
     values.saveLock = copy.saveLock;
     std::memcpy(values.aggression, copy.aggression, sizeof values.aggression);
-    for (int side = 0; side < kSideCount; ++side) rules::sideHeroRecord(side) = copy.sideHeroes[side];
+    for (int side = 0; side < game::kSideCount; ++side) rules::sideHeroRecord(side) = copy.sideHeroes[side];
     rules::currentHero() = copy.hero;
-    gameOptions() = copy.options;
-    for (int side = 0; side < kSideCount; ++side) {
+    game::gameOptions() = copy.options;
+    for (int side = 0; side < game::kSideCount; ++side) {
         rules::resourceLimits(side) = copy.limits[side];
         rules::questsDone(side) = copy.questsDone[side];
         rules::questRecord(side) = copy.quests[side];
@@ -297,17 +297,17 @@ void apply(const RegionCopy& copy) {
     }
     campaign::announcerThreshold() = copy.announcerThreshold;
     loadedWidth() = copy.mapWidth;
-    elapsedPlayTime() = copy.elapsedPlayTime;
-    playStartClock() = copy.playStartClock;
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        SideGameState& state = sideGameState(side);
+    game::elapsedPlayTime() = copy.elapsedPlayTime;
+    game::playStartClock() = copy.playStartClock;
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        game::SideGameState& state = game::sideGameState(side);
         state.out = copy.eliminated[side];
-        std::memcpy(state.playerName, copy.playerNames[side], kPlayerNameBytes);
+        std::memcpy(state.playerName, copy.playerNames[side], game::kPlayerNameBytes);
     }
-    playerCount() = copy.playerCount;
+    game::playerCount() = copy.playerCount;
     std::memcpy(values.alliance, copy.alliance, sizeof values.alliance);
-    gameMode() = copy.gameMode;
-    gameHeader() = copy.gameHeader;
+    game::gameMode() = copy.gameMode;
+    game::gameHeader() = copy.gameHeader;
 }
 
 }  // namespace
@@ -322,14 +322,14 @@ void writeGameStateRegion(platform::ByteWriter& out) {
     // The hero record stored with the game carries what the local hero holds now.
     // (A local side outside the player sides has no hero record of its own: its scratch record
     // would empty the hero's equipment.)
-    if (const int local = localPlayer(); local >= 0 && local < kPlayerSideCount) {
+    if (const int local = game::localPlayer(); local >= 0 && local < game::kPlayerSideCount) {
         rules::HeroRecord& hero = rules::currentHero();
         const rules::SideHeroRecord& record = rules::sideHeroRecord(local);
         for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) hero.setEquipment(slot, record.equipment[slot]);
     }
 
     const size_t start = out.size();
-    out.text(currentScenarioFile(), kScenarioPathBytes);
+    out.text(game::currentScenarioFile(), kScenarioPathBytes);
     rules::writeTypeSection(out);
     writeSideTables(out);
     writeHeroes(out);
@@ -341,7 +341,7 @@ void writeGameStateRegion(platform::ByteWriter& out) {
     out.i16(campaign::triggerTable().count);
     writeStatistics(out);
     out.i32(currentMapWidth());
-    for (int side = 0; side < kSideCount; ++side) rules::writeQuestRecord(out, rules::questRecord(side));
+    for (int side = 0; side < game::kSideCount; ++side) rules::writeQuestRecord(out, rules::questRecord(side));
     writeGameRecords(out);
     const size_t written = out.size() - start;
     const size_t size = gameStateRegionSize(core::revision().id);

@@ -11,7 +11,7 @@
 #include "core/text_fitting.h"
 #include "core/xml_reader.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
@@ -32,13 +32,13 @@ constexpr int kPanelOutOfSightDepth = -100;
 constexpr size_t kHistoryTitleLength = 255;
 constexpr uint8_t kLoadedMarker = 1;
 
-net::LoadingScreenState& state() { return net::controlState().game.loading; }
+game::LoadingScreenState& state() { return game::controlState().game.loading; }
 ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 gfx::Display* display() { return core::appGlobals().display; }
 size_t at(int side) { return static_cast<size_t>(side); }
-bool playerSide(int side) { return side >= 0 && side < kPlayerSideCount; }
-bool networkGame() { return gameMode() == kMultiplayer; }
-bool humanSide(int side) { return playerHeader(side).active && !isComputerSlot(side); }
+bool playerSide(int side) { return side >= 0 && side < game::kPlayerSideCount; }
+bool networkGame() { return game::gameMode() == game::kMultiplayer; }
+bool humanSide(int side) { return game::playerHeader(side).active && !game::isComputerSlot(side); }
 
 // The language folder without its closing separator, so that "\History.xml" follows it.
 std::string historyPath() {
@@ -60,7 +60,7 @@ void showSidePercent(int side) {
 // One player row of a network game: a human side shows its name and colour and waits for its
 // progress; a computer side and an inactive side show nothing and count as loaded.
 void setUpPlayerRow(ui::InterfaceManager* m, int side) {
-    net::LoadingScreenState& s = state();
+    game::LoadingScreenState& s = state();
     const bool human = humanSide(side);
     s.loaded[at(side)] = human ? 0 : 1;
     if (!m) return;
@@ -70,12 +70,12 @@ void setUpPlayerRow(ui::InterfaceManager* m, int side) {
         m->setControlPictureOffset(kLoadingScreen, kLoadingPlayerColour, side, kLoadingHiddenOffset, 0);
         return;
     }
-    const char* stored = sideGameState(side).playerName;
-    const std::string name(stored, strnlen(stored, kPlayerNameBytes));
+    const char* stored = game::sideGameState(side).playerName;
+    const std::string name(stored, strnlen(stored, game::kPlayerNameBytes));
     m->setLabelText(kLoadingScreen, kLoadingPlayerName, side, name.c_str());
     m->setLabelText(kLoadingScreen, kLoadingPlayerPercent, side, "");
     m->setControlPictureOffset(kLoadingScreen, kLoadingPlayerColour, side,
-                               playerHeader(side).colour * kLoadingColourStripWidth, 0);
+                               game::playerHeader(side).colour * kLoadingColourStripWidth, 0);
 }
 
 void sendLoadingCommand(uint16_t code, const std::vector<uint8_t>& payload) {
@@ -121,7 +121,7 @@ std::vector<int>& loadingProgressShown() {
 bool isLoadingScreenOpen() { return state().open != 0; }
 
 void openLoadingScreen(int mode) {
-    net::LoadingScreenState& s = state();
+    game::LoadingScreenState& s = state();
     if (s.open) return;
     s.open = 1;
     s.mode = static_cast<uint8_t>(mode);
@@ -141,7 +141,7 @@ void openLoadingScreen(int mode) {
     }
     if (networkGame()) {
         if (m) m->setControlPictureOffset(kLoadingScreen, kLoadingPlayerPanel, 0, 0, 0);
-        for (int side = 0; side < kPlayerSideCount; ++side) setUpPlayerRow(m, side);
+        for (int side = 0; side < game::kPlayerSideCount; ++side) setUpPlayerRow(m, side);
     } else if (m) {
         m->placeControl(kLoadingScreen, kLoadingPlayerPanel, 0, 0, 0, kPanelOutOfSightDepth);
         m->setControlPictureOffset(kLoadingScreen, kLoadingPlayerPanel, 0, kLoadingHiddenOffset, kLoadingHiddenOffset);
@@ -162,7 +162,7 @@ void openLoadingScreen(int mode) {
 void setLoadingProgress(int percent) {
     loadingProgressShown().push_back(percent);
     percent = std::clamp(percent, 0, 100);
-    net::LoadingScreenState& s = state();
+    game::LoadingScreenState& s = state();
     if (!s.open || percent == s.lastPercent) return;
     s.lastPercent = static_cast<int16_t>(percent);
     ui::InterfaceManager* m = interface();
@@ -175,9 +175,9 @@ void setLoadingProgress(int percent) {
                                                         : m->interfaceString(kSecondCaptionGroup, step - kFirstGroupEntries);
         m->setLabelText(kLoadingScreen, kLoadingCaption, 0, caption ? caption : "");
     }
-    const int local = localPlayer();
+    const int local = game::localPlayer();
     if (networkGame()) {
-        for (int side = 0; side < kPlayerSideCount; ++side) {
+        for (int side = 0; side < game::kPlayerSideCount; ++side) {
             if (!humanSide(side)) continue;
             if (side == local) s.percent[at(side)] = static_cast<int16_t>(percent);
             showSidePercent(side);
@@ -199,12 +199,12 @@ void setLoadingProgress(int percent) {
 }
 
 void closeLoadingScreen() {
-    net::LoadingScreenState& s = state();
+    game::LoadingScreenState& s = state();
     if (s.open) {
         platform::sleepMs(kLoadingClosePauseMs);
         gfx::Display* d = display();
         if (d) {
-            if (gameMode() == kTutorial) d->fadeScreenOut(kLoadingFadeSteps, false);
+            if (game::gameMode() == game::kTutorial) d->fadeScreenOut(kLoadingFadeSteps, false);
             d->setLoadingScreen(true);
             d->showLoadingPicture(kLoadingPictureGraphic);
             d->setCursorShape(kLoadingCursorShape);
@@ -302,7 +302,7 @@ void onLoadingProgressCommand(const uint8_t* payload, uint32_t length, int32_t /
     const int percent = platform::ByteReader(payload, 2).i16();
     if (percent < 0 || percent > 100) return;
     state().percent[at(side)] = static_cast<int16_t>(percent);
-    if (side != localPlayer()) showSidePercent(side);
+    if (side != game::localPlayer()) showSidePercent(side);
 }
 
 int onPlayerLoadedCommand(const uint8_t* payload, uint32_t length, int32_t /*sender*/) {
@@ -337,9 +337,9 @@ bool sideLoaded(int side) { return playerSide(side) && state().loaded[at(side)] 
 int loadingPercentage(int side) { return playerSide(side) ? state().percent[at(side)] : 0; }
 
 int firstSideNotLoaded() {
-    for (int side = 0; side < kPlayerSideCount; ++side)
+    for (int side = 0; side < game::kPlayerSideCount; ++side)
         if (!state().loaded[at(side)]) return side;
-    return kPlayerSideCount;
+    return game::kPlayerSideCount;
 }
 
 }  // namespace frontend

@@ -106,7 +106,7 @@ void onNotAvailableAnswer(int, int32_t, int isTick) {
     void (*closed)() = notAvailableClosed;
     notAvailableClosed = nullptr;
     if (closed) closed();
-    else gameMode() = kNoGameMode;
+    else game::gameMode() = kNoGameMode;
 }
 
 void playClickAndWait() {
@@ -183,7 +183,7 @@ void openMainMenu(int, int) {
     core::loadOptions();
     core::setGameSpeed(static_cast<int16_t>(core::preferences().gameSpeed + 1));
     ui::helpTextLevel() = core::preferences().helpLevel;
-    gameMode() = kNoGameMode;
+    game::gameMode() = kNoGameMode;
     roomDisplayWidth = kRoomDisplayWidth;
 
     if (d) {
@@ -259,16 +259,16 @@ void runMainMenuChoice(int choice) {
         case kChoiceSingleBattle:
         case kChoiceMultiplayer:
         case kChoiceCampaign:
-            gameMode() = choice == kChoiceSingleBattle ? kSinglePlayer : choice == kChoiceMultiplayer ? kMultiplayer : kCampaign;
+            game::gameMode() = choice == kChoiceSingleBattle ? game::kSinglePlayer : choice == kChoiceMultiplayer ? game::kMultiplayer : game::kCampaign;
             closeMenuScreen();
             openHeroSelect(choice == kChoiceMultiplayer, false, choice == kChoiceCampaign);
             break;
         case kChoiceTutorial:
-            gameMode() = kTutorial;
+            game::gameMode() = game::kTutorial;
             startTutorial();
             break;
         case kChoiceEditor:
-            gameMode() = kEditor;
+            game::gameMode() = game::kEditor;
             showNotAvailableMessage("Scenario editor", nullptr);
             break;
         case kChoiceOptions:

@@ -8,7 +8,7 @@
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "core/dice.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/random_map.h"
 #include "frontend/random_map_internal.h"
 #include "frontend/start_placement.h"
@@ -98,8 +98,8 @@ void closeProgressScreen() {
 }
 
 void chooseStarts() {
-    for (int side = 0; side < kPlayerHeaderCount; ++side) {
-        PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) {
+        game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active) continue;
         header.randomStart = 1;
         if (side >= kNeutralPlayerSide) continue;
@@ -119,8 +119,8 @@ void flattenStartAreas(view::GameView& view) {
     auto lay = [&](int bx, int by, int16_t index) {
         if (bx < columns && by < rows) terrain.setMapBlock(bx * view::kBlockTiles, by * view::kBlockTiles, index);
     };
-    for (int side = 0; side < kPlayerHeaderCount; ++side) {
-        const PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) {
+        const game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active) continue;
         const int firstX = std::max(header.startX - kPieceTiles, 0) / view::kBlockTiles;
         const int firstY = std::max(header.startY - kPieceTiles, 0) / view::kBlockTiles;
@@ -148,8 +148,8 @@ void flattenStartAreas(view::GameView& view) {
 namespace {
 
 void clearStartAreas(view::GameView& view, world::FigureMap& figures) {
-    for (int side = 0; side < kPlayerHeaderCount; ++side) {
-        const PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) {
+        const game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active) continue;
         const int left = std::max(header.startX - kStartClearTiles, 0);
         const int top = std::max(header.startY - kStartClearTiles, 0);
@@ -309,7 +309,7 @@ bool generateRandomMap(int terrainSet, int size, int temples, int creatureGroups
     const bool built = opened && buildMapFromPieces(terrainSet);
     if (opened) archives->closeArchiveByName(kRandomDataArchive);
     if (!built && !noProgressScreen) closeProgressScreen();
-    for (int side = 0; side < kPlayerHeaderCount; ++side) playerHeader(side).randomStart = 1;
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) game::playerHeader(side).randomStart = 1;
     return built;
 }
 
@@ -334,7 +334,7 @@ bool finishRandomMap() {
         paths->invalidatePathGrid();
     }
 
-    playerHeader(kNeutralPlayerSide).colour = kNeutralColour;
+    game::playerHeader(kNeutralPlayerSide).colour = game::kNeutralColour;
     if (world) world->registry().remarkAllObjects();
     makeSingleTrigger();
     fillCreatureCodes();

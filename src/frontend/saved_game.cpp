@@ -21,7 +21,7 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/game_state_region.h"
 #include "frontend/saved_game_load.h"
 #include "frontend/scenario_file.h"
@@ -250,8 +250,8 @@ Tail buildTail() {
 
 const char* mapTitleOfGame() {
     static char text[64];
-    if (randomMapFlag()) return core::gameText(kRandomMapTitleText, text, sizeof text);
-    return gameHeader().title;
+    if (game::randomMapFlag()) return core::gameText(kRandomMapTitleText, text, sizeof text);
+    return game::gameHeader().title;
 }
 
 }  // namespace
@@ -361,7 +361,7 @@ bool writePlainSave(const char* workPath) {
         return false;
     const auto owner = std::make_unique<ui::SaveHeader>();
     ui::SaveHeader& header = *owner;
-    header.gameMode = gameMode();
+    header.gameMode = game::gameMode();
     header.gameClock = core::gameTime();
     const view::GameView* gameView = view::gameView();
     if (gameView) {
@@ -387,8 +387,8 @@ bool writePlainSave(const char* workPath) {
     if (ok) ok = writeScenarioHeaderChunk(file);
     // Play time up to now; the start of play moves so the end of the game does not count it again.
     const int32_t now = core::gameTime();
-    elapsedPlayTime() += now - playStartClock();
-    playStartClock() = now;
+    game::elapsedPlayTime() += now - game::playStartClock();
+    game::playStartClock() = now;
     if (ok) ok = writeBytes(file, chunk(rules::kFixedStateRegionTag, writeGameStateRegion));
     if (ok) {
         const Tail tail = buildTail();

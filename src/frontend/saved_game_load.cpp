@@ -12,15 +12,15 @@
 #include "core/system_info.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/game_state_region.h"
 #include "frontend/loading_screen.h"
 #include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
 #include "frontend/scenario_file.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
@@ -104,7 +104,7 @@ private:
 
 // The running game as the end of a game frees it, without the outcome screens.
 void freeRunningGame() {
-    worldRunning() = 0;
+    game::worldRunning() = 0;
     ui::setWorldViewActive(0);
     ui::setGameInputEnabled(false);
     view::closeMinimap();
@@ -122,11 +122,11 @@ void startLoadedSession() {
     if (!s) return;
     s->resetNetSession();
     s->initNetSession(nullptr, true);
-    const int side = localPlayer();
-    const SideGameState& local = sideGameState(side);
+    const int side = game::localPlayer();
+    const game::SideGameState& local = game::sideGameState(side);
     s->setLocalPlayerName(std::string(local.playerName, strnlen(local.playerName, sizeof local.playerName)));
     startLoadRecording();
-    s->hostSession(kLoadedSessionName, std::max<uint32_t>(playerCount(), 1), net::executeCommand);
+    s->hostSession(kLoadedSessionName, std::max<uint32_t>(game::playerCount(), 1), net::executeCommand);
     s->markGameLaunched();
 }
 
@@ -319,11 +319,11 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
         platform::ByteReader in(plain + at, count - at);
         world::SaveChunk head;
         world::readChunkHead(in, head);
-        if (head.tag == chunkTag("SSHC") && !readScenarioHeaderBytes(in, currentScenarioHeader())) return false;
+        if (head.tag == chunkTag("SSHC") && !game::readScenarioHeaderBytes(in, game::currentScenarioHeader())) return false;
         at += head.size;
     }
     startLoadedSession();
-    setPlayMode(1);
+    game::setPlayMode(1);
     ui::openGameScreen();
     if (ui::gameScreenOpen()) {
         ui::gameScreen().gameScreenState = 0;
@@ -347,22 +347,22 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
 
     // The options and play settings read, the setup room keeps their copy.
     if (!applyLateChunks(plain, count, check)) return false;
-    setupRoomGameOptions() = gameOptions();
+    game::setupRoomGameOptions() = game::gameOptions();
 
     placeView(*header);
     if (view::FogMap* fog = view::fogMap()) fog->refreshAfterLoad();
     if (world::WorldState* state = world::currentWorld()) world::stepAllAfterLoad(state->registry());
 
     core::setGameClock(header->gameClock);
-    playStartClock() = header->gameClock;
+    game::playStartClock() = header->gameClock;
     if (ui::gameScreenOpen()) ui::gameScreen().gameScreenState = 2;
     ui::setWorldViewActive(1);
     ui::setGameInputEnabled(true);
-    worldRunning() = 1;
+    game::worldRunning() = 1;
     restoreCountdown(*header);
     ui::updateVictoryCounters(true);
     if (ui::ControlPanel* panel = ui::controlPanel()) ui::markPanelAllDirty(*panel);
-    rules::loadHelpTexts(playerRace(localPlayer()));
+    rules::loadHelpTexts(game::playerRace(game::localPlayer()));
     if (gfx::Display* d = display()) {
         d->holdPresents(false);
         d->setCursorShape(kArrowCursor);
@@ -375,7 +375,7 @@ void leaveFailedLoad(SaveLoadResult result) {
     net::stopCommandRecording();
     if (isLoadingScreenOpen()) closeLoadingScreen();
     freeRunningGame();
-    worldRunning() = 0;
+    game::worldRunning() = 0;
     gfx::Display* d = display();
     if (d) {
         if (d->screenWidth() >= 1024) {

@@ -10,7 +10,7 @@
 #include "core/user_folders.h"
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/game_lifecycle.h"
 #include "gfx/display.h"
 #include "gfx/images.h"
@@ -53,7 +53,7 @@ constexpr uint32_t kTriggerTableSize = kHeadBytes + campaign::kTriggerTableBytes
 // The chunks every file gives the same size.
 uint32_t fixedChunkSize(uint32_t tag) {
     switch (tag) {
-        case kSidesTag: return kHeadBytes + kSideRecordBytes;
+        case kSidesTag: return kHeadBytes + game::kSideRecordBytes;
         case kSideSettingsTag: return kSideSettingsSize;
         case kPreview24Tag: return kHeadBytes + kPreview24Bytes;
         case kPreview16Tag: return kHeadBytes + kPreview16Bytes;
@@ -119,22 +119,22 @@ world::SaveChunk chunkHeadAt(platform::File& file, bool protectedFile, int64_t o
 
 // Decodes the 352 header bytes as the reader takes them: an old "SCNU" header whole, an "SCNH"
 // header through the field copy into an empty header. False for any other tag.
-bool takeHeader(const uint8_t* bytes, ScenarioHeader& header) {
-    platform::ByteReader in(bytes, kScenarioHeaderBytes);
-    ScenarioHeader read;
-    if (!readScenarioHeaderBytes(in, read)) return false;
+bool takeHeader(const uint8_t* bytes, game::ScenarioHeader& header) {
+    platform::ByteReader in(bytes, game::kScenarioHeaderBytes);
+    game::ScenarioHeader read;
+    if (!game::readScenarioHeaderBytes(in, read)) return false;
     if (read.tag == kOldHeaderTag) {
         header = read;
         return true;
     }
     if (read.tag != kHeaderTag) return false;
-    ScenarioHeader fresh;
-    copyScenarioHeaderFields(read, fresh);
+    game::ScenarioHeader fresh;
+    game::copyScenarioHeaderFields(read, fresh);
     header = fresh;
     return true;
 }
 
-bool headerSizeAccepted(const ScenarioHeader& header) {
+bool headerSizeAccepted(const game::ScenarioHeader& header) {
     if (!scenarioHeaderInRange(header)) return false;
     const view::GameView* view = view::gameView();
     return !view || view->mapSizeFits(header.width, header.height);
@@ -165,7 +165,7 @@ int8_t restoreProtected(const std::string& path, std::string& restored) {
 // The chunk loop of the reader over an open file positioned after the header.
 int8_t readChunks(platform::File& file) {
     const int64_t fileSize = file.size();
-    int64_t at = kScenarioHeaderBytes;
+    int64_t at = game::kScenarioHeaderBytes;
     std::vector<uint8_t> body;
     for (;;) {
         if (fileSize - at < static_cast<int64_t>(kHeadBytes)) return kScenarioDamaged;  // no end mark
@@ -213,8 +213,8 @@ std::string scenarioReadPath(const char* baseName, bool randomTemplate) {
     if (!baseName || !platform::isSafeFileName(baseName)) return {};
     const std::string fileName = std::string(baseName) + ".SCN";
     if (randomTemplate) return platform::currentFolder() + "\\RANDOM\\" + fileName;
-    const int16_t mode = gameMode();
-    const int kind = mode == kCampaign ? 7 : mode == kTutorial ? 6 : 1;
+    const int16_t mode = game::gameMode();
+    const int kind = mode == game::kCampaign ? 7 : mode == game::kTutorial ? 6 : 1;
     return core::locateFile(fileName.c_str(), kind, false);
 }
 
@@ -238,15 +238,15 @@ uint32_t scenarioChecksum(const uint8_t* bytes, size_t count) {
     return sum;
 }
 
-int8_t writeScenario(ScenarioHeader header, bool randomTemplate) {
+int8_t writeScenario(game::ScenarioHeader header, bool randomTemplate) {
     const std::string path = scenarioWritePath(header.title, randomTemplate);
     if (path.empty()) return kScenarioNotOpened;
     if (randomTemplate) platform::createFolder(platform::currentFolder() + "\\RANDOM");
     if (const view::GameView* view = view::gameView()) view->storeMapSize(header.width, header.height);
     header.tag = kHeaderTag;
-    header.size = kScenarioHeaderBytes;
+    header.size = game::kScenarioHeaderBytes;
     std::memset(header.format, 0, sizeof header.format);
-    std::strncpy(header.format, kScenarioFormatText, sizeof header.format - 1);
+    std::strncpy(header.format, game::kScenarioFormatText, sizeof header.format - 1);
     header.checksum = 0;
 
     // Everything goes into a file beside the target, which replaces the target only when whole.
@@ -263,9 +263,9 @@ int8_t writeScenario(ScenarioHeader header, bool randomTemplate) {
     std::vector<uint8_t> front;
     {
         platform::ByteWriter out(front);
-        writeScenarioHeader(out, header);
-        world::writeChunkHead(out, kSidesTag, kHeadBytes + kSideRecordBytes);
-        writeSideRecords(out);
+        game::writeScenarioHeader(out, header);
+        world::writeChunkHead(out, kSidesTag, kHeadBytes + game::kSideRecordBytes);
+        game::writeSideRecords(out);
         world::writeChunkHead(out, kSideSettingsTag, kSideSettingsSize);
         for (int side = 0; side < editor::kScenarioSideSettingsCount; ++side)
             editor::writeScenarioSideSettings(out, editor::getScenarioSideSettings(side));
@@ -299,7 +299,7 @@ int8_t writeScenario(ScenarioHeader header, bool randomTemplate) {
         } else {
             std::vector<uint8_t> head;
             platform::ByteWriter out(head);
-            writeScenarioHeader(out, header);
+            game::writeScenarioHeader(out, header);
             if (!writeExact(over, head)) {
                 over.close();
                 platform::deleteFile(temporary);
@@ -318,7 +318,7 @@ int8_t writeScenario(ScenarioHeader header, bool randomTemplate) {
 int8_t loadScenario(const char* baseName, bool createWorldFirst, bool randomTemplate) {
     // The view's jump-to-event tile starts at the local side's start.
     if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetLastAlert) {
-        const PlayerHeader& local = playerHeader(localPlayer());
+        const game::PlayerHeader& local = game::playerHeader(game::localPlayer());
         hooks.resetLastAlert(-1, static_cast<int16_t>(local.startX), static_cast<int16_t>(local.startY));
     }
     const std::string path = scenarioReadPath(baseName, randomTemplate);
@@ -340,7 +340,7 @@ int8_t loadScenario(const char* baseName, bool createWorldFirst, bool randomTemp
     platform::File file;
     if (!file.open(readPath, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting))
         return kScenarioNotOpened;
-    uint8_t bytes[kScenarioHeaderBytes];
+    uint8_t bytes[game::kScenarioHeaderBytes];
     if (!readExact(file, bytes, sizeof bytes)) return kScenarioBadHeader;
     platform::ByteReader tagReader(bytes, 4);
     if (tagReader.u32() == kOldHeaderTag) {
@@ -348,12 +348,12 @@ int8_t loadScenario(const char* baseName, bool createWorldFirst, bool randomTemp
         if (file.seek(0, platform::SeekBegin) != 0 || !readExact(file, bytes, sizeof bytes))
             return kScenarioOldHeaderUnread;
     }
-    ScenarioHeader header;
+    game::ScenarioHeader header;
     if (!takeHeader(bytes, header) || !headerSizeAccepted(header)) return kScenarioBadHeader;
 
     if (createWorldFirst && !createWorld(header.width, header.height, 0)) return kScenarioBadHeader;
     if (view::GameView* view = view::gameView()) view->setMapSize(header.width, header.height);
-    currentScenarioHeader() = header;
+    game::currentScenarioHeader() = header;
     if (ScenarioLoadHooks& hooks = scenarioLoadHooks(); hooks.resetPlayerStatistics) hooks.resetPlayerStatistics();
 
     const int8_t result = readChunks(file);
@@ -363,14 +363,14 @@ int8_t loadScenario(const char* baseName, bool createWorldFirst, bool randomTemp
     return 0;
 }
 
-bool readScenarioHeader(platform::File& file, ScenarioHeader& header) {
+bool readScenarioHeader(platform::File& file, game::ScenarioHeader& header) {
     const bool protectedFile = isProtectedFile(file);
-    uint8_t bytes[kScenarioHeaderBytes];
+    uint8_t bytes[game::kScenarioHeaderBytes];
     if (!readAt(file, protectedFile, 0, bytes, sizeof bytes)) return false;
     return takeHeader(bytes, header);
 }
 
-bool readScenarioHeaderByName(const char* baseName, ScenarioHeader& header) {
+bool readScenarioHeaderByName(const char* baseName, game::ScenarioHeader& header) {
     const std::string path = scenarioReadPath(baseName, false);
     if (path.empty()) return false;
     platform::File file;
@@ -382,15 +382,15 @@ bool readScenarioHeaderByName(const char* baseName, ScenarioHeader& header) {
 bool readScenarioPlayers(platform::File& file, uint8_t* records) {
     if (!records) return false;
     const bool protectedFile = isProtectedFile(file);
-    const world::SaveChunk head = chunkHeadAt(file, protectedFile, kScenarioHeaderBytes);
-    if (head.tag != kSidesTag || head.size != kHeadBytes + kSideRecordBytes) return false;
-    std::vector<uint8_t> bytes(kSideRecordBytes);
+    const world::SaveChunk head = chunkHeadAt(file, protectedFile, game::kScenarioHeaderBytes);
+    if (head.tag != kSidesTag || head.size != kHeadBytes + game::kSideRecordBytes) return false;
+    std::vector<uint8_t> bytes(game::kSideRecordBytes);
     if (!readAt(file, protectedFile, kScenarioPlayersOffset, bytes.data(), bytes.size())) return false;
     std::memcpy(records, bytes.data(), bytes.size());
     return true;
 }
 
-bool scenarioHeaderInRange(const ScenarioHeader& header) {
+bool scenarioHeaderInRange(const game::ScenarioHeader& header) {
     return header.width >= kScenarioMinMapSize && header.width <= kScenarioMaxMapSize &&
            header.height >= kScenarioMinMapSize && header.height <= kScenarioMaxMapSize && header.playerCount >= 0 &&
            header.playerCount <= kScenarioMaxPlayerCount;
@@ -401,12 +401,12 @@ bool findScenarioPlayers(platform::File& file, uint8_t* records) {
     const bool protectedFile = isProtectedFile(file);
     const int64_t end = file.size() - (protectedFile ? kProtectedHeadBytes : 0);
     // Every step moves on by at least a chunk head, so the walk ends at the file's end.
-    for (int64_t at = kScenarioHeaderBytes; end - at >= static_cast<int64_t>(kHeadBytes);) {
+    for (int64_t at = game::kScenarioHeaderBytes; end - at >= static_cast<int64_t>(kHeadBytes);) {
         const world::SaveChunk head = chunkHeadAt(file, protectedFile, at);
         if (head.size < kHeadBytes || static_cast<int64_t>(head.size) > end - at || head.tag == kEndTag) return false;
         if (head.tag == kSidesTag) {
-            if (head.size != kHeadBytes + kSideRecordBytes) return false;
-            std::vector<uint8_t> bytes(kSideRecordBytes);
+            if (head.size != kHeadBytes + game::kSideRecordBytes) return false;
+            std::vector<uint8_t> bytes(game::kSideRecordBytes);
             if (!readAt(file, protectedFile, at + kHeadBytes, bytes.data(), bytes.size())) return false;
             std::memcpy(records, bytes.data(), bytes.size());
             return true;
@@ -501,21 +501,21 @@ bool readScenarioPreview(platform::File& file, uint16_t* pixels) {
     return readScenarioPreview(file, pixels, format);
 }
 
-void copyCurrentScenarioHeader(ScenarioHeader& out) { out = currentScenarioHeader(); }
+void copyCurrentScenarioHeader(game::ScenarioHeader& out) { out = game::currentScenarioHeader(); }
 
 bool writeScenarioHeaderChunk(platform::File& file) {
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
     world::writeChunkHead(out, kHeaderChunkTag, kScenarioHeaderChunkSize);
-    writeScenarioHeader(out, currentScenarioHeader());
+    game::writeScenarioHeader(out, game::currentScenarioHeader());
     return writeExact(file, bytes);
 }
 
 bool readScenarioHeaderChunk(platform::File& file) {
-    uint8_t bytes[kScenarioHeaderBytes];
+    uint8_t bytes[game::kScenarioHeaderBytes];
     if (!readExact(file, bytes, sizeof bytes)) return false;
     platform::ByteReader in(bytes, sizeof bytes);
-    return readScenarioHeaderBytes(in, currentScenarioHeader());
+    return game::readScenarioHeaderBytes(in, game::currentScenarioHeader());
 }
 
 }  // namespace frontend

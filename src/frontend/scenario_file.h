@@ -18,7 +18,7 @@
 #include <string>
 
 #include "campaign/trigger_statistics.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 
 namespace platform {
 class File;
@@ -62,7 +62,7 @@ uint32_t scenarioChecksum(const uint8_t* bytes, size_t count);
 
 // Writes the map in play under the header's title (a random-map template into "RANDOM\"): 1
 // written, 0 written without its checksum, -1 when a write fails.
-int8_t writeScenario(ScenarioHeader header, bool randomTemplate);
+int8_t writeScenario(game::ScenarioHeader header, bool randomTemplate);
 // Loads the scenario of a base name into the world (creating the world first when asked): 0, or
 // one of the results above.
 int8_t loadScenario(const char* baseName, bool createWorld, bool randomTemplate);
@@ -75,16 +75,16 @@ std::string scenarioWritePath(const char* title, bool randomTemplate);
 
 // The header of an open scenario file (its start), restored from a protected file; false when
 // fewer than 352 bytes can be read or the tag is neither "SCNH" nor "SCNU".
-bool readScenarioHeader(platform::File& file, ScenarioHeader& header);
+bool readScenarioHeader(platform::File& file, game::ScenarioHeader& header);
 // The header of a scenario by its base name, found as loadScenario finds it; false when the file
 // is missing or its header unreadable.
-bool readScenarioHeaderByName(const char* baseName, ScenarioHeader& header);
+bool readScenarioHeaderByName(const char* baseName, game::ScenarioHeader& header);
 
 // The seven player records (308 bytes) from their fixed place; false unless a "SIDH" chunk of
 // its size stands there.
 bool readScenarioPlayers(platform::File& file, uint8_t* records);
 // The header's map size and number of player sides lie within a scenario's limits.
-bool scenarioHeaderInRange(const ScenarioHeader& header);
+bool scenarioHeaderInRange(const game::ScenarioHeader& header);
 // The seven player records (308 bytes) from the file's "SIDH" chunk wherever it stands among the
 // chunks after the header, restored from a protected file; false when the chunks' framing breaks
 // or the end mark (or the file's end) comes first, or the chunk found has another size.
@@ -107,7 +107,7 @@ bool readScenarioPreview(platform::File& file, uint16_t* pixels, const PreviewFo
 bool readScenarioPreview(platform::File& file, uint16_t* pixels);
 
 // A copy of the header of the map in play.
-void copyCurrentScenarioHeader(ScenarioHeader& out);
+void copyCurrentScenarioHeader(game::ScenarioHeader& out);
 // The saved-game chunk "SSHC": its head and the header of the map in play; false when a write
 // fails. The reader takes the 352 bytes after the head into the header of the map in play.
 bool writeScenarioHeaderChunk(platform::File& file);

@@ -9,7 +9,7 @@
 #include "core/game_text.h"
 #include "core/revision.h"
 #include "frontend/front_end.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -48,7 +48,7 @@ bool titleFromFile(platform::Stream* file, const char* name, char* out, uint16_t
     return core::readKeyedLine(file, key, out, outSize, true);
 }
 
-bool inRandomMapGame() { return platform::equalsNoCase(currentScenarioHeader().secondName, "Random"); }
+bool inRandomMapGame() { return platform::equalsNoCase(game::currentScenarioHeader().secondName, "Random"); }
 
 }  // namespace
 
@@ -155,12 +155,12 @@ bool scenarioFileFilter(const char* path) {
     if (!path) return false;
     platform::File file;
     if (!file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting)) return false;
-    uint8_t bytes[kScenarioHeaderBytes];
+    uint8_t bytes[game::kScenarioHeaderBytes];
     if (file.read(bytes, 4) != 4) return false;
     int64_t offset = 0;
     const bool isProtected = std::memcmp(bytes, kProtectedTag, 4) == 0;
     if (isProtected) {
-        if (!isPlayMode()) return false;
+        if (!game::isPlayMode()) return false;
         offset = kProtectedHeaderOffset;
     }
     if (file.seek(offset, platform::SeekBegin) != offset) return false;
@@ -169,10 +169,10 @@ bool scenarioFileFilter(const char* path) {
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
     }
     platform::ByteReader in(bytes, sizeof bytes);
-    ScenarioHeader read;
-    if (!readScenarioHeaderBytes(in, read)) return false;
-    ScenarioHeader header;
-    copyScenarioHeaderFields(read, header);
+    game::ScenarioHeader read;
+    if (!game::readScenarioHeaderBytes(in, read)) return false;
+    game::ScenarioHeader header;
+    game::copyScenarioHeaderFields(read, header);
     return scenarioPassesFilter(activeFilterFlags, header.width, header.playerCount);
 }
 
@@ -195,7 +195,7 @@ void lookUpScenarioTitle(const char* name, char* out, int outSize) {
     char title[kScenarioTitleSize];
     if (titleFromFile(file.get(), name, title, sizeof title)) {
         copyCut(out, outSize, title);
-    } else if (gameMode() == kCampaign && campaignLocationName) {
+    } else if (game::gameMode() == game::kCampaign && campaignLocationName) {
         copyCut(out, outSize, campaignLocationName());
     } else if (inRandomMapGame()) {
         copyCut(out, outSize, core::gameText(kRandomMapTitleText));

@@ -10,7 +10,7 @@
 #include "core/revision.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/start_placement.h"
 #include "net/creation_commands.h"
 #include "rules/type_records.h"
@@ -85,8 +85,8 @@ void applySiteLevel(world::BuildingStats& stats) {
 }
 
 bool heroLevelGame() {
-    const int16_t mode = gameMode();
-    return mode == kSinglePlayer || mode == kMultiplayer;
+    const int16_t mode = game::gameMode();
+    return mode == game::kSinglePlayer || mode == game::kMultiplayer;
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ TypeCode resourceSiteCode(int group, int kind) {
 
 bool placeBuilding(TypeCode type, int side, int x, int y, bool strengthen) {
     world::BuildingStats stats;
-    if (!world::initBuildingStats(kNeutralSide, type, stats)) return false;
+    if (!world::initBuildingStats(game::kNeutralSide, type, stats)) return false;
     stats.player = static_cast<int16_t>(side);
     if (strengthen) {
         bool changed = false;
@@ -163,12 +163,12 @@ bool placeBuilding(TypeCode type, int side, int x, int y, bool strengthen) {
 }
 
 void placeStartAreaBuildings() {
-    if (gameMode() == kTutorial || gameOptions().victoryCondition == kNoTowersVictoryCondition) return;
+    if (game::gameMode() == game::kTutorial || game::gameOptions().victoryCondition == kNoTowersVictoryCondition) return;
     const world::MovementGrid* grid = liveGrid();
     if (!grid) return;
     const int w = grid->width, h = grid->height, centre = w / 2;
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        const PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        const game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active) continue;
         const int sx = header.startX, sy = header.startY;
         const TypeCode type = towerCodeByRace(header.race);
@@ -198,14 +198,14 @@ int placeResourceSites(int level) {
     const world::MovementGrid* grid = liveGrid();
     if (!grid) return 0;
     const int w = grid->width, h = grid->height;
-    int count = std::min<int>(playerCount(), 5) * (level + 1);
+    int count = std::min<int>(game::playerCount(), 5) * (level + 1);
     if (level == 0) count += count / 2;
     count = count * resourceSiteFactorTenths(w) / 10;
     if (count <= 0) return 0;
 
     // Four sites, one of each kind, near every start.
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        const PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        const game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active) continue;
         int searched = roll(1, 4, -1);
         int attempts = 0;
@@ -221,7 +221,7 @@ int placeResourceSites(int level) {
                 const bool found = findSite(*grid, resourceSiteCode(0, searched), x - 12, y - 12, 24, x, y, siteX, siteY);
                 searched = (searched + 1) % 4;
                 if (found) {
-                    placeBuilding(resourceSiteCode(0, kind), kNeutralSide, siteX, siteY, false);
+                    placeBuilding(resourceSiteCode(0, kind), game::kNeutralSide, siteX, siteY, false);
                     break;
                 }
             }
@@ -259,7 +259,7 @@ int placeResourceSites(int level) {
             // group the die gives.
             if (findSite(*grid, resourceSiteCode(0, kind), x - 15, y - 15, 30, x, y, siteX, siteY)) {
                 const int group = kScatteredGroups[std::clamp<int>(roll(1, 5, -1), 0, 4)];
-                placeBuilding(resourceSiteCode(group, kind), kNeutralSide, siteX, siteY, false);
+                placeBuilding(resourceSiteCode(group, kind), game::kNeutralSide, siteX, siteY, false);
             }
             rowUsed[static_cast<size_t>(row)] = 1;
             columnUsed[static_cast<size_t>(column)] = 1;
@@ -269,18 +269,18 @@ int placeResourceSites(int level) {
 }
 
 void placeExtraBuildings() {
-    if (!gameOptions().quests) return;
+    if (!game::gameOptions().quests) return;
     const world::MovementGrid* grid = liveGrid();
     if (!grid) return;
     const int w = grid->width;
-    const int count = std::max(1, playerCount() + roll(1, 3, -2));
+    const int count = std::max(1, game::playerCount() + roll(1, 3, -2));
     for (int i = 0; i < count; ++i) {
         const TypeCode code = rules::makeTypeCode(i % 2 == 0 ? "BMSH" : "BZMA");
         const int x = roll(1, w - 12, 6);
         const int y = roll(1, w - 12, 6);
         int siteX = -1, siteY = -1;
         if (findSite(*grid, code, x - 20, y - 20, 40, x, y, siteX, siteY))
-            placeBuilding(code, kNeutralSide, siteX, siteY, false);
+            placeBuilding(code, game::kNeutralSide, siteX, siteY, false);
     }
 }
 
@@ -298,7 +298,7 @@ void placeTemples(int count) {
             int siteX = -1, siteY = -1;
             if (!findSite(*grid, code, x - 20, y - 20, 40, x, y, siteX, siteY)) continue;
             if (siteX >= w || siteY >= grid->height) continue;  // a site must lie on the map
-            placeBuilding(code, kNeutralSide, siteX, siteY, false);
+            placeBuilding(code, game::kNeutralSide, siteX, siteY, false);
             break;
         }
     }

@@ -12,7 +12,7 @@
 #include "core/game_text.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/random_map.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
@@ -115,10 +115,10 @@ int startDistanceScore(int r) {
 }
 
 int32_t chooseStartPosition(int side, bool useMapDice) {
-    const PlayerHeader& own = playerHeader(side);
+    const game::PlayerHeader& own = game::playerHeader(side);
     const int32_t keep = packStart(own.startX, own.startY);
     world::WorldState* world = world::currentWorld();
-    if (!world || side < 0 || side >= kSideCount) return keep;
+    if (!world || side < 0 || side >= game::kSideCount) return keep;
     const world::MovementGrid& grid = world->grid();
     if (!grid.created || !grid.view) return keep;
     const int w = grid.width, h = grid.height;
@@ -146,7 +146,7 @@ int32_t chooseStartPosition(int side, bool useMapDice) {
 
         int score = rollStartDice(useMapDice, 1, 100, 0) >= kCentreScoreChance ? std::abs(h / 2 - y) + std::abs(w / 2 - x) : h / 2;
         for (int j = 0; j < side; ++j) {
-            const PlayerHeader& other = playerHeader(j);
+            const game::PlayerHeader& other = game::playerHeader(j);
             if (!other.active) continue;
             score += startDistanceScore(std::abs(x - other.startX) + std::abs(y - other.startY));
         }
@@ -170,11 +170,11 @@ int32_t chooseStartPosition(int side, bool useMapDice) {
 // ---- the sides' heroes
 
 void placeSideHero(int side) {
-    if (side < 0 || side >= kPlayerSideCount) return;
-    if (gameHeader().flag331 == 0 || gameOptions().optionSwitch[kNoHeroesSwitch]) return;
+    if (side < 0 || side >= game::kPlayerSideCount) return;
+    if (game::gameHeader().flag331 == 0 || game::gameOptions().optionSwitch[game::kNoHeroesSwitch]) return;
     if (!net::controlsPlayer(side)) return;
     rules::SideHeroRecord& record = rules::sideHeroRecord(side);
-    const PlayerHeader& header = playerHeader(side);
+    const game::PlayerHeader& header = game::playerHeader(side);
     int cellX = -1, cellY = -1;
     if (!placeUnit(header.startX, header.startY, cellX, cellY, 0, 1)) {
         sideHeroAbsent(side) = 1;
@@ -182,7 +182,7 @@ void placeSideHero(int side) {
     }
     sideHeroAbsent(side) = 0;
 
-    const bool computer = side != localPlayer();
+    const bool computer = side != game::localPlayer();
     rules::HeroRecord hero;
     if (computer) {
         hero = rules::buildComputerHero(side);
@@ -190,7 +190,7 @@ void placeSideHero(int side) {
     } else {
         hero = rules::currentHero();
     }
-    SideGameState& state = sideGameState(side);
+    game::SideGameState& state = game::sideGameState(side);
     std::memset(state.playerName, 0, sizeof state.playerName);
     std::strncpy(state.playerName, hero.name(), sizeof state.playerName - 1);
 
@@ -258,8 +258,8 @@ void placeSideHero(int side) {
 }
 
 uint8_t& sideHeroAbsent(int side) {
-    static uint8_t absent[kSideCount + 1] = {};
-    return absent[side >= 0 && side < kSideCount ? side : kSideCount];
+    static uint8_t absent[game::kSideCount + 1] = {};
+    return absent[side >= 0 && side < game::kSideCount ? side : game::kSideCount];
 }
 
 // ---- small records

@@ -12,13 +12,13 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/new_hero_record.h"
 #include "frontend/loading_screen.h"
 #include "frontend/message_screen.h"
 #include "frontend/scenario_file.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "gfx/display.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
@@ -45,8 +45,8 @@ constexpr uint32_t kHostSettleMs = 500;
 // What the tutorial takes from its file.
 struct TutorialFile {
     std::string baseName;
-    ScenarioHeader header;
-    PlayerHeader sides[kPlayerHeaderCount];
+    game::ScenarioHeader header;
+    game::PlayerHeader sides[game::kPlayerHeaderCount];
 };
 
 // Reads the header and the side records of the located file. The side records go through the
@@ -59,32 +59,32 @@ bool readTutorialFile(const std::string& path, TutorialFile& out) {
     if (!file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting))
         return false;
     if (!readScenarioHeader(file, out.header)) return false;
-    const ScenarioHeader& h = out.header;
+    const game::ScenarioHeader& h = out.header;
     if (!scenarioHeaderInRange(h)) return false;
-    uint8_t records[kSideRecordBytes];
+    uint8_t records[game::kSideRecordBytes];
     if (!findScenarioPlayers(file, records)) return false;
     file.close();
 
     // The records pass through the game's own side-record reading, which borrows the game's
     // headers for the moment.
-    PlayerHeader kept[kPlayerHeaderCount];
-    for (int side = 0; side < kPlayerHeaderCount; ++side) kept[side] = playerHeader(side);
+    game::PlayerHeader kept[game::kPlayerHeaderCount];
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) kept[side] = game::playerHeader(side);
     platform::ByteReader in(records, sizeof records);
-    const bool read = readSideRecords(in, true, h.width, h.height);
-    for (int side = 0; side < kPlayerHeaderCount; ++side) {
-        out.sides[side] = playerHeader(side);
-        playerHeader(side) = kept[side];
+    const bool read = game::readSideRecords(in, true, h.width, h.height);
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) {
+        out.sides[side] = game::playerHeader(side);
+        game::playerHeader(side) = kept[side];
     }
     return read && out.sides[0].active == 1;
 }
 
 // The seats of the tutorial: side 0 the human player's, every other side the file makes active
 // a computer at level 0; race, colour, team and handicap as the file gives them.
-BattleSetup tutorialSeats(const TutorialFile& file, int32_t localSlot) {
-    BattleSetup setup;
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        const PlayerHeader& from = file.sides[side];
-        SeatSetup& seat = setup.seats[side];
+game::BattleSetup tutorialSeats(const TutorialFile& file, int32_t localSlot) {
+    game::BattleSetup setup;
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        const game::PlayerHeader& from = file.sides[side];
+        game::SeatSetup& seat = setup.seats[side];
         if (from.active != 1) continue;
         seat.occupied = true;
         seat.computer = side != 0;
@@ -161,7 +161,7 @@ void startTutorial() {
 
     // The game's options are the file's; the setup room keeps a copy. The advanced options that
     // would change a lesson's course are off.
-    setupRoomGameOptions() = file.header.options;
+    game::setupRoomGameOptions() = file.header.options;
     core::AdvancedOptions& advanced = core::advancedOptions();
     advanced.randomWeather = 0;
     advanced.aiCanResign = 0;
@@ -171,8 +171,8 @@ void startTutorial() {
     advanced.noItems = 0;
 
     makeTutorialHero();
-    fillBattleRecords(tutorialSeats(file, localSlot));
-    playerCount() = static_cast<uint16_t>(file.header.playerCount);
+    game::fillBattleRecords(tutorialSeats(file, localSlot));
+    game::playerCount() = static_cast<uint16_t>(file.header.playerCount);
 
     net::resetStartHandshake();
     if (display) display->setCursorShape(kTutorialCursorShape);
@@ -185,9 +185,9 @@ void startTutorial() {
         abandonTutorial(kTutorialBattleFailedText);
         return;
     }
-    gameHeader().value328 = kTutorialGameMode;
+    game::gameHeader().value328 = kTutorialGameMode;
 
-    for (int side = 0; side < kSideCount; ++side) rules::setStartingResources(playerHeader(side).handicap, side);
+    for (int side = 0; side < game::kSideCount; ++side) rules::setStartingResources(game::playerHeader(side).handicap, side);
 
     if (display) {
         display->setLoadingScreen(true);

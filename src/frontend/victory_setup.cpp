@@ -8,7 +8,7 @@
 #include "core/game_text.h"
 #include "core/revision.h"
 #include "core/text_format.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/start_placement.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
@@ -109,25 +109,25 @@ void appendVictoryTrigger(campaign::TriggerTable& table, const ConditionRow& row
 
 // The six per-player counters: 0 for a side in the game, -1 (none) otherwise.
 void showVictoryCounters() {
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        VictoryCounter& counter = sideGameState(side).victory;
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        game::VictoryCounter& counter = game::sideGameState(side).victory;
         counter.shown = 1;
-        counter.count = playerHeader(side).active && !sideGameState(side).out ? 0 : -1;
+        counter.count = game::playerHeader(side).active && !game::sideGameState(side).out ? 0 : -1;
     }
     ui::initVictoryCounters(true);
 }
 
 // Condition 10: a unit of its race for every side in the game this machine acts for.
 void placeVictoryUnits() {
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        const PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        const game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active || !net::controlsPlayer(side)) continue;
         const rules::TypeCode code = victoryUnitCode(header.race);
         const rules::ArmyType* type = code ? rules::findUnitType(code) : nullptr;
         if (!type) continue;
         int x = -1, y = -1;
         if (!placeUnit(header.startX, header.startY, x, y, type->moveLayer, type->footprint.height)) continue;
-        gameSetupValues().victoryUnitPlaced[side] = 1;
+        game::gameSetupValues().victoryUnitPlaced[side] = 1;
         net::CreateUnitRequest request;
         net::CreateUnitCommand& c = request.command;
         c.side = side;
@@ -140,7 +140,7 @@ void placeVictoryUnits() {
 }
 
 // A free tile near a side's start for the flag, or kNoTile.
-world::PackedTile flagTile(const PlayerHeader& header) {
+world::PackedTile flagTile(const game::PlayerHeader& header) {
     world::WorldState* world = world::currentWorld();
     if (!world) return world::kNoTile;
     world::FreeTileQuery query;
@@ -156,13 +156,13 @@ void placeFlags() {
     int16_t& count = flagBuildingCount();
     count = 0;
     if (!net::isHost()) {
-        for (int side = 0; side < kPlayerSideCount; ++side)
-            if (playerHeader(side).active) ++count;
+        for (int side = 0; side < game::kPlayerSideCount; ++side)
+            if (game::playerHeader(side).active) ++count;
         return;
     }
     const rules::TypeCode code = rules::makeTypeCode(kFlagBuildingCode);
-    for (int side = 0; side < kPlayerSideCount; ++side) {
-        const PlayerHeader& header = playerHeader(side);
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        const game::PlayerHeader& header = game::playerHeader(side);
         if (!header.active) continue;
         const world::PackedTile tile = flagTile(header);
         if (tile == world::kNoTile) continue;
@@ -190,20 +190,20 @@ rules::TypeCode victoryUnitCode(int race) {
 }
 
 int16_t victoryCounter(int index) {
-    return index >= 0 && index < 3 ? gameSetupValues().victoryCounters[index] : 0;
+    return index >= 0 && index < 3 ? game::gameSetupValues().victoryCounters[index] : 0;
 }
-int16_t& flagBuildingCount() { return gameSetupValues().flagCount; }
+int16_t& flagBuildingCount() { return game::gameSetupValues().flagCount; }
 bool victoryUnitPlaced(int side) {
-    return side >= 0 && side < kSideCount && gameSetupValues().victoryUnitPlaced[side] != 0;
+    return side >= 0 && side < game::kSideCount && game::gameSetupValues().victoryUnitPlaced[side] != 0;
 }
 void clearVictoryUnitPlaced(int side) {
-    if (side >= 0 && side < kSideCount) gameSetupValues().victoryUnitPlaced[side] = 0;
+    if (side >= 0 && side < game::kSideCount) game::gameSetupValues().victoryUnitPlaced[side] = 0;
 }
 
 void setUpVictoryCondition() {
-    GameSetupValues& values = gameSetupValues();
+    game::GameSetupValues& values = game::gameSetupValues();
     for (int16_t& counter : values.victoryCounters) counter = 0;
-    const int condition = gameOptions().victoryCondition;
+    const int condition = game::gameOptions().victoryCondition;
     if (condition < 0 || condition >= kConditionCount) return;
     const ConditionRow& row = kConditions[condition];
     campaign::TriggerTable& table = campaign::triggerTable();

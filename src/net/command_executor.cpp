@@ -5,10 +5,10 @@
 #include <array>
 #include <iterator>
 
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_recorder.h"
 #include "net/command_table.h"
 #include "net/control_authority.h"
@@ -46,8 +46,8 @@ int32_t sideControllerId(const NetSession& session, int32_t side) {
     if (side < 0 || side >= kSideCount) return 0;
     if (side == kNeutralSide || session.controlState().computerSideFlags[static_cast<size_t>(side)])
         return session.hostPlayerId();
-    const frontend::PlayerSideTable& table = frontend::playerSideTable();
-    for (int index = 0; index < session.sessionPlayerCount() && index < frontend::kMaxSessionPlayers; ++index) {
+    const game::PlayerSideTable& table = game::playerSideTable();
+    for (int index = 0; index < session.sessionPlayerCount() && index < game::kMaxSessionPlayers; ++index) {
         if (table.sideOfPlayer[static_cast<size_t>(index)] == side) return session.playerIdBySlot(index);
     }
     return session.hostPlayerId();
@@ -95,11 +95,11 @@ void runPlayerLeft(const uint8_t* payload) {
     const NetSession* session = activeSession();
     if (!session || !session->isGameLaunched()) return;
     const int32_t slot = platform::ByteReader(payload, 4).i32();
-    if (slot < 0 || slot >= frontend::kMaxSessionPlayers) return;
-    const int32_t side = frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(slot)];
+    if (slot < 0 || slot >= game::kMaxSessionPlayers) return;
+    const int32_t side = game::playerSideTable().sideOfPlayer[static_cast<size_t>(slot)];
     if (side < 0 || side >= kSideCount) return;
     const ExecutorServices& services = executorServices();
-    if (frontend::worldRunning()) {
+    if (game::worldRunning()) {
         if (services.handOverToComputer) services.handOverToComputer(side);
     } else if (services.removePlayer) {
         services.removePlayer(side);
@@ -111,11 +111,11 @@ void runHostStart(const uint8_t* payload, uint32_t length) {
     const ExecutorServices& services = executorServices();
     if (!session || !session->isGameLaunched()) {
         if (services.onSetupRoomClosed) services.onSetupRoomClosed(0);
-    } else if (!frontend::worldRunning()) {
+    } else if (!game::worldRunning()) {
         if (services.setStartAbandoned) services.setStartAbandoned(true);
     } else if (length >= 4) {  // without a payload the command names no slot
         const int32_t slot = platform::ByteReader(payload, length).i32();
-        if (slot >= 0 && slot < frontend::kMaxSessionPlayers && services.applyHostChanged) {
+        if (slot >= 0 && slot < game::kMaxSessionPlayers && services.applyHostChanged) {
             services.applyHostChanged(slot);
         }
     }
@@ -123,16 +123,16 @@ void runHostStart(const uint8_t* payload, uint32_t length) {
 
 // The side a player id plays (-1 when the id holds no slot of the session).
 int32_t sideOfSender(const NetSession& session, int32_t sender) {
-    const frontend::PlayerSideTable& table = frontend::playerSideTable();
-    for (int index = 0; index < session.sessionPlayerCount() && index < frontend::kMaxSessionPlayers; ++index) {
+    const game::PlayerSideTable& table = game::playerSideTable();
+    for (int index = 0; index < session.sessionPlayerCount() && index < game::kMaxSessionPlayers; ++index) {
         if (session.playerIdBySlot(index) == sender) return table.sideOfPlayer[static_cast<size_t>(index)];
     }
     return -1;
 }
 
 bool sideInGame(int32_t side) {
-    return side >= 0 && side < frontend::kPlayerSideCount && frontend::playerHeader(side).active == 1 &&
-           !frontend::sideGameState(side).out;
+    return side >= 0 && side < game::kPlayerSideCount && game::playerHeader(side).active == 1 &&
+           !game::sideGameState(side).out;
 }
 
 // A tribute: every machine checks it alike; the machine that controls the receiving side credits
@@ -150,7 +150,7 @@ void runGiveResources(const uint8_t* payload, int32_t sender) {
         return;
     if (!sideInGame(receiver)) return;
     const NetSession* session = activeSession();
-    const int32_t giver = session ? sideOfSender(*session, sender) : frontend::localPlayer();
+    const int32_t giver = session ? sideOfSender(*session, sender) : game::localPlayer();
     if (giver == receiver || !sideInGame(giver)) return;
     if (session && sideControllerId(*session, receiver) != session->localPlayerId()) return;
     const int32_t stock = kStockOfChoice[choice];
@@ -164,12 +164,12 @@ void runGiveResources(const uint8_t* payload, int32_t sender) {
 }
 
 void runLaunch(const uint8_t* message) {
-    switch (frontend::gameMode()) {
-        case frontend::kMultiplayer:
-            frontend::launchRequested() = 1;
+    switch (game::gameMode()) {
+        case game::kMultiplayer:
+            game::launchRequested() = 1;
             break;
-        case frontend::kSinglePlayer:
-        case frontend::kCampaign:
+        case game::kSinglePlayer:
+        case game::kCampaign:
             if (executorServices().onLaunchCommand) executorServices().onLaunchCommand(message);
             break;
         default:  // tutorial and editor ignore it

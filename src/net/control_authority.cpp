@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
 #include "net/building_command_handlers.h"
 #include "net/command_executor.h"
 #include "net/creation_records.h"
@@ -113,26 +113,16 @@ world::GameObject* unregisteredHolder(const world::ObjectRegistry& registry, int
 
 }  // namespace
 
-ControlState& ownControlState() {
-    static ControlState local;
-    return local;
-}
-
-ControlState& controlState() {
-    NetSession* session = activeSession();
-    return session ? session->controlState() : ownControlState();
-}
-
-int32_t localSide() { return controlState().localSide; }
-std::array<uint8_t, kSideCount>& computerSideFlags() { return controlState().computerSideFlags; }
+int32_t localSide() { return game::controlState().localSide; }
+std::array<uint8_t, kSideCount>& computerSideFlags() { return game::controlState().computerSideFlags; }
 bool isHost() {
     // A session that holds no players (none opened yet, or closed) plays no network game: the
     // machine's own answer holds, as without a session.
     const NetSession* session = activeSession();
-    if (!session || session->sessionPlayerCount() <= 0) return ownControlState().host;
+    if (!session || session->sessionPlayerCount() <= 0) return game::ownControlState().host;
     return session->getTransport().isHost();
 }
-bool isPlayMode() { return frontend::isPlayMode(); }
+bool isPlayMode() { return game::isPlayMode(); }
 
 bool controlsPlayer(int32_t side) {
     if (side == localSide()) return true;

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/session_game_state.h"
+#include "game/control_state.h"
 
 namespace world {
 class GameObject;
@@ -30,18 +30,6 @@ constexpr uint16_t kIdQueryCode = 320;
 constexpr uint16_t kIdSlotStateCode = 322;
 constexpr uint16_t kUnitResentCode = 254;
 constexpr uint16_t kBuildingResentCode = 275;
-
-// The per-game answers: the side this machine plays and the sides computer players play.
-struct ControlState {
-    int16_t localSide = 0;
-    std::array<uint8_t, kSideCount> computerSideFlags{};
-    bool host = true;  // used without a session only
-    SessionGameState game;
-};
-// The state of the active session's game, or the process's own without a session.
-ControlState& controlState();
-// The process's own state, whatever session is active (a local game without a session).
-ControlState& ownControlState();
 
 // One test for every side number that arrives from a file or a peer: 0-6.
 inline bool validSide(int32_t side) { return side >= 0 && side < kSideCount; }

@@ -10,9 +10,9 @@
 
 #include "core/revision.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/start_placement.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
@@ -222,9 +222,9 @@ int scaledHitPoints(int value, int difficulty) {
 
 // A computer side's new unit in a campaign follows the campaign difficulty.
 void scaleForCampaign(int side, world::UnitStats& stats) {
-    if (frontend::gameMode() != kGameModeCampaign || side < 0 || side >= kPlayerSides) return;
+    if (game::gameMode() != kGameModeCampaign || side < 0 || side >= kPlayerSides) return;
     if (!computerSideFlags()[static_cast<size_t>(side)]) return;
-    const int type = frontend::playerHeader(side).aiLevel;
+    const int type = game::playerHeader(side).aiLevel;
     const int top = core::revision().id == core::RevisionId::Earlier ? 7 : 8;
     if (type != 0 && type != top) return;
     const int difficulty = core::preferences().campaignDifficulty;
@@ -248,7 +248,7 @@ int16_t experienceBonusFor(const CreateUnitCommand& c) {
 
 constexpr const char kTowerLetters[] = "CDUBROMWKFAVHLEGJQZI";  // by race 0-19
 
-int raceOf(int side) { return validSide(side) ? frontend::playerHeader(side).race : -1; }
+int raceOf(int side) { return validSide(side) ? game::playerHeader(side).race : -1; }
 
 void strengthenTower(world::BuildingStats& s, bool tough, int heroLevel) {
     if (tough) {
@@ -463,7 +463,7 @@ int highestHumanHeroLevel() {
     int highest = 0;
     for (int side = 0; side < kPlayerSides; ++side) {
         if (computerSideFlags()[static_cast<size_t>(side)]) continue;
-        int level = frontend::setupPlayerEntry(side).heroLevel;
+        int level = game::setupPlayerEntry(side).heroLevel;
         level = std::max<int>(level, side == localSide() ? rules::currentHero().level() : rules::sideHeroRecord(side).level);
         highest = std::max(highest, level);
     }
@@ -498,7 +498,7 @@ bool sendCreateBuilding(CreateBuildingRequest request) {
         if (const TypeCode own = towerCodeOfRace(race)) c.code = own;
         if (!filled) {
             world::initBuildingStats(request.side, c.code, c.stats);
-            const int mode = frontend::gameMode();
+            const int mode = game::gameMode();
             const bool tough = core::advancedOptions().thoughTowers != 0;
             const int level = mode == kGameModeSingle || mode == kGameModeMulti ? highestHumanHeroLevel() : 0;
             strengthenTower(c.stats, tough, level);

@@ -37,6 +37,8 @@ SessionServices& sessionServices() {
 
 NetSession::NetSession() {
     active = this;
+    // From the first session on, the game's control state is the active session's.
+    game::setSessionControlSource([]() -> game::ControlState* { return active ? &active->controlState() : nullptr; });
     transport_.batcher().setLaunchFlag(&gameLaunched_);
 }
 

@@ -140,8 +140,8 @@ public:
 
     int pumps() const { return pumps_; }
     // This machine's part in the game the session plays (control_authority.h).
-    ControlState& controlState() { return control_; }
-    const ControlState& controlState() const { return control_; }
+    game::ControlState& controlState() { return control_; }
+    const game::ControlState& controlState() const { return control_; }
 
 private:
     void installCallbacks();
@@ -168,7 +168,7 @@ private:
     uint32_t lobbyHandle_ = 0;
     bool lobbyConnected_ = false;
     std::optional<LobbyConnectionSettings> lobbySettings_;
-    ControlState control_;
+    game::ControlState control_;
 };
 
 // The session whose players the executor consults: the latest constructed one, until destroyed.

@@ -11,11 +11,11 @@
 #include "core/dice.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
-#include "frontend/front_end.h"
+#include "game/game_mode.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/hero_record_commands.h"
@@ -63,7 +63,7 @@ int16_t readS16(const uint8_t* payload, uint32_t length) { return platform::Byte
 // The session slot of this machine's player (the local index of the player table without one).
 int localPlayerIndex() {
     const NetSession* session = activeSession();
-    return session ? session->localPlayerSlot() : frontend::playerSideTable().localPlayerNumber;
+    return session ? session->localPlayerSlot() : game::playerSideTable().localPlayerNumber;
 }
 int sessionPlayers() {
     const NetSession* session = activeSession();
@@ -80,16 +80,16 @@ void send(uint16_t code, const std::vector<uint8_t>& payload, bool guaranteed) {
 
 // A game text with the side's player name on the side's message line.
 void showSideText(int side, int textNumber, int timeUnits) {
-    const frontend::SideGameState& state = frontend::sideGameState(side);
-    char name[frontend::kPlayerNameBytes + 1] = {};
-    std::memcpy(name, state.playerName, frontend::kPlayerNameBytes);
+    const game::SideGameState& state = game::sideGameState(side);
+    char name[game::kPlayerNameBytes + 1] = {};
+    std::memcpy(name, state.playerName, game::kPlayerNameBytes);
     playServices().showMessageLine(side, core::formatText(core::gameText(textNumber), {name}), kMessageLineOfSide,
-                                   timeUnits, frontend::playerHeader(side).colour);
+                                   timeUnits, game::playerHeader(side).colour);
 }
 
 void showDepartureText(int side, const char* name) {
     playServices().showMessageLine(side, core::formatText(core::gameText(kLeftGameText), {name ? name : ""}),
-                                   kMessageLineOfSide, kLeftGameTimeUnits, frontend::playerHeader(side).colour);
+                                   kMessageLineOfSide, kLeftGameTimeUnits, game::playerHeader(side).colour);
 }
 
 void sendAllReady() {
@@ -97,8 +97,8 @@ void sendAllReady() {
 }
 
 bool everyPlayerReady() {
-    const ReadyState& ready = controlState().game.ready;
-    const int count = std::clamp(sessionPlayers(), 0, kFlagSlots);
+    const game::ReadyState& ready = game::controlState().game.ready;
+    const int count = std::clamp(sessionPlayers(), 0, game::kFlagSlots);
     for (int i = 0; i < count; ++i)
         if (!ready.flags[static_cast<size_t>(i)]) return false;
     return true;
@@ -131,7 +131,7 @@ std::vector<int32_t> resourceBuildings(const world::ObjectRegistry& registry, in
     std::vector<int32_t> ids;
     for (int side = firstSide; side <= lastSide; ++side) {
         if (playersOnly) {
-            if (!frontend::playerHeader(side).active || frontend::sideGameState(side).out || !controlsPlayer(side))
+            if (!game::playerHeader(side).active || game::sideGameState(side).out || !controlsPlayer(side))
                 continue;
         }
         for (world::GameObject* o = registry.sideList(side); o; o = o->sideNext) {
@@ -167,7 +167,7 @@ void sendMineRound(int side, const std::vector<int32_t>& ids, int16_t& position)
 uint8_t activeSidesMask() {
     uint8_t mask = 0;
     for (int side = 0; side < kSideCount; ++side) {
-        if (frontend::playerHeader(side).active && !frontend::sideGameState(side).out)
+        if (game::playerHeader(side).active && !game::sideGameState(side).out)
             mask = static_cast<uint8_t>(mask | (1u << side));
     }
     return mask;
@@ -178,7 +178,7 @@ uint8_t activeSidesMask() {
 void clearLeftSides(world::ObjectRegistry& registry) {
     for (int side = 0; side < kPlayerSides; ++side) {
         if (computerSideFlags()[static_cast<size_t>(side)]) continue;
-        if (frontend::playerHeader(side).active && !frontend::sideGameState(side).out) continue;
+        if (game::playerHeader(side).active && !game::sideGameState(side).out) continue;
         // The commands below run here at once and move objects between lists: collect first.
         std::vector<int32_t> units, buildings;
         for (world::GameObject* o = registry.sideList(side); o; o = o->sideNext) {
@@ -200,10 +200,10 @@ void clearLeftSides(world::ObjectRegistry& registry) {
 
 // Later entries of the player table move down by one over the departed player's.
 void removeFromPlayerTable(int index) {
-    frontend::PlayerSideTable& table = frontend::playerSideTable();
-    for (int i = index; i + 1 < frontend::kMaxSessionPlayers; ++i)
+    game::PlayerSideTable& table = game::playerSideTable();
+    for (int i = index; i + 1 < game::kMaxSessionPlayers; ++i)
         table.sideOfPlayer[static_cast<size_t>(i)] = table.sideOfPlayer[static_cast<size_t>(i + 1)];
-    table.sideOfPlayer[frontend::kMaxSessionPlayers - 1] = -1;
+    table.sideOfPlayer[game::kMaxSessionPlayers - 1] = -1;
     if (table.localPlayerNumber > index) --table.localPlayerNumber;
 }
 
@@ -367,7 +367,7 @@ void applyPlayerReady(const uint8_t* payload, uint32_t length, int32_t) {
 }
 
 void applyAllReady(const uint8_t*, uint32_t, int32_t) {
-    ReadyState& ready = controlState().game.ready;
+    game::ReadyState& ready = game::controlState().game.ready;
     // Once per game: a repeated 513 starts nothing again.
     if (!hasWorld() || ready.allReady) return;
     ready.allReady = 1;
@@ -376,7 +376,7 @@ void applyAllReady(const uint8_t*, uint32_t, int32_t) {
     play.closePopup();
     play.redrawPanelRegion(-1);
     if (play.isGameTimerArmed()) play.startCountdown(play.gameTimerSeconds());
-    if (frontend::gameMode() == frontend::kMultiplayer) {
+    if (game::gameMode() == game::kMultiplayer) {
         play.showStartWindow();
         sendHeroStats(localSide());
     }
@@ -386,7 +386,7 @@ void applyResourceStock(const uint8_t* payload, uint32_t length, int32_t) {
     ResourceStock record;
     if (!hasWorld() || !unpackResourceStock(payload, length, record) || !validSide(record.side)) return;
     if (controlsPlayer(record.side)) return;
-    int16_t* stock = frontend::playerResources(record.side);
+    int16_t* stock = game::playerResources(record.side);
     std::copy(std::begin(record.stocks), std::end(record.stocks), stock);
 }
 
@@ -409,7 +409,7 @@ void applyTimerState(const uint8_t* payload, uint32_t length, int32_t) {
     TimerState record;
     // The host keeps its own; guests copy.
     if (!hasWorld() || isHost() || !unpackTimerState(payload, length, record)) return;
-    controlState().game.timerCounters = record.counters;
+    game::controlState().game.timerCounters = record.counters;
     PlayServices& play = playServices();
     if (play.countdownShown() && record.countdownShown) {
         // The duration first: the elapsed time is kept within it.
@@ -422,7 +422,7 @@ void applyResignation(const uint8_t* payload, uint32_t length, int32_t) {
     if (!hasWorld() || length != 2) return;
     const int side = readS16(payload, length);
     if (!playerSide(side)) return;
-    frontend::SideGameState& state = frontend::sideGameState(side);
+    game::SideGameState& state = game::sideGameState(side);
     state.out = 1;
     state.victory.shown = 0;
     showSideText(side, kResignedText, kResignedTimeUnits);
@@ -430,7 +430,7 @@ void applyResignation(const uint8_t* payload, uint32_t length, int32_t) {
     if (side == local || world::sidesAllied(side, local)) return;
     for (int other = 0; other < kPlayerSides; ++other) {
         if (other == local || other == side) continue;
-        if (frontend::playerHeader(other).active && !frontend::sideGameState(other).out &&
+        if (game::playerHeader(other).active && !game::sideGameState(other).out &&
             !world::sidesAllied(local, other)) {
             audio::announce(kResignedEnemyEvent);
             return;
@@ -477,7 +477,7 @@ void applyConversionAlert(const uint8_t* payload, uint32_t length, int32_t) {
 void addPlayerStatistics(const uint8_t* payload, uint32_t length, int32_t) {
     PlayerStatistics record;
     if (!hasWorld() || !unpackPlayerStatistics(payload, length, record) || !validSide(record.side)) return;
-    if (frontend::playerHeader(record.side).active != 1 || frontend::sideGameState(record.side).out) return;
+    if (game::playerHeader(record.side).active != 1 || game::sideGameState(record.side).out) return;
     const int selector = record.selector & 0xFF;
     for (int r = 0; r < 4; ++r) {
         if (record.amounts[r] != 0) rules::addResourceStatistic(record.side, r, selector, record.amounts[r]);
@@ -488,11 +488,11 @@ void applyPlayerName(const uint8_t* payload, uint32_t length, int32_t) {
     PlayerName record;
     if (!hasWorld() || !unpackPlayerName(payload, length, record) || !validSide(record.side)) return;
     // A name that fills all 20 bytes loses its last character to the terminator.
-    char* name = frontend::sideGameState(record.side).playerName;
-    std::memset(name, 0, frontend::kPlayerNameBytes);
-    const void* end = std::memchr(record.name, 0, frontend::kPlayerNameBytes - 1);
+    char* name = game::sideGameState(record.side).playerName;
+    std::memset(name, 0, game::kPlayerNameBytes);
+    const void* end = std::memchr(record.name, 0, game::kPlayerNameBytes - 1);
     const size_t taken = end ? static_cast<size_t>(static_cast<const char*>(end) - record.name)
-                             : static_cast<size_t>(frontend::kPlayerNameBytes - 1);
+                             : static_cast<size_t>(game::kPlayerNameBytes - 1);
     std::memcpy(name, record.name, taken);
     rules::sideHeroRecord(record.side).value20 = record.value;
 }
@@ -502,15 +502,15 @@ void applyPlayerType(const uint8_t* payload, uint32_t length, int32_t) {
     platform::ByteReader in(payload, length);
     const int side = in.i16();
     const int16_t type = in.i16();
-    if (!validSide(side) || !frontend::playerHeader(side).active) return;
-    frontend::playerHeader(side).aiLevel = type;
+    if (!validSide(side) || !game::playerHeader(side).active) return;
+    game::playerHeader(side).aiLevel = type;
 }
 
 void applyVictoryCounter(const uint8_t* payload, uint32_t length, int32_t) {
     VictoryCounterChange record;
     if (!hasWorld() || !unpackVictoryCounter(payload, length, record) || !validSide(record.side)) return;
-    if (!frontend::playerHeader(record.side).active) return;
-    frontend::VictoryCounter& counter = frontend::sideGameState(record.side).victory;
+    if (!game::playerHeader(record.side).active) return;
+    game::VictoryCounter& counter = game::sideGameState(record.side).victory;
     switch (record.operation) {
         case 0:
             counter.shown = 0;
@@ -535,7 +535,7 @@ void sendResourceStock(int side) {
     if (!hasWorld() || !validSide(side) || !controlsPlayer(side)) return;
     ResourceStock record;
     record.side = static_cast<uint8_t>(side);
-    const int16_t* stock = frontend::playerResources(side);
+    const int16_t* stock = game::playerResources(side);
     std::copy(stock, stock + 4, record.stocks);
     send(kResourceStockCode, packResourceStock(record), false);
 }
@@ -546,21 +546,21 @@ void sendMineAmounts() {
     // The host adds the neutral side's round about once in ten calls (its own roll).
     if (isHost() && core::rollMachineDice(1, kMineNeutralChanceSides, 0) == 1) sendNeutralMineAmounts(kNeutralSide);
     const std::vector<int32_t> ids = resourceBuildings(*registry, 0, kPlayerSides - 1, true);
-    sendMineRound(localSide(), ids, controlState().game.mineSync.players);
+    sendMineRound(localSide(), ids, game::controlState().game.mineSync.players);
 }
 
 void sendNeutralMineAmounts(int side) {
     const world::ObjectRegistry* registry = world::objectRegistry();
     if (!registry || !validSide(side) || !controlsPlayer(side)) return;
     const std::vector<int32_t> ids = resourceBuildings(*registry, side, side, false);
-    sendMineRound(side, ids, controlState().game.mineSync.neutral);
+    sendMineRound(side, ids, game::controlState().game.mineSync.neutral);
 }
 
 void sendTimerState() {
-    if (!hasWorld() || frontend::gameMode() != frontend::kMultiplayer || !isHost()) return;
+    if (!hasWorld() || game::gameMode() != game::kMultiplayer || !isHost()) return;
     const PlayServices& play = playServices();
     TimerState record;
-    record.counters = controlState().game.timerCounters;
+    record.counters = game::controlState().game.timerCounters;
     record.countdownShown = play.countdownShown() ? 1 : 0;
     record.duration = play.countdownDuration();
     record.elapsed = play.countdownElapsed();
@@ -568,9 +568,9 @@ void sendTimerState() {
 }
 
 void statisticsTick() {
-    if (!hasWorld() || frontend::gameMode() != frontend::kMultiplayer) return;
+    if (!hasWorld() || game::gameMode() != game::kMultiplayer) return;
     for (int side = 0; side <= kNeutralSide; ++side)
-        if (frontend::playerActive(side)) sendResourceStock(side);
+        if (game::playerActive(side)) sendResourceStock(side);
     sendTimerState();
 }
 
@@ -578,14 +578,14 @@ void statisticsTick() {
 
 void markPlayerReady(int index) {
     if (index < 0 || index >= kReadyPlayers) return;
-    ReadyState& ready = controlState().game.ready;
+    game::ReadyState& ready = game::controlState().game.ready;
     ready.flags[static_cast<size_t>(index)] = 1;
     // A late ready message after the start sends nothing again.
     if (!ready.allReady && isHost() && everyPlayerReady()) sendAllReady();
 }
 
 void resetReadyState() {
-    ReadyState& ready = controlState().game.ready;
+    game::ReadyState& ready = game::controlState().game.ready;
     ready.allReady = 0;
     ready.value1 = 0;
     ready.value2 = 0;
@@ -594,8 +594,8 @@ void resetReadyState() {
 }
 
 void compactReadyFlags(int index) {
-    ReadyState& ready = controlState().game.ready;
-    if (ready.allReady || index < 0 || index >= kFlagSlots) return;
+    game::ReadyState& ready = game::controlState().game.ready;
+    if (ready.allReady || index < 0 || index >= game::kFlagSlots) return;
     std::copy(ready.flags.begin() + index + 1, ready.flags.end(), ready.flags.begin() + index);
     ready.flags.back() = 0;
     if (everyPlayerReady() && (isHost() || localPlayerIndex() == 0)) sendAllReady();
@@ -606,26 +606,26 @@ void compactReadyFlags(int index) {
 void handOverToComputer(int32_t side) {
     if (!playerSide(side)) return;
     computerSideFlags()[static_cast<size_t>(side)] = 1;
-    frontend::playerHeader(side).aiLevel = frontend::kComputerTakeOverType;
+    game::playerHeader(side).aiLevel = game::kComputerTakeOverType;
     if (isHost()) playServices().createComputerPlayer(side);
 }
 
 void onPlayerDeparted(int index, const char* name) {
-    if (frontend::isSetupRoomOpen()) {
+    if (game::isSetupRoomOpen()) {
         playServices().removeSetupRoomPlayer(index);
         return;
     }
-    if (index < 0 || index >= frontend::kMaxSessionPlayers) return;
-    const int side = frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(index)];
-    const bool running = frontend::worldRunning() != 0;
-    if (index == 0 && (!running || isStartWaitDialogOpen() || frontend::isGameEnding())) {
+    if (index < 0 || index >= game::kMaxSessionPlayers) return;
+    const int side = game::playerSideTable().sideOfPlayer[static_cast<size_t>(index)];
+    const bool running = game::worldRunning() != 0;
+    if (index == 0 && (!running || isStartWaitDialogOpen() || game::isGameEnding())) {
         setStartAbandoned(true);
         return;
     }
     const bool launched = gameLaunched();
     const bool sideInPlay = playerSide(side);
     if (launched && sideInPlay) showDepartureText(side, name);
-    const bool out = sideInPlay && frontend::sideGameState(side).out;
+    const bool out = sideInPlay && game::sideGameState(side).out;
     if (sideInPlay && !out) {
         handOverToComputer(side);
     } else if (sideInPlay && isHost()) {
@@ -643,16 +643,16 @@ void onPlayerDeparted(int index, const char* name) {
 }
 
 void onBecameHost() {
-    if (frontend::isSetupRoomOpen()) {
+    if (game::isSetupRoomOpen()) {
         world::unitServices().sendCommand(kHostChangedCode, nullptr, 0, true);
         return;
     }
-    if (frontend::gameOverFlag()) {
+    if (game::gameOverFlag()) {
         playServices().refreshGameOverWindow();
         return;
     }
     world::ObjectRegistry* registry = world::objectRegistry();
-    if (!registry || !frontend::worldRunning()) return;
+    if (!registry || !game::worldRunning()) return;
     registry->resetHitPointStamps(activeSidesMask());
     registry->rebaseNextFreeIds();
     playServices().rebuildComputerPlayers();
@@ -664,8 +664,8 @@ void onBecameHost() {
 
 void applyHostChanged(int32_t playerIndex) {
     world::ObjectRegistry* registry = world::objectRegistry();
-    if (!registry || playerIndex < 0 || playerIndex >= frontend::kMaxSessionPlayers) return;
-    frontend::PlayerSideTable& table = frontend::playerSideTable();
+    if (!registry || playerIndex < 0 || playerIndex >= game::kMaxSessionPlayers) return;
+    game::PlayerSideTable& table = game::playerSideTable();
     table.sideOfPlayer[0] = table.sideOfPlayer[static_cast<size_t>(playerIndex)];
     registry->resetHitPointStamps(kAllSidesMask);
     if (playerIndex == localPlayerIndex()) clearLeftSides(*registry);

@@ -31,7 +31,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/session_game_state.h"
+#include "game/session_game_state.h"
 
 namespace net {
 
@@ -79,7 +79,7 @@ struct MineAmounts {  // 531
     int16_t amounts[kMineIdsPerCommand] = {};
 };
 struct TimerState {  // 533
-    TimerCounters counters;
+    game::TimerCounters counters;
     uint8_t countdownShown = 0;
     int32_t duration = 0;
     int32_t elapsed = 0;

@@ -7,9 +7,11 @@
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "core/revision.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/main_menu.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
@@ -46,35 +48,35 @@ ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 gfx::Display* display() { return core::appGlobals().display; }
 
 std::size_t index(int slot) { return static_cast<std::size_t>(slot); }
-bool handshakeSlot(int slot) { return slot >= 0 && slot < kHandshakeSlots; }
+bool handshakeSlot(int slot) { return slot >= 0 && slot < game::kHandshakeSlots; }
 
 // Whether every slot 0-5 has its flag of a stage.
-bool allSet(const std::array<uint8_t, kFlagSlots>& flags) {
-    for (int slot = 0; slot < kHandshakeSlots; ++slot)
+bool allSet(const std::array<uint8_t, game::kFlagSlots>& flags) {
+    for (int slot = 0; slot < game::kHandshakeSlots; ++slot)
         if (!flags[index(slot)]) return false;
     return true;
 }
 
 // Stage commands act until play starts or the game is abandoned.
 bool handshakeOver() {
-    const StartHandshakeState& state = startHandshake();
+    const game::StartHandshakeState& state = startHandshake();
     return state.started || state.abandoned;
 }
 
 // This machine's player number: its session slot.
 int16_t localPlayerNumber() {
     const NetSession* session = activeSession();
-    return static_cast<int16_t>(session ? session->localPlayerSlot() : frontend::playerSideTable().localPlayerNumber);
+    return static_cast<int16_t>(session ? session->localPlayerSlot() : game::playerSideTable().localPlayerNumber);
 }
 
 // The side a human player plays from a slot, or -1 when the slot holds no player of the game or
 // a computer player.
 int humanSideOfSlot(int slot) {
     const NetSession* session = activeSession();
-    if (session ? session->playerIdBySlot(slot) == 0 : slot != frontend::playerSideTable().localPlayerNumber) return -1;
-    const int32_t side = frontend::playerSideTable().sideOfPlayer[index(slot)];
+    if (session ? session->playerIdBySlot(slot) == 0 : slot != game::playerSideTable().localPlayerNumber) return -1;
+    const int32_t side = game::playerSideTable().sideOfPlayer[index(slot)];
     if (!validSide(side) || side == kNeutralSide) return -1;
-    if (!frontend::playerHeader(side).active || frontend::isComputerSlot(side)) return -1;
+    if (!game::playerHeader(side).active || game::isComputerSlot(side)) return -1;
     return side;
 }
 
@@ -85,7 +87,7 @@ int stageSlot(int32_t sender, int16_t number) {
     if (!handshakeSlot(number)) return -1;
     const NetSession* session = activeSession();
     if (!session) return number;
-    for (int slot = 0; slot < kHandshakeSlots; ++slot)
+    for (int slot = 0; slot < game::kHandshakeSlots; ++slot)
         if (sender != 0 && session->playerIdBySlot(slot) == sender) return slot;
     return -1;
 }
@@ -111,7 +113,7 @@ void setCentredText(ui::InterfaceManager& manager, int label, int text) {
 // One row of the dialog: a human player's name, colour and tick, or an empty row whose flags
 // are all set (a slot without a player, or a computer player).
 void drawRow(ui::InterfaceManager* manager, int slot) {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     const int side = humanSideOfSlot(slot);
     if (side < 0) {
         state.loaded[index(slot)] = state.retinue[index(slot)] = state.ready[index(slot)] = 1;
@@ -124,12 +126,12 @@ void drawRow(ui::InterfaceManager* manager, int slot) {
         return;
     }
     if (!manager) return;
-    const char* stored = frontend::sideGameState(side).playerName;
-    char name[frontend::kPlayerNameBytes + 1] = {};
-    std::memcpy(name, stored, strnlen(stored, frontend::kPlayerNameBytes));
+    const char* stored = game::sideGameState(side).playerName;
+    char name[game::kPlayerNameBytes + 1] = {};
+    std::memcpy(name, stored, strnlen(stored, game::kPlayerNameBytes));
     manager->setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, name);
     manager->setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot,
-                                     frontend::playerHeader(side).colour * kColourStripWidth, 0);
+                                     game::playerHeader(side).colour * kColourStripWidth, 0);
     showTick(slot, state.loaded[index(slot)] != 0);
 }
 
@@ -183,11 +185,11 @@ std::optional<PlayerRetinue> unpackPlayerRetinue(const uint8_t* payload, uint32_
     return retinue;
 }
 
-StartHandshakeState& startHandshake() { return controlState().game.handshake; }
+game::StartHandshakeState& startHandshake() { return game::controlState().game.handshake; }
 
 void resetStartHandshake() {
-    StartHandshakeState& state = startHandshake();
-    for (int slot = 0; slot < kHandshakeSlots; ++slot) {
+    game::StartHandshakeState& state = startHandshake();
+    for (int slot = 0; slot < game::kHandshakeSlots; ++slot) {
         state.ready[index(slot)] = 0;
         state.loaded[index(slot)] = 0;
         state.retinue[index(slot)] = 0;
@@ -196,7 +198,7 @@ void resetStartHandshake() {
 }
 
 void openStartWaitDialog() {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     if (gfx::Display* screen = display()) screen->loadGraphic(kStartWaitGraphic);
     playServices().setTaskSwitching(false);
     state.cleared1 = state.cleared2 = 0;
@@ -214,7 +216,7 @@ void openStartWaitDialog() {
         setCentredText(*manager, kStartWaitNoteLabel, earlier ? 1139 : 1199);
     }
     if (gfx::Display* screen = display()) screen->setLoadingScreen(false);
-    for (int slot = 0; slot < kHandshakeSlots; ++slot) drawRow(manager, slot);
+    for (int slot = 0; slot < game::kHandshakeSlots; ++slot) drawRow(manager, slot);
     sendStage(kPlayerLoadedCode, packPlayerStage({localPlayerNumber()}));
 }
 
@@ -238,14 +240,14 @@ void onPlayerLoaded(const uint8_t* payload, uint32_t length, int32_t sender) {
 }
 
 void advanceToRetinueStage() {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     if (state.sentRetinue || handshakeOver() || !world::currentWorld() || !allSet(state.loaded)) return;
     state.sentRetinue = true;  // before the send: the local copy runs inside it
     PlayerRetinue retinue;
     retinue.player = localPlayerNumber();
-    for (int entry = 0; entry < frontend::kRetinueEntries; ++entry) {
-        retinue.flags[index(entry)] = frontend::retinueEntryFlag(entry);
-        retinue.values[index(entry)] = frontend::retinueEntryValue(entry);
+    for (int entry = 0; entry < game::kRetinueEntries; ++entry) {
+        retinue.flags[index(entry)] = game::retinueEntryFlag(entry);
+        retinue.values[index(entry)] = game::retinueEntryValue(entry);
     }
     sendStage(kPlayerRetinueCode, packPlayerRetinue(retinue));
 }
@@ -255,13 +257,13 @@ void onPlayerRetinue(const uint8_t* payload, uint32_t length, int32_t sender) {
     const int slot = retinue ? stageSlot(sender, retinue->player) : -1;
     if (slot < 0 || handshakeOver()) return;
     startHandshake().retinue[index(slot)] = 1;
-    frontend::storePlayerRetinueFlags(slot, retinue->flags.data());
-    frontend::storePlayerRetinueValues(slot, retinue->values.data());
+    game::storePlayerRetinueFlags(slot, retinue->flags.data());
+    game::storePlayerRetinueValues(slot, retinue->values.data());
     advanceToReadyStage();
 }
 
 void advanceToReadyStage() {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     if (state.sentReady || handshakeOver() || !world::currentWorld() || !allSet(state.retinue)) return;
     state.sentReady = true;
     sendStage(kPlayerReadyCode, packPlayerStage({localPlayerNumber()}));
@@ -276,7 +278,7 @@ void onPlayerReady(const uint8_t* payload, uint32_t length, int32_t sender) {
 }
 
 void startWhenAllReady() {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     if (handshakeOver() || !world::currentWorld() || !allSet(state.ready)) return;
     state.started = true;
     if (gfx::Display* screen = display()) {
@@ -291,22 +293,22 @@ void startWhenAllReady() {
 
 void releaseHandshakeSlot(int slot) {
     if (!handshakeSlot(slot) || handshakeOver()) return;
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     // The players behind the departed one have moved down a slot in the session: their flags and
     // retinue rows move with them, and the last slot is left to nobody.
-    for (std::array<uint8_t, kFlagSlots>* flags : {&state.loaded, &state.retinue, &state.ready}) {
-        for (int s = slot; s + 1 < kHandshakeSlots; ++s) (*flags)[index(s)] = (*flags)[index(s + 1)];
-        (*flags)[index(kHandshakeSlots - 1)] = 1;
+    for (std::array<uint8_t, game::kFlagSlots>* flags : {&state.loaded, &state.retinue, &state.ready}) {
+        for (int s = slot; s + 1 < game::kHandshakeSlots; ++s) (*flags)[index(s)] = (*flags)[index(s + 1)];
+        (*flags)[index(game::kHandshakeSlots - 1)] = 1;
     }
-    for (int s = slot; s + 1 < kHandshakeSlots; ++s) {
-        const frontend::RetinueRow next = frontend::playerRetinueRow(s + 1);
-        frontend::storePlayerRetinueFlags(s, next.flags);
-        frontend::storePlayerRetinueValues(s, next.values);
+    for (int s = slot; s + 1 < game::kHandshakeSlots; ++s) {
+        const game::RetinueRow next = game::playerRetinueRow(s + 1);
+        game::storePlayerRetinueFlags(s, next.flags);
+        game::storePlayerRetinueValues(s, next.values);
     }
-    frontend::storePlayerRetinueFlags(kHandshakeSlots - 1, frontend::RetinueRow{}.flags);
-    frontend::storePlayerRetinueValues(kHandshakeSlots - 1, frontend::RetinueRow{}.values);
+    game::storePlayerRetinueFlags(game::kHandshakeSlots - 1, game::RetinueRow{}.flags);
+    game::storePlayerRetinueValues(game::kHandshakeSlots - 1, game::RetinueRow{}.values);
     if (state.dialogOpen)
-        for (int s = slot; s < kHandshakeSlots; ++s) drawRow(interface(), s);
+        for (int s = slot; s < game::kHandshakeSlots; ++s) drawRow(interface(), s);
     advanceToRetinueStage();
     advanceToReadyStage();
     startWhenAllReady();
@@ -314,7 +316,7 @@ void releaseHandshakeSlot(int slot) {
 
 void completeStartStages(int slot) {
     if (!handshakeSlot(slot) || handshakeOver()) return;
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     state.loaded[index(slot)] = 1;
     advanceToRetinueStage();
     state.retinue[index(slot)] = 1;
@@ -324,7 +326,7 @@ void completeStartStages(int slot) {
 }
 
 void setStartAbandoned(bool abandoned) {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     state.startAbandoned = abandoned ? 1 : 0;
     // While the world is still being built, the abandon waits for the dialog to open.
     if (abandoned && state.dialogOpen) abandonMultiplayerGame();
@@ -333,7 +335,7 @@ void setStartAbandoned(bool abandoned) {
 void setGameWorldRelease(GameWorldRelease release) { worldRelease() = release; }
 
 void abandonMultiplayerGame() {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     // The host's departure may be told twice (its start-abandon and the session's departure):
     // the game is torn down once.
     if (state.abandoned) {

@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "net/session_game_state.h"
+#include "game/session_game_state.h"
 
 namespace ui {
 struct InterfaceEvent;
@@ -68,7 +68,7 @@ std::optional<PlayerStage> unpackPlayerStage(const uint8_t* payload, uint32_t le
 std::optional<PlayerRetinue> unpackPlayerRetinue(const uint8_t* payload, uint32_t length);
 
 // This game's handshake state (the active session's, or the process's own without one).
-StartHandshakeState& startHandshake();
+game::StartHandshakeState& startHandshake();
 
 // A new game: the flags of slots 0-5 clear, nothing sent, not started, not abandoned.
 void resetStartHandshake();

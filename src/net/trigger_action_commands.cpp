@@ -9,7 +9,7 @@
 #include "campaign/game_outcome.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
@@ -61,26 +61,26 @@ bool fromHost(int32_t sender) {
     return host != 0 && sender == host;
 }
 
-OpenMessageWindows* openWindowsOf(int side) {
+game::OpenMessageWindows* openWindowsOf(int side) {
     if (!playerSide(side)) return nullptr;
-    return &controlState().game.messageWindows[static_cast<size_t>(side)];
+    return &game::controlState().game.messageWindows[static_cast<size_t>(side)];
 }
 
 // A confirming window joins its side's list; when the list is full the oldest is forgotten.
-void rememberOpenWindow(OpenMessageWindows& windows, int32_t actionSlot, int32_t triggerIndex) {
-    auto free = std::find_if(windows.begin(), windows.end(), [](const OpenMessageWindow& w) { return !w.open; });
+void rememberOpenWindow(game::OpenMessageWindows& windows, int32_t actionSlot, int32_t triggerIndex) {
+    auto free = std::find_if(windows.begin(), windows.end(), [](const game::OpenMessageWindow& w) { return !w.open; });
     if (free == windows.end()) {
         std::rotate(windows.begin(), windows.begin() + 1, windows.end());
         free = windows.end() - 1;
     }
-    *free = OpenMessageWindow{1, actionSlot, triggerIndex};
+    *free = game::OpenMessageWindow{1, actionSlot, triggerIndex};
 }
 
 // The open window of a side the sender may answer for that waits for these values, or null.
-OpenMessageWindow* answeredWindow(const TriggerCallCommand& c, int32_t sender) {
+game::OpenMessageWindow* answeredWindow(const TriggerCallCommand& c, int32_t sender) {
     for (int side = 0; side < kPlayerSides; ++side) {
         if (!fromHost(sender) && !senderActsForSide(sender, side)) continue;
-        for (OpenMessageWindow& window : *openWindowsOf(side))
+        for (game::OpenMessageWindow& window : *openWindowsOf(side))
             if (window.open && window.triggerIndex == c.triggerIndex && window.actionSlot == c.actionSlot)
                 return &window;
     }
@@ -120,9 +120,9 @@ void closeForGameEnd() {
 
 // The game is decided for this machine's player, once.
 void endGameForLocalPlayer(bool won) {
-    if (frontend::gameOverFlag()) return;
+    if (game::gameOverFlag()) return;
     campaign::markGameOver();
-    if (!won) frontend::sideGameState(localSide()).out = 1;
+    if (!won) game::sideGameState(localSide()).out = 1;
     closeForGameEnd();
     if (won) {
         playServices().startVictory();
@@ -131,18 +131,18 @@ void endGameForLocalPlayer(bool won) {
     }
 }
 
-bool sideStillIn(int side) { return frontend::playerHeader(side).active && !frontend::sideGameState(side).out; }
+bool sideStillIn(int side) { return game::playerHeader(side).active && !game::sideGameState(side).out; }
 
 // Another side is defeated: it leaves the game, or it was the last opponent and this machine's
 // player has won.
 void otherSideDefeated(int side) {
-    frontend::SideGameState& state = frontend::sideGameState(side);
+    game::SideGameState& state = game::sideGameState(side);
     if (state.out) return;
     const int local = localSide();
     bool opponentLeft = false;
     for (int s = 0; s < kPlayerSides && !opponentLeft; ++s)
         opponentLeft = s != local && s != side && sideStillIn(s);
-    if (!opponentLeft && !frontend::sideGameState(local).out) {
+    if (!opponentLeft && !game::sideGameState(local).out) {
         endGameForLocalPlayer(true);
         return;
     }
@@ -151,10 +151,10 @@ void otherSideDefeated(int side) {
     int stillIn = 0;
     for (int s = 0; s < kPlayerSides; ++s) stillIn += sideStillIn(s) ? 1 : 0;
     if (stillIn > 1) {
-        char name[frontend::kPlayerNameBytes + 1] = {};
-        std::memcpy(name, state.playerName, frontend::kPlayerNameBytes);
+        char name[game::kPlayerNameBytes + 1] = {};
+        std::memcpy(name, state.playerName, game::kPlayerNameBytes);
         const std::string text = core::formatText(core::gameText(kDefeatedText), {name});
-        playServices().showMessageLine(side, text, kSideLine, kDefeatLineTimeUnits, frontend::playerHeader(side).colour);
+        playServices().showMessageLine(side, text, kSideLine, kDefeatLineTimeUnits, game::playerHeader(side).colour);
         if (side != local)
             audio::announce(world::sidesAllied(side, local) ? kAllyDefeatedEvent : kEnemyDefeatedEvent);
     }
@@ -664,7 +664,7 @@ void applyDayNight(const uint8_t* payload, uint32_t length, int32_t) {
 void applyShowMessageWindow(const uint8_t* payload, uint32_t length, int32_t) {
     MessageWindowCommand c;
     if (!runningWorld() || !unpackMessageWindow(payload, length, c)) return;
-    OpenMessageWindows* windows = openWindowsOf(c.side);
+    game::OpenMessageWindows* windows = openWindowsOf(c.side);
     if (!windows || !usableMessageName(c)) return;
     PlayServices& play = playServices();
     // A confirming window answers for a switch-setting message action of the table.
@@ -686,8 +686,8 @@ void applyTriggerCall(const uint8_t* payload, uint32_t length, int32_t sender) {
     PlayServices& play = playServices();
     if (play.triggerActionType(c.triggerIndex, c.actionSlot) != kSwitchMessageActionType) return;
     // A player's answer matches an open window of a side the sender plays, and closes it.
-    if (OpenMessageWindow* answered = answeredWindow(c, sender)) {
-        *answered = OpenMessageWindow{};
+    if (game::OpenMessageWindow* answered = answeredWindow(c, sender)) {
+        *answered = game::OpenMessageWindow{};
     } else if (!fromHost(sender) && !answersOwnKeyTrigger(c, sender)) {
         return;
     }

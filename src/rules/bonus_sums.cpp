@@ -1,8 +1,8 @@
 // Bonus sums over the hero's equipment.
 #include "rules/bonus_sums.h"
 
-#include "frontend/game_rules_state.h"
-#include "frontend/front_end.h"
+#include "game/game_rules_state.h"
+#include "game/game_mode.h"
 #include "rules/item_table.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
@@ -52,7 +52,7 @@ int16_t sumOf(int player, int kind, const int* parameter) {
         if (other == player || world::sidesAllied(other, player)) continue;
         if (services.heroHitPoints(other) >= 0 && services.heroEffectStrength(other, kBonusKindCancelEnemyItems) >= 0) sum = 0;
     }
-    if (frontend::gameMode() == frontend::kCampaign && player == frontend::rulesLocalPlayer())
+    if (game::gameMode() == game::kCampaign && player == game::rulesLocalPlayer())
         sum += services.campaignBonus(player, kind, parameter ? *parameter : -1);
     return static_cast<int16_t>(sum);
 }

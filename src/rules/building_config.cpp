@@ -1,7 +1,7 @@
 #include "rules/building_config.h"
 
 #include "core/cfg_reader.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/sprite_set.h"
 #include "rules/army_config.h"
 #include "rules/cfg_table_file.h"
@@ -153,7 +153,7 @@ void overwrite(int16_t* out, int16_t value) {
     if (out && value >= 0) *out = value;
 }
 
-int playerRace(int player) { return frontend::playerRace(player); }
+int playerRace(int player) { return game::playerRace(player); }
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include "campaign/battle_map.h"
 #include "core/dice.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/new_hero_record.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
@@ -52,8 +52,8 @@ int16_t die16(int sides) { return static_cast<int16_t>(std::clamp(sides, 0, 3276
 int automaticLevel(int side) {
     int level = 3;
     for (int s = 0; s <= 6; ++s) {
-        if (frontend::playerHeader(s).active != 1 || frontend::isComputerSlot(s)) continue;
-        const int heroLevel = s == frontend::localPlayer() ? static_cast<int16_t>(currentHero().level())
+        if (game::playerHeader(s).active != 1 || game::isComputerSlot(s)) continue;
+        const int heroLevel = s == game::localPlayer() ? static_cast<int16_t>(currentHero().level())
                                                            : sideHeroRecord(s).level;
         level = std::max(level, heroLevel);
     }
@@ -63,7 +63,7 @@ int automaticLevel(int side) {
     } else {
         if (d(2) == 2) level -= d(3) - 1;
         else level += d(3) - 1;
-        switch (frontend::playerHeader(side).aiLevel) {
+        switch (game::playerHeader(side).aiLevel) {
             case 1: level = level / 3; break;
             case 2: level = 2 * level / 3; break;
             default: break;
@@ -78,13 +78,13 @@ int heroLevel(int side, bool campaignMode, bool hasEntry, const campaign::Battle
     if (campaignMode && hasEntry && entry.levelSwitch && entry.level >= 1) {
         level = entry.level;
         fromMap = true;
-    } else if (frontend::setupPlayerEntry(side).heroLevel >= 1) {
-        level = frontend::setupPlayerEntry(side).heroLevel;
+    } else if (game::setupPlayerEntry(side).heroLevel >= 1) {
+        level = game::setupPlayerEntry(side).heroLevel;
     } else {
         level = automaticLevel(side);
     }
     if (!fromMap && core::advancedOptions().iAmTheGreatest && level <= 100) level = 100;
-    if (frontend::setupRoomGameOptions().victoryCondition == 10) level = 100;
+    if (game::setupRoomGameOptions().victoryCondition == 10) level = 100;
     if (hasEntry && entry.levelBonusSwitch) level += entry.levelBonus;
     if (campaignMode) {
         const int difficulty = campaign::campaignDifficulty();
@@ -156,14 +156,14 @@ HeroRecord buildComputerHero(int side) {
     frontend::resetNewHero(&hero);
     campaign::BattleMapHero entry;
     const bool hasEntry = campaign::battleMapHero(side, entry);
-    const bool campaignMode = frontend::gameMode() == frontend::kCampaign;
+    const bool campaignMode = game::gameMode() == game::kCampaign;
 
     const int level = heroLevel(side, campaignMode, hasEntry, entry);
     hero.setLevel(level);
 
-    int16_t race = frontend::playerHeader(side).race;
+    int16_t race = game::playerHeader(side).race;
     if (campaignMode && hasEntry && entry.raceSwitch && entry.race >= 0) race = entry.race;
-    else if (frontend::setupPlayerEntry(side).race >= 0) race = frontend::setupPlayerEntry(side).race;
+    else if (game::setupPlayerEntry(side).race >= 0) race = game::setupPlayerEntry(side).race;
     frontend::setRecordRace(race, hero);
 
     const int r = heroRevision().threeHeroTypes ? d(3) : 1;
@@ -178,7 +178,7 @@ HeroRecord buildComputerHero(int side) {
 
     int16_t heroClass = 0;
     if (campaignMode && hasEntry && entry.classSwitch && entry.heroClass >= 0) heroClass = entry.heroClass;
-    else if (frontend::setupPlayerEntry(side).heroClass >= 0) heroClass = frontend::setupPlayerEntry(side).heroClass;
+    else if (game::setupPlayerEntry(side).heroClass >= 0) heroClass = game::setupPlayerEntry(side).heroClass;
     else heroClass = static_cast<int16_t>(core::rollDice(1, static_cast<int16_t>(heroRevision().heroClasses), -1));
     frontend::setRecordClass(heroClass, hero);
 
@@ -200,7 +200,7 @@ HeroRecord buildComputerHero(int side) {
     }
 
     int treasures = kPackTreasureCount[d(10) - 1];
-    if (frontend::gameOptions().victoryCondition == 3) treasures = 0;
+    if (game::gameOptions().victoryCondition == 3) treasures = 0;
     int nextPack = kWornSlots;
     for (int t = 0; t < treasures; ++t) {
         const int roll = core::rollDice(2, die16(level + 2), 1);

@@ -1,8 +1,8 @@
 // Prices of units, buildings and research.
 #include "rules/costs.h"
 
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/bonus_sums.h"
 #include "rules/building_config.h"
@@ -167,7 +167,7 @@ int heroCostDiscount(int player) {
     if (!validPlayer(player) || !heroLives(player)) return 0;
     int discount = ruleServices().heroDiscount(player);
     if (ruleServices().isComputerPlayer(player)) {
-        const int setting = frontend::playerHeader(player).aiLevel;
+        const int setting = game::playerHeader(player).aiLevel;
         if (setting >= 0 && setting < 7) discount += kDifficultyDiscount[setting];
     }
     return discount;
@@ -175,7 +175,7 @@ int heroCostDiscount(int player) {
 
 bool typeCost(const CostQuery& query) {
     if (!query.record || !validPlayer(query.player)) return false;
-    const int race = frontend::playerRace(query.player);
+    const int race = game::playerRace(query.player);
     const int discount = heroCostDiscount(query.player);
     switch (typeCodeLetter(query.code, 0)) {
         case 'A': return unitCost(query, race, discount);

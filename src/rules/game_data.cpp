@@ -4,8 +4,8 @@
 #include "core/app_globals.h"
 #include "core/file_helpers.h"
 #include "core/xml_reader.h"
-#include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_mode.h"
+#include "game/game_rules_state.h"
 #include "frontend/loading_screen.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
@@ -134,7 +134,7 @@ bool loadGameData() {
     loadBuildingTable();
     buildTypeRequirements();
     loadHelpLines();
-    if (frontend::gameOptionByte(35)) {
+    if (game::gameOptionByte(35)) {
         for (const char* tower : kWallTowers) boostWallTower(buildingRowIndex(makeTypeCode(tower)));
     }
     frontend::setLoadingProgress(50);
@@ -153,7 +153,7 @@ bool loadGameData() {
     sprites.registerAnimation(5, 1, makeTypeCode("IMAP"), "Effects1.xcr");
 
     frontend::setLoadingProgress(70);
-    audio::loadLevelSounds(false, frontend::gameMode() != frontend::kMultiplayer);
+    audio::loadLevelSounds(false, game::gameMode() != game::kMultiplayer);
     frontend::setLoadingProgress(80);
     preloadLocalSprites();
     frontend::setLoadingProgress(90);

@@ -1,7 +1,7 @@
 // Resource statistics.
 #include "rules/game_statistics.h"
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/rule_services.h"
 
 #include <vector>
@@ -105,7 +105,7 @@ bool executeResourceStatistic(const uint8_t* payload, size_t size) {
 void addResourceStatistic(int player, int resource, int gathered, int amount) {
     if (!validPlayer(player) || resource < 0 || resource > 3) return;
     // Only a side that takes part and is still in the game collects.
-    if (frontend::playerHeader(player).active != 1 || frontend::sideGameState(player).out) return;
+    if (game::playerHeader(player).active != 1 || game::sideGameState(player).out) return;
     PlayerResourceTotals& totals = playerResourceTotals(player);
     (gathered ? totals.gathered : totals.spent)[resource] += amount;
 }

@@ -5,8 +5,8 @@
 #include "core/dice.h"
 #include "core/revision.h"
 #include "core/user_folders.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -249,7 +249,7 @@ void loadHero() {
 }
 
 void deleteHero() {
-    if (frontend::heroDeleteLock()) return;
+    if (game::heroDeleteLock()) return;
     removeHeroFiles(false);
 }
 

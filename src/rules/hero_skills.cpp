@@ -4,8 +4,8 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "core/text_format.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "rules/hero_record.h"
 #include "rules/army_config.h"
 #include "rules/item_table.h"
@@ -204,7 +204,7 @@ int16_t heroSkillTotal(int side, int code, int mode, bool requireLivingHero) {
         }
     }
     int items = wornItemSkill(r.equipment, code);
-    if (frontend::gameMode() == frontend::kCampaign && side == frontend::localPlayer()) {
+    if (game::gameMode() == game::kCampaign && side == game::localPlayer()) {
         items += campaign::campaignBonusTotal(kHeroSkillKind, code);
     }
     return total(level, items, mode);

@@ -6,7 +6,7 @@
 #include "core/cfg_reader.h"
 #include "core/command_line.h"
 #include "core/game_clock.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
 #include "rules/naming_sets.h"
@@ -126,7 +126,7 @@ bool restrictedBuildCode(TypeCode code) {
 bool buildableByRace(int player, TypeCode code) {
     if (restrictedBuildCode(code) || !findPlayerTypeRecord(code)) return false;
     const int row = buildingRowIndex(code);
-    return buildingCode(row) == code && buildingHasRace(row, frontend::playerRace(player));
+    return buildingCode(row) == code && buildingHasRace(row, game::playerRace(player));
 }
 
 }  // namespace
@@ -355,7 +355,7 @@ bool drawQuestOfferFrom(QuestSite& site, int player, const QuestFile& file, cons
     readQuestText(texts.get(), code, index, "ANSW", answer, sizeof answer);
     if (answer[0] != '\0') copyTextField(offer->target, sizeof offer->target, answer);
 
-    const int own = raceCell(frontend::playerRace(player));
+    const int own = raceCell(game::playerRace(player));
     for (int cell = 0; cell < 9; ++cell)
         offer->raceGroups[cell] = cell == own || q.chances[cell] >= services.roll(1, 100) ? 100 : 0;
 
@@ -380,7 +380,7 @@ bool drawQuestOffer(QuestSite& site, int player) {
 bool visitQuestSite(const QuestUnit* unit, QuestSite* site) {
     if (!unit || !site || questWorld().quiet() || !validPlayer(unit->side)) return false;
     const int player = unit->side;
-    const bool local = player == frontend::rulesLocalPlayer();
+    const bool local = player == game::rulesLocalPlayer();
     if (!site->offer || !site->offerActive) {
         if (!drawQuestOffer(*site, player)) {
             if (local) questWorld().messageLine(187);
@@ -401,7 +401,7 @@ bool visitQuestSite(const QuestUnit* unit, QuestSite* site) {
 
 void acceptQuest(const QuestUnit& unit, QuestSite& site, const QuestOffer& offer, bool announceIt) {
     if (!validPlayer(unit.side)) return;
-    if (unit.side == frontend::rulesLocalPlayer() && announceIt) ruleServices().announce(15);
+    if (unit.side == game::rulesLocalPlayer() && announceIt) ruleServices().announce(15);
     QuestRecord& record = questRecord(unit.side);
     if (!record.active) {
         record.active = 1;
@@ -419,7 +419,7 @@ bool questFulfilled(int player, const QuestOffer& offer) {
     switch (offer.kind) {
         case kQuestResource: {
             const int resource = resourceOfLetter(offer.target[0]);
-            return resource >= 0 && frontend::playerResources(player)[resource] >= offer.targetCount;
+            return resource >= 0 && game::playerResources(player)[resource] >= offer.targetCount;
         }
         case kQuestAnswer: return false;
         case kQuestOwnCode: return questWorld().ownsBuildingOfCode(player, makeTypeCode(offer.target));
@@ -457,7 +457,7 @@ void grantQuestReward(const QuestUnit& unit, QuestSite& site) {
     const int player = unit.side;
     if (!validPlayer(player)) return;
     QuestWorld& world = questWorld();
-    const int local = frontend::rulesLocalPlayer();
+    const int local = game::rulesLocalPlayer();
     for (int other = 0; other < kRulePlayers; ++other) {
         QuestRecord& record = questRecord(other);
         if (other == player || !record.active || record.siteId != site.id || record.siteSide != site.side) continue;

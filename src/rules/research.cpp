@@ -1,7 +1,7 @@
 // Research lists, upgrades and their effects.
 #include "rules/research.h"
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "rules/army_config.h"
 #include "rules/code_list.h"
 #include "rules/costs.h"
@@ -195,7 +195,7 @@ void summonFrom(int player, const char* const* list, int count, int32_t building
 }
 
 void raiseSchool(int player, int amount) {
-    const bool local = player == frontend::rulesLocalPlayer();
+    const bool local = player == game::rulesLocalPlayer();
     if (local) ruleServices().announce(9);
     if (ruleServices().heroHitPoints(player) <= 0) {
         if (local) ruleServices().schoolBonusMessage(131, 0, -1);
@@ -234,7 +234,7 @@ void chooseUnit(int player) {
         return;
     }
     state.choicePending[player] = 1;
-    if (player == frontend::rulesLocalPlayer()) ruleServices().chooseOfferedUnit(player);
+    if (player == game::rulesLocalPlayer()) ruleServices().chooseOfferedUnit(player);
 }
 
 }  // namespace
@@ -307,7 +307,7 @@ void applyUpgrade(int player, TypeCode code, int16_t, int16_t, int32_t buildingI
     if (!validPlayer(player)) return;
     ResearchState& state = researchState();
     if (state.counts[player] >= kResearchListSize || hasUpgrade(player, code)) return;
-    const bool local = player == frontend::rulesLocalPlayer();
+    const bool local = player == game::rulesLocalPlayer();
     const bool choosing = code == makeTypeCode("PQKN") && chosenCount(player) < 3;
     if (!codeInList(kRepeatable, code) && !choosing) {
         state.lists[player][state.counts[player]++] = code;
@@ -354,9 +354,9 @@ void researchCost(TypeCode code, CostRecord& record) {
 }
 
 int researchListIndex(TypeCode code) {
-    const int local = frontend::rulesLocalPlayer();
+    const int local = game::rulesLocalPlayer();
     if (!validPlayer(local)) return 0;
-    const int race = frontend::playerRace(local);
+    const int race = game::playerRace(local);
     // The earlier revision knows fewer races and has lists for those only.
     if (race < 0 || race >= kRaceResearchListCount || race >= rulesRevision().raceCount) return 0;
     char text[5];
@@ -374,7 +374,7 @@ void offeredUnitsFor(int player, TypeCode out[4]) {
         if (filled == 4) break;
         bool qualifies = pair.race == -1;
         for (int p = 0; p < kResearchPlayers && !qualifies; ++p)
-            qualifies = p != player && frontend::playerActive(p) && frontend::playerRace(p) == pair.race;
+            qualifies = p != player && game::playerActive(p) && game::playerRace(p) == pair.race;
         if (qualifies) out[filled++] = makeTypeCode(pair.code);
     }
 }
@@ -383,7 +383,7 @@ void pickRaceUnitCodes() {
     ResearchState& state = researchState();
     std::memset(state.counts, 0, sizeof(state.counts));
     std::memset(state.choicePending, 0, sizeof(state.choicePending));
-    offeredUnitsFor(frontend::rulesLocalPlayer(), state.offeredUnits);
+    offeredUnitsFor(game::rulesLocalPlayer(), state.offeredUnits);
 }
 
 bool takeChosenUnit(int player, TypeCode code) {

@@ -1,7 +1,7 @@
 // Resources, limits and income.
 #include "rules/resources.h"
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "rules/game_statistics.h"
 #include "rules/rule_services.h"
 
@@ -29,7 +29,7 @@ void record(int player, const int16_t amounts[kResources], bool gathered) {
 // Adds (sign 1) or takes (sign -1) amounts within 0 and the limits; records what changed.
 void changeResources(int player, const int16_t amounts[kResources], bool gain) {
     if (!validPlayer(player) || !ruleServices().gameRunning()) return;
-    int16_t* stock = frontend::playerResources(player);
+    int16_t* stock = game::playerResources(player);
     int16_t changed[kResources] = {};
     for (int r : kCounterOrder) {
         if (amounts[r] == 0) continue;
@@ -37,7 +37,7 @@ void changeResources(int player, const int16_t amounts[kResources], bool gain) {
         const int now = gain ? std::min(old + amounts[r], static_cast<int>(limitTable[player].limits[r])) : std::max(old - amounts[r], 0);
         stock[r] = static_cast<int16_t>(now);
         changed[r] = static_cast<int16_t>(gain ? now - old : old - now);
-        if (player == frontend::rulesLocalPlayer()) ruleServices().redrawResourceCounter(r);
+        if (player == game::rulesLocalPlayer()) ruleServices().redrawResourceCounter(r);
     }
     record(player, changed, gain);
 }
@@ -49,7 +49,7 @@ void deductOne(int player, int resource, int amount) {
 }
 
 void sendStocks(int player) {
-    const int16_t* stock = frontend::playerResources(player);
+    const int16_t* stock = game::playerResources(player);
     std::vector<uint8_t> payload;
     platform::ByteWriter out(payload);
     out.u8(static_cast<uint8_t>(player));
@@ -61,13 +61,13 @@ void sendStocks(int player) {
 void runIncome(int32_t local[kResources], bool& localReceived) {
     RuleServices& services = ruleServices();
     for (int player = 0; player < kRulePlayers; ++player) {
-        if (!frontend::playerActive(player) || services.playerLeft(player)) continue;
+        if (!game::playerActive(player) || services.playerLeft(player)) continue;
         if (services.isMultiplayer() && services.controlsPlayer(player)) sendStocks(player);
         int32_t income[kResources] = {};
         int32_t limits[kResources] = {};
         services.sideIncome(player, income, limits);
         for (int r = 0; r < kResources; ++r) limitTable[player].limits[r] = static_cast<int16_t>(std::clamp(limits[r], 0, 32767));
-        if (player != frontend::rulesLocalPlayer()) {
+        if (player != game::rulesLocalPlayer()) {
             int16_t amounts[kResources];
             for (int r = 0; r < kResources; ++r) amounts[r] = static_cast<int16_t>(std::clamp(income[r], -32768, 32767));
             addResources(player, amounts);
@@ -110,7 +110,7 @@ ResourceLimits& resourceLimits(int player) {
 void setStartingResources(int option, int player) {
     if (!validPlayer(player) || !ruleServices().gameRunning()) return;
     static constexpr int16_t kEach[5] = {20, 100, 300, 600, 1000};
-    int16_t* stock = frontend::playerResources(player);
+    int16_t* stock = game::playerResources(player);
     for (int r = 0; r < kResources; ++r) {
         stock[r] = option >= 0 && option < 5 ? kEach[option] : (r == 0 ? 100 : 50);
         addResourceStatistic(player, r, 1, stock[r]);
@@ -125,7 +125,7 @@ void deductResource2(int player, int amount) { deductOne(player, 2, amount); }
 void resourceIncomeTick(int32_t now) {
     if (!ruleServices().gameRunning()) return;
     IncomeSlices& state = incomeSlices();
-    const int local = frontend::rulesLocalPlayer();
+    const int local = game::rulesLocalPlayer();
     if (state.active) {
         int16_t sum[kResources] = {};
         for (IncomeSlice& slice : state.slices) {
@@ -148,7 +148,7 @@ void resourceIncomeTick(int32_t now) {
     }
     if (!received || !validPlayer(local)) return;
     state.active = 1;
-    const int16_t* stock = frontend::playerResources(local);
+    const int16_t* stock = game::playerResources(local);
     for (int r = 0; r < kResources; ++r) {
         const int room = std::max(0, resourceLimits(local).limits[r] - stock[r]);
         const int total = std::clamp(income[r], 0, room);

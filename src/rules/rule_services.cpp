@@ -3,8 +3,8 @@
 
 #include "core/dice.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "net/command_table.h"
 #include "net/control_authority.h"
 #include "net/player_commands.h"
@@ -42,9 +42,9 @@ int RuleServices::roll(int count, int sides) {
 int RuleServices::localRoll(int count, int sides) {
     return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
-bool RuleServices::isTutorial() { return frontend::gameMode() == frontend::kTutorial; }
+bool RuleServices::isTutorial() { return game::gameMode() == game::kTutorial; }
 bool RuleServices::controlsPlayer(int player) { return net::controlsPlayer(player); }
-bool RuleServices::isMultiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
+bool RuleServices::isMultiplayer() { return game::gameMode() == game::kMultiplayer; }
 void RuleServices::sendCommand(int code, const std::vector<uint8_t>& payload) {
     // Sent to all and run here too, guaranteed when the code table says so (stocks and mine
     // amounts are not).

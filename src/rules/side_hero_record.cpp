@@ -1,7 +1,7 @@
 #include "rules/side_hero_record.h"
 
 #include "core/settings.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "rules/hero_skills.h"
 #include "rules/item_table.h"

@@ -5,7 +5,7 @@
 #include "core/command_line.h"
 #include "core/game_text.h"
 #include "core/text_fitting.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/help_texts.h"
 #include "rules/hero_record.h"
@@ -210,7 +210,7 @@ SideSpecialSkills& sideSpecialSkills(int player) {
 bool hasSpecialSkill(int player, int skillId, bool heroMustLive) {
     if (!validPlayer(player)) return false;
     if (heroMustLive && ruleServices().heroHitPoints(player) < 1) return false;
-    const bool local = player == frontend::rulesLocalPlayer();
+    const bool local = player == game::rulesLocalPlayer();
     for (int slot = 0; slot < kSpecialSkillSlots; ++slot) {
         int index;
         if (local) {
@@ -247,7 +247,7 @@ bool castingChance(int player, int schoolLevel, int spellId, int16_t& count, int
 }
 
 int16_t knownSpellTier(int player, int spellId) {
-    if (player != frontend::rulesLocalPlayer() || !validPlayer(player)) return 1;
+    if (player != game::rulesLocalPlayer() || !validPlayer(player)) return 1;
     const int school = spellId / 10;
     if (school < 0 || school >= SideHeroRecord::kSchools) return 0;
     const int level = sideHeroRecord(player).spellSchools[school];

@@ -1,8 +1,8 @@
 #include "rules/sprite_preload.h"
 
 #include "core/app_globals.h"
-#include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_mode.h"
+#include "game/game_rules_state.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "rules/army_config.h"
@@ -86,25 +86,25 @@ bool preloadLocalSprites() {
                     kPreloadFirstAction)) {
         return false;
     }
-    const int race = frontend::playerRace(frontend::rulesLocalPlayer());
+    const int race = game::playerRace(game::rulesLocalPlayer());
     return preloadArmiesOf(race) && preloadBuildingsOf(race);
 }
 
 bool preloadGameSprites() {
     gfx::SpriteSet& sprites = gfx::mainSpriteSet();
-    if (frontend::gameMode() == frontend::kMultiplayer && !preload("EMDV", kPreloadFirstAction)) return false;
+    if (game::gameMode() == game::kMultiplayer && !preload("EMDV", kPreloadFirstAction)) return false;
     for (const world::MapFigure& figure : world::mapFigures()) {
         const int mask = figure.kind == world::FigureKind::Army       ? kPreloadUnit
                          : figure.kind == world::FigureKind::Building ? kPreloadBuilding
                                                                       : kPreloadFirstAction;
         if (!sprites.preloadAnimation(figure.animationCode, mask)) return false;
     }
-    const int local = frontend::rulesLocalPlayer();
+    const int local = game::rulesLocalPlayer();
     for (int player = 0; player < 7; ++player) {
-        if (player != local && frontend::playerActive(player) && !preloadArmiesOf(frontend::playerRace(player))) return false;
+        if (player != local && game::playerActive(player) && !preloadArmiesOf(game::playerRace(player))) return false;
     }
     for (int player = 0; player < 7; ++player) {
-        if (player != local && frontend::playerActive(player) && !preloadBuildingsOf(frontend::playerRace(player))) return false;
+        if (player != local && game::playerActive(player) && !preloadBuildingsOf(game::playerRace(player))) return false;
     }
     const auto& schools = schoolEffects();
     for (int school = 1; school <= 10; ++school) {
@@ -114,7 +114,7 @@ bool preloadGameSprites() {
             if (localHeroKnowsSpell(school, static_cast<int>(spell)) && !preload(effects[spell], kPreloadFirstAction)) return false;
         }
     }
-    if (frontend::gameMode() == frontend::kTutorial && !preload("EMDQ", kPreloadFirstAction)) return false;
+    if (game::gameMode() == game::kTutorial && !preload("EMDQ", kPreloadFirstAction)) return false;
     return preloadAll({"EMDP", "EMDG", "EMDS", "EMDD", "EMDR", "EZDW", "EMX1", "EMX0", "EF01", "EF02", "EF03", "EX01", "EX02",
                        "EMD4"},
                       kPreloadFirstAction);

@@ -2,8 +2,8 @@
 
 #include "audio/announcer.h"
 #include "campaign/trigger_statistics.h"
-#include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_mode.h"
+#include "game/game_rules_state.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/rules_revision.h"
@@ -24,7 +24,7 @@ bool unitWatch = false;
 bool validPlayer(int player) { return player >= 0 && player < kPlayers; }
 
 bool watchingLocal(int player) {
-    return player == frontend::rulesLocalPlayer() && buildingWatch && unitWatch;
+    return player == game::rulesLocalPlayer() && buildingWatch && unitWatch;
 }
 
 struct AvailabilityChange {
@@ -41,7 +41,7 @@ AvailabilityChange recheckAvailableLists() {
 }
 
 void recheckAndAnnounce(int player) {
-    if (!watchingLocal(player) || frontend::gameMode() == frontend::kTutorial) return;
+    if (!watchingLocal(player) || game::gameMode() == game::kTutorial) return;
     const AvailabilityChange change = recheckAvailableLists();
     if (ui::gameInputLocked()) return;
     if (change.buildings && change.units) audio::announce(24);
@@ -207,22 +207,22 @@ void setBuildingWatch(bool on) { buildingWatch = on; }
 void setUnitWatch(bool on) { unitWatch = on; }
 
 int buildLevelLimit() {
-    const int cap = frontend::buildLevelCapOption();
+    const int cap = game::buildLevelCapOption();
     return cap < 0 ? 0 : cap > 5 ? 5 : cap;
 }
 
 bool productionAllowed(int player, TypeCode code, int cap, int level) {
         if (cap == 0) return false;
     switch (level) {
-    case 0: return !(frontend::gameOptionByte(29) && codeIsOneOf(code, kBarredUnits));
+    case 0: return !(game::gameOptionByte(29) && codeIsOneOf(code, kBarredUnits));
     case -1: return world::heroHitPoints(player) > 0;
-    case -2: return !frontend::gameOptionByte(37);
-    case -3: return !frontend::gameOptionByte(39);
-    case -4: return !frontend::gameOptionByte(33) && !frontend::playerBarFlagL(player);
+    case -2: return !game::gameOptionByte(37);
+    case -3: return !game::gameOptionByte(39);
+    case -4: return !game::gameOptionByte(33) && !game::playerBarFlagL(player);
     default: break;
     }
-    if (frontend::gameOptionByte(31) && codeIsOneOf(code, {"BAV0", "BAV1", "BAV2", "BAN0", "BAN1", "BAN2", "BAE0", "BAE1", "BAE2"})) return false;
-    if (frontend::gameOptionByte(29) && codeIsOneOf(code, kBarredUnits)) return false;
+    if (game::gameOptionByte(31) && codeIsOneOf(code, {"BAV0", "BAV1", "BAV2", "BAN0", "BAN1", "BAN2", "BAE0", "BAE1", "BAE2"})) return false;
+    if (game::gameOptionByte(29) && codeIsOneOf(code, kBarredUnits)) return false;
     return cap > level;
 }
 
@@ -245,7 +245,7 @@ void initProductionEntry(TypeCode code, ProductionEntry& entry) {
 }
 
 bool checkProductionEntries(int player, ProductionEntry* entries, int count) {
-    const int playerRace = frontend::playerRace(player);
+    const int playerRace = game::playerRace(player);
     const int race = playerRace >= 0 && playerRace < kMaxRaces ? playerRace : 0;
     for (int i = 0; entries && i < count; ++i) {
         ProductionEntry& entry = entries[i];
@@ -268,7 +268,7 @@ bool checkProductionEntries(int player, ProductionEntry* entries, int count) {
             continue;
         }
         bool tooDear = false;
-        const int16_t* stocks = frontend::playerResources(player);
+        const int16_t* stocks = game::playerResources(player);
         for (int r = 0; r < 4; ++r) tooDear = tooDear || entry.cost[r] > stocks[r];
         entry.cannotAfford = tooDear ? 1 : entry.cannotAfford;
         entry.offered = tooDear ? 0 : 1;

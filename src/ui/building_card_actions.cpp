@@ -14,8 +14,8 @@
 #include "audio/announcer.h"
 #include "core/revision.h"
 #include "core/settings.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
 #include "platform/clock.h"
@@ -123,10 +123,10 @@ ProductionList windowList;
 
 TypeCode code(const char* text) { return rules::makeTypeCode(text); }
 int localSide() { return static_cast<int>(net::localSide()); }
-int localRace() { return frontend::playerRace(localSide()); }
+int localRace() { return game::playerRace(localSide()); }
 bool owns(const char* upgrade) { return rules::hasUpgrade(localSide(), code(upgrade)) != 0; }
 int upgradeLevel(int side, const char* family) { return rules::hasUpgrade(side, code(family)); }
-int resourceWord(int side, int word) { return frontend::playerResources(side)[word]; }
+int resourceWord(int side, int word) { return game::playerResources(side)[word]; }
 uint32_t nowMs() { return platform::timeGetTime(); }
 
 world::ObjectRegistry* registry() {
@@ -314,7 +314,7 @@ void buildProductionList(world::Building& building, ProductionList& list) {
     list.objectId = building.id;
     list.object = &building;
     const int side = building.side;
-    const int race = frontend::playerRace(side);
+    const int race = game::playerRace(side);
     const int cap = rules::buildLevelLimit();
     const TypeCode buildingCode = building.code();
     for (int slot = 0; slot < kProductionSlots; ++slot) {
@@ -559,7 +559,7 @@ void useBPCAAbility(world::Building& building) {
 
 void useBPHAbility(world::Building& building) {
     // Computer players pay the lower price.
-    const int price = frontend::isComputerSlot(building.side) ? kBPHDiscountedPrice : kBPHPrice;
+    const int price = game::isComputerSlot(building.side) ? kBPHDiscountedPrice : kBPHPrice;
     payResources(building.side, price, kWord2);
     cardServices().runAbility(AbilityRoutine::abilityEffectEZ11, &building, 1);
 }

@@ -7,8 +7,8 @@
 
 #include "core/app_globals.h"
 #include "core/text_fitting.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
@@ -83,7 +83,7 @@ bool sideProduces(int side, int32_t code) {
 }
 
 bool holdsCost(const ProductionSlot& slot) {
-    const int16_t* stock = frontend::playerResources(localSide());
+    const int16_t* stock = game::playerResources(localSide());
     if (!stock) return false;
     for (int r = 0; r < 4; ++r)
         if (stock[r] < slot.cost[static_cast<size_t>(r)]) return false;
@@ -93,7 +93,7 @@ bool holdsCost(const ProductionSlot& slot) {
 // Whether every code the record requires for the local player's race is available.
 bool requirementsAvailable(const rules::TypeRequirements& record) {
     const int side = localSide();
-    const int race = frontend::playerRace(side);
+    const int race = game::playerRace(side);
     if (race < 0 || race >= kRaces) return true;
     for (rules::TypeCode required : record.required[race])
         if (required != 0 && !rules::isTypeAvailable(side, required)) return false;
@@ -379,7 +379,7 @@ bool BuildingWindow::onKey(const InterfaceEvent& event) {
     if (entry < 0) return false;
     const ProductionSlot& slot = list.slots[static_cast<size_t>(entry)];
     if (mode == kBuildingMode) {
-        const bool heroBarred = frontend::playerBarFlagL(localSide()) != 0;
+        const bool heroBarred = game::playerBarFlagL(localSide()) != 0;
         if (letter(slot.code, 1) == 'T' && (heroBarred || status[entry] == kEntryInProduction)) return false;
         clickSound();
         queueRequest(kRequestUnit, list.objectId, slot.code);

@@ -2,7 +2,7 @@
 #include "ui/card_services.h"
 
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/saved_game.h"
 #include "gfx/display.h"
 #include "core/app_globals.h"
@@ -39,7 +39,7 @@ void CardServices::openOptionsWindow() { constructOptionsWindow(); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
 void CardServices::openQuestWindow() { openHeldQuestWindow(); }
-bool CardServices::savingForbidden() const { return frontend::saveLock() != 0; }
+bool CardServices::savingForbidden() const { return game::saveLock() != 0; }
 bool CardServices::saveGame() { return frontend::saveGame(); }
 bool CardServices::readSaveHeader(SaveHeader& header) { return frontend::readSaveHeader(header); }
 // A load the file refused leaves the running game as it was: it comes back, with the reason.

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <span>
 
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/play_services.h"
 #include "rules/costs.h"
 #include "rules/research.h"
@@ -151,9 +151,9 @@ Building* asBuilding(GameObject* object) {
 TypeCode codeOf(const GameObject& object) { return object.figure ? object.figure->code : 0; }
 
 int localSide() { return world::unitServices().localSide(); }
-int localRace() { return frontend::playerRace(localSide()); }
+int localRace() { return game::playerRace(localSide()); }
 bool owns(const char* upgrade) { return upgrade && rules::hasUpgrade(localSide(), code(upgrade)) != 0; }
-int stock(int k) { return k >= 0 && k < kResources ? frontend::playerResources(localSide())[k] : 0; }
+int stock(int k) { return k >= 0 && k < kResources ? game::playerResources(localSide())[k] : 0; }
 
 bool isDay() { return net::playServices().isDay(); }
 bool isRaining() {
@@ -342,7 +342,7 @@ void addOneTypeRow(AbilityRow& row, const SelectionFacts& facts, int race, GameO
         row.add(openUnitProductionA, kIconBuildOptions, limit > 0);
         if (!unit->isHero() && t != code("AWJX") && t != code("AWKX")) {
             const bool bothSwitches =
-                frontend::gameOptionByte(kOptionSwitchT) != 0 && frontend::gameOptionByte(kOptionSwitchW) != 0;
+                game::gameOptionByte(kOptionSwitchT) != 0 && game::gameOptionByte(kOptionSwitchW) != 0;
             row.add(openUnitProductionC, kIconBuildOptionsExtra, limit > 0 && !bothSwitches);
         }
     }
@@ -589,7 +589,7 @@ void cardRepair(int) {
 }
 
 int cardButtonAt(const ControlPanel& panel, int x, int y, bool any) {
-    if (frontend::gameOverFlag()) return -1;
+    if (game::gameOverFlag()) return -1;
     const PanelRect& r = panel.cardRect;
     if (x < r.x || y < r.y || x >= r.x + r.width || y >= r.y + r.height) return -1;
     const int position = (y - r.y) / kCardPitch * kCardColumns + (x - r.x) / kCardPitch;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/app_globals.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "rules/hero_record.h"
@@ -234,7 +234,7 @@ void loadPanelGraphics(ControlPanel& panel) {
         bind(panel.buttonsSlot, "Panel_Buttons.bmp");
         bind(panel.iconsSlot, "Panel_Icons.bmp");
         // A race without a word has no power-up pictures: the slots keep what they hold.
-        const int race = frontend::playerHeader(net::localSide()).race;
+        const int race = game::playerHeader(net::localSide()).race;
         if (raceWord(race)) {
             bind(kPowerupsSlot, powerupsPictureName(race, false).c_str());
             bind(kPowerupsSmallSlot, powerupsPictureName(race, true).c_str());
@@ -290,7 +290,7 @@ void markPanelAllDirty(ControlPanel& panel) {
 
 void updateControlPanel(ControlPanel& panel) {
     panel.minimapCounter = (panel.minimapCounter + 1) % kMinimapCycle;
-    const frontend::GameOptions& options = frontend::gameOptions();
+    const game::GameOptions& options = game::gameOptions();
     const bool fogA = options.fogOfWar == 1 || options.fogOfWar == 2;
     const bool fogB = options.hiddenMap == 1;
     setPanelValue(panel, kMinimapStep, minimapStepFor(panel.minimapCounter, fogA, fogB));

@@ -9,8 +9,8 @@
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "frontend/random_map.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
@@ -97,10 +97,10 @@ struct CostIcon {
 constexpr CostIcon kCostIcons[] = {{0, 170, 108}, {3, 186, 108}, {1, 202, 108}, {2, 218, 108}, {4, 170, 125}};
 
 bool fogOptionA() {
-    const int16_t fog = frontend::gameOptions().fogOfWar;
+    const int16_t fog = game::gameOptions().fogOfWar;
     return fog == 1 || fog == 2;
 }
-bool fogOptionB() { return frontend::gameOptions().hiddenMap == 1; }
+bool fogOptionB() { return game::gameOptions().hiddenMap == 1; }
 
 world::ObjectRegistry* registry() { return world::objectRegistry(); }
 
@@ -198,7 +198,7 @@ void sideColour(int side, int& red, int& green, int& blue) {
     constexpr int kNeutralColour = 6;
     int number = kNeutralColour;
     if (side >= 0 && side < kNeutralColour) {
-        const int colour = frontend::playerHeader(side).colour;
+        const int colour = game::playerHeader(side).colour;
         if (colour >= 0 && colour <= kNeutralColour) number = colour;
     }
     const uint16_t c = view::minimapColours(false).side[number];
@@ -426,8 +426,8 @@ void drawHeroArea(ControlPanel& panel) {
 // ---- region 3's buttons
 
 void drawInfoButtons(const ControlPanel& panel) {
-    const int16_t mode = frontend::gameMode();
-    const bool noTribute = mode == frontend::kCampaign || mode == frontend::kTutorial;
+    const int16_t mode = game::gameMode();
+    const bool noTribute = mode == game::kCampaign || mode == game::kTutorial;
     drawPanelButton(panel.tributeButtonRect, kTributeRow, noTribute ? kButtonDisabled : panel.tributeButtonState);
     const bool tutorialOpen = openPopupKind() == kPopupTutorial;
     drawPanelButton(panel.menuButtonRect, kMenuRow, tutorialOpen ? kButtonDisabled : panel.menuButtonState);

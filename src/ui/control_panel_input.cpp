@@ -8,9 +8,9 @@
 
 #include "core/app_globals.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
@@ -122,7 +122,7 @@ Unit* livingHero() {
 bool speechVideoPlaying() { return gameScreenServices().speechVideoPlaying(); }
 bool playStarted() { return gameScreen().allPlayersReady != 0; }
 // A victory or defeat sequence runs once the game is decided for this machine's player.
-bool gameDecided() { return frontend::gameOverFlag() != 0; }
+bool gameDecided() { return game::gameOverFlag() != 0; }
 
 void centreOn(const GameObject* o) {
     if (!o || !o->figure) return;
@@ -404,7 +404,7 @@ void pressFocusBox(ControlPanel& panel, const InterfaceEvent& event) {
 // ---- releases
 
 void openGameMenu() {
-    if (frontend::isGameEnding()) return;
+    if (game::isGameEnding()) return;
     const int kind = openPopupKind();
     if (kind == kPopupConversation || kind == kPopupTutorial) return;
     if (kind >= 0) closePopup();
@@ -420,8 +420,8 @@ void releaseInfoButtons(ControlPanel& panel, int x, int y) {
         panel.tributeButtonState = 1;
         panel.menuButtonState = 0;
         markPanelDirty(panel, kRegionInfo);
-        const int mode = frontend::gameMode();
-        if (gameRunning() && mode != frontend::kCampaign && mode != frontend::kTutorial && openPopupKind() < 0 &&
+        const int mode = game::gameMode();
+        if (gameRunning() && mode != game::kCampaign && mode != game::kTutorial && openPopupKind() < 0 &&
             !gameDecided()) {
             cardServices().openTributeWindow();
             net::playServices().playInterfaceClick();

@@ -1,7 +1,7 @@
 #include "ui/custom_draw.h"
 
 #include "core/app_globals.h"
-#include "frontend/front_end.h"
+#include "game/game_mode.h"
 #include "gfx/display.h"
 #include "ui/game_screen_services.h"
 
@@ -53,8 +53,8 @@ int onCustomDraw(const CustomDrawRequest& request) {
         switch (entry.condition) {
             case DrawCondition::Always: break;
             case DrawCondition::ControlPanel: allowed = gameScreenServices().controlPanelExists(); break;
-            case DrawCondition::RetinueScreen: allowed = frontend::isRetinueScreenOpen(); break;
-            case DrawCondition::AfterBattleRetinue: allowed = frontend::isAfterBattleRetinueOpen(); break;
+            case DrawCondition::RetinueScreen: allowed = game::isRetinueScreenOpen(); break;
+            case DrawCondition::AfterBattleRetinue: allowed = game::isAfterBattleRetinueOpen(); break;
         }
         if (allowed && entry.routine) entry.routine(request);
         return 0;

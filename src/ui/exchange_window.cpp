@@ -8,7 +8,7 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "core/text_format.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
@@ -41,7 +41,7 @@ ExchangeChoices choices;
 int localSide() { return static_cast<int>(net::localSide()); }
 
 int held(int side, int resource) {
-    const int16_t* stock = frontend::playerResources(side);
+    const int16_t* stock = game::playerResources(side);
     return stock && resource >= 0 ? stock[resource] : 0;
 }
 

@@ -11,9 +11,9 @@
 #include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
 #include "platform/clock.h"
@@ -110,12 +110,12 @@ int popupKind() { return net::playServices().openPopupKind(); }
 bool noPopup() { return popupKind() < 0; }
 bool running() { return gameScreen().gameScreenState == kStateRunning; }
 bool paused() { return screenServices().gamePaused(); }
-bool multiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
-bool tutorial() { return frontend::gameMode() == frontend::kTutorial; }
+bool multiplayer() { return game::gameMode() == game::kMultiplayer; }
+bool tutorial() { return game::gameMode() == game::kTutorial; }
 
 int16_t resourceWord(int side, int word) {
     if (!net::validSide(side) || word < 0 || word >= kResourceWords) return 0;
-    return frontend::playerResources(side)[word];
+    return game::playerResources(side)[word];
 }
 
 bool canAffordUnit(int side, TypeCode type) {
@@ -478,7 +478,7 @@ void runAction(int i) {
             break;
         case 20: pressIcon(32); break;
         case 21:
-            if (rules::buildLevelLimit() >= 1 && !(frontend::gameOptionByte(37) && frontend::gameOptionByte(39)))
+            if (rules::buildLevelLimit() >= 1 && !(game::gameOptionByte(37) && game::gameOptionByte(39)))
                 pressIcon(33);
             break;
         case 22: pressIcon(7); break;
@@ -509,7 +509,7 @@ void runAction(int i) {
             }
             break;
         case 31:
-            if (frontend::gameOptionByte(9) && card.sideQuestRecord(side) && livingHero()) {
+            if (game::gameOptionByte(9) && card.sideQuestRecord(side) && livingHero()) {
                 net::playServices().closePopup();
                 card.openHeroSheetWindow(kHeroSheetQuestMode);
                 screenServices().rebuildCommandCard();
@@ -617,7 +617,7 @@ bool fixedAndActionKeys(int32_t key) {
             break;
         }
         case kKeyHome: {
-            const frontend::PlayerHeader& header = frontend::playerHeader(localSide());
+            const game::PlayerHeader& header = game::playerHeader(localSide());
             centreOnTile(header.startX, header.startY);
             return true;
         }

@@ -6,8 +6,8 @@
 #include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/revision.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -49,8 +49,8 @@ constexpr ItemRow kItems[kGameMenuItems] = {
 
 gfx::Display* display() { return core::appGlobals().display; }
 
-bool multiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
-bool tutorial() { return frontend::gameMode() == frontend::kTutorial; }
+bool multiplayer() { return game::gameMode() == game::kMultiplayer; }
+bool tutorial() { return game::gameMode() == game::kTutorial; }
 bool saveLocked() { return cardServices().savingForbidden(); }
 bool gamePaused() { return core::gameClock().speed == 0; }
 
@@ -164,7 +164,7 @@ bool GameMenuWindow::onButtonUp(const InterfaceEvent& event) {
 }
 
 void GameMenuWindow::runItem(int item) {
-    const bool ended = frontend::gameOverFlag() != 0;
+    const bool ended = game::gameOverFlag() != 0;
     if (ended && item != kMenuOptions && item != kMenuObjectives) {
         invalidate();
         return;
@@ -280,9 +280,9 @@ void NetworkStatusWindow::draw(int clipX, int clipY, int clipWidth, int clipHeig
         const std::string name = session ? session->playerNameBySlot(i) : std::string();
         d->drawText(kStatusNameFont, 0, x + 120, t + 2, name.c_str(), 2, 0);
         // The side's colour mark; a player without a side (or a colour out of range) has none.
-        const int side = i < frontend::kMaxSessionPlayers ? frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(i)] : -1;
-        if (side >= 0 && side < frontend::kSideCount) {
-            const int colour = frontend::playerHeader(side).colour;
+        const int side = i < game::kMaxSessionPlayers ? game::playerSideTable().sideOfPlayer[static_cast<size_t>(i)] : -1;
+        if (side >= 0 && side < game::kSideCount) {
+            const int colour = game::playerHeader(side).colour;
             if (colour >= 0 && colour < kSideColours) drawPopupFrame(*this, shield, colour, x + 126, t - 2);
         }
         char text[32];
@@ -298,7 +298,7 @@ void NetworkStatusWindow::draw(int clipX, int clipY, int clipWidth, int clipHeig
 // ---- openers ---------------------------------------------------------------------------------------
 
 PopupWindow* constructGameMenuWindow() {
-    if (openPopupWindow() || frontend::gameOverFlag()) return nullptr;
+    if (openPopupWindow() || game::gameOverFlag()) return nullptr;
     std::unique_ptr<PopupWindow> menu(new (std::nothrow) GameMenuWindow);
     if (!menu) return nullptr;
     PopupWindow* raw = menu.get();

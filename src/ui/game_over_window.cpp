@@ -6,7 +6,7 @@
 
 #include "campaign/game_outcome.h"
 #include "core/game_text.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "ui/game_screen.h"
@@ -52,7 +52,7 @@ void queueLeave(bool victory, uint32_t delayMs) {
 }
 
 bool victoryConditionTimed() {
-    const int condition = frontend::gameOptions().victoryCondition;
+    const int condition = game::gameOptions().victoryCondition;
     return condition == 4 || condition == 5;
 }
 

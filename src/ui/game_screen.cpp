@@ -12,10 +12,10 @@
 #include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/control_authority.h"
@@ -80,7 +80,7 @@ bool loadingScreen() {
     return d && d->loadingScreenOn();
 }
 
-bool multiplayer() { return frontend::gameMode() == frontend::kMultiplayer; }
+bool multiplayer() { return game::gameMode() == game::kMultiplayer; }
 
 view::PopupSlot* popupSlot() {
     view::GameView* v = view::gameView();
@@ -128,7 +128,7 @@ void announceLeaders() {
     for (int side = 0; side < 6; ++side) {
         if (!sides.sideInGame(side) || !sides.isComputerSide(side)) continue;
         const rules::MercenaryRecord* leader = rules::mercenaryTable().band(gameScreenServices().sideLeaderIndex(side));
-        const int colour = frontend::playerHeader(side).colour;
+        const int colour = game::playerHeader(side).colour;
         // The colour picks both the text and the line's colour ramp: only 0-7 have them.
         if (!leader || colour < 0 || colour > 7) continue;
         std::string text = core::gameText(kAnnouncementText + colour);
@@ -290,7 +290,7 @@ void completeFirstDisplay() {
     }
     updateVictoryCounters(true);
     // The start window belongs to a new game; a loaded one goes on where it was saved.
-    if (!multiplayer() && !screen.loadedFromSave) services.showStartWindow(frontend::gameMode() != frontend::kTutorial);
+    if (!multiplayer() && !screen.loadedFromSave) services.showStartWindow(game::gameMode() != game::kTutorial);
 }
 
 // Tick step 8: a multiplayer game waits for every player; this one says it is ready.
@@ -309,7 +309,7 @@ void onTick(InterfaceEvent& event) {
     if (!registry) return;
     if (!screen.startAnnounced && view::worldEffects() && screen.worldShown) {
         screen.startAnnounced = 1;
-        if (frontend::gameMode() == frontend::kCampaign) announceLeaders();
+        if (game::gameMode() == game::kCampaign) announceLeaders();
     }
     const int32_t now = core::gameTime();
     if (screen.gameScreenState == kStateRunning && !loadingScreen()) {
@@ -330,7 +330,7 @@ void onTick(InterfaceEvent& event) {
     if (view::PopupSlot* popup = popupSlot(); popup && popup->tick(event)) return;
     if (!screen.screenOpen || !firstDisplay) return;
     completeFirstDisplay();
-    if (!screen.allPlayersReady && frontend::isPlayMode() && multiplayer()) announceReady();
+    if (!screen.allPlayersReady && game::isPlayMode() && multiplayer()) announceReady();
 }
 
 void onKey(InterfaceEvent& event) {
@@ -395,7 +395,7 @@ int16_t flagCount(const world::ObjectRegistry& registry, int side) {
 }
 
 int16_t smallestStock(int side) {
-    const int16_t* stock = frontend::playerResources(side);
+    const int16_t* stock = game::playerResources(side);
     return *std::min_element(stock, stock + 4);
 }
 
@@ -552,7 +552,7 @@ void updateVictoryCounters(bool chooseShown) {
     view::GameView* v = view::gameView();
     if (!v) return;
     view::VictoryCounters& counters = v->overlays().victoryCounters();
-    const int gameType = frontend::gameOptions().victoryCondition;
+    const int gameType = game::gameOptions().victoryCondition;
     if (chooseShown) {
         screen.victoryCounterDue = 0;
         if (showsCounters(gameType)) counters.showVictoryCounters(true);
@@ -588,13 +588,13 @@ void gameTick() {
     services.ensureSectorGraph();
     // The statistics go out once every game second.
     const int32_t second = core::gameTime() / 1000;
-    if (second != screen.statisticsSecond && frontend::isPlayMode()) {
+    if (second != screen.statisticsSecond && game::isPlayMode()) {
         screen.statisticsSecond = second;
         services.statisticsTick();
     }
     screen.gameTickCalls = (screen.gameTickCalls + 1) % kComputerPlayerPeriod;
-    if (screen.gameTickCalls != 0 || !frontend::isPlayMode()) return;
-    const bool tutorial = frontend::gameMode() == frontend::kTutorial;
+    if (screen.gameTickCalls != 0 || !game::isPlayMode()) return;
+    const bool tutorial = game::gameMode() == game::kTutorial;
     if (!services.sceneRunning()) {
         if (services.computerPlayersExist() && world::figureMap()) services.runComputerPlayers();
         if (world::ObjectRegistry* registry = world::objectRegistry()) {

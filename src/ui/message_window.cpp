@@ -6,7 +6,7 @@
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "rules/text_field.h"
 #include "net/control_authority.h"
@@ -143,7 +143,7 @@ bool MessageWindow::onButtonUp(const InterfaceEvent& event) {
     }
     // The right-hand button: nothing while a victory or defeat sequence runs. Leaving and quitting
     // free the world, the view and this window: the main loop does that after this event.
-    if (frontend::gameOverFlag()) return true;
+    if (game::gameOverFlag()) return true;
     if (messageAction == kMessageLeaveGame) {
         closeAndRestorePanel();
         deferScreenAction(leaveGameNow);

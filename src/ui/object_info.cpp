@@ -9,11 +9,11 @@
 #include "core/text_fitting.h"
 #include "core/text_format.h"
 #include "core/text_metrics.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "gfx/display.h"
 #include "net/play_services.h"
 #include "rules/costs.h"
@@ -474,12 +474,12 @@ void ObjectInfoServices::sideHeroRecord(int side, int& classNumber, int& title) 
 // None: hero class names are not loaded yet.
 std::string ObjectInfoServices::classDisplayName(int) { return {}; }
 int ObjectInfoServices::objectSide(world::GameObject& object) { return object.side; }
-int ObjectInfoServices::localSide() { return frontend::localPlayer(); }
+int ObjectInfoServices::localSide() { return game::localPlayer(); }
 world::GameObject* ObjectInfoServices::sideHeroObject(int side) {
     world::ObjectRegistry* r = registry();
     return r && world::ObjectRegistry::validSide(side) ? r->sideHero[side] : nullptr;
 }
-int ObjectInfoServices::localRace() { return frontend::playerHeader(localSide()).race; }
+int ObjectInfoServices::localRace() { return game::playerHeader(localSide()).race; }
 int ObjectInfoServices::freeArmyRoom() {
     world::ObjectRegistry* r = registry();
     const int side = localSide();
@@ -520,11 +520,11 @@ int ObjectInfoServices::unitStateValue(world::GameObject&, int) { return 0; }
 bool ObjectInfoServices::selectionProfile(std::string&, std::string&) { return false; }
 // None: the spell schools' names are not loaded yet.
 std::string ObjectInfoServices::spellSchoolName(int) { return {}; }
-int ObjectInfoServices::gameMode() { return frontend::gameMode(); }
-bool ObjectInfoServices::worldRunning() { return frontend::worldRunning() != 0; }
-uint8_t ObjectInfoServices::gameOptionByte(int offset) { return frontend::gameOptionByte(offset); }
-bool ObjectInfoServices::localGameEnded() { return frontend::gameOverFlag() != 0; }
-int ObjectInfoServices::gameType() { return frontend::gameOptions().victoryCondition; }
+int ObjectInfoServices::gameMode() { return game::gameMode(); }
+bool ObjectInfoServices::worldRunning() { return game::worldRunning() != 0; }
+uint8_t ObjectInfoServices::gameOptionByte(int offset) { return game::gameOptionByte(offset); }
+bool ObjectInfoServices::localGameEnded() { return game::gameOverFlag() != 0; }
+int ObjectInfoServices::gameType() { return game::gameOptions().victoryCondition; }
 std::string ObjectInfoServices::interfaceString(int group, int index) { return interfaceStringOrEmpty(group, index); }
 int ObjectInfoServices::displayWidth() {
     gfx::Display* d = core::appGlobals().display;

@@ -10,7 +10,7 @@
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "core/text_metrics.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/display.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -39,7 +39,7 @@ constexpr int kTitleFont = 24, kTextFont = 19, kLabelFont = 5, kHintFont = 2, kC
 constexpr int kProgressText = 325, kAcceptText = 326, kWrongAnswerText = 327, kRiddleHintText = 358;
 constexpr uint8_t kAcceptHovered = 3, kAcceptDown = 4;
 
-int localPlayer() { return frontend::rulesLocalPlayer(); }
+int localPlayer() { return game::rulesLocalPlayer(); }
 
 world::Unit* localHero() {
     world::ObjectRegistry* registry = world::objectRegistry();
@@ -127,7 +127,7 @@ int QuestWindow::progressValue() const {
     const rules::QuestRecord& record = rules::questRecord(player);
     if (record.offer.kind == rules::kQuestResource) {
         const int resource = rules::resourceOfLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(record.offer.target[0]))));
-        const int16_t* stock = frontend::playerResources(player);
+        const int16_t* stock = game::playerResources(player);
         if (resource >= 0 && stock) return stock[resource];
     }
     return record.progress;

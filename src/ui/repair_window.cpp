@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/game_text.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
 #include "platform/clock.h"
@@ -42,7 +42,7 @@ uint32_t nowMs() { return platform::timeGetTime(); }
 int localSide() { return static_cast<int>(net::localSide()); }
 
 bool holdsAll(const int16_t cost[4]) {
-    const int16_t* stock = frontend::playerResources(localSide());
+    const int16_t* stock = game::playerResources(localSide());
     if (!stock) return false;
     for (int r = 0; r < 4; ++r)
         if (stock[r] < cost[r]) return false;

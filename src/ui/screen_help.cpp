@@ -5,7 +5,7 @@
 #include "core/command_line.h"
 #include "core/settings.h"
 #include "core/text_fitting.h"
-#include "frontend/front_end.h"
+#include "game/game_mode.h"
 #include "gfx/display.h"
 #include "platform/files.h"
 #include "ui/custom_draw.h"
@@ -167,7 +167,7 @@ bool markHelpScreenSeen(int helpScreen) {
 
 bool showScreenHelp(int helpScreen, bool force) {
     shownHelpScreen = helpScreen;
-    if (frontend::gameMode() == frontend::kMultiplayer && helpScreen != kHelpMultiplayer) return false;
+    if (game::gameMode() == game::kMultiplayer && helpScreen != kHelpMultiplayer) return false;
     if (!force && !markHelpScreenSeen(helpScreen)) return false;
     InterfaceManager* m = manager();
     if (!m) return false;

@@ -8,7 +8,7 @@
 #include "core/settings.h"
 #include "core/text_fitting.h"
 #include "core/text_format.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
@@ -56,7 +56,7 @@ world::Unit* localHero() {
 }
 
 bool cannotAfford(int price) {
-    const int16_t* stock = frontend::playerResources(localSide());
+    const int16_t* stock = game::playerResources(localSide());
     for (int r = 0; r < 4; ++r)
         if (!stock || stock[r] < price) return true;
     return false;

@@ -8,8 +8,8 @@
 
 #include "core/app_globals.h"
 #include "core/game_text.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "platform/byte_io.h"
 #include "rules/resources.h"
@@ -30,7 +30,7 @@ constexpr int kSentText = 299, kResourceTexts = 250;
 constexpr int kTitleFont = 1, kHeadingFont = 5, kNameFont = 2;
 
 gfx::Display* display() { return core::appGlobals().display; }
-int localSide() { return frontend::localPlayer(); }
+int localSide() { return game::localPlayer(); }
 
 }  // namespace
 
@@ -46,8 +46,8 @@ std::array<uint8_t, 6> packTribute(const TributeCommand& command) {
 }
 
 bool tributeReceiverSelectable(int side) {
-    return side >= 0 && side < frontend::kPlayerSideCount && frontend::playerHeader(side).active == 1 &&
-           !frontend::sideGameState(side).out && side != localSide();
+    return side >= 0 && side < game::kPlayerSideCount && game::playerHeader(side).active == 1 &&
+           !game::sideGameState(side).out && side != localSide();
 }
 
 TributeWindow::TributeWindow() : PopupWindow(kWidth, kHeight, 0, 0) {
@@ -78,7 +78,7 @@ bool TributeWindow::sendTribute() {
     const int16_t amount = static_cast<int16_t>(kTributeAmounts[amountChoice]);
     const int stock = kTributeStockOfChoice[resourceChoice];
     const int side = localSide();
-    if (frontend::playerResources(side)[stock] < amount) return false;
+    if (game::playerResources(side)[stock] < amount) return false;
     const std::array<uint8_t, 6> payload = packTribute({resourceChoice, amount, receiver});
     // Guaranteed: the giver pays at once, so the gift must arrive.
     gameScreenServices().sendGameCommand(kTributeCode, payload.data(), static_cast<uint32_t>(payload.size()));
@@ -167,11 +167,11 @@ void TributeWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
     drawPopupText(*this, kHeadingFont, 87, 82, core::gameText(kAmountHeading), 0);
     drawPopupText(*this, kHeadingFont, 236, 82, core::gameText(kResourceHeading), 0);
     drawPopupText(*this, kHeadingFont, 322, 82, core::gameText(kPlayerHeading), 0);
-    for (int n = 0; n < frontend::kPlayerSideCount; ++n) {
-        const frontend::PlayerHeader& header = frontend::playerHeader(n);
-        if (header.active != 1 || frontend::sideGameState(n).out) continue;
-        char name[frontend::kPlayerNameBytes + 1] = {};
-        std::snprintf(name, sizeof name, "%.*s", frontend::kPlayerNameBytes, frontend::sideGameState(n).playerName);
+    for (int n = 0; n < game::kPlayerSideCount; ++n) {
+        const game::PlayerHeader& header = game::playerHeader(n);
+        if (header.active != 1 || game::sideGameState(n).out) continue;
+        char name[game::kPlayerNameBytes + 1] = {};
+        std::snprintf(name, sizeof name, "%.*s", game::kPlayerNameBytes, game::sideGameState(n).playerName);
         if (d) {
             // The name kept to its 80x20 box, inside the window's own clip.
             int cx, cy, cw, ch;
@@ -198,8 +198,8 @@ void TributeWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
     if (amountChoice >= 0) summary += std::to_string(kTributeAmounts[amountChoice]);
     if (resourceChoice >= 0) summary += std::string(" ") + core::gameText(kResourceTexts + resourceChoice) + " -> ";
     if (receiver >= 0) {
-        char name[frontend::kPlayerNameBytes + 1] = {};
-        std::snprintf(name, sizeof name, "%.*s", frontend::kPlayerNameBytes, frontend::sideGameState(receiver).playerName);
+        char name[game::kPlayerNameBytes + 1] = {};
+        std::snprintf(name, sizeof name, "%.*s", game::kPlayerNameBytes, game::sideGameState(receiver).playerName);
         summary += name;
     }
     if (!summary.empty()) drawPopupText(*this, kHeadingFont, 219, 337, summary.c_str(), 1);

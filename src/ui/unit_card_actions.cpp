@@ -9,7 +9,7 @@
 
 #include "audio/announcer.h"
 #include "audio/world_sounds.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/ability_commands.h"
 #include "net/play_services.h"
 #include "platform/clock.h"
@@ -160,7 +160,7 @@ uint32_t realNow() { return platform::timeGetTime(); }
 
 int resourceWord(int side, int word) {
     if (side < 0 || side >= world::kSideCount || word < 0 || word >= kResourceWords) return 0;
-    return frontend::playerResources(side)[word];
+    return game::playerResources(side)[word];
 }
 
 bool holds(int side, const int16_t costs[kResourceWords]) {

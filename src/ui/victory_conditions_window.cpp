@@ -12,9 +12,9 @@
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "core/text_metrics.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
 #include "frontend/scenario_list.h"
 #include "gfx/display.h"
 #include "platform/files.h"
@@ -74,20 +74,20 @@ VictoryWindow::VictoryWindow() : PopupWindow(0, 0, 0, 0) {
     popupKind = kPopupVictory;
     // The briefing under the map's title.
     frontend::ScenarioDescription description;
-    if (frontend::readScenarioDescription(frontend::currentScenarioFile().c_str(), description))
+    if (frontend::readScenarioDescription(game::currentScenarioFile().c_str(), description))
         for (int i = 0; i < description.count; ++i) {
             char line[kVictoryBriefingLineSize];
             rules::copyTextField(line, sizeof line, description.lines[i]);
             addBriefingLine(line);
         }
-    const char* mapTitle = frontend::currentMapTitle();
+    const char* mapTitle = game::currentMapTitle();
     rules::copyTextField(title, sizeof title, mapTitle ? mapTitle : "");
     if (core::languageSelection().number != 0) {
         char local[kVictoryBriefingLineSize] = {};
         frontend::lookUpScenarioTitle(title, local, sizeof local);
         if (local[0]) rules::copyTextField(title, sizeof title, local);
     }
-    const frontend::GameOptions& options = frontend::gameOptions();
+    const game::GameOptions& options = game::gameOptions();
     if (!hasBriefing) readVictoryBriefing(options.victoryCondition, *this);
 
     // The conditions switched on.
@@ -111,7 +111,7 @@ VictoryWindow::VictoryWindow() : PopupWindow(0, 0, 0, 0) {
     fitToTexts();
 
     core::GameClock& clock = core::gameClock();
-    if (clock.speed != 0 && frontend::gameMode() != frontend::kMultiplayer) {
+    if (clock.speed != 0 && game::gameMode() != game::kMultiplayer) {
         togglePause(false);
         pausedByWindow = 1;
     }
@@ -176,7 +176,7 @@ bool VictoryWindow::onSetCursor(const InterfaceEvent& event) { return showCursor
 
 void VictoryWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
     if (!beginPopupDraw(*this, clipX, clipY, clipWidth, clipHeight)) return;
-    const int colourNumber = frontend::playerHeader(frontend::localPlayer()).colour;
+    const int colourNumber = game::playerHeader(game::localPlayer()).colour;
     const FrameColour frame = victoryFrameColour(colourNumber);
     if (gfx::Display* d = display()) {
         d->fillBlendedRect(0, x, y, width, height, 0, 0, 0, 6);
@@ -198,7 +198,7 @@ void VictoryWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) {
 
 PopupWindow* openVictoryConditionsWindow(bool always) {
     auto window = std::make_unique<VictoryWindow>();
-    if (!always && ((!window->hasBriefing && !window->hasConditions) || frontend::gameMode() == frontend::kTutorial))
+    if (!always && ((!window->hasBriefing && !window->hasConditions) || game::gameMode() == game::kTutorial))
         return nullptr;
     VictoryWindow* made = window.get();
     return openPopup(std::move(window)) == made ? made : nullptr;

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <new>
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "frontend/loading_screen.h"
 #include "platform/clock.h"
 #include "view/game_view.h"

@@ -21,7 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "world/feature.h"
@@ -272,7 +272,7 @@ bool FogMap::walkLineOfSight(int targetX, int targetY, int viewerX, int viewerY,
 
 bool FogMap::hasLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus) {
     if (!fogOfWar_ && !hiddenMap_) return true;
-    if (frontend::gameOptions().fogOfWar < kFogSettingLineOfSight) return true;
+    if (game::gameOptions().fogOfWar < kFogSettingLineOfSight) return true;
     return walkLineOfSight(targetX, targetY, viewerX, viewerY, heightBonus,
                            [this](int x, int y) { return sightHeightAt(x, y); });
 }
@@ -300,7 +300,7 @@ private:
     int32_t heights_[kSightRayWindow * kSightRayWindow];
 };
 
-bool lineOfSightTested() { return frontend::gameOptions().fogOfWar >= kFogSettingLineOfSight; }
+bool lineOfSightTested() { return game::gameOptions().fogOfWar >= kFogSettingLineOfSight; }
 
 }  // namespace
 

@@ -7,8 +7,8 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "core/text_format.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
 #include "gfx/display.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
@@ -89,7 +89,7 @@ void InfoPopup::invalidateInfoPopup() {
 }
 
 void InfoPopup::drawInfoPopup(const ViewRect& rect) {
-    if (core::preferences().helpLevel < kLowestShowingHelpLevel || !frontend::isPlayMode()) {
+    if (core::preferences().helpLevel < kLowestShowingHelpLevel || !game::isPlayMode()) {
         shown_ = 0;
         return;
     }

@@ -13,8 +13,8 @@
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "editor/scenario_side_settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
@@ -70,7 +70,7 @@ struct ReadMode {
 ReadMode readMode() {
     ReadMode mode;
     mode.play = net::isPlayMode();
-    mode.network = mode.play && frontend::gameMode() == frontend::kMultiplayer;
+    mode.network = mode.play && game::gameMode() == game::kMultiplayer;
     return mode;
 }
 
@@ -98,7 +98,7 @@ bool pixelOnMap(int32_t x, int32_t y) {
 int64_t fixedBodySize(uint32_t tag) {
     if (tag == chunkTag("GBDH")) return rules::kBuildingTypeSize;
     if (tag == chunkTag("GAMH")) return rules::kArmyTypeSize;
-    if (tag == chunkTag("SIDH")) return frontend::kSideRecordBytes;
+    if (tag == chunkTag("SIDH")) return game::kSideRecordBytes;
     if (tag == chunkTag("SAIH") || tag == chunkTag("SAIU"))
         return editor::kScenarioSideSettingsBytes * editor::kScenarioSideSettingsCount;
     if (tag == chunkTag("BLDH") || tag == chunkTag("BLDU")) return kBuildingBody;
@@ -123,7 +123,7 @@ void afterCreationSent(const ReadMode& mode) {
     }
 }
 
-bool sideTakesPart(int side) { return side == kNeutralSide || frontend::playerHeader(side).active != 0; }
+bool sideTakesPart(int side) { return side == kNeutralSide || game::playerHeader(side).active != 0; }
 
 // A whole record as the world's codecs read it: the chunk head, then the body.
 std::vector<uint8_t> withHead(uint32_t tag, const std::vector<uint8_t>& body) {
@@ -411,7 +411,7 @@ int readScenarioChunks(uint32_t tag, uint32_t size, platform::File& file) {
     } else if (tag == chunkTag("SIDH")) {
         platform::ByteReader in(bytes.data(), bytes.size());
         const GameView* view = gameView();
-        frontend::readSideRecords(in, !mode.play, view ? view->mapWidth() : 0, view ? view->mapHeight() : 0);
+        game::readSideRecords(in, !mode.play, view ? view->mapWidth() : 0, view ? view->mapHeight() : 0);
     } else if (tag == chunkTag("SAIH") || tag == chunkTag("SAIU")) {
         readSideSettings(bytes, mode);
     } else if (tag == chunkTag("BLDH") || tag == chunkTag("BLDU")) {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/app_globals.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
@@ -248,7 +248,7 @@ void MessageLines::drawMessageLines(GameView& view) {
     for (int p = 0; p < kPlayerMessageLines; ++p) {
         MessageLine& line = players_[p];
         if (!line.shown) continue;
-        const int colour = frontend::playerHeader(p).colour;
+        const int colour = game::playerHeader(p).colour;
         const LineStyle& style = kStyles[kPlayerLineKind];
         drawLine(view, line, playerSaved_[p], line.x, line.y, kPlayerLineKind, teamRamp(colour) ? colour : kFallbackLineRamp,
                  style.alignment, style.textX, style.maxTextWidth);
@@ -273,7 +273,7 @@ bool MessageLines::stepMessageLineTimers() {
 
 void MessageLines::showGlobalChatLine() {
     const int32_t side = net::localSide();
-    showMessageLine(kPlayerLineKind, -1, net::validSide(side) ? frontend::playerHeader(side).colour : -2,
+    showMessageLine(kPlayerLineKind, -1, net::validSide(side) ? game::playerHeader(side).colour : -2,
                     kGlobalMessageLine);
     setMessageLineText(chat_, kGlobalMessageLine);
 }
@@ -310,7 +310,7 @@ bool MessageLines::composeChatLine(int to, ChatLine& line) const {
         bool recipient = true;
         if (to != 0) {
             const bool allied = world::sidesAllied(local, side);
-            recipient = frontend::playerHeader(side).active && !net::computerSideFlags()[static_cast<size_t>(side)] &&
+            recipient = game::playerHeader(side).active && !net::computerSideFlags()[static_cast<size_t>(side)] &&
                       (to == 1 ? allied : !allied);
         }
         line.recipients[side] = recipient || side == local ? 1 : 0;
@@ -342,12 +342,12 @@ void MessageLines::receiveChatLine(const uint8_t* payload, uint32_t length, int3
     if (!playerSide(line.sender)) return;
     const int32_t local = net::localSide();
     if (!net::validSide(local) || !line.recipients[local]) return;
-    const frontend::SideGameState& sender = frontend::sideGameState(line.sender);
-    std::string text(sender.playerName, strnlen(sender.playerName, frontend::kPlayerNameBytes));
+    const game::SideGameState& sender = game::sideGameState(line.sender);
+    std::string text(sender.playerName, strnlen(sender.playerName, game::kPlayerNameBytes));
     text += ": ";
     text += line.text;
     setMessageLineText(text.c_str(), line.sender);
-    showMessageLine(kPlayerLineKind, 15, frontend::playerHeader(line.sender).colour, line.sender);
+    showMessageLine(kPlayerLineKind, 15, game::playerHeader(line.sender).colour, line.sender);
 }
 
 }  // namespace view

@@ -10,7 +10,7 @@
 
 #include "core/app_globals.h"
 #include "core/revision.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
@@ -119,7 +119,7 @@ void fillMark(const LayerLock& layer, int x, int y, int size, uint16_t colour) {
 // colour for the neutral side and for anything that is not a colour.
 int colourNumberOfSide(int side) {
     if (side < 0 || side > 5) return kNeutralColour;
-    const int colour = frontend::playerHeader(side).colour;
+    const int colour = game::playerHeader(side).colour;
     return colour >= 0 && colour <= kNeutralColour ? colour : kNeutralColour;
 }
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/app_globals.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/images.h"
 #include "gfx/sprite_draw.h"
@@ -74,8 +74,8 @@ const rules::Footprint* typeFootprint(uint32_t code) {
 int cursorRamp(uint32_t code) {
     const char letter = codeLetter(code);
     if (letter != 'A' && letter != 'B') return -1;
-    if (!frontend::isPlayMode()) return frontend::kNeutralColour;
-    return frontend::playerHeader(frontend::localPlayer()).colour;
+    if (!game::isPlayMode()) return game::kNeutralColour;
+    return game::playerHeader(game::localPlayer()).colour;
 }
 
 }  // namespace

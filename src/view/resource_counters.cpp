@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_rules_state.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
 #include "world/world_state.h"
@@ -121,7 +121,7 @@ void ResourceCounters::invalidateResourceCounters(int i) {
 
 void ResourceCounters::drawResourceCounters(const ViewRect& rect) {
     if (!view_.isWorldLoaded() || layout_ == 0) return;
-    const int16_t* stocks = frontend::playerResources(frontend::rulesLocalPlayer());
+    const int16_t* stocks = game::playerResources(game::rulesLocalPlayer());
     for (int i = 0; i < 4; ++i) {
         int x = 0, y = 0;
         if (!counterPosition(i, x, y) || !rectsMeet(rect, {x, y, kResourceCounterWidth, kResourceCounterHeight})) continue;
@@ -135,9 +135,9 @@ void ResourceCounters::drawResourceCounters(const ViewRect& rect) {
 }
 
 void ResourceCounters::drawUnitCountBox(const ViewRect& rect) {
-    if (!frontend::isPlayMode() || !view_.isWorldLoaded() || !rectsMeet(rect, kUnitCountBox)) return;
+    if (!game::isPlayMode() || !view_.isWorldLoaded() || !rectsMeet(rect, kUnitCountBox)) return;
     int32_t size = 0, limit = 0;
-    armyNumbers(frontend::rulesLocalPlayer(), size, limit);
+    armyNumbers(game::rulesLocalPlayer(), size, limit);
     const int x = kUnitCountBox.x, y = kUnitCountBox.y;
     drawOverlayFrame(view_, OverlaySprite::Boxes, kUnitBoxFrame, x, y, rect);
     drawOverlayFrame(view_, OverlaySprite::Glyphs, kGlyphSeparator, x + 31, y + 5, rect);

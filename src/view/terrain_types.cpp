@@ -3,7 +3,7 @@
 
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "frontend/loading_screen.h"
 #include "platform/byte_io.h"
 #include "view/game_view.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "campaign/trigger_switches.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "view/countdown_timer.h"
 #include "view/game_view.h"
@@ -43,7 +43,7 @@ void VictoryCounters::refreshVictoryCounters() {
     const campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
     bool any = false;
     for (int side = 0; side < kVictoryCounterSides; ++side) {
-        if (!frontend::playerHeader(side).active || !triggers.statisticsFlag[side]) continue;
+        if (!game::playerHeader(side).active || !triggers.statisticsFlag[side]) continue;
         int16_t& value = values_[static_cast<size_t>(side)];
         if (value != triggers.value[side]) {
             value = triggers.value[side];
@@ -69,7 +69,7 @@ void VictoryCounters::drawVictoryCounters(const ViewRect& rect) {
         const int16_t value = values_[static_cast<size_t>(side)];
         if (value < 0 || (fromStatistics_ && !triggers.statisticsFlag[side])) continue;
         const int y = y_ + kBoxPitch * k++;
-        drawOverlayFrame(view_, OverlaySprite::Boxes, kFirstSideBoxFrame + frontend::playerHeader(side).colour, x_, y, rect);
+        drawOverlayFrame(view_, OverlaySprite::Boxes, kFirstSideBoxFrame + game::playerHeader(side).colour, x_, y, rect);
         drawOverlayDigits(view_, static_cast<uint32_t>(std::min(value, kLargestVictoryValue)), x_ + 24, y + 5, kDigitPitch,
                           rect);
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/game_clock.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "world/figures/figure.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
@@ -19,7 +19,7 @@ namespace world {
 namespace {
 
 // A player side whose header is active, or the neutral side.
-bool sideInGame(int side) { return side == kNeutralSide || frontend::playerHeader(side).active != 0; }
+bool sideInGame(int side) { return side == kNeutralSide || game::playerHeader(side).active != 0; }
 
 bool livingUnit(const GameObject* object) {
     if (object->kind != kUnit || !object->figure) return false;

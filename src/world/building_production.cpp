@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/byte_io.h"
 #include "rules/building_config.h"
 #include "rules/costs.h"
@@ -190,7 +190,7 @@ void completeProduction(Building& b) {
 
 int makeProductionOptions(const Building& building, int side, ProductionOption* options) {
     const rules::TypeCode code = building.code();
-    const int race = frontend::playerRace(side);
+    const int race = game::playerRace(side);
     const int cap = rules::buildLevelLimit();
     int made = 0;
     for (int slot = 0; slot < kProductionSlots; ++slot) {

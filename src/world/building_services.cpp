@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "campaign/trigger_statistics.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
 #include "rules/hero_skills.h"
@@ -53,14 +53,14 @@ bool BuildingServices::multiplayer() { return false; }
 int BuildingServices::localSide() { return net::localSide(); }
 bool BuildingServices::controlsSide(int side) { return net::controlsPlayer(side); }
 bool BuildingServices::isComputerSide(int side) { return unitServices().isComputerSide(side); }
-int BuildingServices::difficulty(int side) { return frontend::playerHeader(side).aiLevel; }
-int BuildingServices::race(int side) { return frontend::playerHeader(side).race; }
+int BuildingServices::difficulty(int side) { return game::playerHeader(side).aiLevel; }
+int BuildingServices::race(int side) { return game::playerHeader(side).race; }
 int BuildingServices::gameMode() { return unitServices().gameMode(); }
 bool BuildingServices::tutorial() { return false; }
 int BuildingServices::gameType() { return unitServices().gameType(); }
 bool BuildingServices::loadingSave() { return isLoadingSave(); }
 bool BuildingServices::allied(int side, int otherSide) { return unitServices().allied(side, otherSide); }
-bool BuildingServices::playMode() { return frontend::isPlayMode(); }
+bool BuildingServices::playMode() { return game::isPlayMode(); }
 
 void BuildingServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) {
     unitServices().sendCommand(code, payload, length, guaranteed);

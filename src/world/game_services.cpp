@@ -4,7 +4,7 @@
 #include "world/game_services.h"
 
 #include "campaign/trigger_runtime.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 
 namespace world {
@@ -27,7 +27,7 @@ ServiceState& services() {
 bool isHost() { return net::isHost(); }
 bool isLoadingSave() { return services().loading; }
 
-bool sidesAllied(int a, int b) { return frontend::sidesAllied(a, b); }
+bool sidesAllied(int a, int b) { return game::sidesAllied(a, b); }
 
 void evaluateTriggerConditions(int side, int zone, Figure* figure) {
     ++services().triggerEvaluations;
@@ -36,14 +36,14 @@ void evaluateTriggerConditions(int side, int zone, Figure* figure) {
         campaign::evaluateTriggerConditions(*runtime, side, zone, figure);
 }
 
-void setHostForTest(bool host) { net::ownControlState().host = host; }
+void setHostForTest(bool host) { game::ownControlState().host = host; }
 void setLoadingSave(bool loading) { services().loading = loading; }
-void setAllianceForTest(int a, int b, bool allied) { frontend::setSidesAllied(a, b, allied); }
+void setAllianceForTest(int a, int b, bool allied) { game::setSidesAllied(a, b, allied); }
 void resetGameServicesForTest() {
     services() = ServiceState{};
-    net::ownControlState().host = true;
-    for (int a = 0; a < frontend::kSideCount; ++a)
-        for (int b = 0; b < frontend::kSideCount; ++b) frontend::setSidesAllied(a, b, a == b);
+    game::ownControlState().host = true;
+    for (int a = 0; a < game::kSideCount; ++a)
+        for (int b = 0; b < game::kSideCount; ++b) game::setSidesAllied(a, b, a == b);
 }
 int triggerEvaluationsForTest() { return services().triggerEvaluations; }
 int lastTriggerZoneForTest() { return services().lastZone; }

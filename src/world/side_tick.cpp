@@ -8,11 +8,11 @@
 #include "ai/unit_profile_set.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/creation_commands.h"
 #include "net/net_session.h"
@@ -43,10 +43,10 @@ using rules::makeTypeCode;
 
 // ---- services
 
-int SideServices::localSide() { return frontend::localPlayer(); }
-bool SideServices::isComputerSide(int side) { return frontend::isComputerSlot(side); }
+int SideServices::localSide() { return game::localPlayer(); }
+bool SideServices::isComputerSide(int side) { return game::isComputerSlot(side); }
 bool SideServices::sideInGame(int side) {
-    return frontend::playerActive(side) != 0 && !rules::ruleServices().playerLeft(side);
+    return game::playerActive(side) != 0 && !rules::ruleServices().playerLeft(side);
 }
 bool SideServices::hasProfileSet() { return ai::getUnitProfileSet() != nullptr; }
 void SideServices::redrawArmyCounters() {
@@ -60,10 +60,10 @@ int SideServices::buildingArmyPlaces(const GameObject& building) {
 int SideServices::heroSkillTotal(int side, int code) { return rules::heroSkillTotal(side, code, 1, false); }
 int SideServices::heroSkillValue(int side, int code) { return unitServices().heroSkill(side, code); }
 bool SideServices::resourceFull(int side, int resource) {
-    return frontend::playerResources(side)[resource] >= rules::resourceLimits(side).limits[resource];
+    return game::playerResources(side)[resource] >= rules::resourceLimits(side).limits[resource];
 }
 bool SideServices::isHost() { return world::isHost(); }
-int SideServices::gameMode() { return frontend::gameMode(); }
+int SideServices::gameMode() { return game::gameMode(); }
 int SideServices::localRoll(int count, int sides) {
     return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }
@@ -183,7 +183,7 @@ void tickSides(ObjectRegistry& registry, int32_t now) {
 // ---- the world's lists
 
 void SideServices::runPendingCreations() {
-    if (frontend::worldRunning()) net::runPendingCreations();
+    if (game::worldRunning()) net::runPendingCreations();
 }
 
 void SideServices::tickMarkerGroups(int32_t) {

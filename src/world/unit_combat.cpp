@@ -2,7 +2,7 @@
 // resistance and the special values that the combat and death rules read.
 #include <algorithm>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/combat_rule.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
@@ -92,7 +92,7 @@ void Unit::armourRecord(int16_t* out, int mode) const {
         int researched = level(side, "PARX");
         if (!researched) researched = level(side, "PINX");
         if (!researched) researched = level(side, "PPAX");
-        if (!researched && frontend::playerHeader(side).race == 4 && (kindFlags >> 7 & 1u)) researched = level(side, "PSHX");
+        if (!researched && game::playerHeader(side).race == 4 && (kindFlags >> 7 & 1u)) researched = level(side, "PSHX");
         if (!researched && holds(side, "PMAG")) researched = 1;
         if (oneOf(code, {"AWJX", "AWKX"}) && holds(side, "PIRB") && researched < 2) researched = 2;
         if (oneOf(code, {"AHDX", "AHEX", "AHFX"}) && holds(side, "PFPA")) researched = 4;

@@ -2,8 +2,8 @@
 // regeneration, mana, poison and disease, its footprint and the strikes it lands.
 #include <algorithm>
 
-#include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_setup.h"
 #include "net/play_services.h"
 #include "world/game_services.h"
 #include "rules/army_config.h"
@@ -109,7 +109,7 @@ void Unit::initStats(const UnitStats& given, uint8_t newRetinueFlag, int16_t new
     diseaseImmune = unitServices().conditionResistance(*this, kSpecialDisease) & 1;
     const rules::ArmyType* type = armyType();
     if (isHero()) profile = 2;
-    else if (frontend::gameMode() == frontend::kTutorial && side != unitServices().localSide()) profile = 1;
+    else if (game::gameMode() == game::kTutorial && side != unitServices().localSide()) profile = 1;
     else profile = type ? type->profile : 0;
     // The type's converting mark is copied into ordinary units at creation.
     converting = !isHero() && code ? rules::armyUnitFlag2(code) : 0;
@@ -368,7 +368,7 @@ void Unit::manaRegenStep(int32_t now) {
     if (services.isComputerSide(side)) {
         static const int16_t unitCut[8] = {0, 0, 0, 300, 400, 600, 800, 500};
         static const int16_t heroCut[8] = {0, 0, 0, 20, 30, 40, 60, 40};
-        const int difficulty = frontend::playerHeader(side).aiLevel;
+        const int difficulty = game::playerHeader(side).aiLevel;
         if (difficulty >= 0 && difficulty < 8)
             interval = std::max<int32_t>(1, interval - (isHero() ? heroCut : unitCut)[difficulty]);
     }

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/settings.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
 #include "spells/spell_table.h"

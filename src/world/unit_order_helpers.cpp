@@ -10,7 +10,7 @@
 #include "audio/announcer.h"
 #include "audio/sound_engine.h"
 #include "core/settings.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/byte_io.h"
 #include "platform/fixed_bytes.h"
 #include "platform/clock.h"
@@ -142,7 +142,7 @@ bool orderNextTo(Unit& unit, int16_t type, const OrderRequest& request) {
 // Whether the unit's side may have it build the code: carriers build from their side's lists.
 bool mayBuild(const Unit& unit, rules::TypeCode code) {
     if (code == 0 || unit.carrierKind() == 0) return false;
-    const int race = frontend::playerRace(unit.side);
+    const int race = game::playerRace(unit.side);
     for (int tier = 0; tier < kBuildTiers; ++tier)
         for (int slot = 0; slot < rules::kSlotsPerRow; ++slot)
             if (rules::constructionSlotCode(race, tier, slot) == code) return true;
@@ -215,7 +215,7 @@ bool placeBuilding(Unit& unit, rules::TypeCode code, int x, int y) {
     query.record = &cost;
     if (!rules::typeCost(query)) return false;
     if (!services.isComputerSide(unit.side)) {
-        const int16_t* stock = frontend::playerResources(unit.side);
+        const int16_t* stock = game::playerResources(unit.side);
         for (int r = 0; r < 4; ++r) {
             if (stock[r] >= cost.costs[r]) continue;
             if (isLocal(unit)) audio::announce(kShortResourceMessage[r]);

@@ -2,7 +2,7 @@
 // levels, and the end of a timed action.
 #include <cstring>
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "rules/building_config.h"
 #include "rules/costs.h"
 #include "rules/research.h"
@@ -34,7 +34,7 @@ constexpr int kNoHeroTableValue = 10;
 int16_t Unit::buildOptions(int flags, BuildOption* list, bool send) {
     const int tier = flags == kBuildListFirst ? 0 : flags == kBuildListSecond ? 1 : -1;
     if (tier < 0 || !figure || carrierKind() == 0) return 0;
-    const int race = frontend::playerRace(side);
+    const int race = game::playerRace(side);
     const int cap = rules::buildLevelLimit();
     // Workers of this kind build for less once their side has the research.
     const bool halfFourth = figure->code == rules::makeTypeCode("ALBX") && rules::hasUpgrade(side, rules::makeTypeCode("PCON"));

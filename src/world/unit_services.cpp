@@ -9,9 +9,9 @@
 #include "core/game_clock.h"
 #include "core/program_heap.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
@@ -137,7 +137,7 @@ void UnitServices::requestUnitEffect(Unit&, rules::TypeCode, int, int) {}
 bool UnitServices::castSpell(Unit&, int, int) { return false; }
 int UnitServices::resourceStock(int side, int resource) {
     if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;
-    return frontend::playerResources(side)[resource];
+    return game::playerResources(side)[resource];
 }
 int32_t UnitServices::timedEffectEnd(const Unit&, int) { return 0; }
 void UnitServices::tintUnit(Unit& unit, int palette, int32_t end) {
@@ -233,8 +233,8 @@ int16_t UnitServices::objectTileX(const GameObject& object) { return object.figu
 int16_t UnitServices::objectTileY(const GameObject& object) { return object.figure ? object.figure->tileY : -1; }
 
 bool UnitServices::gameRunning() { return rules::ruleServices().gameRunning(); }
-int UnitServices::gameMode() { return frontend::gameMode(); }
-int UnitServices::gameType() { return frontend::gameOptions().victoryCondition; }
+int UnitServices::gameMode() { return game::gameMode(); }
+int UnitServices::gameType() { return game::gameOptions().victoryCondition; }
 bool UnitServices::allied(int side, int otherSide) { return sidesAllied(side, otherSide); }
 bool UnitServices::fogOfWarOn() { return figureServices().fogOfWar(); }
 bool UnitServices::visibleToLocalPlayer(int x, int y) { return figureServices().isCellVisible(x, y); }

@@ -6,9 +6,9 @@
 
 #include "core/revision.h"
 #include "core/settings.h"
-#include "frontend/front_end.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_mode.h"
+#include "game/game_in_play.h"
+#include "game/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/hero_skills.h"
@@ -206,7 +206,7 @@ void applyRaceRules(int side, TypeCode c, UnitStats& s) {
     int16_t base[5] = {s.combat, s.speed, s.resistance, s.maxHitPoints, s.fifth};
     int16_t armour[5] = {s.armour, s.resistantKind, s.vulnerableKind, s.armourExtra[0], s.armourExtra[1]};
     int16_t attack[3] = {s.damage, s.damageKind, s.range};
-    if (!rules::buildingRuleValues(c, frontend::playerHeader(side).race, base, armour, attack)) return;
+    if (!rules::buildingRuleValues(c, game::playerHeader(side).race, base, armour, attack)) return;
     s.combat = base[rules::kCombatValue];
     s.speed = base[rules::kSpeed];
     s.resistance = base[rules::kResistance];
@@ -230,9 +230,9 @@ void applyHeroSkills(int side, TypeCode c, UnitStats& s) {
 }
 
 void applyCampaignDifficulty(int side, UnitStats& s) {
-    if (!frontend::isPlayMode() || frontend::gameMode() != kGameModeCampaign || side < 0 || side > 5) return;
-    if (!frontend::isComputerSlot(side)) return;
-    const int difficulty = frontend::playerHeader(side).aiLevel;
+    if (!game::isPlayMode() || game::gameMode() != kGameModeCampaign || side < 0 || side > 5) return;
+    if (!game::isComputerSlot(side)) return;
+    const int difficulty = game::playerHeader(side).aiLevel;
     const int top = core::revision().id == core::RevisionId::Earlier ? 7 : 8;
     if (difficulty != 0 && difficulty != top) return;
     int m;

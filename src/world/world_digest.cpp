@@ -5,8 +5,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
@@ -88,10 +88,10 @@ void mixSides(Digest& digest, WorldState& world) {
     std::vector<uint8_t> record;
     const ObjectRegistry& registry = world.registry();
     for (int side = 0; side < kSideCount; ++side) {
-        const int16_t* stocks = frontend::playerResources(side);
+        const int16_t* stocks = game::playerResources(side);
         for (int kind = 0; kind < 4; ++kind) digest.mix(stocks[kind]);
-        digest.mix(frontend::sideGameState(side).out);
-        const frontend::PlayerHeader& header = frontend::playerHeader(side);
+        digest.mix(game::sideGameState(side).out);
+        const game::PlayerHeader& header = game::playerHeader(side);
         digest.mix(header.active);
         digest.mix(header.aiLevel);
         digest.mix(net::computerSideFlags()[static_cast<size_t>(side)]);

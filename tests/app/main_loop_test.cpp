@@ -44,7 +44,7 @@ protected:
         core::resetCommandLineState();
         core::appGlobals() = core::AppGlobals{};
         core::appGlobals().startingUp = false;
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         ui::resetGameScreen();
         dispatched.clear();
         // The display's start-up log lines and instance lock stay in the test's own folders;
@@ -261,7 +261,7 @@ TEST_F(LoopFixture, LosingTheFocusPausesASinglePlayerGameAndRegainingItResumes) 
 
 TEST_F(LoopFixture, FocusRulesInMultiplayerAndWhileStartingUp) {
     ui::gameScreen().screenOpen = 1;
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     app::mainWindowProc(window, WM_ACTIVATEAPP, 0, 0);
     EXPECT_EQ(display.minimised.load(), 1);
     EXPECT_EQ(core::gameClock().speed, 3) << "a multiplayer game is not paused";

@@ -2,7 +2,7 @@
 #include "core/command_line.h"
 #include "core/revision.h"
 #include "core/settings.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"
@@ -102,7 +102,7 @@ protected:
             savedFeature[i] = tables.features[i].code;
         }
         savedHero = rules::sideHeroRecord(2).heroTypeCode;
-        savedLocal = frontend::localPlayer();
+        savedLocal = game::localPlayer();
         tables.armyCount = 3;
         tables.armies[0].code = rules::makeTypeCode("AHSW");
         tables.armies[1].code = rules::makeTypeCode("ADA2");
@@ -113,7 +113,7 @@ protected:
         tables.buildings[3].code = rules::makeTypeCode("BHT7");
         tables.features[0].code = rules::makeTypeCode("FTRE");
         rules::sideHeroRecord(2).heroTypeCode = rules::makeTypeCode("AHHK");
-        frontend::localPlayer() = 2;
+        game::localPlayer() = 2;
     }
     void TearDown() override {
         audio::resetSoundSets();
@@ -128,7 +128,7 @@ protected:
             tables.features[i].code = savedFeature[i];
         }
         rules::sideHeroRecord(2).heroTypeCode = savedHero;
-        frontend::localPlayer() = savedLocal;
+        game::localPlayer() = savedLocal;
         core::preferences() = savedOptions;
         core::resetCommandLineState();
         core::setRevision(core::RevisionId::Current);

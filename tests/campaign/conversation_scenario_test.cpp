@@ -15,7 +15,7 @@
 #include "datakit/conversation_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/files.h"
 #include "rules/hero_record.h"
 #include "support/game_start_harness.h"
@@ -40,8 +40,8 @@ protected:
     void TearDown() override {
         rules::currentHero() = savedHero_;
         frontend::resetGameLifecycle();
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
     }
 
     // Starts the scenario for a hero of that race and closes the start window; the game then runs

@@ -8,7 +8,7 @@
 #include "campaign/game_outcome.h"
 #include "campaign/trigger_runtime.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ public:
 class Outcome : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         setOutcomeServices(&services);
         runtime = createTriggerRuntime();
         ASSERT_NE(runtime, nullptr);
@@ -67,7 +67,7 @@ protected:
         setOutcomeServices(nullptr);
         freeTriggerRuntime();
         triggerEngine() = TriggerEngine{};
-        frontend::resetGameSetup();
+        game::resetGameSetup();
     }
     // The sound of the running sequence ends with a voice's handle.
     void soundEnds(int32_t handle) {
@@ -98,7 +98,7 @@ TEST_F(Outcome, ASequencePlaysItsSoundThenOpensTheWindowOnce) {
     EXPECT_EQ(services.events,
               (Events{"no handler", "cancel drag", "hide cursor", "close popup", "window EZDD", "announce 13"}));
     EXPECT_TRUE(triggerEngine().gameOver);
-    EXPECT_EQ(frontend::gameOverFlag(), 1);
+    EXPECT_EQ(game::gameOverFlag(), 1);
 }
 
 // The ways a sequence opens its window at once (handle -1), or sets only the game-over byte.
@@ -124,7 +124,7 @@ TEST_F(Outcome, WithoutItsSoundTheWindowOpensAtOnce) {
         SCOPED_TRACE(c.what);
         triggerEngine() = TriggerEngine{};
         enableTriggers(*runtime);
-        frontend::gameOverFlag() = 0;
+        game::gameOverFlag() = 0;
         services.events.clear();
         services.buildup = c.buildup;
         services.volume = c.volume;

@@ -62,7 +62,7 @@ protected:
         view::gameView() = savedView_;
         platform::setClock(nullptr);
         ui::resetGameScreen();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         stage_.map.releaseAllFigures();
         UnitTest::TearDown();
     }
@@ -350,13 +350,13 @@ TEST_F(ScenePlayerTest, SelectingAndDeselectingTheActor) {
         int16_t mode;
         bool actorSelected, otherSelected;
     } cases[] = {
-        {campaign::kSceneSelect, frontend::kSinglePlayer, true, false},
-        {campaign::kSceneDeselect, frontend::kSinglePlayer, false, true},
-        {campaign::kSceneDeselect, frontend::kTutorial, false, false},
+        {campaign::kSceneSelect, game::kSinglePlayer, true, false},
+        {campaign::kSceneDeselect, game::kSinglePlayer, false, true},
+        {campaign::kSceneDeselect, game::kTutorial, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        frontend::gameMode() = c.mode;
+        game::gameMode() = c.mode;
         registry().deselectAll();
         registry().addToSelection(other);
         registry().addToSelection(u);

@@ -104,7 +104,7 @@ protected:
     void TearDown() override {
         campaign::setTriggerCommandMode(campaign::TriggerCommandMode::kSend);
         campaign::setConversationOpener(nullptr);
-        net::ownControlState().localSide = 0;
+        game::ownControlState().localSide = 0;
         net::setPlayServices(nullptr);
         world::setFigureServices(nullptr);
         figures_.releaseAllFigures();
@@ -295,7 +295,7 @@ TEST_F(TriggerActionsTest, UnitsAreCreatedNearThePointForTheSidesInPlay) {
 }
 
 TEST_F(TriggerActionsTest, AGuestsFiringSendsNothingAndAppliesItsOwnKeyTriggerHere) {
-    net::ownControlState().localSide = 1;
+    game::ownControlState().localSide = 1;
     campaign::TriggerRuntime& runtime = start();
     action(1, 0, campaign::kActionGiveResource, 0, 0, 100, 0, 0);
     action(1, 1, campaign::kActionSetSwitch, 0, 0, 4, 0, 0);
@@ -452,12 +452,12 @@ TEST_F(TriggerActionsTest, RemoveFeatureTakesTheNearestOfItsCode) {
     world::Figure* other = placeFeature("FOAK", 7, 6);
     const int32_t tree = static_cast<int32_t>(rules::makeTypeCode("FTRE"));
 
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     action(1, 0, campaign::kActionRemoveFeature, 0, 0, 0, 0, tree, "", 7, 7);
     run(1, 0, 0);
     EXPECT_TRUE(present(near)) << "not in a multiplayer game";
 
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
     action(1, 0, campaign::kActionRemoveFeature, 0, 0, 0, 0, tree, "", INT32_MAX, INT32_MIN);
     run(1, 0, 0);
     EXPECT_TRUE(present(near) && present(far)) << "every feature lies too far away";

@@ -73,23 +73,23 @@ TEST_F(TriggerConditionsTest, EachConditionFiresWhenMetAndOnlyThen) {
         {"9 destroyed of a side", 9, 4, 6, [] { campaign::buildingStatistics(0).opponents[6].total = 4; }},
         {"27 captured", 27, 2, 0, [] { campaign::capturedBuildings(0) = 3; }},
         {"28 researched", 28, 2, 0, [] { rules::researchState().counts[0] = 2; }},
-        {"29 one resource", 29, 100, 2, [] { frontend::playerHeader(0).resources[2] = 100; }},
+        {"29 one resource", 29, 100, 2, [] { game::playerHeader(0).resources[2] = 100; }},
         {"29 every resource", 29, 50, -1,
          [] {
-             for (int16_t& amount : frontend::playerHeader(0).resources) amount = 50;
+             for (int16_t& amount : game::playerHeader(0).resources) amount = 50;
          }},
-        {"33 a side out", 33, 0, 1, [] { frontend::sideGameState(1).out = 1; }},
+        {"33 a side out", 33, 0, 1, [] { game::sideGameState(1).out = 1; }},
         {"34 a score counter", 34, 5, 1,
          [] {
-             frontend::sideGameState(1).victory = {1, 5};
+             game::sideGameState(1).victory = {1, 5};
          }},
         {"35 a hero dead", 35, 0, 1, nullptr},  // met from the start: side 1 has no hero
         {"7 has no test", 7, 0, 0, nullptr},
         {"6 past the sides", 6, 0, 7, nullptr},
         {"29 another resource", 29, 0, 4, nullptr},
-        {"33 a side that does not take part", 33, 0, 5, [] { frontend::sideGameState(5).out = 1; }, false},
-        {"34 a counter not shown", 34, 5, 1, [] { frontend::sideGameState(1).victory = {0, 9}; }, false},
-        {"29 one resource below", 29, 100, 2, [] { frontend::playerHeader(0).resources[2] = 99; }, false},
+        {"33 a side that does not take part", 33, 0, 5, [] { game::sideGameState(5).out = 1; }, false},
+        {"34 a counter not shown", 34, 5, 1, [] { game::sideGameState(1).victory = {0, 9}; }, false},
+        {"29 one resource below", 29, 100, 2, [] { game::playerHeader(0).resources[2] = 99; }, false},
         {"6 a count past the value", 6, 2, 1, [] { campaign::unitStatistics(0).opponents[1].total = 3; }, false},
     };
     for (const Case& c : cases) {
@@ -97,8 +97,8 @@ TEST_F(TriggerConditionsTest, EachConditionFiresWhenMetAndOnlyThen) {
         campaign::clearTriggerTable(campaign::triggerTable());
         resetPlayerStatistics();
         rules::researchState() = rules::ResearchState{};
-        frontend::resetGameSetup();
-        frontend::playerHeader(0).active = frontend::playerHeader(1).active = 1;
+        game::resetGameSetup();
+        game::playerHeader(0).active = game::playerHeader(1).active = 1;
         add(0);
         add(c.condition, c.value, c.parameter);
         start();
@@ -130,17 +130,17 @@ TEST_F(TriggerConditionsTest, CountsAreComparedForEqualityAndSomeAreReset) {
     EXPECT_FALSE(firesFor());
 
     // 4 keeps its counts in the tutorial.
-    for (const int16_t mode : {frontend::kSinglePlayer, frontend::kTutorial}) {
-        frontend::gameMode() = mode;
+    for (const int16_t mode : {game::kSinglePlayer, game::kTutorial}) {
+        game::gameMode() = mode;
         campaign::clearTriggerTable(campaign::triggerTable());
         add(0);
         add(4, 2, int32_t(rules::makeTypeCode("AHMI")));
         start();
         campaign::unitStatistics(0).livingPerType[1] = 2;
         EXPECT_TRUE(firesFor()) << mode;
-        EXPECT_EQ(campaign::unitStatistics(0).livingPerType[1], mode == frontend::kTutorial ? 2 : 0);
+        EXPECT_EQ(campaign::unitStatistics(0).livingPerType[1], mode == game::kTutorial ? 2 : 0);
     }
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
 
     // 6 with field 14 = 10 raises its value after each firing: every kill fires.
     campaign::clearTriggerTable(campaign::triggerTable());
@@ -275,7 +275,7 @@ TEST_F(TriggerConditionsTest, LastSideStandingDecidesForTheLocalSide) {
     world_->registry().clearObjectRegistry();
     firesFor(1);
     EXPECT_TRUE(commands.of(450).empty());
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     firesFor(1);
     ASSERT_EQ(commands.of(450).size(), 1u);
     EXPECT_EQ(commands.of(450)[0].payload, (std::vector<uint8_t>{1, 0, 0}));
@@ -316,10 +316,10 @@ TEST_F(TriggerConditionsTest, AResourceTargetIsReachedOnlyBySidesInPlay) {
     add(19, 100);
     start();
     // Side 4 does not take part, yet holds every resource (game starts give all seven sides some).
-    for (int16_t& amount : frontend::playerHeader(4).resources) amount = 500;
+    for (int16_t& amount : game::playerHeader(4).resources) amount = 500;
     firesFor(0);
     EXPECT_FALSE(campaign::triggerEngine().localLost);
-    for (int16_t& amount : frontend::playerHeader(1).resources) amount = 100;
+    for (int16_t& amount : game::playerHeader(1).resources) amount = 100;
     firesFor(0);
     EXPECT_TRUE(campaign::triggerEngine().localLost);
 }

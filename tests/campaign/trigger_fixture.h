@@ -17,7 +17,7 @@
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "rules/type_records.h"
 #include "support/trigger_records.h"
@@ -56,13 +56,13 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::randomMapFlag() = 0;
-        frontend::playerHeader(0).active = 1;
-        frontend::playerHeader(1).active = 1;
-        frontend::localPlayer() = 0;
-        net::ownControlState().host = true;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
+        game::randomMapFlag() = 0;
+        game::playerHeader(0).active = 1;
+        game::playerHeader(1).active = 1;
+        game::localPlayer() = 0;
+        game::ownControlState().host = true;
         core::resetGameClock();
         world::setUnitServices(&commands);
         ASSERT_TRUE(grid().createMovementGrid(&map_, kMapSize, kMapSize));
@@ -76,8 +76,8 @@ protected:
         campaign::triggerEngine() = campaign::TriggerEngine{};
         world::setUnitServices(nullptr);
         core::resetGameClock();
-        frontend::randomMapFlag() = 0;
-        frontend::resetGameSetup();
+        game::randomMapFlag() = 0;
+        game::resetGameSetup();
         WorldTest::TearDown();
     }
 

@@ -237,7 +237,7 @@ TEST_F(TriggerRuntimeTest, TheStandardTriggersDecideOnlyInRandomMapGames) {
         SCOPED_TRACE(randomMap);
         campaign::clearTriggerTable(campaign::triggerTable());
         commands.sent.clear();
-        frontend::randomMapFlag() = randomMap ? 1 : 0;
+        game::randomMapFlag() = randomMap ? 1 : 0;
         addStandardTrigger();  // last side standing
         campaign::Trigger& appended = add(13);           // no units left, from second 2
         appended.code = campaign::kVictoryTriggerCode;
@@ -246,7 +246,7 @@ TEST_F(TriggerRuntimeTest, TheStandardTriggersDecideOnlyInRandomMapGames) {
         appended.firedCount = 1;
         appended.maximum = 1;
         placedUnit(0, "AHSW");  // side 0 keeps a unit, side 1 has nothing
-        frontend::playerHeader(1).active = 1;
+        game::playerHeader(1).active = 1;
         start();
         passAt(1);
         if (randomMap) {
@@ -285,11 +285,11 @@ TEST_F(TriggerRuntimeTest, ADefeatReportedEarlierDoesNotStopLaterPasses) {
 
 TEST_F(TriggerRuntimeTest, ANewRuntimeStartsAGameThatIsNotOver) {
     // The game before was won: its end stays with it.
-    frontend::gameOverFlag() = 1;
+    game::gameOverFlag() = 1;
     campaign::triggerEngine().gameOver = true;
     campaign::triggerEngine().localWon = true;
     start();
-    EXPECT_EQ(frontend::gameOverFlag(), 0);
+    EXPECT_EQ(game::gameOverFlag(), 0);
     EXPECT_FALSE(campaign::gameIsOver());
     EXPECT_FALSE(campaign::triggerEngine().localWon);
 }

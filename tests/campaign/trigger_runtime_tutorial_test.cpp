@@ -23,7 +23,7 @@
 #include "datakit/tutorial_texts.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/tutorial_start.h"
 #include "net/play_services.h"
 #include "rules/hero_record.h"
@@ -78,14 +78,14 @@ class TutorialTriggers : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(harness_.ready()) << harness_.error();
-        frontend::gameMode() = frontend::kTutorial;
+        game::gameMode() = game::kTutorial;
         net::setPlayServices(&sounds_);
         campaign::setOutcomeServices(&outcome_);
     }
     void TearDown() override {
         frontend::resetGameLifecycle();
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
         net::setPlayServices(nullptr);
         campaign::setOutcomeServices(nullptr);
     }

@@ -11,7 +11,7 @@
 #include "core/revision.h"
 #include "datakit/cfg_table_writer.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/files.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"
@@ -40,17 +40,17 @@ public:
 class Statistics : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontend::resetGameSetup();
-        frontend::setPlayMode(1);
-        for (int side = 0; side < 3; ++side) frontend::playerHeader(side).active = 1;
-        frontend::localPlayer() = 0;
+        game::resetGameSetup();
+        game::setPlayMode(1);
+        for (int side = 0; side < 3; ++side) game::playerHeader(side).active = 1;
+        game::localPlayer() = 0;
         rules::currentHero().clear();
         resetPlayerStatistics();
         audio::announcementsMade().clear();
     }
     void TearDown() override {
-        frontend::setPlayMode(1);
-        frontend::resetGameSetup();
+        game::setPlayMode(1);
+        game::resetGameSetup();
         audio::announcementsMade().clear();
     }
     static int32_t career(CareerCounter counter) {
@@ -228,7 +228,7 @@ TEST_F(Statistics, BuildingCountsByKind) {
 
 // Nothing is counted outside play (the scenario editor).
 TEST_F(Statistics, TheEditorCountsNothing) {
-    frontend::setPlayMode(0);
+    game::setPlayMode(0);
     countUnitStatistic(1, 1, 0, -1, false);
     countBuildingStatistic(1, 1, 0, -1, false);
     countSideRecordEvent(0, 9);
@@ -254,8 +254,8 @@ TEST_F(Statistics, HeroKillsAreAnnouncedEveryFifty) {
     EXPECT_EQ(rules::sideHeroRecord(0).eventCounters[3], 120);
     EXPECT_EQ(announcerThreshold(), 149);
 
-    frontend::sideGameState(2).out = 1;
-    frontend::playerHeader(4).active = 0;
+    game::sideGameState(2).out = 1;
+    game::playerHeader(4).active = 0;
     for (int kind : {3, 4, 6, 7, 8, 9}) {
         countSideRecordEvent(2, kind);
         countSideRecordEvent(4, kind);
@@ -281,12 +281,12 @@ TEST_F(Statistics, HeroKillsAreAnnouncedEveryFifty) {
     resetPlayerStatistics();
     EXPECT_EQ(announcerThreshold(), 49);
     EXPECT_EQ(rules::sideHeroRecord(0).eventCounters[3], 0);
-    EXPECT_EQ(frontend::sideGameState(2).out, 0);
+    EXPECT_EQ(game::sideGameState(2).out, 0);
 }
 
 // Resources are collected only for a side that takes part and is still in the game.
 TEST_F(Statistics, ResourcesCountForSidesInPlay) {
-    frontend::sideGameState(2).out = 1;
+    game::sideGameState(2).out = 1;
     for (int side : {0, 2, 3}) rules::addResourceStatistic(side, 1, 1, 40);
     rules::addResourceStatistic(0, 3, 0, 7);
     EXPECT_EQ(resourceStatistics(0).gathered[1], 40);
@@ -304,21 +304,21 @@ protected:
     void SetUp() override {
         BuildingTest::SetUp();
         world::setBuildingServices(nullptr);
-        frontend::resetGameSetup();
-        frontend::setPlayMode(1);
-        frontend::playerHeader(0).active = 1;
-        frontend::playerHeader(0).startX = 3;
-        frontend::playerHeader(0).startY = 4;
-        frontend::playerHeader(1).startX = -1;
-        frontend::playerHeader(1).startY = -1;
-        frontend::playerHeader(2).startX = 30;
-        frontend::playerHeader(2).startY = 31;
-        frontend::localPlayer() = 0;
+        game::resetGameSetup();
+        game::setPlayMode(1);
+        game::playerHeader(0).active = 1;
+        game::playerHeader(0).startX = 3;
+        game::playerHeader(0).startY = 4;
+        game::playerHeader(1).startX = -1;
+        game::playerHeader(1).startY = -1;
+        game::playerHeader(2).startX = 30;
+        game::playerHeader(2).startY = 31;
+        game::localPlayer() = 0;
         for (const char* code : {"BKA1", "BKA3", "BFAR"}) type(code, 2, 2, 100);
         resetPlayerStatistics();
     }
     void TearDown() override {
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         BuildingTest::TearDown();
     }
     world::Building& built(const char* code, int x, int y, int16_t side = 0) {
@@ -407,7 +407,7 @@ namespace {
 class CountTriggers : public testsupport::TriggerTest {};
 
 TEST_F(CountTriggers, ACountReTestsTheConditionsThatReadIt) {
-    frontend::playerHeader(2).active = 1;
+    game::playerHeader(2).active = 1;
     addStandardTrigger();
     add(6, 2, 1);   // 1: two units of side 1 killed
     add(9, 1, 1);   // 2: one building of side 1 destroyed

@@ -9,7 +9,7 @@
 #include "datakit/demo_set.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/hero_select_writer.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/game_state_region.h"
 #include "frontend/saved_game.h"
 #include "platform/byte_io.h"
@@ -165,7 +165,7 @@ TEST_F(DemoSaveIntoDocuments, TheBattleKeepsTheBuildLevelOfItsMap) {
     ASSERT_EQ(check.status, frontend::SaveCheckStatus::Sound);
     platform::ByteReader region(plain.data() + check.regionOffset, plain.size() - check.regionOffset);
     ASSERT_TRUE(frontend::readGameStateRegion(region));
-    EXPECT_EQ(frontend::gameOptions().buildLevel, 5) << "the demo map's options";
+    EXPECT_EQ(game::gameOptions().buildLevel, 5) << "the demo map's options";
     EXPECT_GT(rules::buildLevelLimit(), 1) << "a keep's worker can be recruited";
 }
 

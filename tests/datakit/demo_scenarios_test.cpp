@@ -7,9 +7,9 @@
 #include "core/user_folders.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/demo_set.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/scenario_file.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
@@ -34,7 +34,7 @@ using Bytes = std::vector<uint8_t>;
 // the tag "????".
 std::vector<std::pair<std::string, uint32_t>> chunksOf(const Bytes& file) {
     std::vector<std::pair<std::string, uint32_t>> chunks;
-    size_t at = frontend::kScenarioHeaderBytes;
+    size_t at = game::kScenarioHeaderBytes;
     while (at + 8 <= file.size()) {
         platform::ByteReader in(file.data() + at, 8);
         const uint32_t tag = in.u32();
@@ -77,7 +77,7 @@ uint32_t xorOfWords(const Bytes& file) {
 
 // The file with its units' records and its checksum blanked.
 Bytes withoutUnitRecords(Bytes file) {
-    size_t at = frontend::kScenarioHeaderBytes;
+    size_t at = game::kScenarioHeaderBytes;
     for (const auto& [tag, size] : chunksOf(file)) {
         if (tag == "ARMH") std::fill(file.begin() + static_cast<long>(at), file.begin() + static_cast<long>(at + size), 0);
         at += size;
@@ -86,19 +86,19 @@ Bytes withoutUnitRecords(Bytes file) {
     return file;
 }
 
-frontend::ScenarioHeader headerOf(const Bytes& file) {
-    frontend::ScenarioHeader header;
+game::ScenarioHeader headerOf(const Bytes& file) {
+    game::ScenarioHeader header;
     platform::ByteReader in(file.data(), file.size());
-    EXPECT_TRUE(frontend::readScenarioHeaderBytes(in, header));
+    EXPECT_TRUE(game::readScenarioHeaderBytes(in, header));
     return header;
 }
 
 // The seven side records of a file written by the writer (right after the header and its head).
-std::vector<frontend::PlayerHeader> sidesOf(const Bytes& file) {
-    std::vector<frontend::PlayerHeader> sides(frontend::kPlayerHeaderCount);
+std::vector<game::PlayerHeader> sidesOf(const Bytes& file) {
+    std::vector<game::PlayerHeader> sides(game::kPlayerHeaderCount);
     platform::ByteReader in(file.data(), file.size());
-    in.skip(frontend::kScenarioHeaderBytes + 8);
-    for (frontend::PlayerHeader& side : sides) EXPECT_TRUE(frontend::readPlayerHeader(in, side));
+    in.skip(game::kScenarioHeaderBytes + 8);
+    for (game::PlayerHeader& side : sides) EXPECT_TRUE(game::readPlayerHeader(in, side));
     return sides;
 }
 
@@ -151,7 +151,7 @@ protected:
     // Loads a scenario of the user's or the installed scenario folder into a fresh editor world
     // of its size, as the editor opens it: the reader's result.
     int load(const std::string& baseName, const Bytes& file) {
-        const frontend::ScenarioHeader header = headerOf(file);
+        const game::ScenarioHeader header = headerOf(file);
         std::string error;
         if (!world.open(header.width, header.height, error)) {
             ADD_FAILURE() << error;
@@ -163,9 +163,9 @@ protected:
     }
     // Writes the loaded map again under its title into the user's scenario folder; its bytes.
     Bytes writeAgain() {
-        EXPECT_EQ(frontend::writeScenario(frontend::currentScenarioHeader(), false), 1);
+        EXPECT_EQ(frontend::writeScenario(game::currentScenarioHeader(), false), 1);
         Bytes bytes;
-        const std::string title = frontend::currentScenarioHeader().title;
+        const std::string title = game::currentScenarioHeader().title;
         EXPECT_TRUE(platform::readWholeFile(user / ("Scenario/" + title + ".SCN"), bytes)) << title;
         return bytes;
     }
@@ -194,9 +194,9 @@ TEST_F(DemoScenarios, FilesAreFramedAsTheWriterFramesThem) {
         SCOPED_TRACE(s.file);
         const Bytes file = plain(s.file);
         EXPECT_EQ(xorOfWords(file), 0u);
-        const frontend::ScenarioHeader header = headerOf(file);
+        const game::ScenarioHeader header = headerOf(file);
         EXPECT_EQ(header.tag, world::chunkTag("SCNH"));
-        EXPECT_STREQ(header.format, frontend::kScenarioFormatText);
+        EXPECT_STREQ(header.format, game::kScenarioFormatText);
         const auto chunks = chunksOf(file);
         ASSERT_GE(chunks.size(), 5u);
         EXPECT_EQ(chunks[0], std::make_pair(std::string("SIDH"), 316u));
@@ -223,7 +223,7 @@ TEST_F(DemoScenarios, EachScenarioLoadsAndWritesBackTheSameBytes) {
         const Bytes first = writeAgain();
         world.close();
         // The map written again is read back and written once more: the same bytes.
-        ASSERT_EQ(load(frontend::currentScenarioHeader().title, first), 0);
+        ASSERT_EQ(load(game::currentScenarioHeader().title, first), 0);
         EXPECT_TRUE(sameBytes(writeAgain(), first));
         world.close();
         // Everything but the units' records is as the demo set wrote it.
@@ -246,18 +246,18 @@ TEST_F(DemoScenarios, TutorialIsSideZeroAgainstTwoComputerSides) {
     EXPECT_FALSE(found.empty());
     EXPECT_TRUE(platform::fileExists(found)) << found;
     const Bytes file = installed("Tutorial/Tutorial.scn");
-    const frontend::ScenarioHeader header = headerOf(file);
+    const game::ScenarioHeader header = headerOf(file);
     EXPECT_STREQ(header.title, "Tutorial");
     EXPECT_EQ(header.playerCount, 3);
     EXPECT_EQ(header.options.armyPoints, 0);
-    const std::vector<frontend::PlayerHeader> sides = sidesOf(file);
+    const std::vector<game::PlayerHeader> sides = sidesOf(file);
     struct Side {
         int side;
         uint8_t active, playerSeat, computerSeat;
     };
     for (const Side& c : {Side{0, 1, 1, 0}, Side{1, 1, 0, 1}, Side{2, 1, 0, 1}, Side{3, 0, 0, 0}, Side{5, 0, 0, 0}}) {
         SCOPED_TRACE(c.side);
-        const frontend::PlayerHeader& h = sides[static_cast<size_t>(c.side)];
+        const game::PlayerHeader& h = sides[static_cast<size_t>(c.side)];
         EXPECT_EQ(h.active, c.active);
         EXPECT_EQ(h.editorSetting1, c.playerSeat);
         EXPECT_EQ(h.editorSetting2, c.computerSeat);
@@ -283,14 +283,14 @@ TEST_F(DemoScenarios, TutorialIsSideZeroAgainstTwoComputerSides) {
 
 TEST_F(DemoScenarios, SixCrownsHasSixStartsOnItsMap) {
     const Bytes file = installed("Scenario/Six Crowns.SCN");
-    const frontend::ScenarioHeader header = headerOf(file);
+    const game::ScenarioHeader header = headerOf(file);
     EXPECT_EQ(header.playerCount, 6);
     EXPECT_EQ(header.width, datakit::kSixCrownsSize);
     EXPECT_EQ(header.height, datakit::kSixCrownsSize);
     ASSERT_EQ(load("Six Crowns", file), 0);
     std::set<std::pair<int, int>> starts;
     for (int side = 0; side < 6; ++side) {
-        const frontend::PlayerHeader& h = frontend::playerHeader(side);
+        const game::PlayerHeader& h = game::playerHeader(side);
         EXPECT_EQ(h.active, 1) << side;
         EXPECT_TRUE(h.startX >= 0 && h.startX < header.width && h.startY >= 0 && h.startY < header.height) << side;
         starts.insert({h.startX, h.startY});
@@ -324,7 +324,7 @@ TEST_F(DemoScenarios, OldFormFixtureLoads) {
     EXPECT_EQ(headerOf(file).tag, world::chunkTag("SCNU"));
 
     ASSERT_EQ(load("Old Ford", file), 0);
-    EXPECT_STREQ(frontend::currentScenarioHeader().title, datakit::kOldFordTitle);
+    EXPECT_STREQ(game::currentScenarioHeader().title, datakit::kOldFordTitle);
     EXPECT_EQ(campaign::triggerTable().count, 1);
     // Written again, it is in the present form with everything the old one placed.
     const Bytes again = writeAgain();

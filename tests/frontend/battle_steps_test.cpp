@@ -13,8 +13,8 @@
 #include "datakit/headless_game.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "rules/hero_record.h"
 #include "rules/type_code.h"
 #include "support/temp_folder.h"
@@ -76,11 +76,11 @@ protected:
         game_->session().setLocalPlayerName("Aldric");
         ASSERT_EQ(game_->session().hostSession("Game", 2, &net::executeCommand), -1);
         game_->session().markGameLaunched();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0);
         core::dice().setDiceState(kSeed, 0x1234567u);
         ASSERT_TRUE(frontend::startScenarioGame(datakit::kTwoRiversTitle));
-        ASSERT_TRUE(frontend::worldRunning());
+        ASSERT_TRUE(game::worldRunning());
         play(1000);
     }
     void TearDown() override {
@@ -164,9 +164,9 @@ TEST_P(BattleSteps, AUnitConvertsANeutralBuilding) {
 // The keep recruits a worker: after its time the new unit stands beside the keep (the keep's army
 // places make room for it).
 TEST_P(BattleSteps, TheKeepRecruits) {
-    frontend::gameOptions().buildLevel = 5;  // every level may be recruited
-    frontend::playerResources(0)[0] = frontend::playerResources(0)[1] = 500;
-    frontend::playerResources(0)[2] = frontend::playerResources(0)[3] = 500;
+    game::gameOptions().buildLevel = 5;  // every level may be recruited
+    game::playerResources(0)[0] = game::playerResources(0)[1] = 500;
+    game::playerResources(0)[2] = game::playerResources(0)[3] = 500;
     int before = 0;
     for (world::GameObject* o = world::objectRegistry()->sideList(0); o; o = o->sideNext)
         before += o->kind == world::kUnit && o->lifeState != world::kLifeDead;

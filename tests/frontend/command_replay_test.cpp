@@ -22,8 +22,8 @@
 #include "datakit/headless_game.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/command_log.h"
 #include "net/net_session.h"
 #include "net/player_commands.h"
@@ -113,7 +113,7 @@ void giveResources(int side, int16_t amount) {
 // recruit; side 0's group attacks the nearest enemy of each in even minutes and marches to the
 // middle of the map in odd ones; side 1's units attack the nearest unit of side 0.
 void giveOrders(int minute) {
-    frontend::gameOptions().buildLevel = 5;  // every level may be recruited
+    game::gameOptions().buildLevel = 5;  // every level may be recruited
     const int32_t keeps[2] = {kKeep, kEnemyKeep};
     for (int side = 0; side < 2; ++side) {
         giveResources(side, 300);
@@ -179,7 +179,7 @@ protected:
         game.session().setLocalPlayerName("Aldric");
         if (game.session().hostSession("Game", 2, &net::executeCommand) != -1) return 0;
         game.session().markGameLaunched();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         fillBattle(0, 0);
         net::CommandLogWriter log;
         if (!log.open(logPath, demogame::kFrameMs)) return 0;
@@ -248,7 +248,7 @@ TEST_F(CommandReplay, ReplayHalf) {
     writer.i16(2);
     session.applyPlayerList(list.data(), static_cast<uint32_t>(list.size()));
     session.markGameLaunched();
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
     fillBattle(kWatchingSide, 1);
 
     const auto started = SteadyClock::now();

@@ -11,7 +11,7 @@
 
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/loading_screen.h"
 #include "frontend/scenario_file.h"
 #include "frontend/veteran_candidates.h"
@@ -70,15 +70,15 @@ TEST(GameLifecycle, AStartOpensTheRetinueScreenStartsPlayOrWaitsByGameMode) {
         StartStep step;
     };
     const Case cases[] = {
-        {"single player without points", frontend::kSinglePlayer, 0, 0, false, StartStep::PlayAtOnce},
-        {"single player with points", frontend::kSinglePlayer, 3, 3, true, StartStep::RetinueScreen},
-        {"campaign without points", frontend::kCampaign, 0, 0, true, StartStep::PlayAtOnce},
-        {"campaign with a bonus", frontend::kCampaign, 2, 0, false, StartStep::RetinueScreen},
-        {"tutorial", frontend::kTutorial, 0, 0, false, StartStep::PlayAtOnce},
-        {"random multiplayer without points", frontend::kMultiplayer, 0, 0, true, StartStep::WaitDialog},
-        {"random multiplayer with a bonus", frontend::kMultiplayer, 4, 0, true, StartStep::RetinueScreen},
-        {"scenario multiplayer: the bonus alone waits", frontend::kMultiplayer, 4, 0, false, StartStep::WaitDialog},
-        {"scenario multiplayer with army points", frontend::kMultiplayer, 6, 6, false, StartStep::RetinueScreen},
+        {"single player without points", game::kSinglePlayer, 0, 0, false, StartStep::PlayAtOnce},
+        {"single player with points", game::kSinglePlayer, 3, 3, true, StartStep::RetinueScreen},
+        {"campaign without points", game::kCampaign, 0, 0, true, StartStep::PlayAtOnce},
+        {"campaign with a bonus", game::kCampaign, 2, 0, false, StartStep::RetinueScreen},
+        {"tutorial", game::kTutorial, 0, 0, false, StartStep::PlayAtOnce},
+        {"random multiplayer without points", game::kMultiplayer, 0, 0, true, StartStep::WaitDialog},
+        {"random multiplayer with a bonus", game::kMultiplayer, 4, 0, true, StartStep::RetinueScreen},
+        {"scenario multiplayer: the bonus alone waits", game::kMultiplayer, 4, 0, false, StartStep::WaitDialog},
+        {"scenario multiplayer with army points", game::kMultiplayer, 6, 6, false, StartStep::RetinueScreen},
     };
     for (const Case& c : cases)
         EXPECT_EQ(frontend::startStepFor(c.mode, c.points, c.armyPoints, c.randomMap), c.step) << c.what;
@@ -120,12 +120,12 @@ TEST(GameLifecycle, AGameShorterThanFiveMinutesIsShort) {
         bool shortGame;
     };
     for (const Case& c : {Case{299999, true}, Case{300000, false}, Case{0, true}, Case{600000, false}}) {
-        frontend::elapsedPlayTime() = 0;
-        frontend::playStartClock() = 1000;
+        game::elapsedPlayTime() = 0;
+        game::playStartClock() = 1000;
         core::gameClock().gameTime = 1000 + c.played;
         frontend::endGame(c.played % 2);
-        EXPECT_EQ(frontend::elapsedPlayTime(), c.played);
-        EXPECT_EQ(frontend::wasShortGame() != 0, c.shortGame) << c.played;
+        EXPECT_EQ(game::elapsedPlayTime(), c.played);
+        EXPECT_EQ(game::wasShortGame() != 0, c.shortGame) << c.played;
         EXPECT_EQ(frontend::lastGameOutcome(), c.played % 2) << "the outcome goes to the victory screen";
     }
     frontend::resetGameLifecycle();
@@ -142,33 +142,33 @@ TEST(GameLifecycle, APlayerTakenOutOfAStartingGameIsNeverWaitedFor) {
     const Case cases[] = {{"a guest's side", 2, 1}, {"the last slot", 5, 5}, {"a computer side", 3, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         net::resetStartHandshake();
-        net::controlState().game.ready = {};
+        game::controlState().game.ready = {};
         frontend::clearLoadingPercentages();
-        frontend::playerHeader(c.side).active = 1;
-        frontend::playerSideTable().playerOfSide[static_cast<size_t>(c.side)] = c.slot;
-        if (c.slot >= 0) frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(c.slot)] = c.side;
+        game::playerHeader(c.side).active = 1;
+        game::playerSideTable().playerOfSide[static_cast<size_t>(c.side)] = c.slot;
+        if (c.slot >= 0) game::playerSideTable().sideOfPlayer[static_cast<size_t>(c.slot)] = c.side;
         frontend::removePlayer(c.side);
-        EXPECT_EQ(frontend::playerHeader(c.side).active, 0);
+        EXPECT_EQ(game::playerHeader(c.side).active, 0);
         EXPECT_TRUE(frontend::sideLoaded(c.side));
         EXPECT_EQ(frontend::loadingPercentage(c.side), 100);
-        const net::StartHandshakeState& handshake = net::startHandshake();
-        for (int slot = 0; slot < net::kHandshakeSlots; ++slot) {
+        const game::StartHandshakeState& handshake = net::startHandshake();
+        for (int slot = 0; slot < game::kHandshakeSlots; ++slot) {
             const uint8_t passed = slot == c.slot ? 1 : 0;
             EXPECT_EQ(handshake.loaded[static_cast<size_t>(slot)], passed) << slot;
             EXPECT_EQ(handshake.retinue[static_cast<size_t>(slot)], passed) << slot;
             EXPECT_EQ(handshake.ready[static_cast<size_t>(slot)], passed) << slot;
-            EXPECT_EQ(net::controlState().game.ready.flags[static_cast<size_t>(slot)], passed) << slot;
+            EXPECT_EQ(game::controlState().game.ready.flags[static_cast<size_t>(slot)], passed) << slot;
         }
     }
     // A side outside the game changes nothing.
     frontend::removePlayer(7);
     frontend::removePlayer(-1);
-    frontend::playerSideTable() = frontend::PlayerSideTable{};
-    frontend::resetGameSetup();
+    game::playerSideTable() = game::PlayerSideTable{};
+    game::resetGameSetup();
     net::resetStartHandshake();
-    net::controlState().game.ready = {};
+    game::controlState().game.ready = {};
 }
 
 // ---- games on the demo installation
@@ -190,7 +190,7 @@ protected:
         EXPECT_EQ(ui::controlPanel(), nullptr);
         EXPECT_FALSE(ui::gameScreenOpen());
         EXPECT_FALSE(frontend::isLoadingScreenOpen());
-        EXPECT_EQ(frontend::worldRunning(), 0);
+        EXPECT_EQ(game::worldRunning(), 0);
     }
 };
 
@@ -218,11 +218,11 @@ TEST_F(GameLifecycleGame, TheRandomMapStartDescribesTheGeneratedMap) {
         int16_t mode;
         uint32_t sizeClass;
     };
-    for (const Case& c : {Case{64, frontend::kSinglePlayer, 0}, Case{128, frontend::kCampaign, 1}}) {
+    for (const Case& c : {Case{64, game::kSinglePlayer, 0}, Case{128, game::kCampaign, 1}}) {
         SCOPED_TRACE(c.size);
         harness.fillRecords(testsupport::GameStartHarness::battleOf(3), c.mode);
         ASSERT_TRUE(frontend::startRandomMapGame(c.size, 0, 1, 0, 0, false));
-        const frontend::ScenarioHeader& map = frontend::currentScenarioHeader();
+        const game::ScenarioHeader& map = game::currentScenarioHeader();
         EXPECT_EQ(map.tag, 0u);
         EXPECT_EQ(map.size, c.sizeClass);
         EXPECT_STREQ(map.secondName, "Random");
@@ -230,18 +230,18 @@ TEST_F(GameLifecycleGame, TheRandomMapStartDescribesTheGeneratedMap) {
         EXPECT_EQ(map.width, c.size);
         EXPECT_EQ(map.height, c.size);
         EXPECT_STREQ(map.description, "");
-        const frontend::ScenarioHeader& game = frontend::gameHeader();
+        const game::ScenarioHeader& game = game::gameHeader();
         EXPECT_EQ(game.tag, 0u);
         EXPECT_EQ(game.value328, c.mode);
         EXPECT_EQ(game.flag330, 0);
         EXPECT_EQ(game.flag331, 1);
         EXPECT_EQ(game.flag332, 1);
         EXPECT_EQ(game.hasPreview, 0);
-        EXPECT_STREQ(frontend::currentMapTitle(), "Random");
-        EXPECT_EQ(frontend::currentScenarioName(), "Random");
-        EXPECT_EQ(frontend::randomGameFlag(), 1);
-        EXPECT_EQ(frontend::isPlayMode(), 1);
-        EXPECT_EQ(frontend::worldRunning(), 1);
+        EXPECT_STREQ(game::currentMapTitle(), "Random");
+        EXPECT_EQ(game::currentScenarioName(), "Random");
+        EXPECT_EQ(game::randomGameFlag(), 1);
+        EXPECT_EQ(game::isPlayMode(), 1);
+        EXPECT_EQ(game::worldRunning(), 1);
         ASSERT_NE(view::gameView(), nullptr);
         EXPECT_EQ(view::gameView()->mapWidth(), c.size);
         EXPECT_NE(ui::controlPanel(), nullptr) << "without retinue points play starts at once";
@@ -262,24 +262,24 @@ TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
     for (const bool random : {true, false}) {
         SCOPED_TRACE(random ? "random map" : "scenario");
         harness.fillRecords(testsupport::GameStartHarness::battleOf(3));
-        for (int side = 0; side < frontend::kSideCount; ++side) {
+        for (int side = 0; side < game::kSideCount; ++side) {
             rules::questRecord(side).active = 1;
-            frontend::gameSetupValues().victoryUnitPlaced[side] = 1;
+            game::gameSetupValues().victoryUnitPlaced[side] = 1;
             for (rules::ItemSlot& slot : rules::sideHeroRecord(side).equipment) slot.values[0] = 0xAB123456u;
         }
         for (auto& rows : rules::researchState().typeBonuses)
             for (auto& row : rows)
                 for (uint8_t& value : row) value = 7;
-        net::SessionGameState& counters = net::controlState().game;
+        game::SessionGameState& counters = game::controlState().game;
         counters.handshake.roundRobin = 9;
         counters.mineSync = {3, 4};
         frontend::veteranCandidates().count = 5;
         display.cacheBudget = 1;
 
         ASSERT_TRUE(random ? frontend::startRandomMapGame(64, 0, 1, 0, 0, false) : frontend::startScenarioGame("Six Crowns"));
-        for (int side = 0; side < frontend::kSideCount; ++side) {
+        for (int side = 0; side < game::kSideCount; ++side) {
             EXPECT_EQ(rules::questRecord(side).active, 0) << side;
-            EXPECT_EQ(frontend::gameSetupValues().victoryUnitPlaced[side], 0) << side;
+            EXPECT_EQ(game::gameSetupValues().victoryUnitPlaced[side], 0) << side;
         }
         const rules::ItemSlot& unused = rules::sideHeroRecord(kUnusedSide).equipment[3];
         EXPECT_EQ(unused.values[0], 0xAB000000u) << "item index and the byte after it cleared";
@@ -303,7 +303,7 @@ TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
         ASSERT_NE(registry, nullptr);
         harness.run(2000);  // the units the start asked for are made
         world::GameObject* unit = nullptr;
-        for (int side = 0; side < frontend::kSideCount && !unit; ++side)
+        for (int side = 0; side < game::kSideCount && !unit; ++side)
             for (unit = registry->sideList(side); unit && unit->kind != world::kUnit;) unit = unit->sideNext;
         if (unit) {
             registry->sideHero[unit->side] = static_cast<world::Unit*>(unit);
@@ -311,7 +311,7 @@ TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
         }
         EXPECT_TRUE(random || unit) << "the scenario's sides have units";
         frontend::resetSideState();
-        for (int side = 0; side < frontend::kSideCount; ++side) {
+        for (int side = 0; side < game::kSideCount; ++side) {
             EXPECT_EQ(registry->sideHero[side], nullptr) << side;
             EXPECT_EQ(registry->sideHeroId[side], -1) << side;
         }
@@ -332,16 +332,16 @@ void playSixCrowns(testsupport::GameStartHarness& harness, int round) {
     SCOPED_TRACE("game " + std::to_string(round));
     harness.fillRecords(testsupport::GameStartHarness::battleOf(6));
     ASSERT_TRUE(frontend::startScenarioGame("Six Crowns"));
-    EXPECT_EQ(frontend::worldRunning(), 1);
-    EXPECT_EQ(frontend::randomGameFlag(), 0);
-    EXPECT_EQ(frontend::currentScenarioName(), "Six Crowns");
-    EXPECT_NE(frontend::currentScenarioFile().find("Six Crowns"), std::string::npos);
-    EXPECT_EQ(frontend::gameHeader().width, frontend::currentScenarioHeader().width);
+    EXPECT_EQ(game::worldRunning(), 1);
+    EXPECT_EQ(game::randomGameFlag(), 0);
+    EXPECT_EQ(game::currentScenarioName(), "Six Crowns");
+    EXPECT_NE(game::currentScenarioFile().find("Six Crowns"), std::string::npos);
+    EXPECT_EQ(game::gameHeader().width, game::currentScenarioHeader().width);
     ASSERT_NE(world::objectRegistry(), nullptr);
     ASSERT_NE(view::gameView(), nullptr);
     ASSERT_NE(ui::controlPanel(), nullptr);
     const int width = view::gameView()->mapWidth(), height = view::gameView()->mapHeight();
-    EXPECT_EQ(width, frontend::gameHeader().width);
+    EXPECT_EQ(width, game::gameHeader().width);
     // The start window shows the victory conditions and holds the game until the player closes it.
     const int32_t started = core::gameTime();
     harness.run(2000);
@@ -370,7 +370,7 @@ void playSixCrowns(testsupport::GameStartHarness& harness, int round) {
     EXPECT_GE(core::gameTime() - started, static_cast<int32_t>(kGameMs) - 1000);
 
     frontend::endGame(1);
-    EXPECT_EQ(frontend::wasShortGame(), 0);
+    EXPECT_EQ(game::wasShortGame(), 0);
     EXPECT_EQ(frontend::lastGameOutcome(), 1);
     EXPECT_FALSE(frontend::worldRecordsExist());
     EXPECT_EQ(world::currentWorld(), nullptr);

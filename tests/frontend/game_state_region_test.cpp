@@ -14,7 +14,7 @@
 #include "core/revision.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/game_state_region.h"
 #include "frontend/saved_game.h"
 #include "net/control_authority.h"
@@ -47,20 +47,20 @@ bool readRegion(const Bytes& bytes) {
 // Every record the region holds back to its start (a map width the reader takes: no view here,
 // so the game header's width stands for the map's).
 void clearGameState() {
-    frontend::resetGameSetup();
-    frontend::currentScenarioFile().clear();
-    frontend::gameHeader() = frontend::ScenarioHeader{};
-    frontend::gameHeader().width = 64;
-    frontend::gameMode() = frontend::kSinglePlayer;
-    frontend::elapsedPlayTime() = 0;
-    frontend::playStartClock() = 0;
-    frontend::playerSideTable() = frontend::PlayerSideTable{};
+    game::resetGameSetup();
+    game::currentScenarioFile().clear();
+    game::gameHeader() = game::ScenarioHeader{};
+    game::gameHeader().width = 64;
+    game::gameMode() = game::kSinglePlayer;
+    game::elapsedPlayTime() = 0;
+    game::playStartClock() = 0;
+    game::playerSideTable() = game::PlayerSideTable{};
     rules::researchState() = rules::ResearchState{};
     rules::missileTable() = rules::MissileTable{};
     rules::sideHeroRecords() = rules::SideHeroRecords{};
     rules::currentHero().clear();
     rules::clearQuestRecords();
-    for (int side = 0; side < frontend::kSideCount; ++side) rules::resourceLimits(side) = rules::ResourceLimits{};
+    for (int side = 0; side < game::kSideCount; ++side) rules::resourceLimits(side) = rules::ResourceLimits{};
     net::computerSideFlags() = {};
     campaign::clearTriggerTable(campaign::triggerTable());
     campaign::resetPlayerStatistics();
@@ -68,28 +68,28 @@ void clearGameState() {
 
 // A game in play with a value in each of the region's records.
 void fillGameState() {
-    frontend::currentScenarioFile() = "Maps\\Twin Rivers.scn";
-    frontend::PlayerHeader& second = frontend::playerHeader(1);
+    game::currentScenarioFile() = "Maps\\Twin Rivers.scn";
+    game::PlayerHeader& second = game::playerHeader(1);
     second.active = 1;
     second.race = 7;
     second.colour = 3;
     second.startX = 40;
     second.resources[2] = 850;
-    frontend::playerSideTable().sideOfPlayer = {1, 0, -1, -1, -1, -1, -1, -1};
-    frontend::playerSideTable().playerOfSide[1] = 0;
-    frontend::playerSideTable().localPlayerNumber = 0;
-    frontend::localPlayer() = 1;
-    frontend::gameSetupValues().victoryUnitPlaced[4] = 1;
-    frontend::gameSetupValues().flagCount = 3;
-    frontend::setSideAggression(2, 1, 200);
+    game::playerSideTable().sideOfPlayer = {1, 0, -1, -1, -1, -1, -1, -1};
+    game::playerSideTable().playerOfSide[1] = 0;
+    game::playerSideTable().localPlayerNumber = 0;
+    game::localPlayer() = 1;
+    game::gameSetupValues().victoryUnitPlaced[4] = 1;
+    game::gameSetupValues().flagCount = 3;
+    game::setSideAggression(2, 1, 200);
     std::strcpy(rules::sideHeroRecord(1).name, "Aldric");
     rules::sideHeroRecord(1).level = 12;
     rules::sideHeroRecord(1).equipment[4].values[0] = 77;
     rules::sideHeroRecord(3).maxHitPoints = 310;
     rules::currentHero().setName("Aldric");
     rules::currentHero().setLevel(12);
-    frontend::gameOptions().victoryCondition = 5;
-    frontend::gameOptions().armyPoints = 400;
+    game::gameOptions().victoryCondition = 5;
+    game::gameOptions().armyPoints = 400;
     rules::ResearchState& research = rules::researchState();
     research.counts[1] = 1;
     research.lists[1][0] = rules::makeTypeCode("PFAR");
@@ -111,18 +111,18 @@ void fillGameState() {
     campaign::resourceStatistics(1).gathered[0] = 9000;
     campaign::capturedBuildings(1) = 2;
     campaign::announcerThreshold() = 99;
-    frontend::gameHeader().width = 192;
-    std::strcpy(frontend::gameHeader().title, "Twin Rivers");
+    game::gameHeader().width = 192;
+    std::strcpy(game::gameHeader().title, "Twin Rivers");
     rules::questRecord(1).active = 1;
     rules::questRecord(1).deadline = 600000;
-    frontend::elapsedPlayTime() = 125000;
-    frontend::playStartClock() = 30000;
-    frontend::sideGameState(2).out = 1;
-    std::strcpy(frontend::sideGameState(1).playerName, "Aldric");
-    frontend::playerCount() = 3;
-    frontend::setSidesAllied(1, 2, true);
-    frontend::gameMode() = frontend::kCampaign;
-    frontend::saveLock() = 1;
+    game::elapsedPlayTime() = 125000;
+    game::playStartClock() = 30000;
+    game::sideGameState(2).out = 1;
+    std::strcpy(game::sideGameState(1).playerName, "Aldric");
+    game::playerCount() = 3;
+    game::setSidesAllied(1, 2, true);
+    game::gameMode() = game::kCampaign;
+    game::saveLock() = 1;
 }
 
 class GameStateRegion : public ::testing::Test {
@@ -164,10 +164,10 @@ TEST_F(GameStateRegion, AFilledGameComesBackWhole) {
 
     ASSERT_TRUE(readRegion(saved));
     EXPECT_EQ(regionBytes(), saved);
-    EXPECT_EQ(frontend::currentScenarioFile(), "Maps\\Twin Rivers.scn");
-    EXPECT_EQ(frontend::playerHeader(1).race, 7);
-    EXPECT_EQ(frontend::localPlayer(), 1);
-    EXPECT_EQ(frontend::sideAggression(2, 1), 200);
+    EXPECT_EQ(game::currentScenarioFile(), "Maps\\Twin Rivers.scn");
+    EXPECT_EQ(game::playerHeader(1).race, 7);
+    EXPECT_EQ(game::localPlayer(), 1);
+    EXPECT_EQ(game::sideAggression(2, 1), 200);
     EXPECT_STREQ(rules::sideHeroRecord(1).name, "Aldric");
     EXPECT_EQ(rules::currentHero().level(), 12);
     EXPECT_EQ(rules::hasUpgrade(1, rules::makeTypeCode("PFAR")), 1);
@@ -177,14 +177,14 @@ TEST_F(GameStateRegion, AFilledGameComesBackWhole) {
     EXPECT_EQ(campaign::unitStatistics(1).created, 40);
     EXPECT_EQ(frontend::loadedMapWidth(), 192);
     EXPECT_EQ(rules::questRecord(1).deadline, 600000);
-    EXPECT_EQ(frontend::elapsedPlayTime(), 125000);
-    EXPECT_EQ(frontend::playerCount(), 3);
-    EXPECT_TRUE(frontend::sidesAllied(1, 2));
-    EXPECT_EQ(frontend::gameMode(), frontend::kCampaign);
-    EXPECT_STREQ(frontend::gameHeader().title, "Twin Rivers");
+    EXPECT_EQ(game::elapsedPlayTime(), 125000);
+    EXPECT_EQ(game::playerCount(), 3);
+    EXPECT_TRUE(game::sidesAllied(1, 2));
+    EXPECT_EQ(game::gameMode(), game::kCampaign);
+    EXPECT_STREQ(game::gameHeader().title, "Twin Rivers");
     // The game's lock on saving came back with it, and the game menu and the save key see it.
     EXPECT_TRUE(ui::CardServices().savingForbidden());
-    frontend::saveLock() = 0;
+    game::saveLock() = 0;
     EXPECT_FALSE(ui::CardServices().savingForbidden());
 }
 
@@ -192,7 +192,7 @@ TEST_F(GameStateRegion, ALocalSideWithoutAPlayersHeroLeavesTheHerosEquipment) {
     rules::ItemSlot sword;
     sword.values[0] = 5;
     rules::currentHero().setEquipment(2, sword);
-    frontend::localPlayer() = frontend::kNeutralSide;
+    game::localPlayer() = game::kNeutralSide;
     regionBytes();
     EXPECT_EQ(rules::currentHero().equipment(2).values[0], 5u);
 }
@@ -202,19 +202,19 @@ TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGam
         const char* what;
         std::function<void()> spoil;
     } cases[] = {
-        {"local side 6", [] { frontend::localPlayer() = 6; }},
-        {"local side -1", [] { frontend::localPlayer() = -1; }},
-        {"side of a player 6", [] { frontend::playerSideTable().sideOfPlayer[3] = 6; }},
-        {"player of a side 8", [] { frontend::playerSideTable().playerOfSide[2] = 8; }},
-        {"local player number 8", [] { frontend::playerSideTable().localPlayerNumber = 8; }},
-        {"player count 7", [] { frontend::playerCount() = 7; }},
+        {"local side 6", [] { game::localPlayer() = 6; }},
+        {"local side -1", [] { game::localPlayer() = -1; }},
+        {"side of a player 6", [] { game::playerSideTable().sideOfPlayer[3] = 6; }},
+        {"player of a side 8", [] { game::playerSideTable().playerOfSide[2] = 8; }},
+        {"local player number 8", [] { game::playerSideTable().localPlayerNumber = 8; }},
+        {"player count 7", [] { game::playerCount() = 7; }},
         {"trigger count 129", [] { campaign::triggerTable().count = 129; }},
         {"trigger count -1", [] { campaign::triggerTable().count = -1; }},
-        {"map width 32", [] { frontend::gameHeader().width = 32; }},
-        {"map width 1024", [] { frontend::gameHeader().width = 1024; }},
-        {"game mode 5", [] { frontend::gameMode() = 5; }},
-        {"race 20", [] { frontend::playerHeader(4).race = 20; }},
-        {"colour 7", [] { frontend::playerHeader(0).colour = 7; }},
+        {"map width 32", [] { game::gameHeader().width = 32; }},
+        {"map width 1024", [] { game::gameHeader().width = 1024; }},
+        {"game mode 5", [] { game::gameMode() = 5; }},
+        {"race 20", [] { game::playerHeader(4).race = 20; }},
+        {"colour 7", [] { game::playerHeader(0).colour = 7; }},
         {"missile count 85", [] { rules::missileTable().count = 85; }},
     };
     for (const auto& c : cases) {
@@ -225,7 +225,7 @@ TEST_F(GameStateRegion, AValueOutOfItsRangeRefusesTheRegionAndKeepsTheRunningGam
 
         clearGameState();
         fillGameState();
-        frontend::gameHeader().width = 320;
+        game::gameHeader().width = 320;
         const Bytes running = regionBytes();
         EXPECT_FALSE(readRegion(spoiled)) << c.what;
         EXPECT_EQ(regionBytes(), running) << c.what;

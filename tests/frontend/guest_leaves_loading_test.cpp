@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup_state.h"
 #include "net/play_services.h"
 #include "net/start_handshake.h"
 #include "support/world_machines.h"
@@ -24,7 +24,7 @@ class QuietPlay final : public net::PlayServices {};
 class GuestLeavesWhileLoading : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         net::setPlayServices(&play_);
         // The machines' worlds are their own: an abandoned start only forgets the current one.
         net::setGameWorldRelease([] { world::setCurrentWorld(nullptr); });
@@ -32,8 +32,8 @@ protected:
     void TearDown() override {
         net::setPlayServices(nullptr);
         net::setGameWorldRelease(nullptr);
-        frontend::resetGameSetup();
-        frontend::worldRunning() = 0;
+        game::resetGameSetup();
+        game::worldRunning() = 0;
     }
     QuietPlay play_;
 };
@@ -42,21 +42,21 @@ protected:
 // building its world. Each machine's retinue values are 100 m + entry.
 void launchThree(WorldMachines& machines) {
     for (int side = 0; side < 3; ++side) {
-        frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(side)] = side;
-        frontend::playerSideTable().playerOfSide[static_cast<size_t>(side)] = side;
-        frontend::playerHeader(side).active = 1;
+        game::playerSideTable().sideOfPlayer[static_cast<size_t>(side)] = side;
+        game::playerSideTable().playerOfSide[static_cast<size_t>(side)] = side;
+        game::playerHeader(side).active = 1;
         const std::string name = "Player " + std::to_string(side);
-        std::copy(name.begin(), name.end(), frontend::sideGameState(side).playerName);
+        std::copy(name.begin(), name.end(), game::sideGameState(side).playerName);
     }
     machines.separateGameValues();
     machines.separatePlayerTables();
     for (int m = 0; m < machines.size(); ++m) {
         machines.asMachine(machines[m], [&] {
-            frontend::playerSideTable().localPlayerNumber = m;
-            for (int e = 0; e < frontend::kRetinueEntries; ++e) frontend::retinueEntryValue(e) = 100 * m + e;
+            game::playerSideTable().localPlayerNumber = m;
+            for (int e = 0; e < game::kRetinueEntries; ++e) game::retinueEntryValue(e) = 100 * m + e;
             machines[m].session.markGameLaunched();
             net::resetStartHandshake();
-            frontend::worldRunning() = 0;
+            game::worldRunning() = 0;
         });
     }
 }
@@ -65,7 +65,7 @@ void launchThree(WorldMachines& machines) {
 void finishLoading(WorldMachines& machines, int m) {
     machines.asMachine(machines[m], [] {
         net::openStartWaitDialog();
-        frontend::worldRunning() = 1;
+        game::worldRunning() = 1;
     });
 }
 
@@ -105,10 +105,10 @@ TEST_F(GuestLeavesWhileLoading, TheOthersStartOnceTheStayingPlayersHaveLoaded) {
             SCOPED_TRACE(m);
             EXPECT_TRUE(started(m));
             machines.asMachine(machines[m], [&] {
-                EXPECT_EQ(frontend::gameStartProgress().startsFinished, 1);
+                EXPECT_EQ(game::gameStartProgress().startsFinished, 1);
                 // The staying guest sits in slot 1 now, his retinue with him.
-                EXPECT_EQ(frontend::playerRetinueRow(1).values[3], 100 * staying + 3);
-                EXPECT_EQ(frontend::playerHeader(leaving).active, 0);
+                EXPECT_EQ(game::playerRetinueRow(1).values[3], 100 * staying + 3);
+                EXPECT_EQ(game::playerHeader(leaving).active, 0);
             });
         }
     }

@@ -18,7 +18,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/loading_screen.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
@@ -48,7 +48,7 @@ std::string pattern(const frontend::HistoryTip& tip) {
 }
 
 void resetLoadingState() {
-    net::ownControlState().game.loading = {};
+    game::ownControlState().game.loading = {};
     frontend::loadingProgressShown().clear();
 }
 
@@ -204,13 +204,13 @@ class LoadingScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         resetLoadingState();
-        frontend::resetGameSetup();
-        mode = frontend::gameMode();
+        game::resetGameSetup();
+        mode = game::gameMode();
     }
     void TearDown() override {
-        for (int side = 0; side < frontend::kSideCount; ++side) frontend::setComputerSlot(side, false);
-        frontend::gameMode() = mode;
-        frontend::resetGameSetup();
+        for (int side = 0; side < game::kSideCount; ++side) game::setComputerSlot(side, false);
+        game::gameMode() = mode;
+        game::resetGameSetup();
         resetLoadingState();
     }
     int16_t mode = 0;
@@ -277,19 +277,19 @@ TEST_F(LoadingScreen, TheHistoryEntryFillsTitleAndRowsAndAMissingFileLeavesThemE
 TEST_F(LoadingScreen, ANetworkGameShowsAHumanRowPerSideAndTheirProgress) {
     LoadingScreens screens;
     ASSERT_TRUE(screens.ok);
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     struct Side {
         int side;
         bool computer;
         const char* name;
     };
     for (const Side& s : {Side{0, false, "Aldric"}, Side{1, true, "Computer"}, Side{3, false, "Brenna"}}) {
-        frontend::playerHeader(s.side).active = 1;
-        frontend::playerHeader(s.side).colour = static_cast<int16_t>(s.side + 2);
-        frontend::setComputerSlot(s.side, s.computer);
-        std::snprintf(frontend::sideGameState(s.side).playerName, frontend::kPlayerNameBytes, "%s", s.name);
+        game::playerHeader(s.side).active = 1;
+        game::playerHeader(s.side).colour = static_cast<int16_t>(s.side + 2);
+        game::setComputerSlot(s.side, s.computer);
+        std::snprintf(game::sideGameState(s.side).playerName, game::kPlayerNameBytes, "%s", s.name);
     }
-    frontend::localPlayer() = 0;
+    game::localPlayer() = 0;
     frontend::openLoadingScreen(1);
     EXPECT_EQ(screens.pictureOffset(frontend::kLoadingPlayerPanel, 0), std::make_pair(0, 0));
     struct Row {
@@ -330,7 +330,7 @@ TEST_F(LoadingScreen, ANetworkGameShowsAHumanRowPerSideAndTheirProgress) {
 // a display).
 struct LoadingGame {
     explicit LoadingGame(int count) : machines(count) {
-        for (int side = 0; side < count; ++side) frontend::playerHeader(side).active = 1;
+        for (int side = 0; side < count; ++side) game::playerHeader(side).active = 1;
         machines.separateGameValues();
         for (int m = 0; m < count; ++m) on(m, [] { frontend::openLoadingScreen(1); });
     }

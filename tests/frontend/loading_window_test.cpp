@@ -21,7 +21,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/loading_screen_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/loading_screen.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
@@ -47,10 +47,10 @@ struct Probe {
 class LoadingWindow : public ::testing::TestWithParam<bool> {
 protected:
     void TearDown() override {
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::resetGameSetup();
-        for (int side = 0; side < frontend::kSideCount; ++side) frontend::setComputerSlot(side, false);
-        net::ownControlState().game.loading = {};
+        game::gameMode() = game::kSinglePlayer;
+        game::resetGameSetup();
+        for (int side = 0; side < game::kSideCount; ++side) game::setComputerSlot(side, false);
+        game::ownControlState().game.loading = {};
     }
 
     // Lets the window take its frames until every probe shows its colour (or five seconds pass).
@@ -123,14 +123,14 @@ TEST_P(LoadingWindow, TheBarAtFortyFivePercentWithAHistoryEntryAndTwoPlayerRows)
     core::appGlobals().interface = &manager;
 
     // A network game of two players: the panel and the two rows' colour strips.
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     const char* names[2] = {"Aldric", "Brenna"};
     for (int side = 0; side < 2; ++side) {
-        frontend::playerHeader(side).active = 1;
-        frontend::playerHeader(side).colour = static_cast<int16_t>(side * 2);
-        std::snprintf(frontend::sideGameState(side).playerName, frontend::kPlayerNameBytes, "%s", names[side]);
+        game::playerHeader(side).active = 1;
+        game::playerHeader(side).colour = static_cast<int16_t>(side * 2);
+        std::snprintf(game::sideGameState(side).playerName, game::kPlayerNameBytes, "%s", names[side]);
     }
-    frontend::localPlayer() = 0;
+    game::localPlayer() = 0;
     frontend::openLoadingScreen(1);
     frontend::onLoadingProgressCommand(frontend::packLoadingProgress(60, 1).data(), 4, 0);
     frontend::setLoadingProgress(45);
@@ -145,7 +145,7 @@ TEST_P(LoadingWindow, TheBarAtFortyFivePercentWithAHistoryEntryAndTwoPlayerRows)
     EXPECT_TRUE(shows(screen, rows, seen)) << std::hex << seen[0] << " " << seen[1] << " " << seen[2] << " " << seen[3];
     savePicture(screen, "two_players");
     frontend::closeLoadingScreen();
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
 
     // One player: the bar's fifth frame and a history entry's rows in the window.
     frontend::openLoadingScreen(0);

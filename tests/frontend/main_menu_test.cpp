@@ -96,13 +96,13 @@ protected:
 };
 
 TEST_F(MainMenuTest, OpeningShowsTheMenuAndResetsTheFrontEnd) {
-    frontend::gameMode() = frontend::kTutorial;
+    game::gameMode() = game::kTutorial;
     core::advancedOptions().tournamentMode = 1;
     core::advancedOptions().iAmTheGreatest = 1;
     frontend::openMainMenu(1, 0);
     EXPECT_TRUE(manager.isScreenOpen(frontend::kMainMenuScreen));
     EXPECT_TRUE(manager.backdropOpen());
-    EXPECT_EQ(frontend::gameMode(), -1);
+    EXPECT_EQ(game::gameMode(), -1);
     EXPECT_EQ(core::advancedOptions().tournamentMode, 0);
     EXPECT_EQ(core::advancedOptions().iAmTheGreatest, 0);
     EXPECT_EQ(label(frontend::kMainMenuScreen, frontend::kMainMenuVersionLabel, 0), "1035 MOD");
@@ -118,11 +118,11 @@ TEST_F(MainMenuTest, ChoicesSetTheGameModeAndOpenTheirScreen) {
         int button;
         int mode;
     };
-    for (const Route& r : {Route{152, frontend::kSinglePlayer}, Route{153, frontend::kMultiplayer}, Route{158, frontend::kCampaign}}) {
+    for (const Route& r : {Route{152, game::kSinglePlayer}, Route{153, game::kMultiplayer}, Route{158, game::kCampaign}}) {
         frontend::openMainMenu(0, 0);
         ui::InterfaceEvent click = event(ui::kEventClick, r.button);
         EXPECT_EQ(frontend::onMainMenuEvent(click), 1);
-        EXPECT_EQ(frontend::gameMode(), r.mode) << r.button;
+        EXPECT_EQ(game::gameMode(), r.mode) << r.button;
         EXPECT_FALSE(manager.isScreenOpen(frontend::kMainMenuScreen)) << r.button;
         EXPECT_TRUE(manager.isScreenOpen(frontend::kCreateHeroScreen)) << r.button;
         manager.closeScreen(frontend::kCreateHeroScreen);
@@ -134,7 +134,7 @@ TEST_F(MainMenuTest, ChoicesSetTheGameModeAndOpenTheirScreen) {
         ui::InterfaceEvent click = event(ui::kEventClick, 156);
         EXPECT_EQ(frontend::onMainMenuEvent(click), 1);
         EXPECT_EQ(clock.milliseconds() - before, 500u) << "the click sound's wait";
-        EXPECT_EQ(frontend::gameMode(), frontend::kEditor);
+        EXPECT_EQ(game::gameMode(), game::kEditor);
         EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
         EXPECT_TRUE(manager.isScreenOpen(frontend::kMainMenuScreen));
         EXPECT_EQ(label(frontend::kMessageScreen, frontend::kMessageLinesLabel, 1), "This part of the game is not available yet.");
@@ -142,16 +142,16 @@ TEST_F(MainMenuTest, ChoicesSetTheGameModeAndOpenTheirScreen) {
         ui::InterfaceEvent ok = event(ui::kEventClick, frontend::kMessageCentreButton);
         frontend::onMessageScreenEvent(ok);
         EXPECT_FALSE(manager.isScreenOpen(frontend::kMessageScreen));
-        EXPECT_EQ(frontend::gameMode(), -1);
+        EXPECT_EQ(game::gameMode(), -1);
         manager.closeScreen(frontend::kMainMenuScreen);
     }
     // Options: the menu closes and the options screen takes over; the mode stays.
     frontend::openMainMenu(0, 0);
-    frontend::gameMode() = 7;
+    game::gameMode() = 7;
     ui::InterfaceEvent options = event(ui::kEventClick, 155);
     frontend::onMainMenuEvent(options);
     EXPECT_FALSE(manager.isScreenOpen(frontend::kMainMenuScreen));
-    EXPECT_EQ(frontend::gameMode(), 7);
+    EXPECT_EQ(game::gameMode(), 7);
     // Quit: the menu closes and the program is asked to close.
     frontend::openMainMenu(0, 0);
     ui::InterfaceEvent quit = event(ui::kEventClick, 157);

@@ -21,7 +21,7 @@
 #include "core/revision.h"
 #include "datakit/archive_writer.h"
 #include "datakit/random_data_writer.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/random_map.h"
 #include "frontend/start_placement.h"
 #include "support/program_process.h"
@@ -402,8 +402,8 @@ TEST_F(RandomMapWorld, StartAreasTurnBigHillsFlatOnTheMapOnly) {
     view::TerrainSystem& terrain = view_->terrain();
     auto index = [&](const char* code) { return terrain.findTerrainType(view::terrainCodeOf(code)); };
     auto code = [&](int bx, int by) { return terrain.block(bx, by)->code; };
-    for (int side = 0; side < frontend::kPlayerHeaderCount; ++side) frontend::playerHeader(side).active = 0;
-    frontend::PlayerHeader& start = frontend::playerHeader(0);
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) game::playerHeader(side).active = 0;
+    game::PlayerHeader& start = game::playerHeader(0);
     start.active = 1;
     start.startX = start.startY = 60;
     terrain.setMapBlock(60, 60, index("TCH6"));  // blocks 6-7 of rows 6-7

@@ -23,8 +23,8 @@
 #include "datakit/headless_game.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "frontend/saved_game.h"
 #include "net/command_executor.h"
 #include "net/item_drops.h"
@@ -72,7 +72,7 @@ Outcome outcomeNow() {
     world::WorldState* world = world::currentWorld();
     if (world) o.digest = world::worldDigest(*world, world::kFullDigest);
     for (int side = 0; side < 7; ++side)
-        for (int kind = 0; kind < 4; ++kind) o.resources[side][kind] = frontend::playerResources(side)[kind];
+        for (int kind = 0; kind < 4; ++kind) o.resources[side][kind] = game::playerResources(side)[kind];
     o.dice0 = core::dice().getDiceWord0();
     o.dice1 = core::dice().getDiceWord1();
     return o;
@@ -207,10 +207,10 @@ protected:
         game.session().setLocalPlayerName(kHero);
         if (game.session().hostSession("Game", 2, &net::executeCommand) != -1) return false;
         game.session().markGameLaunched();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0);
         core::dice().setDiceState(kSeed, 0x1234567u);
-        return frontend::startScenarioGame(datakit::kTwoRiversTitle) && frontend::worldRunning();
+        return frontend::startScenarioGame(datakit::kTwoRiversTitle) && game::worldRunning();
     }
 
     // With a log, the trigger timers run as the game screen's heartbeat runs them (every 900 ms of
@@ -248,7 +248,7 @@ protected:
         ASSERT_NE(registry, nullptr);
         int sent = 0;
         for (int side = 0; side < 2; ++side) {
-            const frontend::PlayerHeader& to = frontend::playerHeader(across ? 1 - side : side);
+            const game::PlayerHeader& to = game::playerHeader(across ? 1 - side : side);
             for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
                 if (o->kind == world::kUnit)
                     sent += static_cast<world::Unit*>(o)->orderMoveTo(to.startX, to.startY, -1, 1, false, world::kPlaceReplace) ? 1 : 0;
@@ -268,7 +268,7 @@ protected:
         demogame::HeadlessGame& game = freshProgram();
         if (!frontend::loadGame(0)) return false;
         game.followGameClock();
-        return frontend::worldRunning() != 0;
+        return game::worldRunning() != 0;
     }
 
     static inline testsupport::TempFolder* shared = nullptr;
@@ -502,7 +502,7 @@ TEST_F(SavedGameLoad, ARefusedFigureLeavesTheRunningGame) {
         EXPECT_FALSE(frontend::loadGame(1)) << c.what;
         EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::Damaged) << c.what;
         EXPECT_EQ(world::currentWorld(), running) << c.what;
-        EXPECT_TRUE(frontend::worldRunning()) << c.what;
+        EXPECT_TRUE(game::worldRunning()) << c.what;
         EXPECT_EQ(outcomeNow(), before) << c.what;
         EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath())) << c.what;
     }
@@ -531,7 +531,7 @@ TEST_F(SavedGameLoad, ARefusalAfterTheGameWasFreedLeavesNoGame) {
     EXPECT_FALSE(frontend::loadGame(1));
     EXPECT_EQ(frontend::lastLoadResult(), frontend::SaveLoadResult::Damaged);
     EXPECT_FALSE(frontend::worldRecordsExist());
-    EXPECT_FALSE(frontend::worldRunning());
+    EXPECT_FALSE(game::worldRunning());
     EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
 }
 

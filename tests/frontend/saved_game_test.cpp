@@ -482,8 +482,8 @@ protected:
         view::gameView() = nullptr;
         rules::currentHero().setName("");
         core::setGameClock(0);
-        frontend::elapsedPlayTime() = 0;
-        frontend::playStartClock() = 0;
+        game::elapsedPlayTime() = 0;
+        game::playStartClock() = 0;
         platform::setDocumentsFolderOverride("");
         platform::setTempFolderOverride("");
     }
@@ -534,14 +534,14 @@ TEST_F(SaveWriter, WritesTheChunksInOrderAndTheCheckFindsThemSound) {
 }
 
 TEST_F(SaveWriter, PlayTimeIsCountedOnceAndTheSharedDiceDoNotMove) {
-    frontend::playStartClock() = 1000;
+    game::playStartClock() = 1000;
     core::setGameClock(61000);
     core::dice().setDiceState(7, 9);
     ASSERT_TRUE(frontend::saveGame());
-    EXPECT_EQ(frontend::elapsedPlayTime(), 60000);
-    EXPECT_EQ(frontend::playStartClock(), 61000);
+    EXPECT_EQ(game::elapsedPlayTime(), 60000);
+    EXPECT_EQ(game::playStartClock(), 61000);
     ASSERT_TRUE(frontend::saveGame());  // a second save at the same time adds nothing
-    EXPECT_EQ(frontend::elapsedPlayTime(), 60000);
+    EXPECT_EQ(game::elapsedPlayTime(), 60000);
     EXPECT_EQ(core::dice().getDiceWord0(), 7u);
     EXPECT_EQ(core::dice().getDiceWord1(), 9u);
 }

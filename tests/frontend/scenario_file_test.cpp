@@ -13,7 +13,7 @@
 #include "core/user_folders.h"
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/scenario_file.h"
 #include "frontend/game_lifecycle.h"
 #include "platform/byte_io.h"
@@ -72,9 +72,9 @@ protected:
         platform::setTempFolderOverride(temp_.path());
         here_ = std::make_unique<testsupport::ScopedWorkingFolder>(install_.path());
         core::setupUserFolders(true);
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kEditor;
-        frontend::setPlayMode(0);
+        game::resetGameSetup();
+        game::gameMode() = game::kEditor;
+        game::setPlayMode(0);
         view_.setMapSize(64, 64);
         view::gameView() = &view_;
         world::setCurrentWorld(&world_);
@@ -91,12 +91,12 @@ protected:
         world::setUnitServices(nullptr);
         world::setCurrentWorld(nullptr);
         view::gameView() = nullptr;
-        frontend::resetGameSetup();
-        frontend::gameMode() = -1;
-        frontend::setPlayMode(1);
+        game::resetGameSetup();
+        game::gameMode() = -1;
+        game::setPlayMode(1);
         campaign::clearTriggerTable(campaign::triggerTable());
         editor::resetScenarioSideSettings();
-        frontend::currentScenarioHeader() = {};
+        game::currentScenarioHeader() = {};
         here_.reset();
         platform::setDocumentsFolderOverride("");
         platform::setTempFolderOverride("");
@@ -104,13 +104,13 @@ protected:
 
     // A map with two sides, side settings and triggers, held in the program's records.
     static void fillSample() {
-        frontend::playerHeader(6).colour = frontend::kNeutralColour;
-        frontend::PlayerHeader& first = frontend::playerHeader(0);
+        game::playerHeader(6).colour = game::kNeutralColour;
+        game::PlayerHeader& first = game::playerHeader(0);
         first.active = 1;
         first.race = 3;
         first.startX = 10;
         first.startY = 12;
-        frontend::PlayerHeader& second = frontend::playerHeader(1);
+        game::PlayerHeader& second = game::playerHeader(1);
         second.active = 1;
         second.team = 2;
         second.startX = 50;
@@ -128,8 +128,8 @@ protected:
         }
         table.count = 2;
     }
-    static frontend::ScenarioHeader sampleHeader() {
-        frontend::ScenarioHeader header;
+    static game::ScenarioHeader sampleHeader() {
+        game::ScenarioHeader header;
         std::strcpy(header.title, "Sample");
         std::strcpy(header.description, "Two sides by a river.");
         header.playerCount = 2;
@@ -139,12 +139,12 @@ protected:
     }
     // Clears what a load fills.
     static void clearRecords() {
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kEditor;
-        frontend::setPlayMode(0);
+        game::resetGameSetup();
+        game::gameMode() = game::kEditor;
+        game::setPlayMode(0);
         campaign::clearTriggerTable(campaign::triggerTable());
         editor::resetScenarioSideSettings();
-        frontend::currentScenarioHeader() = {};
+        game::currentScenarioHeader() = {};
     }
 
     std::string scenarioPath(const char* name) const {
@@ -205,16 +205,16 @@ TEST_F(ScenarioFiles, WrittenFileXorsToZeroAndHoldsItsChunksInOrder) {
 
 TEST_F(ScenarioFiles, WriteLoadWriteIsByteIdenticalAndRestoresTheRecords) {
     const Bytes first = writeSample();
-    const frontend::PlayerHeader side1 = frontend::playerHeader(1);
+    const game::PlayerHeader side1 = game::playerHeader(1);
     clearRecords();
     ASSERT_EQ(frontend::loadScenario("Sample", false, false), 0);
     EXPECT_EQ(platform::resolvePath(frontend::currentScenarioPath()), scenarioPath("Sample"));
-    EXPECT_STREQ(frontend::currentScenarioHeader().title, "Sample");
-    EXPECT_EQ(frontend::currentScenarioHeader().values342[2], 7);
-    EXPECT_EQ(frontend::playerHeader(1), side1);
+    EXPECT_STREQ(game::currentScenarioHeader().title, "Sample");
+    EXPECT_EQ(game::currentScenarioHeader().values342[2], 7);
+    EXPECT_EQ(game::playerHeader(1), side1);
     EXPECT_STREQ(editor::getScenarioSideSettings(1).aiFile, "Cautious.ai");
     EXPECT_EQ(campaign::triggerTable().count, 2);
-    EXPECT_EQ(frontend::writeScenario(frontend::currentScenarioHeader(), false), 1);
+    EXPECT_EQ(frontend::writeScenario(game::currentScenarioHeader(), false), 1);
     EXPECT_EQ(fileBytes(scenarioPath("Sample")), first);
 }
 
@@ -226,8 +226,8 @@ TEST_F(ScenarioFiles, ProtectedCopyLoadsLikeThePlainFile) {
     clearRecords();
     ASSERT_EQ(frontend::loadScenario("Locked", false, false), 0);
     EXPECT_EQ(fileBytes(temp_.path() + "/SData.tmp"), plain);
-    EXPECT_STREQ(frontend::currentScenarioHeader().title, "Sample");
-    EXPECT_EQ(frontend::playerHeader(1).startX, 50);
+    EXPECT_STREQ(game::currentScenarioHeader().title, "Sample");
+    EXPECT_EQ(game::playerHeader(1).startX, 50);
     EXPECT_EQ(campaign::triggerTable().count, 2);
 
     putScenario("Stub", {'Z', 'Q', '2', 'A', 1, 2});
@@ -258,7 +258,7 @@ TEST_F(ScenarioFiles, HeaderTagsAndSizesDecideWhetherTheMapIsRead) {
         putScenario("Edited", bytes);
         clearRecords();
         EXPECT_EQ(frontend::loadScenario("Edited", false, false), c.result);
-        EXPECT_EQ(frontend::currentScenarioHeader().title[0] != 0, c.result == 0);
+        EXPECT_EQ(game::currentScenarioHeader().title[0] != 0, c.result == 0);
     }
     EXPECT_EQ(frontend::loadScenario("Missing", false, false), frontend::kScenarioNotOpened);
     EXPECT_EQ(frontend::loadScenario("..\\Sample", false, false), frontend::kScenarioNotOpened);
@@ -300,13 +300,13 @@ TEST_F(ScenarioFiles, DamagedFramingEndsTheLoadWithoutHanging) {
 
 TEST_F(ScenarioFiles, OldFormLoadsAndTriggerGapsCompact) {
     const Bytes plain = writeSample();
-    frontend::ScenarioHeader header = sampleHeader();
+    game::ScenarioHeader header = sampleHeader();
     header.tag = chunkTag("SCNU");
     header.size = 352;
     header.width = header.height = 64;
     Bytes file;
     platform::ByteWriter out(file);
-    frontend::writeScenarioHeader(out, header);
+    game::writeScenarioHeader(out, header);
     // Sides as written; settings whole; a 16-bit preview; the item sets; the map blocks; the
     // trigger table with a gap.
     file.insert(file.end(), plain.begin() + 352, plain.begin() + 352 + 316);
@@ -332,7 +332,7 @@ TEST_F(ScenarioFiles, OldFormLoadsAndTriggerGapsCompact) {
     clearRecords();
     frontend::itemSetTable().fill(0xFF);
     ASSERT_EQ(frontend::loadScenario("Old", false, false), 0);
-    EXPECT_EQ(frontend::currentScenarioHeader().tag, chunkTag("SCNU"));
+    EXPECT_EQ(game::currentScenarioHeader().tag, chunkTag("SCNU"));
     EXPECT_STREQ(editor::getScenarioSideSettings(2).aiFile, "Old.ai");
     EXPECT_STREQ(editor::getScenarioSideSettings(3).aiFile, "");
     EXPECT_EQ(std::string(editor::getScenarioSideSettings(4).aiFile), std::string(31, 'A'));
@@ -348,11 +348,11 @@ TEST_F(ScenarioFiles, FailedWriteKeepsTheOldFile) {
     const Bytes old = writeSample();
     // The temporary file cannot be made: a folder stands in its place.
     std::filesystem::create_directory(scenarioPath("Sample") + ".tmp");
-    frontend::ScenarioHeader header = sampleHeader();
+    game::ScenarioHeader header = sampleHeader();
     std::strcpy(header.description, "Changed");
     EXPECT_EQ(frontend::writeScenario(header, false), frontend::kScenarioNotOpened);
     EXPECT_EQ(fileBytes(scenarioPath("Sample")), old);
-    frontend::ScenarioHeader unnamed;
+    game::ScenarioHeader unnamed;
     EXPECT_EQ(frontend::writeScenario(unnamed, false), frontend::kScenarioNotOpened);
 }
 
@@ -370,7 +370,7 @@ TEST_F(ScenarioFiles, RandomTemplatesLiveInTheCurrentFolder) {
 
 TEST_F(ScenarioFiles, HeaderByNameAnswersFalseForAMissingFile) {
     writeSample();
-    frontend::ScenarioHeader header;
+    game::ScenarioHeader header;
     EXPECT_FALSE(frontend::readScenarioHeaderByName("Missing", header));
     ASSERT_TRUE(frontend::readScenarioHeaderByName("Sample", header));
     EXPECT_STREQ(header.description, "Two sides by a river.");
@@ -390,7 +390,7 @@ TEST_F(ScenarioFiles, FixedPlaceReadersTakeTheirChunksInBothForms) {
     plain.insert(plain.begin() + 928, previewChunk.begin(), previewChunk.end());
     putScenario("Plain", plain);
     putScenario("Locked", protect(plain));
-    const frontend::PlayerHeader side1 = frontend::playerHeader(1);
+    const game::PlayerHeader side1 = game::playerHeader(1);
     std::vector<uint16_t> mask(frontend::kPreviewPixels, 0);
     mask[5] = 0xF81F;
 
@@ -410,15 +410,15 @@ TEST_F(ScenarioFiles, FixedPlaceReadersTakeTheirChunksInBothForms) {
         platform::File file;
         ASSERT_TRUE(file.open(scenarioPath(c.name), platform::Access::Read, platform::Share::Read,
                               platform::Disposition::OpenExisting));
-        frontend::ScenarioHeader header;
+        game::ScenarioHeader header;
         ASSERT_TRUE(frontend::readScenarioHeader(file, header));
         EXPECT_STREQ(header.title, "Sample");
         Bytes records(308);
         ASSERT_TRUE(frontend::readScenarioPlayers(file, records.data()));
         platform::ByteReader in(records.data(), records.size());
-        frontend::PlayerHeader read;
-        frontend::readPlayerHeader(in, read);
-        frontend::readPlayerHeader(in, read);
+        game::PlayerHeader read;
+        game::readPlayerHeader(in, read);
+        game::readPlayerHeader(in, read);
         EXPECT_EQ(read, side1);
         Bytes settings(252, 0xEE);
         ASSERT_TRUE(frontend::readScenarioSideSettings(file, settings.data()));
@@ -456,7 +456,7 @@ TEST_F(ScenarioFiles, FixedPlaceReadersTakeTheirChunksInBothForms) {
 }
 
 TEST_F(ScenarioFiles, HeaderChunkRoundTrips) {
-    frontend::currentScenarioHeader() = sampleHeader();
+    game::currentScenarioHeader() = sampleHeader();
     const std::string path = temp_.path() + "/header.bin";
     {
         platform::File file;
@@ -467,12 +467,12 @@ TEST_F(ScenarioFiles, HeaderChunkRoundTrips) {
     ASSERT_EQ(bytes.size(), 360u);
     EXPECT_EQ(u32At(bytes, 0), chunkTag("SSHC"));
     EXPECT_EQ(u32At(bytes, 4), 360u);
-    frontend::currentScenarioHeader() = {};
+    game::currentScenarioHeader() = {};
     platform::File file;
     ASSERT_TRUE(file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting));
     file.seek(8, platform::SeekBegin);
     ASSERT_TRUE(frontend::readScenarioHeaderChunk(file));
-    frontend::ScenarioHeader copy;
+    game::ScenarioHeader copy;
     frontend::copyCurrentScenarioHeader(copy);
     EXPECT_EQ(copy, sampleHeader());
 }

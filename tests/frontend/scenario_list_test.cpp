@@ -11,7 +11,7 @@
 #include "datakit/scenario_text_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -31,15 +31,15 @@ using testsupport::TempFolder;
 namespace {
 
 std::string headerFile(int32_t width, int32_t players, bool isProtected = false) {
-    frontend::ScenarioHeader header;
+    game::ScenarioHeader header;
     header.tag = 'S' | 'C' << 8 | 'N' << 16 | 'H' << 24;
-    header.size = frontend::kScenarioHeaderBytes;
+    header.size = game::kScenarioHeaderBytes;
     header.width = width;
     header.height = width;
     header.playerCount = players;
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
-    frontend::writeScenarioHeader(out, header);
+    game::writeScenarioHeader(out, header);
     if (isProtected) {
         for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
         bytes.insert(bytes.begin(), {'Z', 'Q', '2', 'A', 0, 0, 0, 0});
@@ -70,13 +70,13 @@ protected:
         ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
         ASSERT_TRUE(archives.initArchiveManager());
         core::appGlobals().archives = &archives;
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::setPlayMode(1);
+        game::gameMode() = game::kSinglePlayer;
+        game::setPlayMode(1);
     }
     void TearDown() override {
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::setPlayMode(1);
-        frontend::currentScenarioHeader() = {};
+        game::gameMode() = game::kSinglePlayer;
+        game::setPlayMode(1);
+        game::currentScenarioHeader() = {};
         frontend::setCampaignLocationNameSource(nullptr);
         core::appGlobals().archives = nullptr;
         archives.closeAllArchives();
@@ -158,26 +158,26 @@ TEST_F(ScenarioListFolders, BuildFiltersSortsTitlesAndAddsTheRandomEntry) {
     const std::string longTitle = std::string("Moorland of a title far longer than a title holds").substr(0, 39);
     const Case cases[] = {
         // Sorted without regard to case; the equal titles "Big" and "big" keep their scan order.
-        {0x200, frontend::kSinglePlayer, {"Alpha", "ash Fields", "Big", "big", "Guarded", longTitle, "Wide", "Zeta Hills"}},
-        {0x601, frontend::kSinglePlayer, {"Random map", "ash Fields", "Guarded", "Zeta Hills"}},
-        {0x601, frontend::kEditor, {"Random map", "ash Fields", "Zeta Hills"}},
+        {0x200, game::kSinglePlayer, {"Alpha", "ash Fields", "Big", "big", "Guarded", longTitle, "Wide", "Zeta Hills"}},
+        {0x601, game::kSinglePlayer, {"Random map", "ash Fields", "Guarded", "Zeta Hills"}},
+        {0x601, game::kEditor, {"Random map", "ash Fields", "Zeta Hills"}},
         // Unsorted: the scan's order, the user folder first.
-        {0x809, frontend::kMultiplayer, {"Alpha", "Zeta Hills", "ash Fields", "Guarded", "Wide"}},
-        {0x819, frontend::kMultiplayer, {"Alpha", "Zeta Hills", "Guarded"}},
-        {0x400, frontend::kEditor,
+        {0x809, game::kMultiplayer, {"Alpha", "Zeta Hills", "ash Fields", "Guarded", "Wide"}},
+        {0x819, game::kMultiplayer, {"Alpha", "Zeta Hills", "Guarded"}},
+        {0x400, game::kEditor,
          {"Random map", "Alpha", "Zeta Hills", "Big", "big", "ash Fields", longTitle, "Wide"}},
     };
     for (const Case& c : cases) {
-        frontend::gameMode() = c.mode;
-        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
+        game::gameMode() = c.mode;
+        game::setPlayMode(c.mode == game::kEditor ? 0 : 1);
         ScenarioList& list = frontend::scenarioList();
         EXPECT_EQ(frontend::buildScenarioList(list, c.flags), 1);
         EXPECT_EQ(frontend::scenarioFilterFlags(), c.flags);
         EXPECT_EQ(titles(list), c.titles) << std::hex << c.flags << " mode " << c.mode;
     }
 
-    frontend::gameMode() = frontend::kSinglePlayer;
-    frontend::setPlayMode(1);
+    game::gameMode() = game::kSinglePlayer;
+    game::setPlayMode(1);
     ScenarioList& list = frontend::scenarioList();
     frontend::buildScenarioList(list, 0x601);
     EXPECT_EQ(names(list), (std::vector<std::string>{"Random map", "Gamma.scn", "Guarded.scn", "Beta.scn"}));
@@ -256,20 +256,20 @@ TEST_F(ScenarioListFolders, LookUpTitleByLanguageAndGame) {
         const char* title;
     };
     const Case cases[] = {
-        {"English\\", 0, frontend::kSinglePlayer, "", "Tutorial", "Tutorial"},  // English: the name
-        {"German\\", 1, frontend::kSinglePlayer, "", "TUTORIAL", "Die Schule"},
-        {"German\\", 1, frontend::kSinglePlayer, "", "Map", "Map"},
-        {"German\\", 1, frontend::kCampaign, "", "Map", "Dunmoor Ford"},
-        {"German\\", 1, frontend::kSinglePlayer, "Random", "Map", "Random map"},
-        {"French\\", 2, frontend::kSinglePlayer, "Random", "Map", "Map"},  // no titles file
-        {"French\\", 2, frontend::kCampaign, "", "Map", "Map"},
+        {"English\\", 0, game::kSinglePlayer, "", "Tutorial", "Tutorial"},  // English: the name
+        {"German\\", 1, game::kSinglePlayer, "", "TUTORIAL", "Die Schule"},
+        {"German\\", 1, game::kSinglePlayer, "", "Map", "Map"},
+        {"German\\", 1, game::kCampaign, "", "Map", "Dunmoor Ford"},
+        {"German\\", 1, game::kSinglePlayer, "Random", "Map", "Random map"},
+        {"French\\", 2, game::kSinglePlayer, "Random", "Map", "Map"},  // no titles file
+        {"French\\", 2, game::kCampaign, "", "Map", "Map"},
     };
     frontend::setCampaignLocationNameSource([] { return "Dunmoor Ford"; });
     for (const Case& c : cases) {
         useLanguage(c.folder, c.number);
-        frontend::gameMode() = c.mode;
-        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
-        std::snprintf(frontend::currentScenarioHeader().secondName, 16, "%s", c.secondName);
+        game::gameMode() = c.mode;
+        game::setPlayMode(c.mode == game::kEditor ? 0 : 1);
+        std::snprintf(game::currentScenarioHeader().secondName, 16, "%s", c.secondName);
         char title[frontend::kScenarioTitleSize] = "junk";
         frontend::lookUpScenarioTitle(c.name, title, sizeof title);
         EXPECT_STREQ(title, c.title) << c.folder << " " << c.name << " mode " << c.mode;

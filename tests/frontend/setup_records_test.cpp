@@ -11,28 +11,28 @@
 #include "core/dice.h"
 #include "core/revision.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "world/game_services.h"
 
 namespace {
 
-using frontend::BattleSetup;
-using frontend::GameOptions;
-using frontend::PlayerHeader;
+using game::BattleSetup;
+using game::GameOptions;
+using game::PlayerHeader;
 
 class SetupRecords : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedMode_ = frontend::gameMode();
-        savedSides_ = frontend::playerSideTable();
+        savedMode_ = game::gameMode();
+        savedSides_ = game::playerSideTable();
         savedDice_ = core::dice();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
     }
     void TearDown() override {
-        frontend::resetGameSetup();
-        frontend::gameMode() = savedMode_;
-        frontend::playerSideTable() = savedSides_;
+        game::resetGameSetup();
+        game::gameMode() = savedMode_;
+        game::playerSideTable() = savedSides_;
         core::dice() = savedDice_;
         core::setRevision(core::RevisionId::Current);
     }
@@ -40,8 +40,8 @@ protected:
     // Six occupied human seats with teams 0 and player numbers equal to the side.
     static BattleSetup sixSeats() {
         BattleSetup setup;
-        for (int side = 0; side < frontend::kPlayerSideCount; ++side) {
-            frontend::SeatSetup& seat = setup.seats[side];
+        for (int side = 0; side < game::kPlayerSideCount; ++side) {
+            game::SeatSetup& seat = setup.seats[side];
             seat.occupied = true;
             seat.race = static_cast<int16_t>(side);
             seat.colour = static_cast<int16_t>(side);
@@ -53,7 +53,7 @@ protected:
     }
 
     int16_t savedMode_ = 0;
-    frontend::PlayerSideTable savedSides_;
+    game::PlayerSideTable savedSides_;
     core::DiceGenerator savedDice_;
 };
 
@@ -96,16 +96,16 @@ TEST(SetupRecordBytes, EachFieldAtItsOffsetAndNothingElse) {
         SCOPED_TRACE(c.field);
         PlayerHeader h;
         c.set(h);
-        const auto bytes = bytesOf([&](platform::ByteWriter& out) { frontend::writePlayerHeader(out, h); });
-        ASSERT_EQ(bytes.size(), static_cast<size_t>(frontend::kPlayerHeaderBytes));
-        for (int i = 0; i < frontend::kPlayerHeaderBytes; ++i) {
+        const auto bytes = bytesOf([&](platform::ByteWriter& out) { game::writePlayerHeader(out, h); });
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(game::kPlayerHeaderBytes));
+        for (int i = 0; i < game::kPlayerHeaderBytes; ++i) {
             const int shift = (i - c.offset) * 8;
             const uint8_t expected = i >= c.offset && i < c.offset + c.width ? static_cast<uint8_t>(c.value >> shift) : 0;
             EXPECT_EQ(bytes[static_cast<size_t>(i)], expected) << "byte " << i;
         }
         platform::ByteReader in(bytes.data(), bytes.size());
         PlayerHeader back;
-        ASSERT_TRUE(frontend::readPlayerHeader(in, back));
+        ASSERT_TRUE(game::readPlayerHeader(in, back));
         EXPECT_EQ(back, h);
     }
 
@@ -140,16 +140,16 @@ TEST(SetupRecordBytes, EachFieldAtItsOffsetAndNothingElse) {
         SCOPED_TRACE(c.field);
         GameOptions o;
         c.set(o);
-        const auto bytes = bytesOf([&](platform::ByteWriter& out) { frontend::writeGameOptions(out, o); });
-        ASSERT_EQ(bytes.size(), static_cast<size_t>(frontend::kGameOptionsBytes));
-        for (int i = 0; i < frontend::kGameOptionsBytes; ++i) {
+        const auto bytes = bytesOf([&](platform::ByteWriter& out) { game::writeGameOptions(out, o); });
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(game::kGameOptionsBytes));
+        for (int i = 0; i < game::kGameOptionsBytes; ++i) {
             const int shift = (i - c.offset) * 8;
             const uint8_t expected = i >= c.offset && i < c.offset + c.width ? static_cast<uint8_t>(c.value >> shift) : 0;
             EXPECT_EQ(bytes[static_cast<size_t>(i)], expected) << "byte " << i;
         }
         platform::ByteReader in(bytes.data(), bytes.size());
         GameOptions back;
-        ASSERT_TRUE(frontend::readGameOptions(in, back));
+        ASSERT_TRUE(game::readGameOptions(in, back));
         EXPECT_EQ(back, o);
     }
 }
@@ -157,30 +157,30 @@ TEST(SetupRecordBytes, EachFieldAtItsOffsetAndNothingElse) {
 // Bytes the records do not name are ignored on reading and written back as zero; a short record
 // is refused and leaves the target as it was.
 TEST(SetupRecordBytes, UnnamedBytesAreIgnoredAndShortRecordsRefused) {
-    std::vector<uint8_t> header(frontend::kPlayerHeaderBytes, 0xCC);
+    std::vector<uint8_t> header(game::kPlayerHeaderBytes, 0xCC);
     platform::ByteReader in(header.data(), header.size());
     PlayerHeader h;
-    ASSERT_TRUE(frontend::readPlayerHeader(in, h));
-    const auto again = bytesOf([&](platform::ByteWriter& out) { frontend::writePlayerHeader(out, h); });
+    ASSERT_TRUE(game::readPlayerHeader(in, h));
+    const auto again = bytesOf([&](platform::ByteWriter& out) { game::writePlayerHeader(out, h); });
     for (int unnamed : {1, 5, 11, 15, 19, 29, 30, 31, 42, 43}) EXPECT_EQ(again[static_cast<size_t>(unnamed)], 0) << unnamed;
     EXPECT_EQ(again[0], 0xCC);
 
-    std::vector<uint8_t> options(frontend::kGameOptionsBytes, 0xCC);
+    std::vector<uint8_t> options(game::kGameOptionsBytes, 0xCC);
     platform::ByteReader optionsIn(options.data(), options.size());
     GameOptions o;
-    ASSERT_TRUE(frontend::readGameOptions(optionsIn, o));
-    const auto optionsAgain = bytesOf([&](platform::ByteWriter& out) { frontend::writeGameOptions(out, o); });
+    ASSERT_TRUE(game::readGameOptions(optionsIn, o));
+    const auto optionsAgain = bytesOf([&](platform::ByteWriter& out) { game::writeGameOptions(out, o); });
     for (int unnamed : {5, 8, 11, 12, 13, 16, 17, 21, 25, 43}) EXPECT_EQ(optionsAgain[static_cast<size_t>(unnamed)], 0) << unnamed;
 
     PlayerHeader kept;
     kept.race = 9;
     platform::ByteReader shortIn(header.data(), header.size() - 1);
-    EXPECT_FALSE(frontend::readPlayerHeader(shortIn, kept));
+    EXPECT_FALSE(game::readPlayerHeader(shortIn, kept));
     EXPECT_EQ(kept.race, 9);
     GameOptions keptOptions;
     keptOptions.armyPoints = 7;
     platform::ByteReader shortOptions(options.data(), options.size() - 1);
-    EXPECT_FALSE(frontend::readGameOptions(shortOptions, keptOptions));
+    EXPECT_FALSE(game::readGameOptions(shortOptions, keptOptions));
     EXPECT_EQ(keptOptions.armyPoints, 7);
 }
 
@@ -190,22 +190,22 @@ TEST_F(SetupRecords, AlliancesFollowTheTeams) {
     BattleSetup setup = sixSeats();
     const int16_t teams[6] = {0, 0, 1, 1, 2, 0};
     for (int side = 0; side < 6; ++side) setup.seats[side].team = teams[side];
-    frontend::fillBattleRecords(setup);
+    game::fillBattleRecords(setup);
     struct Case {
         int a, b;
         bool allied;
     } cases[] = {{0, 1, false}, {0, 5, false}, {2, 3, true}, {3, 2, true}, {2, 4, false}, {4, 4, true}, {0, 0, true},
                  {6, 6, true},  {0, 6, false}, {6, 0, false}, {2, 6, false}, {6, 3, false}};
     for (const Case& c : cases) {
-        EXPECT_EQ(frontend::sidesAllied(c.a, c.b), c.allied) << c.a << " " << c.b;
+        EXPECT_EQ(game::sidesAllied(c.a, c.b), c.allied) << c.a << " " << c.b;
         EXPECT_EQ(world::sidesAllied(c.a, c.b), c.allied) << c.a << " " << c.b;
     }
     // A team given to an unoccupied seat allies nobody with it.
     setup.seats[5].occupied = false;
     setup.seats[5].team = 1;
-    frontend::fillBattleRecords(setup);
-    EXPECT_FALSE(frontend::sidesAllied(2, 5));
-    EXPECT_FALSE(frontend::sidesAllied(5, 3));
+    game::fillBattleRecords(setup);
+    EXPECT_FALSE(game::sidesAllied(2, 5));
+    EXPECT_FALSE(game::sidesAllied(5, 3));
 }
 
 // The computer level of each side from its seat, under victory condition 11 and build level 0.
@@ -229,9 +229,9 @@ TEST_F(SetupRecords, ComputerLevelsFromTheSeats) {
         setup.options.buildLevel = c.buildLevel;
         setup.seats[3].computer = true;
         setup.seats[3].computerLevel = c.seatLevel;
-        frontend::fillBattleRecords(setup);
-        EXPECT_EQ(frontend::playerHeader(3).aiLevel, c.expected);
-        EXPECT_EQ(frontend::playerHeader(6).aiLevel, frontend::kDefaultAiLevel);
+        game::fillBattleRecords(setup);
+        EXPECT_EQ(game::playerHeader(3).aiLevel, c.expected);
+        EXPECT_EQ(game::playerHeader(6).aiLevel, game::kDefaultAiLevel);
     }
 }
 
@@ -253,67 +253,67 @@ TEST_F(SetupRecords, TheGreatestPresetOverridesTheRoomOptions) {
     setup.seats[2].computerLevel = 4;
 
     setup.iAmTheGreatest = false;
-    frontend::fillBattleRecords(setup);
-    EXPECT_EQ(frontend::gameOptions(), room);  // taken whole
-    EXPECT_EQ(frontend::playerHeader(2).aiLevel, 8);
+    game::fillBattleRecords(setup);
+    EXPECT_EQ(game::gameOptions(), room);  // taken whole
+    EXPECT_EQ(game::playerHeader(2).aiLevel, 8);
 
     setup.iAmTheGreatest = true;
-    frontend::fillBattleRecords(setup);
-    const GameOptions& o = frontend::gameOptions();
+    game::fillBattleRecords(setup);
+    const GameOptions& o = game::gameOptions();
     EXPECT_EQ(o.fogOfWar, 2);
     EXPECT_EQ(o.hiddenMap, 1);
     EXPECT_EQ(o.quests, 0);
     EXPECT_EQ(o.armyPoints, 5);
     EXPECT_EQ(o.buildLevel, 5);
     EXPECT_EQ(o.victoryCondition, 0);
-    for (int i = 0; i < frontend::kOptionSwitchCount; ++i) EXPECT_EQ(o.optionSwitch[i], i == 5 ? 1 : 0) << i;
+    for (int i = 0; i < game::kOptionSwitchCount; ++i) EXPECT_EQ(o.optionSwitch[i], i == 5 ? 1 : 0) << i;
     EXPECT_EQ(o.handicapping, 1);
     EXPECT_EQ(o.fogOfWarLocked, 1);
     // The levels follow the preset's options, not the room's.
-    EXPECT_EQ(frontend::playerHeader(2).aiLevel, 4);
+    EXPECT_EQ(game::playerHeader(2).aiLevel, 4);
 }
 
 // The seats become the sides: random races, names cut to their field, the player tables, the
 // computer flags and this machine; a second filling leaves nothing of the first.
 TEST_F(SetupRecords, SeatsBecomeSidesAndTables) {
-    frontend::sideGameState(4).out = 1;
-    frontend::playerHeader(5).active = 1;
-    frontend::playerHeader(5).startX = 40;
-    frontend::setComputerSlot(5, true);
-    frontend::setSideAggression(1, 2, 77);
+    game::sideGameState(4).out = 1;
+    game::playerHeader(5).active = 1;
+    game::playerHeader(5).startX = 40;
+    game::setComputerSlot(5, true);
+    game::setSideAggression(1, 2, 77);
 
     BattleSetup setup;
     setup.seats[0] = {true, false, 3, 0, 2, 1, 4, 0, 2, std::string("Host")};
-    setup.seats[1] = {true, true, frontend::kRandomRace, 7, 1, 1, 0, 3, 5, std::string(30, 'N')};
+    setup.seats[1] = {true, true, game::kRandomRace, 7, 1, 1, 0, 3, 5, std::string(30, 'N')};
     setup.seats[3] = {true, false, 2, 0, 3, 0, 0, 0, 9, std::string("Far")};  // a player number past the table
     setup.localSide = 0;
     setup.localPlayerNumber = 2;
     setup.options.buildLevel = 5;
-    frontend::fillBattleRecords(setup);
+    game::fillBattleRecords(setup);
 
-    EXPECT_EQ(frontend::playerCount(), 3);
-    const PlayerHeader& host = frontend::playerHeader(0);
+    EXPECT_EQ(game::playerCount(), 3);
+    const PlayerHeader& host = game::playerHeader(0);
     EXPECT_EQ(host.active, 1);
     EXPECT_EQ(host.race, 3);
     EXPECT_EQ(host.colour, 2);
     EXPECT_EQ(host.team, 1);
     EXPECT_EQ(host.handicap, 4);
-    EXPECT_EQ(frontend::playerHeader(1).race, 7);  // the rolled race
-    EXPECT_EQ(frontend::playerHeader(1).aiLevel, 3);
-    EXPECT_EQ(frontend::playerHeader(3).active, 1);
+    EXPECT_EQ(game::playerHeader(1).race, 7);  // the rolled race
+    EXPECT_EQ(game::playerHeader(1).aiLevel, 3);
+    EXPECT_EQ(game::playerHeader(3).active, 1);
     for (int side : {2, 4, 5, 6}) {
-        EXPECT_EQ(frontend::playerHeader(side), [] {
+        EXPECT_EQ(game::playerHeader(side), [] {
             PlayerHeader h;
-            h.aiLevel = frontend::kDefaultAiLevel;
+            h.aiLevel = game::kDefaultAiLevel;
             return h;
         }()) << side;
     }
 
-    EXPECT_STREQ(frontend::sideGameState(0).playerName, "Host");
-    EXPECT_EQ(std::string(frontend::sideGameState(1).playerName), std::string(frontend::kPlayerNameBytes - 1, 'N'));
-    EXPECT_EQ(frontend::sideGameState(4).out, 0);
+    EXPECT_STREQ(game::sideGameState(0).playerName, "Host");
+    EXPECT_EQ(std::string(game::sideGameState(1).playerName), std::string(game::kPlayerNameBytes - 1, 'N'));
+    EXPECT_EQ(game::sideGameState(4).out, 0);
 
-    const frontend::PlayerSideTable& table = frontend::playerSideTable();
+    const game::PlayerSideTable& table = game::playerSideTable();
     EXPECT_EQ(table.sideOfPlayer[2], 0);
     EXPECT_EQ(table.sideOfPlayer[5], 1);
     EXPECT_EQ(table.playerOfSide[0], 2);
@@ -321,10 +321,10 @@ TEST_F(SetupRecords, SeatsBecomeSidesAndTables) {
     EXPECT_EQ(table.playerOfSide[3], -1);
     for (int player : {0, 1, 3, 4, 6, 7}) EXPECT_EQ(table.sideOfPlayer[static_cast<size_t>(player)], -1) << player;
     EXPECT_EQ(table.localPlayerNumber, 2);
-    EXPECT_EQ(frontend::localPlayer(), 0);
+    EXPECT_EQ(game::localPlayer(), 0);
 
-    for (int side = 0; side < 7; ++side) EXPECT_EQ(frontend::isComputerSlot(side), side == 1 || side == 6) << side;
-    EXPECT_EQ(frontend::sideAggression(1, 2), 0);
+    for (int side = 0; side < 7; ++side) EXPECT_EQ(game::isComputerSlot(side), side == 1 || side == 6) << side;
+    EXPECT_EQ(game::sideAggression(1, 2), 0);
 }
 
 // The sides' chunk of a scenario: in play only the start positions come from the file; in the
@@ -342,52 +342,52 @@ TEST_F(SetupRecords, SideRecordsOfAScenario) {
         file[side].randomStart = static_cast<uint8_t>(side % 2);
     }
     const auto bytes = bytesOf([&](platform::ByteWriter& out) {
-        for (const PlayerHeader& h : file) frontend::writePlayerHeader(out, h);
+        for (const PlayerHeader& h : file) game::writePlayerHeader(out, h);
     });
-    ASSERT_EQ(bytes.size(), static_cast<size_t>(frontend::kSideRecordBytes));
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(game::kSideRecordBytes));
 
     BattleSetup setup;
     setup.seats[0] = {true, false, 2, 0, 4, 1, 0, 0, 0, std::string("Me")};
     setup.seats[1] = {true, true, 1, 0, 5, 2, 0, 6, 1, std::string("Cpu")};
     setup.options.buildLevel = 5;
-    frontend::fillBattleRecords(setup);
+    game::fillBattleRecords(setup);
 
     platform::ByteReader play(bytes.data(), bytes.size());
-    ASSERT_TRUE(frontend::readSideRecords(play, false, 64, 64));
-    EXPECT_EQ(frontend::playerHeader(0).race, 2);
-    EXPECT_EQ(frontend::playerHeader(0).team, 1);
-    EXPECT_EQ(frontend::playerHeader(1).race, 1);
-    EXPECT_EQ(frontend::playerHeader(1).aiLevel, 6);
-    EXPECT_EQ(frontend::playerHeader(2).active, 0);
+    ASSERT_TRUE(game::readSideRecords(play, false, 64, 64));
+    EXPECT_EQ(game::playerHeader(0).race, 2);
+    EXPECT_EQ(game::playerHeader(0).team, 1);
+    EXPECT_EQ(game::playerHeader(1).race, 1);
+    EXPECT_EQ(game::playerHeader(1).aiLevel, 6);
+    EXPECT_EQ(game::playerHeader(2).active, 0);
     for (int side = 0; side < 7; ++side) {
-        EXPECT_EQ(frontend::playerHeader(side).startX, 10 + side);
-        EXPECT_EQ(frontend::playerHeader(side).startY, 20 + side);
-        EXPECT_EQ(frontend::playerHeader(side).randomStart, side % 2);
+        EXPECT_EQ(game::playerHeader(side).startX, 10 + side);
+        EXPECT_EQ(game::playerHeader(side).startY, 20 + side);
+        EXPECT_EQ(game::playerHeader(side).randomStart, side % 2);
     }
-    EXPECT_EQ(frontend::playerHeader(6).colour, 6);
+    EXPECT_EQ(game::playerHeader(6).colour, 6);
 
     // Build level 0 makes every computer side play at level 8; reading the map in play keeps it.
     setup.options.buildLevel = 0;
-    frontend::fillBattleRecords(setup);
+    game::fillBattleRecords(setup);
     platform::ByteReader playAgain(bytes.data(), bytes.size());
-    ASSERT_TRUE(frontend::readSideRecords(playAgain, false, 64, 64));
-    EXPECT_EQ(frontend::playerHeader(1).aiLevel, 8);
+    ASSERT_TRUE(game::readSideRecords(playAgain, false, 64, 64));
+    EXPECT_EQ(game::playerHeader(1).aiLevel, 8);
 
     platform::ByteReader editor(bytes.data(), bytes.size());
-    ASSERT_TRUE(frontend::readSideRecords(editor, true, 64, 64));
+    ASSERT_TRUE(game::readSideRecords(editor, true, 64, 64));
     for (int side = 0; side < 6; ++side) {
-        EXPECT_EQ(frontend::playerHeader(side).race, 5);
-        EXPECT_EQ(frontend::playerHeader(side).team, 3);
-        EXPECT_EQ(frontend::playerHeader(side).aiLevel, frontend::kDefaultAiLevel);  // 8 in the file
-        EXPECT_EQ(frontend::playerHeader(side).colour, 1);
+        EXPECT_EQ(game::playerHeader(side).race, 5);
+        EXPECT_EQ(game::playerHeader(side).team, 3);
+        EXPECT_EQ(game::playerHeader(side).aiLevel, game::kDefaultAiLevel);  // 8 in the file
+        EXPECT_EQ(game::playerHeader(side).colour, 1);
     }
-    EXPECT_EQ(frontend::playerHeader(6).colour, 6);
+    EXPECT_EQ(game::playerHeader(6).colour, 6);
 
     // A short chunk takes nothing.
-    frontend::playerHeader(0).startX = 3;
+    game::playerHeader(0).startX = 3;
     platform::ByteReader shortChunk(bytes.data(), bytes.size() - 1);
-    EXPECT_FALSE(frontend::readSideRecords(shortChunk, false, 64, 64));
-    EXPECT_EQ(frontend::playerHeader(0).startX, 3);
+    EXPECT_FALSE(game::readSideRecords(shortChunk, false, 64, 64));
+    EXPECT_EQ(game::playerHeader(0).startX, 3);
 }
 
 // Rolled from the shared dice in a fixed number of draws (every machine must draw alike): 49
@@ -402,22 +402,22 @@ TEST_F(SetupRecords, SideAggressionFromTheSharedDice) {
         int highest;     // the die's sides
         bool picks;      // a computer side is set on the local side
     } cases[] = {
-        {frontend::kSinglePlayer, {2, 4}, 0, 100, true},
-        {frontend::kSinglePlayer, {}, 0, 100, false},
-        {frontend::kMultiplayer, {1, 2}, 0, 100, false},
-        {frontend::kCampaign, {3}, 1, 40, false},
-        {frontend::kTutorial, {5}, 2, 100, true},
+        {game::kSinglePlayer, {2, 4}, 0, 100, true},
+        {game::kSinglePlayer, {}, 0, 100, false},
+        {game::kMultiplayer, {1, 2}, 0, 100, false},
+        {game::kCampaign, {3}, 1, 40, false},
+        {game::kTutorial, {5}, 2, 100, true},
     };
     for (const Case& c : cases) {
         for (uint32_t seed : {0x1234u, 0xBEEF01u, 77u}) {
             SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " seed " << seed);
-            frontend::resetGameSetup();
-            frontend::gameMode() = c.mode;
-            frontend::localPlayer() = c.localSide;
-            for (int side : c.computers) frontend::setComputerSlot(side, true);
-            frontend::setComputerSlot(6, true);
+            game::resetGameSetup();
+            game::gameMode() = c.mode;
+            game::localPlayer() = c.localSide;
+            for (int side : c.computers) game::setComputerSlot(side, true);
+            game::setComputerSlot(6, true);
             core::dice().setDiceState(seed, seed * 7u + 1u);
-            frontend::rollSideAggression();
+            game::rollSideAggression();
 
             core::DiceGenerator replay;
             replay.setDiceState(seed, seed * 7u + 1u);
@@ -427,11 +427,11 @@ TEST_F(SetupRecords, SideAggressionFromTheSharedDice) {
 
             int picked = -1;
             for (int side : c.computers)
-                if (frontend::sideAggression(side, c.localSide) == 200) picked = side;
+                if (game::sideAggression(side, c.localSide) == 200) picked = side;
             EXPECT_EQ(picked >= 0, c.picks);
             for (int a = 0; a < 7; ++a) {
                 for (int b = 0; b < 7; ++b) {
-                    const int16_t entry = frontend::sideAggression(a, b);
+                    const int16_t entry = game::sideAggression(a, b);
                     const bool preferred = picked >= 0 && ((a == picked && b == c.localSide) || (b == picked && a == c.localSide));
                     if (preferred) EXPECT_EQ(entry, 200);
                     else if (picked >= 0 && (a == picked || b == picked)) EXPECT_LE(entry, c.highest / 4) << a << b;
@@ -445,15 +445,15 @@ TEST_F(SetupRecords, SideAggressionFromTheSharedDice) {
     }
     // The same seed rolls the same table.
     auto rollWith = [](uint32_t seed) {
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::setComputerSlot(1, true);
-        frontend::setComputerSlot(3, true);
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
+        game::setComputerSlot(1, true);
+        game::setComputerSlot(3, true);
         core::dice().setDiceState(seed, 99u);
-        frontend::rollSideAggression();
+        game::rollSideAggression();
         std::vector<int16_t> table;
         for (int a = 0; a < 7; ++a)
-            for (int b = 0; b < 7; ++b) table.push_back(frontend::sideAggression(a, b));
+            for (int b = 0; b < 7; ++b) table.push_back(game::sideAggression(a, b));
         return table;
     };
     EXPECT_EQ(rollWith(5), rollWith(5));

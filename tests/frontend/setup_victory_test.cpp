@@ -17,8 +17,8 @@
 #include "datakit/demo_set.h"
 #include "datakit/game_text_writer.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/start_placement.h"
 #include "frontend/victory_setup.h"
 #include "net/creation_commands.h"
@@ -61,16 +61,16 @@ Trigger scenarioTrigger(int number) {
 class VictorySetup : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         ui::resetGameScreen();
         campaign::clearTriggerTable(campaign::triggerTable());
-        for (int side : {0, 1, 3}) frontend::playerHeader(side).active = 1;
-        frontend::sideGameState(3).out = 1;
+        for (int side : {0, 1, 3}) game::playerHeader(side).active = 1;
+        game::sideGameState(3).out = 1;
     }
     void TearDown() override {
         campaign::clearTriggerTable(campaign::triggerTable());
         ui::resetGameScreen();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         core::setRevision(core::RevisionId::Current);
     }
     static void fillTable(int count) {
@@ -101,8 +101,8 @@ TEST_F(VictorySetup, EachConditionsCountdownCountersAndTrigger) {
         TearDown();
         SetUp();
         fillTable(3);
-        frontend::gameSetupValues().victoryCounters[1] = 9;
-        frontend::gameOptions().victoryCondition = c.condition;
+        game::gameSetupValues().victoryCounters[1] = 9;
+        game::gameOptions().victoryCondition = c.condition;
         const TriggerTable before = campaign::triggerTable();
 
         frontend::setUpVictoryCondition();
@@ -113,7 +113,7 @@ TEST_F(VictorySetup, EachConditionsCountdownCountersAndTrigger) {
             EXPECT_EQ(ui::gameTimerSeconds(), c.countdown);
         }
         for (int side = 0; side < 6; ++side) {
-            const frontend::VictoryCounter& counter = frontend::sideGameState(side).victory;
+            const game::VictoryCounter& counter = game::sideGameState(side).victory;
             EXPECT_EQ(counter.shown, c.counters ? 1 : 0) << side;
             if (c.counters) {
                 EXPECT_EQ(counter.count, side == 0 || side == 1 ? 0 : -1) << side;
@@ -157,7 +157,7 @@ TEST_F(VictorySetup, ConditionZeroRewritesTriggerZeroAndNeverLowersTheCount) {
         campaign::clearTriggerTable(campaign::triggerTable());
         fillTable(count);
         const TriggerTable before = campaign::triggerTable();
-        frontend::gameOptions().victoryCondition = 0;
+        game::gameOptions().victoryCondition = 0;
         frontend::setUpVictoryCondition();
         const TriggerTable& after = campaign::triggerTable();
         EXPECT_EQ(after.count, count == 0 ? 1 : count);
@@ -187,12 +187,12 @@ TEST_F(VictorySetup, AFullTableGetsNothing) {
         campaign::clearTriggerTable(campaign::triggerTable());
         fillTable(campaign::kTriggerCount);
         const std::vector<uint8_t> before = tableBytes(campaign::triggerTable());
-        frontend::gameOptions().victoryCondition = condition;
+        game::gameOptions().victoryCondition = condition;
         frontend::setUpVictoryCondition();
         EXPECT_EQ(campaign::triggerTable().count, campaign::kTriggerCount);
         EXPECT_EQ(tableBytes(campaign::triggerTable()), before);
     }
-    EXPECT_TRUE(frontend::sideGameState(0).victory.shown);  // condition 12's counters
+    EXPECT_TRUE(game::sideGameState(0).victory.shown);  // condition 12's counters
 }
 
 TEST(VictoryUnitCodes, ByRaceAndRevision) {
@@ -223,9 +223,9 @@ protected:
         campaign::clearTriggerTable(campaign::triggerTable());
         const int starts[2][2] = {{8, 9}, {30, 28}};
         for (int side : {0, 1}) {
-            frontend::playerHeader(side).race = static_cast<int16_t>(side);
-            frontend::playerHeader(side).startX = starts[side][0];
-            frontend::playerHeader(side).startY = starts[side][1];
+            game::playerHeader(side).race = static_cast<int16_t>(side);
+            game::playerHeader(side).startX = starts[side][0];
+            game::playerHeader(side).startY = starts[side][1];
         }
         machines_ = std::make_unique<testsupport::WorldMachines>(2);
         machines_->separateGameValues();  // each machine keeps its own setup records
@@ -244,7 +244,7 @@ protected:
         campaign::clearTriggerTable(campaign::triggerTable());
         core::freeGameText();
         ui::resetGameScreen();
-        frontend::worldRunning() = 0;
+        game::worldRunning() = 0;
         demo_.unload();
     }
 
@@ -252,7 +252,7 @@ protected:
     void setUpEverywhere(int16_t condition) {
         for (int m = 0; m < 2; ++m)
             machines_->asMachine((*machines_)[m], [&] {
-                frontend::gameOptions().victoryCondition = condition;
+                game::gameOptions().victoryCondition = condition;
                 frontend::setUpVictoryCondition();
             });
         machines_->pumpAll();

@@ -20,8 +20,8 @@
 #include "datakit/demo_game_data.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/random_map.h"
 #include "frontend/start_placement.h"
 #include "net/control_authority.h"
@@ -97,11 +97,11 @@ protected:
     void SetUp() override {
         savedTypes_ = std::make_unique<rules::TypeTables>(rules::typeTables());
         rules::typeTables() = *std::make_unique<rules::TypeTables>();
-        frontend::resetGameSetup();
-        frontend::gameHeader() = frontend::ScenarioHeader{};
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameHeader() = game::ScenarioHeader{};
+        game::gameMode() = game::kSinglePlayer;
         core::advancedOptions().thoughTowers = 0;
-        net::ownControlState().host = true;
+        game::ownControlState().host = true;
         world::setCurrentWorld(&world_);
         world::setUnitServices(&services_);
     }
@@ -110,8 +110,8 @@ protected:
         context_.reset();
         world::setUnitServices(nullptr);
         world::setCurrentWorld(nullptr);
-        frontend::resetGameSetup();
-        frontend::gameMode() = -1;
+        game::resetGameSetup();
+        game::gameMode() = -1;
         core::advancedOptions().thoughTowers = 0;
         core::setRevision(core::RevisionId::Current);
         rules::currentHero().clear();
@@ -172,7 +172,7 @@ protected:
         return codes;
     }
     static void activeSide(int side, int x, int y, int16_t race = 0) {
-        frontend::PlayerHeader& header = frontend::playerHeader(side);
+        game::PlayerHeader& header = game::playerHeader(side);
         header.active = 1;
         header.startX = x;
         header.startY = y;
@@ -281,8 +281,8 @@ protected:
         StartPlacement::SetUp();
         flatMap(40);
         activeSide(0, 12, 14);
-        frontend::localPlayer() = 0;
-        frontend::gameHeader().flag331 = 1;
+        game::localPlayer() = 0;
+        game::gameHeader().flag331 = 1;
         rules::TypeTables& tables = rules::typeTables();
         tables.armies[0].code = makeTypeCode("AHFM");
         tables.armies[1].code = makeTypeCode("AHWK");
@@ -301,7 +301,7 @@ TEST_F(SideHeroPlacement, TheLocalHeroAtItsStartWithItsRecordsSent) {
     frontend::placeSideHero(0);
     EXPECT_EQ(sentCodes(), (std::vector<uint16_t>{net::kSidePlayerNameCode, net::kSideHeroRecordCode,
                                                   net::kCreateUnitCode, net::kHeroStatsCode}));
-    EXPECT_STREQ(frontend::sideGameState(0).playerName, "Tavrel");
+    EXPECT_STREQ(game::sideGameState(0).playerName, "Tavrel");
     EXPECT_EQ(frontend::sideHeroAbsent(0), 0);
     const rules::SideHeroRecord& record = rules::sideHeroRecord(0);
     EXPECT_EQ(record.abilityValues[6], record.attributes[3] + 5);
@@ -333,17 +333,17 @@ TEST_F(SideHeroPlacement, TheLocalHeroAtItsStartWithItsRecordsSent) {
 }
 
 TEST_F(SideHeroPlacement, NoHeroWithoutTheHeaderFlagTheSwitchOrAFreeCell) {
-    frontend::gameHeader().flag331 = 0;
+    game::gameHeader().flag331 = 0;
     frontend::placeSideHero(0);
     EXPECT_TRUE(services_.sent.empty());
 
-    frontend::gameHeader().flag331 = 1;
-    frontend::gameOptions().optionSwitch[frontend::kNoHeroesSwitch] = 1;
+    game::gameHeader().flag331 = 1;
+    game::gameOptions().optionSwitch[game::kNoHeroesSwitch] = 1;
     frontend::placeSideHero(0);
     EXPECT_TRUE(services_.sent.empty());
 
     // Every cell occupied: the side plays without its hero.
-    frontend::gameOptions().optionSwitch[frontend::kNoHeroesSwitch] = 0;
+    game::gameOptions().optionSwitch[game::kNoHeroesSwitch] = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) world_.grid().addStaticBlocker(x, y);
     frontend::placeSideHero(0);
@@ -357,7 +357,7 @@ TEST_F(StartPlacement, BuildingValuesByStrengtheningModeAndSiteRow) {
     flatMap(64);
     siteAndTowerRows();
     activeSide(0, 10, 10);
-    frontend::localPlayer() = 0;
+    game::localPlayer() = 0;
     struct Case {
         const char* what;
         const char* code;
@@ -370,19 +370,19 @@ TEST_F(StartPlacement, BuildingValuesByStrengtheningModeAndSiteRow) {
         int resource;  // -1: no site
         int16_t stock, yield, level;
     } cases[] = {
-        {"campaign, tough towers off", "BWTC", frontend::kCampaign, false, 40, true, 20, 2, 500, 10, 7, 0, -1, 0, 0, 0},
-        {"campaign, tough towers on", "BWTC", frontend::kCampaign, true, 40, true, 40, 3, 750, 20, 8, 1, -1, 0, 0, 0},
-        {"single player, hero level 40", "BWTC", frontend::kSinglePlayer, false, 40, true, 24, 2, 900, 18, 7, 1, -1, 0, 0, 0},
-        {"multiplayer, both at level 60", "BWTC", frontend::kMultiplayer, true, 60, true, 46, 4, 1350, 32, 8, 1, -1, 0, 0, 0},
-        {"small gold", "BRG0", frontend::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 0, 3000, 1, 1},
-        {"middle stone", "BRM1", frontend::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 1, 8000, 2, 2},
-        {"large sulphur", "BRS2", frontend::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 2, 15000, 4, 3},
-        {"large crystal", "BRC2", frontend::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 3, 15000, 4, 3},
+        {"campaign, tough towers off", "BWTC", game::kCampaign, false, 40, true, 20, 2, 500, 10, 7, 0, -1, 0, 0, 0},
+        {"campaign, tough towers on", "BWTC", game::kCampaign, true, 40, true, 40, 3, 750, 20, 8, 1, -1, 0, 0, 0},
+        {"single player, hero level 40", "BWTC", game::kSinglePlayer, false, 40, true, 24, 2, 900, 18, 7, 1, -1, 0, 0, 0},
+        {"multiplayer, both at level 60", "BWTC", game::kMultiplayer, true, 60, true, 46, 4, 1350, 32, 8, 1, -1, 0, 0, 0},
+        {"small gold", "BRG0", game::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 0, 3000, 1, 1},
+        {"middle stone", "BRM1", game::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 1, 8000, 2, 2},
+        {"large sulphur", "BRS2", game::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 2, 15000, 4, 3},
+        {"large crystal", "BRC2", game::kSinglePlayer, false, 0, false, 20, 2, 500, 0, 0, 0, 3, 15000, 4, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         services_.sent.clear();
-        frontend::gameMode() = c.mode;
+        game::gameMode() = c.mode;
         core::advancedOptions().thoughTowers = c.tough ? 1 : 0;
         rules::currentHero().setLevel(c.heroLevel);
         ASSERT_TRUE(frontend::placeBuilding(makeTypeCode(c.code), c.resource < 0 ? 0 : 6, 30, 30, c.strengthen));
@@ -437,7 +437,7 @@ TEST_F(StartPlacement, ResourceSitesNearStartsAndScatteredOnePerRowAndColumn) {
     activeSide(0, 20, 20);
     activeSide(1, 100, 24);
     activeSide(2, 60, 104);
-    frontend::playerCount() = 3;
+    game::playerCount() = 3;
     core::dice().setDiceState(1234, 5678);
     EXPECT_EQ(frontend::placeResourceSites(0), 4);
     const auto placed = placedBuildings();
@@ -500,7 +500,7 @@ TEST_F(StartPlacement, TowersNearEachStartTemplesAndQuestBuildingsOnTheMap) {
     for (int i = 0; i < 5; ++i) buildingRow(3 + i, temples[i]);
     activeSide(0, 12, 12);
     activeSide(1, 50, 50, 0);
-    frontend::playerCount() = 2;
+    game::playerCount() = 2;
     core::dice().setDiceState(99, 77);
     frontend::placeStartAreaBuildings();
     auto placed = placedBuildings();
@@ -511,14 +511,14 @@ TEST_F(StartPlacement, TowersNearEachStartTemplesAndQuestBuildingsOnTheMap) {
         EXPECT_LE(std::abs(b.x - start), 15 * 3 + 4 + 12) << b.side;
         EXPECT_LE(std::abs(b.y - start), 15 * 3 + 4 + 12) << b.side;
     }
-    for (int16_t mode : {frontend::kTutorial}) {
+    for (int16_t mode : {game::kTutorial}) {
         services_.sent.clear();
-        frontend::gameMode() = mode;
+        game::gameMode() = mode;
         frontend::placeStartAreaBuildings();
         EXPECT_TRUE(placedBuildings().empty());
     }
-    frontend::gameMode() = frontend::kSinglePlayer;
-    frontend::gameOptions().victoryCondition = 11;
+    game::gameMode() = game::kSinglePlayer;
+    game::gameOptions().victoryCondition = 11;
     services_.sent.clear();
     frontend::placeStartAreaBuildings();
     EXPECT_TRUE(placedBuildings().empty());
@@ -526,7 +526,7 @@ TEST_F(StartPlacement, TowersNearEachStartTemplesAndQuestBuildingsOnTheMap) {
     services_.sent.clear();
     frontend::placeExtraBuildings();  // quests off
     EXPECT_TRUE(placedBuildings().empty());
-    frontend::gameOptions().quests = 1;
+    game::gameOptions().quests = 1;
     frontend::placeExtraBuildings();
     placed = placedBuildings();
     ASSERT_GE(placed.size(), 1u);

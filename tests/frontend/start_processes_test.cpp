@@ -26,8 +26,8 @@
 #include "datakit/headless_game.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/random_map.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
@@ -133,7 +133,7 @@ public:
     bool start(Start kind, uint32_t seed, std::chrono::seconds limit) {
         if (!pumpUntil([&] { return game_.session().sessionSlotCount() == kPlayers; }, limit)) return false;
         game_.session().markGameLaunched();
-        frontend::gameMode() = frontend::kMultiplayer;
+        game::gameMode() = game::kMultiplayer;
         demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, false, 1}}, slot_, slot_);
         core::dice().setDiceState(seed, 0x89ABCDEu);
         frontend::setMapRandomSeed(static_cast<uint16_t>(seed));
@@ -141,9 +141,9 @@ public:
         const bool started = kind == Start::TwoRivers ? frontend::startScenarioGame(datakit::kTwoRiversTitle)
                                                       : frontend::startRandomMapGame(kRandomMapSize, 0, kRandomMapSet, 0, 0, false);
         if (!started) return false;
-        const int32_t startsBefore = frontend::gameStartProgress().startsFinished;
+        const int32_t startsBefore = game::gameStartProgress().startsFinished;
         return pumpUntil([] { return net::startHandshake().started || net::startHandshake().abandoned; }, limit) &&
-               net::startHandshake().started && frontend::gameStartProgress().startsFinished == startsBefore + 1 &&
+               net::startHandshake().started && game::gameStartProgress().startsFinished == startsBefore + 1 &&
                ui::controlPanel() != nullptr;
     }
     void play() {

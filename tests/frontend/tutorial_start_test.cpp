@@ -20,8 +20,8 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "frontend/message_screen.h"
 #include "frontend/scenario_file.h"
 #include "frontend/tutorial_start.h"
@@ -50,7 +50,7 @@ void putU32(Bytes& bytes, size_t at, uint32_t value) {
 
 // Where the chunk of a tag starts after the header (npos when absent).
 size_t chunkAt(const Bytes& file, const char (&tag)[5]) {
-    for (size_t at = frontend::kScenarioHeaderBytes; at + 8 <= file.size();) {
+    for (size_t at = game::kScenarioHeaderBytes; at + 8 <= file.size();) {
         if (u32At(file, at) == world::chunkTag(tag)) return at;
         const uint32_t size = u32At(file, at + 4);
         if (size < 8) break;
@@ -70,13 +70,13 @@ Bytes protect(const Bytes& plain) {
 // team and handicap set out of range; `records` gets the moved chunk.
 Bytes sidesAfterSettings(const Bytes& file, Bytes& records) {
     const size_t sides = chunkAt(file, "SIDH");
-    const size_t settings = sides + 8 + frontend::kSideRecordBytes;
+    const size_t settings = sides + 8 + game::kSideRecordBytes;
     if (sides == std::string::npos || chunkAt(file, "SAIH") != settings) return {};
     const size_t settingsEnd = settings + u32At(file, settings + 4);
     Bytes moved(file.begin(), file.begin() + static_cast<long>(sides));
     moved.insert(moved.end(), file.begin() + static_cast<long>(settings), file.begin() + static_cast<long>(settingsEnd));
     records.assign(file.begin() + static_cast<long>(sides), file.begin() + static_cast<long>(settings));
-    constexpr size_t kSide1 = 8 + frontend::kPlayerHeaderBytes;
+    constexpr size_t kSide1 = 8 + game::kPlayerHeaderBytes;
     for (size_t field : {2u, 6u, 8u, 12u}) records[kSide1 + field] = 99;
     moved.insert(moved.end(), records.begin(), records.end());
     moved.insert(moved.end(), file.begin() + static_cast<long>(settingsEnd), file.end());
@@ -104,12 +104,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(read);
         ASSERT_TRUE(harness_.ready()) << harness_.error();
-        frontend::gameMode() = frontend::kTutorial;
+        game::gameMode() = game::kTutorial;
     }
     void TearDown() override {
         frontend::resetGameLifecycle();
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
         install(demo);
     }
     static std::string tutorialPath() { return testsupport::GameStartHarness::installFolder() + "/Tutorial/Tutorial.scn"; }
@@ -137,30 +137,30 @@ TEST_F(TutorialFiles, TheDemoTutorialStartsWithTheFilesSidesAndANewHero) {
         SCOPED_TRACE(reordered ? "reordered, side 1 out of range" : "as written");
         install(reordered ? moved : demo);
         // What the file says of its sides.
-        frontend::PlayerHeader file[frontend::kPlayerHeaderCount];
+        game::PlayerHeader file[game::kPlayerHeaderCount];
         {
-            platform::ByteReader in(demo.data() + sides + 8, frontend::kSideRecordBytes);
-            for (frontend::PlayerHeader& h : file) ASSERT_TRUE(frontend::readPlayerHeader(in, h));
+            platform::ByteReader in(demo.data() + sides + 8, game::kSideRecordBytes);
+            for (game::PlayerHeader& h : file) ASSERT_TRUE(game::readPlayerHeader(in, h));
         }
         if (reordered) file[1].race = file[1].team = file[1].handicap = 0, file[1].colour = 1;
         const auto documentsBefore = filesBelow(core::userFolder());
         rules::currentHero().setName("Someone Else");
         const int menus = frontend::mainMenuOpenings();
 
-        frontend::gameMode() = frontend::kTutorial;
+        game::gameMode() = game::kTutorial;
         frontend::startTutorial();
 
         ASSERT_EQ(frontend::mainMenuOpenings(), menus);
-        EXPECT_EQ(frontend::gameMode(), frontend::kTutorial);
-        EXPECT_EQ(frontend::gameHeader().value328, 3);
-        EXPECT_EQ(frontend::localPlayer(), 0);
+        EXPECT_EQ(game::gameMode(), game::kTutorial);
+        EXPECT_EQ(game::gameHeader().value328, 3);
+        EXPECT_EQ(game::localPlayer(), 0);
         EXPECT_STREQ(rules::currentHero().name(), "Tavrel");
         EXPECT_EQ(rules::currentHero().race(), 1);
         EXPECT_EQ(rules::currentHero().heroClass(), 0);
         int computers = 0;
-        for (int side = 0; side < frontend::kPlayerSideCount; ++side) {
+        for (int side = 0; side < game::kPlayerSideCount; ++side) {
             SCOPED_TRACE(side);
-            const frontend::PlayerHeader& h = frontend::playerHeader(side);
+            const game::PlayerHeader& h = game::playerHeader(side);
             EXPECT_EQ(h.active, file[side].active);
             if (!file[side].active) continue;
             EXPECT_EQ(h.race, file[side].race);
@@ -168,26 +168,26 @@ TEST_F(TutorialFiles, TheDemoTutorialStartsWithTheFilesSidesAndANewHero) {
             EXPECT_EQ(h.team, file[side].team);
             EXPECT_EQ(h.handicap, file[side].handicap);
             EXPECT_EQ(h.aiLevel, 0);
-            EXPECT_EQ(frontend::isComputerSlot(side), side != 0);
+            EXPECT_EQ(game::isComputerSlot(side), side != 0);
             computers += side != 0 ? 1 : 0;
             // The starting resources by the side's handicap (the demo's: 2 gives 300 each).
             static constexpr int16_t kEach[5] = {20, 100, 300, 600, 1000};
-            for (int r = 0; r < 4; ++r) EXPECT_EQ(frontend::playerResources(side)[r], kEach[h.handicap]) << r;
+            for (int r = 0; r < 4; ++r) EXPECT_EQ(game::playerResources(side)[r], kEach[h.handicap]) << r;
         }
         int fileComputers = -1;
-        for (int side = 0; side < frontend::kPlayerSideCount; ++side) fileComputers += file[side].active ? 1 : 0;
+        for (int side = 0; side < game::kPlayerSideCount; ++side) fileComputers += file[side].active ? 1 : 0;
         EXPECT_EQ(computers, fileComputers);
         EXPECT_GE(computers, 1);
         // The hero, named for side 0, stands at its start once the creations have run.
-        EXPECT_STREQ(frontend::sideGameState(0).playerName, "Tavrel");
+        EXPECT_STREQ(game::sideGameState(0).playerName, "Tavrel");
         harness_.run(1000);
         const world::ObjectRegistry* registry = world::objectRegistry();
         ASSERT_NE(registry, nullptr);
         const world::Unit* hero = registry->sideHero[0];
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hero->figure, nullptr);
-        EXPECT_LE(std::abs(hero->figure->tileX - frontend::playerHeader(0).startX), 2);
-        EXPECT_LE(std::abs(hero->figure->tileY - frontend::playerHeader(0).startY), 2);
+        EXPECT_LE(std::abs(hero->figure->tileX - game::playerHeader(0).startX), 2);
+        EXPECT_LE(std::abs(hero->figure->tileY - game::playerHeader(0).startY), 2);
         EXPECT_EQ(filesBelow(core::userFolder()), documentsBefore);
         frontend::endGame(0);
         // Back in the menus, which pump the session (the end asked its transport to reset).
@@ -210,7 +210,7 @@ TEST_F(TutorialFiles, AnUnusableFileLeadsBackToTheMainMenuAndLeavesTheRecords) {
         {"player chunk of 300 bytes", [sides](Bytes& f) { putU32(f, sides + 4, 300); }},
         {"chunk size breaking the frame", [sides](Bytes& f) { putU32(f, sides + 4, 0x7FFFFFF0); }},
         {"side 0 not in play", [sides](Bytes& f) { f[sides + 8] = 0; }},
-        {"cut after the header", [](Bytes& f) { f.resize(frontend::kScenarioHeaderBytes + 4); }},
+        {"cut after the header", [](Bytes& f) { f.resize(game::kScenarioHeaderBytes + 4); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,14 +220,14 @@ TEST_F(TutorialFiles, AnUnusableFileLeadsBackToTheMainMenuAndLeavesTheRecords) {
             c.damage(file);
             install(file);
         }
-        frontend::playerHeader(0).race = 7;
-        frontend::playerHeader(2).active = 1;
+        game::playerHeader(0).race = 7;
+        game::playerHeader(2).active = 1;
         core::restartStartupLog();
         const int menus = frontend::mainMenuOpenings();
         frontend::startTutorial();
         EXPECT_EQ(frontend::mainMenuOpenings(), menus + 1);
-        EXPECT_EQ(frontend::playerHeader(0).race, 7);
-        EXPECT_EQ(frontend::playerHeader(2).active, 1);
+        EXPECT_EQ(game::playerHeader(0).race, 7);
+        EXPECT_EQ(game::playerHeader(2).active, 1);
         // The reason shows over the main menu and stands in the start-up log; OK closes it.
         const char* reason = c.damage ? frontend::kTutorialUnreadableText : frontend::kTutorialMissingText;
         ui::InterfaceManager& screens = harness_.interface();
@@ -260,7 +260,7 @@ TEST_F(TutorialFiles, ThePlayerChunkIsFoundWhereverItStands) {
         ASSERT_TRUE(platform::writeFileAtomically(path, bytes.data(), bytes.size()));
         platform::File file;
         ASSERT_TRUE(file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting));
-        uint8_t found[frontend::kSideRecordBytes] = {};
+        uint8_t found[game::kSideRecordBytes] = {};
         ASSERT_TRUE(frontend::findScenarioPlayers(file, found));
         EXPECT_EQ(0, std::memcmp(found, records.data() + 8, sizeof found));
         // The fixed-place reader does not see them there.

@@ -24,7 +24,7 @@
 #include "datakit/demo_set.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "frontend/tutorial_start.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
@@ -62,8 +62,8 @@ class TutorialWindow : public ::testing::TestWithParam<bool> {
 protected:
     void TearDown() override {
         frontend::resetGameLifecycle();
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
         core::AppGlobals& app = core::appGlobals();
         app.display = nullptr;
         app.interface = nullptr;
@@ -141,7 +141,7 @@ TEST_P(TutorialWindow, TheFirstFrameShowsTheMapAndThePanelStripFrom456) {
     net::NetSession session;
     app.session = &session;
 
-    frontend::gameMode() = frontend::kTutorial;
+    game::gameMode() = game::kTutorial;
     const int menus = frontend::mainMenuOpenings();
     frontend::startTutorial();
     ASSERT_EQ(frontend::mainMenuOpenings(), menus) << "the tutorial went back to the main menu";

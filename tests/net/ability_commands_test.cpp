@@ -15,8 +15,8 @@
 #include "datakit/ability_command_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup_state.h"
 #include "net/ability_commands.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
@@ -182,14 +182,14 @@ protected:
         machines_ = std::make_unique<WorldMachines>(2, [] { return std::make_unique<SoundServices>(); });
         machines_->separateGameValues();
         ASSERT_TRUE(maps_.lay(*machines_, kMapWidth, kMapHeight));
-        frontend::worldRunning() = 1;
+        game::worldRunning() = 1;
         net::setPlayServices(&screen_);
     }
     void TearDown() override {
         net::setPlayServices(nullptr);
         maps_.clear();  // before the grids of the worlds go
         machines_.reset();
-        frontend::worldRunning() = 0;
+        game::worldRunning() = 0;
         core::preferences() = savedPreferences_;
         demo_.unload();
     }
@@ -210,13 +210,13 @@ protected:
     // The side's stock of a resource on the machine.
     int stock(WorldMachine& m, int side, int resource = 0) {
         int value = 0;
-        as(m, [&] { value = frontend::playerResources(side)[resource]; });
+        as(m, [&] { value = game::playerResources(side)[resource]; });
         return value;
     }
     void setStock(int side, int value) {
         for (int m = 0; m < 2; ++m)
             as((*machines_)[m], [&] {
-                for (int r = 0; r < 4; ++r) frontend::playerResources(side)[r] = static_cast<int16_t>(value);
+                for (int r = 0; r < 4; ++r) game::playerResources(side)[r] = static_cast<int16_t>(value);
             });
     }
     // The side's price of a unit of the type, as the host reckons it.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "datakit/building_life_command_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/building_life_records.h"
 #include "rules/type_records.h"
 #include "ui/repair_window.h"
@@ -203,10 +203,10 @@ TEST_F(BuildingLifeMachines, ARepairCostsTheSameEverywhereAndOneForNothingChange
     ASSERT_NE(type, nullptr);
     type->cost[0] = 300;  // the guest's tower at 300 of 500: 60 for a normal repair
     machines.separateGameValues();
-    for (int m = 0; m < machines.size(); ++m) machines.asMachine(machines[m], [] { frontend::playerResources(1)[0] = 1000; });
+    for (int m = 0; m < machines.size(); ++m) machines.asMachine(machines[m], [] { game::playerResources(1)[0] = 1000; });
     const auto seen = [&](int m, int16_t& stock, bool& repairing, int16_t& restores) {
         machines.asMachine(machines[m], [&] {
-            stock = frontend::playerResources(1)[0];
+            stock = game::playerResources(1)[0];
             const Building& tower = *machines[m].findBuilding(kGuestTower);
             repairing = tower.repair.active != 0;
             restores = tower.repair.amount;

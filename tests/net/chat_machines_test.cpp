@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
@@ -48,8 +48,8 @@ protected:
         net::currentExecutor() = net::executeCommand;
         const char* names[kMachines] = {"Aldra", "Bern", "Cyne"};
         for (int side = 0; side < kMachines; ++side) {
-            frontend::playerHeader(side).active = 1;
-            std::strcpy(frontend::sideGameState(side).playerName, names[side]);
+            game::playerHeader(side).active = 1;
+            std::strcpy(game::sideGameState(side).playerName, names[side]);
         }
         world::setAllianceForTest(0, 1, true);
         world::setAllianceForTest(1, 0, true);
@@ -57,7 +57,7 @@ protected:
     void TearDown() override {
         net::setPlayServices(nullptr);
         world::resetGameServicesForTest();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
     }
 
     view::MessageLines& lines(int machine) { return services_.effects[machine]->messageLines(); }
@@ -138,7 +138,7 @@ TEST_F(ChatMachines, ALineInAnotherMachinesNameIsDroppedEverywhere) {
                 for (int side = 0; side < 6; ++side) EXPECT_FALSE(lines(m).playerLine(side).shown) << c.what;
             continue;
         }
-        const std::string name = frontend::sideGameState(c.side).playerName;
+        const std::string name = game::sideGameState(c.side).playerName;
         const std::string want = c.shown ? name + ": Surrender" : "";
         EXPECT_EQ(shownAndClear(c.side), std::vector<std::string>(kMachines, want)) << c.what;
     }

@@ -2,8 +2,8 @@
 #include "net/command_executor.h"
 
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_table.h"
 #include "net_test_support.h"
 
@@ -34,7 +34,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
     put16(slot2, 2, 2);
     Bytes asker = zeros(4);
     put32(asker, 0, kOtherGuestId);
-    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+    game::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
 
     struct Case {
         const char* what;
@@ -76,7 +76,7 @@ TEST_F(ExecutorTest, MessagesAreCheckedAgainstTheTableBeforeAnyHandler) {
 
 TEST_F(ExecutorTest, HitPointsAndWorldEffectsComeFromTheHostAndProfileEffectsFromTheUnitsMachine) {
     joinThreePlayerSession(session, link, kGuestId);
-    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+    game::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     for (uint16_t code : {312, 504, 506, 508, 518, 526, 527, 532, 542, 543, 544, 545, 546, 547, 548}) {
         const Bytes message = command(code, zeros(net::findCommandEntry(code)->length));
         EXPECT_EQ(net::checkCommand(message.data(), static_cast<uint32_t>(message.size()), kGuestId),
@@ -114,7 +114,7 @@ TEST_F(ExecutorTest, HitPointsAndWorldEffectsComeFromTheHostAndProfileEffectsFro
 
 TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
     joinThreePlayerSession(session, link, kGuestId);
-    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+    game::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     Bytes stock = zeros(9);
     for (uint8_t side : {6, 2}) {
         stock[0] = side;
@@ -129,7 +129,7 @@ TEST_F(ExecutorTest, ComputerAndNeutralSidesAreControlledByTheHost) {
 // for a side outside 0-6.
 TEST_F(ExecutorTest, WhoActsForASide) {
     joinThreePlayerSession(session, link, kGuestId);
-    frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+    game::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
     net::computerSideFlags()[4] = 1;
     struct Case {
         int32_t sender, side;
@@ -174,7 +174,7 @@ protected:
             calls().push_back({"addResources", side * 100000 + stock * 1000 + amount});
         };
         services.onLaunchCommand = [](const uint8_t*) { calls().push_back({"onLaunchCommand", 0}); };
-        frontend::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
+        game::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
     }
 };
 
@@ -186,7 +186,7 @@ TEST_F(ExecutorCodesTest, PlayerLeftByLaunchAndWorldState) {
     EXPECT_TRUE(calls().empty()) << "nothing before the launch";
     session.markGameLaunched();
     run(command(1, slot2), kHostId);
-    frontend::worldRunning() = 1;
+    game::worldRunning() = 1;
     run(command(1, slot2), kHostId);
     Bytes badSlot = zeros(12);
     put32(badSlot, 0, 8);
@@ -204,7 +204,7 @@ TEST_F(ExecutorCodesTest, HostStartByLaunchAndWorldState) {
     run(command(8), kHostId);
     session.markGameLaunched();
     run(command(8), kHostId);
-    frontend::worldRunning() = 1;
+    game::worldRunning() = 1;
     run(command(8), kHostId);  // no payload: no slot
     run(command(8, slot1), kHostId);
     run(command(8, zeros(2)), kHostId);  // neither no payload nor a slot
@@ -269,9 +269,9 @@ TEST_F(ExecutorCodesTest, TributesAreCheckedAndCreditedByTheReceiversMachine) {
         net::NetSession machine;
         FakePeerLink peer;
         joinThreePlayerSession(machine, peer, c.self);
-        frontend::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
-        for (int side : {1, 3, 4, 5}) frontend::playerHeader(side).active = 1;
-        frontend::playerHeader(2).active = 0;
+        game::playerSideTable().sideOfPlayer = {3, 1, 5, 0, 0, 0, 0, 0};
+        for (int side : {1, 3, 4, 5}) game::playerHeader(side).active = 1;
+        game::playerHeader(2).active = 0;
         net::computerSideFlags()[4] = 1;
         calls().clear();
         Bytes payload = zeros(6);
@@ -293,12 +293,12 @@ TEST_F(ExecutorCodesTest, TributesAreCheckedAndCreditedByTheReceiversMachine) {
     put16(payload, 4, 1);
     for (int out : {1, 5}) {
         calls().clear();
-        frontend::sideGameState(out).out = 1;
+        game::sideGameState(out).out = 1;
         run(command(291, payload), kOtherGuestId);
-        frontend::sideGameState(out).out = 0;
+        game::sideGameState(out).out = 0;
         EXPECT_TRUE(calls().empty()) << "side " << out << " out";
     }
-    for (int side = 0; side < 6; ++side) frontend::playerHeader(side).active = 0;
+    for (int side = 0; side < 6; ++side) game::playerHeader(side).active = 0;
 }
 
 TEST_F(ExecutorCodesTest, LaunchByGameMode) {
@@ -308,16 +308,16 @@ TEST_F(ExecutorCodesTest, LaunchByGameMode) {
         bool launchRuns;
         bool requested;
     };
-    const Case cases[] = {{frontend::kSinglePlayer, true, false}, {frontend::kMultiplayer, false, true},
-                          {frontend::kCampaign, true, false},     {frontend::kTutorial, false, false},
-                          {frontend::kEditor, false, false}};
+    const Case cases[] = {{game::kSinglePlayer, true, false}, {game::kMultiplayer, false, true},
+                          {game::kCampaign, true, false},     {game::kTutorial, false, false},
+                          {game::kEditor, false, false}};
     for (const Case& c : cases) {
         calls().clear();
-        frontend::launchRequested() = 0;
-        frontend::gameMode() = c.mode;
+        game::launchRequested() = 0;
+        game::gameMode() = c.mode;
         session.sendCommand(0, 3014, nullptr, 0, net::executeCommand, true, 0, 0, true, true);
         EXPECT_EQ(calls().size(), c.launchRuns ? 1u : 0u) << c.mode;
-        EXPECT_EQ(frontend::launchRequested(), c.requested ? 1 : 0) << c.mode;
+        EXPECT_EQ(game::launchRequested(), c.requested ? 1 : 0) << c.mode;
     }
 }
 

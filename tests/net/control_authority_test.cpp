@@ -15,7 +15,7 @@
 
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/creation_records.h"
 #include "net/game_command.h"
@@ -111,10 +111,10 @@ Bytes moveStep(int32_t id, int side, int x, int y) {
 class ControlAuthority : public ::testing::Test {
 protected:
     ~ControlAuthority() override {
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::setPlayMode(1);
+        game::gameMode() = game::kSinglePlayer;
+        game::setPlayMode(1);
         world::resetGameServicesForTest();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
     }
 
     WorldMachine& host() { return machines.host(); }
@@ -154,7 +154,7 @@ protected:
 
 TEST_F(ControlAuthority, ControlFollowsTheLocalSideTheHostAndTheEditor) {
     for (int m = 0; m < machines.size(); ++m)
-        machines.asMachine(machines[m], [] { frontend::setComputerSlot(3, true); });
+        machines.asMachine(machines[m], [] { game::setComputerSlot(3, true); });
     struct Case {
         int machine;  // -1: a local game without a session
         int side;
@@ -168,8 +168,8 @@ TEST_F(ControlAuthority, ControlFollowsTheLocalSideTheHostAndTheEditor) {
     };
     world::WorldState scratch;
     for (const Case& c : cases) {
-        frontend::gameMode() = c.editor ? frontend::kEditor : frontend::kMultiplayer;
-        frontend::setPlayMode(c.editor ? 0 : 1);
+        game::gameMode() = c.editor ? game::kEditor : game::kMultiplayer;
+        game::setPlayMode(c.editor ? 0 : 1);
         const auto check = [&] {
             world::GameObject object(scratch);
             object.side = static_cast<int16_t>(c.side);
@@ -180,7 +180,7 @@ TEST_F(ControlAuthority, ControlFollowsTheLocalSideTheHostAndTheEditor) {
             EXPECT_EQ(world::buildingServices().controlsSide(c.side), c.controls);
         };
         if (c.machine < 0) {
-            frontend::setComputerSlot(4, false);
+            game::setComputerSlot(4, false);
             check();
         } else {
             machines.asMachine(machines[c.machine], check);
@@ -189,27 +189,27 @@ TEST_F(ControlAuthority, ControlFollowsTheLocalSideTheHostAndTheEditor) {
 }
 
 TEST_F(ControlAuthority, EachMachineKeepsItsOwnLocalSideComputerSidesAndHostAnswer) {
-    machines.asMachine(guest(), [] { frontend::setComputerSlot(5, true); });
+    machines.asMachine(guest(), [] { game::setComputerSlot(5, true); });
     for (int m = 0; m < machines.size(); ++m) {
         WorldMachine& machine = machines[m];
         machines.asMachine(machine, [&] {
             EXPECT_EQ(net::localSide(), machine.side);
-            EXPECT_EQ(frontend::localPlayer(), machine.side);
+            EXPECT_EQ(game::localPlayer(), machine.side);
             EXPECT_EQ(world::unitServices().localSide(), machine.side);
             EXPECT_EQ(world::buildingServices().localSide(), machine.side);
             EXPECT_EQ(world::figureServices().localSide(), machine.side);
             EXPECT_EQ(world::isHost(), machine.host);
             EXPECT_EQ(world::buildingServices().isHost(), machine.host);
-            EXPECT_EQ(frontend::isComputerSlot(5), &machine == &guest());
+            EXPECT_EQ(game::isComputerSlot(5), &machine == &guest());
             EXPECT_EQ(world::unitServices().isComputerSide(5), &machine == &guest());
             EXPECT_EQ(rules::ruleServices().isComputerPlayer(5), &machine == &guest());
         });
     }
     // Sides outside 0-6 are never computer slots, and setting one changes nothing.
-    frontend::setComputerSlot(7, true);
-    frontend::setComputerSlot(-1, true);
-    EXPECT_FALSE(frontend::isComputerSlot(7));
-    EXPECT_FALSE(frontend::isComputerSlot(-1));
+    game::setComputerSlot(7, true);
+    game::setComputerSlot(-1, true);
+    EXPECT_FALSE(game::isComputerSlot(7));
+    EXPECT_FALSE(game::isComputerSlot(-1));
     // Without a session the process's own state answers, and the test switch sets it.
     EXPECT_EQ(net::localSide(), 0);
     world::setHostForTest(false);

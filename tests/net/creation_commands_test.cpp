@@ -18,8 +18,8 @@
 #include "datakit/demo_codes.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
 #include "platform/byte_io.h"
@@ -305,8 +305,8 @@ protected:
         savedPreferences_ = core::preferences();
         savedAdvanced_ = core::advancedOptions();
         ASSERT_TRUE(demo_.load());
-        frontend::playerHeader(0).race = 0;
-        frontend::playerHeader(1).race = 1;
+        game::playerHeader(0).race = 0;
+        game::playerHeader(1).race = 1;
         world::setBuildingServices(&buildings_);
         world::setExperienceServices(&experience_);
         machines_ = std::make_unique<WorldMachines>(2, [] { return std::make_unique<MarkServices>(); });
@@ -317,7 +317,7 @@ protected:
         machines_.reset();
         world::setBuildingServices(nullptr);
         world::setExperienceServices(nullptr);
-        frontend::worldRunning() = 0;
+        game::worldRunning() = 0;
         core::preferences() = savedPreferences_;
         core::advancedOptions() = savedAdvanced_;
         demo_.unload();
@@ -383,12 +383,12 @@ TEST_F(CreationGame, QueuedCreationsWaitForTheFirstTickThenBuildingsComeFirst) {
         ASSERT_EQ(w.pendingCreations().buildings.size(), 2u);
 
         // While the world is being built the per-side tick creates nothing.
-        frontend::worldRunning() = 0;
+        game::worldRunning() = 0;
         world::tickSides(w.registry(), 0);
         EXPECT_EQ(w.registry().findObject(1), nullptr);
         EXPECT_TRUE(creationLog.empty());
 
-        frontend::worldRunning() = 1;
+        game::worldRunning() = 1;
         world::tickSides(w.registry(), 0);
         EXPECT_TRUE(w.pendingCreations().empty());
         const int bdba = rules::buildingRowIndex(makeTypeCode("BDBA"));
@@ -412,7 +412,7 @@ TEST_F(CreationGame, AGameThatEndsBeforeItsFirstTickLeavesNothingToTheNext) {
         deliver(&net::onCreateUnitCommand, unitPayload(1, 0, "AHFM", 5, 5), 100);
         w.startNewGame();
         EXPECT_TRUE(w.pendingCreations().empty());
-        frontend::worldRunning() = 1;
+        game::worldRunning() = 1;
         world::tickSides(w.registry(), 0);
         EXPECT_EQ(w.registry().findObject(1), nullptr);
     });
@@ -529,9 +529,9 @@ TEST_F(CreationGame, CampaignDifficultyZeroMakesTenHitPointsSeven) {
     rules::ArmyType* type = rules::findUnitType(makeTypeCode("ADFM"));
     ASSERT_NE(type, nullptr);
     type->baseStats[rules::kHitPoints] = 10;
-    frontend::gameMode() = 2;
+    game::gameMode() = 2;
     core::preferences().campaignDifficulty = 0;
-    frontend::playerHeader(1).aiLevel = 0;
+    game::playerHeader(1).aiLevel = 0;
     as(host(), [&] {
         net::computerSideFlags()[1] = 1;
         struct Case {
@@ -556,7 +556,7 @@ TEST_F(CreationGame, CampaignDifficultyZeroMakesTenHitPointsSeven) {
         }
         net::computerSideFlags()[1] = 0;
     });
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
 }
 
 TEST_F(CreationGame, ExperienceBonusFollowsResearchUnlessTheBlockIsPreset) {
@@ -578,7 +578,7 @@ TEST_F(CreationGame, ExperienceBonusFollowsResearchUnlessTheBlockIsPreset) {
 
 TEST_F(CreationGame, ToughTowersAndALevelTwentyHeroGiveNineHundredFifty) {
     core::advancedOptions().thoughTowers = 1;
-    frontend::setupPlayerEntry(0).heroLevel = 20;
+    game::setupPlayerEntry(0).heroLevel = 20;
     as(host(), [&] {
         struct Case {
             uint8_t filled;
@@ -602,16 +602,16 @@ TEST_F(CreationGame, ToughTowersAndALevelTwentyHeroGiveNineHundredFifty) {
             EXPECT_EQ(s32At(payloads[0], 152), 0);
         }
     });
-    frontend::setupPlayerEntry(0).heroLevel = 0;
+    game::setupPlayerEntry(0).heroLevel = 0;
 }
 
 TEST_F(CreationGame, RaceTowersAndWallsResolveToDemoTypes) {
     for (int side : {0, 1}) {
-        const rules::TypeCode tower = net::towerCodeOfRace(frontend::playerHeader(side).race);
+        const rules::TypeCode tower = net::towerCodeOfRace(game::playerHeader(side).race);
         EXPECT_EQ(tower, makeTypeCode(datakit::kDemoTowerCodes[side]));
         EXPECT_NE(rules::findBuildingType(tower), nullptr) << side;
         for (const char* family : {"BWN0", "BWE1", "BWG2"}) {
-            const rules::TypeCode wall = net::wallCodeForRace(makeTypeCode(family), frontend::playerHeader(side).race);
+            const rules::TypeCode wall = net::wallCodeForRace(makeTypeCode(family), game::playerHeader(side).race);
             EXPECT_NE(rules::findBuildingType(wall), nullptr) << family;
         }
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/revision.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/item_machines.h"
 
 namespace {
@@ -291,7 +291,7 @@ TEST_F(ThreeItemMachines, TheHostDecidesContestedTakesInArrivalOrderAndAnswersTh
     WorldMachine& third = machines[2];
     int16_t before[3] = {};
     for (int m = 1; m < 3; ++m)
-        machines.asMachine(machines[m], [&] { before[m] = frontend::playerResources(m)[0]; });
+        machines.asMachine(machines[m], [&] { before[m] = game::playerResources(m)[0]; });
     for (WorldMachine* taker : {&guest, &third}) {
         machines.asMachine(*taker, [&] {
             const Bytes take = datakit::pileHiddenPayload(true, chest, -1);
@@ -302,8 +302,8 @@ TEST_F(ThreeItemMachines, TheHostDecidesContestedTakesInArrivalOrderAndAnswersTh
     for (int m = 0; m < 3; ++m) EXPECT_TRUE(pileOn(machines[m], chest)->taken());
     EXPECT_EQ(play.refused, (std::vector<RecordingPlay::Refusal>{{2, net::kPileHiddenCode, chest, 0}}));
     // Only the taker's machine adds the chest's 500, with the host's confirmation.
-    machines.asMachine(guest, [&] { EXPECT_EQ(frontend::playerResources(1)[0], before[1] + 500); });
-    machines.asMachine(third, [&] { EXPECT_EQ(frontend::playerResources(2)[0], before[2]); });
+    machines.asMachine(guest, [&] { EXPECT_EQ(game::playerResources(1)[0], before[1] + 500); });
+    machines.asMachine(third, [&] { EXPECT_EQ(game::playerResources(2)[0], before[2]); });
 
     // Two requests for one item of a pile: the first is carried out everywhere, the second refused.
     play.refused.clear();

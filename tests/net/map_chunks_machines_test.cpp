@@ -10,7 +10,7 @@
 
 #include "datakit/demo_scenario_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/creation_commands.h"
 #include "net/game_command.h"
@@ -60,7 +60,7 @@ protected:
         world::setFigureServices(&figures_);
         view_.setMapSize(kMapSide, kMapSide);
         view::gameView() = &view_;
-        frontend::gameMode() = frontend::kMultiplayer;
+        game::gameMode() = game::kMultiplayer;
         machines_.separateGameValues();
         net::currentExecutor() = net::executeCommand;
         for (int m = 0; m < 2; ++m) {
@@ -69,14 +69,14 @@ protected:
                 paths_[m] = std::make_unique<world::PathContext>(machines_[m].world.grid());
                 paths_[m]->rebuildPathGrid();
                 machines_[m].pathContext = paths_[m].get();
-                for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
+                for (int side : {0, 1}) game::playerHeader(side).active = 1;
             });
         }
     }
     void TearDown() override {
         for (auto& paths : paths_) paths.reset();
         view::gameView() = nullptr;
-        frontend::gameMode() = -1;
+        game::gameMode() = -1;
         world::setFigureServices(nullptr);
         rules::itemTable().clearItemTable();
         demo_.unload();

@@ -10,7 +10,7 @@
 
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/command_recorder.h"
 #include "net/control_authority.h"
@@ -91,10 +91,10 @@ protected:
         net::executorServices() = {};
         net::currentExecutor() = nullptr;
         net::computerSideFlags().fill(0);
-        frontend::playerSideTable() = {};
-        frontend::worldRunning() = 0;
-        frontend::launchRequested() = 0;
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::playerSideTable() = {};
+        game::worldRunning() = 0;
+        game::launchRequested() = 0;
+        game::gameMode() = game::kSinglePlayer;
     }
     platform::ManualClock clock{1000};
 };

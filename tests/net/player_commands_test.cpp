@@ -15,9 +15,9 @@
 #include "datakit/player_command_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/command_table.h"
 #include "net/net_transport.h"
@@ -70,9 +70,9 @@ struct RecordingPlay final : net::PlayServices {
 // The process's game values start clean before the machines copy them.
 struct CleanValues {
     CleanValues() {
-        frontend::resetGameSetup();
-        frontend::resetGameRulesState();
-        frontend::playerSideTable() = frontend::PlayerSideTable{};
+        game::resetGameSetup();
+        game::resetGameRulesState();
+        game::playerSideTable() = game::PlayerSideTable{};
         audio::announcementsMade().clear();
     }
 };
@@ -84,17 +84,17 @@ protected:
         for (int m = 0; m < machines.size(); ++m) {
             machines.asMachine(machines[m], [&] {
                 for (int side = 0; side < 3; ++side) {
-                    frontend::playerHeader(side).active = 1;
-                    frontend::playerHeader(side).colour = static_cast<int16_t>(side + 4);
+                    game::playerHeader(side).active = 1;
+                    game::playerHeader(side).colour = static_cast<int16_t>(side + 4);
                 }
             });
         }
-        frontend::worldRunning() = 1;
+        game::worldRunning() = 1;
         net::setPlayServices(&play);
     }
     ~PlayerCommands() override {
         net::setPlayServices(nullptr);
-        frontend::worldRunning() = 0;
+        game::worldRunning() = 0;
         audio::announcementsMade().clear();
     }
 
@@ -254,11 +254,11 @@ TEST_F(PlayerCommands, AddAndSpendReachEveryMachineWithResourcesThreeAndTwoAtSwa
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         for (int m = 0; m < machines.size(); ++m)
-            machines.asMachine(machines[m], [&] { std::copy(c.start.begin(), c.start.end(), frontend::playerResources(1)); });
+            machines.asMachine(machines[m], [&] { std::copy(c.start.begin(), c.start.end(), game::playerResources(1)); });
         sendFrom(machines.guest(1), c.code, payload);
         for (int m = 0; m < machines.size(); ++m) {
             machines.asMachine(machines[m], [&] {
-                const int16_t* stock = frontend::playerResources(1);
+                const int16_t* stock = game::playerResources(1);
                 EXPECT_EQ((std::array<int16_t, 4>{stock[0], stock[1], stock[2], stock[3]}), c.expected) << machines[m].name;
             });
         }
@@ -273,17 +273,17 @@ TEST_F(PlayerCommands, TheStatisticsTickSendsTheStocksOfTheSidesRunHereAndTheHos
     const std::array<int16_t, 4> guestStock = {123, 45, 6, 78};
     for (int m = 0; m < machines.size(); ++m)
         machines.asMachine(machines[m], [&] {
-            frontend::gameMode() = frontend::kMultiplayer;
-            for (int side = 0; side < 3; ++side) std::fill_n(frontend::playerResources(side), 4, int16_t{0});
+            game::gameMode() = game::kMultiplayer;
+            for (int side = 0; side < 3; ++side) std::fill_n(game::playerResources(side), 4, int16_t{0});
         });
     machines.asMachine(machines.guest(1),
-                       [&] { std::copy(guestStock.begin(), guestStock.end(), frontend::playerResources(1)); });
+                       [&] { std::copy(guestStock.begin(), guestStock.end(), game::playerResources(1)); });
     for (int m = 0; m < machines.size(); ++m) machines.asMachine(machines[m], [] { net::statisticsTick(); });
     settle();
     for (int m = 0; m < machines.size(); ++m) {
         SCOPED_TRACE(machines[m].name);
         const auto stock = on<std::array<int16_t, 4>>(machines[m], [] {
-            const int16_t* s = frontend::playerResources(1);
+            const int16_t* s = game::playerResources(1);
             return std::array<int16_t, 4>{s[0], s[1], s[2], s[3]};
         });
         EXPECT_EQ(stock, guestStock);
@@ -296,7 +296,7 @@ TEST_F(PlayerCommands, TheStatisticsTickSendsTheStocksOfTheSidesRunHereAndTheHos
     for (int m = 0; m < machines.size(); ++m) {
         machines.services(machines[m]).sent.clear();
         machines.asMachine(machines[m], [] {
-            frontend::gameMode() = frontend::kSinglePlayer;
+            game::gameMode() = game::kSinglePlayer;
             net::statisticsTick();
         });
         EXPECT_TRUE(machines.services(machines[m]).sent.empty());
@@ -316,11 +316,11 @@ TEST_F(PlayerCommands, VictoryCounterOperations) {
         SCOPED_TRACE(testing::Message() << "side " << c.side << " operation " << c.operation);
         const int side = c.side == 7 ? 1 : c.side;  // side 7 names nothing: side 1 stays as it was
         machines.asMachine(machines.host(), [&] {
-            frontend::sideGameState(side).victory = {1, 5};
+            game::sideGameState(side).victory = {1, 5};
         });
         deliver(machines.host(), net::kVictoryCounterCode, datakit::victoryCounterPayload(c.side, c.operation, c.value),
                 kHostId);
-        const auto counter = on<frontend::VictoryCounter>(machines.host(), [&] { return frontend::sideGameState(side).victory; });
+        const auto counter = on<game::VictoryCounter>(machines.host(), [&] { return game::sideGameState(side).victory; });
         EXPECT_EQ(counter.shown, c.shown);
         EXPECT_EQ(counter.count, c.count);
     }
@@ -340,18 +340,18 @@ TEST_F(PlayerCommands, AGuestTakesTheHostsLongerCountdownWithItsElapsedTime) {
 }
 
 TEST_F(PlayerCommands, PlayerNameIsCutToNineteenCharactersAndTerminated) {
-    machines.asMachine(machines.host(), [&] { std::memset(frontend::sideGameState(1).playerName, 'x', 20); });
+    machines.asMachine(machines.host(), [&] { std::memset(game::sideGameState(1).playerName, 'x', 20); });
     deliver(machines.host(), net::kSidePlayerNameCode, datakit::playerNamePayload("ABCDEFGHIJKLMNOPQRSTUVW", 1, 4242),
             kGuestId);
     machines.asMachine(machines.host(), [&] {
-        const char* name = frontend::sideGameState(1).playerName;
+        const char* name = game::sideGameState(1).playerName;
         EXPECT_EQ(std::string(name, std::find(name, name + 20, '\0')), "ABCDEFGHIJKLMNOPQRS");
         EXPECT_EQ(rules::sideHeroRecord(1).value20, 4242);
     });
     // A short name leaves nothing of the longer one behind.
     deliver(machines.host(), net::kSidePlayerNameCode, datakit::playerNamePayload("Ivo", 1, 1), kGuestId);
     machines.asMachine(machines.host(), [&] {
-        const char* name = frontend::sideGameState(1).playerName;
+        const char* name = game::sideGameState(1).playerName;
         EXPECT_STREQ(name, "Ivo");
         EXPECT_EQ(std::string(name, 20), std::string("Ivo") + std::string(17, '\0'));
     });
@@ -368,8 +368,8 @@ TEST_F(PlayerCommands, WeatherKindsOutsideZeroToThirteenAreIgnored) {
 TEST_F(PlayerCommands, NoHandlerActsWithoutAWorld) {
     machines.asMachine(machines.host(), [&] {
         world::WorldState* game = world::currentWorld();
-        frontend::playerResources(1)[0] = 10;
-        frontend::sideGameState(1).victory = {1, 5};
+        game::playerResources(1)[0] = 10;
+        game::sideGameState(1).victory = {1, 5};
         world::setCurrentWorld(nullptr);
         const std::pair<uint16_t, Bytes> commands[] = {
             {net::kAddResourcesCode, datakit::resourceAmountsPayload(1, {5, 5, 5, 5})},
@@ -388,12 +388,12 @@ TEST_F(PlayerCommands, NoHandlerActsWithoutAWorld) {
             net::executeCommand(message, length, kHostId);
         }
         world::setCurrentWorld(game);
-        EXPECT_EQ(frontend::playerResources(1)[0], 10);
-        EXPECT_EQ(frontend::sideGameState(1).victory.count, 5);
-        EXPECT_EQ(frontend::sideGameState(1).out, 0);
-        EXPECT_EQ(frontend::sideGameState(1).playerName[0], 0);
-        EXPECT_EQ(net::controlState().game.ready.flags[0], 0);
-        EXPECT_EQ(net::controlState().game.ready.allReady, 0);
+        EXPECT_EQ(game::playerResources(1)[0], 10);
+        EXPECT_EQ(game::sideGameState(1).victory.count, 5);
+        EXPECT_EQ(game::sideGameState(1).out, 0);
+        EXPECT_EQ(game::sideGameState(1).playerName[0], 0);
+        EXPECT_EQ(game::controlState().game.ready.flags[0], 0);
+        EXPECT_EQ(game::controlState().game.ready.allReady, 0);
     });
     EXPECT_TRUE(play.weathers.empty());
 }
@@ -402,8 +402,8 @@ TEST_F(PlayerCommands, ResignationAnnouncesAnEnemyOnlyWhileAnotherEnemyRemains) 
     audio::announcementsMade().clear();
     deliver(machines.host(), net::kResignationCode, datakit::wordPayload(1), kGuestId);
     machines.asMachine(machines.host(), [&] {
-        EXPECT_EQ(frontend::sideGameState(1).out, 1);
-        EXPECT_EQ(frontend::sideGameState(1).victory.shown, 0);
+        EXPECT_EQ(game::sideGameState(1).out, 1);
+        EXPECT_EQ(game::sideGameState(1).victory.shown, 0);
     });
     EXPECT_EQ(audio::announcementsMade(), (std::vector<int>{net::kResignedEnemyEvent}));
     ASSERT_EQ(play.lines.size(), 1u);
@@ -414,7 +414,7 @@ TEST_F(PlayerCommands, ResignationAnnouncesAnEnemyOnlyWhileAnotherEnemyRemains) 
     // Side 6 and sides outside are no players.
     for (int side : {6, 7, -1}) deliver(machines.host(), net::kResignationCode, datakit::wordPayload(side), kHostId);
     EXPECT_EQ(play.lines.size(), 2u);
-    machines.asMachine(machines.host(), [&] { EXPECT_EQ(frontend::sideGameState(6).out, 0); });
+    machines.asMachine(machines.host(), [&] { EXPECT_EQ(game::sideGameState(6).out, 0); });
 }
 
 // ---- who may send what
@@ -430,9 +430,9 @@ TEST_F(PlayerCommands, SendersOtherThanTheSidesControllerAreRefused) {
     };
     int32_t gatheredBefore = 0;
     const auto gathered = [&] { return rules::playerResourceTotals(1).gathered[0] + rules::playerResourceTotals(0).gathered[0] != gatheredBefore; };
-    const auto named = [](int side) { return [side] { return frontend::sideGameState(side).playerName[0] == 'Z'; }; };
-    const auto typed = [] { return frontend::playerHeader(1).aiLevel == 9; };
-    const auto out = [](int side) { return [side] { return frontend::sideGameState(side).out == 1; }; };
+    const auto named = [](int side) { return [side] { return game::sideGameState(side).playerName[0] == 'Z'; }; };
+    const auto typed = [] { return game::playerHeader(1).aiLevel == 9; };
+    const auto out = [](int side) { return [side] { return game::sideGameState(side).out == 1; }; };
     std::vector<Case> cases;
     cases.push_back({"598 for another side", 598, datakit::playerStatisticsPayload({5, 0, 0, 0}, 0, 1), kGuestId, false, gathered});
     cases.push_back({"598 for its side", 598, datakit::playerStatisticsPayload({5, 0, 0, 0}, 1, 1), kGuestId, true, gathered});
@@ -464,7 +464,7 @@ TEST_F(PlayerCommands, TheThirdReadyPlayerMakesTheHostSendOneAllReady) {
     EXPECT_EQ(sentCount(machines.guest(1), net::kAllPlayersInCode), 0);
     EXPECT_EQ(sentCount(machines.guest(2), net::kAllPlayersInCode), 0);
     for (int m = 0; m < machines.size(); ++m)
-        EXPECT_EQ(on<int>(machines[m], [] { return net::controlState().game.ready.allReady; }), 1) << machines[m].name;
+        EXPECT_EQ(on<int>(machines[m], [] { return game::controlState().game.ready.allReady; }), 1) << machines[m].name;
     EXPECT_EQ(play.startWindows.size(), 3u);
     // A late ready message starts nothing again; player numbers past 5 are ignored.
     sendFrom(machines.guest(1), net::kPlayerInGameCode, datakit::wordPayload(1));
@@ -472,12 +472,12 @@ TEST_F(PlayerCommands, TheThirdReadyPlayerMakesTheHostSendOneAllReady) {
     deliver(machines.host(), net::kAllPlayersInCode, datakit::allReadyPayload(), kHostId);
     EXPECT_EQ(sentCount(machines.host(), net::kAllPlayersInCode), 1);
     EXPECT_EQ(play.startWindows.size(), 3u);
-    EXPECT_EQ(on<int>(machines.host(), [] { return net::controlState().game.ready.flags[6]; }), 0);
+    EXPECT_EQ(on<int>(machines.host(), [] { return game::controlState().game.ready.flags[6]; }), 0);
     // A new game clears them.
     machines.asMachine(machines.host(), [] {
         net::resetReadyState();
-        EXPECT_EQ(net::controlState().game.ready.allReady, 0);
-        EXPECT_EQ(net::controlState().game.ready.flags[0], 0);
+        EXPECT_EQ(game::controlState().game.ready.allReady, 0);
+        EXPECT_EQ(game::controlState().game.ready.flags[0], 0);
     });
 }
 
@@ -487,8 +487,8 @@ TEST_F(PlayerCommands, ADepartedPlayerNoLongerHoldsBackTheStart) {
         net::markPlayerReady(0);
         net::markPlayerReady(2);
         net::compactReadyFlags(1);
-        EXPECT_EQ(net::controlState().game.ready.flags[1], 1);
-        EXPECT_EQ(net::controlState().game.ready.flags[2], 0);
+        EXPECT_EQ(game::controlState().game.ready.flags[1], 1);
+        EXPECT_EQ(game::controlState().game.ready.flags[2], 0);
     });
     // The transport still counts three players here, so the third flag is missing.
     EXPECT_EQ(sentCount(machines.host(), net::kAllPlayersInCode), 0);
@@ -505,9 +505,9 @@ protected:
     // The player leaves the session of each named machine. The machines of this process share
     // one player table, so each starts from the table as it was before the departure.
     void leave(int32_t playerId, std::initializer_list<int> on) {
-        const frontend::PlayerSideTable before = frontend::playerSideTable();
+        const game::PlayerSideTable before = game::playerSideTable();
         for (int m : on) {
-            frontend::playerSideTable() = before;
+            game::playerSideTable() = before;
             machines.asMachine(machines[m], [&] {
                 machines[m].session.onSessionEvent(net::kEventPlayerLeft, nullptr, 0, playerId);
             });
@@ -528,7 +528,7 @@ TEST_F(PlayerDepartures, AGuestLeavingARunningGameLeavesAComputerSideOnEveryMach
     leave(kThirdId, {0, 1});
     for (int m : {0, 1}) {
         machines.asMachine(machines[m], [&] {
-            EXPECT_EQ(frontend::playerHeader(2).aiLevel, frontend::kComputerTakeOverType) << machines[m].name;
+            EXPECT_EQ(game::playerHeader(2).aiLevel, game::kComputerTakeOverType) << machines[m].name;
             EXPECT_EQ(net::computerSideFlags()[2], 1) << machines[m].name;
             EXPECT_EQ(machines[m].session.sessionSlotCount(), 2);
         });
@@ -544,7 +544,7 @@ TEST_F(PlayerDepartures, AGuestLeavingARunningGameLeavesAComputerSideOnEveryMach
 TEST_F(PlayerDepartures, AnOutSideIsAbandonedByTheHostInsteadOfHandedOver) {
     world::UnitStats stats;
     machines.spawnEverywhere(4005, 2, 10, 10, stats);
-    for (int m : {0, 1}) machines.asMachine(machines[m], [] { frontend::sideGameState(2).out = 1; });
+    for (int m : {0, 1}) machines.asMachine(machines[m], [] { game::sideGameState(2).out = 1; });
     leave(kThirdId, {0, 1});
     settle();
     EXPECT_TRUE(play.computerPlayers.empty());
@@ -563,18 +563,18 @@ TEST_F(PlayerDepartures, TheHostLeavingBeforePlayAbandonsTheStart) {
     const Case cases[] = {{"world not running", 0, 0, true}, {"game ending", 1, 1, true}, {"in play", 1, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frontend::worldRunning() = c.running;
+        game::worldRunning() = c.running;
         machines.asMachine(machines.guest(1), [&] {
             net::setStartAbandoned(false);
-            frontend::gameStartProgress().gameEnding = c.ending;
-            frontend::playerHeader(0).aiLevel = 0;
+            game::gameStartProgress().gameEnding = c.ending;
+            game::playerHeader(0).aiLevel = 0;
             net::onPlayerDeparted(0, "host");
             EXPECT_EQ(net::startHandshake().startAbandoned != 0, c.abandoned);
-            EXPECT_EQ(frontend::playerHeader(0).aiLevel == frontend::kComputerTakeOverType, !c.abandoned);
+            EXPECT_EQ(game::playerHeader(0).aiLevel == game::kComputerTakeOverType, !c.abandoned);
         });
     }
     // The executor's 8 from the host after the launch, before the world runs, does the same.
-    frontend::worldRunning() = 0;
+    game::worldRunning() = 0;
     machines.asMachine(machines.guest(1), [] { net::setStartAbandoned(false); });
     deliver(machines.guest(1), net::kHostChangedCode, {}, kHostId);
     EXPECT_EQ(on<int>(machines.guest(1), [] { return net::startHandshake().startAbandoned; }), 1);

@@ -21,8 +21,8 @@
 #include "datakit/interface_writer.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
 #include "gfx/layers.h"
@@ -71,7 +71,7 @@ void forgetWorld() {
 class StartHandshake : public ::testing::Test {
 protected:
     void SetUp() override {
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         net::setPlayServices(&play);
         net::setGameWorldRelease(forgetWorld);
         worldReleases() = 0;
@@ -79,8 +79,8 @@ protected:
     void TearDown() override {
         net::setPlayServices(nullptr);
         net::setGameWorldRelease(nullptr);
-        frontend::resetGameSetup();
-        frontend::worldRunning() = 0;
+        game::resetGameSetup();
+        game::worldRunning() = 0;
     }
     RecordingPlay play;
 };
@@ -91,22 +91,22 @@ protected:
 struct Game {
     explicit Game(const std::vector<int16_t>& humans, const std::vector<int16_t>& computers = {})
         : machines(static_cast<int>(humans.size())) {
-        for (size_t i = 0; i < humans.size(); ++i) frontend::playerSideTable().sideOfPlayer[i] = humans[i];
+        for (size_t i = 0; i < humans.size(); ++i) game::playerSideTable().sideOfPlayer[i] = humans[i];
         for (const std::vector<int16_t>* sides : {&humans, &computers}) {
             for (int16_t side : *sides) {
-                frontend::playerHeader(side).active = 1;
-                frontend::playerHeader(side).colour = static_cast<int16_t>(side + 2);
+                game::playerHeader(side).active = 1;
+                game::playerHeader(side).colour = static_cast<int16_t>(side + 2);
                 const std::string name = "Player of side " + std::to_string(side);
-                std::copy(name.begin(), name.end(), frontend::sideGameState(side).playerName);
+                std::copy(name.begin(), name.end(), game::sideGameState(side).playerName);
             }
         }
         machines.separateGameValues();
         for (int m = 0; m < machines.size(); ++m) {
             on(m, [&] {
-                for (int16_t side : computers) frontend::setComputerSlot(side, true);
-                for (int e = 0; e < frontend::kRetinueEntries; ++e) {
-                    frontend::retinueEntryFlag(e) = static_cast<uint8_t>((m + e) % 2);
-                    frontend::retinueEntryValue(e) = 100 * m + e;
+                for (int16_t side : computers) game::setComputerSlot(side, true);
+                for (int e = 0; e < game::kRetinueEntries; ++e) {
+                    game::retinueEntryFlag(e) = static_cast<uint8_t>((m + e) % 2);
+                    game::retinueEntryValue(e) = 100 * m + e;
                 }
                 machines[m].session.markGameLaunched();
                 net::resetStartHandshake();
@@ -131,11 +131,11 @@ struct Game {
     int sent(int m, uint16_t code) { return machines.services(machines[m]).sentCount(code); }
     int starts(int m) {
         int count = 0;
-        on(m, [&] { count = frontend::gameStartProgress().startsFinished; });
+        on(m, [&] { count = game::gameStartProgress().startsFinished; });
         return count;
     }
-    net::StartHandshakeState state(int m) {
-        net::StartHandshakeState copy;
+    game::StartHandshakeState state(int m) {
+        game::StartHandshakeState copy;
         on(m, [&] { copy = net::startHandshake(); });
         return copy;
     }
@@ -149,7 +149,7 @@ struct Game {
     // tables move down, and the departure handling releases the slot.
     void leave(int slot) {
         const int32_t id = machines[slot].playerId;
-        auto& sides = frontend::playerSideTable().sideOfPlayer;
+        auto& sides = game::playerSideTable().sideOfPlayer;
         std::rotate(sides.begin() + slot, sides.begin() + slot + 1, sides.end());
         const net::SessionServices before = net::sessionServices();
         net::sessionServices().onPlayerDeparted = [](int departed, const char*) { net::releaseHandshakeSlot(departed); };
@@ -224,7 +224,7 @@ TEST_F(StartHandshake, FourHumansStartPlayOnEveryMachineWithEveryRetinue) {
         EXPECT_FALSE(game.state(m).dialogOpen);
         game.on(m, [&] {
             for (int slot = 0; slot < 4; ++slot) {
-                const frontend::RetinueRow& row = frontend::playerRetinueRow(slot);
+                const game::RetinueRow& row = game::playerRetinueRow(slot);
                 EXPECT_TRUE(std::equal(row.flags, row.flags + 8, retinueFlagsOf(slot).begin())) << slot;
                 EXPECT_TRUE(std::equal(row.values, row.values + 8, retinueValuesOf(slot).begin())) << slot;
             }
@@ -251,7 +251,7 @@ TEST_F(StartHandshake, TwoHumansAndTwoComputersNeedOnlyTheHumansMessages) {
     game.open(0);
     game.settle();
     // The computer and empty slots start with every flag set; only the guest is awaited.
-    const net::StartHandshakeState host = game.state(0);
+    const game::StartHandshakeState host = game.state(0);
     for (int slot = 0; slot < 6; ++slot) {
         EXPECT_EQ(host.loaded[static_cast<size_t>(slot)], slot != 1) << slot;
         EXPECT_EQ(host.retinue[static_cast<size_t>(slot)], slot >= 2) << slot;
@@ -278,7 +278,7 @@ TEST_F(StartHandshake, LateAndRepeatedStagesSendEachStageOnceAndStartOnce) {
     EXPECT_EQ(game.sent(0, net::kPlayerRetinueCode), 1);
     EXPECT_EQ(game.starts(0), 1);
     // After the start, stage commands change nothing: no second start, no stage sent again, no row.
-    game.on(0, [] { frontend::storePlayerRetinueFlags(1, std::array<uint8_t, 8>{}.data()); });
+    game.on(0, [] { game::storePlayerRetinueFlags(1, std::array<uint8_t, 8>{}.data()); });
     const int32_t guest = game.machines[1].playerId;
     game.arrive(0, guest, net::kPlayerLoadedCode, datakit::playerStagePayload(1));
     game.arrive(0, guest, net::kPlayerRetinueCode, datakit::playerRetinuePayload(1, {1, 1, 1, 1, 1, 1, 1, 1}, {}));
@@ -290,7 +290,7 @@ TEST_F(StartHandshake, LateAndRepeatedStagesSendEachStageOnceAndStartOnce) {
         EXPECT_EQ(game.sent(m, net::kPlayerRetinueCode), 1) << m;
         EXPECT_EQ(game.sent(m, net::kPlayerReadyCode), 1) << m;
     }
-    game.on(0, [] { EXPECT_EQ(frontend::playerRetinueRow(1).flags[0], 0); });
+    game.on(0, [] { EXPECT_EQ(game::playerRetinueRow(1).flags[0], 0); });
 }
 
 TEST_F(StartHandshake, StageCommandsSetOnlyTheSendersOwnSlot) {
@@ -316,11 +316,11 @@ TEST_F(StartHandshake, StageCommandsSetOnlyTheSendersOwnSlot) {
         game.arrive(0, sender, net::kPlayerRetinueCode, datakit::playerRetinuePayload(c.number, {1}, {9}));
         game.arrive(0, sender, net::kPlayerReadyCode, datakit::playerStagePayload(c.number));
         game.machines.pump(game.machines[0]);
-        const net::StartHandshakeState state = game.state(0);
+        const game::StartHandshakeState state = game.state(0);
         for (int slot = 0; slot < 8; ++slot) {
             const size_t s = static_cast<size_t>(slot);
             EXPECT_EQ(state.loaded[s] + state.retinue[s] + state.ready[s], slot == c.slot ? 3 : 0) << slot;
-            game.on(0, [&] { EXPECT_EQ(frontend::playerRetinueRow(slot).values[0], slot == c.slot ? 9 : 0) << slot; });
+            game.on(0, [&] { EXPECT_EQ(game::playerRetinueRow(slot).values[0], slot == c.slot ? 9 : 0) << slot; });
         }
     }
 }
@@ -355,8 +355,8 @@ TEST_F(StartHandshake, APlayerWhoLeavesAfterLoadingBlocksNoStage) {
                 EXPECT_EQ(game.sent(m, net::kPlayerReadyCode), 1);
                 // The rows follow the players: slot 1 is the other guest's now.
                 game.on(m, [&] {
-                    EXPECT_EQ(frontend::playerRetinueRow(1).values[3], 100 * other + 3);
-                    EXPECT_EQ(frontend::playerRetinueRow(2).values[3], 0);
+                    EXPECT_EQ(game::playerRetinueRow(1).values[3], 100 * other + 3);
+                    EXPECT_EQ(game::playerRetinueRow(2).values[3], 0);
                 });
             }
         }
@@ -519,7 +519,7 @@ TEST_F(StartHandshake, TheHostLeavingBeforePlayLeadsThroughTheNoticeToTheMainMen
     EXPECT_FALSE(worldAfter);
     EXPECT_EQ(worldReleases(), 1);
     EXPECT_EQ(play.calls, (std::vector<std::string>{"close game screens", "free game parts", "unload level sounds"}));
-    const net::StartHandshakeState state = game.state(1);
+    const game::StartHandshakeState state = game.state(1);
     EXPECT_EQ(state.loaded[0], 0);  // the stage command behind the abandon found nothing to act on
     EXPECT_EQ(state.startAbandoned, 0);
     EXPECT_EQ(game.sent(1, net::kPlayerRetinueCode), 0);

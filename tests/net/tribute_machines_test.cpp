@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "support/world_machines.h"
 #include "ui/tribute_window.h"
@@ -29,11 +29,11 @@ protected:
             machine.session.controlState().computerSideFlags[kComputerSide] = 1;
             machines_.asMachine(machine, [] {
                 for (int side : {kHostSide, kGuestSide, kComputerSide}) {
-                    frontend::playerHeader(side).active = 1;
-                    int16_t* stock = frontend::playerResources(side);
+                    game::playerHeader(side).active = 1;
+                    int16_t* stock = game::playerResources(side);
                     stock[0] = stock[1] = stock[2] = stock[3] = 0;
                 }
-                frontend::playerResources(kGuestSide)[3] = 1000;
+                game::playerResources(kGuestSide)[3] = 1000;
             });
         }
     }
@@ -52,7 +52,7 @@ protected:
         std::vector<int16_t> out;
         machines_.asMachine(machine, [&] {
             for (int side : {kHostSide, kGuestSide, kComputerSide})
-                for (int r = 0; r < 4; ++r) out.push_back(frontend::playerResources(side)[r]);
+                for (int r = 0; r < 4; ++r) out.push_back(game::playerResources(side)[r]);
         });
         return out;
     }

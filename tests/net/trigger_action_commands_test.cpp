@@ -15,8 +15,8 @@
 #include "core/game_text.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/trigger_command_writer.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/command_executor.h"
 #include "net/command_table.h"
 #include "net/game_command.h"
@@ -166,12 +166,12 @@ protected:
             WorldMachine& machine = machines[m];
             ASSERT_TRUE(machine.world.grid().createMovementGrid(&map_, kMapWidth, kMapHeight));
             machines.asMachine(machine, [] {
-                frontend::resetGameSetup();
+                game::resetGameSetup();
                 const char* names[] = {"Ash", "Birch", "Cedar"};
                 for (int side = 0; side < 3; ++side) {
-                    frontend::playerHeader(side).active = 1;
-                    frontend::playerHeader(side).colour = static_cast<int16_t>(side + 4);
-                    std::strncpy(frontend::sideGameState(side).playerName, names[side], frontend::kPlayerNameBytes - 1);
+                    game::playerHeader(side).active = 1;
+                    game::playerHeader(side).colour = static_cast<int16_t>(side + 4);
+                    std::strncpy(game::sideGameState(side).playerName, names[side], game::kPlayerNameBytes - 1);
                 }
             });
         }
@@ -346,8 +346,8 @@ TEST_F(TriggerActions, SideOutcomesEndTheGameOnceOrLetADefeatedSideLeave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         machines.asMachine(host, [&] {
-            frontend::gameOverFlag() = 0;
-            for (int side = 0; side < 3; ++side) frontend::sideGameState(side).out = 0;
+            game::gameOverFlag() = 0;
+            for (int side = 0; side < 3; ++side) game::sideGameState(side).out = 0;
             // The alliance table is the host's own setup record.
             world::setAllianceForTest(0, 2, c.allyOfTwo);
             world::setAllianceForTest(2, 0, c.allyOfTwo);
@@ -359,8 +359,8 @@ TEST_F(TriggerActions, SideOutcomesEndTheGameOnceOrLetADefeatedSideLeave) {
         EXPECT_EQ(play.of(0), c.seen);
         EXPECT_EQ(audio::announcementsMade(), c.announced);
         machines.asMachine(host, [&] {
-            EXPECT_EQ(frontend::gameOverFlag(), c.gameOver);
-            for (int side = 0; side < 3; ++side) EXPECT_EQ(frontend::sideGameState(side).out, c.out[side]) << side;
+            EXPECT_EQ(game::gameOverFlag(), c.gameOver);
+            for (int side = 0; side < 3; ++side) EXPECT_EQ(game::sideGameState(side).out, c.out[side]) << side;
         });
     }
 }
@@ -369,16 +369,16 @@ TEST_F(TriggerActions, SideOutcomesEndTheGameOnceOrLetADefeatedSideLeave) {
 // line is not shown (one side still in).
 TEST_F(TriggerActions, ADefeatedSideLeavingAloneWithThisSideShowsNoLine) {
     machines.asMachine(host, [] {
-        frontend::playerHeader(2).active = 0;
-        frontend::sideGameState(1).victory.shown = 1;
-        frontend::sideGameState(0).out = 1;  // this side lost earlier
+        game::playerHeader(2).active = 0;
+        game::sideGameState(1).victory.shown = 1;
+        game::sideGameState(0).out = 1;  // this side lost earlier
     });
     fromHost(host, 450, datakit::sideOutcomePayload(1, 0));
     EXPECT_EQ(play.of(0), Events{});
     machines.asMachine(host, [] {
-        EXPECT_EQ(frontend::sideGameState(1).out, 1);
-        EXPECT_EQ(frontend::sideGameState(1).victory.shown, 0);
-        EXPECT_EQ(frontend::gameOverFlag(), 0);
+        EXPECT_EQ(game::sideGameState(1).out, 1);
+        EXPECT_EQ(game::sideGameState(1).victory.shown, 0);
+        EXPECT_EQ(game::gameOverFlag(), 0);
     });
 }
 
@@ -401,10 +401,10 @@ TEST_F(TriggerActions, TheHostsOutcomeResourcesAndManaLeaveEveryMachineAlike) {
         WorldMachine& machine = machines[m];
         SCOPED_TRACE(machine.name);
         machines.asMachine(machine, [&] {
-            const int16_t* stock = frontend::playerResources(1);
+            const int16_t* stock = game::playerResources(1);
             EXPECT_EQ((std::vector<int>{stock[0], stock[1], stock[2], stock[3]}), (std::vector<int>{10, 20, 30, 40}));
             EXPECT_EQ(rules::sideHeroRecord(1).mana, 12);
-            EXPECT_EQ(frontend::sideGameState(2).out, 1);
+            EXPECT_EQ(game::sideGameState(2).out, 1);
             for (int32_t id : {4010, 4011}) {
                 const world::Unit* unit = machine.findUnit(id);
                 EXPECT_TRUE(!unit || unit->isDead()) << id;
@@ -747,8 +747,8 @@ TEST_F(TriggerActions, NoHandlerActsWithoutAWorldAndGuestsCannotSendTheHostsComm
             message.insert(message.end(), payload.begin(), payload.end());
             guest.session.deliverMessage(message.data(), static_cast<uint32_t>(message.size()), host.playerId);
         }
-        EXPECT_EQ(frontend::playerResources(0)[0], 0);
-        EXPECT_EQ(frontend::gameOverFlag(), 0);
+        EXPECT_EQ(game::playerResources(0)[0], 0);
+        EXPECT_EQ(game::gameOverFlag(), 0);
         world::setCurrentWorld(world);
     });
     EXPECT_EQ(play.lines, (std::vector<std::pair<int, std::string>>{}));

@@ -16,7 +16,7 @@
 #include "campaign/trigger_table.h"
 #include "datakit/wav_writer.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
 #include "net/play_services.h"
@@ -93,9 +93,9 @@ protected:
             ASSERT_TRUE(machine.world.grid().createMovementGrid(&map_, kMapSize, kMapSize));
             machine.world.grid().pathClasses().rebuild(map_);
             machines.asMachine(machine, [this] {
-                frontend::resetGameSetup();
-                frontend::setPlayMode(1);
-                for (int side : {kHostSide, kGuestSide}) frontend::playerHeader(side).active = 1;
+                game::resetGameSetup();
+                game::setPlayMode(1);
+                for (int side : {kHostSide, kGuestSide}) game::playerHeader(side).active = 1;
                 fillTable(campaign::triggerTable());
                 campaign::TriggerRuntime& runtime = *campaign::triggerRuntime();
                 campaign::initTriggerRuntime(runtime);
@@ -209,7 +209,7 @@ TEST_F(TriggerMachines, AConfirmingMessageClosedOnTheGuestSetsTheSwitchOnBothMac
 // Both machines count the guest's kill and fire the trigger; the host's commands alone give the
 // gold and the units, once, on both.
 TEST_F(TriggerMachines, AKillCountedOnBothMachinesGivesItsRewardOnce) {
-    const auto gold = [] { return int{frontend::playerResources(kGuestSide)[0]}; };
+    const auto gold = [] { return int{game::playerResources(kGuestSide)[0]}; };
     for (WorldMachine* machine : {&guest, &host})
         machines.asMachine(*machine, [] { campaign::countUnitStatistic(0, 2, kGuestSide, kHostSide, false); });
     machines.pumpAll();

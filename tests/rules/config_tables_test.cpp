@@ -158,7 +158,7 @@ TEST_F(GameDataFixture, BuildingTablesRulesAndSidePackBinding) {
     EXPECT_EQ(buildingCategory(0), 3);
     EXPECT_EQ(buildingGarrison(0), 4);
     EXPECT_EQ(buildingRowFlag(0), 1);
-    frontend::playerRace(2) = 1;
+    game::playerRace(2) = 1;
     EXPECT_TRUE(buildingRecruits(0, 2));
     EXPECT_FALSE(buildingRecruits(0, 0));
 
@@ -230,7 +230,7 @@ TEST_F(Requirements, AnnouncementsForTheLocalPlayer) {
     campaign::AvailabilityLists& lists = campaign::availabilityLists();
     lists.buildings[0] = static_cast<int32_t>(makeTypeCode("BHBA"));
     lists.buildings[1] = -1;
-    setTypeRequirements(frontend::playerRace(0), makeTypeCode("BHBA"), makeTypeCode("BHK0"), 0, 0, 0, 1);
+    setTypeRequirements(game::playerRace(0), makeTypeCode("BHBA"), makeTypeCode("BHK0"), 0, 0, 0, 1);
     enableTypeForPlayer(0, makeTypeCode("BHK0"));
     EXPECT_EQ(audio::announcementsMade(), (std::vector<int>{23}));  // news once, not again
     audio::announcementsMade().clear();
@@ -256,13 +256,13 @@ TEST_F(Requirements, ProductionAllowedAndEntries) {
     EXPECT_TRUE(productionAllowed(0, makeTypeCode("AHHX"), 3, -1));
     world::setHeroHitPoints(0, -1);
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("AHHX"), 3, -1));
-    frontend::setGameOptionByte(29, 1);
+    game::setGameOptionByte(29, 1);
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("AADR"), 3, 0));
-    frontend::setGameOptionByte(31, 1);
+    game::setGameOptionByte(31, 1);
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("BAE1"), 3, 1));
-    frontend::playerBarFlagL(2) = 1;
+    game::playerBarFlagL(2) = 1;
     EXPECT_FALSE(productionAllowed(2, makeTypeCode("AHFM"), 3, -4));
-    frontend::setBuildLevelCapOption(9);
+    game::setBuildLevelCapOption(9);
     EXPECT_EQ(buildLevelLimit(), 5);
 
     setTypeRequirements(0, makeTypeCode("BHBA"), makeTypeCode("BAE0"), makeTypeCode("BAE1"), 0, 0, 1);
@@ -273,13 +273,13 @@ TEST_F(Requirements, ProductionAllowedAndEntries) {
     initProductionEntry(makeTypeCode("BQQQ"), entries[2]);
     entries[0].cost[0] = 500;
     entries[1].cost[2] = 10;
-    frontend::playerResources(0)[2] = 9;
+    game::playerResources(0)[2] = 9;
     ASSERT_TRUE(checkProductionEntries(0, entries, 3));
     EXPECT_EQ(entries[0].missingRequirement, 1);
     EXPECT_EQ(entries[0].cannotAfford, 0);  // the costs are not compared
     EXPECT_EQ(entries[1].cannotAfford, 1);
     EXPECT_EQ(entries[1].offered + entries[2].offered, 0);
-    frontend::playerResources(0)[2] = 10;
+    game::playerResources(0)[2] = 10;
     ProductionEntry affordable;
     initProductionEntry(makeTypeCode("BHK0"), affordable);
     affordable.cost[2] = 10;

@@ -67,7 +67,7 @@ TEST_F(TypeCostTest, UnitPricesByResearchAndRace) {
     for (const UnitCostCase& c : cases) {
         SetUp();
         addUnitType(c.code, {c.typeCost[0], c.typeCost[1], c.typeCost[2], c.typeCost[3]}, c.typeTime);
-        frontend::playerRace(0) = static_cast<int16_t>(c.race);
+        game::playerRace(0) = static_cast<int16_t>(c.race);
         for (const char* r : c.research) hold(0, r);
         const CostRecord record = price(c.code);
         for (int r = 0; r < 4; ++r) EXPECT_EQ(record.costs[r], c.costs[r]) << c.name << " resource " << r;
@@ -80,7 +80,7 @@ TEST_F(TypeCostTest, HeroAndDifficultyDiscountAndProductionEffect) {
     fake.heroHp[1] = 10;
     fake.discount[1] = 20;
     fake.computer[1] = true;
-    frontend::playerHeader(1).aiLevel = 6;  // +20
+    game::playerHeader(1).aiLevel = 6;  // +20
     fake.effects[{1, rules::kBonusKindProductionTime}] = 80;  // at most 50
     const CostRecord record = price("AHMX", 1);
     EXPECT_EQ(record.costs[0], 71);  // 100 * 100 / 140
@@ -150,7 +150,7 @@ TEST_F(BonusSumTest, NoHeroNoItemsOptionAndCancellation) {
     fake.heroHp[0] = 0;  // exactly 0 still sums
     EXPECT_EQ(rules::bonusSum(0, 1), 0);
     fake.campaign = 5;
-    frontend::gameMode() = frontend::kCampaign;
+    game::gameMode() = game::kCampaign;
     EXPECT_EQ(rules::bonusSum(0, 1), 5);
     fake.noItems = true;  // nor the campaign bonus
     EXPECT_EQ(rules::bonusSum(0, 1), 0);

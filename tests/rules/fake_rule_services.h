@@ -2,8 +2,8 @@
 // Rule services for tests: hero hit points, timed effects and dice set by the test; sent
 // commands, announcements and texts recorded.
 #include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "rules/research.h"
 #include "rules/rule_services.h"
 #include "rules/type_records.h"
@@ -81,18 +81,18 @@ protected:
         rules::researchState() = rules::ResearchState{};
         rules::typeTables().armyCount = 0;
         rules::typeTables().buildingCount = 0;
-        frontend::resetGameSetup();
-        frontend::resetGameRulesState();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::resetGameRulesState();
+        game::gameMode() = game::kSinglePlayer;
     }
     void TearDown() override {
         rules::setRuleServices(nullptr);
         rules::researchState() = rules::ResearchState{};
         rules::typeTables().armyCount = 0;
         rules::typeTables().buildingCount = 0;
-        frontend::resetGameSetup();
-        frontend::resetGameRulesState();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::resetGameRulesState();
+        game::gameMode() = game::kSinglePlayer;
     }
     // Adds an ordinary unit type row or a building type row; returns its index.
     int addUnitType(const char* code, std::initializer_list<int16_t> cost, int16_t time) {

@@ -5,7 +5,7 @@
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/sprite_set.h"
 #include "platform/shell_folders.h"
 #include "rules/army_config.h"
@@ -51,7 +51,7 @@ protected:
         rules::TypeTables& tables = rules::typeTables();
         tables.armyCount = tables.buildingCount = tables.featureCount = 0;
         gfx::mainSpriteSet().freeSpriteSet();
-        frontend::resetGameRulesState();
+        game::resetGameRulesState();
     }
 
     // The system archive with the given entries.

@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(DemoGameData, LoadsCompletely) {
-    frontend::playerRace(0) = 0;
+    game::playerRace(0) = 0;
     frontend::loadingProgressShown().clear();  // writing the demo set loads the game data too
     ASSERT_TRUE(loadGameData());
     EXPECT_EQ(frontend::loadingProgressShown(), (std::vector<int>{30, 40, 50, 60, 70, 80, 90}));

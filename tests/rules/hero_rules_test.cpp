@@ -5,7 +5,7 @@
 #include "core/dice.h"
 #include "core/settings.h"
 #include "datakit/naming_set_writer.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup_state.h"
 #include "frontend/new_hero_record.h"
 #include "rules/computer_hero.h"
 #include "rules/hero_skills.h"
@@ -260,8 +260,8 @@ rules::HeroRecord freshHero(int race, int heroClass) {
 }  // namespace
 
 TEST_F(HeroRulesTest, ComputerHeroIsReproducibleFromFixedDiceWords) {
-    frontend::playerHeader(2).race = 1;
-    frontend::setupPlayerEntry(2).heroLevel = 12;
+    game::playerHeader(2).race = 1;
+    game::setupPlayerEntry(2).heroLevel = 12;
     seedDice(0xDEADBEEFu, 0x0F1E2D3Cu);
     const rules::HeroRecord first = rules::buildComputerHero(2);
     seedDice(0xDEADBEEFu, 0x0F1E2D3Cu);
@@ -322,17 +322,17 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         core::advancedOptions() = core::AdvancedOptions{};
         core::advancedOptions().tournamentMode = c.tournament;
         core::advancedOptions().tournamentModePoints = 17;
         core::advancedOptions().iAmTheGreatest = c.greatest;
-        frontend::setupRoomGameOptions().victoryCondition = static_cast<int16_t>(c.setupRoomType);
-        frontend::setupPlayerEntry(4).heroLevel = static_cast<int16_t>(c.setupLevel);
-        frontend::playerHeader(4).aiLevel = static_cast<int16_t>(c.difficulty);
-        frontend::setComputerSlot(4, true);
+        game::setupRoomGameOptions().victoryCondition = static_cast<int16_t>(c.setupRoomType);
+        game::setupPlayerEntry(4).heroLevel = static_cast<int16_t>(c.setupLevel);
+        game::playerHeader(4).aiLevel = static_cast<int16_t>(c.difficulty);
+        game::setComputerSlot(4, true);
         if (c.humanLevel) {
-            frontend::playerHeader(0).active = 1;
+            game::playerHeader(0).active = 1;
             rules::currentHero().setLevel(c.humanLevel);
         }
         for (uint32_t seed = 1; seed < 40; ++seed) {
@@ -345,7 +345,7 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
 }
 
 TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
-    frontend::gameMode() = frontend::kCampaign;
+    game::gameMode() = game::kCampaign;
     campaign::BattleMapHero entry;
     entry.levelSwitch = 1;
     entry.level = 30;
@@ -355,8 +355,8 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     campaign::setBattleMapHero(5, &entry);
     campaign::campaignDifficulty() = 0;
     core::advancedOptions().iAmTheGreatest = 1;
-    frontend::setupRoomGameOptions().victoryCondition = 0;
-    frontend::gameOptions().victoryCondition = 3;
+    game::setupRoomGameOptions().victoryCondition = 0;
+    game::gameOptions().victoryCondition = 3;
     seedDice(7u, 11u);
     const rules::HeroRecord hero = rules::buildComputerHero(5);
     EXPECT_EQ(hero.level(), 15) << "the map's level, halved at difficulty 0, not raised to 100";
@@ -364,11 +364,11 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     EXPECT_EQ(std::string(hero.name()), std::string(19, 'Z'));
     for (int k = 7; k < 11; ++k) EXPECT_TRUE(hero.equipment(k).empty()) << "no pack treasure in game type 3";
     for (int u = 0; u < 8; ++u) EXPECT_FALSE(hero.retinueInUse(u));
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
 
     // Level 999 gives a million experience points.
     campaign::setBattleMapHero(5, nullptr);
-    frontend::setupPlayerEntry(5).heroLevel = 999;
+    game::setupPlayerEntry(5).heroLevel = 999;
     core::advancedOptions().iAmTheGreatest = 0;
     EXPECT_EQ(rules::buildComputerHero(5).experience(), 1000000);
 }

@@ -106,7 +106,7 @@ TEST_F(QuestTest, DrawingFillsTextsCutToTheirFields) {
     quest.kind = 4;
     quest.chances[0] = 60;
     fake.dice = {1, 50, 70};  // the pick, then the other cells' rolls
-    frontend::playerRace(0) = 4;  // cell (1, 1)
+    game::playerRace(0) = 4;  // cell (1, 1)
     ASSERT_TRUE(draw({quest}));
     ASSERT_TRUE(site.offer);
     EXPECT_EQ(std::strlen(site.offer->name), 79u);
@@ -149,10 +149,10 @@ TEST_F(QuestTest, ResourceQuestAcceptanceRewardAndRest) {
     quest.rewardResources = true;
     quest.resources[1] = 150;
     ASSERT_TRUE(draw({quest}));
-    frontend::playerResources(0)[2] = 499;
-    frontend::playerResources(0)[3] = 900;
+    game::playerResources(0)[2] = 499;
+    game::playerResources(0)[3] = 900;
     EXPECT_FALSE(rules::questFulfilled(0, *site.offer));
-    frontend::playerResources(0)[2] = 500;
+    game::playerResources(0)[2] = 500;
     EXPECT_TRUE(rules::questFulfilled(0, *site.offer));
 
     const rules::QuestUnit hero{1, 0, true, makeTypeCode("AHHX")};
@@ -171,7 +171,7 @@ TEST_F(QuestTest, ResourceQuestAcceptanceRewardAndRest) {
     EXPECT_TRUE(rules::visitQuestSite(&hero, &site));
     EXPECT_EQ(world.windows.back(), 2);
 
-    frontend::rulesLocalPlayer() = 3;
+    game::rulesLocalPlayer() = 3;
     rules::grantQuestReward(hero, site);
     ASSERT_EQ(world.transfers.size(), 2u);
     EXPECT_FALSE(world.transfers[0].give);

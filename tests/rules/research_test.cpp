@@ -100,8 +100,8 @@ TEST_F(ResearchTest, SchoolBonusSummonsAndChosenUnits) {
 
     // "PQKN" fills a chosen slot each time; on the fourth it is recorded and held.
     fake.computer[4] = true;
-    frontend::playerActive(5) = 1;
-    frontend::playerRace(5) = 8;
+    game::playerActive(5) = 1;
+    game::playerRace(5) = 8;
     rules::pickRaceUnitCodes();
     EXPECT_EQ(rules::researchState().offeredUnits[0], makeTypeCode("AKGX"));
     EXPECT_EQ(rules::researchState().offeredUnits[3], makeTypeCode("AAEE"));
@@ -128,14 +128,14 @@ TEST_F(ResearchTest, OfferedUnitsFollowThePairTableOrder) {
         {{17, 18}, {"AQSX", "AEPX", "AAEE", "AAEF"}},
     };
     for (const Case& c : cases) {
-        frontend::resetGameRulesState();
-        frontend::rulesLocalPlayer() = 0;
-        frontend::playerActive(0) = 1;
-        frontend::playerRace(0) = 15;  // the local player's own race does not count
+        game::resetGameRulesState();
+        game::rulesLocalPlayer() = 0;
+        game::playerActive(0) = 1;
+        game::playerRace(0) = 15;  // the local player's own race does not count
         int player = 1;
         for (int race : c.otherRaces) {
-            frontend::playerActive(player) = 1;
-            frontend::playerRace(player++) = race;
+            game::playerActive(player) = 1;
+            game::playerRace(player++) = race;
         }
         rules::pickRaceUnitCodes();
         for (int i = 0; i < 4; ++i) {
@@ -150,8 +150,8 @@ TEST_F(ResearchTest, CostTableListsAndSavedParts) {
     EXPECT_EQ(record.costs[0], 1200);
     EXPECT_EQ(record.costs[2], 1200);
     EXPECT_EQ(record.time, 180);
-    frontend::rulesLocalPlayer() = 0;
-    frontend::playerRace(0) = 19;
+    game::rulesLocalPlayer() = 0;
+    game::playerRace(0) = 19;
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("BAH4")), 35);
     EXPECT_EQ(rules::researchListIndex(makeTypeCode("PZZZ")), 0);
     core::setRevision(core::RevisionId::Earlier);  // 16 races: none for race 19

@@ -1,4 +1,4 @@
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/game_statistics.h"
 #include "rules/resources.h"
 #include "fake_rule_services.h"
@@ -16,12 +16,12 @@ protected:
         rules::resetPendingStatistics(false);
         for (int p = 0; p < 7; ++p) {
             rules::playerResourceTotals(p) = rules::PlayerResourceTotals{};
-            frontend::playerHeader(p).active = 1;  // every side takes part
+            game::playerHeader(p).active = 1;  // every side takes part
         }
         fake.realNow = 1000;
     }
     void TearDown() override {
-        for (int p = 0; p < 7; ++p) frontend::playerHeader(p).active = 0;
+        for (int p = 0; p < 7; ++p) game::playerHeader(p).active = 0;
         RuleServicesTest::TearDown();
     }
     // The pending records that went out as command 598.
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(ResourcesTest, GainsStopAtTheLimitAndSpendingAtZero) {
-    int16_t* stock = frontend::playerResources(0);
+    int16_t* stock = game::playerResources(0);
     stock[0] = 990;
     stock[2] = 30;
     const int16_t gain[4] = {30, 0, 0, 0};
@@ -86,30 +86,30 @@ TEST_F(ResourcesTest, StartingResourcesByOption) {
         {0, {20, 20, 20, 20}}, {2, {300, 300, 300, 300}}, {4, {1000, 1000, 1000, 1000}}, {9, {100, 50, 50, 50}}};
     for (const auto& [option, amounts] : cases) {
         rules::setStartingResources(option, 3);
-        for (int r = 0; r < 4; ++r) EXPECT_EQ(frontend::playerResources(3)[r], amounts[r]) << option;
+        for (int r = 0; r < 4; ++r) EXPECT_EQ(game::playerResources(3)[r], amounts[r]) << option;
     }
 }
 
 TEST_F(ResourcesTest, LocalIncomeIsPaidInSixteenSlices) {
     fake.localIncome[1] = 7;
-    frontend::playerActive(0) = 1;
-    frontend::playerActive(2) = 1;
+    game::playerActive(0) = 1;
+    game::playerActive(2) = 1;
     rules::resourceIncomeTick(1000);  // the first call starts the period and pays at once
-    EXPECT_EQ(frontend::playerResources(2)[0], 3);  // other players are paid at once
-    EXPECT_EQ(frontend::playerResources(0)[1], 0);
+    EXPECT_EQ(game::playerResources(2)[0], 3);  // other players are paid at once
+    EXPECT_EQ(game::playerResources(0)[1], 0);
     const int expected[16] = {0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1};
     int paid = 0;
     for (int i = 0; i < 16; ++i) {
         rules::resourceIncomeTick(1000 + 250 * (i + 1));
-        const int now = frontend::playerResources(0)[1];
+        const int now = game::playerResources(0)[1];
         EXPECT_EQ(now - paid, expected[i]) << "slice " << i + 1;
         paid = now;
     }
     EXPECT_EQ(paid, 7);
     // A stall of 12 seconds pays three incomes in one call.
-    const int before = frontend::playerResources(2)[0];
+    const int before = game::playerResources(2)[0];
     rules::resourceIncomeTick(5000 + 12000);
-    EXPECT_EQ(frontend::playerResources(2)[0] - before, 9);
+    EXPECT_EQ(game::playerResources(2)[0] - before, 9);
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(SpecialSkillTest, NamesFromSkillsCfgAndHeldSkills) {
     EXPECT_FALSE(rules::loadSpecialSkillsFrom(folder / "missing.cfg"));
     EXPECT_EQ(rules::specialSkill(116), nullptr);
 
-    frontend::rulesLocalPlayer() = 0;
+    game::rulesLocalPlayer() = 0;
     rules::sideSpecialSkills(2).index[3] = 1;  // a grandmastery: id 38
     EXPECT_FALSE(rules::hasSpecialSkill(2, 38, false));
     rules::sideSpecialSkills(2).active[3] = 1;
@@ -92,7 +92,7 @@ TEST_F(SpecialSkillTest, CastingChanceAndKnownTier) {
     EXPECT_EQ(percent, 100);  // 50 + 30 + 50, capped
     rules::castingBonus(1) = 0;
 
-    frontend::rulesLocalPlayer() = 0;
+    game::rulesLocalPlayer() = 0;
     EXPECT_EQ(rules::knownSpellTier(3, 55), 1);
     for (int rank = 0; rank < 10; ++rank) EXPECT_EQ(rules::knownSpellTier(0, 20 + rank), 0);
 }

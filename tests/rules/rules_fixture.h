@@ -9,7 +9,7 @@
 #include "datakit/game_text_writer.h"
 #include "datakit/hero_file_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/shell_folders.h"
 #include "rules/side_hero_record.h"
 #include "support/temp_folder.h"
@@ -49,8 +49,8 @@ protected:
         ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
         ASSERT_TRUE(archives.initArchiveManager());
         core::appGlobals().archives = &archives;
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
         world::setCurrentWorld(world_.get());
         for (int side = 0; side < 7; ++side) rules::sideHeroRecord(side) = rules::SideHeroRecord{};
     }

@@ -7,7 +7,7 @@
 
 #include "core/game_clock.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup_state.h"
 #include "rules/type_records.h"
 #include "world/building.h"
 #include "world/building_services.h"
@@ -78,11 +78,11 @@ BattleWorld::BattleWorld(world::WorldState& world, world::FigureMap& figures, in
         paths_->rebuildPathGrid();
     }
     // The world runs: what the creation commands queued is created at the sides' ticks.
-    frontend::worldRunning() = 1;
+    game::worldRunning() = 1;
 }
 
 BattleWorld::~BattleWorld() {
-    frontend::worldRunning() = 0;
+    game::worldRunning() = 0;
     // Units that outlive the battlefield lose their figures with it.
     for (auto& [id, body] : bodies_)
         if (world::Unit* u = unit(id)) u->attachFigure(nullptr);

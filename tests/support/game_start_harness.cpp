@@ -12,8 +12,8 @@
 #include "datakit/demo_set.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup_state.h"
 #include "gfx/display_revision.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
@@ -142,10 +142,10 @@ bool GameStartHarness::open() {
     return true;
 }
 
-frontend::BattleSetup GameStartHarness::battleOf(int sides, int16_t computerLevel) {
-    frontend::BattleSetup battle;
-    for (int seat = 0; seat < sides && seat < frontend::kPlayerSideCount; ++seat) {
-        frontend::SeatSetup& s = battle.seats[seat];
+game::BattleSetup GameStartHarness::battleOf(int sides, int16_t computerLevel) {
+    game::BattleSetup battle;
+    for (int seat = 0; seat < sides && seat < game::kPlayerSideCount; ++seat) {
+        game::SeatSetup& s = battle.seats[seat];
         s.occupied = true;
         s.computer = seat != 0;
         s.race = static_cast<int16_t>(seat % 2);
@@ -159,25 +159,25 @@ frontend::BattleSetup GameStartHarness::battleOf(int sides, int16_t computerLeve
     return battle;
 }
 
-void GameStartHarness::fillRecords(const frontend::BattleSetup& battle, int16_t mode, uint32_t seed0, uint32_t seed1) {
+void GameStartHarness::fillRecords(const game::BattleSetup& battle, int16_t mode, uint32_t seed0, uint32_t seed1) {
     // Every game opens the local one-player session anew, once the reset the end of the last game
     // asked of its transport has run (the menus pump it in the program).
     session_->pumpSession(net::executeCommand, 0);
     session_->initNetSession(nullptr, true);
-    frontend::gameMode() = mode;
-    frontend::fillBattleRecords(battle);
-    for (int side = 0; side < frontend::kPlayerSideCount; ++side) {
-        frontend::playerRace(side) = frontend::playerHeader(side).race;
-        frontend::playerActive(side) = frontend::playerHeader(side).active;
+    game::gameMode() = mode;
+    game::fillBattleRecords(battle);
+    for (int side = 0; side < game::kPlayerSideCount; ++side) {
+        game::playerRace(side) = game::playerHeader(side).race;
+        game::playerActive(side) = game::playerHeader(side).active;
     }
-    net::ControlState& control = net::controlState();
+    game::ControlState& control = game::controlState();
     control.host = true;
-    net::ownControlState().host = true;
+    game::ownControlState().host = true;
     control.localSide = battle.localSide;
     control.computerSideFlags.fill(0);
-    for (int seat = 0; seat < frontend::kPlayerSideCount; ++seat)
+    for (int seat = 0; seat < game::kPlayerSideCount; ++seat)
         if (battle.seats[seat].occupied && battle.seats[seat].computer) control.computerSideFlags[static_cast<size_t>(seat)] = 1;
-    frontend::setupRoomGameOptions() = frontend::gameOptions();
+    game::setupRoomGameOptions() = game::gameOptions();
     core::dice().setDiceState(seed0, seed1);
 }
 
@@ -233,8 +233,8 @@ void GameStartHarness::close() {
         if (globals.archives == archives_.get()) globals.archives = nullptr;
         archives_.reset();
     }
-    frontend::resetGameSetup();
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::resetGameSetup();
+    game::gameMode() = game::kSinglePlayer;
     core::switches().soundOn = soundWasOn_;
     core::resetGameClock();
     working_.reset();

@@ -14,7 +14,7 @@
 
 #include "core/archive_manager.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -44,9 +44,9 @@ public:
 
     // A battle of `sides` seats: seat 0 is this machine's player, the others computer players of
     // level `computerLevel`; races alternate 0 and 1, colours are the seat numbers, no teams.
-    static frontend::BattleSetup battleOf(int sides, int16_t computerLevel = 0);
+    static game::BattleSetup battleOf(int sides, int16_t computerLevel = 0);
     // Fills the setup records from the battle (game mode `mode`) and seeds the game dice.
-    void fillRecords(const frontend::BattleSetup& battle, int16_t mode = frontend::kSinglePlayer,
+    void fillRecords(const game::BattleSetup& battle, int16_t mode = game::kSinglePlayer,
                      uint32_t seed0 = kHarnessSeed0, uint32_t seed1 = kHarnessSeed1);
 
     // Closes the terrain packs: no game view can be made afterwards.

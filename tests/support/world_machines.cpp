@@ -8,8 +8,8 @@
 #include "core/app_globals.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/game_command.h"
 #include "net/net_transport.h"
@@ -99,16 +99,16 @@ struct WorldMachines::Outside {
     world::FigureMap* figureMap = nullptr;
     // Before the machines were made.
     int16_t gameMode = 0;
-    frontend::PlayerSideTable sides;
+    game::PlayerSideTable sides;
 };
 
 // The game values every machine starts from (kept for `rejoinAll`).
 struct WorldMachines::StartValues {
-    frontend::GameSetupValues setup;
-    frontend::GameRulesValues rulesValues;
-    frontend::GameStartValues startValues;
+    game::GameSetupValues setup;
+    game::GameRulesValues rulesValues;
+    game::GameStartValues startValues;
     rules::SideHeroRecords heroes;
-    frontend::PlayerSideTable sideTable;
+    game::PlayerSideTable sideTable;
     uint8_t worldRunning = 0;
 };
 
@@ -116,9 +116,9 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
     : outside_(std::make_unique<Outside>()) {
     count = std::clamp(count, 2, 8);
     platform::setClock(&clock_);
-    outside_->gameMode = frontend::gameMode();
-    outside_->sides = frontend::playerSideTable();
-    frontend::gameMode() = frontend::kMultiplayer;
+    outside_->gameMode = game::gameMode();
+    outside_->sides = game::playerSideTable();
+    game::gameMode() = game::kMultiplayer;
     std::array<int32_t, 8> ids{};
     for (int i = 0; i < count; ++i) {
         auto machine = std::make_unique<WorldMachine>();
@@ -134,7 +134,7 @@ WorldMachines::WorldMachines(int count, std::function<std::unique_ptr<MachineSer
         machine->sharedDice.setDiceState(0x1234567u, 0x89ABCDEu);
         machine->machineDice.setDiceState(0x5151u * static_cast<uint32_t>(i + 1), 0x7777u + static_cast<uint32_t>(i));
         ids[static_cast<size_t>(i)] = machine->playerId;
-        frontend::playerSideTable().sideOfPlayer[static_cast<size_t>(i)] = machine->side;
+        game::playerSideTable().sideOfPlayer[static_cast<size_t>(i)] = machine->side;
         links_.push_back(std::make_unique<Link>(*this, *machine));
         machines_.push_back(std::move(machine));
     }
@@ -160,8 +160,8 @@ WorldMachines::~WorldMachines() {
     net::currentExecutor() = nullptr;
     machines_.clear();
     net::setActiveSession(nullptr);
-    frontend::gameMode() = outside_->gameMode;
-    frontend::playerSideTable() = outside_->sides;
+    game::gameMode() = outside_->gameMode;
+    game::playerSideTable() = outside_->sides;
     platform::setClock(nullptr);
 }
 
@@ -169,21 +169,21 @@ namespace {
 // The process-wide game values a machine keeps for itself (with its player side table and
 // world-running flag too when `tables` is set).
 void swapGameValues(WorldMachine& machine, bool tables) {
-    std::swap(frontend::gameSetupValues(), machine.setup);
-    std::swap(frontend::gameRulesValues(), machine.rulesValues);
-    std::swap(frontend::gameStartValues(), machine.startValues);
+    std::swap(game::gameSetupValues(), machine.setup);
+    std::swap(game::gameRulesValues(), machine.rulesValues);
+    std::swap(game::gameStartValues(), machine.startValues);
     std::swap(rules::sideHeroRecords(), machine.heroes);
     if (!tables) return;
-    std::swap(frontend::playerSideTable(), machine.sideTable);
-    std::swap(frontend::worldRunning(), machine.worldRunning);
+    std::swap(game::playerSideTable(), machine.sideTable);
+    std::swap(game::worldRunning(), machine.worldRunning);
 }
 }  // namespace
 
 void WorldMachines::separateGameValues() {
     if (separateValues_ || current_) return;
-    startValues_ = std::make_unique<StartValues>(StartValues{frontend::gameSetupValues(), frontend::gameRulesValues(),
-                                                             frontend::gameStartValues(), rules::sideHeroRecords(), frontend::playerSideTable(),
-                                                             frontend::worldRunning()});
+    startValues_ = std::make_unique<StartValues>(StartValues{game::gameSetupValues(), game::gameRulesValues(),
+                                                             game::gameStartValues(), rules::sideHeroRecords(), game::playerSideTable(),
+                                                             game::worldRunning()});
     for (auto& machine : machines_) restoreStartValues(*machine);
     separateValues_ = true;
 }
@@ -273,8 +273,8 @@ void WorldMachines::enter(WorldMachine& machine) {
     out.host = world::isHost();
     out.session = net::activeSession();
     out.programSession = core::appGlobals().session;
-    out.localPlayer = frontend::localPlayer();
-    out.localIndex = frontend::playerSideTable().localPlayerNumber;
+    out.localPlayer = game::localPlayer();
+    out.localIndex = game::playerSideTable().localPlayerNumber;
     out.figureMap = world::figureMap();
     world::setFigureMap(&machine.figures);
     world::setCurrentWorld(machine.worldBuilt ? &machine.world : nullptr);
@@ -283,11 +283,11 @@ void WorldMachines::enter(WorldMachine& machine) {
     world::setHostForTest(machine.host);
     net::setActiveSession(&machine.session);
     core::appGlobals().session = &machine.session;
-    frontend::localPlayer() = machine.side;
+    game::localPlayer() = machine.side;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     if (separateValues_) swapGameValues(machine, separateTables_);
-    if (!separateTables_) frontend::playerSideTable().localPlayerNumber = machine.slot;
+    if (!separateTables_) game::playerSideTable().localPlayerNumber = machine.slot;
     if (swapMachineState) swapMachineState(machine);
     current_ = &machine;
 }
@@ -298,7 +298,7 @@ void WorldMachines::leave(WorldMachine& machine) {
     if (machine.worldBuilt && world::currentWorld() == nullptr) machine.worldBuilt = false;
     if (swapMachineState) swapMachineState(machine);
     if (separateValues_) swapGameValues(machine, separateTables_);
-    if (!separateTables_) frontend::playerSideTable().localPlayerNumber = out.localIndex;
+    if (!separateTables_) game::playerSideTable().localPlayerNumber = out.localIndex;
     std::swap(core::dice(), machine.sharedDice);
     std::swap(core::machineDice(), machine.machineDice);
     world::setCurrentWorld(out.world);
@@ -307,7 +307,7 @@ void WorldMachines::leave(WorldMachine& machine) {
     world::setHostForTest(out.host);
     net::setActiveSession(out.session);
     core::appGlobals().session = out.programSession;
-    frontend::localPlayer() = out.localPlayer;
+    game::localPlayer() = out.localPlayer;
     world::setFigureMap(out.figureMap);
     current_ = nullptr;
 }

@@ -28,10 +28,10 @@
 #include <vector>
 
 #include "core/dice.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
+#include "game/game_setup_state.h"
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"
@@ -130,11 +130,11 @@ struct WorldMachine {
     core::DiceGenerator sharedDice;   // this machine's copy of the game dice
     core::DiceGenerator machineDice;  // this machine's own generator
     // This machine's game set-up, stocks and side hero records (swapped in with the machine).
-    frontend::GameSetupValues setup;
-    frontend::GameRulesValues rulesValues;
-    frontend::GameStartValues startValues;
+    game::GameSetupValues setup;
+    game::GameRulesValues rulesValues;
+    game::GameStartValues startValues;
     rules::SideHeroRecords heroes;
-    frontend::PlayerSideTable sideTable;
+    game::PlayerSideTable sideTable;
     uint8_t worldRunning = 0;
     std::deque<WirePacket> inbox;
 

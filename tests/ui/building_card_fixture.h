@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "audio/announcer.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/play_services.h"
 #include "platform/byte_io.h"
 #include "platform/clock.h"
@@ -108,13 +108,13 @@ protected:
         platform::setClock(&clock);
         ui::setCardServices(&card);
         net::setPlayServices(&play);
-        savedRules_ = frontend::gameRulesValues();
-        savedSetup_ = frontend::gameSetupValues();
-        savedStart_ = frontend::gameStartValues();
+        savedRules_ = game::gameRulesValues();
+        savedSetup_ = game::gameSetupValues();
+        savedStart_ = game::gameStartValues();
         savedResearch_ = rules::researchState();
         ui::resetBuildingCardTimers();
         audio::announcementsMade().clear();
-        frontend::playerRace(0) = 0;
+        game::playerRace(0) = 0;
         setRoom(20, 0);
         markCard();
     }
@@ -122,9 +122,9 @@ protected:
         ui::clearCommandCard();
         ui::resetBuildingCardTimers();
         rules::researchState() = savedResearch_;
-        frontend::gameSetupValues() = savedSetup_;
-        frontend::gameStartValues() = savedStart_;
-        frontend::gameRulesValues() = savedRules_;
+        game::gameSetupValues() = savedSetup_;
+        game::gameStartValues() = savedStart_;
+        game::gameRulesValues() = savedRules_;
         net::setPlayServices(nullptr);
         ui::setCardServices(nullptr);
         platform::setClock(nullptr);
@@ -137,7 +137,7 @@ protected:
         registry().armySize[0] = size;
     }
     void setStock(int16_t w0, int16_t w1, int16_t w2, int16_t w3) {
-        int16_t* stock = frontend::playerResources(0);
+        int16_t* stock = game::playerResources(0);
         stock[0] = w0;
         stock[1] = w1;
         stock[2] = w2;
@@ -196,9 +196,9 @@ protected:
     RecordingCardPlay play;
 
 private:
-    frontend::GameRulesValues savedRules_;
-    frontend::GameSetupValues savedSetup_;
-    frontend::GameStartValues savedStart_;
+    game::GameRulesValues savedRules_;
+    game::GameSetupValues savedSetup_;
+    game::GameStartValues savedStart_;
     rules::ResearchState savedResearch_;
 };
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "datakit/demo_codes.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "rules/type_code.h"
 #include "support/world_machines.h"
 #include "ui/building_card_actions.h"
@@ -48,7 +48,7 @@ protected:
         machines.separateGameValues();
         for (int m = 0; m < machines.size(); ++m) {
             machines[m].session.markGameLaunched();
-            machines.asMachine(machines[m], [] { frontend::playerResources(1)[0] = kStock; });
+            machines.asMachine(machines[m], [] { game::playerResources(1)[0] = kStock; });
         }
         battle = std::make_unique<InProcessBattle>(machines);
         battle->run(campScript(), testsupport::kBattleFrameMs);
@@ -75,7 +75,7 @@ protected:
     }
     int16_t stock(WorldMachine& machine) {
         int16_t value = 0;
-        machines.asMachine(machine, [&] { value = frontend::playerResources(1)[0]; });
+        machines.asMachine(machine, [&] { value = game::playerResources(1)[0]; });
         return value;
     }
 

@@ -99,7 +99,7 @@ TEST_F(BuildingCardTest, ASpawnPressWithoutRoomStartsNoWait) {
 
     // The same for the single spawns.
     clearRecords();
-    frontend::playerRace(0) = 10;
+    game::playerRace(0) = 10;
     selectedSite("BPAH", 30, 20);
     setStock(0, 0, 1000, 0);
     setRoom(20, 20);
@@ -173,7 +173,7 @@ TEST_F(BuildingCardTest, APressInsideTheWaitIsIgnoredWithoutRefusal) {
             ui::resetBuildingCardTimers();
             clearRecords();
             clock.advance(start - clock.milliseconds());
-            frontend::playerRace(0) = static_cast<int16_t>(c.race);
+            game::playerRace(0) = static_cast<int16_t>(c.race);
             selectedSite(c.building);
             setRoom(20, 0);
             setStock(3000, 3000, 3000, 3000);
@@ -322,7 +322,7 @@ TEST_F(BuildingCardTest, BuildingPowersPayAndRunTheirRoutine) {
         card.abilities.clear();
         rules::researchState().counts[0] = 0;
         if (*c.upgrade) grant(c.upgrade);
-        frontend::playerRace(0) = static_cast<int16_t>(c.race);
+        game::playerRace(0) = static_cast<int16_t>(c.race);
         world::Building& b = selectedSite(c.building);
         setStock(2000, 2000, 2000, 2000);
         c.press(0);
@@ -368,14 +368,14 @@ TEST_F(BuildingCardTest, TheMissilePowerNeedsTargetsAndSendsItsEffect) {
 TEST_F(BuildingCardTest, ComputerSidesPayLessForThePowerOfTheirShrine) {
     world::Building& b = site("BPHE", 20, 20, 2);
     ui::useBPHAbility(b);
-    frontend::setComputerSlot(2, true);
+    game::setComputerSlot(2, true);
     ui::useBPHAbility(b);
     const auto sent = sentOf(kPayCode);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0][0] | sent[0][1] << 8, 2);
     EXPECT_EQ(sent[0][8] | sent[0][9] << 8, 400);
     EXPECT_EQ(sent[1][8] | sent[1][9] << 8, 300);
-    frontend::setComputerSlot(2, false);
+    game::setComputerSlot(2, false);
 }
 
 // ---- the exchange
@@ -481,7 +481,7 @@ TEST_F(BuildingCardTest, TheBuildingsListHoldsTheEntriesItsLevelCapAllows) {
     ASSERT_TRUE(rules::readBuildingTable(file.get()));
     striker("AKNX");
     striker("AKMX");
-    frontend::setBuildLevelCapOption(2);
+    game::setBuildLevelCapOption(2);
     world::Building& b = selectedSite("BHBA");
     ui::ProductionList list;
     list.slots[1].inUse = 1;
@@ -614,17 +614,17 @@ TEST_F(BuildingCardTest, AvailabilityFollowsCodeRaceUpgradeAndConstruction) {
         SCOPED_TRACE(c.name);
         rules::researchState().counts[0] = 0;
         if (*c.upgrade) grant(c.upgrade);
-        frontend::playerRace(0) = static_cast<int16_t>(c.race);
+        game::playerRace(0) = static_cast<int16_t>(c.race);
         world::Building& b = selectedSite(c.building);
         b.underConstruction = c.underConstruction ? 1 : 0;
         EXPECT_EQ(c.test(), c.expected);
     }
     // Another side's building offers nothing.
-    frontend::playerRace(0) = 0;
+    game::playerRace(0) = 0;
     select({&site("BATC", 40, 30, 1)});
     EXPECT_FALSE(ui::canSpawnABBX());
     // The earlier revision has no AADU.
-    frontend::playerRace(0) = 18;
+    game::playerRace(0) = 18;
     selectedSite("BPDC");
     core::setRevision(core::RevisionId::Earlier);
     EXPECT_FALSE(ui::canSpawnAADU());
@@ -636,10 +636,10 @@ TEST_F(BuildingCardTest, FarmMorphNeedsAFinishedOwnFarmOfTheRightRace) {
     world::Building& foreign = site("BAGR", 14, 10, 3);
     const std::pair<int, bool> races[] = {{2, true}, {8, true}, {0, false}, {13, false}};
     for (const auto& [race, expected] : races) {
-        frontend::playerRace(0) = static_cast<int16_t>(race);
+        game::playerRace(0) = static_cast<int16_t>(race);
         EXPECT_EQ(ui::isOwnFinishedBAGR(&farm), expected) << race;
     }
-    frontend::playerRace(0) = 2;
+    game::playerRace(0) = 2;
     EXPECT_FALSE(ui::isOwnFinishedBAGR(&foreign));
     EXPECT_FALSE(ui::isOwnFinishedBAGR(nullptr));
     farm.underConstruction = 1;

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "rules/research.h"
@@ -56,19 +56,19 @@ protected:
         world::setSideServices(&queue_);
         savedResearch_ = rules::researchState();
         savedRequirements_ = std::make_unique<rules::RequirementsTable>(rules::requirementsTable());
-        savedLocal_ = net::controlState().localSide;
-        savedRace_ = frontend::playerRace(0);
-        net::controlState().localSide = 0;
-        frontend::playerRace(0) = 0;
-        int16_t* stock = frontend::playerResources(0);
+        savedLocal_ = game::controlState().localSide;
+        savedRace_ = game::playerRace(0);
+        game::controlState().localSide = 0;
+        game::playerRace(0) = 0;
+        int16_t* stock = game::playerResources(0);
         std::fill(stock, stock + 4, int16_t{500});
         barracks_ = &place("BBAR", 130);
         select({barracks_});
     }
     void TearDown() override {
         slot().closePopup();
-        frontend::playerRace(0) = savedRace_;
-        net::controlState().localSide = savedLocal_;
+        game::playerRace(0) = savedRace_;
+        game::controlState().localSide = savedLocal_;
         rules::requirementsTable() = *savedRequirements_;
         rules::researchState() = savedResearch_;
         world::setSideServices(nullptr);

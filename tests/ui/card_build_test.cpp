@@ -147,10 +147,10 @@ TEST_F(CardBuildTest, BuildingUnderConstructionAndTheCancelButtonOfAPopup) {
     EXPECT_TRUE(enabled(0));
     EXPECT_TRUE(enabled(3));
     // Races 5 and 16 have no repair.
-    frontend::playerRace(0) = 5;
+    game::playerRace(0) = 5;
     build(ui::kModeBuilding);
     EXPECT_EQ(icons()[6], 0);
-    frontend::playerRace(0) = 0;
+    game::playerRace(0) = 0;
     // The repair button opens the repair window on the building and rebuilds the card.
     ui::clearCommandCard();
     ui::cardRepair(6);
@@ -202,7 +202,7 @@ TEST_F(CardBuildTest, BuildingPowersFollowRaceUpgradeAndDay) {
         SCOPED_TRACE(c.what);
         rules::researchState() = {};
         for (const char* u : c.upgrades) grant(u);
-        frontend::playerRace(0) = static_cast<int16_t>(c.race);
+        game::playerRace(0) = static_cast<int16_t>(c.race);
         play.day = c.day;
         build(ui::kModeBuilding);
         EXPECT_EQ(icons()[7], c.button7);
@@ -218,7 +218,7 @@ TEST_F(CardBuildTest, BuildingPowersFollowRaceUpgradeAndDay) {
 
 TEST_F(CardBuildTest, TheAbilityRowHoldsThreeButtons) {
     // Three mana rows of "AIMX"; the brew of race 1 would be a fourth.
-    frontend::playerRace(0) = 1;
+    game::playerRace(0) = 1;
     std::vector<world::Unit*> us = units(1, "AIMX", 10, 1, 100);
     us[0]->timedStateAble = 1;
     build(ui::kModeOneUnit);
@@ -235,7 +235,7 @@ TEST_F(CardBuildTest, TheAbilityRowHoldsThreeButtons) {
 }
 
 TEST_F(CardBuildTest, TransformationsAppearByRaceAndTypeAndEnableByRequirementAndStock) {
-    frontend::playerRace(0) = 2;
+    game::playerRace(0) = 2;
     std::vector<world::Unit*> us = units(1, "AUIX");
     build(ui::kModeOneUnit);
     EXPECT_EQ(abilityRow(), (std::vector<int>{46, 44}));
@@ -249,7 +249,7 @@ TEST_F(CardBuildTest, TransformationsAppearByRaceAndTypeAndEnableByRequirementAn
 
     // Another race has no transformations.
     world::setUnitName(us[0]->stats, "");
-    frontend::playerRace(0) = 0;
+    game::playerRace(0) = 0;
     build(ui::kModeOneUnit);
     EXPECT_EQ(abilityRow(), std::vector<int>{});
 }
@@ -258,7 +258,7 @@ TEST_F(CardBuildTest, TheFireTransformationNeedsEveryStockForTheWholeSelection) 
     rules::ArmyType& target = const_cast<rules::ArmyType&>(striker("ANFX"));
     const int16_t cost[4] = {10, 20, 30, 40};
     std::copy(cost, cost + 4, target.cost);
-    frontend::playerRace(0) = 18;
+    game::playerRace(0) = 18;
     grant("PBFR");
     units(2, "ANLX");
     const struct {
@@ -343,7 +343,7 @@ TEST_F(CardBuildTest, TheEarlierRevisionLeavesOutTheNewerRows) {
         SCOPED_TRACE(c.code);
         rules::researchState() = {};
         for (const char* u : c.upgrades) grant(u);
-        frontend::playerRace(0) = static_cast<int16_t>(c.race);
+        game::playerRace(0) = static_cast<int16_t>(c.race);
         units(1, c.code);
         core::setRevision(core::RevisionId::Current);
         build(ui::kModeOneUnit);

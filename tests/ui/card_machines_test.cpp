@@ -15,8 +15,8 @@
 
 #include "core/settings.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup_state.h"
 #include "net/ability_commands.h"
 #include "net/machine_maps.h"
 #include "rules/costs.h"
@@ -52,13 +52,13 @@ protected:
         machines_->separateGameValues();
         ASSERT_TRUE(maps_.lay(*machines_, kMapWidth, kMapHeight));
         for (int m = 0; m < 2; ++m) as(machines()[m], [&] { machines()[m].figures.initFigureMap(kMapHeight); });
-        frontend::worldRunning() = 1;
+        game::worldRunning() = 1;
         ui::resetUnitCardLimits();
     }
     void TearDown() override {
         maps_.clear();
         machines_.reset();
-        frontend::worldRunning() = 0;
+        game::worldRunning() = 0;
         core::preferences() = savedPreferences_;
         demo_.unload();
     }
@@ -76,11 +76,11 @@ protected:
     }
     void setStock(int side, int word, int value) {
         for (int m = 0; m < 2; ++m)
-            as(machines()[m], [&] { frontend::playerResources(side)[word] = static_cast<int16_t>(value); });
+            as(machines()[m], [&] { game::playerResources(side)[word] = static_cast<int16_t>(value); });
     }
     int stock(WorldMachine& m, int side, int word) {
         int value = 0;
-        as(m, [&] { value = frontend::playerResources(side)[word]; });
+        as(m, [&] { value = game::playerResources(side)[word]; });
         return value;
     }
     // The living units of a side on a machine: id, code and tile.

@@ -12,7 +12,7 @@
 #include "datakit/building_command_writer.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/popup_sprite_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/display_fixture.h"
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
@@ -334,8 +334,8 @@ protected:
         rules::ResearchState& state = rules::researchState();
         // The offer when no other player is in the game: the four types of any race.
         for (int player = 0; player < 7; ++player) {
-            savedActive_[player] = frontend::playerActive(player);
-            frontend::playerActive(player) = 0;
+            savedActive_[player] = game::playerActive(player);
+            game::playerActive(player) = 0;
         }
         const char* codes[4] = {"AAEE", "AAEF", "AAEA", "AAEW"};
         rules::TypeTables& tables = rules::typeTables();
@@ -352,7 +352,7 @@ protected:
     }
     void TearDown() override {
         rules::setRuleServices(nullptr);
-        for (int player = 0; player < 7; ++player) frontend::playerActive(player) = savedActive_[player];
+        for (int player = 0; player < 7; ++player) game::playerActive(player) = savedActive_[player];
         rules::researchState() = savedResearch_;
         rules::typeTables() = *savedTables_;
         ChoiceWindowTest::TearDown();

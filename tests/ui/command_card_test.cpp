@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "ui/card_services.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
@@ -135,10 +135,10 @@ TEST_F(CommandCardPresses, ButtonUnderAPoint) {
         EXPECT_EQ(ui::cardButtonAt(panel, c.x, c.y, c.any), c.button);
     }
     // While a victory or defeat sequence runs, no point has a button.
-    frontend::gameOverFlag() = 1;
+    game::gameOverFlag() = 1;
     EXPECT_EQ(ui::cardButtonAt(panel, 649, 453, true), -1);
     EXPECT_EQ(ui::cardButtonAt(panel, 700, 500, true), -1);
-    frontend::gameOverFlag() = 0;
+    game::gameOverFlag() = 0;
 }
 
 }  // namespace

@@ -351,9 +351,9 @@ TEST_P(ControlPanelDraw, TributeAndMenuButtons) {
     };
     panel.tributeButtonState = 1;
     panel.menuButtonState = 2;
-    for (const Case& c : {Case{frontend::kSinglePlayer, panelButton(0, 1)}, Case{frontend::kCampaign, panelButton(0, 3)},
-                          Case{frontend::kTutorial, panelButton(0, 3)}}) {
-        frontend::gameMode() = c.mode;
+    for (const Case& c : {Case{game::kSinglePlayer, panelButton(0, 1)}, Case{game::kCampaign, panelButton(0, 3)},
+                          Case{game::kTutorial, panelButton(0, 3)}}) {
+        game::gameMode() = c.mode;
         fillBackBuffer();
         drawOnly(ui::kRegionInfo);
         EXPECT_EQ(pixel(panel.tributeButtonRect.x + 5, panel.tributeButtonRect.y + 5), c.tribute) << c.mode;
@@ -392,8 +392,8 @@ TEST_P(ControlPanelDraw, MinimapFirstDraw) {
     for (const Case& c : {Case{1, 1, 14}, Case{2, 0, 13}, Case{0, 1, 12}, Case{0, 0, 15}}) {
         SCOPED_TRACE(c.step);
         view::closeMinimap();
-        frontend::gameOptions().fogOfWar = c.fog;
-        frontend::gameOptions().hiddenMap = c.hidden;
+        game::gameOptions().fogOfWar = c.fog;
+        game::gameOptions().hiddenMap = c.hidden;
         panel.minimapOpened = 0;
         panel.panelValues[ui::kMinimapStep] = 5;
         fillBackBuffer();

@@ -12,7 +12,7 @@
 #include "core/settings.h"
 #include "datakit/cfg_table_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
@@ -90,8 +90,8 @@ protected:
         rules::currentHero().clear();
         rules::clearQuestRecords();
         rules::freeBuildingTables();
-        net::controlState().localSide = 0;
-        frontend::gameOverFlag() = 0;
+        game::controlState().localSide = 0;
+        game::gameOverFlag() = 0;
         core::preferences().rightClickInterface = 0;
         ui::destroyControlPanel();
         ui::setCardServices(&card);
@@ -275,7 +275,7 @@ TEST_F(PanelInputTest, OfFiveGarrisonedUnitsFourBadgesAnswer) {
 
 // A press on badge 2 of building 37 (side 1) sends the eject request for that unit alone.
 TEST_F(PanelInputTest, TheBadgeEjectSendsItsUnit) {
-    net::controlState().localSide = 1;
+    game::controlState().localSide = 1;
     world::Building* t = building(1, 37);
     ASSERT_NE(t, nullptr);
     t->figure->code = rules::makeTypeCode("BHTW");
@@ -430,7 +430,7 @@ TEST_F(PanelInputTest, HeroAreaPartsAndTheirWindows) {
     EXPECT_EQ(openers.opened, (std::vector<std::string>{"quest", "inventory", "levelup0", "levelup1"}));
     // A decided game opens neither the level-up nor the quest window.
     record.raw[64] = 1;
-    frontend::gameOverFlag() = 1;
+    game::gameOverFlag() = 1;
     press(px + 40, py + 40, ui::kFlagRight);
     press(px + 10, py + 80, ui::kFlagLeft);
     EXPECT_EQ(openers.opened.size(), 4u);
@@ -453,9 +453,9 @@ TEST_F(PanelInputTest, TributeAndMenuButtonsOpenOnTheirRelease) {
     release(menu.x + 5, menu.y + 5);
     EXPECT_EQ(panel().menuButtonState, 1);
     EXPECT_EQ(panel().tributeButtonState, 0);
-    frontend::gameMode() = frontend::kCampaign;
+    game::gameMode() = game::kCampaign;
     release(tribute.x + 5, tribute.y + 5);
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
     release(0, 0);
     EXPECT_EQ(panel().menuButtonState, 0);
     EXPECT_EQ(openers.opened, (std::vector<std::string>{"tribute", "menu"}));

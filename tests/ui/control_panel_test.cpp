@@ -8,7 +8,7 @@
 
 #include "core/app_globals.h"
 #include "core/revision.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
 #include "rules/hero_record.h"
@@ -198,8 +198,8 @@ TEST(ControlPanelUpdate, MinimapStepCycle) {
         {2, 0, {6, 17, 6, 17, 6, 17, 6, 7, 6, 17, 6, 17, 6, 17, 6, 17, 6, 17, 7}},
     };
     for (const Case& c : cases) {
-        frontend::gameOptions().fogOfWar = c.fogOfWar;
-        frontend::gameOptions().hiddenMap = c.hiddenMap;
+        game::gameOptions().fogOfWar = c.fogOfWar;
+        game::gameOptions().hiddenMap = c.hiddenMap;
         ControlPanel panel = panelFor(800);
         std::vector<int16_t> seen;
         for (int frame = 0; frame < 19; ++frame) {
@@ -210,7 +210,7 @@ TEST(ControlPanelUpdate, MinimapStepCycle) {
         ui::updateControlPanel(panel);
         EXPECT_EQ(panel.panelValues[ui::kMinimapStep], c.steps[0]);
     }
-    frontend::gameOptions() = frontend::GameOptions{};
+    game::gameOptions() = game::GameOptions{};
 }
 
 // The alert box placed and clipped to the minimap; no map or a tile off it does nothing, and a
@@ -392,8 +392,8 @@ TEST_P(PanelDisplayTest, TheAlertBoxPlaysItsFramesThenClears) {
 // no power-up pictures.
 TEST_P(PanelDisplayTest, GraphicsBoundByWidthRaceAndPortrait) {
     const auto imageName = [this](int slot) { return std::string(display().graphicEntry(slot)->imageName); };
-    const int16_t savedRace = frontend::playerHeader(0).race;
-    frontend::playerHeader(0).race = 1;
+    const int16_t savedRace = game::playerHeader(0).race;
+    game::playerHeader(0).race = 1;
     rules::currentHero().put16(ui::kHeroPortraitOffset, 7);
     ui::createControlPanel();
     EXPECT_EQ(imageName(85), "Panel_800.bmp");
@@ -402,13 +402,13 @@ TEST_P(PanelDisplayTest, GraphicsBoundByWidthRaceAndPortrait) {
     EXPECT_EQ(imageName(465), "PowerupsDwarf.bmp");
     EXPECT_EQ(imageName(466), "PowerupsDwarf_Small.bmp");
     EXPECT_EQ(imageName(14), "Portrait07.bmp");
-    frontend::playerHeader(0).race = 20;
+    game::playerHeader(0).race = 20;
     display().setGraphicImageName(465, "");
     display().setGraphicImageName(466, "");
     ui::createControlPanel();
     EXPECT_EQ(imageName(465), "");
     EXPECT_EQ(imageName(466), "");
-    frontend::playerHeader(0).race = savedRace;
+    game::playerHeader(0).race = savedRace;
     rules::currentHero().put16(ui::kHeroPortraitOffset, 0);
 }
 

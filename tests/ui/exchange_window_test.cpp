@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "rules/resources.h"
@@ -36,19 +36,19 @@ class ExchangeWindowTest : public testsupport::MapActionTest {
 protected:
     void SetUp() override {
         MapActionTest::SetUp();
-        savedRules_ = frontend::gameRulesValues();
-        savedLocal_ = net::controlState().localSide;
-        net::controlState().localSide = kSide;
+        savedRules_ = game::gameRulesValues();
+        savedLocal_ = game::controlState().localSide;
+        game::controlState().localSide = kSide;
         savedLimits_ = rules::resourceLimits(kSide);
-        for (int r = 0; r < 4; ++r) frontend::playerResources(kSide)[r] = 0;
+        for (int r = 0; r < 4; ++r) game::playerResources(kSide)[r] = 0;
         ui::exchangeChoices() = {};
     }
     void TearDown() override {
         slot().closePopup();
         rules::resourceLimits(kSide) = savedLimits_;
-        for (int r = 0; r < 4; ++r) frontend::playerResources(kSide)[r] = 0;
-        net::controlState().localSide = savedLocal_;
-        frontend::gameRulesValues() = savedRules_;
+        for (int r = 0; r < 4; ++r) game::playerResources(kSide)[r] = 0;
+        game::controlState().localSide = savedLocal_;
+        game::gameRulesValues() = savedRules_;
         ui::exchangeChoices() = {};
         MapActionTest::TearDown();
     }
@@ -74,7 +74,7 @@ protected:
         return out;
     }
 
-    frontend::GameRulesValues savedRules_;
+    game::GameRulesValues savedRules_;
     int16_t savedLocal_ = 0;
     rules::ResourceLimits savedLimits_;
 };
@@ -95,8 +95,8 @@ TEST_F(ExchangeWindowTest, AmountsNearTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        frontend::playerResources(kSide)[ui::exchangeResourceOf(c.give)] = static_cast<int16_t>(c.heldGive);
-        frontend::playerResources(kSide)[ui::exchangeResourceOf(c.take)] = static_cast<int16_t>(c.heldTake);
+        game::playerResources(kSide)[ui::exchangeResourceOf(c.give)] = static_cast<int16_t>(c.heldGive);
+        game::playerResources(kSide)[ui::exchangeResourceOf(c.take)] = static_cast<int16_t>(c.heldTake);
         rules::resourceLimits(kSide).limits[ui::exchangeResourceOf(c.take)] = static_cast<int16_t>(c.limit);
         ui::ExchangeWindow* w = open(c.rate);
         ASSERT_NE(w, nullptr);
@@ -104,7 +104,7 @@ TEST_F(ExchangeWindowTest, AmountsNearTheLimit) {
         EXPECT_EQ(w->exchangeAmount(), c.gives);
         EXPECT_EQ(w->exchangeAmount() * c.rate / 100, c.receives);
         slot().closePopup();
-        for (int r = 0; r < 4; ++r) frontend::playerResources(kSide)[r] = 0;
+        for (int r = 0; r < 4; ++r) game::playerResources(kSide)[r] = 0;
         rules::resourceLimits(kSide) = savedLimits_;
     }
 }
@@ -115,7 +115,7 @@ TEST_F(ExchangeWindowTest, ButtonAndEnterSendTheSameTakeAndAdd) {
     for (bool byEnter : {false, true}) {
         SCOPED_TRACE(byEnter ? "Enter" : "button");
         services.sent.clear();
-        frontend::playerResources(kSide)[0] = 120;
+        game::playerResources(kSide)[0] = 120;
         ui::ExchangeWindow* w = open(50);
         ASSERT_NE(w, nullptr);
         choose(*w, 0, 2, 2);  // r0 -> r3 (the third button), 200
@@ -138,7 +138,7 @@ TEST_F(ExchangeWindowTest, ButtonAndEnterSendTheSameTakeAndAdd) {
 }
 
 TEST_F(ExchangeWindowTest, ClosesAfterExchangeWhenAskedAndSendsNothingAtRateZero) {
-    frontend::playerResources(kSide)[0] = 300;
+    game::playerResources(kSide)[0] = 300;
     ui::ExchangeWindow* w = open(60, true);
     ASSERT_NE(w, nullptr);
     choose(*w, 0, 1, 0);

@@ -16,8 +16,8 @@
 #include "core/revision.h"
 #include "datakit/cfg_table_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "map_action_fixture.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -110,7 +110,7 @@ protected:
         audio::announcementsMade().clear();
         ui::gameScreen().inputEnabled = 1;
         ui::gameScreen().gameScreenState = 2;
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         core::preferences().spacebarPauses = 0;
     }
     void TearDown() override {
@@ -120,7 +120,7 @@ protected:
         ui::clearCommandCard();
         rules::researchState() = rules::ResearchState{};
         rules::sideHeroRecord(0) = rules::SideHeroRecord{};
-        for (int word = 0; word < 4; ++word) frontend::playerResources(0)[word] = 0;
+        for (int word = 0; word < 4; ++word) game::playerResources(0)[word] = 0;
         core::freeGameText();
         ui::setCardServices(nullptr);
         platform::setClock(nullptr);
@@ -278,7 +278,7 @@ TEST_F(GameKeys, BuildingAbilitiesDoNotEndTheSearch) {
     // depletes at the upgrade's level; the key still counts as not used.
     ownUpgrade("PFA1");  // level 2 of the family
     world::Building& bkr = ownSite("BKR1", 26, 26);
-    frontend::playerResources(0)[2] = 500;
+    game::playerResources(0)[2] = 500;
     services.sent.clear();
     card.abilities.clear();
     EXPECT_FALSE(ui::runAbilityKey(42));
@@ -286,7 +286,7 @@ TEST_F(GameKeys, BuildingAbilitiesDoNotEndTheSearch) {
     EXPECT_EQ(services.sent[0].first, 510);
     EXPECT_EQ(services.sent[0].second[8] | services.sent[0].second[9] << 8, 500);
     EXPECT_EQ(card.abilities, (std::vector<AbilityCall>{{AbilityRoutine::depleteTargetStock, &bkr, 2, false}}));
-    frontend::playerResources(0)[2] = 499;
+    game::playerResources(0)[2] = 499;
     EXPECT_FALSE(ui::runAbilityKey(42));
     EXPECT_EQ(services.sent.size(), 1u);
     EXPECT_EQ(audio::announcementsMade().back(), 20);
@@ -393,7 +393,7 @@ TEST_F(GameKeys, TheChatLineTakesEveryKeyUntilEnter) {
     // Ctrl+Enter and Shift+Enter open it for allies and enemies only in a multiplayer game.
     EXPECT_FALSE(key(-2));
     EXPECT_EQ(ui::chatState().chatOpen, 0);
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     EXPECT_TRUE(key(-1));
     EXPECT_EQ(ui::chatState().chatTarget, 2);
 }
@@ -523,8 +523,8 @@ TEST_F(GameKeys, SpeedTooltipPauseAndViewKeys) {
                               "[0090] Speed 2\r\n[0091] Speed 3\r\n[0092] Speed 4\r\n[0093] Speed 5\r\n";
     ASSERT_TRUE(core::parseGameText(texts.data(), texts.size()));
     world::Unit& u = soldier(33, 17);
-    frontend::playerHeader(0).startX = 44;
-    frontend::playerHeader(0).startY = 28;
+    game::playerHeader(0).startX = 44;
+    game::playerHeader(0).startY = 28;
     const struct {
         const char* name;
         int16_t speed;
@@ -533,27 +533,27 @@ TEST_F(GameKeys, SpeedTooltipPauseAndViewKeys) {
         int16_t speedAfter;
         const char* line;  // null: the line keeps its text
     } cases[] = {
-        {"+ faster", 3, frontend::kSinglePlayer, '+', 4, "Speed 4"},
-        {"= faster", 4, frontend::kSinglePlayer, '=', 5, "Speed 5"},
-        {"= at the top", 5, frontend::kSinglePlayer, '=', 5, "Speed 5"},
-        {"+ while paused", 0, frontend::kSinglePlayer, '+', 0, nullptr},
-        {"- slower", 3, frontend::kSinglePlayer, '-', 2, "Speed 2"},
-        {"- at the bottom", 1, frontend::kSinglePlayer, '-', 1, nullptr},
-        {"+ in a multiplayer game", 3, frontend::kMultiplayer, '+', 3, nullptr},
-        {"F12 pauses", 3, frontend::kSinglePlayer, 277, 0, "Paused"},
-        {"F12 in a multiplayer game", 3, frontend::kMultiplayer, 277, 3, nullptr},
+        {"+ faster", 3, game::kSinglePlayer, '+', 4, "Speed 4"},
+        {"= faster", 4, game::kSinglePlayer, '=', 5, "Speed 5"},
+        {"= at the top", 5, game::kSinglePlayer, '=', 5, "Speed 5"},
+        {"+ while paused", 0, game::kSinglePlayer, '+', 0, nullptr},
+        {"- slower", 3, game::kSinglePlayer, '-', 2, "Speed 2"},
+        {"- at the bottom", 1, game::kSinglePlayer, '-', 1, nullptr},
+        {"+ in a multiplayer game", 3, game::kMultiplayer, '+', 3, nullptr},
+        {"F12 pauses", 3, game::kSinglePlayer, 277, 0, "Paused"},
+        {"F12 in a multiplayer game", 3, game::kMultiplayer, 277, 3, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         core::gameClock().speed = c.speed;
-        frontend::gameMode() = static_cast<frontend::GameModeValue>(c.mode);
+        game::gameMode() = static_cast<game::GameModeValue>(c.mode);
         effects_.messageLines().setMessageLineText("", -1);
         EXPECT_TRUE(key(c.key));
         EXPECT_EQ(core::gameClock().speed, c.speedAfter);
         EXPECT_STREQ(effects_.messageLines().globalLine().text, c.line ? c.line : "");
     }
     core::gameClock().speed = core::kDefaultGameSpeed;
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
 
     // Alt+H steps the tooltip level 0, 1, 2, 0 and names it.
     ui::setTooltipLevel(1);
@@ -566,7 +566,7 @@ TEST_F(GameKeys, SpeedTooltipPauseAndViewKeys) {
     // Home: the side's start; "`": the selection's first object.
     EXPECT_TRUE(key(264));
     EXPECT_TRUE(centredOn(44, 28));
-    frontend::playerHeader(0) = frontend::PlayerHeader{};
+    game::playerHeader(0) = game::PlayerHeader{};
     select({&u});
     EXPECT_TRUE(key('`'));
     EXPECT_TRUE(centredOn(33, 17));
@@ -655,9 +655,9 @@ TEST_F(GameKeys, QuickSaveRunsFromTheMainLoopAndReportsItsResult) {
     view_.overlays().popup().openPopup(std::make_unique<KindPopup>(9));
     EXPECT_TRUE(key(kAltS));
     view_.overlays().popup().closePopup();
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     EXPECT_TRUE(key(kAltS));
-    frontend::gameMode() = frontend::kTutorial;
+    game::gameMode() = game::kTutorial;
     EXPECT_TRUE(key(kAltS));
     ui::runDeferredScreenActions();
     EXPECT_EQ(card.saves, 0);

@@ -20,7 +20,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/demo_set.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display_fixture.h"
 #include "gfx/font_system.h"
 #include "net/net_session.h"
@@ -77,8 +77,8 @@ protected:
         view::gameView() = &view_;
         view::worldEffects() = &effects_;
         ui::setCardServices(&card);
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::gameOverFlag() = 0;
+        game::gameMode() = game::kSinglePlayer;
+        game::gameOverFlag() = 0;
         core::gameClock().speed = 3;
         rules::HeroRecord hero;
         hero.setName("Brand");
@@ -94,8 +94,8 @@ protected:
         ui::setCardServices(nullptr);
         view::worldEffects() = nullptr;
         view::gameView() = before_;
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::gameOverFlag() = 0;
+        game::gameMode() = game::kSinglePlayer;
+        game::gameOverFlag() = 0;
         core::gameClock().speed = 3;
         core::setRevision(core::RevisionId::Current);
         core::gameTextTable().clear();
@@ -137,12 +137,12 @@ TEST_F(GameMenuTest, ItemsFollowTheGameModeTheSaveLockAndTheSavedGame) {
         const char* enabled;  // items 0-6
     };
     const Case cases[] = {
-        {frontend::kSinglePlayer, false, true, "1111111"},  {frontend::kSinglePlayer, false, false, "0111111"},
-        {frontend::kSinglePlayer, true, true, "0011111"},   {frontend::kMultiplayer, false, true, "0001111"},
-        {frontend::kCampaign, false, true, "1111111"},      {frontend::kTutorial, false, true, "0011011"},
+        {game::kSinglePlayer, false, true, "1111111"},  {game::kSinglePlayer, false, false, "0111111"},
+        {game::kSinglePlayer, true, true, "0011111"},   {game::kMultiplayer, false, true, "0001111"},
+        {game::kCampaign, false, true, "1111111"},      {game::kTutorial, false, true, "0011011"},
     };
     for (const Case& c : cases) {
-        frontend::gameMode() = c.mode;
+        game::gameMode() = c.mode;
         card.locked = c.locked;
         setSaveExists(c.saveExists);
         ui::GameMenuWindow* menu = openMenu();
@@ -164,7 +164,7 @@ TEST_F(GameMenuTest, HitAreaExcludesBothEdgesAndDisabledRows) {
     const int cases[][3] = {{62, 100, -1}, {63, 100, 0}, {324, 100, 0}, {325, 100, -1},
                             {200, 84, -1}, {200, 85, 0}, {200, 114, 0}, {200, 115, -1}, {200, 322, 6}};
     for (const auto& c : cases) EXPECT_EQ(menu->gameMenuItemAt(c[0], c[1]), c[2]) << c[0] << "," << c[1];
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     EXPECT_EQ(menu->gameMenuItemAt(200, 100), -1);
     // The pause item reads Pause while the game runs, Resume while paused.
     EXPECT_EQ(menu->itemText(ui::kMenuPause), 317);
@@ -202,7 +202,7 @@ TEST_F(GameMenuTest, AfterTheGameEndedOnlyOptionsAndObjectivesAct) {
     setSaveExists(true);
     ui::GameMenuWindow* menu = openMenu();
     ASSERT_NE(menu, nullptr);
-    frontend::gameOverFlag() = 1;
+    game::gameOverFlag() = 1;
     for (int item : {ui::kMenuLoadGame, ui::kMenuSaveGame, ui::kMenuPause, ui::kMenuLeaveBattle, ui::kMenuQuitProgram}) {
         choose(*menu, item);
         EXPECT_EQ(slot().openPopupWindow(), menu) << item;
@@ -270,14 +270,14 @@ protected:
         view_.constructGameView(0, 0, 800, 600, 0, 0, 800, 456, 64, 64);
         before_ = view::gameView();
         view::gameView() = &view_;
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         core::gameClock().speed = 3;
     }
     void TearDown() override {
         if (harness_.display) harness_.display->setFontSystem(nullptr);
         core::appGlobals().display = nullptr;
         core::gameTextTable().clear();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         working_.reset();
         if (before_ || view::gameView() == &view_) view::gameView() = before_;
     }
@@ -330,9 +330,9 @@ TEST_F(GameMenuDrawTest, LabelsStayInsideTheirBarsInAllThreeLooks) {
         int16_t mode;  // multiplayer: Load, Save and Pause in font 7
         int hovered;
     };
-    for (const Case& c : {Case{frontend::kSinglePlayer, -1}, Case{frontend::kSinglePlayer, ui::kMenuQuitProgram},
-                          Case{frontend::kSinglePlayer, ui::kMenuLoadGame}, Case{frontend::kMultiplayer, -1}}) {
-        frontend::gameMode() = c.mode;
+    for (const Case& c : {Case{game::kSinglePlayer, -1}, Case{game::kSinglePlayer, ui::kMenuQuitProgram},
+                          Case{game::kSinglePlayer, ui::kMenuLoadGame}, Case{game::kMultiplayer, -1}}) {
+        game::gameMode() = c.mode;
         menu.hoveredItem = static_cast<int16_t>(c.hovered);
         int inside = 0;
         EXPECT_EQ(strays(menu, bars, 0, inside), "") << "mode " << c.mode << ", hovered " << c.hovered;

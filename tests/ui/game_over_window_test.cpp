@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "campaign/game_outcome.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "ui/game_over_window.h"
 #include "ui/game_screen.h"
@@ -28,13 +28,13 @@ protected:
         PopupFixture::SetUp();
         platform::setClock(&clock_);
         campaign::setOutcomeServices(&outcomes_);
-        frontend::gameOptions().victoryCondition = 0;
+        game::gameOptions().victoryCondition = 0;
     }
     void TearDown() override {
         ui::runDeferredScreenActions();
         campaign::setOutcomeServices(nullptr);
         platform::setClock(nullptr);
-        frontend::gameOptions() = frontend::GameOptions{};
+        game::gameOptions() = game::GameOptions{};
         ui::resetGameScreen();
         PopupFixture::TearDown();
     }
@@ -82,7 +82,7 @@ TEST_F(GameOverWindowTest, TimedVictoryConditionsLeaveOnTheirTickOnce) {
         SCOPED_TRACE(c.name);
         build(800);
         outcomes_.ended.clear();
-        frontend::gameOptions().victoryCondition = static_cast<int16_t>(c.condition);
+        game::gameOptions().victoryCondition = static_cast<int16_t>(c.condition);
         if (c.countdownSeconds) {
             view_->overlays().countdown().startCountdown(c.countdownSeconds, -1);
             view_->overlays().countdown().setCountdownElapsed(c.elapsedMs);

@@ -177,8 +177,8 @@ TEST_F(GameScreenMachines, ADismissedUnitGoesOnBothMachines) {
 
 // The countdown of a multiplayer game starts on the host only once both players said they are in.
 TEST_F(GameScreenMachines, TheCountdownWaitsForBothReadyCommands) {
-    const int16_t savedMode = frontend::gameMode();
-    frontend::gameMode() = frontend::kMultiplayer;
+    const int16_t savedMode = game::gameMode();
+    game::gameMode() = game::kMultiplayer;
     machines.asMachine(host, [] { net::resetReadyState(); });
     machines.asMachine(guest, [] { net::resetReadyState(); });
     ui::setGameTimer(true, 300);
@@ -199,7 +199,7 @@ TEST_F(GameScreenMachines, TheCountdownWaitsForBothReadyCommands) {
     machines.pumpAll();
     EXPECT_TRUE(view_.overlays().countdown().isCountdownShown());
     EXPECT_EQ(ui::gameScreen().allPlayersReady, 1);
-    frontend::gameMode() = savedMode;
+    game::gameMode() = savedMode;
 }
 
 // The guest's start equipment, sent by its first display, fills the same places of its hero's

@@ -19,8 +19,8 @@
 #include "datakit/interface_writer.h"
 #include "datakit/mercenaries_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "gfx/display_fixture.h"
 #include "net/play_services.h"
 #include "net/player_commands.h"
@@ -142,8 +142,8 @@ protected:
         core::preferences() = core::Preferences{};
         core::preferences().scrollRate = 2;
         core::resetGameClock();
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
         ui::resetGameScreen();
         ui::screenState().clearScreenState();
         ui::setGameScreenServices(&services);
@@ -170,8 +170,8 @@ protected:
         platform::setAsyncArrowKeys(0);
         closeDisplay();
         core::appGlobals() = core::AppGlobals{};
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
         core::preferences() = core::Preferences{};
         platform::setClock(nullptr);
     }
@@ -463,7 +463,7 @@ TEST_F(GameScreenTest, SideTicksEverySecondComputerPlayersEveryTenthTick) {
     EXPECT_EQ(services.statisticsSeconds.back(), core::gameTime() / 1000);
 
     // In the tutorial the host tick does not run, nor without a figure map the computer players.
-    frontend::gameMode() = frontend::kTutorial;
+    game::gameMode() = game::kTutorial;
     world::setFigureMap(nullptr);
     for (int i = 0; i < 20; ++i) tick();
     EXPECT_EQ(services.computerRuns, 8);
@@ -500,7 +500,7 @@ TEST_F(GameScreenTest, FirstDisplayRendersNothingThenRunsItsStepsInOrder) {
 TEST_F(GameScreenTest, FirstDisplayOnADisplaySetsGammaAndRaisesTheStrip) {
     openDisplay(1);
     core::preferences().gammaCorrection = 2;
-    frontend::gameMode() = frontend::kTutorial;
+    game::gameMode() = game::kTutorial;
     display().setLoadingScreen(true);
     gameView_->setWorldLoaded();
     ui::openGameScreen();
@@ -519,7 +519,7 @@ TEST_F(GameScreenTest, FirstDisplayOnADisplaySetsGammaAndRaisesTheStrip) {
 // A multiplayer game does not start its countdown at the first display; it says it is ready with
 // command 512 (the local slot) and waits; 513 later marks everyone ready.
 TEST_F(GameScreenTest, MultiplayerFirstDisplaySendsReadyAndWaits) {
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     gameView_->setWorldLoaded();
     ui::setGameTimer(true, 300);
     ui::openGameScreen();
@@ -551,7 +551,7 @@ TEST_F(GameScreenTest, SinglePlayerCountdownStartsAtTheFirstDisplay) {
 // Command 513 marks every player ready on the game screen; the command layer reads the armed
 // game timer from it and starts the countdown once.
 TEST_F(GameScreenTest, AllReadyCommandMarksTheScreenAndStartsTheArmedCountdown) {
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     net::resetReadyState();
     ui::openGameScreen();
     ui::setGameTimer(true, 1800);
@@ -567,7 +567,7 @@ TEST_F(GameScreenTest, AllReadyCommandMarksTheScreenAndStartsTheArmedCountdown) 
 
 // The start equipment: one 403 of 36 bytes for each filled place of the current hero.
 TEST_F(GameScreenTest, StartEquipmentSendsExactBytesForEachFilledPlace) {
-    frontend::localPlayer() = 1;
+    game::localPlayer() = 1;
     registry().sideHeroId[1] = 2005;
     rules::HeroRecord& hero = rules::currentHero();
     for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) hero.setEquipment(slot, rules::ItemSlot{});
@@ -599,7 +599,7 @@ TEST_F(GameScreenTest, StartEquipmentSendsExactBytesForEachFilledPlace) {
     ASSERT_EQ(services.sent.size(), 3u);
     EXPECT_EQ(Bytes(services.sent[0].bytes.begin() + 20, services.sent[0].bytes.begin() + 24), (Bytes{0, 0, 0, 0}));
     for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) hero.setEquipment(slot, rules::ItemSlot{});
-    frontend::localPlayer() = 0;
+    game::localPlayer() = 0;
 }
 
 // Keys (the code in the event's control field): a scene takes only its three keys, the retinue screen all, an open popup first; the
@@ -758,18 +758,18 @@ TEST_F(GameScreenTest, CampaignLeadersAreAnnouncedOnlyInsideTheTableAndColours) 
     rules::mercenaryTable().readMercenariesFile(path.c_str());
     ASSERT_EQ(rules::mercenaryTable().count(), 3);
     makeWorldEffects();
-    frontend::gameMode() = frontend::kCampaign;
+    game::gameMode() = game::kCampaign;
     for (int side = 1; side <= 4; ++side) {
-        frontend::setComputerSlot(side, true);
-        frontend::playerActive(side) = 1;
+        game::setComputerSlot(side, true);
+        game::playerActive(side) = 1;
     }
     services.leaders[1] = 2;   // inside the table
     services.leaders[2] = 3;   // past it
     services.leaders[3] = 2;   // colour 9: no text, no ramp
     services.leaders[4] = 1;
-    frontend::playerHeader(1).colour = 4;
-    frontend::playerHeader(3).colour = 9;
-    frontend::playerHeader(4).colour = 7;
+    game::playerHeader(1).colour = 4;
+    game::playerHeader(3).colour = 9;
+    game::playerHeader(4).colour = 7;
     ui::openGameScreen();
     ui::gameScreen().worldShown = 1;
     tick();
@@ -780,7 +780,7 @@ TEST_F(GameScreenTest, CampaignLeadersAreAnnouncedOnlyInsideTheTableAndColours) 
     EXPECT_STREQ(lines.playerLine(3).text, "");
     EXPECT_STREQ(lines.playerLine(4).text, "Band A");
     EXPECT_EQ(ui::gameScreen().startAnnounced, 1);
-    for (int side = 1; side <= 4; ++side) frontend::setComputerSlot(side, false);
+    for (int side = 1; side <= 4; ++side) game::setComputerSlot(side, false);
     rules::mercenaryTable().clearMercenaryTable();
 }
 
@@ -796,23 +796,23 @@ TEST_F(GameScreenTest, VictoryCountersFollowTheGameType) {
                    {13, true, true},  {13, false, false}, {-1, true, true}};
     for (const auto& c : choices) {
         SCOPED_TRACE(c.type);
-        frontend::gameOptions().victoryCondition = c.type;
+        game::gameOptions().victoryCondition = c.type;
         counters.showVictoryCounters(c.before);
         ui::updateVictoryCounters(true);
         EXPECT_EQ(counters.shown(), c.after);
     }
 
-    frontend::gameOptions().victoryCondition = 8;
+    game::gameOptions().victoryCondition = 8;
     const int16_t stocks[3][4] = {{50, 20, 70, 90}, {5, 6, 7, 8}, {300, 200, 100, 400}};
     for (int side = 0; side < 3; ++side) {
-        std::copy(stocks[side], stocks[side] + 4, frontend::playerResources(side));
-        frontend::playerActive(side) = side == 1 ? 0 : 1;
+        std::copy(stocks[side], stocks[side] + 4, game::playerResources(side));
+        game::playerActive(side) = side == 1 ? 0 : 1;
     }
     ui::initVictoryCounters(true);
     EXPECT_EQ(counters.values(), (std::array<int16_t, 6>{0, -1, 0, -1, -1, -1}));
     ui::updateVictoryCounters(true);
     EXPECT_EQ(counters.values(), (std::array<int16_t, 6>{20, -1, 100, -1, -1, -1}));
-    frontend::playerResources(0)[1] = 10;
+    game::playerResources(0)[1] = 10;
     clock.advance(1499);
     ui::updateVictoryCounters(false);
     EXPECT_EQ(counters.values()[0], 20);

@@ -27,7 +27,7 @@ protected:
         platform::setConfigFolderOverride(config.path());
         core::preferences() = {};
         core::helpScreenFlags() = {};
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         core::setTextWidthSource([](int, const char* text) { return text ? 8 * static_cast<int>(std::strlen(text)) : -1; });
         datakit::CatalogueSource catalogue;
         catalogue.graphics = {gfxtest::picture("", 64, 200)};
@@ -46,7 +46,7 @@ protected:
         manager.closeInterface();
         core::appGlobals().interface = nullptr;
         core::setTextWidthSource(nullptr);
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         core::preferences() = {};
         core::helpScreenFlags() = {};
         platform::setConfigFolderOverride("");

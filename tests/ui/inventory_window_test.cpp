@@ -269,17 +269,17 @@ TEST_F(InventoryWindowTest, ResourceChestsFillTheirStockOnTheTakersMachineAlone)
         send(host, net::kPutItemCode, datakit::putItemPayload(f));
         int16_t before[2] = {};
         for (int m = 0; m < 2; ++m)
-            machines.asMachine(machines[m], [&] { before[m] = frontend::playerResources(1)[stockOf[kind - 14]]; });
+            machines.asMachine(machines[m], [&] { before[m] = game::playerResources(1)[stockOf[kind - 14]]; });
         auto w = windowOn(guest);
         EXPECT_EQ(w->containerId, -1);
         for (int m = 0; m < 2; ++m) EXPECT_TRUE(pileOn(machines[m], chest)->taken());
         machines.asMachine(guest, [&] {
-            EXPECT_EQ(frontend::playerResources(1)[stockOf[kind - 14]], before[1] + ui::kChestAmount);
+            EXPECT_EQ(game::playerResources(1)[stockOf[kind - 14]], before[1] + ui::kChestAmount);
         });
         // A second window finds it taken and adds nothing.
         auto again = windowOn(guest);
         machines.asMachine(guest, [&] {
-            EXPECT_EQ(frontend::playerResources(1)[stockOf[kind - 14]], before[1] + ui::kChestAmount);
+            EXPECT_EQ(game::playerResources(1)[stockOf[kind - 14]], before[1] + ui::kChestAmount);
             guest.world.grid().cellAt(10, 11, 0)->groundItem = nullptr;
         });
         machines.asMachine(host, [&] { host.world.grid().cellAt(10, 11, 0)->groundItem = nullptr; });

@@ -47,10 +47,10 @@ protected:
         BuildingCardTest::SetUp();
         savedHero_ = rules::currentHero();
         savedSide_ = rules::sideHeroRecord(kSide);
-        savedLocal_ = net::controlState().localSide;
+        savedLocal_ = game::controlState().localSide;
         savedArchives_ = core::appGlobals().archives;
         core::appGlobals().archives = nullptr;  // no hero archive: every store fails
-        net::controlState().localSide = kSide;
+        game::controlState().localSide = kSide;
 
         // A level-3 hero with attributes 12 9 7 5, one skill of level 2 in slot 0 and a skill
         // that needs level 5 in slot 3; its side record holds the same values.
@@ -81,7 +81,7 @@ protected:
         slot().closePopup();
         registry().sideHero[kSide] = nullptr;
         core::appGlobals().archives = savedArchives_;
-        net::controlState().localSide = savedLocal_;
+        game::controlState().localSide = savedLocal_;
         rules::sideHeroRecord(kSide) = savedSide_;
         rules::currentHero() = savedHero_;
         BuildingCardTest::TearDown();

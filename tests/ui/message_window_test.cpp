@@ -15,7 +15,7 @@
 #include "core/settings.h"
 #include "datakit/catalogue_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display_fixture.h"
 #include "gfx/font_system.h"
 #include "net/net_test_support.h"
@@ -66,7 +66,7 @@ protected:
         core::setCloseRoutine([] { ++closeRequests(); });
         worldViewCalls().clear();
         closeRequests() = 0;
-        frontend::gameOverFlag() = 0;
+        game::gameOverFlag() = 0;
         campaign::deferredLeave() = {};
         ui::gameScreen().inputEnabled = 1;
     }
@@ -75,7 +75,7 @@ protected:
         ui::runDeferredScreenActions();
         ui::setWorldViewRoutine(nullptr);
         core::setCloseRoutine(nullptr);
-        frontend::gameOverFlag() = 0;
+        game::gameOverFlag() = 0;
         campaign::deferredLeave() = {};
         core::advancedOptions() = core::AdvancedOptions{};
         ui::resetGameScreen();
@@ -175,7 +175,7 @@ TEST_F(MessageWindowTest, OnlyAReleaseOnThePressedButtonActs) {
 }
 
 TEST_F(MessageWindowTest, DuringAVictorySequenceTheRightButtonDoesNothing) {
-    frontend::gameOverFlag() = 1;
+    game::gameOverFlag() = 1;
     for (int32_t action : {ui::kMessageLeaveGame, ui::kMessageQuitProgram}) {
         MessageWindow* window = openMessage(action);
         ASSERT_NE(window, nullptr);
@@ -236,7 +236,7 @@ protected:
     void SetUp() override {
         MessageWindowTest::SetUp();
         platform::setClock(&clock_);
-        frontend::playerSideTable().sideOfPlayer = {0, 1, 2};
+        game::playerSideTable().sideOfPlayer = {0, 1, 2};
         programSession_ = core::appGlobals().session;
         net::registerCommandHandler(net::kResignationCode, &nettest::logHandler<net::kResignationCode>);
     }
@@ -244,7 +244,7 @@ protected:
         net::registerCommandHandler(net::kResignationCode, nullptr);
         net::setActiveSession(nullptr);
         core::appGlobals().session = programSession_;
-        frontend::playerSideTable() = {};
+        game::playerSideTable() = {};
         nettest::handled().clear();
         MessageWindowTest::TearDown();
         platform::setClock(nullptr);
@@ -402,7 +402,7 @@ TEST(MessageWindowMachines, ALeavingPlayersResignationReachesEveryMachineAndNoOn
     testsupport::WorldMachine& a = machines[2];
     const auto sideOut = [&](testsupport::WorldMachine& machine) {
         bool out = false;
-        machines.asMachine(machine, [&] { out = frontend::sideGameState(2).out != 0; });
+        machines.asMachine(machine, [&] { out = game::sideGameState(2).out != 0; });
         return out;
     };
 
@@ -446,7 +446,7 @@ TEST(MessageWindowMachines, TheLeaversGameEndsOnTheEleventhFrame) {
     EndRecorder ends;
     campaign::setOutcomeServices(&ends);
     campaign::deferredLeave() = {};
-    frontend::gameOverFlag() = 0;
+    game::gameOverFlag() = 0;
     machines.asMachine(machines.guest(), [] {
         MessageWindow window(ui::kMessageLeaveGame, "", "", "", "", "Cancel", "OK");
         window.onButtonDown(event(kPress, window.x + 400, window.y + 230));

@@ -10,7 +10,7 @@
 
 #include "core/app_globals.h"
 #include "datakit/cfg_table_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
 #include "rules/type_records.h"
@@ -103,7 +103,7 @@ protected:
         view_ = std::make_unique<view::GameView>();
         view_->constructGameView(0, 0, 800, 600, 0, 0, 800, 450, 64, 64);
         view::gameView() = view_.get();
-        net::ownControlState().localSide = 0;
+        game::ownControlState().localSide = 0;
         core::preferences().mouseEffects = 0;
         core::preferences().defaultGroupMovement = 1;
         core::preferences().helpLevel = 0;
@@ -288,8 +288,8 @@ protected:
              row("BRGM", false, false, '-'), row("BHSH", false, false, '-', 'X'), row("BQST", false, false, '-')});
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
-        savedRace_ = frontend::playerRace(0);
-        frontend::playerRace(0) = 0;
+        savedRace_ = game::playerRace(0);
+        game::playerRace(0) = 0;
         savedArmy_ = rules::typeTables().armies[kGathererType];
         rules::ArmyType& gatherer = rules::typeTables().armies[kGathererType];
         gatherer = rules::ArmyType{};
@@ -298,7 +298,7 @@ protected:
     }
     void TearDown() override {
         rules::typeTables().armies[kGathererType] = savedArmy_;
-        frontend::playerRace(0) = savedRace_;
+        game::playerRace(0) = savedRace_;
         rules::freeBuildingTables();
         MouseSchemeTest::TearDown();
     }

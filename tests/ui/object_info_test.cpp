@@ -5,7 +5,7 @@
 #include "datakit/demo_set.h"
 #include "datakit/interface_writer.h"
 #include "datakit/object_info_writer.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "ui/message_window.h"
 #include "view/info_popup.h"
 
@@ -130,10 +130,10 @@ TEST_F(ObjectInfoTest, GameTypePopupOpensInTheView) {
     view::GameView view;
     view::GameView* before = view::gameView();
     view::gameView() = &view;
-    frontend::gameOptions().victoryCondition = 2;
+    game::gameOptions().victoryCondition = 2;
     EXPECT_TRUE(ui::showObjectives());
     EXPECT_NE(dynamic_cast<ui::NoticeWindow*>(view.overlays().popup().openPopupWindow()), nullptr);
-    frontend::gameOptions().victoryCondition = 0;
+    game::gameOptions().victoryCondition = 0;
     view.overlays().popup().closePopup();
     view::gameView() = before;
 }

@@ -12,7 +12,7 @@
 #include "core/app_globals.h"
 #include "frontend/front_end.h"
 #include "frontend/random_map.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
 #include "gfx/images.h"
@@ -86,13 +86,13 @@ protected:
         ASSERT_TRUE(harness.open(catalogue, {}, GetParam().format, GetParam().padding, 2)) << harness.display->lastError;
         ASSERT_EQ(display().screenWidth(), kWidth);
         core::appGlobals().display = harness.display.get();
-        savedOptions_ = frontend::gameOptions();
-        savedMode_ = frontend::gameMode();
+        savedOptions_ = game::gameOptions();
+        savedMode_ = game::gameMode();
         savedHero_ = rules::currentHero();
         savedRecord_ = rules::sideHeroRecord(0);
         savedQuest_ = rules::questRecord(0);
-        frontend::gameOptions() = frontend::GameOptions{};
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameOptions() = game::GameOptions{};
+        game::gameMode() = game::kSinglePlayer;
         rules::currentHero().clear();
         rules::sideHeroRecord(0) = rules::SideHeroRecord{};
         rules::questRecord(0) = rules::QuestRecord{};
@@ -107,8 +107,8 @@ protected:
         registry().sideHero[0] = nullptr;
         registry().sideHeroId[0] = -1;
         ui::clearCommandCard();
-        frontend::gameOptions() = savedOptions_;
-        frontend::gameMode() = savedMode_;
+        game::gameOptions() = savedOptions_;
+        game::gameMode() = savedMode_;
         frontend::randomMapProgressScreenOpen() = false;
         rules::currentHero() = savedHero_;
         rules::sideHeroRecord(0) = savedRecord_;
@@ -196,7 +196,7 @@ protected:
 
     gfxtest::DisplayHarness harness;
     ui::ControlPanel panel;
-    frontend::GameOptions savedOptions_;
+    game::GameOptions savedOptions_;
     int16_t savedMode_ = 0;
     rules::HeroRecord savedHero_;
     rules::SideHeroRecord savedRecord_;

@@ -56,8 +56,8 @@ protected:
         world::setExperienceServices(&levels);
         savedHero_ = rules::currentHero();
         savedSide_ = rules::sideHeroRecord(kSide);
-        savedLocal_ = net::controlState().localSide;
-        net::controlState().localSide = kSide;
+        savedLocal_ = game::controlState().localSide;
+        game::controlState().localSide = kSide;
         core::parseGameText(kTexts, sizeof kTexts - 1);
 
         // A hero of level 2 whose experience has just reached level 3.
@@ -76,7 +76,7 @@ protected:
     void TearDown() override {
         core::freeGameText();
         registry().sideHero[kSide] = nullptr;
-        net::controlState().localSide = savedLocal_;
+        game::controlState().localSide = savedLocal_;
         rules::sideHeroRecord(kSide) = savedSide_;
         rules::currentHero() = savedHero_;
         world::setExperienceServices(nullptr);

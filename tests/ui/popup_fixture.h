@@ -25,7 +25,7 @@ protected:
         savedView_ = view::gameView();
         savedPreferences_ = core::preferences();
         savedLanguage_ = core::languageSelection().number;
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         view::infoPopupHideTime() = 0;
         build(800);
     }

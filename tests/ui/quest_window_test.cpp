@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/clock.h"
 #include "rules/quests.h"
 #include "rules/text_field.h"
@@ -35,8 +35,8 @@ protected:
     void SetUp() override {
         MapActionTest::SetUp();
         platform::setClock(&clock_);
-        savedRules_ = frontend::gameRulesValues();
-        frontend::rulesLocalPlayer() = 0;
+        savedRules_ = game::gameRulesValues();
+        game::rulesLocalPlayer() = 0;
         rules::clearQuestRecords();
         rules::questsDone(0) = 0;
         hero_ = &hero(6, 6);
@@ -50,13 +50,13 @@ protected:
         offer_.targetCount = 10;
         rules::copyTextField(offer_.target, sizeof offer_.target, "G");
         rules::copyTextField(offer_.name, sizeof offer_.name, "The gold");
-        frontend::playerResources(0)[0] = 50;
+        game::playerResources(0)[0] = 50;
     }
     void TearDown() override {
         slot().closePopup();
         rules::clearQuestRecords();
         registry().sideHero[0] = nullptr;
-        frontend::gameRulesValues() = savedRules_;
+        game::gameRulesValues() = savedRules_;
         platform::setClock(nullptr);
         MapActionTest::TearDown();
     }
@@ -85,7 +85,7 @@ protected:
     }
 
     platform::ManualClock clock_{1000};
-    frontend::GameRulesValues savedRules_;
+    game::GameRulesValues savedRules_;
     world::Unit* hero_ = nullptr;
     world::Building* site_ = nullptr;
     rules::QuestOffer offer_;
@@ -194,7 +194,7 @@ TEST_F(QuestWindowTest, ClosesWithinAQuarterSecondOfItsSiteGoing) {
 }
 
 TEST_F(QuestWindowTest, AResourceQuestShowsTheStockOfItsLetter) {
-    int16_t* stock = frontend::playerResources(0);
+    int16_t* stock = game::playerResources(0);
     for (int i = 0; i < 4; ++i) stock[i] = static_cast<int16_t>(10 * (i + 1));
     const struct {
         const char* letter;

@@ -14,7 +14,7 @@
 #include "gfx/display_fixture.h"
 #include "gfx/sprite_frames.h"
 #include "gfx/sprite_set.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "rules/research.h"
@@ -45,20 +45,20 @@ protected:
         MapActionTest::SetUp();
         platform::setClock(&clock_);
         savedResearch_ = rules::researchState();
-        savedLocal_ = net::controlState().localSide;
-        net::controlState().localSide = 0;
+        savedLocal_ = game::controlState().localSide;
+        game::controlState().localSide = 0;
         stock(10000, 10000, 10000, 10000);
     }
     void TearDown() override {
         slot().closePopup();
-        net::controlState().localSide = savedLocal_;
+        game::controlState().localSide = savedLocal_;
         rules::researchState() = savedResearch_;
         platform::setClock(nullptr);
         MapActionTest::TearDown();
     }
     view::PopupSlot& slot() { return view_.overlays().popup(); }
     void stock(int16_t r0, int16_t r1, int16_t r2, int16_t r3, int side = 0) {
-        int16_t* s = frontend::playerResources(side);
+        int16_t* s = game::playerResources(side);
         s[0] = r0;
         s[1] = r1;
         s[2] = r2;
@@ -144,7 +144,7 @@ TEST_F(RepairWindowTest, ABuildingWithoutHitPointsOffersNoRepair) {
 }
 
 TEST_F(RepairWindowTest, AClickSendsTheNormalRepairWithItsExactBytes) {
-    net::controlState().localSide = 1;
+    game::controlState().localSide = 1;
     stock(100, 100, 100, 100, 1);
     world::Building& b = damaged("BREP", {300, 0, 0, 0}, 500, 1000, 1, 2005);
     ui::RepairWindow* w = open(b);

@@ -61,7 +61,7 @@ TEST_F(ScreenHelp, MarkingIsFalseOutsideTheFifteenScreens) {
 }
 
 TEST_F(ScreenHelp, InAMultiplayerGameOnlyScreenElevenShows) {
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     for (int n = 0; n < ui::kHelpScreenCount; ++n) {
         EXPECT_EQ(ui::showScreenHelp(n, false), n == ui::kHelpMultiplayer) << n;
         EXPECT_EQ(ui::currentHelpScreen(), n);

@@ -60,15 +60,15 @@ protected:
         savedWorld_ = world::currentWorld();
         world_ = std::make_unique<world::WorldState>();
         world::setCurrentWorld(world_.get());
-        savedLocal_ = net::ownControlState().localSide;
-        net::ownControlState().localSide = 0;
+        savedLocal_ = game::ownControlState().localSide;
+        game::ownControlState().localSide = 0;
         savedHero_ = std::make_unique<rules::HeroRecord>(rules::currentHero());
     }
     void TearDown() override {
         registry().deselectAll();
         members_.clear();
         world::setCurrentWorld(savedWorld_);
-        net::ownControlState().localSide = savedLocal_;
+        game::ownControlState().localSide = savedLocal_;
         rules::currentHero() = *savedHero_;
     }
     world::ObjectRegistry& registry() { return world_->registry(); }
@@ -194,7 +194,7 @@ TEST_F(SelectionGroupsTest, GroupIsSelectedOnlyWhenSelectionAndLivingMembersAgre
     EXPECT_TRUE(groups.isGroupSelected(0));
     selectOnly({&a, &b, &stranger});  // a selected object outside the group
     EXPECT_FALSE(groups.isGroupSelected(0));
-    net::ownControlState().localSide = 1;  // the selection is no longer the local side's
+    game::ownControlState().localSide = 1;  // the selection is no longer the local side's
     selectOnly({&a, &b});
     EXPECT_FALSE(groups.isGroupSelected(0));
 }

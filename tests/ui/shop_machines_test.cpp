@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "datakit/world_list_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/item_machines.h"
 #include "net/shop_commands.h"
 #include "platform/byte_io.h"
@@ -38,7 +38,7 @@ protected:
                 platform::ByteReader in(bytes.data(), bytes.size());
                 ASSERT_TRUE(machines[m].world.merchantStock().readStockList(in));
                 for (int side = 0; side < 2; ++side)
-                    for (int r = 0; r < 4; ++r) frontend::playerResources(side)[r] = kStock;
+                    for (int r = 0; r < 4; ++r) game::playerResources(side)[r] = kStock;
             });
         }
     }
@@ -52,7 +52,7 @@ protected:
     }
     int16_t resourceOn(WorldMachine& machine, int side) {
         int16_t value = 0;
-        machines.asMachine(machine, [&] { value = frontend::playerResources(side)[0]; });
+        machines.asMachine(machine, [&] { value = game::playerResources(side)[0]; });
         return value;
     }
     int16_t packItemOn(WorldMachine& machine, int side, int place) {

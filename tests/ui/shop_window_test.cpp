@@ -9,7 +9,7 @@
 
 #include "datakit/items_writer.h"
 #include "datakit/world_list_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "net/control_authority.h"
 #include "net/item_records.h"
 #include "net/shop_commands.h"
@@ -46,9 +46,9 @@ class ShopWindowTest : public testsupport::MapActionTest {
 protected:
     void SetUp() override {
         MapActionTest::SetUp();
-        savedRules_ = frontend::gameRulesValues();
-        savedLocal_ = net::controlState().localSide;
-        net::controlState().localSide = kSide;
+        savedRules_ = game::gameRulesValues();
+        savedLocal_ = game::controlState().localSide;
+        game::controlState().localSide = kSide;
         std::vector<datakit::ItemSpec> items(20);
         for (size_t i = 0; i < items.size(); ++i) items[i].name = "Item " + std::to_string(i + 1);
         items[kCheapItem - 1].value = 100;
@@ -70,15 +70,15 @@ protected:
         ASSERT_NE(shop_, nullptr);
         shop_->figure->tileX = shop_->figure->tileY = 10;
         record() = {};
-        for (int r = 0; r < 4; ++r) frontend::playerResources(kSide)[r] = 5000;
+        for (int r = 0; r < 4; ++r) game::playerResources(kSide)[r] = 5000;
     }
     void TearDown() override {
         slot().closePopup();
         record() = {};
         registry().sideHero[kSide] = nullptr;
         rules::itemTable().clearItemTable();
-        net::controlState().localSide = savedLocal_;
-        frontend::gameRulesValues() = savedRules_;
+        game::controlState().localSide = savedLocal_;
+        game::gameRulesValues() = savedRules_;
         MapActionTest::TearDown();
     }
     static rules::SideHeroRecord& record() { return rules::sideHeroRecord(kSide); }
@@ -108,7 +108,7 @@ protected:
         }
     }
 
-    frontend::GameRulesValues savedRules_;
+    game::GameRulesValues savedRules_;
     int16_t savedLocal_ = 0;
     testsupport::TempFolder folder_;
     world::Unit* hero_ = nullptr;
@@ -149,10 +149,10 @@ TEST_F(ShopWindowTest, PotionsUpToNineAndOnlyWhenAffordable) {
     EXPECT_EQ(ui::healingPotionCount(kSide), 9);
     EXPECT_EQ(sent(510).size(), 1u);
 
-    frontend::playerResources(kSide)[3] = 549;  // one resource short
+    game::playerResources(kSide)[3] = 549;  // one resource short
     press(*w, 1);
     EXPECT_EQ(ui::manaPotionCount(kSide), 0);
-    frontend::playerResources(kSide)[3] = 550;
+    game::playerResources(kSide)[3] = 550;
     press(*w, 1);
     EXPECT_EQ(ui::manaPotionCount(kSide), 1);
     EXPECT_EQ(sent(510).size(), 2u);

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "ui/card_services.h"
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
@@ -33,17 +33,17 @@ class TributeWindowTest : public popuptest::PopupFixture {
 protected:
     void SetUp() override {
         PopupFixture::SetUp();
-        frontend::resetGameRulesState();
+        game::resetGameRulesState();
         ui::setGameScreenServices(&services_);
-        frontend::localPlayer() = 1;
-        for (int side : {0, 1, 3, 4}) frontend::playerHeader(side).active = 1;
-        frontend::sideGameState(4).out = 1;
+        game::localPlayer() = 1;
+        for (int side : {0, 1, 3, 4}) game::playerHeader(side).active = 1;
+        game::sideGameState(4).out = 1;
     }
     void TearDown() override {
         slot().closePopup();
         ui::setGameScreenServices(nullptr);
-        frontend::resetGameRulesState();
-        frontend::localPlayer() = 0;
+        game::resetGameRulesState();
+        game::localPlayer() = 0;
         ui::resetGameScreen();
         PopupFixture::TearDown();
     }
@@ -88,7 +88,7 @@ TEST_F(TributeWindowTest, PartsAndThePlaceByScreenWidth) {
 }
 
 TEST_F(TributeWindowTest, MissingChoicesAndAShortStockSendNothing) {
-    frontend::playerResources(1)[3] = 150;
+    game::playerResources(1)[3] = 150;
     ui::TributeWindow* w = open();
     ASSERT_NE(w, nullptr);
     const struct {
@@ -104,14 +104,14 @@ TEST_F(TributeWindowTest, MissingChoicesAndAShortStockSendNothing) {
     pick(*w, 2, 2, 0);  // 200 of resource 2, which is stock 3
     summary(*w);
     EXPECT_TRUE(services_.sent.empty()) << "150 in stock";
-    EXPECT_EQ(frontend::playerResources(1)[3], 150);
+    EXPECT_EQ(game::playerResources(1)[3], 150);
     EXPECT_EQ(w->amountChoice, 2) << "the choices stay";
     pick(*w, 1, -1, -1);  // 100
     slot().buttonDown(event(kPress, w->x + 200, w->y + 350));
     ASSERT_EQ(services_.sent.size(), 1u);
     EXPECT_EQ(services_.sent[0].code, 291);
     EXPECT_EQ(services_.sent[0].bytes, (std::vector<uint8_t>{0x02, 0x00, 0x64, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(frontend::playerResources(1)[3], 50) << "paid at once";
+    EXPECT_EQ(game::playerResources(1)[3], 50) << "paid at once";
     EXPECT_EQ(w->sentNotice, 1);
     EXPECT_EQ(w->amountChoice, -1);
     EXPECT_EQ(w->closeOnRelease, 1);
@@ -120,7 +120,7 @@ TEST_F(TributeWindowTest, MissingChoicesAndAShortStockSendNothing) {
 }
 
 TEST_F(TributeWindowTest, TheCommandCarriesTheChoiceAsShown) {
-    frontend::playerResources(1)[2] = 400;
+    game::playerResources(1)[2] = 400;
     EXPECT_EQ(ui::packTribute({2, 100, 3}), (std::array<uint8_t, 6>{0x02, 0x00, 0x64, 0x00, 0x03, 0x00}));
     ui::TributeWindow* w = open();
     ASSERT_NE(w, nullptr);
@@ -128,7 +128,7 @@ TEST_F(TributeWindowTest, TheCommandCarriesTheChoiceAsShown) {
     slot().buttonDown(event(kPress, w->x + 200, w->y + 350));
     ASSERT_EQ(services_.sent.size(), 1u);
     EXPECT_EQ(services_.sent[0].bytes, (std::vector<uint8_t>{0x03, 0x00, 0x2C, 0x01, 0x03, 0x00}));
-    EXPECT_EQ(frontend::playerResources(1)[2], 100) << "choice 3 is stock 2";
+    EXPECT_EQ(game::playerResources(1)[2], 100) << "choice 3 is stock 2";
 }
 
 TEST_F(TributeWindowTest, UnselectableReceiversAndTheCloseWays) {

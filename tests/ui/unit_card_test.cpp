@@ -13,7 +13,7 @@
 #include "audio/announcer.h"
 #include "audio/world_sounds.h"
 #include "core/revision.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "map_action_fixture.h"
 #include "net/ability_commands.h"
 #include "net/play_services.h"
@@ -123,9 +123,9 @@ protected:
         net::setPlayServices(&panel);
         platform::setClock(&clock);
         savedResearch_ = rules::researchState();
-        savedRace_ = frontend::playerRace(0);
-        frontend::playerRace(0) = 0;
-        for (int w = 0; w < 4; ++w) savedStock_[w] = frontend::playerResources(0)[w];
+        savedRace_ = game::playerRace(0);
+        game::playerRace(0) = 0;
+        for (int w = 0; w < 4; ++w) savedStock_[w] = game::playerResources(0)[w];
         setStock(0, 0, 0, 0);
         ui::resetUnitCardLimits();
         audio::announcementsMade().clear();
@@ -137,8 +137,8 @@ protected:
         audio::recordSoundRequests(false);
         ui::resetUnitCardLimits();
         core::setRevision(core::RevisionId::Current);
-        for (int w = 0; w < 4; ++w) frontend::playerResources(0)[w] = savedStock_[w];
-        frontend::playerRace(0) = savedRace_;
+        for (int w = 0; w < 4; ++w) game::playerResources(0)[w] = savedStock_[w];
+        game::playerRace(0) = savedRace_;
         rules::researchState() = savedResearch_;
         platform::setClock(nullptr);
         net::setPlayServices(nullptr);
@@ -149,9 +149,9 @@ protected:
 
     void setStock(int w0, int w1, int w2, int w3) {
         const int values[4] = {w0, w1, w2, w3};
-        for (int w = 0; w < 4; ++w) frontend::playerResources(0)[w] = static_cast<int16_t>(values[w]);
+        for (int w = 0; w < 4; ++w) game::playerResources(0)[w] = static_cast<int16_t>(values[w]);
     }
-    int stock(int w) const { return frontend::playerResources(0)[w]; }
+    int stock(int w) const { return game::playerResources(0)[w]; }
     void grant(const char* upgrade) {
         rules::ResearchState& state = rules::researchState();
         state.lists[0][state.counts[0]++] = makeTypeCode(upgrade);
@@ -565,8 +565,8 @@ TEST_F(UnitCardTest, TheSpellBookShowsTheKnownSpellsOfTheRevision) {
     world::Unit& h = hero(5, 5);
     rules::SideHeroRecord& record = rules::sideHeroRecord(0);
     const rules::SideHeroRecord saved = record;
-    const int16_t savedLocal = frontend::rulesLocalPlayer();
-    frontend::rulesLocalPlayer() = 0;
+    const int16_t savedLocal = game::rulesLocalPlayer();
+    game::rulesLocalPlayer() = 0;
     for (auto& school : record.spellSchools) school = 0;
     ui::SpellBookRecord book;
     EXPECT_FALSE(ui::spellBookContents(&h, &book));
@@ -593,7 +593,7 @@ TEST_F(UnitCardTest, TheSpellBookShowsTheKnownSpellsOfTheRevision) {
     EXPECT_EQ(std::count(cardHooks.books[0].spells.begin(), cardHooks.books[0].spells.end(), 1), 160);
     EXPECT_TRUE(cardRebuilt());
     record = saved;
-    frontend::rulesLocalPlayer() = savedLocal;
+    game::rulesLocalPlayer() = savedLocal;
 }
 
 TEST_F(UnitCardTest, TheAbilityAndMorphButtonsOfBothRevisions) {

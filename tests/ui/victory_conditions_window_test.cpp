@@ -8,7 +8,7 @@
 
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "support/temp_folder.h"
 #include "ui/game_screen.h"
 #include "ui/popup_fixture.h"
@@ -23,14 +23,14 @@ protected:
     void SetUp() override {
         PopupFixture::SetUp();
         savedClock_ = core::gameClock();
-        frontend::gameOptions() = frontend::GameOptions{};
-        frontend::gameOptions().reserved22 = 5;  // no goal shown
+        game::gameOptions() = game::GameOptions{};
+        game::gameOptions().reserved22 = 5;  // no goal shown
         core::gameClock().speed = 3;
     }
     void TearDown() override {
         slot().closePopup();
-        frontend::gameOptions() = frontend::GameOptions{};
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameOptions() = game::GameOptions{};
+        game::gameMode() = game::kSinglePlayer;
         core::gameClock() = savedClock_;
         ui::resetGameScreen();
         PopupFixture::TearDown();
@@ -43,7 +43,7 @@ protected:
 };
 
 TEST_F(VictoryWindowTest, SizesItselfToItsLinesAndCutsLongConditions) {
-    frontend::GameOptions& options = frontend::gameOptions();
+    game::GameOptions& options = game::gameOptions();
     for (uint8_t& on : options.optionSwitch) on = 1;
     options.reserved22 = 2;
     ui::VictoryWindow w;
@@ -63,19 +63,19 @@ TEST_F(VictoryWindowTest, ACondition3BriefingComesFromTheLanguagesVictoryCfg) {
     folder_.write("English/Victory.cfg",
                   "[Victory03_Text00] Hold the keep.\n[Victory03_Text01] For ten minutes.\n"
                   "[Victory03_Text03] Never read: line 2 is missing.\n[Victory04_Text00] Another condition.\n");
-    frontend::gameOptions().victoryCondition = 3;
+    game::gameOptions().victoryCondition = 3;
     ui::VictoryWindow w;
     ASSERT_EQ(w.briefingCount, 2);
     EXPECT_STREQ(w.briefing[0], "Hold the keep.");
     EXPECT_STREQ(w.briefing[1], "For ten minutes.");
     EXPECT_EQ(w.page, 0);
-    frontend::gameOptions().victoryCondition = 9;
+    game::gameOptions().victoryCondition = 9;
     ui::VictoryWindow none;
     EXPECT_EQ(none.briefingCount, 0);
 }
 
 TEST_F(VictoryWindowTest, TurnsItsPageThenClosesAndPausesOnlyASinglePlayerGame) {
-    frontend::gameOptions().reserved22 = 0;  // one condition line
+    game::gameOptions().reserved22 = 0;  // one condition line
     ASSERT_NE(ui::openVictoryConditionsWindow(true), nullptr);
     window()->addBriefingLine("Briefing");
     window()->page = 0;
@@ -95,7 +95,7 @@ TEST_F(VictoryWindowTest, TurnsItsPageThenClosesAndPausesOnlyASinglePlayerGame) 
     slot().key(event(kKey, 0, 0, kEscape));
     EXPECT_EQ(core::gameClock().speed, 0);
     core::gameClock().speed = 3;
-    frontend::gameMode() = frontend::kMultiplayer;
+    game::gameMode() = game::kMultiplayer;
     ASSERT_NE(ui::openVictoryConditionsWindow(true), nullptr);
     EXPECT_EQ(core::gameClock().speed, 3);
     slot().key(event(kKey, 0, 0, kEscape));
@@ -109,10 +109,10 @@ TEST_F(VictoryWindowTest, TheStartSkipsAnEmptyWindowAndTheTutorialTheKeyNot) {
     EXPECT_EQ(window()->page, 1);
     EXPECT_EQ(window()->conditionCount, 1) << "the line that says there are none";
     slot().closePopup();
-    frontend::gameOptions().reserved22 = 0;
-    frontend::gameMode() = frontend::kTutorial;
+    game::gameOptions().reserved22 = 0;
+    game::gameMode() = game::kTutorial;
     EXPECT_EQ(ui::openVictoryConditionsWindow(false), nullptr);
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
     EXPECT_NE(ui::openVictoryConditionsWindow(false), nullptr);
 }
 

@@ -4,7 +4,7 @@
 #include "view/fog_map.h"
 
 #include "core/revision.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "terrain_fixture.h"
 #include "view/view_services.h"
@@ -30,7 +30,7 @@ protected:
         view::freeGameView();
         platform::setClock(nullptr);
         core::setRevision(core::RevisionId::Current);
-        frontend::gameOptions() = {};
+        game::gameOptions() = {};
     }
     // The program's view (800 x 456: 25 x 19 tiles at (0, 0)) and its fog map.
     view::FogMap& create(uint8_t fogOfWar, uint8_t hiddenMap, int mapSize = 64) {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "rules/type_code.h"
 #include "terrain_fixture.h"
@@ -75,14 +75,14 @@ protected:
     void SetUp() override {
         FigureTest::SetUp();
         platform::setClock(&clock_);
-        savedOptions_ = frontend::gameOptions();
+        savedOptions_ = game::gameOptions();
         world::setFigureServices(&fogServices_);
         fogServices_.width = fogServices_.height = kMap;
     }
     void TearDown() override {
         view::fogMap() = nullptr;
         fog_.reset();
-        frontend::gameOptions() = savedOptions_;
+        game::gameOptions() = savedOptions_;
         platform::setClock(nullptr);
         FigureTest::TearDown();
     }
@@ -120,7 +120,7 @@ protected:
     view::FogMap& build(uint8_t fogOfWar, uint8_t hiddenMap, int setting, const std::vector<Raised>& raised = {},
                         std::unique_ptr<view::GameView> customView = nullptr) {
         makeTerrain(raised, std::move(customView));
-        frontend::gameOptions().fogOfWar = static_cast<int16_t>(setting);
+        game::gameOptions().fogOfWar = static_cast<int16_t>(setting);
         fog_ = makeFog(fogOfWar, hiddenMap);
         view::fogMap() = fog_.get();
         return *fog_;
@@ -158,7 +158,7 @@ protected:
     }
 
     platform::ManualClock clock_{1000};
-    frontend::GameOptions savedOptions_;
+    game::GameOptions savedOptions_;
     FogForwardingServices fogServices_;
     terraintest::TerrainHarness terrain_;
     std::unique_ptr<view::FogMap> fog_;
@@ -332,7 +332,7 @@ TEST_F(SightTest, LineOfSightComparesHeightsWithTheLineFromTheEye) {
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         SCOPED_TRACE(c.what);
-        frontend::gameOptions().fogOfWar = static_cast<int16_t>(c.setting);
+        game::gameOptions().fogOfWar = static_cast<int16_t>(c.setting);
         EXPECT_EQ(fog.hasLineOfSight(c.targetX, rowOf(i), c.viewerX, rowOf(i), c.bonus), c.seen);
         EXPECT_TRUE(fog.hasLineOfSight(c.viewerX, rowOf(i), c.viewerX, rowOf(i), c.bonus));  // the viewer's own tile
     }
@@ -565,7 +565,7 @@ TEST_F(SightTest, RecheckSquaresAndExpiryStayOnTheMap) {
 
 TEST_F(SightTest, ViewersFarOffTheMapSeeOnlyWhatTheirRadiusReaches) {
     makeTerrain();
-    frontend::gameOptions().fogOfWar = 1;
+    game::gameOptions().fogOfWar = 1;
     struct Case {
         int x, y, radius;
         bool seesSome;  // then the map tiles of its disc
@@ -590,7 +590,7 @@ TEST_F(SightTest, ViewersFarOffTheMapSeeOnlyWhatTheirRadiusReaches) {
 
 TEST_F(SightTest, EveryOperationWaitsForASwitch) {
     makeTerrain({{14, 15, 9}});
-    frontend::gameOptions().fogOfWar = 2;
+    game::gameOptions().fogOfWar = 2;
     for (const bool revealedLater : {false, true}) {
         SCOPED_TRACE(revealedLater ? "switches cleared by the revealing upgrade" : "both switches off");
         fog_ = revealedLater ? makeFog(1, 1) : makeFog(0, 0);

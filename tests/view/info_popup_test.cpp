@@ -53,16 +53,16 @@ TEST_F(InfoPopupTest, LowHelpLevelsAndTheEditorNeverShowIt) {
         bool shown;
     };
     const Case cases[] = {
-        {"help level 0", 0, frontend::kSinglePlayer, false},
-        {"help level 1", 1, frontend::kSinglePlayer, false},
-        {"help level 2", 2, frontend::kSinglePlayer, true},
-        {"help level 3", 3, frontend::kMultiplayer, true},
-        {"the editor", 2, frontend::kEditor, false},
+        {"help level 0", 0, game::kSinglePlayer, false},
+        {"help level 1", 1, game::kSinglePlayer, false},
+        {"help level 2", 2, game::kSinglePlayer, true},
+        {"help level 3", 3, game::kMultiplayer, true},
+        {"the editor", 2, game::kEditor, false},
     };
     for (const Case& c : cases) {
         core::preferences().helpLevel = c.helpLevel;
-        frontend::gameMode() = c.mode;
-        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
+        game::gameMode() = c.mode;
+        game::setPlayMode(c.mode == game::kEditor ? 0 : 1);
         clearRedraw();
         fill();
         popup().drawInfoPopup(whole());
@@ -76,7 +76,7 @@ TEST_F(InfoPopupTest, LowHelpLevelsAndTheEditorNeverShowIt) {
         EXPECT_EQ(popup().shown(), c.helpLevel >= 2) << c.what;
         EXPECT_EQ(view_->redrawList().count > 0, c.helpLevel >= 2) << c.what;
     }
-    frontend::setPlayMode(1);
+    game::setPlayMode(1);
 }
 
 TEST_F(InfoPopupTest, HidesWhen2200MsOfGameTimeHavePassedSinceItWasArmed) {

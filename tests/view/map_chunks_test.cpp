@@ -14,7 +14,7 @@
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/creation_records.h"
 #include "net/item_records.h"
@@ -77,11 +77,11 @@ protected:
         }
         tables.armies[0].code = makeTypeCode("AHFM");
         tables.armyCount = 1;
-        frontend::resetGameSetup();
-        frontend::gameMode() = frontend::kSinglePlayer;
-        frontend::setPlayMode(1);
-        for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
-        net::ownControlState().host = true;
+        game::resetGameSetup();
+        game::gameMode() = game::kSinglePlayer;
+        game::setPlayMode(1);
+        for (int side : {0, 1}) game::playerHeader(side).active = 1;
+        game::ownControlState().host = true;
         view_.setMapSize(64, 64);
         view::gameView() = &view_;
         world::setCurrentWorld(&world_);
@@ -91,9 +91,9 @@ protected:
         world::setUnitServices(nullptr);
         world::setCurrentWorld(nullptr);
         view::gameView() = nullptr;
-        frontend::resetGameSetup();
-        frontend::gameMode() = -1;
-        frontend::setPlayMode(1);
+        game::resetGameSetup();
+        game::gameMode() = -1;
+        game::setPlayMode(1);
         editor::resetScenarioSideSettings();
         rules::typeTables() = *savedTypes_;
     }
@@ -300,9 +300,9 @@ TEST_F(MapChunks, ATypeOverrideReplacesTheLoadedTypeOfItsCodeAndOtherwiseIsDropp
 // ---- sides
 
 TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
-    std::vector<frontend::PlayerHeader> file(7);
+    std::vector<game::PlayerHeader> file(7);
     for (int side = 0; side < 7; ++side) {
-        frontend::PlayerHeader& h = file[static_cast<size_t>(side)];
+        game::PlayerHeader& h = file[static_cast<size_t>(side)];
         h.active = 1;
         h.race = 4;
         h.colour = 3;
@@ -343,12 +343,12 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.editor ? "editor" : "play") + " side " + std::to_string(c.side));
-        frontend::resetGameSetup();
-        frontend::playerHeader(1).aiLevel = 8;  // the starter's level at build level 0 stays in play
-        frontend::gameMode() = c.editor ? frontend::kEditor : frontend::kSinglePlayer;
-        frontend::setPlayMode(c.editor ? 0 : 1);
+        game::resetGameSetup();
+        game::playerHeader(1).aiLevel = 8;  // the starter's level at build level 0 stays in play
+        game::gameMode() = c.editor ? game::kEditor : game::kSinglePlayer;
+        game::setPlayMode(c.editor ? 0 : 1);
         EXPECT_EQ(load(datakit::sideRecordsChunk(file)), std::vector<int>{0});
-        const frontend::PlayerHeader& h = frontend::playerHeader(c.side);
+        const game::PlayerHeader& h = game::playerHeader(c.side);
         EXPECT_EQ(h.race, c.race);
         EXPECT_EQ(h.colour, c.colour);
         EXPECT_EQ(h.team, c.team);
@@ -362,7 +362,7 @@ TEST_F(MapChunks, SideRecordsInPlayTakeOnlyTheStartAndInTheEditorAreMadeSafe) {
 }
 
 TEST_F(MapChunks, PlayerHeaderFieldsSitAtTheirOffsets) {
-    frontend::PlayerHeader h;
+    game::PlayerHeader h;
     h.active = 1;
     h.race = 0x0102;
     h.raceLocked = 3;
@@ -382,15 +382,15 @@ TEST_F(MapChunks, PlayerHeaderFieldsSitAtTheirOffsets) {
     h.editorSetting2 = 31;
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
-    frontend::writePlayerHeader(out, h);
+    game::writePlayerHeader(out, h);
     const std::vector<uint8_t> expected = {1,    0,    2,    1,    3,    0,    5,    4,    7,    6,    8,
                                            0,    0x0A, 0x09, 11,   0,    0x0D, 0x0C, 14,   0,    0x14, 0x13,
                                            0x12, 0x11, 0x18, 0x17, 0x16, 0x15, 19,   0,    0,    0,    0x1B,
                                            0x1A, 0,    0,    0,    0,    0x1D, 0x1C, 30,   31,   0,    0};
     EXPECT_EQ(bytes, expected);
-    frontend::PlayerHeader back;
+    game::PlayerHeader back;
     platform::ByteReader in(bytes.data(), bytes.size());
-    ASSERT_TRUE(frontend::readPlayerHeader(in, back));
+    ASSERT_TRUE(game::readPlayerHeader(in, back));
     EXPECT_EQ(back, h);
 }
 
@@ -403,8 +403,8 @@ TEST_F(MapChunks, SideSettingsReachTheEditorOnly) {
     const std::vector<uint8_t> chunk = datakit::sideSettingsChunk({settings, settings, settings, settings, settings, settings});
     EXPECT_EQ(load(chunk), std::vector<int>{0});
     EXPECT_EQ(editor::getScenarioSideSettings(5), editor::ScenarioSideSettings{});
-    frontend::gameMode() = frontend::kEditor;
-    frontend::setPlayMode(0);
+    game::gameMode() = game::kEditor;
+    game::setPlayMode(0);
     EXPECT_EQ(load(chunk), std::vector<int>{0});
     EXPECT_EQ(editor::getScenarioSideSettings(5), settings);
 }
@@ -567,11 +567,11 @@ TEST_F(MapChunks, BadPilesAndGuestsSendNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         services_.sent.clear();
-        net::ownControlState().host = c.host;
+        game::ownControlState().host = c.host;
         EXPECT_EQ(load(c.chunk), std::vector<int>{0});
         EXPECT_TRUE(services_.sent.empty());
     }
-    net::ownControlState().host = true;
+    game::ownControlState().host = true;
 }
 
 // ---- the editor's piles
@@ -591,8 +591,8 @@ TEST_F(MapChunks, TheEditorLaysAPileIntoItsTileAndRefusesOffMapOnes) {
     world::setFigureMap(&figures);
     const testsupport::AsciiMap ground = testsupport::AsciiMap::filled(64, 64);
     ASSERT_TRUE(world_.grid().createMovementGrid(&ground, 64, 64));
-    frontend::gameMode() = frontend::kEditor;
-    frontend::setPlayMode(0);
+    game::gameMode() = game::kEditor;
+    game::setPlayMode(0);
 
     world::MapItemRecord offTile = pileRecord(6, 64, {1, 2});
     std::vector<uint8_t> offPixel = datakit::scenarioItemBytes(pileRecord(6, 7, {1, 2}), 0);

@@ -9,7 +9,7 @@
 
 #include "datakit/catalogue_writer.h"
 #include "datakit/message_sprite_writer.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "gfx/font_system.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
@@ -55,9 +55,9 @@ protected:
     void TearDown() override {
         if (display) display->setFontSystem(nullptr);
         gfx::releaseMainSpriteSet();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         world::resetGameServicesForTest();
-        net::ownControlState() = net::ControlState{};
+        game::ownControlState() = game::ControlState{};
         WorldEffectsFixture::TearDown();
     }
 
@@ -174,8 +174,8 @@ TEST_P(MessageLinesTest, ALineShowsForItsTimeAndTheWholeViewIsCopiedFourFramesAf
 TEST_P(MessageLinesTest, TheViewIsAsItWasOnceTheBoxesGoEvenWhenTheGlobalLineMovedAndTheTextIsTooWide) {
     const std::vector<uint16_t> before = viewPixels();
     const std::string wide(79, 'W');
-    frontend::playerHeader(0).colour = 2;
-    frontend::playerHeader(5).colour = 4;
+    game::playerHeader(0).colour = 2;
+    game::playerHeader(5).colour = 4;
     lines().setMessageLineText(wide.c_str(), -1);
     lines().setMessageLineText(wide.c_str(), 0);
     lines().setMessageLineText("Ready", 5);
@@ -227,7 +227,7 @@ TEST_P(MessageLinesTest, BoxesShowTheirColourRampAndPlaceTheTextByKind) {
             lines().showMessageLine(1, -1, c.colour, -1);
             lines().globalLinePosition(1, x, y);
         } else {
-            frontend::playerHeader(c.player).colour = static_cast<int16_t>(c.colour);
+            game::playerHeader(c.player).colour = static_cast<int16_t>(c.colour);
             lines().showMessageLine(1, -1, 0, c.player);
         }
         frame();
@@ -270,8 +270,8 @@ TEST_P(MessageLinesTest, BoxesShowTheirColourRampAndPlaceTheTextByKind) {
 }
 
 TEST_P(MessageLinesTest, ChatTypingKeepsToItsCharactersLengthAndWidth) {
-    net::ownControlState().localSide = 1;
-    frontend::playerHeader(1).colour = 4;
+    game::ownControlState().localSide = 1;
+    game::playerHeader(1).colour = 4;
     lines().typeChatChar(8);
     EXPECT_EQ(lines().chatLength(), 0) << "backspace on an empty line";
     EXPECT_STREQ(lines().chatText(), "");
@@ -307,8 +307,8 @@ TEST_P(MessageLinesTest, ChatTypingKeepsToItsCharactersLengthAndWidth) {
 TEST_P(MessageLinesTest, AChatLineGoesToAllAlliesOrEnemiesAndNotForNothing) {
     // Side 0 plays here; 1 and 3 are allies, 2 and 5 enemies; 3 and 5 are this machine's computer
     // players; 4 is not in the game, nor is the neutral side.
-    net::ownControlState().localSide = 0;
-    for (int side : {0, 1, 2, 3, 5}) frontend::playerHeader(side).active = 1;
+    game::ownControlState().localSide = 0;
+    for (int side : {0, 1, 2, 3, 5}) game::playerHeader(side).active = 1;
     for (int side : {0, 1, 3}) world::setAllianceForTest(0, side, true);
     net::computerSideFlags()[3] = net::computerSideFlags()[5] = 1;
     typeText("Hold the bridge");
@@ -342,7 +342,7 @@ TEST_P(MessageLinesTest, AChatLineGoesToAllAlliesOrEnemiesAndNotForNothing) {
         EXPECT_EQ(lines().globalLine().hideCountdown, view::kMessageHideFrames);
     }
     // Without a network session the line reaches this machine alone, and the typing starts over.
-    std::strcpy(frontend::sideGameState(0).playerName, "Ysolde");
+    std::strcpy(game::sideGameState(0).playerName, "Ysolde");
     lines().construct();
     typeText("Onward");
     lines().sendChatLine(1);
@@ -378,9 +378,9 @@ TEST(ChatLine, IsNinetyBytesFieldByField) {
 }
 
 TEST_P(MessageLinesTest, AReceivedLineShowsOnTheSendersLineOnlyForItsRecipients) {
-    net::ownControlState().localSide = 2;
-    std::strcpy(frontend::sideGameState(4).playerName, "Brannoc");
-    std::memset(frontend::sideGameState(1).playerName, 'N', frontend::kPlayerNameBytes);  // no zero
+    game::ownControlState().localSide = 2;
+    std::strcpy(game::sideGameState(4).playerName, "Brannoc");
+    std::memset(game::sideGameState(1).playerName, 'N', game::kPlayerNameBytes);  // no zero
     struct Case {
         const char* what;
         int sender;

@@ -17,7 +17,7 @@
 #include "datakit/catalogue_writer.h"
 #include "datakit/pack_writer.h"
 #include "datakit/terrain_writer.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -130,9 +130,9 @@ protected:
             type.code = rules::makeTypeCode(code);
             type.footprint.width = type.footprint.height = static_cast<uint8_t>(size);
         }
-        frontend::resetGameSetup();
-        for (int side = 0; side < 6; ++side) frontend::playerHeader(side).colour = static_cast<int16_t>(side);
-        net::controlState().localSide = 0;
+        game::resetGameSetup();
+        for (int side = 0; side < 6; ++side) game::playerHeader(side).colour = static_cast<int16_t>(side);
+        game::controlState().localSide = 0;
     }
     void TearDown() override {
         view::closeMinimap();
@@ -141,8 +141,8 @@ protected:
         rules::TypeTables& tables = rules::typeTables();
         std::copy(savedBuildings_.begin(), savedBuildings_.end(), tables.buildings);
         tables.buildingCount = savedBuildingCount_;
-        frontend::resetGameSetup();
-        net::controlState().localSide = 0;
+        game::resetGameSetup();
+        game::controlState().localSide = 0;
         platform::setClock(nullptr);
         FigureTest::TearDown();
     }
@@ -483,7 +483,7 @@ TEST_P(Minimap, ResourceQuestNamedAndNeutralColours) {
     quest->questSite = 1;
     world::Building* named = buildingAt("BTWO", 3, 70, 0);
     std::strcpy(named->stats.customName, "Old Keep");
-    frontend::playerHeader(4).colour = 9;  // not a colour: neutral
+    game::playerHeader(4).colour = 9;  // not a colour: neutral
     buildingAt("BTWO", 4, 80, 0);
     buildingAt("BTWO", 6, 90, 0);
     buildingAt("BTWO", 12, 100, 0);  // a side outside 0-6
@@ -514,7 +514,7 @@ TEST_P(Minimap, ResourceQuestNamedAndNeutralColours) {
 
 TEST_P(Minimap, UnitsThatAreNotShown) {
     makeMap(128);
-    net::controlState().localSide = 1;
+    game::controlState().localSide = 1;
     world::Unit* dead = unitAt(1, 0, 0);
     dead->lifeState = world::kLifeDead;
     world::Unit* inside = unitAt(1, 10, 0);

@@ -27,8 +27,8 @@ class OrderLinesTest : public WorldEffectsFixture {
 protected:
     void SetUp() override {
         WorldEffectsFixture::SetUp();
-        savedLocal_ = net::ownControlState().localSide;
-        net::ownControlState().localSide = kLocal;
+        savedLocal_ = game::ownControlState().localSide;
+        game::ownControlState().localSide = kLocal;
         world_ = std::make_unique<world::WorldState>();
         world::setCurrentWorld(world_.get());
     }
@@ -39,7 +39,7 @@ protected:
         figures_.clear();
         world::setCurrentWorld(nullptr);
         world_.reset();
-        net::ownControlState().localSide = savedLocal_;
+        game::ownControlState().localSide = savedLocal_;
         WorldEffectsFixture::TearDown();
     }
 

@@ -14,7 +14,7 @@
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/clock.h"
 #include "view/game_view.h"
 #include "view/info_popup.h"
@@ -40,8 +40,8 @@ protected:
         savedPreferences_ = core::preferences();
         platform::setClock(&clock);
         core::resetGameClock();
-        frontend::resetGameRulesState();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameRulesState();
+        game::gameMode() = game::kSinglePlayer;
         campaign::resetTriggerVictoryValues();
         view::infoPopupHideTime() = 0;
         world::setCurrentWorld(&world);
@@ -56,8 +56,8 @@ protected:
         view::infoPopupHideTime() = 0;
         campaign::freeTriggerRuntime();
         campaign::resetTriggerVictoryValues();
-        frontend::resetGameRulesState();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameRulesState();
+        game::gameMode() = game::kSinglePlayer;
         core::gameTextTable().clear();
         core::resetGameClock();
         platform::setClock(nullptr);

@@ -10,7 +10,7 @@
 #include "datakit/archive_writer.h"
 #include "datakit/overlay_sprite_writer.h"
 #include "frontend/front_end.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "gfx/sprite_set.h"
 #include "view/view_overlays.h"
 
@@ -25,8 +25,8 @@ protected:
         WorldEffectsFixture::SetUp();
         if (HasFatalFailure()) return;
         savedHelpLevel_ = core::preferences().helpLevel;
-        frontend::resetGameRulesState();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::resetGameRulesState();
+        game::gameMode() = game::kSinglePlayer;
         harness.folder.makeFolder("Assets/Effects");
         ASSERT_TRUE(datakit::writeArchive(harness.folder / "Assets/Effects/Effects1.xcr", datakit::demoOverlaySpriteEntries()));
         ASSERT_GE(harness.archives.openArchive(kEffectsPack, false, true), 0);
@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         gfx::releaseMainSpriteSet();
-        frontend::resetGameRulesState();
+        game::resetGameRulesState();
         core::preferences().helpLevel = savedHelpLevel_;
         WorldEffectsFixture::TearDown();
     }

@@ -6,7 +6,7 @@
 #include "frame_render_fixture.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/threads.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"
@@ -163,15 +163,15 @@ protected:
         wallHooks.rgb555 = display->isRgb555();
         buildView(0, 0);
         view::setCursorSpriteDrawer([this](const CursorSprite& s) { sprites.push_back(s); });
-        savedMode = frontend::gameMode();
-        savedSide = frontend::localPlayer();
+        savedMode = game::gameMode();
+        savedSide = game::localPlayer();
     }
     void TearDown() override {
         view::setCursorSpriteDrawer({});
-        frontend::gameMode() = savedMode;
-        frontend::setPlayMode(1);
-        frontend::localPlayer() = savedSide;
-        frontend::playerHeader(3) = frontend::PlayerHeader{};
+        game::gameMode() = savedMode;
+        game::setPlayMode(1);
+        game::localPlayer() = savedSide;
+        game::playerHeader(3) = game::PlayerHeader{};
         if (world::currentWorld()) world::freeWorldState();
         FrameFixture::TearDown();
     }
@@ -198,10 +198,10 @@ TEST_P(CursorDrawTest, TintsByWhetherItMayBePlaced) {
     view::PlacementCursor& cursor = view_->overlays().cursor();
     world::MovementGrid& grid = makeWorld();
     grid.markGridRect(8, 8, 1, 1);  // a taken cell
-    frontend::gameMode() = frontend::kSinglePlayer;
-    frontend::setPlayMode(1);
-    frontend::localPlayer() = 3;
-    frontend::playerHeader(3).colour = 4;
+    game::gameMode() = game::kSinglePlayer;
+    game::setPlayMode(1);
+    game::localPlayer() = 3;
+    game::playerHeader(3).colour = 4;
 
     struct Case {
         int mouseX, mouseY;  // pointer: tile (mouseX / 32, mouseY / 24)
@@ -249,10 +249,10 @@ TEST_P(CursorDrawTest, TintsByWhetherItMayBePlaced) {
         int16_t mode;
         int ramp;
     };
-    for (const Ramp& c : {Ramp{"BTST", frontend::kSinglePlayer, 4}, Ramp{"ATST", frontend::kMultiplayer, 4},
-                          Ramp{"BTST", frontend::kEditor, 6}, Ramp{"FTST", frontend::kSinglePlayer, -1}}) {
-        frontend::gameMode() = c.mode;
-        frontend::setPlayMode(c.mode == frontend::kEditor ? 0 : 1);
+    for (const Ramp& c : {Ramp{"BTST", game::kSinglePlayer, 4}, Ramp{"ATST", game::kMultiplayer, 4},
+                          Ramp{"BTST", game::kEditor, 6}, Ramp{"FTST", game::kSinglePlayer, -1}}) {
+        game::gameMode() = c.mode;
+        game::setPlayMode(c.mode == game::kEditor ? 0 : 1);
         cursor.setPlacementCursor(true, rules::makeTypeCode(c.code), 0, 0, nullptr);
         drawAt(100, 50);
         ASSERT_EQ(sprites.size(), 1u);

@@ -19,7 +19,7 @@ class ResourceCountersTest : public viewtest::OverlayFixture {
 protected:
     view::ResourceCounters& counters() { return overlays().resourceCounters(); }
     void setStocks(int16_t r0, int16_t r1, int16_t r2, int16_t r3) {
-        int16_t* stocks = frontend::playerResources(frontend::rulesLocalPlayer());
+        int16_t* stocks = game::playerResources(game::rulesLocalPlayer());
         stocks[0] = r0;
         stocks[1] = r1;
         stocks[2] = r2;
@@ -128,11 +128,11 @@ TEST_F(ResourceCountersTest, UnitBoxCentresSizeAndLimitInPlayOnly) {
     EXPECT_TRUE(redrawCovers(view::kUnitCountBox));
 
     sprites.clear();
-    frontend::gameMode() = frontend::kEditor;
-    frontend::setPlayMode(0);
+    game::gameMode() = game::kEditor;
+    game::setPlayMode(0);
     counters().drawUnitCountBox(whole());
     EXPECT_TRUE(sprites.empty());
-    frontend::setPlayMode(1);
+    game::setPlayMode(1);
 }
 
 TEST_F(ResourceCountersTest, StockAndArmyChangesRedrawTheirCounters) {

@@ -6,7 +6,7 @@
 #include "datakit/archive_writer.h"
 #include "datakit/pack_writer.h"
 #include "datakit/terrain_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "frontend/loading_screen.h"
 #include "gfx/display_fixture.h"
 #include "gfx/images.h"
@@ -78,7 +78,7 @@ public:
         display.folder.makeFolder("Assets/Terrain");
         display.archives.initArchiveManager();
         core::appGlobals().archives = &display.archives;
-        frontend::resetGameRulesState();
+        game::resetGameRulesState();
         frontend::loadingProgressShown().clear();
         gfx::mainSpriteSet().defaultPalette = 0;
     }

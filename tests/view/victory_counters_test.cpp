@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "view/victory_counters.h"
 
 namespace {
@@ -20,7 +20,7 @@ protected:
     view::VictoryCounters& victory() { return overlays().victoryCounters(); }
     void SetUp() override {
         OverlayFixture::SetUp();
-        for (int side = 0; side < 6; ++side) frontend::playerHeader(side).colour = static_cast<int16_t>(5 - side);
+        for (int side = 0; side < 6; ++side) game::playerHeader(side).colour = static_cast<int16_t>(5 - side);
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(VictoryCountersTest, SidesWithValuesStackTheirBoxesAndShowAtMostFourDigit
     build(1600);
     campaign::triggerVictoryValues().statisticsFlag[5] = 1;
     campaign::triggerVictoryValues().value[5] = 7;
-    frontend::playerHeader(5).active = 1;
+    game::playerHeader(5).active = 1;
     victory().setVictoryCounters(values);
     victory().refreshVictoryCounters();
     ASSERT_TRUE(victory().takenFromStatistics());
@@ -52,8 +52,8 @@ TEST_F(VictoryCountersTest, SidesWithValuesStackTheirBoxesAndShowAtMostFourDigit
 
 TEST_F(VictoryCountersTest, StatisticsShowAndHideTheCountersAsTheTriggersFlagSides) {
     campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
-    frontend::playerHeader(1).active = 1;
-    frontend::playerHeader(3).active = 1;
+    game::playerHeader(1).active = 1;
+    game::playerHeader(3).active = 1;
     triggers.value[1] = 5;
     triggers.value[3] = 9;
     triggers.value[4] = 11;

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "core/game_clock.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "unit_test_support.h"
 #include "world/aura_pass.h"
@@ -38,10 +38,10 @@ protected:
         platform::setClock(&clock);
         core::setGameSpeed(3);
         openMap(48, 32);
-        for (int side = 0; side < kNeutralSide; ++side) frontend::playerHeader(side).active = 1;
+        for (int side = 0; side < kNeutralSide; ++side) game::playerHeader(side).active = 1;
     }
     void TearDown() override {
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         platform::setClock(nullptr);
         UnitTest::TearDown();
     }

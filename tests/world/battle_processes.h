@@ -29,8 +29,8 @@
 #include "core/dice.h"
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "net/play_services.h"
@@ -133,10 +133,10 @@ public:
         world::setFigureMap(&figures_);
         figures_.initFigureMap(64);
         world::setHostForTest(slot == 0);
-        frontend::gameMode() = frontend::kMultiplayer;
-        frontend::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
-        frontend::playerSideTable().localPlayerNumber = slot;
-        frontend::localPlayer() = static_cast<int16_t>(slot);
+        game::gameMode() = game::kMultiplayer;
+        game::playerSideTable().sideOfPlayer = {0, 1, 2, 3, 4, 5, 6, 6};
+        game::playerSideTable().localPlayerNumber = slot;
+        game::localPlayer() = static_cast<int16_t>(slot);
         core::dice().setDiceState(0x1234567u, 0x89ABCDEu);  // every machine starts with the same game dice
         core::machineDice().setDiceState(0x5151u * static_cast<uint32_t>(slot + 1), 0x7777u);
         core::resetGameClock();
@@ -166,7 +166,7 @@ public:
         world::setFigureMap(nullptr);
         world::setCurrentWorld(nullptr);
         world_.destroyObjectPool();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         core::resetGameClock();
         world::resetGameServicesForTest();
     }
@@ -283,7 +283,7 @@ public:
     // faster machine's stage commands may have arrived already and must stay recorded.
     bool startGame(int players, std::chrono::seconds limit) {
         session_.markGameLaunched();
-        for (int side = 0; side < players; ++side) frontend::playerHeader(side).active = 1;
+        for (int side = 0; side < players; ++side) game::playerHeader(side).active = 1;
         startField();
         net::openStartWaitDialog();
         pumpUntil([] { return net::startHandshake().started || net::startHandshake().abandoned; }, limit);
@@ -291,9 +291,9 @@ public:
     }
     // The handshake's flags by slot (loaded, retinue, ready) and the session's slots, for a log.
     std::string handshakeText() {
-        const net::StartHandshakeState& state = net::startHandshake();
+        const game::StartHandshakeState& state = net::startHandshake();
         std::string text = "slots " + std::to_string(session_.sessionSlotCount()) + ";";
-        for (int slot = 0; slot < net::kHandshakeSlots; ++slot) {
+        for (int slot = 0; slot < game::kHandshakeSlots; ++slot) {
             const auto at = static_cast<size_t>(slot);
             text += " " + std::to_string(state.loaded[at]) + std::to_string(state.retinue[at]) +
                     std::to_string(state.ready[at]) + "/" + std::to_string(session_.playerIdBySlot(slot));

@@ -17,8 +17,8 @@
 #include "datakit/demo_set.h"
 #include "demo_set_fixture.h"
 #include "figure_fixture.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "gfx/sprite_set.h"
 #include "platform/byte_io.h"
 #include "platform/shell_folders.h"
@@ -68,11 +68,11 @@ protected:
         view::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
         for (int side : {0, 1}) {
-            frontend::playerHeader(side).active = 1;
-            frontend::playerHeader(side).race = static_cast<int16_t>(side);
-            for (int r = 0; r < 4; ++r) frontend::playerResources(side)[r] = 500;
+            game::playerHeader(side).active = 1;
+            game::playerHeader(side).race = static_cast<int16_t>(side);
+            for (int r = 0; r < 4; ++r) game::playerResources(side)[r] = 500;
         }
-        frontend::setBuildLevelCapOption(5);
+        game::setBuildLevelCapOption(5);
         rules::resetGameStatistics();
         setSideServices(&sides_);
 
@@ -185,7 +185,7 @@ TEST_F(BuildingDemo, AKeepTrainsItsRacesWorker) {
     ASSERT_TRUE(started);
     Building& keep = hostBuilding(1);
     EXPECT_EQ(keep.stats.production, worker);
-    const int16_t goldAfter = frontend::playerResources(0)[0];
+    const int16_t goldAfter = game::playerResources(0)[0];
     EXPECT_LT(goldAfter, 500) << "the worker is paid for at the start";
 
     // The requests (id -1) the keep's machine sends; the host answers each with the id.
@@ -240,16 +240,16 @@ TEST_F(BuildingDemo, AGoldWorksPaysItsSide) {
         mine.stats.resourceLeft[0] = 2000;  // the vein the map gives it
         mine.stats.resourceRate[0] = 3;
     });
-    const int16_t before = frontend::playerResources(0)[0];
-    const int16_t otherBefore = frontend::playerResources(1)[0];
+    const int16_t before = game::playerResources(0)[0];
+    const int16_t otherBefore = game::playerResources(1)[0];
     // The income period runs on the host's game tick, beside the sides' tick.
     for (int i = 0; i < 40; ++i) {
         tick();
         machines_->asMachine(host(), [&] { rules::resourceIncomeTick(machines_->gameTime()); });
     }
-    EXPECT_GT(frontend::playerResources(0)[0], before);
+    EXPECT_GT(game::playerResources(0)[0], before);
     EXPECT_LT(hostBuilding(1).stats.resourceLeft[0], 2000);
-    EXPECT_EQ(frontend::playerResources(1)[0], otherBefore);
+    EXPECT_EQ(game::playerResources(1)[0], otherBefore);
 }
 
 TEST_F(BuildingDemo, ADestroyedBarracksLeavesRubbleAndFreesItsGround) {

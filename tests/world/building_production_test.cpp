@@ -6,7 +6,7 @@
 
 #include "building_ops_support.h"
 #include "datakit/cfg_table_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/byte_io.h"
 #include "rules/research.h"
 #include "rules/type_requirements.h"
@@ -331,8 +331,8 @@ TEST_F(BuildingProductionTest, OptionsFollowTheProductionRowOfTheSidesRace) {
     knight.cost[0] = 45;
     knight.buildTime = 12;
     striker("AKMX");
-    const int16_t savedRace = frontend::playerRace(0);
-    frontend::playerRace(0) = 0;
+    const int16_t savedRace = game::playerRace(0);
+    game::playerRace(0) = 0;
     Building& b = barracks();
     ProductionOption options[kProductionSlots];
     EXPECT_EQ(makeProductionOptions(b, 0, options), 2);
@@ -342,7 +342,7 @@ TEST_F(BuildingProductionTest, OptionsFollowTheProductionRowOfTheSidesRace) {
     EXPECT_EQ(options[1].code, 0u);
     EXPECT_FALSE(options[1].enabled);
     EXPECT_EQ(options[2].code, code("AKMX"));
-    frontend::playerRace(0) = savedRace;
+    game::playerRace(0) = savedRace;
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "datakit/demo_set.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "gfx/sprite_set.h"
 #include "platform/shell_folders.h"
 #include "rules/army_config.h"
@@ -41,17 +41,17 @@ public:
         for (const char* archive : {"Assets\\Sides\\Humans.xcr", "Assets\\Sides\\Dwarves.xcr", "Assets\\Sides\\Neutral.xcr",
                                     "Assets\\Features\\Nature.xcr", "Assets\\Effects\\Effects1.xcr"})
             if (archives_->openArchive(archive, false, true) < 0) return ::testing::AssertionFailure() << archive;
-        frontend::playerRace(0) = 0;
-        frontend::playerRace(1) = 1;
+        game::playerRace(0) = 0;
+        game::playerRace(1) = 1;
         if (!rules::loadGameData()) return ::testing::AssertionFailure() << "the game data did not load";
-        for (int side : {0, 1}) frontend::playerHeader(side).active = 1;
+        for (int side : {0, 1}) game::playerHeader(side).active = 1;
         return ::testing::AssertionSuccess();
     }
 
     void unload() {
         clearRuleTables();
         if (savedTypes_) rules::typeTables() = *savedTypes_;
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         core::appGlobals().archives = nullptr;
         archives_.reset();
         platform::setTempFolderOverride("");
@@ -65,7 +65,7 @@ private:
         rules::freeDisplayNames();
         rules::freeHelpTexts();
         gfx::mainSpriteSet().freeSpriteSet();
-        frontend::resetGameRulesState();
+        game::resetGameRulesState();
     }
 
     TempFolder folder_;

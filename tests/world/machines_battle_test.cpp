@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle_scripts.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "net/play_services.h"
 #include "support/world_machines.h"
@@ -114,7 +114,7 @@ TEST_F(MachinesBattle, AGuestLeavingMidBattleLeavesTheOtherTwoAlike) {
         EXPECT_EQ(&machines.host(), &machines[0]);
         EXPECT_EQ(world::isHost(), machine.slot == 0);
         // The side plays on as a computer side on every machine, the host acting for it.
-        EXPECT_EQ(frontend::playerHeader(2).aiLevel, frontend::kComputerTakeOverType) << machine.name;
+        EXPECT_EQ(game::playerHeader(2).aiLevel, game::kComputerTakeOverType) << machine.name;
         EXPECT_EQ(net::computerSideFlags()[2], 1) << machine.name;
         EXPECT_EQ(net::controlsPlayer(2), machine.slot == 0) << machine.name;
     });
@@ -132,7 +132,7 @@ TEST_F(MachinesBattle, TheHostLeavingMidBattleHandsTheGameToTheNextMachine) {
         // The old host's clock meant nothing to the new host: every machine cleared the stamps.
         EXPECT_TRUE(stampsClear(machine)) << machine.name;
         // The old host's side plays on as a computer side; the new host acts for it.
-        EXPECT_EQ(frontend::playerHeader(0).aiLevel, frontend::kComputerTakeOverType) << machine.name;
+        EXPECT_EQ(game::playerHeader(0).aiLevel, game::kComputerTakeOverType) << machine.name;
         EXPECT_EQ(net::computerSideFlags()[0], 1) << machine.name;
         EXPECT_EQ(net::controlsPlayer(0), machine.slot == 1) << machine.name;
         if (machine.slot != 1) return;

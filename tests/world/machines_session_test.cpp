@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "net/start_handshake.h"
@@ -130,20 +130,20 @@ TEST(MachinesSession, SeparateMachinesKeepTheirOwnSideTableAndWorldRunningFlag) 
     WorldMachines machines(3);
     machines.separatePlayerTables();
     machines.asMachine(machines[2], [] {
-        EXPECT_EQ(frontend::playerSideTable().localPlayerNumber, 2);
-        frontend::playerSideTable().sideOfPlayer[1] = frontend::playerSideTable().sideOfPlayer[2];
-        frontend::worldRunning() = 1;
+        EXPECT_EQ(game::playerSideTable().localPlayerNumber, 2);
+        game::playerSideTable().sideOfPlayer[1] = game::playerSideTable().sideOfPlayer[2];
+        game::worldRunning() = 1;
     });
     machines.asMachine(machines[1], [] {
-        EXPECT_EQ(frontend::playerSideTable().localPlayerNumber, 1);
-        EXPECT_EQ(frontend::playerSideTable().sideOfPlayer[1], 1);
-        EXPECT_EQ(frontend::worldRunning(), 0);
+        EXPECT_EQ(game::playerSideTable().localPlayerNumber, 1);
+        EXPECT_EQ(game::playerSideTable().sideOfPlayer[1], 1);
+        EXPECT_EQ(game::worldRunning(), 0);
     });
-    machines.asMachine(machines[2], [] { EXPECT_EQ(frontend::worldRunning(), 1); });
+    machines.asMachine(machines[2], [] { EXPECT_EQ(game::worldRunning(), 1); });
     machines.rejoinAll();
     machines.asMachine(machines[2], [] {
-        EXPECT_EQ(frontend::worldRunning(), 0);
-        EXPECT_EQ(frontend::playerSideTable().sideOfPlayer[1], 1);
+        EXPECT_EQ(game::worldRunning(), 0);
+        EXPECT_EQ(game::playerSideTable().sideOfPlayer[1], 1);
     });
 }
 
@@ -153,10 +153,10 @@ TEST(MachinesSession, TheDigestOfTheSidesSeesEachPerSideGameValue) {
         void (*apply)(WorldMachine&);
     };
     const Case cases[] = {
-        {"a resource stock", [](WorldMachine&) { frontend::playerResources(2)[3] += 5; }},
-        {"a side out", [](WorldMachine&) { frontend::sideGameState(1).out ^= 1; }},
-        {"a player type", [](WorldMachine&) { ++frontend::playerHeader(1).aiLevel; }},
-        {"a player header's active byte", [](WorldMachine&) { frontend::playerHeader(4).active ^= 1; }},
+        {"a resource stock", [](WorldMachine&) { game::playerResources(2)[3] += 5; }},
+        {"a side out", [](WorldMachine&) { game::sideGameState(1).out ^= 1; }},
+        {"a player type", [](WorldMachine&) { ++game::playerHeader(1).aiLevel; }},
+        {"a player header's active byte", [](WorldMachine&) { game::playerHeader(4).active ^= 1; }},
         {"a computer side", [](WorldMachine&) { net::computerSideFlags()[1] ^= 1; }},
         {"a side hero's experience", [](WorldMachine&) { rules::sideHeroRecord(0).experience += 10; }},
         {"a side hero's item", [](WorldMachine&) { rules::sideHeroRecord(5).equipment[2].setItemIndex(7); }},
@@ -190,7 +190,7 @@ void launchGame(WorldMachines& machines) {
     for (int m = 0; m < machines.size(); ++m) {
         machines[m].session.markGameLaunched();
         machines.asMachine(machines[m], [&] {
-            for (int side = 0; side < machines.size(); ++side) frontend::playerHeader(side).active = 1;
+            for (int side = 0; side < machines.size(); ++side) game::playerHeader(side).active = 1;
             net::resetStartHandshake();
         });
     }
@@ -205,7 +205,7 @@ void worldBuilt(WorldMachines& machines, WorldMachine& machine) {
 
 int startsFinished(WorldMachines& machines, WorldMachine& machine) {
     int starts = 0;
-    machines.asMachine(machine, [&] { starts = frontend::gameStartProgress().startsFinished; });
+    machines.asMachine(machine, [&] { starts = game::gameStartProgress().startsFinished; });
     return starts;
 }
 

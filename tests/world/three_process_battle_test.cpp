@@ -163,7 +163,7 @@ TEST_F(ThreeProcessBattle, GuestHalf) {
     }
     guest.playBattle(script, testsupport::kBattleLengthMs);
     EXPECT_EQ(guest.session().sessionSlotCount(), kPlayers - 1) << "the third side's departure";
-    EXPECT_EQ(frontend::playerHeader(2).aiLevel, frontend::kComputerTakeOverType);
+    EXPECT_EQ(game::playerHeader(2).aiLevel, game::kComputerTakeOverType);
     EXPECT_EQ(net::computerSideFlags()[2], 1);
     EXPECT_EQ(guest.play().windows, (std::vector<std::pair<int32_t, int32_t>>{{kTriggerIndex, kActionSlot}}));
     EXPECT_EQ(guest.play().calls, (std::vector<std::pair<int32_t, int32_t>>{{kTriggerIndex, kActionSlot}}));
@@ -216,7 +216,7 @@ TEST_F(ThreeProcessBattle, AGuestLeavesAndTheOtherTwoEndAlike) {
     ASSERT_TRUE(host.startGame(kPlayers, kStartLimit)) << host.handshakeText() << "\n" << allSay(guests);
     host.playBattle(threeProcessBattle(host), testsupport::kBattleLengthMs);
     EXPECT_EQ(host.session().sessionSlotCount(), kPlayers - 1) << "the third side's departure";
-    EXPECT_EQ(frontend::playerHeader(2).aiLevel, frontend::kComputerTakeOverType);
+    EXPECT_EQ(game::playerHeader(2).aiLevel, game::kComputerTakeOverType);
     EXPECT_EQ(host.play().computers, std::vector<int>{2}) << "the host runs the departed side";
     // A loaded machine may answer the message late.
     host.pumpUntil([&] { return !host.play().calls.empty(); }, std::chrono::seconds(60));

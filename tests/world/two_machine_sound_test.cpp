@@ -73,7 +73,7 @@ TEST_F(TwoMachineSound, AMachineWithoutSoundStaysInStepAndItsHeroTakesThePowerUp
     put.holderId = chest;
     send(host, net::kPutItemCode, datakit::putItemPayload(put));
     int16_t before = 0;
-    machines.asMachine(guest, [&] { before = frontend::playerResources(1)[0]; });
+    machines.asMachine(guest, [&] { before = game::playerResources(1)[0]; });
 
     for (int f = 0; f < 200; ++f) {
         // Selections and orders of the hero, deaths and blows near it, on both machines.
@@ -93,7 +93,7 @@ TEST_F(TwoMachineSound, AMachineWithoutSoundStaysInStepAndItsHeroTakesThePowerUp
 
     // The power-up went to the guest (405 from its hero): the pile is taken on both machines.
     for (int m = 0; m < machines.size(); ++m) EXPECT_TRUE(pileOn(machines[m], chest)->taken()) << m;
-    machines.asMachine(guest, [&] { EXPECT_EQ(frontend::playerResources(1)[0], before + 500); });
+    machines.asMachine(guest, [&] { EXPECT_EQ(game::playerResources(1)[0], before + 500); });
     EXPECT_TRUE(statesAgree());
 
     // Only the host ran the sound pass; the dice and the worlds agree.

@@ -8,8 +8,8 @@
 
 #include "datakit/items_writer.h"
 #include "core/settings.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
@@ -310,7 +310,7 @@ TEST_F(CriticalEffectsTest, GroupCommandsActOnEachUnitFoundAndPayTheReward) {
     Unit& gone = soldier(2);
     const Unit* group[3] = {&first, &gone, &second};
     gone.unitDies(nullptr, -1);  // no longer in the registry: passed over
-    const int16_t before = frontend::playerResources(1)[3];
+    const int16_t before = game::playerResources(1)[3];
     const std::vector<uint8_t> tail = {1, 0, static_cast<uint8_t>(killer.id), static_cast<uint8_t>(killer.id >> 8), 25, 0};
     const std::vector<uint8_t> petrifyAll = packUnitGroup(group, 3, tail);
     ASSERT_EQ(petrifyAll.size(), 200u);
@@ -318,8 +318,8 @@ TEST_F(CriticalEffectsTest, GroupCommandsActOnEachUnitFoundAndPayTheReward) {
     EXPECT_TRUE(first.isDead());
     EXPECT_TRUE(second.isDead());
     EXPECT_EQ(fx.lost.size(), 3u);  // the two petrified and the one that died before
-    EXPECT_EQ(frontend::playerResources(1)[3], before + 25);
-    frontend::playerResources(1)[3] = before;
+    EXPECT_EQ(game::playerResources(1)[3], before + 25);
+    game::playerResources(1)[3] = before;
 
     // Rage for a group: a unit that cannot rage is passed over; a computer side needs the price
     // but pays nothing.

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "campaign/trigger_statistics.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/clock.h"
 #include "rules/combat_rule.h"
 #include "rules/quests.h"
@@ -452,14 +452,14 @@ TEST_F(UnitDamageTest, KillsCountForQuestsAndTheKillingSide) {
     UnitStats heroStats;
     heroStats.hero = 1;
     heroStats.hitPoints = heroStats.maxHitPoints = 100;
-    frontend::playerHeader(1).active = 1;  // the side's hero kills count while it takes part
+    game::playerHeader(1).active = 1;  // the side's hero kills count while it takes part
     const int16_t before = campaign::sideEventCount(1, 7);
     Unit& hero = placeUnit(striker("AHER"), 9, 9, 0, heroStats);
     hero.stats.hitPoints = 0;
     hero.unitDies(nullptr, 1);
     EXPECT_EQ(campaign::sideEventCount(1, 7), before + 1);
     campaign::sideEventCount(1, 7) = before;
-    frontend::playerHeader(1).active = 0;
+    game::playerHeader(1).active = 0;
     rules::clearQuestRecords();
 }
 

@@ -6,7 +6,7 @@
 
 #include "audio/announcer.h"
 #include "datakit/cfg_table_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
 #include "support/temp_folder.h"
@@ -60,15 +60,15 @@ protected:
              {"[DEPENDENCIES]", {}}});
         auto file = platform::Stream::open(folder_.write("Building.cfg", cfg), "r");
         ASSERT_TRUE(rules::readBuildingTable(file.get()));
-        savedRace_ = frontend::playerRace(0);
-        frontend::playerRace(0) = 0;
-        std::copy_n(frontend::playerResources(0), 4, savedStock_);
-        std::fill_n(frontend::playerResources(0), 4, int16_t{500});
+        savedRace_ = game::playerRace(0);
+        game::playerRace(0) = 0;
+        std::copy_n(game::playerResources(0), 4, savedStock_);
+        std::fill_n(game::playerResources(0), 4, int16_t{500});
         audio::announcementsMade().clear();
     }
     void TearDown() override {
-        frontend::playerRace(0) = savedRace_;
-        std::copy_n(savedStock_, 4, frontend::playerResources(0));
+        game::playerRace(0) = savedRace_;
+        std::copy_n(savedStock_, 4, game::playerResources(0));
         rules::freeBuildingTables();
         UnitTest::TearDown();
     }
@@ -247,8 +247,8 @@ TEST_F(OrderHelperTest, PlaceBuildingRefusals) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         audio::announcementsMade().clear();
-        std::fill_n(frontend::playerResources(0), 4, int16_t{500});
-        if (c.shortOf >= 0) frontend::playerResources(0)[c.shortOf] = 49;
+        std::fill_n(game::playerResources(0), 4, int16_t{500});
+        if (c.shortOf >= 0) game::playerResources(0)[c.shortOf] = 49;
         if (c.blocked) site("BHTW", 20, 21);
         Unit& u = placeUnit(c.builder ? worker() : striker("AHFM"), 5, 5);
         EXPECT_FALSE(placeBuilding(u, rules::makeTypeCode(c.code), 20, 20));

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "datakit/cfg_table_writer.h"
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
 #include "rules/research.h"
@@ -45,17 +45,17 @@ protected:
         priced("BHKP", {400, 0, 0, 0}, 90);
         priced("BHTW", {60, 0, 20, 10}, 20);
         priced("BHWL", {0, 30, 0, 8}, 10);
-        savedRace_ = frontend::playerRace(0);
-        frontend::playerRace(0) = 0;
-        savedCap_ = frontend::buildLevelCapOption();
-        frontend::setBuildLevelCapOption(3);
+        savedRace_ = game::playerRace(0);
+        game::playerRace(0) = 0;
+        savedCap_ = game::buildLevelCapOption();
+        game::setBuildLevelCapOption(3);
         savedResearch_ = std::make_unique<rules::ResearchState>(rules::researchState());
         rules::researchState() = *std::make_unique<rules::ResearchState>();
     }
     void TearDown() override {
         rules::researchState() = *savedResearch_;
-        frontend::setBuildLevelCapOption(savedCap_);
-        frontend::playerRace(0) = savedRace_;
+        game::setBuildLevelCapOption(savedCap_);
+        game::playerRace(0) = savedRace_;
         rules::freeBuildingTables();
         UnitTest::TearDown();
     }

@@ -4,7 +4,7 @@
 
 #include "core/settings.h"
 #include "frontend/front_end.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/combat_rule.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
@@ -185,7 +185,7 @@ TEST_F(UnitStatsSetUp, ValuesFromTheTypeAndTheFallbacks) {
 TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
     row("AEDX", 120);
     row("AONE", 1);
-    const int16_t savedMode = frontend::gameMode();
+    const int16_t savedMode = game::gameMode();
     const core::Preferences savedPreferences = core::preferences();
     const rules::SideHeroRecord savedHero = rules::sideHeroRecord(1);
     rules::sideHeroRecord(1).skills[0] = {65, 0, 2};
@@ -195,23 +195,23 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
         int mode, difficulty, setting;
         int expected;
     } cases[] = {
-        {"AEDX", 50, frontend::kSinglePlayer, 0, 1, 132},
-        {"AEDX", 0, frontend::kSinglePlayer, 0, 1, 120},
-        {"AONE", 0, frontend::kCampaign, 8, 0, 1},    // three quarters, at least 1
-        {"AEDX", 0, frontend::kCampaign, 8, 0, 90},
-        {"AEDX", 0, frontend::kCampaign, 0, 2, 150},
-        {"AEDX", 0, frontend::kCampaign, 5, 2, 120},  // other difficulties unchanged
-        {"AEDX", 0, frontend::kCampaign, 8, 1, 120},
-        {"AEDX", 0, frontend::kSinglePlayer, 8, 0, 120},
+        {"AEDX", 50, game::kSinglePlayer, 0, 1, 132},
+        {"AEDX", 0, game::kSinglePlayer, 0, 1, 120},
+        {"AONE", 0, game::kCampaign, 8, 0, 1},    // three quarters, at least 1
+        {"AEDX", 0, game::kCampaign, 8, 0, 90},
+        {"AEDX", 0, game::kCampaign, 0, 2, 150},
+        {"AEDX", 0, game::kCampaign, 5, 2, 120},  // other difficulties unchanged
+        {"AEDX", 0, game::kCampaign, 8, 1, 120},
+        {"AEDX", 0, game::kSinglePlayer, 8, 0, 120},
     };
     world::Unit hero(*world_);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.expected));
         hero.stats.hitPoints = static_cast<int16_t>(c.heroHp);
         registry().sideHero[1] = c.heroHp ? &hero : nullptr;
-        frontend::gameMode() = c.mode;
-        frontend::setComputerSlot(1, c.mode == frontend::kCampaign);
-        frontend::playerHeader(1).aiLevel = static_cast<int16_t>(c.difficulty);
+        game::gameMode() = c.mode;
+        game::setComputerSlot(1, c.mode == game::kCampaign);
+        game::playerHeader(1).aiLevel = static_cast<int16_t>(c.difficulty);
         core::preferences().campaignDifficulty = static_cast<int16_t>(c.setting);
         UnitStats s;
         initUnitStats(1, rules::makeTypeCode(c.code), s);
@@ -219,9 +219,9 @@ TEST_F(UnitStatsSetUp, HeroSkillsAndCampaignDifficulty) {
         EXPECT_EQ(s.hitPoints, c.expected);
     }
     registry().sideHero[1] = nullptr;
-    frontend::setComputerSlot(1, false);
-    frontend::playerHeader(1).aiLevel = 0;
-    frontend::gameMode() = savedMode;
+    game::setComputerSlot(1, false);
+    game::playerHeader(1).aiLevel = 0;
+    game::gameMode() = savedMode;
     core::preferences() = savedPreferences;
     rules::sideHeroRecord(1) = savedHero;
 }

@@ -59,20 +59,20 @@ DemoSave failed(const char* why) {
 // The battle: the user's side 0 with the hero against a computer side 1, started as the setup
 // room's launch starts a single battle, then played. Null, or why not.
 const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& hero) {
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
     game.useLocalSession();
     // The room takes the build level of the map's options, so that the battle's buildings build
     // and recruit as in a battle the player sets up.
-    frontend::ScenarioHeader map;
+    game::ScenarioHeader map;
     if (!frontend::readScenarioHeaderByName(kTwoRiversTitle, map)) return "the demo battle's map cannot be read";
-    frontend::GameOptions options;
+    game::GameOptions options;
     options.buildLevel = map.options.buildLevel;
     demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0, options);
     rules::currentHero() = hero;
     core::dice().setDiceState(kDiceSeed0, kDiceSeed1);
     // A single battle without a retinue to choose plays at once.
     if (!frontend::startScenarioGame(kTwoRiversTitle)) return "the demo battle did not start";
-    if (!frontend::worldRunning()) return "the demo battle's world does not run";
+    if (!game::worldRunning()) return "the demo battle's world does not run";
     // The start window (the victory conditions) holds the game while it is open: the player
     // reads it and goes on.
     for (int32_t played = 0; played < kDemoSavePlayMs; played += demogame::kFrameMs) {

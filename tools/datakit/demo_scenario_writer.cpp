@@ -20,14 +20,14 @@ constexpr int kNeutral = 6;
 
 void append(std::vector<uint8_t>& out, const std::vector<uint8_t>& chunk) { out.insert(out.end(), chunk.begin(), chunk.end()); }
 
-std::vector<frontend::PlayerHeader> demoSides() {
-    std::vector<frontend::PlayerHeader> sides(frontend::kPlayerHeaderCount);
-    for (int side = 0; side < frontend::kPlayerHeaderCount; ++side) {
-        frontend::PlayerHeader& h = sides[static_cast<size_t>(side)];
+std::vector<game::PlayerHeader> demoSides() {
+    std::vector<game::PlayerHeader> sides(game::kPlayerHeaderCount);
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) {
+        game::PlayerHeader& h = sides[static_cast<size_t>(side)];
         h.active = side < 2 ? 1 : 0;
         h.race = static_cast<int16_t>(side < 2 ? side : 0);
         h.colour = static_cast<int16_t>(side);
-        h.aiLevel = frontend::kDefaultAiLevel;
+        h.aiLevel = game::kDefaultAiLevel;
         h.startX = h.startY = -1;
     }
     sides[0].startX = 7;

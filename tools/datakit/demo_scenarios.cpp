@@ -16,11 +16,11 @@
 #include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/scenario_file.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
@@ -68,7 +68,7 @@ void clearGameData() {
     rules::freeHelpTexts();
     gfx::releaseMainSpriteSet();
     rules::itemTable().clearItemTable();
-    frontend::resetGameRulesState();
+    game::resetGameRulesState();
     rules::TypeTables& tables = rules::typeTables();
     tables.armyCount = tables.buildingCount = tables.featureCount = 0;
 }
@@ -91,21 +91,21 @@ bool openPacks(core::ArchiveManager& archives, const char* folder, std::string& 
 
 // ---- what the maps hold
 
-frontend::PlayerHeader sideHeader(int side, bool active, int startX, int startY) {
-    frontend::PlayerHeader h;
+game::PlayerHeader sideHeader(int side, bool active, int startX, int startY) {
+    game::PlayerHeader h;
     h.active = active ? 1 : 0;
     h.race = static_cast<int16_t>(side % 2);
     h.colour = static_cast<int16_t>(side);
-    h.aiLevel = frontend::kDefaultAiLevel;
+    h.aiLevel = game::kDefaultAiLevel;
     h.startX = active ? startX : -1;
     h.startY = active ? startY : -1;
     return h;
 }
 
-std::vector<frontend::PlayerHeader> inactiveSides() {
-    std::vector<frontend::PlayerHeader> sides;
-    for (int side = 0; side < frontend::kPlayerHeaderCount; ++side) sides.push_back(sideHeader(side, false, -1, -1));
-    sides[kNeutral].colour = frontend::kNeutralColour;
+std::vector<game::PlayerHeader> inactiveSides() {
+    std::vector<game::PlayerHeader> sides;
+    for (int side = 0; side < game::kPlayerHeaderCount; ++side) sides.push_back(sideHeader(side, false, -1, -1));
+    sides[kNeutral].colour = game::kNeutralColour;
     return sides;
 }
 
@@ -132,7 +132,7 @@ std::vector<uint8_t> unitChunk(const char* code, int side, int tileX, int tileY,
 // for the tutorial's last step and a boulder for the feature actions (its triggers:
 // demo_triggers.h).
 std::vector<uint8_t> tutorialChunks() {
-    std::vector<frontend::PlayerHeader> sides = inactiveSides();
+    std::vector<game::PlayerHeader> sides = inactiveSides();
     const DemoStart starts[3] = {{7, 7}, {20, 7}, {20, 20}};
     for (int side = 0; side < 3; ++side) {
         sides[static_cast<size_t>(side)] = sideHeader(side, true, starts[side].x, starts[side].y);
@@ -185,7 +185,7 @@ const std::vector<DemoStart>& sixCrownsStartTiles() {
 }
 
 std::vector<uint8_t> sixCrownsChunks() {
-    std::vector<frontend::PlayerHeader> sides = inactiveSides();
+    std::vector<game::PlayerHeader> sides = inactiveSides();
     const std::vector<DemoStart>& starts = sixCrownsStartTiles();
     for (int side = 0; side < kSideCount; ++side)
         sides[static_cast<size_t>(side)] = sideHeader(side, true, starts[static_cast<size_t>(side)].x, starts[static_cast<size_t>(side)].y);
@@ -223,7 +223,7 @@ std::string absoluteFolder(const std::string& folder) {
 class BuildPlace {
 public:
     explicit BuildPlace(const std::string& folder)
-        : saved_(core::folderPaths()), mode_(frontend::gameMode()), setup_(frontend::gameSetupValues()) {
+        : saved_(core::folderPaths()), mode_(game::gameMode()), setup_(game::gameSetupValues()) {
         std::error_code ec;
         previous_ = std::filesystem::current_path(ec);
         entered_ = !ec && (std::filesystem::current_path(folder, ec), !ec);
@@ -234,8 +234,8 @@ public:
     }
     ~BuildPlace() {
         core::folderPaths() = saved_;
-        frontend::gameMode() = mode_;
-        frontend::gameSetupValues() = setup_;
+        game::gameMode() = mode_;
+        game::gameSetupValues() = setup_;
         std::error_code ec;
         if (entered_) std::filesystem::current_path(previous_, ec);
     }
@@ -246,14 +246,14 @@ public:
 private:
     core::FolderPaths saved_;
     int16_t mode_;
-    frontend::GameSetupValues setup_;
+    game::GameSetupValues setup_;
     std::filesystem::path previous_;
     bool entered_ = false;
 };
 
 // Builds one map in a fresh editor world and writes it under each title given (the header's
 // other fields as given); false with a message on the error stream.
-bool buildScenario(const std::vector<uint8_t>& chunks, int size, frontend::ScenarioHeader header,
+bool buildScenario(const std::vector<uint8_t>& chunks, int size, game::ScenarioHeader header,
                    const std::vector<const char*>& titles, void (*fillTriggers)(campaign::TriggerTable&) = nullptr) {
     std::string error;
     DemoEditorWorld world;
@@ -275,8 +275,8 @@ bool buildScenario(const std::vector<uint8_t>& chunks, int size, frontend::Scena
     return ok;
 }
 
-frontend::ScenarioHeader newHeader(int players, const char* description) {
-    frontend::ScenarioHeader header;
+game::ScenarioHeader newHeader(int players, const char* description) {
+    game::ScenarioHeader header;
     header.playerCount = players;
     std::snprintf(header.description, sizeof header.description, "%s", description);
     // As the editor leaves a new scenario.
@@ -319,13 +319,13 @@ struct DemoEditorWorld::ProgramSlots {
     world::FigureMap* figures = world::figureMap();
     world::PathContext* paths = world::unitPathContext();
     view::GameView* view = view::gameView();
-    net::ControlState control = net::controlState();
-    frontend::PlayerSideTable sides = frontend::playerSideTable();
-    frontend::GameSetupValues setup = frontend::gameSetupValues();
-    frontend::GameStartValues start = frontend::gameStartValues();
-    frontend::GameRulesValues rulesValues = frontend::gameRulesValues();
-    int16_t mode = frontend::gameMode();
-    uint8_t playMode = frontend::isPlayMode();
+    game::ControlState control = game::controlState();
+    game::PlayerSideTable sides = game::playerSideTable();
+    game::GameSetupValues setup = game::gameSetupValues();
+    game::GameStartValues start = game::gameStartValues();
+    game::GameRulesValues rulesValues = game::gameRulesValues();
+    int16_t mode = game::gameMode();
+    uint8_t playMode = game::isPlayMode();
     core::GameClock clock = core::gameClock();
 
     void restore() const {
@@ -335,13 +335,13 @@ struct DemoEditorWorld::ProgramSlots {
         world::setFigureMap(figures);
         world::setUnitPathContext(paths);
         view::gameView() = view;
-        net::controlState() = control;
-        frontend::playerSideTable() = sides;
-        frontend::gameSetupValues() = setup;
-        frontend::gameStartValues() = start;
-        frontend::gameRulesValues() = rulesValues;
-        frontend::gameMode() = mode;
-        frontend::setPlayMode(playMode);
+        game::controlState() = control;
+        game::playerSideTable() = sides;
+        game::gameSetupValues() = setup;
+        game::gameStartValues() = start;
+        game::gameRulesValues() = rulesValues;
+        game::gameMode() = mode;
+        game::setPlayMode(playMode);
         core::gameClock() = clock;
     }
 };
@@ -371,20 +371,20 @@ bool DemoEditorWorld::open(int width, int height, std::string& error) {
         if (!openPacks(*archives_, folder, error)) return false;
 
     clearGameData();
-    frontend::gameMode() = frontend::kEditor;
-    frontend::setPlayMode(0);
-    frontend::localPlayer() = 0;
-    frontend::playerSideTable().sideOfPlayer[0] = 0;
-    frontend::playerSideTable().localPlayerNumber = 0;
+    game::gameMode() = game::kEditor;
+    game::setPlayMode(0);
+    game::localPlayer() = 0;
+    game::playerSideTable().sideOfPlayer[0] = 0;
+    game::playerSideTable().localPlayerNumber = 0;
     // Every side with its race while the game data loads; the map's side records decide which
     // take part.
     for (int side = 0; side < kSideCount; ++side) {
-        frontend::PlayerHeader& header = frontend::playerHeader(side);
+        game::PlayerHeader& header = game::playerHeader(side);
         header.active = 1;
         header.race = static_cast<int16_t>(side % 2);
         header.colour = static_cast<int16_t>(side);
-        frontend::playerRace(side) = static_cast<int16_t>(side % 2);
-        frontend::playerActive(side) = 1;
+        game::playerRace(side) = static_cast<int16_t>(side % 2);
+        game::playerActive(side) = 1;
     }
     if (!rules::loadItems()) {
         error = "the item table did not load";
@@ -394,7 +394,7 @@ bool DemoEditorWorld::open(int width, int height, std::string& error) {
     session_->initNetSession(nullptr, true);
     core::appGlobals().session = session_.get();
     net::setActiveSession(session_.get());
-    net::ControlState& control = net::controlState();
+    game::ControlState& control = game::controlState();
     control.localSide = 0;
     control.computerSideFlags.fill(0);
     net::clearCommandHandlers();
@@ -467,8 +467,8 @@ void DemoEditorWorld::close() {
     if (core::appGlobals().session == session_.get()) core::appGlobals().session = previousSession_;
     session_.reset();
     clearGameData();
-    frontend::resetGameSetup();
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::resetGameSetup();
+    game::gameMode() = game::kSinglePlayer;
     core::resetGameClock();
     if (core::appGlobals().archives == archives_.get()) core::appGlobals().archives = previousArchives_;
     archives_.reset();
@@ -493,18 +493,18 @@ std::vector<uint8_t> protectedScenarioBytes(const std::vector<uint8_t>& plain) {
 
 std::vector<uint8_t> oldFormScenarioBytes() {
     const DemoMapLayout& layout = demoMapLayout();
-    frontend::ScenarioHeader header = newHeader(2, "A ford held by two old keeps, from the time before the present file form.");
+    game::ScenarioHeader header = newHeader(2, "A ford held by two old keeps, from the time before the present file form.");
     header.tag = world::chunkTag("SCNU");
-    header.size = frontend::kScenarioHeaderBytes;
-    std::snprintf(header.format, sizeof header.format, "%s", frontend::kScenarioFormatText);
+    header.size = game::kScenarioHeaderBytes;
+    std::snprintf(header.format, sizeof header.format, "%s", game::kScenarioFormatText);
     std::snprintf(header.title, sizeof header.title, "%s", kOldFordTitle);
     header.width = layout.widthTiles;
     header.height = layout.heightTiles;
     std::vector<uint8_t> bytes;
     platform::ByteWriter out(bytes);
-    frontend::writeScenarioHeader(out, header);
+    game::writeScenarioHeader(out, header);
 
-    std::vector<frontend::PlayerHeader> sides = inactiveSides();
+    std::vector<game::PlayerHeader> sides = inactiveSides();
     sides[0] = sideHeader(0, true, 7, 7);
     sides[1] = sideHeader(1, true, 20, 7);
     append(bytes, sideRecordsChunk(sides));
@@ -549,19 +549,19 @@ bool writeDemoScenarios(const std::string& root) {
         BuildPlace place(folder);
         if (!place.entered()) return false;
 
-        frontend::ScenarioHeader tutorial = newHeader(3, "Learn to lead an army against two computer sides.");
+        game::ScenarioHeader tutorial = newHeader(3, "Learn to lead an army against two computer sides.");
         tutorial.options.armyPoints = 0;
         ok = ok && buildScenario(tutorialChunks(), demoMapLayout().widthTiles, tutorial, {kTutorialTitle}, fillTutorialTriggers);
 
-        frontend::ScenarioHeader rivers = newHeader(2, "Humans and dwarves face each other across two rivers.");
+        game::ScenarioHeader rivers = newHeader(2, "Humans and dwarves face each other across two rivers.");
         ok = ok && buildScenario(demoMapBytes(), demoMapLayout().widthTiles, rivers, {kTwoRiversTitle, kSealedRiversTitle});
 
-        frontend::ScenarioHeader crowns = newHeader(kSideCount, "Six kingdoms round a lake; every crown for itself.");
+        game::ScenarioHeader crowns = newHeader(kSideCount, "Six kingdoms round a lake; every crown for itself.");
         crowns.options.fogOfWar = 1;
         ok = ok && buildScenario(sixCrownsChunks(), kSixCrownsSize, crowns, {kSixCrownsTitle});
 
         // The demo map again, with a conversation a second into the game.
-        frontend::ScenarioHeader council = newHeader(2, "The lords of the ford hold council before the fighting.");
+        game::ScenarioHeader council = newHeader(2, "The lords of the ford hold council before the fighting.");
         council.options.armyPoints = 0;
         ok = ok && buildScenario(demoMapBytes(), demoMapLayout().widthTiles, council, {kConversationScenarioTitle},
                                  fillCouncilTriggers);

@@ -46,7 +46,7 @@
 #include "datakit/tutorial_texts.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/saved_game.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "net/command_table.h"
 #include "world/unit_commands.h"
 #include "net/game_command.h"
@@ -1675,15 +1675,15 @@ void videoImageSeeds(const std::string& root, bool& ok) {
 void scenarioListSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "scenario_list_fuzz", ok);
     const auto header = [](const char* tag, int32_t width, int32_t players) {
-        frontend::ScenarioHeader h;
+        game::ScenarioHeader h;
         h.tag = static_cast<uint32_t>(tag[0] | tag[1] << 8 | tag[2] << 16 | tag[3] << 24);
-        h.size = frontend::kScenarioHeaderBytes;
+        h.size = game::kScenarioHeaderBytes;
         h.width = width;
         h.height = width;
         h.playerCount = players;
         Bytes bytes;
         platform::ByteWriter out(bytes);
-        frontend::writeScenarioHeader(out, h);
+        game::writeScenarioHeader(out, h);
         return bytes;
     };
     seeds.add("width64_players2", header("SCNH", 64, 2));

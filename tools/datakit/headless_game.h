@@ -25,8 +25,8 @@
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
 #include "net/world_command_handlers.h"
@@ -98,7 +98,7 @@ public:
         net::setActiveSession(&session_);
         net::clearCommandHandlers();
         net::registerWorldCommandHandlers();
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         core::resetGameClock();
     }
     ~HeadlessGame() {
@@ -110,9 +110,9 @@ public:
         if (net::activeSession() == &session_) net::setActiveSession(nullptr);
         if (app.session == &session_) app.session = nullptr;
         if (app.archives == &archives_) app.archives = nullptr;
-        frontend::resetGameSetup();
+        game::resetGameSetup();
         rules::itemTable().clearItemTable();
-        frontend::gameMode() = frontend::kSinglePlayer;
+        game::gameMode() = game::kSinglePlayer;
         core::resetGameClock();
         here_.reset();
         platform::setDocumentsFolderOverride("");
@@ -130,11 +130,11 @@ public:
     // The setup records of a battle of these seats and the room's options, as the setup room's
     // launch fills them.
     static void fillSeats(const std::vector<Seat>& seats, int localSide, int32_t localPlayerNumber,
-                          const frontend::GameOptions& options = {}) {
-        frontend::BattleSetup setup;
+                          const game::GameOptions& options = {}) {
+        game::BattleSetup setup;
         setup.options = options;
         for (const Seat& seat : seats) {
-            frontend::SeatSetup& s = setup.seats[seat.side];
+            game::SeatSetup& s = setup.seats[seat.side];
             s.occupied = true;
             s.computer = seat.computer;
             s.race = seat.race;
@@ -145,8 +145,8 @@ public:
         }
         setup.localSide = static_cast<int16_t>(localSide);
         setup.localPlayerNumber = localPlayerNumber;
-        frontend::fillBattleRecords(setup);
-        frontend::setupRoomGameOptions() = frontend::gameOptions();
+        game::fillBattleRecords(setup);
+        game::setupRoomGameOptions() = game::gameOptions();
     }
 
     // One 25 ms frame of game time (see the top).
@@ -155,7 +155,7 @@ public:
         lastFrame_ = lastTick_ = now_;
         core::setGameClock(now_);
         world::ObjectRegistry* registry = world::objectRegistry();
-        if (registry && frontend::worldRunning()) {
+        if (registry && game::worldRunning()) {
             if (++frames_ % 2 == 0) {
                 world::tickSides(*registry, now_);
                 ui::gameTick();
@@ -171,7 +171,7 @@ public:
         now_ += ms;
         core::setGameClock(now_);
         world::ObjectRegistry* registry = world::objectRegistry();
-        const bool running = registry && frontend::worldRunning();
+        const bool running = registry && game::worldRunning();
         if (now_ - lastFrame_ >= kFrameMs) {
             lastFrame_ = now_ - (now_ - lastFrame_) % kFrameMs;
             if (running) updateFigures();
@@ -181,7 +181,7 @@ public:
             if (running) {
                 world::tickSides(*registry, now_);
                 ui::gameTick();
-                if (frontend::worldRunning()) updateFigures();
+                if (game::worldRunning()) updateFigures();
             }
             session_.pumpSession(net::executeCommand, 0);
         }

@@ -16,11 +16,11 @@ std::vector<uint8_t> chunkBytes(const std::string& tag, const std::vector<uint8_
     return bytes;
 }
 
-std::vector<uint8_t> sideRecordsChunk(const std::vector<frontend::PlayerHeader>& headers) {
+std::vector<uint8_t> sideRecordsChunk(const std::vector<game::PlayerHeader>& headers) {
     std::vector<uint8_t> body;
     platform::ByteWriter out(body);
-    for (size_t side = 0; side < frontend::kPlayerHeaderCount; ++side)
-        frontend::writePlayerHeader(out, side < headers.size() ? headers[side] : frontend::PlayerHeader{});
+    for (size_t side = 0; side < game::kPlayerHeaderCount; ++side)
+        game::writePlayerHeader(out, side < headers.size() ? headers[side] : game::PlayerHeader{});
     return chunkBytes("SIDH", body);
 }
 

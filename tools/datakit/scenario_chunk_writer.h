@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/scenario_side_settings.h"
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "rules/type_records.h"
 #include "view/terrain_types.h"
 #include "world/unit_stats.h"
@@ -20,7 +20,7 @@ namespace datakit {
 std::vector<uint8_t> chunkBytes(const std::string& tag, const std::vector<uint8_t>& body);
 
 // "SIDH" (316 bytes): seven records; missing ones are written as empty records.
-std::vector<uint8_t> sideRecordsChunk(const std::vector<frontend::PlayerHeader>& headers);
+std::vector<uint8_t> sideRecordsChunk(const std::vector<game::PlayerHeader>& headers);
 // "SAIH" (260 bytes): six records; missing ones are written with their defaults.
 std::vector<uint8_t> sideSettingsChunk(const std::vector<editor::ScenarioSideSettings>& settings);
 // "MAPH": the blocks of a columns x rows grid, indexed column * rows + row, written row by row.

@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         if (failed) return fail("cannot go to the data folder " + folder + ": " + failed.message());
     }
     if (!platform::startWindowSystem()) return fail("no display to open a window on (DISPLAY or WAYLAND_DISPLAY)");
-    frontend::gameMode() = frontend::kSinglePlayer;
+    game::gameMode() = game::kSinglePlayer;
     Viewer viewer;
     if (const int failed = viewer.open(rgb555)) return failed;
     return tip ? viewer.runTip() : viewer.run(helpScreen);

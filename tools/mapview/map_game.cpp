@@ -7,9 +7,9 @@
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 #include "frontend/scenario_file.h"
 #include "gfx/sprite_set.h"
 #include "net/command_executor.h"
@@ -63,7 +63,7 @@ void clearGameData() {
     rules::freeHelpTexts();
     gfx::releaseMainSpriteSet();
     rules::itemTable().clearItemTable();
-    frontend::resetGameRulesState();
+    game::resetGameRulesState();
     rules::TypeTables& tables = rules::typeTables();
     tables.armyCount = tables.buildingCount = tables.featureCount = 0;
 }
@@ -102,18 +102,18 @@ bool MapGame::setUpGameData(core::ArchiveManager& archives, std::string& error) 
     // A single-player game: side 0 for this machine, side 1 for the computer, both active (the
     // rule tables go first: emptying them also resets the game set-up).
     clearGameData();
-    frontend::gameMode() = frontend::kSinglePlayer;
-    frontend::localPlayer() = kLocalSide;
-    frontend::playerSideTable().sideOfPlayer[0] = kLocalSide;
-    frontend::playerSideTable().localPlayerNumber = 0;
+    game::gameMode() = game::kSinglePlayer;
+    game::localPlayer() = kLocalSide;
+    game::playerSideTable().sideOfPlayer[0] = kLocalSide;
+    game::playerSideTable().localPlayerNumber = 0;
     const int16_t races[] = {kLocalRace, kComputerRace};
     for (int side : {kLocalSide, kComputerSide}) {
-        frontend::PlayerHeader& header = frontend::playerHeader(side);
+        game::PlayerHeader& header = game::playerHeader(side);
         header.active = 1;
         header.race = races[side];
         header.colour = static_cast<int16_t>(side);
-        frontend::playerRace(side) = races[side];
-        frontend::playerActive(side) = 1;
+        game::playerRace(side) = races[side];
+        game::playerActive(side) = 1;
     }
 
     if (!rules::loadItems()) {
@@ -129,14 +129,14 @@ bool MapGame::setUpWorld(int width, int height, bool fog, std::string& error) {
     session_->initNetSession(nullptr, true);
     core::appGlobals().session = session_.get();
     net::setActiveSession(session_.get());
-    net::ControlState& control = net::controlState();
+    game::ControlState& control = game::controlState();
     control.localSide = kLocalSide;
     control.computerSideFlags.fill(0);
     control.computerSideFlags[kComputerSide] = 1;
     net::clearCommandHandlers();
     net::registerWorldCommandHandlers();
 
-    frontend::GameOptions& options = frontend::gameOptions();
+    game::GameOptions& options = game::gameOptions();
     options.fogOfWar = fog ? 1 : 0;
     options.hiddenMap = fog ? 1 : 0;
     options.buildLevel = 5;  // every level may be built and recruited
@@ -150,7 +150,7 @@ bool MapGame::setUpWorld(int width, int height, bool fog, std::string& error) {
     // The path tables units plan with, over the ground the view holds now.
     if (world::PathContext* paths = frontend::worldPathContext()) paths->rebuildPathGrid();
     core::setGameClock(0);
-    frontend::worldRunning() = 1;
+    game::worldRunning() = 1;
     return true;
 }
 
@@ -233,7 +233,7 @@ void MapGame::close() {
     if (core::appGlobals().session == session_.get()) core::appGlobals().session = nullptr;
     session_.reset();
     clearGameData();
-    frontend::worldRunning() = 0;
+    game::worldRunning() = 0;
     core::resetGameClock();
 }
 

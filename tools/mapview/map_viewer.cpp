@@ -16,10 +16,10 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/surfaces.h"
-#include "frontend/game_rules_state.h"
-#include "frontend/game_setup.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "frontend/scenario_file.h"
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 #include "gfx/display_revision.h"
 #include "gfx/font_system.h"
 #include "net/command_executor.h"
@@ -285,7 +285,7 @@ bool MapViewer::setUpOverlayTexts(std::string& error) {
 }
 
 void MapViewer::showOverlays() {
-    int16_t* stocks = frontend::playerResources(frontend::rulesLocalPlayer());
+    int16_t* stocks = game::playerResources(game::rulesLocalPlayer());
     for (int i = 0; stocks && i < 4; ++i) stocks[i] = static_cast<int16_t>(kOverlayResources[i]);
     view::ViewOverlays& overlays = view_->overlays();
     overlays.resourceCounters().setResourceCounterLayout(4);
@@ -313,7 +313,7 @@ bool MapViewer::setUpGame(std::string& error) {
     if (!scenario_.empty()) {
         // The scenario folders, and the private temporary folder for what a game extracts.
         setUpViewerFolders();
-        frontend::ScenarioHeader header;
+        game::ScenarioHeader header;
         if (!frontend::readScenarioHeaderByName(scenario_.c_str(), header)) {
             error = "no scenario " + scenario_ + " with a readable header in the scenario folders";
             return false;

@@ -15,7 +15,7 @@
 
 #include "platform/byte_io.h"
 
-namespace frontend {
+namespace game {
 
 constexpr int kSideCount = 7;         // sides 0-5 are players, 6 is the neutral side
 constexpr int kPlayerSideCount = 6;
@@ -222,4 +222,4 @@ int16_t topComputerLevel();
 // with every other side are divided by 4.
 void rollSideAggression();
 
-}  // namespace frontend
+}  // namespace game

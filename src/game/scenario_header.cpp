@@ -1,9 +1,9 @@
 // The scenario header record.
-#include "frontend/scenario_header.h"
+#include "game/scenario_header.h"
 
 #include <cstring>
 
-namespace frontend {
+namespace game {
 
 void writeScenarioHeader(platform::ByteWriter& out, const ScenarioHeader& h) {
     out.u32(h.tag);
@@ -84,4 +84,4 @@ ScenarioHeader& currentScenarioHeader() {
     return header;
 }
 
-}  // namespace frontend
+}  // namespace game

@@ -1,6 +1,6 @@
 // The game setup records and their codecs.
-#include "frontend/game_setup.h"
-#include "frontend/game_setup_state.h"
+#include "game/game_setup.h"
+#include "game/game_setup_state.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -9,10 +9,10 @@
 
 #include "core/dice.h"
 #include "core/revision.h"
-#include "frontend/front_end.h"
-#include "net/control_authority.h"
+#include "game/game_mode.h"
+#include "game/control_state.h"
 
-namespace frontend {
+namespace game {
 
 namespace {
 GameSetupValues& state() { return gameSetupValues(); }
@@ -51,12 +51,12 @@ void setSideAggression(int a, int b, int16_t value) {
 uint8_t& gameOverFlag() { return state().gameOver; }
 uint8_t& saveLock() { return state().saveLock; }
 bool isComputerSlot(int side) {
-    return net::validSide(side) && net::computerSideFlags()[static_cast<std::size_t>(side)] != 0;
+    return (side >= 0 && side < kSideCount) && controlState().computerSideFlags[static_cast<std::size_t>(side)] != 0;
 }
 void setComputerSlot(int side, bool computer) {
-    if (net::validSide(side)) net::computerSideFlags()[static_cast<std::size_t>(side)] = computer ? 1 : 0;
+    if ((side >= 0 && side < kSideCount)) controlState().computerSideFlags[static_cast<std::size_t>(side)] = computer ? 1 : 0;
 }
-int16_t& localPlayer() { return net::controlState().localSide; }
+int16_t& localPlayer() { return controlState().localSide; }
 
 void writeGameOptions(platform::ByteWriter& out, const GameOptions& o) {
     out.i16(o.fogOfWar);
@@ -328,9 +328,9 @@ void rollSideAggression() {
 
 void resetGameSetup() {
     state() = GameSetupValues{};
-    net::controlState().localSide = 0;
-    net::computerSideFlags().fill(0);
+    controlState().localSide = 0;
+    controlState().computerSideFlags.fill(0);
     resetGameStartValues();
 }
 
-}  // namespace frontend
+}  // namespace game

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-namespace net {
+namespace game {
 
 constexpr int kHandshakeSlots = 6;  // player slots 0-5 take part in the start
 constexpr int kFlagSlots = 8;
@@ -82,4 +82,4 @@ struct SessionGameState {
     TimerCounters timerCounters;
 };
 
-}  // namespace net
+}  // namespace game

@@ -7,9 +7,9 @@
 // (or a test) fills.
 #include <cstdint>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 
-namespace frontend {
+namespace game {
 
 struct SetupPlayerEntry {
     int16_t race = -1;       // -1 none
@@ -57,9 +57,8 @@ void storePlayerRetinueFlags(int slot, const uint8_t* flags);
 void storePlayerRetinueValues(int slot, const int32_t* values);
 const RetinueRow& playerRetinueRow(int slot);
 
-// The game start's steps that belong to the setup: start play once everybody is ready (the
-// post-load set-up, `startPlay`; counted in `startsFinished`), and the two state questions.
-void finishGameStart();
+// The game start's progress (the front end's `finishGameStart` counts in `startsFinished`) and
+// the two state questions.
 bool isGameEnding();
 bool isSetupRoomOpen();
 GameStartProgress& gameStartProgress();
@@ -73,4 +72,4 @@ uint8_t& launchRequested();
 // Every value of this file back to its start.
 void resetGameStartValues();
 
-}  // namespace frontend
+}  // namespace game

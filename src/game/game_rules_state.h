@@ -4,7 +4,7 @@
 // resource stocks, the local side, and each side's 'L' bar flag.
 #include <cstdint>
 
-namespace frontend {
+namespace game {
 
 // The byte at `offset` (0-43) of the game options as stored; 0 outside. Setting one changes the
 // field that holds it.
@@ -34,4 +34,4 @@ GameRulesValues& gameRulesValues();
 // Resets this store and the game setup records.
 void resetGameRulesState();
 
-}  // namespace frontend
+}  // namespace game

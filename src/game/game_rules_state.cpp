@@ -1,11 +1,11 @@
 // The game option bytes, races and stocks as the game database reads them.
-#include "frontend/game_rules_state.h"
+#include "game/game_rules_state.h"
 
 #include <vector>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 
-namespace frontend {
+namespace game {
 
 namespace {
 int playerIndex(int player) { return player >= 0 && player <= 6 ? player : 7; }
@@ -49,4 +49,4 @@ void resetGameRulesState() {
     resetGameSetup();
 }
 
-}  // namespace frontend
+}  // namespace game

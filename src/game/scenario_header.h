@@ -5,10 +5,10 @@
 // "SCNU" is read whole), size 352.
 #include <cstdint>
 
-#include "frontend/game_setup.h"
+#include "game/game_setup.h"
 #include "platform/byte_io.h"
 
-namespace frontend {
+namespace game {
 
 constexpr int kScenarioHeaderBytes = 352;
 constexpr const char* kScenarioFormatText = "MORVANTH 3.00";
@@ -48,4 +48,4 @@ void copyScenarioHeaderFields(const ScenarioHeader& from, ScenarioHeader& to);
 // The header of the map in play.
 ScenarioHeader& currentScenarioHeader();
 
-}  // namespace frontend
+}  // namespace game

@@ -1,11 +1,10 @@
 // Interim game start values.
-#include "frontend/game_setup_state.h"
+#include "game/game_setup_state.h"
 
 #include <cstring>
 
-#include "frontend/game_lifecycle.h"
 
-namespace frontend {
+namespace game {
 
 namespace {
 GameStartValues& state() { return gameStartValues(); }
@@ -42,10 +41,6 @@ const RetinueRow& playerRetinueRow(int slot) {
     return slot >= 0 && slot < 8 ? state().retinueRows[slot] : none;
 }
 
-void finishGameStart() {
-    ++state().start.startsFinished;
-    startPlay();
-}
 bool isGameEnding() { return state().start.gameEnding != 0; }
 bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
 GameStartProgress& gameStartProgress() { return state().start; }
@@ -59,4 +54,4 @@ uint8_t& launchRequested() {
 
 void resetGameStartValues() { state() = GameStartValues{}; }
 
-}  // namespace frontend
+}  // namespace game
