@@ -19,6 +19,7 @@
 #include "rules/type_code.h"
 #include "ui/interface_event.h"
 #include "ui/interface_manager.h"
+#include "ui/random_map_progress.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
 #include "view/terrain_types.h"
@@ -67,7 +68,7 @@ void openProgressScreen() {
         s.savedCacheLimit = d->cacheBudget.load();
         d->cacheBudget += kGenerationCacheRaise;
     }
-    randomMapProgressScreenOpen() = true;
+    ui::randomMapProgressScreenOpen() = true;
     if (ui::InterfaceManager* m = interface()) {
         m->openScreen(kProgressScreen, 0, 0, kProgressScreenDepth, &onProgressScreenEvent);
         const int labels[2] = {kProgressTitleLabel, kProgressNoteLabel};
@@ -88,8 +89,8 @@ void openProgressScreen() {
 // Closes screen 291 and gives the graphics cache its limit back.
 void closeProgressScreen() {
     if (ui::InterfaceManager* m = interface()) m->closeScreen(kProgressScreen);
-    const bool wasOpen = randomMapProgressScreenOpen();
-    randomMapProgressScreenOpen() = false;
+    const bool wasOpen = ui::randomMapProgressScreenOpen();
+    ui::randomMapProgressScreenOpen() = false;
     if (gfx::Display* d = display()) {
         d->unloadGraphic(kProgressGraphic);
         d->setCursorShape(kArrowCursor);
@@ -237,11 +238,6 @@ void keepScreenAlive() {
 RandomMapSettings& randomMapSettings() {
     static RandomMapSettings settings;
     return settings;
-}
-
-bool& randomMapProgressScreenOpen() {
-    static bool open = false;
-    return open;
 }
 
 int onProgressScreenEvent(ui::InterfaceEvent& event) {
