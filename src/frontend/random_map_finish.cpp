@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "campaign/trigger_table.h"
+#include "campaign/unit_placement.h"
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "core/dice.h"
@@ -207,7 +208,7 @@ void placeCreatureGroups(world::WorldState& world, view::GameView& view) {
             const int x = core::rollDice(1, static_cast<int16_t>(width - 4), 2);
             const int y = core::rollDice(1, static_cast<int16_t>(height - 4), 2);
             int px = -1, py = -1;
-            if (!placeUnit(x, y, px, py, world::kMoveGround, kCreatureFootprint)) continue;
+            if (!campaign::placeUnit(x, y, px, py, world::kMoveGround, kCreatureFootprint)) continue;
             const int checks[4][2] = {{px + kCreatureCheckTiles, py}, {px, py + kCreatureCheckTiles},
                                       {px - kCreatureCheckTiles, py}, {px, py - kCreatureCheckTiles}};
             int water = 0;
