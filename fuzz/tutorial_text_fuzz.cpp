@@ -3,7 +3,7 @@
 // "Tutorial.cfg" holds -- and the rest is both that text file and the cfg. The text read is
 // attached as a help balloon, as the tutorial text action does. A text from the data folder keeps
 // to 255 bytes, one from the cfg to 399 characters, and neither holds a terminator.
-#include "campaign/trigger_actions.h"
+#include "ui/tutorial_text.h"
 #include "fuzz_files.h"
 #include "ui/popup_window.h"
 
@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t choice = size > 0 ? data[0] % kNameCount : 0;
     fuzzfiles::asMemoryFile(input(), data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0);
     std::string text;
-    const bool found = campaign::readTutorialText(kNames[choice], text);
+    const bool found = ui::readTutorialText(kNames[choice], text);
     if (found == text.empty()) __builtin_trap();
     if (text.size() > (choice == 0 ? 255u : 399u) || text.find('\0') != std::string::npos) __builtin_trap();
     ui::PopupWindow popup(430, 417, 350, 24);

@@ -7,7 +7,6 @@
 #include "audio/sound_engine.h"
 #include "core/settings.h"
 #include "game/game_mode.h"
-#include "frontend/game_lifecycle.h"
 #include "game/game_setup.h"
 #include "platform/clock.h"
 #include "ui/game_over_window.h"
@@ -94,7 +93,6 @@ bool OutcomeServices::popupOpen() { return ui::openPopupKind() >= 0; }
 void OutcomeServices::closePopup() { ui::closePopup(); }
 void OutcomeServices::openGameOverWindow(const char* graphic) { ui::openEndPictureWindow(graphic); }
 void OutcomeServices::announce(int event) { audio::announce(event); }
-void OutcomeServices::endGame(int outcome) { frontend::endGame(outcome); }
 
 OutcomeServices& outcomeServices() { return installed ? *installed : defaultServices; }
 void setOutcomeServices(OutcomeServices* services) { installed = services; }

@@ -14,7 +14,8 @@ namespace campaign {
 constexpr int kLeaveDelayFrames = 10;
 constexpr uint32_t kSequenceGuardMs = 1000;  // a second start within this time does nothing more
 
-// What the sequences ask of the rest of the program. Tests install their own.
+// What the sequences ask of the rest of the program. Tests install their own. The default end of
+// the game is the front end's (frontend/campaign_outcome_service_answers.cpp).
 class OutcomeServices {
 public:
     virtual ~OutcomeServices() = default;

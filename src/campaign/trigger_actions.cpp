@@ -12,7 +12,6 @@
 #include "campaign/game_outcome.h"
 #include "campaign/trigger_action_targets.h"
 #include "campaign/trigger_runtime.h"
-#include "core/command_line.h"
 #include "core/cfg_reader.h"
 #include "game/game_setup.h"
 #include "net/control_authority.h"
@@ -21,13 +20,13 @@
 #include "net/player_commands.h"
 #include "net/trigger_action_commands.h"
 #include "platform/byte_io.h"
-#include "platform/files.h"
 #include "platform/paths.h"
 #include "rules/type_code.h"
 #include "spells/effect_command.h"
 #include "ui/card_commands.h"
 #include "ui/conversation_window.h"
 #include "ui/popup_window.h"
+#include "ui/tutorial_text.h"
 #include "view/world_effects.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
@@ -45,7 +44,6 @@ constexpr int kSoundReachTiles = 25;
 constexpr int kLooseSoundSource = 3;
 constexpr const char kLooseSoundFolder[] = "Data\\";
 constexpr size_t kLooseSoundFolderLength = sizeof kLooseSoundFolder - 1;
-constexpr int kTutorialLineBytes = 400;  // 399 characters and the terminator
 constexpr const char* kBingSound = "Bing.wav";
 constexpr int kLowestSwitch = -1;
 constexpr int kHighestSwitch = 15;
@@ -387,35 +385,13 @@ void runActionConversation(int triggerIndex, int slot) {
     gConversationOpener(name.c_str());
 }
 
-bool readTutorialText(const char* name, std::string& out, size_t fileBytes) {
-    out.clear();
-    if (!name || !platform::isSafeFileName(name)) return false;
-    if (std::unique_ptr<platform::Stream> file = platform::Stream::open(std::string(kLooseSoundFolder) + name + ".txt", "rb")) {
-        // At most fileBytes bytes: the whole file when it is smaller than that.
-        const int64_t size = platform::fileSize(std::string(kLooseSoundFolder) + name + ".txt");
-        const size_t want = size >= 0 && static_cast<uint64_t>(size) < fileBytes ? static_cast<size_t>(size) : fileBytes;
-        std::string bytes(want, '\0');
-        const size_t got = file->read(bytes.data(), 1, want);
-        out.assign(bytes.data(), strnlen(bytes.data(), got));
-        return !out.empty();
-    }
-    std::unique_ptr<platform::Stream> cfg =
-        platform::Stream::open(std::string(core::languageSelection().folder) + "Tutorial.cfg", "r");
-    if (!cfg) return false;
-    const std::string key = std::string("[") + name + "_TEXT]";
-    char line[kTutorialLineBytes] = {};
-    if (!core::readKeyedLine(cfg.get(), key.c_str(), line, sizeof line, false)) return false;
-    out.assign(line, strnlen(line, sizeof line));
-    return !out.empty();
-}
-
 void runActionTutorialText(int triggerIndex, int slot, int) {
     const TriggerAction* action = actionOfType(triggerIndex, slot, kActionTutorialText);
     if (!action) return;
     ui::PopupWindow* popup = ui::openPopupWindow();
     if (!popup) return;
     std::string text;
-    if (!readTutorialText(actionText(*action).c_str(), text)) return;
+    if (!ui::readTutorialText(actionText(*action).c_str(), text)) return;
     ui::attachHelpBalloon(*popup, text.c_str());
     if (action->parameter == 1) playBing();
 }

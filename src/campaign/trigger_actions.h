@@ -99,13 +99,6 @@ enum class TriggerCommandMode : uint8_t {
 void setTriggerCommandMode(TriggerCommandMode mode);
 TriggerCommandMode triggerCommandMode();
 
-// Reads the text of a tutorial balloon or message named `name`: "Data\<name>.txt" (at most
-// fileBytes bytes: 255 for a balloon, 399 for a message), else the "[<name>_TEXT]" line of the
-// language folder's "Tutorial.cfg" (at most 399 characters). False, `out` empty, when the name is not a bare file name or the text is found
-// nowhere.
-constexpr size_t kTutorialBalloonFileBytes = 255;
-bool readTutorialText(const char* name, std::string& out, size_t fileBytes = kTutorialBalloonFileBytes);
-
 // The conversation window's opener: given the conversation's name, it opens the window and
 // starts the conversation. Null puts back the default, the game's conversation window.
 using ConversationOpener = void (*)(const char* name);

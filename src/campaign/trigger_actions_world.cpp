@@ -9,8 +9,8 @@
 
 #include "campaign/trigger_action_targets.h"
 #include "campaign/trigger_actions.h"
+#include "campaign/unit_placement.h"
 #include "game/game_mode.h"
-#include "frontend/start_placement.h"
 #include "net/creation_commands.h"
 #include "net/play_services.h"
 #include "net/trigger_action_commands.h"
@@ -50,7 +50,7 @@ bool createUnitNear(int side, rules::TypeCode code, int x, int y, const std::str
     const rules::ArmyType* type = rules::findUnitType(code);
     if (!type) return false;
     int cellX = -1, cellY = -1;
-    if (!frontend::placeUnit(x, y, cellX, cellY, type->moveLayer, type->footprint.height)) return false;
+    if (!placeUnit(x, y, cellX, cellY, type->moveLayer, type->footprint.height)) return false;
     net::CreateUnitRequest request;
     net::CreateUnitCommand& c = request.command;
     c.side = side;

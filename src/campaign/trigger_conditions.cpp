@@ -14,7 +14,6 @@
 #include "core/game_text.h"
 #include "game/game_mode.h"
 #include "game/game_setup.h"
-#include "frontend/victory_setup.h"
 #include "net/control_authority.h"
 #include "net/trigger_action_commands.h"
 #include "rules/research.h"
@@ -388,7 +387,7 @@ void objectivesHeld() {
             }
         }
     }
-    const int objectives = std::min<int>(frontend::flagBuildingCount(), kObjectives);
+    const int objectives = std::min<int>(game::gameSetupValues().flagCount, kObjectives);
     const int local = net::localSide();
     int first = -1;
     for (int s = 0; s < kPlayerSides; ++s) {

@@ -141,8 +141,6 @@ struct RandomMapSettings {
     int64_t savedCacheLimit = 0;
 };
 RandomMapSettings& randomMapSettings();
-// Set while the progress screen (291) is open; the control panel draws nothing then.
-bool& randomMapProgressScreenOpen();
 
 // Builds the map of the world at size x size tiles from the pieces of a terrain set (0-9) and
 // keeps the settings for `finishRandomMap`. The build's result; "RandomData.xcr" is closed

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "campaign/unit_placement.h"
 #include "frontend/random_map.h"
 #include "frontend/random_map_internal.h"
 #include "frontend/start_placement.h"
@@ -227,7 +228,7 @@ bool cornersConnected(Build& b) {
                          {kCornerInset, b.height - kCornerInset}};
     for (auto& corner : corners) {
         int x = -1, y = -1;
-        if (placeUnit(corner[0], corner[1], x, y, world::kMoveGround, kCornerFootprint)) {
+        if (campaign::placeUnit(corner[0], corner[1], x, y, world::kMoveGround, kCornerFootprint)) {
             corner[0] = x;
             corner[1] = y;
         }

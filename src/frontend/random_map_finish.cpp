@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "campaign/trigger_table.h"
+#include "campaign/unit_placement.h"
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "core/dice.h"
@@ -19,6 +20,7 @@
 #include "rules/type_code.h"
 #include "ui/interface_event.h"
 #include "ui/interface_manager.h"
+#include "ui/random_map_progress.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
 #include "view/terrain_types.h"
@@ -67,7 +69,7 @@ void openProgressScreen() {
         s.savedCacheLimit = d->cacheBudget.load();
         d->cacheBudget += kGenerationCacheRaise;
     }
-    randomMapProgressScreenOpen() = true;
+    ui::randomMapProgressScreenOpen() = true;
     if (ui::InterfaceManager* m = interface()) {
         m->openScreen(kProgressScreen, 0, 0, kProgressScreenDepth, &onProgressScreenEvent);
         const int labels[2] = {kProgressTitleLabel, kProgressNoteLabel};
@@ -88,8 +90,8 @@ void openProgressScreen() {
 // Closes screen 291 and gives the graphics cache its limit back.
 void closeProgressScreen() {
     if (ui::InterfaceManager* m = interface()) m->closeScreen(kProgressScreen);
-    const bool wasOpen = randomMapProgressScreenOpen();
-    randomMapProgressScreenOpen() = false;
+    const bool wasOpen = ui::randomMapProgressScreenOpen();
+    ui::randomMapProgressScreenOpen() = false;
     if (gfx::Display* d = display()) {
         d->unloadGraphic(kProgressGraphic);
         d->setCursorShape(kArrowCursor);
@@ -206,7 +208,7 @@ void placeCreatureGroups(world::WorldState& world, view::GameView& view) {
             const int x = core::rollDice(1, static_cast<int16_t>(width - 4), 2);
             const int y = core::rollDice(1, static_cast<int16_t>(height - 4), 2);
             int px = -1, py = -1;
-            if (!placeUnit(x, y, px, py, world::kMoveGround, kCreatureFootprint)) continue;
+            if (!campaign::placeUnit(x, y, px, py, world::kMoveGround, kCreatureFootprint)) continue;
             const int checks[4][2] = {{px + kCreatureCheckTiles, py}, {px, py + kCreatureCheckTiles},
                                       {px - kCreatureCheckTiles, py}, {px, py - kCreatureCheckTiles}};
             int water = 0;
@@ -237,11 +239,6 @@ void keepScreenAlive() {
 RandomMapSettings& randomMapSettings() {
     static RandomMapSettings settings;
     return settings;
-}
-
-bool& randomMapProgressScreenOpen() {
-    static bool open = false;
-    return open;
 }
 
 int onProgressScreenEvent(ui::InterfaceEvent& event) {

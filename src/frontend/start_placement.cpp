@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "audio/announcer.h"
+#include "campaign/unit_placement.h"
 #include "core/dice.h"
 #include "core/game_text.h"
 #include "frontend/front_end.h"
@@ -75,25 +76,6 @@ bool diagonalLevel(const view::MapQueries& map, int x, int y) {
 }
 
 }  // namespace
-
-bool placeUnit(int x, int y, int& outX, int& outY, int moveLayer, int footprint) {
-    outX = outY = -1;
-    world::WorldState* world = world::currentWorld();
-    if (!world) return false;
-    const world::MovementGrid& grid = world->grid();
-    if (!grid.created || grid.width < 1 || grid.height < 1) return false;
-    world::FreeTileQuery query;
-    query.x = std::clamp(x, 0, grid.width - 1);
-    query.y = std::clamp(y, 0, grid.height - 1);
-    query.layer = moveLayer;
-    query.size = footprint == -1 ? 1 : footprint;
-    world::PathContext* context = world::unitPathContext();
-    const world::PackedTile tile = world::findFreeTileNear(grid, context ? &context->sectors : nullptr, query);
-    if (tile == world::kNoTile) return false;
-    outX = world::packedTileX(tile);
-    outY = world::packedTileY(tile);
-    return outX != -1 && outY != -1;
-}
 
 // ---- start positions
 
@@ -176,7 +158,7 @@ void placeSideHero(int side) {
     rules::SideHeroRecord& record = rules::sideHeroRecord(side);
     const game::PlayerHeader& header = game::playerHeader(side);
     int cellX = -1, cellY = -1;
-    if (!placeUnit(header.startX, header.startY, cellX, cellY, 0, 1)) {
+    if (!campaign::placeUnit(header.startX, header.startY, cellX, cellY, 0, 1)) {
         sideHeroAbsent(side) = 1;
         return;
     }

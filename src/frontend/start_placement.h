@@ -1,6 +1,6 @@
 #pragma once
-// The small placement services every creator of units shares when it puts something on the map
-// at a given point: the search for a free cell near it; the start positions and heroes of the
+// The placement services of a game's start (the search for a free cell near a point that every
+// creator of units shares is campaign/unit_placement.h): the start positions and heroes of the
 // sides, the furnishing passes of a random map, the map's climate, and two small records: the
 // statistics of an illusion copy of a unit and the unit-limit announcement.
 #include <cstdint>
@@ -14,13 +14,6 @@ struct UnitStats;
 }
 
 namespace frontend {
-
-// A free cell near tile (x, y) for an object of a move layer (the unit type's layer byte; 1 is
-// the second grid layer) and footprint (the type's footprint byte, -1 counting as 1). The point
-// is first clamped onto the map; the search is the movement grid's bounded free-tile search.
-// The outputs get the cell, each -1 when none was found (or no world exists); true only when a
-// cell was found. A caller places nothing on false and goes on.
-bool placeUnit(int x, int y, int& outX, int& outY, int moveLayer, int footprint);
 
 // ---- start positions and heroes
 

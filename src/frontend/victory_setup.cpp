@@ -5,6 +5,7 @@
 #include <string>
 
 #include "campaign/trigger_table.h"
+#include "campaign/unit_placement.h"
 #include "core/game_text.h"
 #include "core/revision.h"
 #include "core/text_format.h"
@@ -126,7 +127,7 @@ void placeVictoryUnits() {
         const rules::ArmyType* type = code ? rules::findUnitType(code) : nullptr;
         if (!type) continue;
         int x = -1, y = -1;
-        if (!placeUnit(header.startX, header.startY, x, y, type->moveLayer, type->footprint.height)) continue;
+        if (!campaign::placeUnit(header.startX, header.startY, x, y, type->moveLayer, type->footprint.height)) continue;
         game::gameSetupValues().victoryUnitPlaced[side] = 1;
         net::CreateUnitRequest request;
         net::CreateUnitCommand& c = request.command;

@@ -6,7 +6,7 @@
 // "none"); the game menu, the network status, the level-up, the building and the repair windows
 // already open by default, and the save lock, the save, the saved-game header and the load
 // reach the saved games. Tests install a recording subclass; each part installs its answers when it is
-// built.
+// built. The defaults are defined with the parts they reach, in frontend/ui_card_service_answers.cpp.
 #include <cstdint>
 
 namespace world {
@@ -86,6 +86,9 @@ public:
     virtual void openOptionsWindow();
     virtual void openTributeWindow();
     virtual void openNetworkStatusWindow();
+    // The settings written and applied once the options window closes (with musicCheck, a
+    // changed soundtrack is read again); the default reaches the front end's options.
+    virtual void applyOptions(bool musicCheck);
 
     // ---- control panel input (control_panel_input)
     // The level-up window on the local hero: variant 0 spends attribute points, 1 skill points

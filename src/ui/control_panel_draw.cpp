@@ -11,7 +11,6 @@
 #include "core/game_text.h"
 #include "game/game_mode.h"
 #include "game/game_setup.h"
-#include "frontend/random_map.h"
 #include "gfx/display.h"
 #include "net/control_authority.h"
 #include "platform/threads.h"
@@ -25,6 +24,7 @@
 #include "ui/panel_draw_parts.h"
 #include "ui/panel_info_draw.h"
 #include "ui/popup_window.h"
+#include "ui/random_map_progress.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
@@ -475,7 +475,7 @@ private:
 
 void drawControlPanel(ControlPanel& panel) {
     gfx::Display* d = display();
-    if (!d || d->drawingSuspended || frontend::randomMapProgressScreenOpen()) return;
+    if (!d || d->drawingSuspended || randomMapProgressScreenOpen()) return;
     platform::RecursiveLock hold(d->displayLock());
     const SavedClip saved(*d);
     clipToPanel(*d, panel);

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "audio/sound_engine.h"
-#include "campaign/trigger_actions.h"
-#include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/text_fitting.h"
@@ -18,6 +16,7 @@
 #include "rules/text_field.h"
 #include "ui/control_panel.h"
 #include "ui/conversation_script.h"
+#include "ui/game_screen_services.h"
 #include "ui/ingame_window_parts.h"
 #include "view/game_view.h"
 
@@ -179,7 +178,7 @@ void ConversationWindow::showNextMessage() {
 void ConversationWindow::finishConversation() {
     if (closed_) return;
     if (flagSwitch >= 0 && flagSwitch < kSwitches)
-        if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::setTriggerSwitch(*runtime, flagSwitch, true);
+        gameScreenServices().setTriggerSwitch(flagSwitch, true);
     if (buttonHeld) {
         closePending = 1;
         return;

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "campaign/game_outcome.h"
 #include "core/game_text.h"
 #include "game/game_setup.h"
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "ui/game_screen.h"
+#include "ui/game_screen_services.h"
 #include "ui/ingame_window_parts.h"
 #include "ui/ui_revision.h"
 #include "view/game_view.h"
@@ -41,8 +41,8 @@ void runPendingLeave() {
         return;
     }
     pending.queued = false;
-    if (pending.victory) campaign::leaveGameAsVictory();
-    else campaign::leaveGameAsDefeat();
+    if (pending.victory) gameScreenServices().leaveGameAsVictory();
+    else gameScreenServices().leaveGameAsDefeat();
 }
 
 void queueLeave(bool victory, uint32_t delayMs) {

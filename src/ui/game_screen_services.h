@@ -3,9 +3,10 @@
 // them: the control panel (its input, refresh, regions, hover box, card and minimap reach the
 // game's panel), the popups that open from the map, the scripted scenes (they reach the scene
 // player) and the units' speech videos,
-// the triggers, the computer players, the host's world tick, the retinue screen and the sound
-// distances. Until those parts are built the defaults do nothing (or answer "none"). Tests
-// install a recording subclass; each part installs its answers when it is built.
+// the triggers, leaving the game, the computer players, the host's world tick, the retinue screen
+// and the sound distances. Until those parts are built the defaults do nothing (or answer
+// "none"). Tests install a recording subclass; each part installs its answers when it is built.
+// The defaults are defined with the parts they reach, in campaign/ui_game_screen_service_answers.cpp.
 #include <cstdint>
 
 #include "ui/interface_event.h"
@@ -61,8 +62,17 @@ public:
     virtual void statisticsTick();
     virtual void fireKeyTrigger(int key);
     virtual bool triggerSetExists() const;
+    // A switch of the trigger runtime set or cleared (a conversation's flag at its end).
+    virtual void setTriggerSwitch(int index, bool on);
     virtual void newBuildingAvailable() {}
     virtual void newUnitAvailable() {}
+
+    // Leaving the game: at once as a victory or a defeat (the game-over window passed), or a few
+    // frames later with an outcome (1 victory, 0 defeat). The defaults reach the game's end
+    // sequences.
+    virtual void leaveGameAsVictory();
+    virtual void leaveGameAsDefeat();
+    virtual void requestLeaveGame(int outcome);
 
     // The computer players, the host's world tick, the sector graph, the resource deliveries,
     // the figure map's occupant refresh, the sound distance volumes.

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "campaign/game_outcome.h"
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "core/settings.h"
@@ -15,6 +14,7 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "ui/game_screen_services.h"
 #include "ui/interface_manager.h"
 #include "ui/object_info.h"
 #include "view/game_view.h"
@@ -64,7 +64,7 @@ void leaveGameNow() {
         session->scheduleTransportReset();
         session->cancelEnumeration();
     }
-    campaign::requestLeaveGame(0);
+    gameScreenServices().requestLeaveGame(0);
 }
 
 void quitProgramNow() {

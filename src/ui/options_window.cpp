@@ -8,7 +8,6 @@
 #include "core/command_line.h"
 #include "core/game_text.h"
 #include "core/settings.h"
-#include "frontend/options_screen.h"
 #include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"
@@ -271,7 +270,7 @@ bool constructOptionsWindow() {
 void closeOptionsWindow() {
     closeAndRestorePanel();
     cardServices().openGameMenuWindow();
-    frontend::applyOptions(false);
+    cardServices().applyOptions(false);
     refreshInfoPopup();
 }
 

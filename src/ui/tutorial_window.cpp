@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "core/app_globals.h"
-#include "campaign/trigger_actions.h"
 #include "core/command_line.h"
 #include "gfx/display.h"
 #include "net/trigger_action_commands.h"
@@ -14,6 +13,7 @@
 #include "platform/paths.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
+#include "ui/tutorial_text.h"
 
 namespace ui {
 namespace {
@@ -33,7 +33,7 @@ void markPanel() {
 
 void readTutorialText(const std::string& name, char (&text)[kTutorialTextSize]) {
     std::string read;
-    campaign::readTutorialText(name.c_str(), read, kTextLimit);
+    readTutorialText(name.c_str(), read, kTextLimit);
     size_t length = std::min(read.size(), static_cast<size_t>(kTextLimit));
     while (length > 0 && static_cast<unsigned char>(read[length - 1]) < '!') --length;
     std::memcpy(text, read.data(), length);

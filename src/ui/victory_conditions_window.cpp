@@ -15,13 +15,13 @@
 #include "game/game_mode.h"
 #include "game/game_in_play.h"
 #include "game/game_setup.h"
-#include "frontend/scenario_list.h"
 #include "gfx/display.h"
 #include "platform/files.h"
 #include "rules/text_field.h"
 #include "ui/game_screen.h"
 #include "ui/ingame_window_parts.h"
 #include "ui/interface_manager.h"
+#include "ui/scenario_text_services.h"
 #include "view/game_view.h"
 
 namespace ui {
@@ -73,18 +73,16 @@ bool readVictoryBriefing(int c, VictoryWindow& window) {
 VictoryWindow::VictoryWindow() : PopupWindow(0, 0, 0, 0) {
     popupKind = kPopupVictory;
     // The briefing under the map's title.
-    frontend::ScenarioDescription description;
-    if (frontend::readScenarioDescription(game::currentScenarioFile().c_str(), description))
-        for (int i = 0; i < description.count; ++i) {
-            char line[kVictoryBriefingLineSize];
-            rules::copyTextField(line, sizeof line, description.lines[i]);
-            addBriefingLine(line);
-        }
+    for (const std::string& text : scenarioTextServices().scenarioDescription(game::currentScenarioFile().c_str())) {
+        char line[kVictoryBriefingLineSize];
+        rules::copyTextField(line, sizeof line, text.c_str());
+        addBriefingLine(line);
+    }
     const char* mapTitle = game::currentMapTitle();
     rules::copyTextField(title, sizeof title, mapTitle ? mapTitle : "");
     if (core::languageSelection().number != 0) {
         char local[kVictoryBriefingLineSize] = {};
-        frontend::lookUpScenarioTitle(title, local, sizeof local);
+        scenarioTextServices().lookUpScenarioTitle(title, local, sizeof local);
         if (local[0]) rules::copyTextField(title, sizeof title, local);
     }
     const game::GameOptions& options = game::gameOptions();

@@ -26,6 +26,7 @@
 #include "support/temp_folder.h"
 #include "trigger_fixture.h"
 #include "ui/popup_window.h"
+#include "ui/tutorial_text.h"
 #include "view/game_view.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
@@ -567,7 +568,7 @@ TEST_F(TriggerActionsTest, TutorialTextComesFromItsFileOrTheLanguagesTable) {
     };
     for (const Case& c : cases) {
         std::string read = "left over";
-        EXPECT_EQ(campaign::readTutorialText(c.name, read), c.found) << c.name;
+        EXPECT_EQ(ui::readTutorialText(c.name, read), c.found) << c.name;
         EXPECT_EQ(read, c.text) << c.name;
     }
 

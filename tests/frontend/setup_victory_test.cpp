@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/trigger_table.h"
+#include "campaign/unit_placement.h"
 #include "core/game_text.h"
 #include "core/revision.h"
 #include "datakit/demo_codes.h"
@@ -329,7 +330,7 @@ class PlaceUnit : public testsupport::PathTest {};
 
 TEST_F(PlaceUnit, FindsAFreeCellNearThePointOrNone) {
     int x = 0, y = 0;
-    EXPECT_FALSE(frontend::placeUnit(3, 3, x, y, 0, 1));  // no grid yet
+    EXPECT_FALSE(campaign::placeUnit(3, 3, x, y, 0, 1));  // no grid yet
     EXPECT_EQ(x, -1);
     EXPECT_EQ(y, -1);
 
@@ -355,7 +356,7 @@ TEST_F(PlaceUnit, FindsAFreeCellNearThePointOrNone) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool found = frontend::placeUnit(c.x, c.y, x, y, c.layer, c.footprint);
+        const bool found = campaign::placeUnit(c.x, c.y, x, y, c.layer, c.footprint);
         EXPECT_EQ(found, c.found);
         if (!c.found) {
             EXPECT_EQ(x, -1);

@@ -109,7 +109,7 @@ TEST_P(ControlPanelDraw, NothingWhileDrawingIsHeld) {
     for (int held = 0; held < 2; ++held) {
         SCOPED_TRACE(held ? "random map" : "display suspended");
         display().drawingSuspended = held == 0;
-        frontend::randomMapProgressScreenOpen() = held == 1;
+        ui::randomMapProgressScreenOpen() = held == 1;
         fillBackBuffer();
         panel.drawPending = {1, 1, 1, 1, 1, 1};
         panel.eraseRect = PanelRect{330, 700, 120, 40};
@@ -120,7 +120,7 @@ TEST_P(ControlPanelDraw, NothingWhileDrawingIsHeld) {
         EXPECT_EQ(panel.eraseDrawPending, 1);
     }
     display().drawingSuspended = false;
-    frontend::randomMapProgressScreenOpen() = false;
+    ui::randomMapProgressScreenOpen() = false;
 }
 
 // The hit-point and mana values in 6 x 9 digits, at most four (the thousands taken modulo 10),

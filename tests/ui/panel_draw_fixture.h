@@ -23,6 +23,7 @@
 #include "ui/control_panel.h"
 #include "ui/control_panel_draw.h"
 #include "ui/map_action_fixture.h"
+#include "ui/random_map_progress.h"
 #include "view/minimap.h"
 
 namespace paneltest {
@@ -109,7 +110,7 @@ protected:
         ui::clearCommandCard();
         game::gameOptions() = savedOptions_;
         game::gameMode() = savedMode_;
-        frontend::randomMapProgressScreenOpen() = false;
+        ui::randomMapProgressScreenOpen() = false;
         rules::currentHero() = savedHero_;
         rules::sideHeroRecord(0) = savedRecord_;
         rules::questRecord(0) = savedQuest_;

@@ -4,6 +4,7 @@
 #include "frontend/game_lifecycle.h"
 #include "game/game_setup.h"
 #include "frontend/saved_game.h"
+#include "frontend/options_screen.h"
 #include "gfx/display.h"
 #include "core/app_globals.h"
 #include "rules/quests.h"
@@ -36,6 +37,7 @@ void CardServices::openGameMenuWindow() { constructGameMenuWindow(); }
 void CardServices::openNetworkStatusWindow() { constructNetworkStatusWindow(); }
 void CardServices::openTributeWindow() { ui::openTributeWindow(); }
 void CardServices::openOptionsWindow() { constructOptionsWindow(); }
+void CardServices::applyOptions(bool musicCheck) { frontend::applyOptions(musicCheck); }
 void CardServices::openHeroSheetWindow(int) { openHeldQuestWindow(); }
 void CardServices::openSaveWindow(int) { openSavedGameWindow(); }
 void CardServices::openQuestWindow() { openHeldQuestWindow(); }

@@ -3,6 +3,7 @@
 #include "ui/game_screen_services.h"
 
 
+#include "campaign/game_outcome.h"
 #include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
 #include "net/player_commands.h"
@@ -45,6 +46,13 @@ void GameScreenServices::sceneKey(int32_t) { campaign::skipSceneSpeech(); }
 void GameScreenServices::tickSceneFocus() { campaign::tickSceneFocus(); }
 
 bool GameScreenServices::triggerSetExists() const { return campaign::triggerRuntime() != nullptr; }
+void GameScreenServices::setTriggerSwitch(int index, bool on) {
+    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::setTriggerSwitch(*runtime, index, on);
+}
+
+void GameScreenServices::leaveGameAsVictory() { campaign::leaveGameAsVictory(); }
+void GameScreenServices::leaveGameAsDefeat() { campaign::leaveGameAsDefeat(); }
+void GameScreenServices::requestLeaveGame(int outcome) { campaign::requestLeaveGame(outcome); }
 
 void GameScreenServices::buildDistanceVolumes() {
     if (world::FigureMap* map = world::figureMap()) map->sounds.buildDistanceVolumes(core::preferences().overallVolume);
