@@ -14,11 +14,11 @@
 
 #include "battle_scripts.h"
 #include "demo_set_fixture.h"
+#include "gfx/frame_rate.h"
 #include "net/command_executor.h"
 #include "net/game_command.h"
 #include "platform/byte_io.h"
 #include "support/world_machines.h"
-#include "view/frame_rate.h"
 #include "world/game_services.h"
 #include "world/unit_net_steps.h"
 
@@ -142,7 +142,7 @@ private:
 
 void BM_GuestFollowsAFight(benchmark::State& state) {
     world::resetGameServicesForTest();
-    view::setSlownessCounter(0);
+    gfx::setSlownessCounter(0);
     testsupport::DemoSetGame demo;
     if (!demo.load()) {
         state.SkipWithError("the demo set did not load");

@@ -13,7 +13,7 @@ constexpr int kTalkingHeadHeight = 90;
 constexpr int kTalkingHeadPanelRegion = 3;
 
 // What the talking heads ask of the files, the video player, the control panel and the display.
-// The defaults use the program's; tests put their own.
+// The defaults use the program's (ui/audio_talking_head_host_answers.cpp); tests put their own.
 class TalkingHeadHost {
 public:
     virtual ~TalkingHeadHost() = default;

@@ -2,7 +2,7 @@
 // while no game view is installed.
 #include "gfx/sprite_view_services.h"
 
-#include "view/frame_rate.h"
+#include "gfx/frame_rate.h"
 
 namespace gfx {
 namespace {
@@ -23,7 +23,7 @@ void SpriteViewServices::addDirtyRect(int, int, int, int, int) {}
 bool SpriteViewServices::isCellVisible(int, int) const { return true; }
 int SpriteViewServices::tileWalkable(int, int) const { return 1; }
 uint8_t SpriteViewServices::tileTerrainKind(int, int) const { return 0; }
-int SpriteViewServices::renderLoadLevel() const { return view::slownessCounter(); }
+int SpriteViewServices::renderLoadLevel() const { return gfx::slownessCounter(); }
 
 SpriteViewServices& spriteViewServices() { return currentServices ? *currentServices : defaultServices; }
 void setSpriteViewServices(SpriteViewServices* services) { currentServices = services; }

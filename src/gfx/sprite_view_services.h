@@ -6,7 +6,7 @@
 // The game view installs its answers while it exists (view/view_services.h). Without one the
 // default answers: no view (800 x 600 default clip, no invalidation), every tile walkable and of
 // terrain kind 0. The local player's sight answers every tile visible until the fog of war
-// answers it; the render load level is the view render's slowness counter (view/frame_rate.h).
+// answers it; the render load level is the view render's slowness counter (gfx/frame_rate.h).
 // Tests put their own answers in place with setSpriteViewServices.
 #include <cstdint>
 

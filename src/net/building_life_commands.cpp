@@ -10,8 +10,8 @@
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
+#include "net/repair_prices.h"
 #include "rules/type_records.h"
-#include "ui/repair_window.h"
 #include "world/building.h"
 #include "world/building_look.h"
 #include "world/building_services.h"
@@ -266,7 +266,7 @@ void applyStartRepair(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (!building || !actsFor(sender, building->side)) return;
     // The price is computed again here from what the command restores: a command that pays
     // otherwise, or restores past the maximum, is dropped on every machine alike.
-    if (!ui::repairCommandValid(*building, c)) return;
+    if (!repairCommandValid(*building, c)) return;
     if (std::any_of(std::begin(c.costs), std::end(c.costs), [](int16_t cost) { return cost != 0; }))
         world::buildingServices().spendResources(building->side, c.costs);
     building->startRepair(c.hitPoints, c.fast, c.duration);

@@ -13,10 +13,10 @@
 #include "game/game_mode.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
-#include "frontend/start_placement.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
 #include "net/net_session.h"
+#include "net/play_services.h"
 #include "platform/byte_io.h"
 #include "platform/fixed_bytes.h"
 #include "rules/hero_record.h"
@@ -718,7 +718,7 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     world::UnitStats stats;
     const bool illusion = sameIgnoringCase(r.name, kIllusionName);
     if (illusion)
-        frontend::initIllusionStats(r.side, r.code, stats);
+        playServices().initIllusionStats(r.side, r.code, stats);
     else
         world::initUnitStats(r.side, r.code, stats);
     bool summoned = false;

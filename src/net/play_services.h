@@ -12,6 +12,15 @@
 #include <cstdint>
 #include <string>
 
+#include "rules/type_code.h"
+
+namespace ui {
+struct InterfaceEvent;
+}
+namespace world {
+struct UnitStats;
+}
+
 namespace net {
 
 class PlayServices {
@@ -44,6 +53,8 @@ public:
     // Whether a tile lies inside the game view (false without a view).
     virtual bool tileInView(int /*x*/, int /*y*/) const { return false; }
     virtual void requestFullRedraw() {}
+    // An announcer event (the announcer's answer: whether it spoke).
+    virtual bool announce(int code);
 
     // Hero records and items.
     // The game's quest switch and its current quest step; the item windows' kept moves for a
@@ -55,8 +66,14 @@ public:
     virtual void itemTakeRefused(uint16_t code, int32_t holderId, int slot);
     // The current hero into the hero archive (the local side's carried items were cleared).
     virtual void storeCurrentHero() {}
+    // A shop's stock entry sold or refused, or holding an item again: an open shop window on
+    // that shop shows it.
+    virtual void shopEntrySold(int32_t shopId, int entry);
+    virtual void shopEntryRestocked(int32_t shopId, int entry, int16_t item);
 
     // Trigger actions.
+    // The game is decided for this machine's player (the campaign's game-over mark).
+    virtual void markGameOver();
     // The end of the game for this machine's player (the victory and defeat sequences).
     virtual void startVictory();
     virtual void startDefeat();
@@ -122,6 +139,16 @@ public:
     // Players, the session and the world state.
     // The setup room takes a departed player out of its rows.
     virtual void removeSetupRoomPlayer(int /*index*/) {}
+    // A side taken out of a game that is starting (the front end's).
+    virtual void removePlayer(int side);
+    // Everybody is ready: the front end starts play.
+    virtual void finishGameStart();
+    // Every player is ready: the game screen learns it.
+    virtual void markAllPlayersReady();
+    // The statistics of an illusion copy of a unit (the start placement's).
+    virtual void initIllusionStats(int side, rules::TypeCode code, world::UnitStats& stats);
+    // The loading screen's command handlers (4000, 4001) registered with the executor.
+    virtual void registerLoadingScreenCommands();
     // The weather of the world effects (nothing when they do not exist).
     virtual void applyWeatherKind(int kind);
     // A chat line (command 290) for the world effects' message lines.
@@ -157,6 +184,18 @@ public:
     virtual void unloadLevelSounds() {}
     // The interface click voice (the default plays it when the sound sets have taken it).
     virtual void playInterfaceClick();
+    // The wait dialog and the abandon notice on the program's interface manager (nothing
+    // without one): a screen opened with its event handler or closed, a label's alignment and
+    // text, a control's picture offset and state; whether an event of a screen is a click on a
+    // control; and the main menu opened once the notice is passed.
+    virtual void openScreen(int screen, int x, int y, int depth, int (*handler)(ui::InterfaceEvent& event));
+    virtual void closeScreen(int screen);
+    virtual void setLabelAlignment(int screen, int label, int index, int alignment);
+    virtual void setLabelText(int screen, int label, int index, const char* text);
+    virtual void setControlPictureOffset(int screen, int control, int index, int x, int y);
+    virtual void setControlState(int screen, int control, int index, int state);
+    virtual bool isClickOn(const ui::InterfaceEvent& event, int control) const;
+    virtual void openMainMenu(int first, int reason);
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.

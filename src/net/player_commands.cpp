@@ -6,13 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "audio/announcer.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "game/game_mode.h"
-#include "frontend/game_lifecycle.h"
+#include "game/game_in_play.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
@@ -27,7 +26,6 @@
 #include "rules/game_statistics.h"
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
-#include "ui/game_screen.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/figures/figure_base.h"
@@ -371,8 +369,8 @@ void applyAllReady(const uint8_t*, uint32_t, int32_t) {
     // Once per game: a repeated 513 starts nothing again.
     if (!hasWorld() || ready.allReady) return;
     ready.allReady = 1;
-    ui::gameScreen().allPlayersReady = 1;
     PlayServices& play = playServices();
+    play.markAllPlayersReady();
     play.closePopup();
     play.redrawPanelRegion(-1);
     if (play.isGameTimerArmed()) play.startCountdown(play.gameTimerSeconds());
@@ -432,7 +430,7 @@ void applyResignation(const uint8_t* payload, uint32_t length, int32_t) {
         if (other == local || other == side) continue;
         if (game::playerHeader(other).active && !game::sideGameState(other).out &&
             !world::sidesAllied(local, other)) {
-            audio::announce(kResignedEnemyEvent);
+            playServices().announce(kResignedEnemyEvent);
             return;
         }
     }
@@ -635,7 +633,7 @@ void onPlayerDeparted(int index, const char* name) {
     // The host that left had the side's objects to hand over; a guest does it itself.
     if (out && index == 0 && !isHost()) abandonIfWorld(side);
     if (!running) {
-        frontend::removePlayer(side);
+        playServices().removePlayer(side);
     } else if (isStartWaitDialogOpen()) {
         releaseHandshakeSlot(index);
     }
@@ -692,7 +690,7 @@ void registerPlayerCommands() {
     session.onBecameHost = &onBecameHost;
     ExecutorServices& executor = executorServices();
     executor.handOverToComputer = &handOverToComputer;
-    executor.removePlayer = [](int32_t side) { frontend::removePlayer(side); };
+    executor.removePlayer = [](int32_t side) { playServices().removePlayer(side); };
     executor.setStartAbandoned = &setStartAbandoned;
     executor.applyHostChanged = &applyHostChanged;
 }

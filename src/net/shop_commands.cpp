@@ -9,10 +9,10 @@
 #include "net/item_drops.h"
 #include "net/item_records.h"
 #include "net/net_session.h"
+#include "net/play_services.h"
 #include "net/player_commands.h"
 #include "platform/byte_io.h"
 #include "rules/side_hero_record.h"
-#include "ui/shop_window.h"
 #include "world/merchant_stock.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -260,16 +260,16 @@ void applyShopSale(const uint8_t* payload, uint32_t length, int32_t sender) {
         // Only an empty entry takes its item back.
         if (c.item <= 0 || list->stockItem(c.shopId, c.entry) != 0) return;
         list->setStockItem(c.shopId, c.entry, c.item);
-        ui::shopEntryRestocked(c.shopId, c.entry, c.item);
+        playServices().shopEntryRestocked(c.shopId, c.entry, c.item);
         return;
     }
     if (c.buyerSide == kSaleRefused) {
-        ui::shopEntrySold(c.shopId, c.entry);
+        playServices().shopEntrySold(c.shopId, c.entry);
         return;
     }
     if (c.buyerSide < 0 || c.buyerSide >= kPlayerSides) return;
     list->setStockItem(c.shopId, c.entry, 0);
-    ui::shopEntrySold(c.shopId, c.entry);
+    playServices().shopEntrySold(c.shopId, c.entry);
     if (c.buyerSide == localSide() && c.item > 0) takePurchase(c);
 }
 

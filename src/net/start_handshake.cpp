@@ -8,8 +8,6 @@
 #include "core/game_text.h"
 #include "core/revision.h"
 #include "game/game_mode.h"
-#include "frontend/game_lifecycle.h"
-#include "frontend/main_menu.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
 #include "gfx/display.h"
@@ -20,8 +18,6 @@
 #include "net/play_services.h"
 #include "platform/byte_io.h"
 #include "platform/clock.h"
-#include "ui/interface_event.h"
-#include "ui/interface_manager.h"
 #include "world/figures/figure_map.h"
 #include "world/path_finder.h"
 #include "world/unit_services.h"
@@ -97,41 +93,41 @@ void sendStage(uint16_t code, const std::vector<uint8_t>& payload) {
 }
 
 void showTick(int slot, bool ticked) {
-    ui::InterfaceManager* manager = interface();
-    if (!manager || !isStartWaitDialogOpen()) return;
+    if (!interface() || !isStartWaitDialogOpen()) return;
     const int offset = ticked ? 0 : kHiddenPictureOffset;
-    manager->setControlPictureOffset(kStartWaitScreen, kStartWaitTick, slot, offset, offset);
+    playServices().setControlPictureOffset(kStartWaitScreen, kStartWaitTick, slot, offset, offset);
 }
 
-void setCentredText(ui::InterfaceManager& manager, int label, int text) {
+void setCentredText(PlayServices& screens, int label, int text) {
     char line[kWaitDialogTextMax + 1];
     core::gameText(text, line, kWaitDialogTextMax);
-    manager.setLabelAlignment(kStartWaitScreen, label, 0, 1);
-    manager.setLabelText(kStartWaitScreen, label, 0, line);
+    screens.setLabelAlignment(kStartWaitScreen, label, 0, 1);
+    screens.setLabelText(kStartWaitScreen, label, 0, line);
 }
 
 // One row of the dialog: a human player's name, colour and tick, or an empty row whose flags
 // are all set (a slot without a player, or a computer player).
-void drawRow(ui::InterfaceManager* manager, int slot) {
-    game::StartHandshakeState& state = startHandshake();
+void drawRow(bool screensShown, int slot) {
+    StartHandshakeState& state = startHandshake();
     const int side = humanSideOfSlot(slot);
+    PlayServices& screens = playServices();
     if (side < 0) {
         state.loaded[index(slot)] = state.retinue[index(slot)] = state.ready[index(slot)] = 1;
-        if (!manager) return;
-        manager->setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, "");
-        manager->setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot, kHiddenPictureOffset,
-                                         kHiddenPictureOffset);
-        manager->setControlPictureOffset(kStartWaitScreen, kStartWaitTick, slot, kHiddenPictureOffset,
-                                         kHiddenPictureOffset);
+        if (!screensShown) return;
+        screens.setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, "");
+        screens.setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot, kHiddenPictureOffset,
+                                        kHiddenPictureOffset);
+        screens.setControlPictureOffset(kStartWaitScreen, kStartWaitTick, slot, kHiddenPictureOffset,
+                                        kHiddenPictureOffset);
         return;
     }
-    if (!manager) return;
+    if (!screensShown) return;
     const char* stored = game::sideGameState(side).playerName;
     char name[game::kPlayerNameBytes + 1] = {};
     std::memcpy(name, stored, strnlen(stored, game::kPlayerNameBytes));
-    manager->setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, name);
-    manager->setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot,
-                                     game::playerHeader(side).colour * kColourStripWidth, 0);
+    screens.setLabelText(kStartWaitScreen, kStartWaitNameLabel, slot, name);
+    screens.setControlPictureOffset(kStartWaitScreen, kStartWaitColourStrip, slot,
+                                    game::playerHeader(side).colour * kColourStripWidth, 0);
     showTick(slot, state.loaded[index(slot)] != 0);
 }
 
@@ -208,22 +204,23 @@ void openStartWaitDialog() {
     }
     if (state.dialogOpen || handshakeOver()) return;  // one dialog and one 5000 per game
     state.dialogOpen = 1;
-    ui::InterfaceManager* manager = interface();
-    if (manager) {
-        manager->openScreen(kStartWaitScreen, 0, 0, kStartWaitDepth, onStartWaitDialogEvent);
+    const bool screensShown = interface() != nullptr;
+    if (screensShown) {
+        PlayServices& screens = playServices();
+        screens.openScreen(kStartWaitScreen, 0, 0, kStartWaitDepth, onStartWaitDialogEvent);
         const bool earlier = core::revision().id == core::RevisionId::Earlier;
-        setCentredText(*manager, kStartWaitTitleLabel, earlier ? 1138 : 1198);
-        setCentredText(*manager, kStartWaitNoteLabel, earlier ? 1139 : 1199);
+        setCentredText(screens, kStartWaitTitleLabel, earlier ? 1138 : 1198);
+        setCentredText(screens, kStartWaitNoteLabel, earlier ? 1139 : 1199);
     }
     if (gfx::Display* screen = display()) screen->setLoadingScreen(false);
-    for (int slot = 0; slot < game::kHandshakeSlots; ++slot) drawRow(manager, slot);
+    for (int slot = 0; slot < kHandshakeSlots; ++slot) drawRow(screensShown, slot);
     sendStage(kPlayerLoadedCode, packPlayerStage({localPlayerNumber()}));
 }
 
 int onStartWaitDialogEvent(ui::InterfaceEvent& /*event*/) { return 0; }
 
 void closeStartWaitDialog() {
-    if (ui::InterfaceManager* manager = interface()) manager->closeScreen(kStartWaitScreen);
+    if (interface()) playServices().closeScreen(kStartWaitScreen);
     if (gfx::Display* screen = display()) screen->unloadGraphic(kStartWaitGraphic);
     startHandshake().dialogOpen = 0;
 }
@@ -288,7 +285,7 @@ void startWhenAllReady() {
         screen->showLoadingPicture(kLoadingGraphic);
     }
     closeStartWaitDialog();
-    frontend::finishGameStart();
+    playServices().finishGameStart();
 }
 
 void releaseHandshakeSlot(int slot) {
@@ -308,7 +305,7 @@ void releaseHandshakeSlot(int slot) {
     game::storePlayerRetinueFlags(game::kHandshakeSlots - 1, game::RetinueRow{}.flags);
     game::storePlayerRetinueValues(game::kHandshakeSlots - 1, game::RetinueRow{}.values);
     if (state.dialogOpen)
-        for (int s = slot; s < game::kHandshakeSlots; ++s) drawRow(interface(), s);
+        for (int s = slot; s < kHandshakeSlots; ++s) drawRow(interface() != nullptr, s);
     advanceToRetinueStage();
     advanceToReadyStage();
     startWhenAllReady();
@@ -368,22 +365,23 @@ void abandonMultiplayerGame() {
         screen->invalidateScreen();
         screen->holdPresents(false);
     }
-    if (ui::InterfaceManager* manager = interface()) {
-        manager->openScreen(kAbandonNoticeScreen, kAbandonNoticeX, kAbandonNoticeY, kAbandonNoticeDepth,
-                            onAbandonNoticeEvent);
-        manager->setControlState(kAbandonNoticeScreen, kAbandonNoticeButton, 0, 0);
+    if (interface()) {
+        play.openScreen(kAbandonNoticeScreen, kAbandonNoticeX, kAbandonNoticeY, kAbandonNoticeDepth,
+                        onAbandonNoticeEvent);
+        play.setControlState(kAbandonNoticeScreen, kAbandonNoticeButton, 0, 0);
     }
     if (screen) screen->setLoadingScreen(false);
     state.startAbandoned = 0;
 }
 
 int onAbandonNoticeEvent(ui::InterfaceEvent& event) {
-    if (event.kind != ui::kEventClick || event.control != kAbandonNoticeButton) return 0;
-    playServices().playInterfaceClick();
-    if (ui::InterfaceManager* manager = interface()) manager->closeScreen(kAbandonNoticeScreen);
+    PlayServices& play = playServices();
+    if (!play.isClickOn(event, kAbandonNoticeButton)) return 0;
+    play.playInterfaceClick();
+    if (interface()) play.closeScreen(kAbandonNoticeScreen);
     if (gfx::Display* screen = display()) screen->fadeScreenOut(kFadeSteps, false);
     closeStartWaitDialog();
-    frontend::openMainMenu(kMainMenuAgain, 0);
+    play.openMainMenu(kMainMenuAgain, 0);
     return 0;
 }
 

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/announcer.h"
-#include "campaign/game_outcome.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "game/game_setup.h"
@@ -121,7 +119,7 @@ void closeForGameEnd() {
 // The game is decided for this machine's player, once.
 void endGameForLocalPlayer(bool won) {
     if (game::gameOverFlag()) return;
-    campaign::markGameOver();
+    playServices().markGameOver();
     if (!won) game::sideGameState(localSide()).out = 1;
     closeForGameEnd();
     if (won) {
@@ -156,7 +154,7 @@ void otherSideDefeated(int side) {
         const std::string text = core::formatText(core::gameText(kDefeatedText), {name});
         playServices().showMessageLine(side, text, kSideLine, kDefeatLineTimeUnits, game::playerHeader(side).colour);
         if (side != local)
-            audio::announce(world::sidesAllied(side, local) ? kAllyDefeatedEvent : kEnemyDefeatedEvent);
+            playServices().announce(world::sidesAllied(side, local) ? kAllyDefeatedEvent : kEnemyDefeatedEvent);
     }
     // The host hands the side's objects over; its commands reach every machine.
     if (isHost()) world::abandonSide(runningWorld()->registry(), side);

@@ -1,7 +1,6 @@
 // Every world command handler, installed in the command executor.
 #include "net/world_command_handlers.h"
 
-#include "frontend/loading_screen.h"
 #include "net/ability_commands.h"
 #include "net/building_command_handlers.h"
 #include "net/building_life_commands.h"
@@ -12,6 +11,7 @@
 #include "net/hit_point_commands.h"
 #include "net/item_commands.h"
 #include "net/object_commands.h"
+#include "net/play_services.h"
 #include "net/trigger_action_commands.h"
 #include "net/player_commands.h"
 #include "net/research_commands.h"
@@ -40,7 +40,7 @@ void registerWorldCommandHandlers() {
     registerResearchCommands();
     registerStartHandshakeHandlers();
     registerAbilityCommandHandlers();
-    frontend::registerLoadingScreenCommands();
+    playServices().registerLoadingScreenCommands();
 }
 
 }  // namespace net

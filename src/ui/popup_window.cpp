@@ -158,7 +158,8 @@ void closeAndRestorePanel() {
 
 PopupWindow* openPopupWindow() {
     view::PopupSlot* s = slot();
-    return s ? s->openPopupWindow() : nullptr;
+    // Every popup of the slot is one of the interface's popup windows.
+    return s ? static_cast<PopupWindow*>(s->openPopupWindow()) : nullptr;
 }
 
 int openPopupKind() {
@@ -168,7 +169,7 @@ int openPopupKind() {
 
 PopupWindow* openPopup(std::unique_ptr<PopupWindow> popup) {
     view::PopupSlot* s = slot();
-    return s ? s->openPopup(std::move(popup)) : nullptr;
+    return s ? static_cast<PopupWindow*>(s->openPopup(std::move(popup))) : nullptr;
 }
 
 void closePopup() {

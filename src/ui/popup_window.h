@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ui/interface_event.h"
+#include "view/popup_slot.h"
 
 namespace ui {
 
@@ -43,7 +44,7 @@ enum PopupKind : uint8_t {
 constexpr int kBalloonTextSize = 256;
 constexpr int kBalloonMaxLines = 13;
 
-class PopupWindow {
+class PopupWindow : public view::Popup {
 public:
     // x = -1 places the popup by the game view's screen width (y is then ignored): 1600 at
     // (1084, 420), 1280 at (924, 332), 1024 at (684, 120), any other width at (460, 40).
@@ -71,6 +72,9 @@ public:
     virtual void invalidate();
     // An inventory window applies its pending changes; the slot calls it before closing one.
     virtual void applyInventoryChanges() {}
+    // The slot's view of the kind: `popupKind`, and whether it is kPopupInventory.
+    int slotPopupKind() const override { return popupKind; }
+    bool isInventoryPopup() const override { return popupKind == kPopupInventory; }
 
     // Whether a screen point lies inside the popup.
     bool contains(int px, int py) const { return px >= x && py >= y && px < x + width && py < y + height; }

@@ -6,10 +6,11 @@
 //
 // The price of a repair is a rule every machine computes alike: the receivers of 274 compute it
 // again from the hit points the command restores, its fast flag, the building's type and the
-// side's "PMAS", and drop a command whose costs or time differ (`repairCommandValid`).
+// side's "PMAS", and drop a command whose costs or time differ (net/repair_prices.h).
 #include <cstdint>
 
 #include "net/building_life_records.h"
+#include "net/repair_prices.h"
 #include "ui/popup_window.h"
 
 namespace world {
@@ -17,31 +18,6 @@ class Building;
 }
 
 namespace ui {
-
-// What a repair costs (resources r0-r3) and takes (seconds), normal and fast. The defaults stand
-// for a building without a known type.
-struct RepairPrices {
-    int16_t normalCost[4] = {1000, 1000, 1000, 1000};
-    int16_t fastCost[4] = {2000, 2000, 2000, 2000};
-    int16_t normalTime = 120;
-    int16_t fastTime = 60;
-};
-
-// The prices for a building standing at `current` of its maximum hit points. False, with the
-// defaults left in place, for a building without a known type or without hit points (a maximum
-// of 0 offers no repair).
-bool repairPricesAt(const world::Building& building, int current, RepairPrices& out);
-// The same at the building's current hit points; false for no building.
-bool repairCosts(const world::Building* building, RepairPrices& out);
-
-// The payload of command 274, little-endian: building id (s32), sender's side, 1 fast or 0
-// normal, hit points to restore, seconds, then the costs in r0-r3 (s16 each).
-using RepairCommand = net::StartRepairCommand;
-// The command for one option of a building (fast or normal) from the side.
-RepairCommand makeRepairCommand(const world::Building& building, int side, bool fast);
-// Whether a received command asks what its building's repair costs: a fast flag of 0 or 1, hit
-// points that neither exceed what is missing nor are 0, and costs and time as computed here.
-bool repairCommandValid(const world::Building& building, const RepairCommand& command);
 
 class RepairWindow : public PopupWindow {
 public:
@@ -73,7 +49,7 @@ public:
     int16_t backgroundAnimation = -1;   // "EMDR"
     int16_t closeButtonAnimation = -1;  // "EMDC"
     int16_t optionAnimation = -1;       // "EMDF"
-    RepairPrices prices;
+    net::RepairPrices prices;
     int16_t missingHitPoints = 0;
     int16_t lastDrawnHitPoints = -1;
     int16_t lastSeenHitPoints = -1;

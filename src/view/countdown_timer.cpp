@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "campaign/trigger_runtime.h"
 #include "core/game_clock.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
+#include "view/view_host_services.h"
 
 namespace view {
 namespace {
@@ -53,8 +53,7 @@ void CountdownTimer::tickCountdown() {
     invalidateCountdown();
     if (elapsed_ < duration_) return;
     shown_ = 0;
-    if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime(); runtime && triggerSwitch_ >= 0)
-        campaign::setTriggerSwitch(*runtime, triggerSwitch_, true);
+    if (triggerSwitch_ >= 0) viewHostServices().setTriggerSwitch(triggerSwitch_);
 }
 
 void CountdownTimer::countdownGlyphs(int32_t remainingMs, int glyphs[5]) {

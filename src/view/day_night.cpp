@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "audio/world_sounds.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "platform/threads.h"
 #include "view/game_view.h"
+#include "view/view_host_services.h"
 #include "view/world_effects.h"
 
 namespace view {
@@ -145,7 +145,7 @@ void DayNight::stepDayNightFade() {
     state_.clockRunning = 0;
     state_.fadeDirection = kFadeNone;
     state_.fadeFrameCounter = 0;
-    audio::updateTerrainAmbience(false);
+    viewHostServices().updateTerrainAmbience(false);
 }
 
 }  // namespace view

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include "audio/sound_engine.h"
-#include "audio/world_sounds.h"
 #include "core/settings.h"
 #include "rules/effect_params.h"
+#include "view/view_host_services.h"
 #include "world/figures/animated_effect.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
@@ -58,7 +57,7 @@ world::AnimatedEffect* makeEffect(rules::TypeCode effectCode, const EffectPlace&
 }
 
 // The plain sound of an effect: once, in the middle, at full volume, from the sound archive.
-void playPlainSound(const char* sound) { audio::playSoundFile(sound, 0, false, 64.0f, 127, 0); }
+void playPlainSound(const char* sound) { viewHostServices().playSoundFile(sound, 0, false, 64.0f, 127, 0); }
 
 // A positional sound of an object's effect is heard only when its tile is seen, or when the
 // player looks at that part of the map at all (the view's centre tile is seen).
@@ -78,7 +77,7 @@ world::AnimatedEffect* spawnAtPlace(const EffectPlace& place, rules::TypeCode ef
     if (sound && !positional) {
         playPlainSound(sound);
     } else if (sound && (!soundNeedsSight || positionalSoundHeard(place))) {
-        audio::playSoundAtPosition(sound, place.tileX, place.tileY);
+        viewHostServices().playSoundAtPosition(sound, place.tileX, place.tileY);
     }
     return effect;
 }

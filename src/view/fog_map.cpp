@@ -7,9 +7,9 @@
 #include <new>
 
 #include "game/game_rules_state.h"
-#include "frontend/loading_screen.h"
 #include "platform/clock.h"
 #include "view/game_view.h"
+#include "view/view_host_services.h"
 #include "world/figures/figure_map.h"
 
 namespace view {
@@ -80,7 +80,7 @@ void FogMap::constructFogMap(uint8_t fogOfWar, uint8_t hiddenMap, GameView& view
     scratchStep_ = 0;
 
     // 2-3. Progress, switches and the map's size (never more than the grid can hold).
-    frontend::setLoadingProgress(kLoadingProgress);
+    viewHostServices().setLoadingProgress(kLoadingProgress);
     fogOfWar_ = flag(fogOfWar);
     hiddenMap_ = flag(hiddenMap);
     view_ = &view;

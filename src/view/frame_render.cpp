@@ -11,9 +11,9 @@
 
 #include "core/app_globals.h"
 #include "gfx/display.h"
+#include "gfx/frame_rate.h"
 #include "platform/clock.h"
 #include "platform/surfaces.h"
-#include "view/frame_rate.h"
 #include "view/game_view.h"
 #include "view/render_hooks.h"
 #include "world/figures/figure_map.h"
@@ -254,7 +254,7 @@ bool GameView::renderFrame(int x, int y, int width, int height) {
     const bool effects = hooks.worldEffectsExist();
     if (effects) hooks.updateRainVolume();
     if (display) display->lockDisplay(true);
-    measureFrameRate(platform::timeGetTime());
+    gfx::measureFrameRate(platform::timeGetTime());
 
     // The drag box of this frame.
     int boxX = 0, boxY = 0, boxW = 0, boxH = 0;

@@ -6,7 +6,7 @@ namespace view {
 
 PopupSlot::~PopupSlot() = default;
 
-ui::PopupWindow* PopupSlot::openPopup(std::unique_ptr<ui::PopupWindow> popup) {
+Popup* PopupSlot::openPopup(std::unique_ptr<Popup> popup) {
     // A refused popup goes when `popup` does, at the end of this call.
     if (open_ || !popup) return open_.get();
     open_ = std::move(popup);
@@ -16,20 +16,20 @@ ui::PopupWindow* PopupSlot::openPopup(std::unique_ptr<ui::PopupWindow> popup) {
 
 void PopupSlot::closePopup() {
     if (!open_) return;
-    if (open_->popupKind == ui::kPopupInventory) open_->applyInventoryChanges();
-    std::unique_ptr<ui::PopupWindow> closed = std::move(open_);
+    if (open_->isInventoryPopup()) open_->applyInventoryChanges();
+    std::unique_ptr<Popup> closed = std::move(open_);
     // Inside a handler the popup's own code is still running: it lives until that returns.
     if (handlerDepth_ > 0) closing_.push_back(std::move(closed));
     closed.reset();
     view_.requestRedraw();
 }
 
-int PopupSlot::openPopupKind() const { return open_ ? open_->popupKind : -1; }
+int PopupSlot::openPopupKind() const { return open_ ? open_->slotPopupKind() : -1; }
 
 template <typename Call>
 bool PopupSlot::dispatch(Call call) {
     if (!open_) return false;
-    ui::PopupWindow& popup = *open_;
+    Popup& popup = *open_;
     ++handlerDepth_;
     const bool taken = call(popup);
     if (--handlerDepth_ == 0) closing_.clear();
@@ -37,32 +37,32 @@ bool PopupSlot::dispatch(Call call) {
 }
 
 bool PopupSlot::pointerMove(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.onMouseMove(event); });
+    return dispatch([&](Popup& p) { return p.onMouseMove(event); });
 }
 bool PopupSlot::buttonDown(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.onButtonDown(event); });
+    return dispatch([&](Popup& p) { return p.onButtonDown(event); });
 }
 bool PopupSlot::buttonUp(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.onButtonUp(event); });
+    return dispatch([&](Popup& p) { return p.onButtonUp(event); });
 }
 bool PopupSlot::tick(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.onTick(event); });
+    return dispatch([&](Popup& p) { return p.onTick(event); });
 }
 bool PopupSlot::key(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.onKey(event); });
+    return dispatch([&](Popup& p) { return p.onKey(event); });
 }
 bool PopupSlot::setCursor(const ui::InterfaceEvent& event) {
-    return dispatch([&](ui::PopupWindow& p) { return p.onSetCursor(event); });
+    return dispatch([&](Popup& p) { return p.onSetCursor(event); });
 }
 void PopupSlot::checkSubject() {
-    dispatch([](ui::PopupWindow& p) {
+    dispatch([](Popup& p) {
         p.checkSubject();
         return true;
     });
 }
 
 void PopupSlot::draw(int x, int y, int width, int height) {
-    dispatch([&](ui::PopupWindow& p) {
+    dispatch([&](Popup& p) {
         p.draw(x, y, width, height);
         return true;
     });

@@ -4,9 +4,9 @@
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
 #include "game/game_rules_state.h"
-#include "frontend/loading_screen.h"
 #include "platform/byte_io.h"
 #include "view/game_view.h"
+#include "view/view_host_services.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -157,7 +157,7 @@ void TerrainSystem::clearAll() {
 bool TerrainSystem::reloadTerrainTypes() {
     count_ = 0;
     clearTypes();
-    frontend::setLoadingProgress(kTypeLoadProgress);
+    viewHostServices().setLoadingProgress(kTypeLoadProgress);
     // Count the types that really loaded: the walk's number includes a refused last tile.
     struct Counting : rules::TerrainTypeLoader {
         explicit Counting(TerrainSystem& s) : terrain(s) {}

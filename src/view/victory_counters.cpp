@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "campaign/trigger_switches.h"
 #include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "view/countdown_timer.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"
+#include "view/trigger_switches.h"
 
 namespace view {
 namespace {
@@ -40,7 +40,7 @@ void VictoryCounters::setVictoryCounters(const int16_t values[6]) {
 
 void VictoryCounters::refreshVictoryCounters() {
     if (shown_ && !fromStatistics_) return;
-    const campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
+    const view::TriggerVictoryValues& triggers = view::triggerVictoryValues();
     bool any = false;
     for (int side = 0; side < kVictoryCounterSides; ++side) {
         if (!game::playerHeader(side).active || !triggers.statisticsFlag[side]) continue;
@@ -63,7 +63,7 @@ void VictoryCounters::refreshVictoryCounters() {
 
 void VictoryCounters::drawVictoryCounters(const ViewRect& rect) {
     if (!rectsMeet(rect, this->rect())) return;
-    const campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
+    const view::TriggerVictoryValues& triggers = view::triggerVictoryValues();
     int k = 0;
     for (int side = 0; side < kVictoryCounterSides; ++side) {
         const int16_t value = values_[static_cast<size_t>(side)];

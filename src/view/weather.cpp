@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "audio/sound_engine.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_clock.h"
@@ -17,6 +16,7 @@
 #include "view/back_buffer_lock.h"
 #include "view/game_view.h"
 #include "view/render_hooks.h"
+#include "view/view_host_services.h"
 #include "view/world_effects.h"
 
 namespace view {
@@ -105,12 +105,12 @@ void Weather::construct() {
 }
 
 void Weather::closeRainVoice() {
-    if (rainVoice_ >= 0) audio::closeStreamVoice(rainVoice_);
+    if (rainVoice_ >= 0) viewHostServices().closeStreamVoice(rainVoice_);
     rainVoice_ = -1;
 }
 
 void Weather::closeThunderVoice() {
-    if (thunderVoice_ >= 0) audio::closeStreamVoice(thunderVoice_);
+    if (thunderVoice_ >= 0) viewHostServices().closeStreamVoice(thunderVoice_);
     thunderVoice_ = -1;
 }
 
@@ -178,10 +178,10 @@ void Weather::startRain(int kind, int floor, int rate) {
     currentDrops_ = kStartDrops;
     rainMarker_ = 255;
     closeRainVoice();
-    rainVoice_ = audio::openStreamVoice(kRainSound, kWeatherVoicePriority);
+    rainVoice_ = viewHostServices().openStreamVoice(kRainSound, kWeatherVoicePriority);
     if (rainVoice_ >= 0) {
-        audio::setVoiceVolume(rainVoice_, 0);
-        audio::playVoice(rainVoice_, -1, 0);
+        viewHostServices().setVoiceVolume(rainVoice_, 0);
+        viewHostServices().playVoice(rainVoice_, -1, 0);
     }
     rainVolume_ = 0;
 }
@@ -260,7 +260,7 @@ int Weather::rainVolume() const {
 }
 
 void Weather::adjustRainVolume() {
-    if (rainVoice_ >= 0) audio::setVoiceVolume(rainVoice_, rainVoiceVolume(rainVolume_));
+    if (rainVoice_ >= 0) viewHostServices().setVoiceVolume(rainVoice_, rainVoiceVolume(rainVolume_));
 }
 
 void Weather::updateRainVolume() {
@@ -409,10 +409,10 @@ void Weather::startFlash() {
     path += letter;
     path += static_cast<char>('0' + n);
     path += ".wav";
-    thunderVoice_ = audio::openStreamVoice(path.c_str(), kWeatherVoicePriority);
+    thunderVoice_ = viewHostServices().openStreamVoice(path.c_str(), kWeatherVoicePriority);
     if (thunderVoice_ >= 0) {
-        audio::setVoiceVolume(thunderVoice_, std::clamp<int>(core::preferences().overallVolume, 0, 127));
-        audio::playVoice(thunderVoice_, 1, 1);
+        viewHostServices().setVoiceVolume(thunderVoice_, std::clamp<int>(core::preferences().overallVolume, 0, 127));
+        viewHostServices().playVoice(thunderVoice_, 1, 1);
     }
     thunderFrames_ = 0;
     const int palette = gfx::mainSpriteSet().defaultPalette;
@@ -504,11 +504,11 @@ void Weather::restoreChunkState(const WeatherChunkState& state) {
     if (raining_) {
         // The drops of the saved game are not saved: they all start afresh, and the rain sounds again.
         closeRainVoice();
-        rainVoice_ = audio::openStreamVoice(kRainSound, kWeatherVoicePriority);
+        rainVoice_ = viewHostServices().openStreamVoice(kRainSound, kWeatherVoicePriority);
         rainVolume_ = rainVolume();
         if (rainVoice_ >= 0) {
             adjustRainVolume();
-            audio::playVoice(rainVoice_, -1, 0);
+            viewHostServices().playVoice(rainVoice_, -1, 0);
         }
     } else if (wasRaining) {
         closeRainVoice();

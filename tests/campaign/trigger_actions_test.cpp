@@ -580,7 +580,8 @@ TEST_F(TriggerActionsTest, TutorialTextComesFromItsFileOrTheLanguagesTable) {
     start();
     action(1, 0, campaign::kActionTutorialText, 0, 0, 0, 0, 0, "TUT02");
     run(1, 0, 0);  // no popup: nothing
-    ui::PopupWindow* popup = gameView.overlays().popup().openPopup(std::make_unique<ui::PopupWindow>(200, 100, 10, 10));
+    auto* popup = static_cast<ui::PopupWindow*>(
+        gameView.overlays().popup().openPopup(std::make_unique<ui::PopupWindow>(200, 100, 10, 10)));
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->balloonShown, 0);
     run(1, 0, 0);

@@ -11,7 +11,6 @@
 
 #include "campaign/trigger_table.h"
 #include "core/user_folders.h"
-#include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
 #include "game/game_setup.h"
 #include "frontend/scenario_file.h"
@@ -22,6 +21,7 @@
 #include "platform/shell_folders.h"
 #include "support/temp_folder.h"
 #include "view/game_view.h"
+#include "view/scenario_side_settings.h"
 #include "world/figures/figure_map.h"
 #include "world/save_chunk.h"
 #include "world/unit_services.h"
@@ -83,7 +83,7 @@ protected:
         world::setFigureMap(&figures_);
         world::setUnitServices(&services_);
         campaign::clearTriggerTable(campaign::triggerTable());
-        editor::resetScenarioSideSettings();
+        view::resetScenarioSideSettings();
     }
     void TearDown() override {
         figures_.releaseAllFigures();
@@ -95,7 +95,7 @@ protected:
         game::gameMode() = -1;
         game::setPlayMode(1);
         campaign::clearTriggerTable(campaign::triggerTable());
-        editor::resetScenarioSideSettings();
+        view::resetScenarioSideSettings();
         game::currentScenarioHeader() = {};
         here_.reset();
         platform::setDocumentsFolderOverride("");
@@ -115,10 +115,10 @@ protected:
         second.team = 2;
         second.startX = 50;
         second.startY = 40;
-        editor::ScenarioSideSettings settings;
+        view::ScenarioSideSettings settings;
         settings.heroLevel = 4;
         std::strcpy(settings.aiFile, "Cautious.ai");
-        editor::setScenarioSideSettings(1, settings);
+        view::setScenarioSideSettings(1, settings);
         campaign::TriggerTable& table = campaign::triggerTable();
         for (int i : {0, 1}) {
             campaign::setDefaultTriggerHeader(table.triggers[i]);
@@ -143,7 +143,7 @@ protected:
         game::gameMode() = game::kEditor;
         game::setPlayMode(0);
         campaign::clearTriggerTable(campaign::triggerTable());
-        editor::resetScenarioSideSettings();
+        view::resetScenarioSideSettings();
         game::currentScenarioHeader() = {};
     }
 
@@ -212,7 +212,7 @@ TEST_F(ScenarioFiles, WriteLoadWriteIsByteIdenticalAndRestoresTheRecords) {
     EXPECT_STREQ(game::currentScenarioHeader().title, "Sample");
     EXPECT_EQ(game::currentScenarioHeader().values342[2], 7);
     EXPECT_EQ(game::playerHeader(1), side1);
-    EXPECT_STREQ(editor::getScenarioSideSettings(1).aiFile, "Cautious.ai");
+    EXPECT_STREQ(view::getScenarioSideSettings(1).aiFile, "Cautious.ai");
     EXPECT_EQ(campaign::triggerTable().count, 2);
     EXPECT_EQ(frontend::writeScenario(game::currentScenarioHeader(), false), 1);
     EXPECT_EQ(fileBytes(scenarioPath("Sample")), first);
@@ -333,9 +333,9 @@ TEST_F(ScenarioFiles, OldFormLoadsAndTriggerGapsCompact) {
     frontend::itemSetTable().fill(0xFF);
     ASSERT_EQ(frontend::loadScenario("Old", false, false), 0);
     EXPECT_EQ(game::currentScenarioHeader().tag, chunkTag("SCNU"));
-    EXPECT_STREQ(editor::getScenarioSideSettings(2).aiFile, "Old.ai");
-    EXPECT_STREQ(editor::getScenarioSideSettings(3).aiFile, "");
-    EXPECT_EQ(std::string(editor::getScenarioSideSettings(4).aiFile), std::string(31, 'A'));
+    EXPECT_STREQ(view::getScenarioSideSettings(2).aiFile, "Old.ai");
+    EXPECT_STREQ(view::getScenarioSideSettings(3).aiFile, "");
+    EXPECT_EQ(std::string(view::getScenarioSideSettings(4).aiFile), std::string(31, 'A'));
     EXPECT_EQ(frontend::itemSetTable()[127], 3);
     const campaign::TriggerTable& loaded = campaign::triggerTable();
     ASSERT_EQ(loaded.count, 2);

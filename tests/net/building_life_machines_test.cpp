@@ -12,8 +12,8 @@
 #include "datakit/building_life_command_writer.h"
 #include "game/game_rules_state.h"
 #include "net/building_life_records.h"
+#include "net/repair_prices.h"
 #include "rules/type_records.h"
-#include "ui/repair_window.h"
 #include "support/world_machines.h"
 #include "world/ascii_map.h"
 #include "world/building.h"
@@ -225,7 +225,7 @@ TEST_F(BuildingLifeMachines, ARepairCostsTheSameEverywhereAndOneForNothingChange
 
     Bytes payload;
     machines.asMachine(guest, [&] {
-        const auto bytes = net::packStartRepair(ui::makeRepairCommand(*guest.findBuilding(kGuestTower), 1, false));
+        const auto bytes = net::packStartRepair(net::makeRepairCommand(*guest.findBuilding(kGuestTower), 1, false));
         payload.assign(bytes.begin(), bytes.end());
     });
     send(guest, net::kStartRepairCode, payload);

@@ -15,6 +15,7 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/map_action_fixture.h"
+#include "ui/popup_window.h"
 #include "ui/screen_state.h"
 #include "view/game_view.h"
 #include "view/minimap.h"

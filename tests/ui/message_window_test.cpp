@@ -220,7 +220,7 @@ TEST_F(MessageWindowTest, AReleaseInsideClosesANotice) {
     for (const auto& c : cases) {
         slot().closePopup();
         slot().openPopup(std::make_unique<NoticeWindow>("Objectives", "One", nullptr, nullptr));
-        const ui::PopupWindow* notice = slot().openPopupWindow();
+        const auto* notice = static_cast<const ui::PopupWindow*>(slot().openPopupWindow());
         ASSERT_NE(notice, nullptr);
         slot().buttonDown(event(kPress, notice->x + c.downX, notice->y + c.downY));
         EXPECT_EQ(slot().buttonUp(event(kRelease, notice->x + c.upX, notice->y + c.upY)), c.closes) << c.what;

@@ -61,7 +61,7 @@ protected:
     view::PopupSlot& slot() { return view_.overlays().popup(); }
     // The cursor the open window asks for at a point relative to it.
     int cursorAt(int rx, int ry) {
-        const ui::PopupWindow* w = slot().openPopupWindow();
+        const auto* w = static_cast<const ui::PopupWindow*>(slot().openPopupWindow());
         display_.setCursorShape(kUntouched);
         ui::InterfaceEvent e;
         e.kind = kSetCursor;

@@ -118,8 +118,8 @@ TEST_F(RepairWindowTest, PricesFollowTheDamageTheLeastCostAndTheHalvingUpgrade) 
         rules::researchState() = rules::ResearchState{};
         if (c.halved) grant("PMAS");
         world::Building& b = damaged("BREP", c.costs, c.hp, c.max, 0, id++);
-        ui::RepairPrices prices;
-        ASSERT_TRUE(ui::repairCosts(&b, prices));
+        net::RepairPrices prices;
+        ASSERT_TRUE(net::repairCosts(&b, prices));
         EXPECT_EQ(std::vector<int16_t>(prices.normalCost, prices.normalCost + 4),
                   std::vector<int16_t>(c.normal.begin(), c.normal.end()));
         EXPECT_EQ(std::vector<int16_t>(prices.fastCost, prices.fastCost + 4),
@@ -131,8 +131,8 @@ TEST_F(RepairWindowTest, PricesFollowTheDamageTheLeastCostAndTheHalvingUpgrade) 
 
 TEST_F(RepairWindowTest, ABuildingWithoutHitPointsOffersNoRepair) {
     world::Building& b = damaged("BREP", {300, 0, 0, 0}, 0, 0);
-    ui::RepairPrices prices;
-    EXPECT_FALSE(ui::repairCosts(&b, prices));
+    net::RepairPrices prices;
+    EXPECT_FALSE(net::repairCosts(&b, prices));
     EXPECT_EQ(prices.normalCost[0], 1000);  // the defaults stay
     ui::RepairWindow* w = open(b);
     ASSERT_NE(w, nullptr);

@@ -12,9 +12,9 @@
 
 #include "core/app_globals.h"
 #include "gfx/display_fixture.h"
+#include "gfx/frame_rate.h"
 #include "terrain_fixture.h"
 #include "platform/clock.h"
-#include "view/frame_rate.h"
 #include "view/game_view.h"
 #include "view/render_hooks.h"
 
@@ -138,11 +138,11 @@ protected:
         hooks.rgb555 = display->isRgb555();
         paintStrip();
         view::setRenderHooks(&hooks);
-        view::resetFrameRate();
+        gfx::resetFrameRate();
     }
     void TearDown() override {
         view::setRenderHooks(nullptr);
-        view::resetFrameRate();
+        gfx::resetFrameRate();
         view_.reset();
         core::appGlobals().display = nullptr;
         platform::setClock(nullptr);

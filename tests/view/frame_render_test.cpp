@@ -354,15 +354,15 @@ TEST_P(FrameRender, FramesFeedTheSlownessCounter) {
         clock.advance(166);  // six frames a second
         view_->renderFrame(-1, -1, -1, -1);
     }
-    EXPECT_EQ(view::averageFrameRate(), 6);
-    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit);
+    EXPECT_EQ(gfx::averageFrameRate(), 6);
+    EXPECT_EQ(gfx::slownessCounter(), gfx::kSlownessLimit);
     // Forty a second: the counter falls from the tenth of these frames on, when the average is
     // taken again.
     for (int i = 0; i < 9; ++i) frame();
-    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit);
+    EXPECT_EQ(gfx::slownessCounter(), gfx::kSlownessLimit);
     for (int i = 0; i < 11; ++i) frame();
-    EXPECT_EQ(view::averageFrameRate(), 40);
-    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit - 11);
+    EXPECT_EQ(gfx::averageFrameRate(), 40);
+    EXPECT_EQ(gfx::slownessCounter(), gfx::kSlownessLimit - 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FrameRender,

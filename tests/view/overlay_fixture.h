@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "campaign/trigger_runtime.h"
-#include "campaign/trigger_switches.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
 #include "core/settings.h"
@@ -19,6 +18,7 @@
 #include "view/game_view.h"
 #include "view/info_popup.h"
 #include "view/overlay_glyphs.h"
+#include "view/trigger_switches.h"
 #include "view/view_overlays.h"
 #include "world/world_state.h"
 
@@ -42,7 +42,7 @@ protected:
         core::resetGameClock();
         game::resetGameRulesState();
         game::gameMode() = game::kSinglePlayer;
-        campaign::resetTriggerVictoryValues();
+        view::resetTriggerVictoryValues();
         view::infoPopupHideTime() = 0;
         world::setCurrentWorld(&world);
         campaign::createTriggerRuntime();
@@ -55,7 +55,7 @@ protected:
         world::setCurrentWorld(nullptr);
         view::infoPopupHideTime() = 0;
         campaign::freeTriggerRuntime();
-        campaign::resetTriggerVictoryValues();
+        view::resetTriggerVictoryValues();
         game::resetGameRulesState();
         game::gameMode() = game::kSinglePlayer;
         core::gameTextTable().clear();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/popup_window.h"
 #include "view/game_view.h"
 #include "view/popup_slot.h"
 

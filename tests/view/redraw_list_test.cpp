@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "gfx/frame_rate.h"
 #include "gfx/sprite_view_services.h"
-#include "view/frame_rate.h"
 #include "view/redraw_list.h"
 
 namespace {
@@ -139,7 +139,7 @@ TEST(RedrawList, CoalescingDropsCoveredRectanglesAndJoinsNearOnes) {
 
 // Frames `interval` ms apart until the average over the last ten is 1000 / interval.
 void settleAt(uint32_t& now, uint32_t interval) {
-    for (int i = 0; i < 2 * view::kFrameRateWindow; ++i) view::measureFrameRate(now += interval);
+    for (int i = 0; i < 2 * gfx::kFrameRateWindow; ++i) gfx::measureFrameRate(now += interval);
 }
 
 TEST(FrameRate, TheSlownessCounterFollowsTheAverageFrameRate) {
@@ -157,42 +157,42 @@ TEST(FrameRate, TheSlownessCounterFollowsTheAverageFrameRate) {
         {40, 25, 0, 0},    // down to 0
     };
     for (const Case& c : cases) {
-        view::resetFrameRate();
+        gfx::resetFrameRate();
         uint32_t now = 5000;
         settleAt(now, c.interval);
-        EXPECT_EQ(view::averageFrameRate(), c.average) << c.interval;
-        view::setSlownessCounter(c.before);
-        view::measureFrameRate(now += c.interval);
-        EXPECT_EQ(view::slownessCounter(), c.after) << c.interval << " ms from " << c.before;
+        EXPECT_EQ(gfx::averageFrameRate(), c.average) << c.interval;
+        gfx::setSlownessCounter(c.before);
+        gfx::measureFrameRate(now += c.interval);
+        EXPECT_EQ(gfx::slownessCounter(), c.after) << c.interval << " ms from " << c.before;
     }
-    view::resetFrameRate();
+    gfx::resetFrameRate();
 }
 
 TEST(FrameRate, TheAverageIsTakenEveryTenFramesFromTheFirstFramesTenMilliseconds) {
-    view::resetFrameRate();
-    EXPECT_EQ(view::averageFrameRate(), view::kStartFrameRate);
+    gfx::resetFrameRate();
+    EXPECT_EQ(gfx::averageFrameRate(), gfx::kStartFrameRate);
     // The first frame counts as 10 ms (100 per second), the next nine 200 ms apart (5 each):
     // (100 + 45) / 10 = 14 after the tenth frame, 60 before it.
     uint32_t now = 70000;
-    view::measureFrameRate(now);
-    for (int i = 1; i < 9; ++i) view::measureFrameRate(now += 200);
-    EXPECT_EQ(view::averageFrameRate(), 60);
-    EXPECT_EQ(view::slownessCounter(), 0);
-    view::measureFrameRate(now += 200);
-    EXPECT_EQ(view::averageFrameRate(), 14);
+    gfx::measureFrameRate(now);
+    for (int i = 1; i < 9; ++i) gfx::measureFrameRate(now += 200);
+    EXPECT_EQ(gfx::averageFrameRate(), 60);
+    EXPECT_EQ(gfx::slownessCounter(), 0);
+    gfx::measureFrameRate(now += 200);
+    EXPECT_EQ(gfx::averageFrameRate(), 14);
     // Two frames in the same millisecond count as 1 ms apart, not as a division by zero.
-    view::measureFrameRate(now);
-    EXPECT_EQ(view::frameRateMeasure().rateSum, 1000);
-    view::resetFrameRate();
+    gfx::measureFrameRate(now);
+    EXPECT_EQ(gfx::frameRateMeasure().rateSum, 1000);
+    gfx::resetFrameRate();
 }
 
 TEST(FrameRate, TheEffectsReadTheSlownessCounter) {
-    view::setSlownessCounter(25);
-    EXPECT_EQ(view::slownessCounter(), view::kSlownessLimit);
-    view::setSlownessCounter(7);
+    gfx::setSlownessCounter(25);
+    EXPECT_EQ(gfx::slownessCounter(), gfx::kSlownessLimit);
+    gfx::setSlownessCounter(7);
     EXPECT_EQ(gfx::spriteViewServices().renderLoadLevel(), 7);  // what the decals ask
-    view::setSlownessCounter(-3);
-    EXPECT_EQ(view::slownessCounter(), 0);
+    gfx::setSlownessCounter(-3);
+    EXPECT_EQ(gfx::slownessCounter(), 0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "view/frame_rate.h"
+#include "gfx/frame_rate.h"
 #include "world/figures/figure_base.h"
 #include "world/game_services.h"
 #include "world/object_pool.h"
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         WorldEffectsFixture::SetUp();
         world::resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
         world::setCurrentWorld(world_.get());
         world::setUnitServices(&services_);
     }

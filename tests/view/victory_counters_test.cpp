@@ -40,8 +40,8 @@ TEST_F(VictoryCountersTest, SidesWithValuesStackTheirBoxesAndShowAtMostFourDigit
 
     // Taken from the statistics, only sides whose flag is set show.
     build(1600);
-    campaign::triggerVictoryValues().statisticsFlag[5] = 1;
-    campaign::triggerVictoryValues().value[5] = 7;
+    view::triggerVictoryValues().statisticsFlag[5] = 1;
+    view::triggerVictoryValues().value[5] = 7;
     game::playerHeader(5).active = 1;
     victory().setVictoryCounters(values);
     victory().refreshVictoryCounters();
@@ -51,7 +51,7 @@ TEST_F(VictoryCountersTest, SidesWithValuesStackTheirBoxesAndShowAtMostFourDigit
 }
 
 TEST_F(VictoryCountersTest, StatisticsShowAndHideTheCountersAsTheTriggersFlagSides) {
-    campaign::TriggerVictoryValues& triggers = campaign::triggerVictoryValues();
+    view::TriggerVictoryValues& triggers = view::triggerVictoryValues();
     game::playerHeader(1).active = 1;
     game::playerHeader(3).active = 1;
     triggers.value[1] = 5;

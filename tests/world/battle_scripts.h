@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "demo_set_fixture.h"
+#include "gfx/frame_rate.h"
 #include "net/building_life_records.h"
 #include "net/creation_commands.h"
 #include "rules/type_code.h"
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
-#include "view/frame_rate.h"
 #include "world/game_services.h"
 #include "world/figures/figure_base.h"
 #include "world/object_registry.h"
@@ -180,7 +180,7 @@ class DemoBattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world::resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
     }
     void TearDown() override {

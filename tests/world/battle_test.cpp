@@ -10,8 +10,8 @@
 
 #include "battle_scripts.h"
 #include "demo_set_fixture.h"
+#include "gfx/frame_rate.h"
 #include "support/world_machines.h"
-#include "view/frame_rate.h"
 #include "rules/type_code.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -29,7 +29,7 @@ class BattleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world::resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
     }
     void TearDown() override {

@@ -19,6 +19,7 @@
 #include "figure_fixture.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
+#include "gfx/frame_rate.h"
 #include "gfx/sprite_set.h"
 #include "platform/byte_io.h"
 #include "platform/shell_folders.h"
@@ -32,7 +33,6 @@
 #include "support/temp_folder.h"
 #include "support/world_machines.h"
 #include "unit_test_support.h"
-#include "view/frame_rate.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/building_stats.h"
@@ -65,7 +65,7 @@ class BuildingDemo : public ::testing::Test {
 protected:
     void SetUp() override {
         resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
         for (int side : {0, 1}) {
             game::playerHeader(side).active = 1;

@@ -9,8 +9,8 @@
 #include "core/dice.h"
 #include "datakit/emitter_record_writer.h"
 #include "figure_fixture.h"
+#include "gfx/frame_rate.h"
 #include "platform/heap.h"
-#include "view/frame_rate.h"
 #include "view/particle_defs.h"
 #include "world/figures/effect_emitter.h"
 
@@ -347,9 +347,9 @@ TEST_F(EffectEmitterTest, TheFirstDefinitionOfAnIdWinsAndTheTableHoldsTwoHundred
     EXPECT_EQ(emitter->slotCount(), 3);
     EXPECT_EQ(createParticleEmitter(100, 200, "SMOKE"), nullptr);
 
-    view::setSlownessCounter(12);
+    gfx::setSlownessCounter(12);
     EXPECT_EQ(createParticleEmitter(100, 200, "Smoke"), nullptr) << "the pool refuses at load 12";
-    view::setSlownessCounter(0);
+    gfx::setSlownessCounter(0);
 
     while (view::particleDefs().count() < view::kMaxParticleDefs) EXPECT_TRUE(view::particleDefs().add(smoke("x")));
     EXPECT_FALSE(view::particleDefs().add(smoke("y")));

@@ -79,7 +79,7 @@ TEST_P(ParticleBurstThrottle, ThinsOrRefuses) {
     const BurstCase c = GetParam();
     const int16_t saved = core::preferences().particleEffectLevel;
     core::preferences().particleEffectLevel = static_cast<int16_t>(c.effectLevel);
-    view::setSlownessCounter(c.loadLevel);
+    gfx::setSlownessCounter(c.loadLevel);
     ParticleBurst* burst = pool().createEffectObject(c.count, c.repeats);
     core::preferences().particleEffectLevel = saved;
     if (c.expectedCount < 0) {
@@ -107,15 +107,15 @@ INSTANTIATE_TEST_SUITE_P(Settings, ParticleBurstThrottle,
 TEST_F(ObjectPoolTest, EmittersAndTileMarkersFollowLoadAndLighting) {
     const uint8_t savedLighting = core::preferences().lightingEffects;
     core::preferences().lightingEffects = 2;
-    view::setSlownessCounter(3);
+    gfx::setSlownessCounter(3);
     EXPECT_NE(pool().spawnTileMarker(), nullptr);
     EXPECT_NE(pool().spawnEffectEmitter(), nullptr);
-    view::setSlownessCounter(4);
+    gfx::setSlownessCounter(4);
     EXPECT_EQ(pool().spawnTileMarker(), nullptr);
     EXPECT_NE(pool().spawnEffectEmitter(), nullptr);
-    view::setSlownessCounter(12);
+    gfx::setSlownessCounter(12);
     EXPECT_EQ(pool().spawnEffectEmitter(), nullptr);
-    view::setSlownessCounter(0);
+    gfx::setSlownessCounter(0);
     core::preferences().lightingEffects = 0;
     EXPECT_EQ(pool().spawnTileMarker(), nullptr);
     core::preferences().lightingEffects = savedLighting;

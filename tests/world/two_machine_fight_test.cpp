@@ -19,6 +19,7 @@
 #include "demo_set_fixture.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
+#include "gfx/frame_rate.h"
 #include "gfx/sprite_set.h"
 #include "platform/shell_folders.h"
 #include "rules/army_config.h"
@@ -30,7 +31,6 @@
 #include "support/temp_folder.h"
 #include "support/world_machines.h"
 #include "unit_test_support.h"
-#include "view/frame_rate.h"
 #include "world/aura_pass.h"
 #include "world/path_finder.h"
 #include "world/side_tick.h"
@@ -80,7 +80,7 @@ class TwoMachineFight : public ::testing::Test {
 protected:
     void SetUp() override {
         resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
         ASSERT_TRUE(demo_.load());
 
         machines_ = std::make_unique<WorldMachines>(2);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/settings.h"
-#include "view/frame_rate.h"
+#include "gfx/frame_rate.h"
 #include "world/game_services.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
@@ -16,13 +16,13 @@ class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world::resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
         world::setCurrentWorld(world_.get());
     }
     void TearDown() override {
         world::setCurrentWorld(nullptr);
         world::resetGameServicesForTest();
-        view::setSlownessCounter(0);
+        gfx::setSlownessCounter(0);
     }
 
     world::ObjectPool& pool() { return *world_->objectPool(); }

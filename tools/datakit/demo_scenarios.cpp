@@ -13,7 +13,6 @@
 #include "datakit/demo_triggers.h"
 #include "datakit/feature_record_writer.h"
 #include "datakit/scenario_chunk_writer.h"
-#include "editor/scenario_side_settings.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "game/game_rules_state.h"
@@ -39,6 +38,7 @@
 #include "rules/type_records.h"
 #include "view/game_view.h"
 #include "view/map_chunks.h"
+#include "view/scenario_side_settings.h"
 #include "view/view_services.h"
 #include "world/object_pool.h"
 #include "world/path_finder.h"
@@ -271,7 +271,7 @@ bool buildScenario(const std::vector<uint8_t>& chunks, int size, game::ScenarioH
     if (!ok) std::fprintf(stderr, "datakit: %s\n", error.c_str());
     world.close();
     campaign::clearTriggerTable(campaign::triggerTable());
-    editor::resetScenarioSideSettings();
+    view::resetScenarioSideSettings();
     return ok;
 }
 

@@ -24,11 +24,11 @@ std::vector<uint8_t> sideRecordsChunk(const std::vector<game::PlayerHeader>& hea
     return chunkBytes("SIDH", body);
 }
 
-std::vector<uint8_t> sideSettingsChunk(const std::vector<editor::ScenarioSideSettings>& settings) {
+std::vector<uint8_t> sideSettingsChunk(const std::vector<view::ScenarioSideSettings>& settings) {
     std::vector<uint8_t> body;
     platform::ByteWriter out(body);
-    for (size_t side = 0; side < editor::kScenarioSideSettingsCount; ++side)
-        editor::writeScenarioSideSettings(out, side < settings.size() ? settings[side] : editor::ScenarioSideSettings{});
+    for (size_t side = 0; side < view::kScenarioSideSettingsCount; ++side)
+        view::writeScenarioSideSettings(out, side < settings.size() ? settings[side] : view::ScenarioSideSettings{});
     return chunkBytes("SAIH", body);
 }
 

@@ -9,7 +9,7 @@
 
 #include "platform/byte_io.h"
 
-namespace editor {
+namespace view {
 
 constexpr int kScenarioSideSettingsBytes = 42;
 constexpr int kScenarioSideSettingsCount = 6;
@@ -35,4 +35,4 @@ void setScenarioSideSettings(int side, const ScenarioSideSettings& settings);
 ScenarioSideSettings getScenarioSideSettings(int side);
 void resetScenarioSideSettings();
 
-}  // namespace editor
+}  // namespace view

@@ -7,7 +7,7 @@
 // The decals, the effect pools and the effects read it to thin out their work on slow machines.
 #include <cstdint>
 
-namespace view {
+namespace gfx {
 
 constexpr int kSlownessLimit = 20;
 constexpr int kSlowFrameRate = 12;      // at or below: the counter rises
@@ -35,4 +35,4 @@ int averageFrameRate();
 void resetFrameRate();
 const FrameRateMeasure& frameRateMeasure();
 
-}  // namespace view
+}  // namespace gfx

@@ -1,7 +1,7 @@
 // Interim: the per-side victory values as plain stored values.
-#include "campaign/trigger_switches.h"
+#include "view/trigger_switches.h"
 
-namespace campaign {
+namespace view {
 
 TriggerVictoryValues& triggerVictoryValues() {
     static TriggerVictoryValues values;
@@ -10,4 +10,4 @@ TriggerVictoryValues& triggerVictoryValues() {
 
 void resetTriggerVictoryValues() { triggerVictoryValues() = TriggerVictoryValues{}; }
 
-}  // namespace campaign
+}  // namespace view

@@ -1,7 +1,7 @@
 // Interim side settings table of the scenario editor.
-#include "editor/scenario_side_settings.h"
+#include "view/scenario_side_settings.h"
 
-namespace editor {
+namespace view {
 
 namespace {
 ScenarioSideSettings table[kScenarioSideSettingsCount];
@@ -41,4 +41,4 @@ void resetScenarioSideSettings() {
     for (ScenarioSideSettings& s : table) s = ScenarioSideSettings{};
 }
 
-}  // namespace editor
+}  // namespace view

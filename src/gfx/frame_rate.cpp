@@ -1,9 +1,9 @@
 // The frame-rate measure and the slowness counter.
-#include "view/frame_rate.h"
+#include "gfx/frame_rate.h"
 
 #include <algorithm>
 
-namespace view {
+namespace gfx {
 namespace {
 FrameRateMeasure measure;
 }  // namespace
@@ -38,4 +38,4 @@ void resetFrameRate() { measure = FrameRateMeasure{}; }
 
 const FrameRateMeasure& frameRateMeasure() { return measure; }
 
-}  // namespace view
+}  // namespace gfx

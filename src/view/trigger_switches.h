@@ -3,10 +3,10 @@
 // plain stored values: what set-up (or a test) puts in.
 //
 // Per side 0-5 the victory value with the statistics flag that tells the victory counters to
-// show it. The sixteen trigger switches are the trigger runtime's (trigger_runtime.h).
+// show it. The sixteen trigger switches are the trigger runtime's (campaign/trigger_runtime.h).
 #include <cstdint>
 
-namespace campaign {
+namespace view {
 
 constexpr int kVictorySides = 6;
 
@@ -19,4 +19,4 @@ TriggerVictoryValues& triggerVictoryValues();
 // Every victory value 0 without its flag.
 void resetTriggerVictoryValues();
 
-}  // namespace campaign
+}  // namespace view
