@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/revision.h"
-#include "net/building_life_commands.h"
 #include "rules/building_config.h"
 #include "rules/type_records.h"
 #include "world/map_queries.h"
@@ -460,7 +459,7 @@ bool Building::constructionTick(int32_t now) {
     }
     if (constructionPercent >= 100) {
         // The host's hit points complete the construction on every machine.
-        if (services.isHost()) net::sendConstructionHitPoints(id);
+        if (services.isHost()) services.sendConstructionHitPoints(id);
         if (services.tutorial()) world().registry().deselectAll();
         return false;
     }

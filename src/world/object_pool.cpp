@@ -2,7 +2,7 @@
 
 #include "core/revision.h"
 #include "core/settings.h"
-#include "view/frame_rate.h"
+#include "world/figures/figure_services.h"
 
 namespace world {
 
@@ -90,7 +90,7 @@ ParticleBurst* ObjectPool::createEffectObject(int32_t count, int32_t repeats) {
         repeats >>= 1;
     }
     if (count <= 0) return nullptr;
-    const int load = view::slownessCounter();
+    const int load = figureServices().renderLoadLevel();
     if (load >= 12) return nullptr;
     if (load >= 8) {
         count >>= 2;
@@ -108,12 +108,12 @@ ParticleBurst* ObjectPool::createEffectObject(int32_t count, int32_t repeats) {
 }
 
 TileMarker* ObjectPool::spawnTileMarker() {
-    if (core::preferences().lightingEffects == 0 || view::slownessCounter() >= 4) return nullptr;
+    if (core::preferences().lightingEffects == 0 || figureServices().renderLoadLevel() >= 4) return nullptr;
     return spawnFigure(tileMarkers);
 }
 
 EffectEmitter* ObjectPool::spawnEffectEmitter() {
-    if (view::slownessCounter() >= 12) return nullptr;
+    if (figureServices().renderLoadLevel() >= 12) return nullptr;
     return spawnFigure(effectEmitters);
 }
 

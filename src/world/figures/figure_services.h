@@ -94,6 +94,8 @@ public:
     virtual bool fogOfWar() const;
     virtual bool hiddenMap() const;
     virtual bool isCellVisible(int x, int y) const;
+    // The view render's slowness counter, 0-20: the effect pools thin out their work by it.
+    virtual int renderLoadLevel() const;
     // Visible and uncovered in the hidden map, as the screen shows it.
     virtual bool isTileVisible(int x, int y) const;
     virtual void markSightRecheck(int x, int y, int radius);

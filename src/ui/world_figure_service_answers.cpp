@@ -18,6 +18,7 @@
 #include "view/effect_spawners.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
+#include "view/frame_rate.h"
 #include "world/figures/figure.h"
 #include "world/game_object.h"
 #include "world/figures/figure_map.h"
@@ -86,6 +87,7 @@ bool FigureServices::fogOfWar() const { return view::fogMap() && view::fogMap()-
 bool FigureServices::hiddenMap() const { return view::fogMap() && view::fogMap()->fogFlagB(); }
 
 bool FigureServices::isCellVisible(int x, int y) const { return !view::fogMap() || view::fogMap()->isCellVisible(x, y); }
+int FigureServices::renderLoadLevel() const { return view::slownessCounter(); }
 
 bool FigureServices::isTileVisible(int x, int y) const { return !view::fogMap() || view::fogMap()->isTileVisible(x, y); }
 
