@@ -19,7 +19,7 @@
 
 #include "core/dice.h"
 #include "core/game_clock.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 #include "world/figures/effect_emitter.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
@@ -126,7 +126,7 @@ private:
 
     // 100 emitters that keep their 100 slots full: ten particles every 50 ms, each living a second.
     void addEmitters() {
-        view::ParticleDef def;
+        world::ParticleDef def;
         def.maxParticles = kEmitterParticles;
         def.releaseCount = 10;
         def.releaseInterval = 50;

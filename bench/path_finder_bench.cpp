@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "rules/type_records.h"
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "world/path_finder.h"
 #include "world/path_mover.h"
 #include "world/world_state.h"
@@ -47,7 +47,7 @@ struct Band {
 constexpr Band kBands[] = {{0, 10}, {10, 30}, {30, 100}, {0, 2 * kMapSize}};
 constexpr const char* kBandNames[] = {"le10", "le30", "le100", "any"};
 
-class GeneratedMap final : public view::MapQueries {
+class GeneratedMap final : public world::MapQueries {
 public:
     GeneratedMap(int size, MapKind kind, uint32_t seed) : size_(size), kind_(static_cast<size_t>(size * size), 0), walk_(kind_.size(), 1) {
         std::mt19937 random(seed);

@@ -37,7 +37,7 @@ constexpr int kBoulders = 500;
 constexpr int kLeft = 4, kTop = 4;
 
 // A flat, walkable map for the movement grid the boulders stand in.
-class FlatMap : public view::MapQueries {
+class FlatMap : public world::MapQueries {
 public:
     int mapWidth() const override { return 64; }
     int mapHeight() const override { return 64; }

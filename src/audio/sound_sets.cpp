@@ -128,7 +128,7 @@ constexpr MovementSound kCurrentAfter[] = {{30, 56, "Falling0.wav"}, {31, 57, "F
 constexpr MovementSound kEarlierAfter[] = {{30, 55, "Falling0.wav"}, {31, 56, "Falling1.wav"}, {32, 57, "EggDestroy.wav"}};
 constexpr BankSound kCurrentHeartbeat[] = {{60, "HeartBeatFast.wav"}, {59, "HeartBeatSlow.wav"}};
 constexpr BankSound kEarlierHeartbeat[] = {{59, "HeartBeatFast.wav"}, {58, "HeartBeatSlow.wav"}};
-constexpr BankSound kLevelFixed[] = {{kFireSound, "Fire.wav"}, {kBuildSound, "Build.wav"}};
+constexpr BankSound kLevelFixed[] = {{world::kFireSound, "Fire.wav"}, {world::kBuildSound, "Build.wav"}};
 
 MovementSounds movement = [] {
     MovementSounds ids;

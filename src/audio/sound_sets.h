@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "world/figures/figure_sound_ids.h"
+
 namespace audio {
 
 // What the sets ask of the sound engine. The program's sets use its engine; tests put their own.
@@ -73,12 +75,10 @@ void applyInterfaceVolumes();
 
 // --- the level set ------------------------------------------------------------------------------
 
-constexpr int32_t kFireSound = 7;
-constexpr int32_t kBuildSound = 8;
-constexpr int kMovementSoundKinds = 33;
+// The fixed ids (world::kFireSound, world::kBuildSound) are the figures' (world/figures/figure_sound_ids.h).
 
 // Bank ids by a unit type's movement sound kind (-1 for kinds without a sound).
-using MovementSounds = std::array<int32_t, kMovementSoundKinds>;
+using MovementSounds = std::array<int32_t, world::kMovementSoundKinds>;
 MovementSounds& movementSounds();
 struct HeartbeatSounds {
     int32_t fast = -1;

@@ -26,7 +26,7 @@
 #include "rules/special_skills.h"
 #include "rules/type_records.h"
 #include "view/game_view.h"
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "world/free_tile.h"
 #include "world/path_finder.h"
 #include "world/unit_services.h"
@@ -61,13 +61,13 @@ bool pointUsable(const world::MovementGrid& grid, int x, int y) {
     return !grid.cellBlocked(x, y, 0, true, true, nullptr, nullptr) && !forbiddenStartTerrain(grid.view->tileTerrainKind(x, y));
 }
 
-bool crossLevel(const view::MapQueries& map, int x, int y) {
+bool crossLevel(const world::MapQueries& map, int x, int y) {
     const int h = map.tileHeight(x, y);
     return map.tileHeight(x + kLevelSpread, y) == h && map.tileHeight(x, y + kLevelSpread) == h &&
            map.tileHeight(x - kLevelSpread, y) == h && map.tileHeight(x, y - kLevelSpread) == h;
 }
 
-bool diagonalLevel(const view::MapQueries& map, int x, int y) {
+bool diagonalLevel(const world::MapQueries& map, int x, int y) {
     const int h = map.tileHeight(x, y);
     for (int dy : {-kLevelSpread, kLevelSpread})
         for (int dx : {-kLevelSpread, kLevelSpread})

@@ -4,6 +4,7 @@
 #include "net/ability_commands.h"
 #include "net/building_command_handlers.h"
 #include "net/building_life_commands.h"
+#include "net/command_executor.h"
 #include "net/condition_state_executor.h"
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
@@ -23,10 +24,10 @@
 namespace net {
 
 void registerWorldCommandHandlers() {
-    world::registerUnitStepHandlers();
+    world::registerUnitStepHandlers(&registerCommandHandler);
     registerHitPointCommands();
     registerConditionStateExecutor();
-    world::registerCriticalCommandHandlers();
+    world::registerCriticalCommandHandlers(&registerCommandHandler);
     registerBuildingCommandHandlers();
     registerControlAuthorityHandlers();
     registerCreationCommandHandlers();

@@ -19,7 +19,7 @@
 #include "rules/sprite_preload.h"
 #include "rules/type_records.h"
 #include "rules/type_requirements.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 
 #include <string>
 #include <vector>
@@ -143,7 +143,7 @@ bool loadGameData() {
     frontend::setLoadingProgress(60);
     loadEffectPacks();
 
-    view::loadParticleDefs();
+    world::loadParticleDefs();
     // The ground decal tables are made anew at every game start or load, then the kinds registered.
     gfx::groundDecals().initDecals(128, 2048);
     gfx::groundDecals().registerDecalKinds(gfx::mainSpriteSet());

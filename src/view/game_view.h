@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "view/redraw_list.h"
 #include "view/terrain_types.h"
 
@@ -36,7 +36,7 @@ struct DragBoxState {
 
 class ViewOverlays;
 
-class GameView : public MapQueries {
+class GameView : public world::MapQueries {
 public:
     // blockGrid: 64 (current revision) or 32 (earlier).
     explicit GameView(int blockGrid = kViewBlocks);

@@ -2,7 +2,7 @@
 // Making and freeing the program's one game view, and the view's answers to the parts that ask
 // it through interfaces of their own: the sprite drawing and the ground decals
 // (gfx::SpriteViewServices) and placement at a point of the view (world::PlacementView). The
-// figures ask view::gameView() directly (world/figures/figure_services.cpp).
+// figures ask view::gameView() directly (ui/world_figure_service_answers.cpp).
 //
 // Whether a tile is visible or explored is the program's fog map's answer (view::fogMap(); without
 // one every tile is); the render load is left to its owner's default.

@@ -8,10 +8,9 @@
 #include <vector>
 
 #include "core/revision.h"
-#include "net/building_life_commands.h"
 #include "rules/building_config.h"
 #include "rules/type_records.h"
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "world/building_look.h"
 #include "world/building_services.h"
 #include "world/figures/figure_base.h"
@@ -460,7 +459,7 @@ bool Building::constructionTick(int32_t now) {
     }
     if (constructionPercent >= 100) {
         // The host's hit points complete the construction on every machine.
-        if (services.isHost()) net::sendConstructionHitPoints(id);
+        if (services.isHost()) services.sendConstructionHitPoints(id);
         if (services.tutorial()) world().registry().deselectAll();
         return false;
     }
@@ -605,7 +604,7 @@ void Building::exitTile(int& x, int& y) const {
     else if (stats.rallyX < x0 - 3) rx = x0 - w / 2;
     if (stats.rallyY > y0 + 3) ry = y0 + h / 2;
     else if (stats.rallyY < y0 - 3) ry = y0 - h / 2;
-    const view::MapQueries* map = world().grid().view;
+    const MapQueries* map = world().grid().view;
     if (map && world().grid().inside(rx, ry) && world().grid().inside(x0, y0) &&
         map->tileHeight(rx, ry) != map->tileHeight(x0, y0))
         return;

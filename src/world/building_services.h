@@ -64,6 +64,8 @@ public:
     // Game commands: to all players (executed locally too), or to the host alone.
     virtual void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed);
     virtual void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length);
+    // The hit points of a building under construction told to every machine.
+    virtual void sendConstructionHitPoints(int32_t id);
 
     // Preferences: blood, effects, ambient animation, the effects volume.
     virtual bool bloodOn();

@@ -4,8 +4,6 @@
 #include <algorithm>
 
 #include "core/game_text.h"
-#include "net/command_executor.h"
-#include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "rules/resources.h"
 #include "world/experience.h"
@@ -55,7 +53,7 @@ bool readGroup(platform::ByteReader& in, std::vector<Unit*>& units) {
     for (int32_t& side : sides) side = in.i32();
     if (!in.ok() || count < 0 || count > kCriticalGroupMax) return false;
     for (int i = 0; i < count; ++i) {
-        if (sides[i] < 0 || sides[i] > kNeutralSide || !net::checkUnitSync(ids[i])) continue;
+        if (sides[i] < 0 || sides[i] > kNeutralSide || !unitServices().checkUnitSync(ids[i])) continue;
         if (Unit* unit = findUnit(ids[i], sides[i])) units.push_back(unit);
     }
     return true;
@@ -182,7 +180,7 @@ void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length
             const int16_t id = in.i16();
             in.skip(8);
             const uint8_t value = in.u8();
-            if (!in.ok() || !net::checkUnitSync(id)) return;
+            if (!in.ok() || !unitServices().checkUnitSync(id)) return;
             if (Unit* unit = findUnit(id, side)) woundEffect(*unit, value);
             return;
         }
@@ -191,7 +189,7 @@ void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length
     const int16_t id = in.i16();
     const int32_t side = in.i32();
     const uint8_t value = in.u8();
-    if (!in.ok() || !net::checkUnitSync(id)) return;
+    if (!in.ok() || !unitServices().checkUnitSync(id)) return;
     Unit* unit = findUnit(id, side);
     if (!unit) return;
     switch (code) {
@@ -213,17 +211,17 @@ void onCritical(const uint8_t* payload, uint32_t length, int32_t) {
 
 }  // namespace
 
-void registerCriticalCommandHandlers() {
-    net::registerCommandHandler(kRageCode, &onCritical<kRageCode>);
-    net::registerCommandHandler(kFearCode, &onCritical<kFearCode>);
-    net::registerCommandHandler(kPetrifyCode, &onCritical<kPetrifyCode>);
-    net::registerCommandHandler(kCrystallizeCode, &onCritical<kCrystallizeCode>);
-    net::registerCommandHandler(kSlowCode, &onCritical<kSlowCode>);
-    net::registerCommandHandler(kManaDrainCode, &onCritical<kManaDrainCode>);
-    net::registerCommandHandler(kWoundCode, &onCritical<kWoundCode>);
-    net::registerCommandHandler(kStunCode, &onCritical<kStunCode>);
-    net::registerCommandHandler(kExperienceDrainCode, &onCritical<kExperienceDrainCode>);
-    net::registerCommandHandler(kArmourPenaltyCode, &onCritical<kArmourPenaltyCode>);
+void registerCriticalCommandHandlers(InstallCommandHandler install) {
+    install(kRageCode, &onCritical<kRageCode>);
+    install(kFearCode, &onCritical<kFearCode>);
+    install(kPetrifyCode, &onCritical<kPetrifyCode>);
+    install(kCrystallizeCode, &onCritical<kCrystallizeCode>);
+    install(kSlowCode, &onCritical<kSlowCode>);
+    install(kManaDrainCode, &onCritical<kManaDrainCode>);
+    install(kWoundCode, &onCritical<kWoundCode>);
+    install(kStunCode, &onCritical<kStunCode>);
+    install(kExperienceDrainCode, &onCritical<kExperienceDrainCode>);
+    install(kArmourPenaltyCode, &onCritical<kArmourPenaltyCode>);
 }
 
 }  // namespace world

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "world/command_handler_install.h"
+
 namespace world {
 
 class Unit;
@@ -30,7 +32,7 @@ std::vector<uint8_t> packUnitGroup(const Unit* const* units, int count, const st
 
 // Carries out a received command on this machine's world; units not found are passed over.
 void applyCriticalCommand(uint16_t code, const uint8_t* payload, uint32_t length);
-// Installs the handlers of these commands in the command executor.
-void registerCriticalCommandHandlers();
+// Installs the handlers of these commands in the command executor through its install routine.
+void registerCriticalCommandHandlers(InstallCommandHandler install);
 
 }  // namespace world

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "audio/world_sounds.h"
-#include "campaign/trigger_statistics.h"
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "rules/hero_record.h"
@@ -222,7 +220,8 @@ int32_t unitExperience(const Unit& unit) {
     return usesSideRecord(unit) ? rules::sideHeroRecord(unit.side).experience : unit.stats.experience;
 }
 
-// The default services: the game clock, the map view, the figures' effects and texts.
+// The default services: the game clock, the map view, the figures' effects and texts (the
+// sounds and the statistics are answered in campaign/world_experience_service_answers.cpp).
 int32_t ExperienceServices::now() { return unitServices().now(); }
 bool ExperienceServices::heroProgressLocked() { return rules::currentHero().progressLocked(); }
 
@@ -237,21 +236,11 @@ void ExperienceServices::spawnEffect(Unit& unit, rules::TypeCode effect) {
     figureServices().spawnEffectOnObject(&unit, effect, true);
 }
 
-void ExperienceServices::playSoundAt(const char* fileName, int x, int y) {
-    audio::playSoundAtPosition(fileName, x, y);
-}
-
 void ExperienceServices::showText(Unit& unit, const char* text, int style, int ms) {
     if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) army->showUnitText(text, style, ms);
 }
 
 void ExperienceServices::healUnit(Unit& unit, int amount) { unit.healUnit(amount); }
-void ExperienceServices::countUnitStatistic(int typeIndex, int kind, int side, int otherSide, bool victimIsHero) {
-    campaign::countUnitStatistic(typeIndex, kind, side, otherSide, victimIsHero);
-}
-
-void ExperienceServices::countSideRecordEvent(int side, int event) { campaign::countSideRecordEvent(side, event); }
-
 void ExperienceServices::redrawHeroValue(int) {}
 
 namespace {

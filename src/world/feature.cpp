@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "editor/editor_state.h"
+#include "world/editor_tool_state.h"
 #include "rules/type_records.h"
 #include "world/figures/figure_base.h"
 #include "world/movement_grid.h"
@@ -74,7 +74,7 @@ void Item::markFootprint(int) {
     if (!cell) return;
     if (!cell->groundItem) cell->groundItem = this;
     const bool occupies = record.mapItem || (!figureServices().playMode() &&
-                                             editor::editorToolMode() != editor::kToolItemsFree);
+                                             editorToolMode() != kToolItemsFree);
     if (occupies) grid.markStaticCell(*this, record.tileX, record.tileY);
 }
 

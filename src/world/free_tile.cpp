@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "world/game_object.h"
 #include "world/sector_graph.h"
 

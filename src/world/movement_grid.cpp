@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "core/program_heap.h"
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "world/figures/figure.h"
 #include "world/game_object.h"
 #include "world/game_services.h"
@@ -42,7 +42,7 @@ void MovementGrid::constructMovementGrid() {
     view = nullptr;
 }
 
-bool MovementGrid::createMovementGrid(const view::MapQueries* mapView, int newWidth, int newHeight) {
+bool MovementGrid::createMovementGrid(const MapQueries* mapView, int newWidth, int newHeight) {
     if (created && layers_[0] && width == newWidth && height == newHeight) {
         // The same map size keeps its cells, but reads the map it is given now: the last one may
         // be gone.

@@ -12,11 +12,9 @@
 
 #include "world/path_class_table.h"
 
-namespace view {
-class MapQueries;
-}
-
 namespace world {
+
+class MapQueries;
 
 class Figure;
 class GameObject;
@@ -85,7 +83,7 @@ public:
     void constructMovementGrid();
     // Makes both layers for a map size and resets every cell; false without a view, for a size
     // outside 1-1024 or when memory runs out. A grid of another size is made anew.
-    bool createMovementGrid(const view::MapQueries* view, int width, int height);
+    bool createMovementGrid(const MapQueries* view, int width, int height);
     void freeMovementGrid();
     void clearGridCounts();
     void clearGridObjects();
@@ -168,7 +166,7 @@ public:
     int32_t height = 0;
     int32_t stride = 0;
     int32_t rows = 0;
-    const view::MapQueries* view = nullptr;
+    const MapQueries* view = nullptr;
 
 private:
     template <typename Visit>

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "core/game_clock.h"
-#include "net/play_services.h"
 #include "platform/clock.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
@@ -15,6 +14,7 @@
 #include "world/rect_selection.h"
 #include "world/save_chunk.h"
 #include "world/unit.h"
+#include "world/unit_services.h"
 #include "world/world_state.h"
 
 namespace world {
@@ -311,7 +311,7 @@ void ObjectRegistry::deselectAll() {
         o->deselect();
         o = next;
     }
-    net::playServices().setSelectionPanel(kPanelModeNone);
+    unitServices().setSelectionPanel(kPanelModeNone);
 }
 
 GameObject* ObjectRegistry::selectionGridSlot(int cell) const {

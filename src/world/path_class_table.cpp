@@ -1,6 +1,6 @@
 #include "world/path_class_table.h"
 
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 
 namespace world {
 
@@ -20,7 +20,7 @@ int16_t terrainCost(int moveLayer, int terrainClass) {
     return kCosts[moveLayer][terrainClass];
 }
 
-void PathClassTable::rebuild(const view::MapQueries& map) {
+void PathClassTable::rebuild(const MapQueries& map) {
     width_ = map.mapWidth() > 0 ? map.mapWidth() : 0;
     height_ = map.mapHeight() > 0 ? map.mapHeight() : 0;
     classes_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);

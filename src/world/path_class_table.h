@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace view {
-class MapQueries;
-}
-
 namespace world {
+
+class MapQueries;
 
 // The values of the `moveLayer` byte of a unit type.
 enum MoveLayer : uint8_t { kMoveGround = 0, kMoveAir = 1, kMoveWater = 2, kMoveAmphibious = 3 };
@@ -26,7 +24,7 @@ class PathClassTable {
 public:
     // Interior tiles take their terrain kind, or class 12 where nothing may walk (a kind above
     // 12 also counts as 12); the border is class 0.
-    void rebuild(const view::MapQueries& map);
+    void rebuild(const MapQueries& map);
     // The class of an interior tile; 12 for every other tile.
     uint8_t pathClassAt(int x, int y) const;
     int width() const { return width_; }

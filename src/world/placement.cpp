@@ -8,7 +8,7 @@
 #include "core/revision.h"
 #include "gfx/sprite_set.h"
 #include "rules/type_records.h"
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 
 namespace world {
 
@@ -47,7 +47,7 @@ bool canPlaceUnit(const MovementGrid& grid, const rules::ArmyType& type, int tx,
 
 bool canPlaceBuilding(const MovementGrid& grid, const PlacementView& view, const rules::Footprint& f, int tx, int ty,
                       const GameObject* except, bool checkSight) {
-    const view::MapQueries& map = *grid.view;
+    const MapQueries& map = *grid.view;
     const int x0 = tx - (f.width - 1) / 2;
     bool haveLevel = false;
     int level = 0;
@@ -142,7 +142,7 @@ PackedTile findBuildingSite(const MovementGrid& grid, rules::TypeCode code, int 
                             PackedTile near, const GameObject* except) {
     const rules::BuildingType* type = rules::findBuildingType(code);
     if (!type || !grid.created || !grid.view) return kNoTile;
-    const view::MapQueries& map = *grid.view;
+    const MapQueries& map = *grid.view;
     w = std::clamp(w, 0, kSitePlaneSize);
     h = std::clamp(h, 0, kSitePlaneSize);
     static std::array<int, kSitePlaneSize * kSitePlaneSize> heightPlane;

@@ -3,13 +3,13 @@
 
 #include <algorithm>
 
-#include "net/play_services.h"
 #include "world/building_services.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
+#include "world/unit_services.h"
 
 namespace world {
 
@@ -64,7 +64,7 @@ uint32_t addFilter(int mode) {
 // Sound and panel mode after the selection was rebuilt; with nothing taken, the figure under
 // the rectangle is selected alone when there is one (lookUp).
 void finishSelection(ObjectRegistry& registry, const FigureRect& rect, bool lookUp) {
-    net::PlayServices& play = net::playServices();
+    UnitServices& play = unitServices();
     const int count = registry.countObjects();
     if (count > 0) {
         playSelectionSound(registry);

@@ -5,17 +5,12 @@
 #include <array>
 #include <initializer_list>
 
-#include "ai/unit_profile_set.h"
-#include "core/app_globals.h"
 #include "core/dice.h"
 #include "game/game_mode.h"
 #include "game/game_in_play.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
-#include "net/command_executor.h"
-#include "net/creation_commands.h"
-#include "net/net_session.h"
 #include "platform/byte_io.h"
 #include "rules/hero_record.h"
 #include "rules/hero_skills.h"
@@ -23,8 +18,6 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/type_records.h"
-#include "view/game_view.h"
-#include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/building_services.h"
 #include "world/figures/figure.h"
@@ -48,10 +41,6 @@ bool SideServices::isComputerSide(int side) { return game::isComputerSlot(side);
 bool SideServices::sideInGame(int side) {
     return game::playerActive(side) != 0 && !rules::ruleServices().playerLeft(side);
 }
-bool SideServices::hasProfileSet() { return ai::getUnitProfileSet() != nullptr; }
-void SideServices::redrawArmyCounters() {
-    if (view::GameView* gameView = view::gameView()) gameView->overlays().resourceCounters().invalidateUnitCountBox();
-}
 int SideServices::currentHeroRace() { return rules::currentHero().race(); }
 int SideServices::upgradeLevel(int side, rules::TypeCode code) { return rules::hasUpgrade(side, code); }
 int SideServices::buildingArmyPlaces(const GameObject& building) {
@@ -66,13 +55,6 @@ bool SideServices::isHost() { return world::isHost(); }
 int SideServices::gameMode() { return game::gameMode(); }
 int SideServices::localRoll(int count, int sides) {
     return core::rollMachineDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
-}
-void SideServices::sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool toHost) {
-    net::NetSession* session = core::appGlobals().session;
-    if (!session) return;
-    // The session hands a command for the host to the host itself when this machine is the host.
-    session->sendCommand(toHost ? net::kDestinationHost : net::kDestinationAll, code, payload, length,
-                         net::executeCommand, true, 0, 0, false, !toHost);
 }
 
 namespace {
@@ -181,10 +163,6 @@ void tickSides(ObjectRegistry& registry, int32_t now) {
 }
 
 // ---- the world's lists
-
-void SideServices::runPendingCreations() {
-    if (game::worldRunning()) net::runPendingCreations();
-}
 
 void SideServices::tickMarkerGroups(int32_t) {
     if (WorldState* world = currentWorld()) world->markerGroups().checkMarkerGroups(world->registry());

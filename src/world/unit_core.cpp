@@ -4,7 +4,6 @@
 
 #include "game/game_mode.h"
 #include "game/game_setup.h"
-#include "net/play_services.h"
 #include "world/game_services.h"
 #include "rules/army_config.h"
 #include "rules/research.h"
@@ -181,7 +180,7 @@ bool Unit::selectAlone(bool withSound) {
         const int local = unitServices().localSide();
         if (withSound && (side == local || side == kNeutralSide)) body_->requestSound(kSoundSelection, 1);
     }
-    net::playServices().setSelectionPanel(kPanelModeOne);
+    unitServices().setSelectionPanel(kPanelModeOne);
     unitServices().notifyPanel(*this);
     return true;
 }
@@ -201,7 +200,7 @@ bool Unit::toggleSelect(bool) {
     }
     if (body_) body_->refreshFigure();
     const int count = registry.countObjects();
-    net::playServices().setSelectionPanel(count == 0 ? kPanelModeNone : count == 1 ? kPanelModeOne : kPanelModeSeveral);
+    unitServices().setSelectionPanel(count == 0 ? kPanelModeNone : count == 1 ? kPanelModeOne : kPanelModeSeveral);
     unitServices().notifyPanel(*this);
     return true;
 }

@@ -7,7 +7,6 @@
 #include "game/game_setup.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
-#include "spells/spell_table.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
@@ -29,7 +28,7 @@ int spellManaCost(const Unit& unit, int spell) {
     UnitServices& services = unitServices();
     int reduction = services.strongestEffect(unit, kManaCostBonus);
     if (unit.isHero()) reduction += services.bonusSum(unit.side, kManaCostBonus);
-    return reducedManaCost(spells::spellBaseManaCost(spell), reduction);
+    return reducedManaCost(services.spellBaseManaCost(spell), reduction);
 }
 
 void addMana(Unit& unit, int amount, bool alsoMaximum) {

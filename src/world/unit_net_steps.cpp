@@ -1,12 +1,11 @@
 // Receiving and replaying the unit step commands.
 #include "world/unit_net_steps.h"
 
-#include "net/command_executor.h"
-#include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "world/building.h"
 #include "world/building_shots.h"
 #include "world/figures/figure.h"
+#include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_figure.h"
 #include "world/unit_services.h"
@@ -21,7 +20,7 @@ int bits(uint32_t word, int shift, int count) { return static_cast<int>(word >> 
 // The unit a step command names: its id must be in step with the host's, it must exist, be a
 // unit and still belong to the named side, and the sender must act for that side.
 Unit* steppingUnit(WorldState& world, int32_t id, int side, int32_t sender) {
-    if (!net::validSide(side) || !net::checkUnitSync(id)) return nullptr;
+    if (!ObjectRegistry::validSide(side) || !unitServices().checkUnitSync(id)) return nullptr;
     GameObject* object = world.registry().findObject(id, side);
     if (!object || object->kind != kUnit || object->side != side) return nullptr;
     if (!unitServices().senderControlsSide(sender, side)) return nullptr;
@@ -211,8 +210,8 @@ void applyMoveStep(WorldState& world, const uint8_t* payload, uint32_t length, i
 void applyAttackStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender) {
     if (length < 16) return;
     const AttackStep c = unpackAttackStep(payload);
-    if (!net::checkUnitSync(c.attackerId) || !net::checkUnitSync(c.targetId)) return;
-    if (!net::validSide(c.attackerSide) || !net::validSide(c.targetSide)) return;
+    if (!unitServices().checkUnitSync(c.attackerId) || !unitServices().checkUnitSync(c.targetId)) return;
+    if (!ObjectRegistry::validSide(c.attackerSide) || !ObjectRegistry::validSide(c.targetSide)) return;
     // A building's shot: every machine launches the missile.
     GameObject* shooter = world.registry().findObject(c.attackerId, c.attackerSide);
     if (shooter && shooter->kind == kBuilding) {
@@ -226,9 +225,9 @@ void applyAttackStep(WorldState& world, const uint8_t* payload, uint32_t length,
     receiveAttackStep(*unit, attackNetStep(c, *unit, target));
 }
 
-void registerUnitStepHandlers() {
-    net::registerCommandHandler(kMoveStepCode, &onMoveStep);
-    net::registerCommandHandler(kAttackStepCode, &onAttackStep);
+void registerUnitStepHandlers(InstallCommandHandler install) {
+    install(kMoveStepCode, &onMoveStep);
+    install(kAttackStepCode, &onAttackStep);
 }
 
 }  // namespace world

@@ -7,6 +7,7 @@
 // engine has already started the figure's sequence, so the step is only recorded there.
 #include <cstdint>
 
+#include "world/command_handler_install.h"
 #include "world/net_step.h"
 #include "world/unit_commands.h"
 
@@ -46,7 +47,8 @@ void receiveConversionStep(Unit& unit, int tileX, int tileY);
 void applyMoveStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender);
 void applyAttackStep(WorldState& world, const uint8_t* payload, uint32_t length, int32_t sender);
 
-// Installs the two handlers in the command executor (they act on the current world).
-void registerUnitStepHandlers();
+// Installs the two handlers in the command executor through its install routine (they act on
+// the current world).
+void registerUnitStepHandlers(InstallCommandHandler install);
 
 }  // namespace world

@@ -7,9 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "audio/announcer.h"
-#include "audio/sound_engine.h"
-#include "core/settings.h"
 #include "game/game_rules_state.h"
 #include "platform/byte_io.h"
 #include "platform/fixed_bytes.h"
@@ -45,7 +42,7 @@ void playLimited(const char* file, uint32_t& lastPlayed, bool& played) {
     if (played && now - lastPlayed < kSoundGap) return;
     played = true;
     lastPlayed = now;
-    audio::playSoundFile(file, core::preferences().sfxVolume);
+    unitServices().playSoundFile(file);
 }
 
 // Placement at a tile through a view whose origin is the map's corner.
@@ -218,7 +215,7 @@ bool placeBuilding(Unit& unit, rules::TypeCode code, int x, int y) {
         const int16_t* stock = game::playerResources(unit.side);
         for (int r = 0; r < 4; ++r) {
             if (stock[r] >= cost.costs[r]) continue;
-            if (isLocal(unit)) audio::announce(kShortResourceMessage[r]);
+            if (isLocal(unit)) services.announceEvent(kShortResourceMessage[r]);
             return false;
         }
     }

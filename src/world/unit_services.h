@@ -88,6 +88,16 @@ public:
     virtual bool senderControlsSide(int32_t sender, int side);
     // A request to the host alone (guaranteed, executed locally too).
     virtual void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length);
+    // Whether a received command may act on the id: true only when it is alive here; otherwise
+    // the id repair with the host starts.
+    virtual bool checkUnitSync(int32_t id);
+    // The selection changed: the selection panel shows `mode` (0 nothing, 3 one unit, 4 several).
+    virtual void setSelectionPanel(int mode);
+    // A sound file played for the local player at the effects volume, and an announcement alone.
+    virtual void playSoundFile(const char* file);
+    virtual void announceEvent(int event);
+    // A spell's base mana cost from the spell table (0 for a number outside it).
+    virtual int spellBaseManaCost(int spell);
     // The control panel is told that the unit changed.
     virtual void notifyPanel(const Unit& unit);
 

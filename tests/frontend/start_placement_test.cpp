@@ -33,7 +33,7 @@
 #include "rules/side_hero_record.h"
 #include "rules/special_skills.h"
 #include "rules/type_records.h"
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 #include "view/terrain_types.h"
 #include "world/building_stats.h"
 #include "world/demo_set_fixture.h"
@@ -47,7 +47,7 @@ namespace {
 using rules::makeTypeCode;
 
 // Ground of a test map: a terrain kind and a height per tile, every tile walkable.
-class TestGround final : public view::MapQueries {
+class TestGround final : public world::MapQueries {
 public:
     TestGround(int width, int height, std::function<int(int, int)> heightAt = {}, std::function<int(int, int)> kindAt = {})
         : width_(width), height_(height), heightAt_(std::move(heightAt)), kindAt_(std::move(kindAt)) {}

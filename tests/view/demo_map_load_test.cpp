@@ -8,7 +8,7 @@
 #include "net/control_authority.h"
 #include "platform/files.h"
 #include "rules/type_code.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 #include "world/building.h"
 #include "world/feature.h"
 #include "world/figures/figure.h"
@@ -82,7 +82,7 @@ TEST_P(DemoMapLoad, EveryObjectOfTheMapStandsOnItsTileAndIsDrawnOverTheGround) {
     const std::vector<Placed> placed = placedFigures(viewer.game().figures());
     world::ObjectPool& pool = *world::currentWorld()->objectPool();
     // The map's smoke comes from a particle definition of the game data.
-    ASSERT_NE(view::particleDefs().find(datakit::kDemoEmitterId), nullptr);
+    ASSERT_NE(world::particleDefs().find(datakit::kDemoEmitterId), nullptr);
     int expected = 0;
     for (const datakit::DemoMapObject& o : datakit::demoMapObjects()) {
         SCOPED_TRACE(std::string(o.tag) + " " + o.code);

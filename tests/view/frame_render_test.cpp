@@ -213,7 +213,7 @@ protected:
 
     testsupport::DemoSetGame demo_;
     // A flat, walkable map for the movement grid.
-    class FlatMap : public view::MapQueries {
+    class FlatMap : public world::MapQueries {
     public:
         int mapWidth() const override { return viewtest::kMapTiles; }
         int mapHeight() const override { return viewtest::kMapTiles; }

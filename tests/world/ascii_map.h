@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "view/map_queries.h"
+#include "world/map_queries.h"
 
 namespace testsupport {
 
-class AsciiMap final : public view::MapQueries {
+class AsciiMap final : public world::MapQueries {
 public:
     explicit AsciiMap(std::vector<std::string> rows) : rows_(std::move(rows)) {}
     // A width x height map of one character.

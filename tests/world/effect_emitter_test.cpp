@@ -11,7 +11,7 @@
 #include "figure_fixture.h"
 #include "gfx/frame_rate.h"
 #include "platform/heap.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 #include "world/figures/effect_emitter.h"
 
 using namespace world;
@@ -24,18 +24,18 @@ class EffectEmitterTest : public testsupport::FigureTest {
 protected:
     void SetUp() override {
         FigureTest::SetUp();
-        view::particleDefs().clear();
+        world::particleDefs().clear();
         services.addAnimation("EPSM", kSmokeAnimation, {});
     }
     void TearDown() override {
         FigureTest::TearDown();
-        view::particleDefs().clear();
+        world::particleDefs().clear();
     }
 
     // A definition that stays: 20 slots, 4 particles every 100 ms that live long, no spread.
-    static view::ParticleDef smoke(const char* id = "Smoke") {
-        view::ParticleDef def;
-        view::setParticleId(def, id);
+    static world::ParticleDef smoke(const char* id = "Smoke") {
+        world::ParticleDef def;
+        world::setParticleId(def, id);
         def.graphic = rules::makeTypeCode("EPSM");
         def.maxParticles = 20;
         def.releaseCount = 4;
@@ -43,8 +43,8 @@ protected:
         def.particleLife = 100000;
         return def;
     }
-    EffectEmitter* make(const view::ParticleDef& def, int x = 100, int y = 200) {
-        EXPECT_TRUE(view::particleDefs().add(def));
+    EffectEmitter* make(const world::ParticleDef& def, int x = 100, int y = 200) {
+        EXPECT_TRUE(world::particleDefs().add(def));
         return createParticleEmitter(x, y, def.id);
     }
     // Frames of 25 ms of game time.
@@ -81,8 +81,8 @@ TEST_F(EffectEmitterTest, ReleasesFollowTheTotalTheCountAndTheSlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        view::particleDefs().clear();
-        view::ParticleDef def = smoke();
+        world::particleDefs().clear();
+        world::ParticleDef def = smoke();
         def.releaseTotal = c.total;
         def.releaseCount = c.count;
         def.maxParticles = c.slots;
@@ -118,7 +118,7 @@ TEST_F(EffectEmitterTest, AwayFromTheViewNothingIsReleasedUntilTheViewReachesIt)
 }
 
 TEST_F(EffectEmitterTest, ATemporaryEmitterEndsAtTheFirstTickAfterItsLifetime) {
-    view::ParticleDef def = smoke();
+    world::ParticleDef def = smoke();
     def.temporary = 1;
     def.lifetime = 2000;
     ASSERT_NE(make(def), nullptr);
@@ -151,7 +151,7 @@ TEST_F(EffectEmitterTest, AnimatedValuesChangeOnlyBetweenStartAndEnd) {
     }
 
     // A particle's frame and transparency follow its age.
-    view::ParticleDef def = smoke();
+    world::ParticleDef def = smoke();
     def.releaseTotal = 1;
     def.releaseCount = 1;
     def.frame = 2;
@@ -170,7 +170,7 @@ TEST_F(EffectEmitterTest, AnimatedValuesChangeOnlyBetweenStartAndEnd) {
 }
 
 TEST_F(EffectEmitterTest, ForcesEveryFiftyAndMovesEveryTwentyFiveMilliseconds) {
-    view::ParticleDef def = smoke();
+    world::ParticleDef def = smoke();
     def.releaseTotal = 1;
     def.releaseCount = 1;
     def.velocityX = 1;
@@ -197,9 +197,9 @@ TEST_F(EffectEmitterTest, EachParticleGlowsAtItsLevelInItsChannels) {
     };
     for (const Case& c : {Case{5, 5}, Case{-15, 0}, Case{30, 15}}) {
         SCOPED_TRACE(c.translucency);
-        view::particleDefs().clear();
+        world::particleDefs().clear();
         services.sprites.clear();
-        view::ParticleDef def = smoke();
+        world::ParticleDef def = smoke();
         def.red = 100;
         def.blue = 100;
         def.translucency = c.translucency;
@@ -231,8 +231,8 @@ TEST_F(EffectEmitterTest, ASizeOutsideTheTableTakesTheSmallestSquare) {
     };
     for (const Case& c : {Case{0, 200, 8}, Case{4, 600, 25}, Case{5, 200, 8}, Case{-1, 200, 8}}) {
         SCOPED_TRACE(c.size);
-        view::particleDefs().clear();
-        view::ParticleDef def = smoke();
+        world::particleDefs().clear();
+        world::ParticleDef def = smoke();
         def.size = c.size;
         EffectEmitter* emitter = make(def);
         ASSERT_NE(emitter, nullptr);
@@ -254,7 +254,7 @@ TEST_F(EffectEmitterTest, SavedRecordHoldsTheIdWithZerosAfterItAndThePosition) {
 
     // An id that fills all 20 bytes is written as its first 19 characters and a terminator,
     // and still finds its definition.
-    view::ParticleDef full = smoke();
+    world::ParticleDef full = smoke();
     std::memset(full.id, 'A', sizeof full.id);
     EffectEmitter* unterminated = make(full);
     ASSERT_NE(unterminated, nullptr);
@@ -269,7 +269,7 @@ TEST_F(EffectEmitterTest, SavedRecordHoldsTheIdWithZerosAfterItAndThePosition) {
 }
 
 TEST_F(EffectEmitterTest, RecordsReadBackAsAFreshEmitterOfTheSameDefinition) {
-    view::ParticleDef def = smoke();
+    world::ParticleDef def = smoke();
     def.size = 2;
     EffectEmitter* original = make(def, 300, 420);
     ASSERT_NE(original, nullptr);
@@ -307,7 +307,7 @@ TEST_F(EffectEmitterTest, RecordsReadBackAsAFreshEmitterOfTheSameDefinition) {
 }
 
 TEST_F(EffectEmitterTest, BadRecordsAreRefused) {
-    view::particleDefs().add(smoke());
+    world::particleDefs().add(smoke());
     const std::vector<uint8_t> good = datakit::scenarioEmitterBytes("Smoke", 100, 200);
     std::vector<uint8_t> wrongSize = good;
     wrongSize[4] = 40;
@@ -336,12 +336,12 @@ TEST_F(EffectEmitterTest, BadRecordsAreRefused) {
 }
 
 TEST_F(EffectEmitterTest, TheFirstDefinitionOfAnIdWinsAndTheTableHoldsTwoHundredFiftySix) {
-    view::ParticleDef first = smoke();
+    world::ParticleDef first = smoke();
     first.maxParticles = 3;
-    view::ParticleDef second = smoke();
+    world::ParticleDef second = smoke();
     second.maxParticles = 9;
-    view::particleDefs().add(first);
-    view::particleDefs().add(second);
+    world::particleDefs().add(first);
+    world::particleDefs().add(second);
     EffectEmitter* emitter = createParticleEmitter(100, 200, "Smoke");
     ASSERT_NE(emitter, nullptr);
     EXPECT_EQ(emitter->slotCount(), 3);
@@ -351,18 +351,18 @@ TEST_F(EffectEmitterTest, TheFirstDefinitionOfAnIdWinsAndTheTableHoldsTwoHundred
     EXPECT_EQ(createParticleEmitter(100, 200, "Smoke"), nullptr) << "the pool refuses at load 12";
     gfx::setSlownessCounter(0);
 
-    while (view::particleDefs().count() < view::kMaxParticleDefs) EXPECT_TRUE(view::particleDefs().add(smoke("x")));
-    EXPECT_FALSE(view::particleDefs().add(smoke("y")));
+    while (world::particleDefs().count() < world::kMaxParticleDefs) EXPECT_TRUE(world::particleDefs().add(smoke("x")));
+    EXPECT_FALSE(world::particleDefs().add(smoke("y")));
 }
 
 // What an emitter releases depends on this machine's view: whether it is in view or not, the
 // shared game dice stay where they were, so the machines of a game never drift apart.
 TEST_F(EffectEmitterTest, EmittersLeaveTheSharedDiceAlone) {
-    view::ParticleDef def = smoke();
+    world::ParticleDef def = smoke();
     def.red = def.green = def.blue = 50;
     def.emitterVarX = def.emitterVarY = 8;
     def.velocityVarX = def.velocityVarY = 2;
-    ASSERT_TRUE(view::particleDefs().add(def));
+    ASSERT_TRUE(world::particleDefs().add(def));
     for (int tile : {3, 30}) {
         SCOPED_TRACE(tile);
         core::dice().setDiceState(0x1234, 0x5678);
@@ -378,7 +378,7 @@ TEST_F(EffectEmitterTest, EmittersLeaveTheSharedDiceAlone) {
 
 // A release rolls this machine's dice in the order red, green, blue, x, y, vx, vy.
 TEST_F(EffectEmitterTest, AReleaseRollsTintsThenPositionThenVelocity) {
-    view::ParticleDef def = smoke();
+    world::ParticleDef def = smoke();
     def.releaseCount = 1;
     def.red = def.green = def.blue = 50;
     def.emitterX = 4;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ascii_map.h"
-#include "editor/editor_state.h"
+#include "world/editor_tool_state.h"
 #include "figure_fixture.h"
 #include "rules/type_records.h"
 #include "world/feature.h"
@@ -29,12 +29,12 @@ protected:
         services.width = services.height = kMap;
         ASSERT_TRUE(grid().createMovementGrid(&terrain_, kMap, kMap));
         world::setFigureReportSink([this](const std::string& line) { reports.push_back(line); });
-        editor::editorToolMode() = 0;
+        world::editorToolMode() = 0;
     }
     void TearDown() override {
         FigureTest::TearDown();
         world::setFigureReportSink({});
-        editor::editorToolMode() = 0;
+        world::editorToolMode() = 0;
         rules::TypeTables& tables = rules::typeTables();
         std::copy(saved_.begin(), saved_.end(), tables.features);
         tables.featureCount = savedCount_;

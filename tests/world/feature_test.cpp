@@ -127,7 +127,7 @@ TEST_F(FeatureTest, ACodeWithoutATypeRowIsReportedAndLeftOut) {
 }
 
 TEST_F(FeatureTest, EditorSpriteTakesItsIndexFromTheEditorsList) {
-    editor::editorSpriteCodes() = {rules::makeTypeCode("XAA1"), rules::makeTypeCode("XBB1")};
+    world::editorSpriteCodes() = {rules::makeTypeCode("XAA1"), rules::makeTypeCode("XBB1")};
     services.addAnimation("XBB1", 77, {{0, {1, {-8, -8, 16, 16}, 0, 0, 0, 0}}});
     auto* sprite = pool().spawnEditorSprite();
     ASSERT_NE(sprite, nullptr);
@@ -138,7 +138,7 @@ TEST_F(FeatureTest, EditorSpriteTakesItsIndexFromTheEditorsList) {
     sprite->draw(nullptr);
     ASSERT_EQ(services.sprites.size(), 1u);
     EXPECT_EQ(services.sprites[0].animation, 77);
-    editor::editorSpriteCodes().clear();
+    world::editorSpriteCodes().clear();
 }
 
 // Where an item lies: the hero's pick-up finds it on its tile in every case; whether it blocks
@@ -162,7 +162,7 @@ TEST_F(FeatureTest, ItemsOccupyTheirCellByKindAndMode) {
         grid().freeMovementGrid();
         ASSERT_TRUE(grid().createMovementGrid(&terrain_, kMap, kMap));
         services.play = c.play;
-        editor::editorToolMode() = c.tool;
+        world::editorToolMode() = c.tool;
         MapItemRecord record = datakit::demoMapItem(3, 4, {5, 6});
         record.mapItem = c.mapItem;
         ItemFigure* figure = itemAt(record);

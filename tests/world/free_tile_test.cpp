@@ -13,9 +13,9 @@ using namespace world;
 using testsupport::tile;
 
 // The test map's terrain with ground heights of its own.
-class HeightView final : public view::MapQueries {
+class HeightView final : public world::MapQueries {
 public:
-    explicit HeightView(const view::MapQueries& map) : map_(map) {}
+    explicit HeightView(const world::MapQueries& map) : map_(map) {}
     int mapWidth() const override { return map_.mapWidth(); }
     int mapHeight() const override { return map_.mapHeight(); }
     uint8_t tileTerrainKind(int x, int y) const override { return map_.tileTerrainKind(x, y); }
@@ -27,7 +27,7 @@ public:
     std::map<std::pair<int, int>, int> heights;
 
 private:
-    const view::MapQueries& map_;
+    const world::MapQueries& map_;
 };
 
 class FreeTileTest : public testsupport::PathTest {

@@ -7,7 +7,7 @@
 #include "datakit/world_list_writer.h"
 #include "core/dice.h"
 #include "rules/item_table.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 #include "world/building.h"
 #include "world/figures/effect_emitter.h"
 #include "world/merchant_stock.h"
@@ -257,7 +257,7 @@ public:
 // particle emitter in its view releasing particles before and while the shops are stocked.
 TEST_F(MerchantStock, AnEmitterInOneMachinesViewLeavesTheStockAlike) {
     const std::vector<Building*> stocked = shops(5);
-    view::ParticleDef def;
+    world::ParticleDef def;
     def.maxParticles = 40;
     def.releaseCount = 4;
     def.releaseInterval = 25;

@@ -10,7 +10,7 @@ using testsupport::AsciiMap;
 using testsupport::tile;
 
 // A text map with ground heights and a fog of war; a point's tile is the point itself.
-class SiteMap final : public view::MapQueries, public PlacementView {
+class SiteMap final : public world::MapQueries, public PlacementView {
 public:
     explicit SiteMap(AsciiMap map) : map_(std::move(map)), heights_(static_cast<size_t>(map_.mapWidth() * map_.mapHeight())) {}
     int mapWidth() const override { return map_.mapWidth(); }

@@ -49,7 +49,7 @@ bool chance(int percent) { return core::rollMachineDice(1, 100, 0) <= percent; }
 
 int emitterSquareSide(int size) { return kSquareSides[size >= 0 && size <= 4 ? size : 0]; }
 
-int32_t interpolateParticleValue(int32_t current, int32_t base, int32_t target, const view::ParticleAnimTimes& times,
+int32_t interpolateParticleValue(int32_t current, int32_t base, int32_t target, const ParticleAnimTimes& times,
                                  int32_t at) {
     if (times.end == 0 || at <= times.start || at > times.end) return current;
     const int64_t span = static_cast<int64_t>(times.end) - times.start;
@@ -65,7 +65,7 @@ void EffectEmitter::freeParticles() {
     slotCount_ = 0;
 }
 
-void EffectEmitter::initTyped(int x, int y, const view::ParticleDef& def, int32_t newSerial) {
+void EffectEmitter::initTyped(int x, int y, const ParticleDef& def, int32_t newSerial) {
     const int32_t now = core::gameTime();
     init(rules::makeTypeCode("PART"), 0, 0, 0, newSerial);
     owner = nullptr;
@@ -136,7 +136,7 @@ bool EffectEmitter::awayFromView() const {
 }
 
 bool EffectEmitter::tick(int32_t now) {
-    const view::ParticleDef& def = definition_;
+    const ParticleDef& def = definition_;
     const int32_t delta = wrapSub(now, lastTime);
     lastTime = now;
     elapsed = wrapAdd(elapsed, delta);
@@ -209,7 +209,7 @@ bool EffectEmitter::tick(int32_t now) {
 }
 
 void EffectEmitter::releaseParticles(int32_t count) {
-    const view::ParticleDef& def = definition_;
+    const ParticleDef& def = definition_;
     for (int32_t n = 0; n < count; ++n) {
         int slot = 0;
         while (slot < slotCount_ && particles[slot].alive) ++slot;
@@ -295,7 +295,7 @@ bool EffectEmitter::save(platform::ByteWriter& out) const {
 }
 
 EffectEmitter* createParticleEmitter(int x, int y, const char* id) {
-    const view::ParticleDef* def = view::particleDefs().find(id);
+    const ParticleDef* def = particleDefs().find(id);
     ObjectPool* pool = objectPool();
     if (!def || !pool || !figureMap()) return nullptr;
     EffectEmitter* emitter = pool->spawnEffectEmitter();

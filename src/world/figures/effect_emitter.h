@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/byte_io.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 #include "world/figures/figure_base.h"
 #include "world/save_chunk.h"
 
@@ -45,7 +45,7 @@ struct EmitterParticle {
 // The linear change of an animated value with base b and target t between start s and end f
 // at time (or age) a: b + (t - b)(a - s) / (f - s), truncated toward zero, only while
 // s < a <= f and f is not 0; otherwise `current` stays.
-int32_t interpolateParticleValue(int32_t current, int32_t base, int32_t target, const view::ParticleAnimTimes& times,
+int32_t interpolateParticleValue(int32_t current, int32_t base, int32_t target, const ParticleAnimTimes& times,
                                  int32_t at);
 
 class EffectEmitter : public Figure {
@@ -55,7 +55,7 @@ public:
 
     // Sets the emitter up for a definition at world pixel (x, y), places it in its row and the
     // active list and ticks it once.
-    void initTyped(int x, int y, const view::ParticleDef& def, int32_t newSerial);
+    void initTyped(int x, int y, const ParticleDef& def, int32_t newSerial);
     void release() override;
     bool tick(int32_t now) override;
     void draw(const FigureRect* clip) override;
@@ -70,7 +70,7 @@ public:
     const EmitterParticle* particle(int slot) const {
         return slot >= 0 && slot < slotCount_ ? &particles[slot] : nullptr;
     }
-    const view::ParticleDef& definition() const { return definition_; }
+    const ParticleDef& definition() const { return definition_; }
 
     int32_t emitterX = 0;
     int32_t emitterY = 0;
@@ -98,7 +98,7 @@ private:
     bool awayFromView() const;
     void releaseParticles(int32_t count);
 
-    view::ParticleDef definition_;
+    ParticleDef definition_;
     int slotCount_ = 0;
 };
 
@@ -109,7 +109,7 @@ EffectEmitter* createParticleEmitter(int x, int y, const char* id);
 
 // The record of an emitter in a saved game or a scenario.
 struct EmitterRecord {
-    char id[view::kParticleIdSize] = {};
+    char id[kParticleIdSize] = {};
     int32_t pixelX = 0;
     int32_t pixelY = 0;
 };

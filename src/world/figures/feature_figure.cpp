@@ -8,7 +8,7 @@
 #include "core/game_clock.h"
 #include "core/log_file.h"
 #include "core/settings.h"
-#include "editor/editor_state.h"
+#include "world/editor_tool_state.h"
 #include "rules/feature_packs.h"
 #include "rules/type_records.h"
 #include "world/feature.h"
@@ -223,7 +223,7 @@ bool ItemFigure::save(platform::ByteWriter& out) const {
 void EditorSprite::init(rules::TypeCode newCode, int newState, int newDirection, int newFrame, int32_t newSerial) {
     Figure::init(newCode, newState, newDirection, newFrame, newSerial);
     animationVariant = 6;
-    typeIndex = static_cast<int16_t>(newCode != 0 ? editor::editorSpriteIndex(newCode) : -1);
+    typeIndex = static_cast<int16_t>(newCode != 0 ? editorSpriteIndex(newCode) : -1);
     animation = -1;
     if (typeIndex >= 0) animation = static_cast<int16_t>(figureServices().findAnimation(newCode));
     else if (newCode != 0) reportMissingRow("Editor sprite", newCode);

@@ -3,22 +3,19 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "audio/sound_engine.h"
-#include "audio/sound_sets.h"
-#include "audio/world_sounds.h"
 #include "core/command_line.h"
 #include "core/dice.h"
 #include "core/settings.h"
 #include "net/control_authority.h"
 #include "rules/type_records.h"
-#include "ui/game_screen.h"
-#include "ui/game_screen_services.h"
 #include "world/building.h"
 #include "world/feature.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/building_figure.h"
 #include "world/figures/feature_figure.h"
 #include "world/figures/figure_map.h"
+#include "world/figures/figure_sound_ids.h"
+#include "world/figures/figure_sound_services.h"
 
 namespace world {
 
@@ -31,11 +28,8 @@ constexpr int kMarshMoveEntry = 13;
 constexpr int kFallEntry = 30;
 constexpr int kEggEntry = 32;
 
-audio::SoundEngine* liveEngine() {
-    audio::SoundEngine* engine = audio::soundEngine();
-    if (!engine || !engine->soundOn() || !core::switches().soundOn) return nullptr;
-    return engine;
-}
+// A sound engine plays: its sound is on and the program's sound switch too.
+bool liveEngine() { return figureSoundServices().engineSoundOn() && core::switches().soundOn; }
 
 FigureMapSounds* mapSounds() {
     FigureMap* map = figureMap();
@@ -43,8 +37,6 @@ FigureMapSounds* mapSounds() {
 }
 
 int overallVolume() { return core::preferences().overallVolume; }
-
-bool gameScreenRunning() { return ui::gameScreen().gameScreenState == 2; }
 
 // In range: near the view centre and the figure seen, or the view centre visible.
 bool figureInRange(const Figure& figure, const SoundView& view) {
@@ -68,13 +60,13 @@ int volumeAt(const FigureMapSounds& sounds, int index) {
 
 // allocateVoice(id, priority), playVoice(v, 1, 1), pan, volume; -1 when nothing plays.
 int playOnce(int32_t id, int priority, float pan, int volume) {
-    audio::SoundEngine* engine = liveEngine();
-    if (!engine || id < 0) return -1;
-    const int voice = engine->allocateVoice(id, priority, false, false);
+    if (!liveEngine() || id < 0) return -1;
+    FigureSoundServices& engine = figureSoundServices();
+    const int voice = engine.allocateVoice(id, priority, false, false);
     if (voice < 0) return -1;
-    engine->playVoice(voice, 1, 1);
-    engine->setVoicePan(voice, pan);
-    engine->setVoiceVolume(voice, volume);
+    engine.playVoice(voice, 1, 1);
+    engine.setVoicePan(voice, pan);
+    engine.setVoiceVolume(voice, volume);
     return voice;
 }
 
@@ -96,26 +88,27 @@ void playAtTile(int x, int y, int32_t id, int priority) {
 
 void releaseVoice(int32_t& voice) {
     if (voice < 0) return;
-    if (audio::SoundEngine* engine = audio::soundEngine()) engine->releaseVoice(voice);
+    figureSoundServices().releaseVoice(voice);
     voice = -1;
 }
 
 // Keeps a looping voice at the figure's pan and distance volume.
 void followFigure(int voice, const Figure& figure) {
-    audio::SoundEngine* engine = liveEngine();
+    const bool live = liveEngine();
     const FigureMapSounds* sounds = mapSounds();
-    if (!engine || !sounds || voice < 0) return;
+    if (!live || !sounds || voice < 0) return;
     const SoundView view = figureServices().soundView();
-    engine->setVoicePan(voice, panAt(*sounds, soundPanIndex(view, figure.tileX)));
-    engine->setVoiceVolume(voice, volumeAt(*sounds, soundDistanceIndex(view, figure.tileX, figure.tileY)));
+    FigureSoundServices& engine = figureSoundServices();
+    engine.setVoicePan(voice, panAt(*sounds, soundPanIndex(view, figure.tileX)));
+    engine.setVoiceVolume(voice, volumeAt(*sounds, soundDistanceIndex(view, figure.tileX, figure.tileY)));
 }
 
 // A looping no-steal voice on a bank id at priority 70; -1 when none.
 int startLoop(int32_t id) {
-    audio::SoundEngine* engine = liveEngine();
-    if (!engine || id < 0) return -1;
-    const int voice = engine->allocateVoice(id, 70, false, true);
-    if (voice >= 0) engine->playVoice(voice, -1, 0);
+    if (!liveEngine() || id < 0) return -1;
+    FigureSoundServices& engine = figureSoundServices();
+    const int voice = engine.allocateVoice(id, 70, false, true);
+    if (voice >= 0) engine.playVoice(voice, -1, 0);
     return voice;
 }
 
@@ -202,8 +195,8 @@ int waterKindUnder(const Figure& figure) {
 }
 
 void runMovementChannels(FigureMapSounds& sounds) {
-    audio::SoundEngine* engine = liveEngine();
-    if (!engine) return;
+    if (!liveEngine()) return;
+    FigureSoundServices& engine = figureSoundServices();
     for (SoundChannel& channel : sounds.movementChannels) {
         if ((channel.active && !channel.figure) || (!channel.active && channel.voice >= 0)) {
             clearChannel(channel);
@@ -217,25 +210,24 @@ void runMovementChannels(FigureMapSounds& sounds) {
             channel.restart = 1;
         }
         if (channel.restart) {
-            const audio::MovementSounds& ids = audio::movementSounds();
             int32_t id = -1;
-            if (water == 6) id = ids[kMarshMoveEntry];
-            else if (water == 7) id = ids[kSplashMoveEntry];
-            else if (channel.kind >= 0 && channel.kind < audio::kMovementSoundKinds) id = ids[static_cast<size_t>(channel.kind)];
-            const int voice = id >= 0 ? engine->allocateVoice(id, 10, false, true) : -1;
+            if (water == 6) id = engine.movementSound(kMarshMoveEntry);
+            else if (water == 7) id = engine.movementSound(kSplashMoveEntry);
+            else if (channel.kind >= 0 && channel.kind < kMovementSoundKinds) id = engine.movementSound(channel.kind);
+            const int voice = id >= 0 ? engine.allocateVoice(id, 10, false, true) : -1;
             if (voice < 0) {
                 loseLoop(&figure);
                 channel = SoundChannel{};
                 continue;
             }
-            engine->playVoice(voice, -1, 0);
+            engine.playVoice(voice, -1, 0);
             channel.voice = voice;
             channel.restart = 0;
             channel.onWater = static_cast<uint8_t>(water);
             figure.sound.loopVoice = voice;
         }
-        engine->setVoicePan(channel.voice, panAt(sounds, channel.pan));
-        engine->setVoiceVolume(channel.voice, volumeAt(sounds, channel.distance));
+        engine.setVoicePan(channel.voice, panAt(sounds, channel.pan));
+        engine.setVoiceVolume(channel.voice, volumeAt(sounds, channel.distance));
     }
 }
 
@@ -269,7 +261,7 @@ void updateFire(Figure& figure) {
         SoundChannel* taken = nullptr;
         for (SoundChannel& channel : sounds->fireChannels) {
             if (channel.active) continue;
-            const int voice = startLoop(audio::kFireSound);
+            const int voice = startLoop(kFireSound);
             if (voice < 0) return;
             channel.voice = voice;
             taken = &channel;
@@ -308,7 +300,7 @@ void updateAmbientLoop(Figure& figure, int kind, int type) {
         return;
     }
     if (figure.sound.ambientVoice < 0) {
-        figure.sound.ambientVoice = startLoop(audio::voiceBankId(kind, type, 0, false, nullptr));
+        figure.sound.ambientVoice = startLoop(figureSoundServices().voiceBankId(kind, type, 0, false, nullptr));
         figure.sound.ambientOn = figure.sound.ambientVoice >= 0 ? 1 : 0;
     }
     followFigure(figure.sound.ambientVoice, figure);
@@ -371,7 +363,7 @@ int orderResponseVariant(int level, int roll, int previous) {
 void requestObjectSound(Figure* figure, int on, int code) {
     if (!figure) return;
     FigureSoundState& s = figure->sound;
-    if (ui::gameScreenServices().sceneRunning() && code != 1 && code != 2 && code != -1) return;
+    if (figureSoundServices().sceneRunning() && code != 1 && code != 2 && code != -1) return;
     const int speech = core::preferences().unitSpeech;
     const bool speechCode = (code >= 4 && code <= 6) || (code >= 10 && code <= 15);
     bool handled = false;
@@ -387,10 +379,10 @@ void requestObjectSound(Figure* figure, int on, int code) {
                 break;
             case kObjectSoundReady: s.ready = 1; break;
             case kObjectSoundDeathblow:
-                if (gameScreenRunning()) s.deathblow = 1;
+                if (figureSoundServices().gameScreenRunning()) s.deathblow = 1;
                 break;
             case kObjectSoundUnitAmbient:
-                if (gameScreenRunning()) s.unitAmbient = 1;
+                if (figureSoundServices().gameScreenRunning()) s.unitAmbient = 1;
                 break;
             case kObjectSoundBuild: {
                 const bool heroUnit = figure->type == kArmyFigure && static_cast<ArmyFigure*>(figure)->unit() &&
@@ -438,25 +430,25 @@ void updateArmyFigureSound(ArmyFigure& figure) {
     const ArmyVoice voice = armyVoice(figure);
     const SoundView view = figureServices().soundView();
     const bool inRange = figureInRange(figure, view);
-    if (take(s.conversion)) playNear(figure, audio::voiceBankId(14, voice.type, 0, false, voice.name), 130);
-    if (take(s.build)) playNear(figure, audio::voiceBankId(12, voice.type, 0, false, voice.name), 130);
-    if (take(s.cantBuild)) playNear(figure, audio::voiceBankId(12, voice.type, 1, false, voice.name), 130);
+    if (take(s.conversion)) playNear(figure, figureSoundServices().voiceBankId(14, voice.type, 0, false, voice.name), 130);
+    if (take(s.build)) playNear(figure, figureSoundServices().voiceBankId(12, voice.type, 0, false, voice.name), 130);
+    if (take(s.cantBuild)) playNear(figure, figureSoundServices().voiceBankId(12, voice.type, 1, false, voice.name), 130);
     if (take(s.unitAmbient) && inRange)
-        playAtTile(figure.tileX, figure.tileY, audio::voiceBankId(11, voice.type, 0, false, nullptr), 10);
+        playAtTile(figure.tileX, figure.tileY, figureSoundServices().voiceBankId(11, voice.type, 0, false, nullptr), 10);
     if (take(s.deathblow) && inRange && passCounter(sounds->responseFrames, kDeathGapFrames))
-        playAtTile(figure.tileX, figure.tileY, audio::voiceBankId(9, voice.type, 0, false, voice.name), 30);
+        playAtTile(figure.tileX, figure.tileY, figureSoundServices().voiceBankId(9, voice.type, 0, false, voice.name), 30);
     if (take(s.select) && passCounter(sounds->responseFrames, kResponseGapFrames)) {
         const int v = selectResponseVariant(voice.level, core::rollMachineDice(1, 100, 0), s.selectVariant);
         if (voice.level > 1) s.selectVariant = static_cast<int8_t>(v);
-        playNear(figure, audio::voiceBankId(2, voice.type, v, false, voice.name), 100);
+        playNear(figure, figureSoundServices().voiceBankId(2, voice.type, v, false, voice.name), 100);
     }
     if (take(s.order) && passCounter(sounds->responseFrames, kResponseGapFrames)) {
         const int v = orderResponseVariant(voice.level, core::rollMachineDice(1, 100, 0), s.orderVariant);
         if (voice.level > 1) s.orderVariant = static_cast<int8_t>(v);
-        playNear(figure, audio::voiceBankId(3, voice.type, v, false, voice.name), 100);
+        playNear(figure, figureSoundServices().voiceBankId(3, voice.type, v, false, voice.name), 100);
     }
     if (take(s.ready) && passCounter(sounds->readyFrames, kReadyGapFrames))
-        playNear(figure, audio::voiceBankId(5, voice.type, 0, false, nullptr), 100);
+        playNear(figure, figureSoundServices().voiceBankId(5, voice.type, 0, false, nullptr), 100);
 
     if (s.loopCode == -1) {
         if (s.loopActive) stopMovementLoop(figure);
@@ -475,7 +467,7 @@ void updateBuildingFigureSound(BuildingFigure& figure) {
     if (take(s.select) && passCounter(sounds->responseFrames, kResponseGapFrames)) {
         const bool building8 = building && building->underConstruction &&
                                !(building->underConstruction == 1 && building->constructionPercent > 89);
-        playNear(figure, building8 ? audio::kBuildSound : audio::voiceBankId(0, type, 0, false, nullptr), 100);
+        playNear(figure, building8 ? kBuildSound : figureSoundServices().voiceBankId(0, type, 0, false, nullptr), 100);
     }
     const rules::BuildingType* row = figure.buildingType();
     if (row && row->soundKind != 0 && type >= 0) updateAmbientLoop(figure, 1, type);
@@ -487,10 +479,9 @@ void updateBuildingFigureSound(BuildingFigure& figure) {
     if (take(s.collapse)) {
         const SoundView view = figureServices().soundView();
         if (figureInRange(figure, view)) {
-            const audio::MovementSounds& ids = audio::movementSounds();
             const bool egg = figure.code == rules::makeTypeCode("BMEG");
             const int entry = egg ? kEggEntry : kFallEntry + core::rollMachineDice(1, 2, 0) - 1;
-            playAtTile(figure.tileX, figure.tileY, ids[static_cast<size_t>(entry)], 141);
+            playAtTile(figure.tileX, figure.tileY, figureSoundServices().movementSound(entry), 141);
         }
     }
 }
@@ -538,7 +529,7 @@ void figureSoundStolen(int voice) {
 void playAttackSound(const Figure& figure, int soundClass, int variant) {
     if (!figureSoundsOn() || !core::preferences().combatSounds) return;
     if (!figureInRange(figure, figureServices().soundView())) return;
-    playAtTile(figure.tileX, figure.tileY, audio::voiceBankId(7, soundClass, variant, false, nullptr), 30);
+    playAtTile(figure.tileX, figure.tileY, figureSoundServices().voiceBankId(7, soundClass, variant, false, nullptr), 30);
 }
 
 void playDeathSound(int type, int x, int y) {
@@ -546,32 +537,32 @@ void playDeathSound(int type, int x, int y) {
     if (!sounds || !figureSoundsOn()) return;
     if (!tileInRange(x, y, figureServices().soundView())) return;
     if (!passCounter(sounds->deathFrames, kDeathGapFrames)) return;
-    playAtTile(x, y, audio::voiceBankId(8, type, 0, false, nullptr), 30);
+    playAtTile(x, y, figureSoundServices().voiceBankId(8, type, 0, false, nullptr), 30);
 }
 
 void playMissileSound(int type, int x, int y) {
     if (!figureSoundsOn() || !tileInRange(x, y, figureServices().soundView())) return;
-    playAtTile(x, y, audio::voiceBankId(16, type, 0, false, nullptr), 10);
+    playAtTile(x, y, figureSoundServices().voiceBankId(16, type, 0, false, nullptr), 10);
 }
 
 void playFigureBankSound(const Figure& figure, int kind, int type, int variant, int priority) {
     if (!figureSoundsOn() || !figureInRange(figure, figureServices().soundView())) return;
-    playAtTile(figure.tileX, figure.tileY, audio::voiceBankId(kind, type, variant, false, nullptr), priority);
+    playAtTile(figure.tileX, figure.tileY, figureSoundServices().voiceBankId(kind, type, variant, false, nullptr), priority);
 }
 
 void updateFigureSounds() {
     FigureMap* map = figureMap();
     if (!map || !figureSoundsOn()) return;
     FigureMapSounds& sounds = map->sounds;
-    audio::SoundEngine* engine = liveEngine();
-    engine->setVoiceStolenCallback(figureSoundStolen);
+    FigureSoundServices& engine = figureSoundServices();
+    engine.setVoiceStolenCallback(figureSoundStolen);
     ++sounds.responseFrames;
     ++sounds.deathFrames;
     ++sounds.announcerFrames;
     ++sounds.readyFrames;
     map->forEachFigure([](Figure& figure) { figure.updateSound(); });
     runMovementChannels(sounds);
-    audio::updateTerrainAmbience(false);
+    engine.updateTerrainAmbience();
 }
 
 }  // namespace world

@@ -1,4 +1,4 @@
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include "core/xml_reader.h"
 #include "platform/paths.h"
 
-namespace view {
+namespace world {
 
 namespace {
 
@@ -241,4 +241,4 @@ const ParticleDef* nthPermanentParticleDef(int n) {
     return nullptr;
 }
 
-}  // namespace view
+}  // namespace world

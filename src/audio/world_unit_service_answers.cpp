@@ -3,6 +3,7 @@
 #include "world/unit_services.h"
 
 #include "audio/announcer.h"
+#include "audio/sound_engine.h"
 #include "audio/world_sounds.h"
 #include "core/app_globals.h"
 #include "core/dice.h"
@@ -24,6 +25,7 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
+#include "spells/spell_table.h"
 #include "world/building.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/figure.h"
@@ -132,6 +134,11 @@ void UnitServices::markHeroDied(int) {}
 void UnitServices::closeHeroPanels() {}
 void UnitServices::eraseLocalHero() {}
 void UnitServices::sendIdSlotState(int32_t id, int32_t killerId) { net::sendIdSlotState(id, killerId); }
+bool UnitServices::checkUnitSync(int32_t id) { return net::checkUnitSync(id); }
+void UnitServices::setSelectionPanel(int mode) { net::playServices().setSelectionPanel(mode); }
+void UnitServices::playSoundFile(const char* file) { audio::playSoundFile(file, core::preferences().sfxVolume); }
+void UnitServices::announceEvent(int event) { audio::announce(event); }
+int UnitServices::spellBaseManaCost(int spell) { return spells::spellBaseManaCost(spell); }
 void UnitServices::sendTimerState() {}
 void UnitServices::requestUnitEffect(Unit&, rules::TypeCode, int, int) {}
 bool UnitServices::castSpell(Unit&, int, int) { return false; }

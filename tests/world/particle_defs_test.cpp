@@ -11,7 +11,7 @@
 #include "datakit/particle_writer.h"
 #include "rules/type_code.h"
 #include "support/temp_folder.h"
-#include "view/particle_defs.h"
+#include "world/particle_defs.h"
 
 using datakit::ParticleElement;
 using datakit::particleXml;
@@ -19,28 +19,28 @@ using rules::makeTypeCode;
 
 namespace {
 
-view::ParticleDef readText(const std::string& text) {
-    view::ParticleDef def;
-    EXPECT_TRUE(view::readParticleDefText(text.c_str(), def)) << text;
+world::ParticleDef readText(const std::string& text) {
+    world::ParticleDef def;
+    EXPECT_TRUE(world::readParticleDefText(text.c_str(), def)) << text;
     return def;
 }
 
-view::ParticleDef withGraphics(const std::string& alpha, const std::string& animAlpha) {
+world::ParticleDef withGraphics(const std::string& alpha, const std::string& animAlpha) {
     std::vector<ParticleElement> children;
     if (!alpha.empty()) children.push_back({"Graphics", {{"alpha", alpha}}});
     if (!animAlpha.empty()) children.push_back({"AnimGraphics", {{"alpha", animAlpha}}});
     return readText(particleXml({{"id", "a"}}, children));
 }
 
-bool allZero(const view::ParticleDef& def) {
-    const view::ParticleDef zero;
+bool allZero(const world::ParticleDef& def) {
+    const world::ParticleDef zero;
     return std::memcmp(def.name, zero.name, sizeof def.name) == 0 && std::memcmp(def.id, zero.id, sizeof def.id) == 0 &&
            def.graphic == 0 && def.temporary == 0 && def.lifetime == 0 && def.maxParticles == 0 && def.translucency == 0 &&
            def.perimeter == 0 && def.emitterY == 0;
 }
 
 TEST(ParticleDefFile, EveryAttributeLandsInItsField) {
-    const view::ParticleDef def = readText(particleXml(
+    const world::ParticleDef def = readText(particleXml(
         {{"name", "Chimney smoke"}, {"id", "Smoke01"}, {"graphic", "EPA0"}, {"temporary", "yes"}, {"lifetime", "1500"},
          {"size", "2"}},
         {{"Number", {{"total", "9"}, {"max", "9"}, {"release", "9"}, {"interval", "9"}, {"life", "9"}}},
@@ -116,7 +116,7 @@ TEST(ParticleDefFile, AlphaBecomesATransparencyLevelHeldToItsRange) {
         int level;
     } cases[] = {{"100", 0}, {"0", 15}, {"50", 8}, {"150", 0}, {"-20", 15}, {"x", 15}};
     for (const auto& c : cases) {
-        const view::ParticleDef def = withGraphics(c.alpha, c.alpha);
+        const world::ParticleDef def = withGraphics(c.alpha, c.alpha);
         EXPECT_EQ(def.translucency, c.level) << c.alpha;
         EXPECT_EQ(def.animTranslucency, c.level) << c.alpha;
     }
@@ -145,7 +145,7 @@ TEST(ParticleDefFile, TextAttributesAreCutPaddedOrLeftEmpty) {
          0},
     };
     for (const auto& c : cases) {
-        const view::ParticleDef def = readText(particleXml(c.attributes, {{"Emitter", {{"x", "1"}}}}));
+        const world::ParticleDef def = readText(particleXml(c.attributes, {{"Emitter", {{"x", "1"}}}}));
         EXPECT_STREQ(def.name, c.name);
         EXPECT_STREQ(def.id, c.id);
         EXPECT_EQ(def.graphic, c.graphic);
@@ -160,13 +160,13 @@ TEST(ParticleDefFile, TextAttributesAreCutPaddedOrLeftEmpty) {
 TEST(ParticleDefFile, ATextWithoutADefinitionGivesAnAllZeroEntry) {
     for (const char* text : {"", "<Particle id=\"x", "<Particles><Particle id=\"x\"/></Particles>",
                              "<Effect id=\"x\"/>", "not xml at all"}) {
-        view::ParticleDef def;
+        world::ParticleDef def;
         def.lifetime = 5;
-        EXPECT_FALSE(view::readParticleDefText(text, def)) << text;
+        EXPECT_FALSE(world::readParticleDefText(text, def)) << text;
         EXPECT_TRUE(allZero(def)) << text;
     }
-    view::ParticleDef def;
-    EXPECT_FALSE(view::readParticleDefFile("Assets\\Particles\\Missing.xml", def));
+    world::ParticleDef def;
+    EXPECT_FALSE(world::readParticleDefFile("Assets\\Particles\\Missing.xml", def));
     EXPECT_TRUE(allZero(def));
 }
 
@@ -178,7 +178,7 @@ protected:
     }
     void TearDown() override {
         core::resetCommandLineState();
-        view::particleDefs().clear();
+        world::particleDefs().clear();
     }
     void file(const std::string& name, const std::string& id, const std::string& label,
               const std::string& temporary = "no") {
@@ -197,10 +197,10 @@ TEST_F(ParticleFolderTest, OneEntryPerFileInFolderOrderWithTheEarlierOfTwoIds) {
     file("E.xml", "Burst", "burst", "YES");
     file("F.fr", "French", "not this language");
     folder_.makeFolder("Assets/Particles/G.xml");
-    view::particleDefs().add(view::ParticleDef{});  // emptied by the load
+    world::particleDefs().add(world::ParticleDef{});  // emptied by the load
 
-    EXPECT_TRUE(view::loadParticleDefs());
-    const view::ParticleDefTable& table = view::particleDefs();
+    EXPECT_TRUE(world::loadParticleDefs());
+    const world::ParticleDefTable& table = world::particleDefs();
     ASSERT_EQ(table.count(), 5);
     EXPECT_STREQ(table.find("Smoke")->name, "first");
     EXPECT_STREQ(table.find("smoke")->name, "lower case");
@@ -211,11 +211,11 @@ TEST_F(ParticleFolderTest, OneEntryPerFileInFolderOrderWithTheEarlierOfTwoIds) {
     EXPECT_EQ(table.at(4)->temporary, 1);
 
     // The editor's list: every permanent definition in table order, the temporary one left out.
-    ASSERT_EQ(view::countPermanentParticleDefs(), 4);
-    EXPECT_EQ(view::nthPermanentParticleDef(0), table.at(0));
-    EXPECT_EQ(view::nthPermanentParticleDef(3), table.at(3));
-    EXPECT_EQ(view::nthPermanentParticleDef(4), nullptr);
-    EXPECT_EQ(view::nthPermanentParticleDef(-1), nullptr);
+    ASSERT_EQ(world::countPermanentParticleDefs(), 4);
+    EXPECT_EQ(world::nthPermanentParticleDef(0), table.at(0));
+    EXPECT_EQ(world::nthPermanentParticleDef(3), table.at(3));
+    EXPECT_EQ(world::nthPermanentParticleDef(4), nullptr);
+    EXPECT_EQ(world::nthPermanentParticleDef(-1), nullptr);
 }
 
 TEST_F(ParticleFolderTest, AChosenLanguageReadsItsOwnSet) {
@@ -225,43 +225,43 @@ TEST_F(ParticleFolderTest, AChosenLanguageReadsItsOwnSet) {
     core::LanguageSelection& language = core::languageSelection();
     language.number = 2;
     std::snprintf(language.code, sizeof language.code, "ge");
-    view::loadParticleDefs();
-    ASSERT_EQ(view::particleDefs().count(), 2);
-    EXPECT_STREQ(view::particleDefs().find("Smoke")->name, "Rauch");
+    world::loadParticleDefs();
+    ASSERT_EQ(world::particleDefs().count(), 2);
+    EXPECT_STREQ(world::particleDefs().find("Smoke")->name, "Rauch");
 
     core::resetCommandLineState();
-    view::loadParticleDefs();
-    ASSERT_EQ(view::particleDefs().count(), 1);
-    EXPECT_STREQ(view::particleDefs().find("Smoke")->name, "Smoke");
+    world::loadParticleDefs();
+    ASSERT_EQ(world::particleDefs().count(), 1);
+    EXPECT_STREQ(world::particleDefs().find("Smoke")->name, "Smoke");
 }
 
 TEST_F(ParticleFolderTest, FilesPastTheTableSizeAreLeftUnread) {
     char name[16];
-    for (int i = 0; i <= view::kMaxParticleDefs; ++i) {
+    for (int i = 0; i <= world::kMaxParticleDefs; ++i) {
         std::snprintf(name, sizeof name, "p%03d", i);
         file(std::string(name) + ".xml", name, name);
     }
-    view::loadParticleDefs();
-    ASSERT_EQ(view::particleDefs().count(), view::kMaxParticleDefs);
-    EXPECT_STREQ(view::particleDefs().at(view::kMaxParticleDefs - 1)->id, "p255");
-    EXPECT_EQ(view::particleDefs().find("p256"), nullptr);
+    world::loadParticleDefs();
+    ASSERT_EQ(world::particleDefs().count(), world::kMaxParticleDefs);
+    EXPECT_STREQ(world::particleDefs().at(world::kMaxParticleDefs - 1)->id, "p255");
+    EXPECT_EQ(world::particleDefs().find("p256"), nullptr);
 }
 
 TEST_F(ParticleFolderTest, TheDemoSetHasTheMapsSmokeInBothLanguages) {
     ASSERT_TRUE(datakit::writeDemoParticles(folder_.path()));
-    view::loadParticleDefs();
-    const view::ParticleDef* smoke = view::particleDefs().find("Smoke01");
+    world::loadParticleDefs();
+    const world::ParticleDef* smoke = world::particleDefs().find("Smoke01");
     ASSERT_NE(smoke, nullptr);
     EXPECT_EQ(smoke->graphic, makeTypeCode("EPA0"));
     EXPECT_GT(smoke->maxParticles, 0);
-    EXPECT_EQ(view::countPermanentParticleDefs(), view::particleDefs().count() - 1);
+    EXPECT_EQ(world::countPermanentParticleDefs(), world::particleDefs().count() - 1);
 
     core::languageSelection().number = 2;
     std::snprintf(core::languageSelection().code, sizeof core::languageSelection().code, "%s",
                   datakit::kTranslatedParticleExtension);
-    view::loadParticleDefs();
-    ASSERT_NE(view::particleDefs().find("Smoke01"), nullptr);
-    EXPECT_STREQ(view::particleDefs().find("Smoke01")->name, "Schornsteinrauch");
+    world::loadParticleDefs();
+    ASSERT_NE(world::particleDefs().find("Smoke01"), nullptr);
+    EXPECT_STREQ(world::particleDefs().find("Smoke01")->name, "Schornsteinrauch");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // it; tests fill it from small text maps.
 #include <cstdint>
 
-namespace view {
+namespace world {
 
 class MapQueries {
 public:
@@ -17,4 +17,4 @@ public:
     virtual int tileHeight(int x, int y) const = 0;
 };
 
-}  // namespace view
+}  // namespace world

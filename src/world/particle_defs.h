@@ -8,7 +8,7 @@
 
 #include "rules/type_code.h"
 
-namespace view {
+namespace world {
 
 constexpr int kMaxParticleDefs = 256;
 constexpr size_t kParticleNameSize = 32;
@@ -135,4 +135,4 @@ int countPermanentParticleDefs();
 // The n-th of those in table order (counting from 0), or null.
 const ParticleDef* nthPermanentParticleDef(int n);
 
-}  // namespace view
+}  // namespace world

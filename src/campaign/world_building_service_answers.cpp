@@ -12,6 +12,7 @@
 #include "game/game_in_play.h"
 #include "game/game_setup.h"
 #include "net/control_authority.h"
+#include "net/building_life_commands.h"
 #include "net/play_services.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
@@ -68,6 +69,7 @@ void BuildingServices::sendCommand(uint16_t code, const uint8_t* payload, uint32
 void BuildingServices::sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) {
     unitServices().sendCommandToHost(code, payload, length);
 }
+void BuildingServices::sendConstructionHitPoints(int32_t id) { net::sendConstructionHitPoints(id); }
 
 bool BuildingServices::bloodOn() { return unitServices().bloodOn(); }
 bool BuildingServices::effectsOn() { return false; }
