@@ -7,7 +7,7 @@
 
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
-#include "net/control_authority.h"
+#include "game/control_state.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "world/building.h"
@@ -94,7 +94,7 @@ void mixSides(Digest& digest, WorldState& world) {
         const game::PlayerHeader& header = game::playerHeader(side);
         digest.mix(header.active);
         digest.mix(header.aiLevel);
-        digest.mix(net::computerSideFlags()[static_cast<size_t>(side)]);
+        digest.mix(game::controlState().computerSideFlags[static_cast<size_t>(side)]);
         for (rules::TypeCode chosen : rules::researchState().chosenUnits[side]) digest.mix(chosen);
         // The two values a new game's hero gets on its controlling machine alone stay out: no
         // command carries them to the others.

@@ -6,7 +6,7 @@
 #include "core/command_line.h"
 #include "core/dice.h"
 #include "core/settings.h"
-#include "net/control_authority.h"
+#include "game/game_in_play.h"
 #include "rules/type_records.h"
 #include "world/building.h"
 #include "world/feature.h"
@@ -346,7 +346,7 @@ ArmyVoice armyVoice(const ArmyFigure& figure) {
 
 }  // namespace
 
-bool figureSoundsOn() { return liveEngine() && net::isPlayMode(); }
+bool figureSoundsOn() { return liveEngine() && game::isPlayMode() != 0; }
 
 int selectResponseVariant(int level, int roll, int previous) {
     static constexpr int kThresholds[4][3] = {{0, 0, 0}, {55, 0, 0}, {70, 40, 0}, {72, 60, 40}};
