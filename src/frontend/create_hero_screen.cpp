@@ -340,7 +340,7 @@ void commitNewHero() {
     rules::HeroRecord& hero = newHeroRecord();
     if (s.tournament) {
         hero.raw[kTournamentFlagOffset] = 1;
-        hero.setLevel(std::clamp(s.points, 1, static_cast<int>(world::kTopHeroLevel)));
+        hero.setLevel(std::clamp(s.points, 1, static_cast<int>(rules::kTopHeroLevel)));
     }
     initNewHero(hero);
     setRecordFileName(hero);
@@ -352,8 +352,8 @@ void commitNewHero() {
     rules::HeroRecord& current = rules::currentHero();
     if (s.tournament) {
         const int16_t level = static_cast<int16_t>(current.level());
-        current.setExperience(world::experienceForLevel(level));
-        current.setNextLevelExperience(world::experienceForLevel(static_cast<int16_t>(level + 1)));
+        current.setExperience(rules::experienceForLevel(level));
+        current.setNextLevelExperience(rules::experienceForLevel(static_cast<int16_t>(level + 1)));
         showNotAvailable(Continuation::AttributePoints);
         return;
     }

@@ -157,7 +157,7 @@ bool setRecordRace(int race, rules::HeroRecord& record) {
     record.setUnitCode(raceVoiceSetCode(race));
     record.setLevel(1);
     record.setExperience(0);
-    record.setNextLevelExperience(world::experienceForLevel(2));
+    record.setNextLevelExperience(rules::experienceForLevel(2));
     record.setAttributePoints(0);
     record.setSkillPoints(0);
     record.setLevelUpPending(false);

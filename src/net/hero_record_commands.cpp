@@ -131,7 +131,7 @@ bool applySideHeroRecordTo(const uint8_t* payload, uint32_t length, rules::SideH
         }
     }
     const int16_t level = static_cast<int16_t>(stored[kRecordLevelOffset] | stored[kRecordLevelOffset + 1] << 8);
-    store32(stored.data() + kRecordLevelExperience, static_cast<uint32_t>(world::experienceForLevel(level)));
+    store32(stored.data() + kRecordLevelExperience, static_cast<uint32_t>(rules::experienceForLevel(level)));
     return rules::decodeSideHeroRecord(stored, record);
 }
 

@@ -1,10 +1,10 @@
 #include "rules/army_config.h"
 
-#include "ai/unit_profile_set.h"
 #include "core/cfg_reader.h"
 #include "gfx/sprite_set.h"
 #include "rules/cfg_table_file.h"
 #include "rules/display_names.h"
+#include "rules/rule_services.h"
 #include "rules/rules_revision.h"
 #include "rules/side_packs.h"
 #include "rules/type_records.h"
@@ -217,12 +217,12 @@ const char* unitTypeDisplayName(int row) {
 
 bool loadAttitudeProfiles() {
     freeProfileList();
-    const std::vector<ai::UnitProfileInfo>* set = ai::getUnitProfileSet();
-    if (!set) return false;
-    for (const ai::UnitProfileInfo& info : *set) {
+    std::vector<UnitProfileText> set;
+    if (!ruleServices().unitProfiles(set)) return false;
+    for (const UnitProfileText& info : set) {
         ProfileListEntry entry;
-        copyField(entry.name, sizeof entry.name, info.name.c_str());
-        copyField(entry.description, sizeof entry.description, info.description.c_str());
+        copyField(entry.name, sizeof entry.name, info.name);
+        copyField(entry.description, sizeof entry.description, info.description);
         entry.value = info.value;
         profiles.push_back(entry);
     }

@@ -6,7 +6,7 @@
 #include "rules/item_table.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
-#include "world/game_services.h"
+#include "game/game_setup.h"
 
 namespace rules {
 
@@ -49,7 +49,7 @@ int16_t sumOf(int player, int kind, const int* parameter) {
     }
     if (services.heroEffectStrength(player, kBonusKindDoubleItems) >= 0) sum *= 2;
     for (int other = 0; other < kRulePlayers; ++other) {
-        if (other == player || world::sidesAllied(other, player)) continue;
+        if (other == player || game::sidesAllied(other, player)) continue;
         if (services.heroHitPoints(other) >= 0 && services.heroEffectStrength(other, kBonusKindCancelEnemyItems) >= 0) sum = 0;
     }
     if (game::gameMode() == game::kCampaign && player == game::rulesLocalPlayer())

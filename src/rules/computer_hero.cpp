@@ -1,17 +1,17 @@
 #include "rules/computer_hero.h"
 
-#include "campaign/battle_map.h"
 #include "core/dice.h"
 #include "core/settings.h"
 #include "game/game_mode.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
-#include "frontend/new_hero_record.h"
+#include "rules/battle_map.h"
+#include "rules/hero_levels.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
 #include "rules/naming_sets.h"
+#include "rules/new_hero_services.h"
 #include "rules/side_hero_record.h"
-#include "world/experience.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,7 +72,7 @@ int automaticLevel(int side) {
     return std::max(level, 1);
 }
 
-int heroLevel(int side, bool campaignMode, bool hasEntry, const campaign::BattleMapHero& entry) {
+int heroLevel(int side, bool campaignMode, bool hasEntry, const BattleMapHero& entry) {
     int level = 0;
     bool fromMap = false;
     if (campaignMode && hasEntry && entry.levelSwitch && entry.level >= 1) {
@@ -87,7 +87,7 @@ int heroLevel(int side, bool campaignMode, bool hasEntry, const campaign::Battle
     if (game::setupRoomGameOptions().victoryCondition == 10) level = 100;
     if (hasEntry && entry.levelBonusSwitch) level += entry.levelBonus;
     if (campaignMode) {
-        const int difficulty = campaign::campaignDifficulty();
+        const int difficulty = campaignDifficulty();
         if (difficulty == 0) level /= 2;
         else if (difficulty == 2 || difficulty == 3) level += 2 * difficulty;
     }
@@ -152,10 +152,11 @@ uint32_t computerHeroType(int race, int r) { return fourLetterCode(raceRow(race)
 int computerHeroNamingSet(int race) { return raceRow(race).namingSet; }
 
 HeroRecord buildComputerHero(int side) {
+    NewHeroServices& newHero = newHeroServices();
     HeroRecord hero;
-    frontend::resetNewHero(&hero);
-    campaign::BattleMapHero entry;
-    const bool hasEntry = campaign::battleMapHero(side, entry);
+    newHero.resetNewHero(hero);
+    BattleMapHero entry;
+    const bool hasEntry = battleMapHero(side, entry);
     const bool campaignMode = game::gameMode() == game::kCampaign;
 
     const int level = heroLevel(side, campaignMode, hasEntry, entry);
@@ -164,12 +165,12 @@ HeroRecord buildComputerHero(int side) {
     int16_t race = game::playerHeader(side).race;
     if (campaignMode && hasEntry && entry.raceSwitch && entry.race >= 0) race = entry.race;
     else if (game::setupPlayerEntry(side).race >= 0) race = game::setupPlayerEntry(side).race;
-    frontend::setRecordRace(race, hero);
+    newHero.setRecordRace(race, hero);
 
     const int r = heroRevision().threeHeroTypes ? d(3) : 1;
     hero.setHeroTypeCode(computerHeroType(hero.race(), r));
     hero.setName(randomNameForSet(computerHeroNamingSet(hero.race())));
-    hero.setUnitCode(frontend::raceVoiceSetCode(hero.race()));
+    hero.setUnitCode(newHero.raceVoiceSetCode(hero.race()));
     if (hasEntry && entry.name[0]) {
         char name[sizeof entry.name + 1] = {};
         std::memcpy(name, entry.name, sizeof entry.name);
@@ -180,10 +181,10 @@ HeroRecord buildComputerHero(int side) {
     if (campaignMode && hasEntry && entry.classSwitch && entry.heroClass >= 0) heroClass = entry.heroClass;
     else if (game::setupPlayerEntry(side).heroClass >= 0) heroClass = game::setupPlayerEntry(side).heroClass;
     else heroClass = static_cast<int16_t>(core::rollDice(1, static_cast<int16_t>(heroRevision().heroClasses), -1));
-    frontend::setRecordClass(heroClass, hero);
+    newHero.setRecordClass(heroClass, hero);
 
     hero.setLevel(level);
-    hero.setExperience(level >= 999 ? 1000000 : world::experienceForLevel(static_cast<int16_t>(level)));
+    hero.setExperience(level >= 999 ? 1000000 : experienceForLevel(static_cast<int16_t>(level)));
     hero.setValue348(d(level) + 2 * level);
     hero.clearScreenValues();
 

@@ -1,12 +1,10 @@
 #include "rules/game_data.h"
 
-#include "audio/sound_sets.h"
 #include "core/app_globals.h"
 #include "core/file_helpers.h"
 #include "core/xml_reader.h"
 #include "game/game_mode.h"
 #include "game/game_rules_state.h"
-#include "frontend/loading_screen.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
@@ -14,12 +12,12 @@
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/feature_packs.h"
+#include "rules/game_data_services.h"
 #include "rules/help_texts.h"
 #include "rules/item_config.h"
 #include "rules/sprite_preload.h"
 #include "rules/type_records.h"
 #include "rules/type_requirements.h"
-#include "world/particle_defs.h"
 
 #include <string>
 #include <vector>
@@ -127,23 +125,24 @@ bool loadGameData() {
     if (display) display->loadGraphic(102);
     TypeTables& tables = typeTables();
     tables.featureCount = tables.armyCount = tables.buildingCount = 0;
+    GameDataServices& services = gameDataServices();
 
-    frontend::setLoadingProgress(30);
+    services.setLoadingProgress(30);
     loadArmyTable();
-    frontend::setLoadingProgress(40);
+    services.setLoadingProgress(40);
     loadBuildingTable();
     buildTypeRequirements();
     loadHelpLines();
     if (game::gameOptionByte(35)) {
         for (const char* tower : kWallTowers) boostWallTower(buildingRowIndex(makeTypeCode(tower)));
     }
-    frontend::setLoadingProgress(50);
+    services.setLoadingProgress(50);
     loadFeatureTable();
     loadItemConfigTables();
-    frontend::setLoadingProgress(60);
+    services.setLoadingProgress(60);
     loadEffectPacks();
 
-    world::loadParticleDefs();
+    services.loadParticleDefs();
     // The ground decal tables are made anew at every game start or load, then the kinds registered.
     gfx::groundDecals().initDecals(128, 2048);
     gfx::groundDecals().registerDecalKinds(gfx::mainSpriteSet());
@@ -152,11 +151,11 @@ bool loadGameData() {
     sprites.registerAnimation(5, 0, makeTypeCode("IDLG"), "Effects1.xcr");
     sprites.registerAnimation(5, 1, makeTypeCode("IMAP"), "Effects1.xcr");
 
-    frontend::setLoadingProgress(70);
-    audio::loadLevelSounds(false, game::gameMode() != game::kMultiplayer);
-    frontend::setLoadingProgress(80);
+    services.setLoadingProgress(70);
+    services.loadLevelSounds(false, game::gameMode() != game::kMultiplayer);
+    services.setLoadingProgress(80);
     preloadLocalSprites();
-    frontend::setLoadingProgress(90);
+    services.setLoadingProgress(90);
     return true;
 }
 

@@ -5,9 +5,8 @@
 #include "core/text_metrics.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
+#include "rules/rule_services.h"
 #include "rules/type_code.h"
-#include "world/object_registry.h"
-#include "world/unit.h"
 
 #include <algorithm>
 
@@ -107,7 +106,8 @@ int skillRaiseHelpText(int code, int level, int cost, char lines[kSkillHelpLines
 
 int armyHasteValue(int side) {
     if (side < 0 || side > 6) return 0;
-    if (const world::Unit* hero = world::currentLivingHero(side)) return hero->heroHaste();
+    RuleServices& services = ruleServices();
+    if (services.hasLivingHero(side)) return services.livingHeroHaste(side);
     static constexpr int kByLevel[4] = {0, 3, 6, 9};
     // The side's haste counter is not kept anywhere yet and counts as 0.
     int haste = kByLevel[std::clamp<int>(hasUpgrade(side, makeTypeCode("PMOX")), 0, 3)];

@@ -1,20 +1,18 @@
 #include "rules/hero_skills.h"
 
-#include "campaign/battle_map.h"
 #include "core/game_text.h"
 #include "core/settings.h"
 #include "core/text_format.h"
 #include "game/game_mode.h"
 #include "game/game_setup.h"
+#include "rules/battle_map.h"
 #include "rules/hero_record.h"
 #include "rules/army_config.h"
 #include "rules/item_table.h"
 #include "rules/research.h"
+#include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
-#include "world/object_registry.h"
-#include "world/unit.h"
-#include "world/unit_services.h"
 
 #include <algorithm>
 #include <array>
@@ -131,11 +129,11 @@ bool skillConcerns(const UnitSkill& skill, TypeCode code, uint32_t flags) {
 int spellPowerBonus(int side, uint32_t code, bool withAttribute, bool withSkills, bool withResearch) {
     if (side < 0 || side > 6) return 0;
     int bonus = 0;
-    world::Unit* hero = world::currentLivingHero(side);
+    RuleServices& services = ruleServices();
+    const bool hero = services.hasLivingHero(side);
     if (hero && withAttribute) {
-        world::UnitServices& services = world::unitServices();
-        bonus += sideAttributeBonus(side, 10, 1) + services.strongestEffect(*hero, 3) +
-                 services.bonusSum(side, 3);
+        bonus += sideAttributeBonus(side, 10, 1) + services.livingHeroStrongestEffect(side, 3) +
+                 services.sideBonusSum(side, 3);
     }
     if (hero && withSkills) {
         const uint32_t flags = armyFlags(code);
@@ -192,7 +190,7 @@ int heroRecordAttributeBonus(const HeroRecord& record, int kind, int mode) {
 
 int16_t heroSkillTotal(int side, int code, int mode, bool requireLivingHero) {
     if (requireLivingHero) {
-        if (!world::currentLivingHero(side)) return 0;
+        if (!ruleServices().hasLivingHero(side)) return 0;
     }
     if (side < 0 || side > 6) return 0;
     const SideHeroRecord& r = sideHeroRecord(side);
@@ -205,7 +203,7 @@ int16_t heroSkillTotal(int side, int code, int mode, bool requireLivingHero) {
     }
     int items = wornItemSkill(r.equipment, code);
     if (game::gameMode() == game::kCampaign && side == game::localPlayer()) {
-        items += campaign::campaignBonusTotal(kHeroSkillKind, code);
+        items += campaignBonusTotal(kHeroSkillKind, code);
     }
     return total(level, items, mode);
 }

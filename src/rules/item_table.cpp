@@ -11,11 +11,10 @@
 #include "platform/paths.h"
 #include "rules/hero_revision.h"
 #include "rules/hero_skills.h"
+#include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "rules/text_field.h"
 #include "rules/weighted_pick.h"
-#include "spells/spell_table.h"
-#include "world/object_registry.h"
 
 #include <cstdio>
 #include <cstring>
@@ -105,7 +104,8 @@ void describeItemPower(int kind, int data, int level, int chance, char* text, si
         case PowerText::NoValue: core::formatText(text, textSize, core::gameText(word->text), {}); break;
         case PowerText::Empty: break;
         case PowerText::CastSpell: {
-            const char* spell = data >= 0 && data < spells::spellCount() ? spells::spellName(data) : "";
+            RuleServices& services = ruleServices();
+            const char* spell = data >= 0 && data < services.spellCount() ? services.spellName(data) : "";
             const size_t used = core::formatText(text, textSize, core::gameText(454), {spell});
             core::formatText(text + used, textSize - used, core::gameText(469), {chance});
             break;
@@ -297,7 +297,7 @@ int ItemTable::itemSetOfItem(int item) const {
 }
 
 bool ItemTable::itemSetComplete(int side, int set) const {
-    if (!world::currentLivingHero(side)) return false;
+    if (!ruleServices().hasLivingHero(side)) return false;
     const ItemSet* entry = itemSet(set);
     if (!entry) return false;
     const SideHeroRecord& record = sideHeroRecord(side);

@@ -15,8 +15,7 @@
 #include "rules/rule_services.h"
 #include "rules/text_field.h"
 #include "rules/type_requirements.h"
-#include "ui/quest_window.h"
-#include "world/game_services.h"
+#include "game/game_setup.h"
 
 #include <cstdio>
 #include <cstring>
@@ -113,7 +112,7 @@ void readQuestText(platform::Stream* file, const char* code, int index, const ch
     if (core::seekCfgSection(file, key) && core::readCfgLine(file, line)) copyTextField(out, size, line);
 }
 
-bool hostileTo(int player, int side) { return side != player && !world::sidesAllied(player, side); }
+bool hostileTo(int player, int side) { return side != player && !game::sidesAllied(player, side); }
 
 bool codeMatches(const char* target, TypeCode code) { return makeTypeCode(target) == code; }
 
@@ -129,29 +128,11 @@ bool buildableByRace(int player, TypeCode code) {
     return buildingCode(row) == code && buildingHasRace(row, game::playerRace(player));
 }
 
-}  // namespace
-
-int QuestWorld::countOthers(int, int, TypeCode, bool) { return 0; }
-int QuestWorld::livingHeroesOfOthers(int) { return 0; }
-bool QuestWorld::ownsBuildingOfCode(int, TypeCode) { return false; }
-bool QuestWorld::quiet() { return false; }
-void QuestWorld::openQuestWindow(int state, const QuestOffer& offer, const QuestSite& site) {
-    ui::openQuestWindow(state, offer, site.id, site.side);
-}
-void QuestWorld::messageLine(int) {}
-void QuestWorld::transferResources(int, const int16_t[4], bool) {}
-void QuestWorld::requestUnit(int, TypeCode, int, int, int, const char*) {}
-void QuestWorld::dropItem(int, int, int) {}
-void QuestWorld::sendResearch(TypeCode, int, int, int) {}
-void QuestWorld::gainExperience(const QuestUnit&, int) {}
-void QuestWorld::heroQuestDone() {}
-void QuestWorld::showQuestDisplay(const QuestSite&, bool) {}
-
-namespace {
 QuestWorld*& installedWorld() {
     static QuestWorld* world = nullptr;
     return world;
 }
+
 }  // namespace
 
 QuestWorld& questWorld() {

@@ -122,7 +122,8 @@ struct QuestUnit {
 
 // What the quest rules ask of the world, the screens and the commands.
 // Interim: until the registry, the quest window and the command payloads are built, a test
-// installs its own answers.
+// installs its own answers. The default answers (ui/rules_quest_world_answers.cpp) open the
+// quest window and do nothing else.
 class QuestWorld {
 public:
     virtual ~QuestWorld() = default;

@@ -4,11 +4,21 @@
 // Interim: until the world objects, timed effects, the campaign and the command layer are built,
 // these answers come from one replaceable service object. The default answers from the world's
 // hero units, the sides' objects (income) and the setup values; tests install a fake with
-// `setRuleServices`.
+// `setRuleServices`. The default answers live in ui/rules_rule_service_answers.cpp.
 #include <cstdint>
 #include <vector>
 
 namespace rules {
+
+struct SideHeroRecord;
+
+// A unit behaviour profile of the computer player as the profile list shows it; the texts belong
+// to the profile set.
+struct UnitProfileText {
+    const char* name = "";
+    const char* description = "";
+    int16_t value = 0;  // the icon number
+};
 
 class RuleServices {
 public:
@@ -67,6 +77,26 @@ public:
     virtual void sendMineStocks();
     // Real milliseconds of the system timer.
     virtual uint32_t realTime();
+
+    // Whether the side's hero unit is in play and alive.
+    virtual bool hasLivingHero(int side);
+    // Asked only while the side's hero lives: the strongest timed effect of a kind on its unit,
+    // and its haste.
+    virtual int livingHeroStrongestEffect(int side, int kind);
+    virtual int livingHeroHaste(int side);
+    // The side's sum of a bonus kind from its objects.
+    virtual int sideBonusSum(int side, int kind);
+    // The living hero unit's hit points after its maximum changed from oldMaximum to
+    // newMaximum: it keeps the points it has lost, at least 1 remains.
+    virtual void keepHeroHitPointLoss(int side, int oldMaximum, int newMaximum);
+    // The living hero unit takes the side hero record's level, experience and fighting values.
+    virtual void applySideHeroToUnit(int side, const SideHeroRecord& record);
+    // The spell table as item texts name its spells.
+    virtual int spellCount();
+    virtual const char* spellName(int number);
+    // The computer player's unit behaviour profiles (the set is made on first use); false when
+    // the set cannot be made.
+    virtual bool unitProfiles(std::vector<UnitProfileText>& out);
 };
 
 RuleServices& ruleServices();

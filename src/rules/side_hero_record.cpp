@@ -3,12 +3,11 @@
 #include "core/settings.h"
 #include "game/game_setup.h"
 #include "platform/byte_io.h"
+#include "rules/hero_levels.h"
 #include "rules/hero_skills.h"
 #include "rules/item_table.h"
 #include "rules/research.h"
-#include "world/experience.h"
-#include "world/object_registry.h"
-#include "world/unit.h"
+#include "rules/rule_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,7 +76,7 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
         r.heroClass = hero->heroClass();
         r.experience = hero->experience();
         r.nextLevelExperience = hero->nextLevelExperience();
-        r.levelExperience = world::experienceForLevel(r.level);
+        r.levelExperience = experienceForLevel(r.level);
         for (int k = 0; k < kEquipmentSlots; ++k) r.equipment[k] = hero->equipment(k);
         for (int s = 0; s < HeroRecord::kSkillSlots; ++s) r.skills[s] = hero->skill(s);
     }
@@ -108,10 +107,9 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
 
     const int oldMaximum = r.maxHitPoints;
     r.maxHitPoints = static_cast<int16_t>(heroHitPoints(r.heroClass, r.level, heroSkillTotal(side, 2, 1, false), r.attributes[0]));
-    world::Unit* unit = world::currentLivingHero(side);
-    const bool unitLives = unit != nullptr;
-    if (!newGame && unitLives)
-        unit->stats.hitPoints = static_cast<int16_t>(std::max(1, r.maxHitPoints - (oldMaximum - unit->stats.hitPoints)));
+    RuleServices& services = ruleServices();
+    const bool unitLives = services.hasLivingHero(side);
+    if (!newGame && unitLives) services.keepHeroHitPointLoss(side, oldMaximum, r.maxHitPoints);
     r.combat = static_cast<int16_t>(sideAttributeBonus(side, 0, 1) + sideSkillValue(side, 1));
     r.speed = static_cast<int16_t>(sideAttributeBonus(side, 4, 1) + sideSkillValue(side, 4));
     r.armour = static_cast<int16_t>(heroClassRow(r.heroClass).armourBase + sideAttributeBonus(side, 6, 1) + sideSkillValue(side, 35));
@@ -121,23 +119,7 @@ void setSideHero(const HeroRecord* hero, int side, bool newGame) {
     r.fifthValue = 8;
     std::fill(std::begin(r.zeros374), std::end(r.zeros374), int16_t{0});
 
-    if (unitLives) {
-        world::UnitStats& s = unit->stats;
-        s.hero = 1;
-        s.experience = r.experience;
-        s.level = r.level;
-        s.armour = r.armour;
-        s.damage = r.damage;
-        s.damageKind = r.damageKind;
-        s.range = 0;
-        s.resistantKind = -1;
-        s.vulnerableKind = -1;
-        s.combat = r.combat;
-        s.maxHitPoints = r.maxHitPoints;
-        s.resistance = r.resistance;
-        s.speed = r.speed;
-        s.fifth = r.fifthValue;
-    }
+    if (unitLives) services.applySideHeroToUnit(side, r);
     if (newGame) std::fill(std::begin(r.eventCounters), std::end(r.eventCounters), uint8_t{0});
 }
 

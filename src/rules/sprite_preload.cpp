@@ -8,8 +8,8 @@
 #include "rules/army_config.h"
 #include "rules/building_config.h"
 #include "rules/hero_sprite_source.h"
+#include "rules/side_heroes.h"
 #include "rules/type_code.h"
-#include "world/side_heroes.h"
 
 #include <initializer_list>
 #include <vector>
@@ -93,9 +93,9 @@ bool preloadLocalSprites() {
 bool preloadGameSprites() {
     gfx::SpriteSet& sprites = gfx::mainSpriteSet();
     if (game::gameMode() == game::kMultiplayer && !preload("EMDV", kPreloadFirstAction)) return false;
-    for (const world::MapFigure& figure : world::mapFigures()) {
-        const int mask = figure.kind == world::FigureKind::Army       ? kPreloadUnit
-                         : figure.kind == world::FigureKind::Building ? kPreloadBuilding
+    for (const MapFigure& figure : mapFigures()) {
+        const int mask = figure.kind == FigureKind::Army       ? kPreloadUnit
+                         : figure.kind == FigureKind::Building ? kPreloadBuilding
                                                                       : kPreloadFirstAction;
         if (!sprites.preloadAnimation(figure.animationCode, mask)) return false;
     }

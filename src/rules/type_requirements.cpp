@@ -1,15 +1,13 @@
 #include "rules/type_requirements.h"
 
-#include "audio/announcer.h"
-#include "campaign/trigger_statistics.h"
 #include "game/game_mode.h"
 #include "game/game_rules_state.h"
 #include "rules/army_config.h"
+#include "rules/availability_watch_services.h"
 #include "rules/building_config.h"
 #include "rules/rules_revision.h"
+#include "rules/side_heroes.h"
 #include "rules/type_records.h"
-#include "ui/game_screen.h"
-#include "world/side_heroes.h"
 
 #include <cstring>
 #include <memory>
@@ -34,19 +32,21 @@ struct AvailabilityChange {
 
 // The local player's lists of build options checked again; both are always checked.
 AvailabilityChange recheckAvailableLists() {
+    AvailabilityWatchServices& services = availabilityWatchServices();
     AvailabilityChange change;
-    change.buildings = campaign::newBuildingAvailable();
-    change.units = campaign::newUnitAvailable();
+    change.buildings = services.newBuildingAvailable();
+    change.units = services.newUnitAvailable();
     return change;
 }
 
 void recheckAndAnnounce(int player) {
     if (!watchingLocal(player) || game::gameMode() == game::kTutorial) return;
     const AvailabilityChange change = recheckAvailableLists();
-    if (ui::gameInputLocked()) return;
-    if (change.buildings && change.units) audio::announce(24);
-    else if (change.buildings) audio::announce(23);
-    else if (change.units) audio::announce(22);
+    AvailabilityWatchServices& services = availabilityWatchServices();
+    if (services.gameInputLocked()) return;
+    if (change.buildings && change.units) services.announce(24);
+    else if (change.buildings) services.announce(23);
+    else if (change.units) services.announce(22);
 }
 
 // The code itself, or for a family member with digit n the members 0 to n.
@@ -215,7 +215,7 @@ bool productionAllowed(int player, TypeCode code, int cap, int level) {
         if (cap == 0) return false;
     switch (level) {
     case 0: return !(game::gameOptionByte(29) && codeIsOneOf(code, kBarredUnits));
-    case -1: return world::heroHitPoints(player) > 0;
+    case -1: return heroHitPoints(player) > 0;
     case -2: return !game::gameOptionByte(37);
     case -3: return !game::gameOptionByte(39);
     case -4: return !game::gameOptionByte(33) && !game::playerBarFlagL(player);

@@ -59,13 +59,13 @@ bool checkHeroLevelUp(ControlPanel& panel) {
     if (hero.levelUpBlocked() || hero.levelUpPending()) return false;
     const int32_t level = hero.level();
     // A damaged record may hold any threshold: at the top level none is believed.
-    if (world::heroAtTopLevel(level) || hero.experience() < hero.nextLevelExperience()) return false;
+    if (rules::heroAtTopLevel(level) || hero.experience() < hero.nextLevelExperience()) return false;
 
     const int side = net::localSide();
     rules::SideHeroRecord& record = rules::sideHeroRecord(side);
     record.levelExperience = hero.nextLevelExperience();
     const int32_t newLevel = level + 1;
-    const int32_t threshold = world::experienceForLevel(static_cast<int16_t>(newLevel + 1));
+    const int32_t threshold = rules::experienceForLevel(static_cast<int16_t>(newLevel + 1));
     hero.setLevel(newLevel);
     hero.setLevelUpPending(true);
     hero.setNextLevelExperience(threshold);

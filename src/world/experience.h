@@ -4,7 +4,7 @@
 // Ordinary units keep their experience (0-20000) and level (0-19) in their statistics block and
 // grow by fixed tables at each level. Heroes keep their experience in their side's hero record
 // (and the local player's also in the current hero record); their levels are raised by the
-// level-up window against `experienceForLevel`.
+// level-up window against `rules::experienceForLevel` (rules/hero_levels.h).
 //
 // Who calls what: all game code grants experience through `gainExperience`; a unit's death
 // calls `awardKillExperience` on every machine, so levels agree everywhere. What the experience
@@ -12,20 +12,13 @@
 // through ExperienceServices; tests install their own with `setExperienceServices`.
 #include <cstdint>
 
+#include "rules/hero_levels.h"
 #include "rules/type_code.h"
 
 namespace world {
 
 struct UnitStats;
 class Unit;
-
-// The total experience at which a hero reaches a level; 0 for levels 0 and below.
-int32_t experienceForLevel(int16_t level);
-// What the table answers for a level it holds no threshold for.
-constexpr int32_t kNoLevelExperience = -666;
-constexpr int32_t kTopHeroLevel = 999;
-// A hero at this level rises no further: level 999 or more, or no threshold for the next level.
-bool heroAtTopLevel(int32_t level);
 
 // Adds an amount to an ordinary unit's experience (kept within 0-20000) and raises its level as
 // far as the thresholds allow; returns the number of levels gained.

@@ -76,9 +76,9 @@ TEST_F(DemoHeroLevel, TheFirstHeroStartsWithALevelUpToSpendAndThenAFewKillsShort
     EXPECT_EQ(hero.skillPoints(), datakit::kDemoHeroSkillPoints);
     EXPECT_GT(hero.attributePoints(), 0) << "the portrait opens the attribute window first";
     EXPECT_GT(hero.skillPoints(), 0) << "and the skill window after it";
-    EXPECT_EQ(hero.nextLevelExperience(), world::experienceForLevel(datakit::kDemoHeroLevel + 1));
+    EXPECT_EQ(hero.nextLevelExperience(), rules::experienceForLevel(datakit::kDemoHeroLevel + 1));
     EXPECT_EQ(hero.experience() + datakit::kDemoHeroKillsToLevel, hero.nextLevelExperience());
-    EXPECT_GE(hero.experience(), world::experienceForLevel(datakit::kDemoHeroLevel)) << "within its level";
+    EXPECT_GE(hero.experience(), rules::experienceForLevel(datakit::kDemoHeroLevel)) << "within its level";
     // What it kept: its attributes and the skill slots of a ready-made hero.
     EXPECT_EQ(hero.attribute(0), 12);
     EXPECT_EQ(hero.attribute(3), 6);

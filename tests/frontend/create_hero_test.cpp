@@ -79,7 +79,7 @@ TEST(NewHeroRecord, ResetAndRaceDefaults) {
 
     ASSERT_TRUE(frontend::setRecordRace(17, hero));
     EXPECT_EQ(hero.level(), 1);
-    EXPECT_EQ(hero.nextLevelExperience(), world::experienceForLevel(2));
+    EXPECT_EQ(hero.nextLevelExperience(), rules::experienceForLevel(2));
     EXPECT_EQ(hero.i16(frontend::kHeroPortraitOffset), 17);
     EXPECT_EQ(hero.heroTypeCode(), rules::makeTypeCode("AQHX"));
     EXPECT_EQ(hero.unitCode(), rules::makeTypeCode("AOHX")) << "voice set 5, the first of race 17's list";
@@ -219,8 +219,8 @@ TEST_F(HeroScreensFixture, TournamentHeroTakesThePointsAsLevelAndIsNotStored) {
         const rules::HeroRecord& hero = rules::currentHero();
         EXPECT_TRUE(hero.notStored());
         EXPECT_EQ(hero.level(), c.level);
-        EXPECT_EQ(hero.experience(), world::experienceForLevel(static_cast<int16_t>(c.level)));
-        EXPECT_EQ(hero.nextLevelExperience(), world::experienceForLevel(static_cast<int16_t>(c.level + 1)));
+        EXPECT_EQ(hero.experience(), rules::experienceForLevel(static_cast<int16_t>(c.level)));
+        EXPECT_EQ(hero.nextLevelExperience(), rules::experienceForLevel(static_cast<int16_t>(c.level + 1)));
         EXPECT_FALSE(frontend::isHeroNameTaken("Champion")) << "never reaches the archive";
         manager.closeScreen(frontend::kMessageScreen);
     }

@@ -87,7 +87,7 @@ Bytes expectedRecord(Bytes record, const datakit::SideHeroFields& f, bool earlie
     put16(record, 356, f.value356);
     put32(record, 36, f.experience);
     put16(record, 40, f.level);
-    put32(record, 48, world::experienceForLevel(f.level));
+    put32(record, 48, rules::experienceForLevel(f.level));
     put16(record, 62, f.value62);
     put16(record, 60, f.value60);
     put32(record, 44, f.value44);
@@ -186,7 +186,7 @@ TEST_F(HeroRecordCommands, ASideOutsideZeroToSixChangesNoRecord) {
     const Bytes payload = datakit::sideHeroRecordPayload(heroFields(2), false);
     net::applySideHeroRecord(payload.data(), static_cast<uint32_t>(payload.size()), 100);
     EXPECT_EQ(std::string(rules::sideHeroRecord(2).name), "Varnholt the Grey");
-    EXPECT_EQ(rules::sideHeroRecord(2).levelExperience, world::experienceForLevel(6));
+    EXPECT_EQ(rules::sideHeroRecord(2).levelExperience, rules::experienceForLevel(6));
 }
 
 TEST_F(HeroRecordCommands, HeroStatsSetAttributesLevelAndSkillLevelsAndRedrawTheHeroParts) {

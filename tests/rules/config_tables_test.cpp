@@ -5,8 +5,8 @@
 #include "datakit/sprite_writer.h"
 #include "game_data_fixture.h"
 #include "rules/rules_revision.h"
+#include "rules/side_heroes.h"
 #include "rules/type_requirements.h"
-#include "world/side_heroes.h"
 
 namespace {
 
@@ -252,9 +252,9 @@ TEST_F(Requirements, ProductionAllowedAndEntries) {
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("BHK0"), 3, 3));
     EXPECT_TRUE(productionAllowed(0, makeTypeCode("BHK0"), 3, 0));
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("BHK0"), 0, 0));
-    world::setHeroHitPoints(0, 5);
+    rules::setHeroHitPoints(0, 5);
     EXPECT_TRUE(productionAllowed(0, makeTypeCode("AHHX"), 3, -1));
-    world::setHeroHitPoints(0, -1);
+    rules::setHeroHitPoints(0, -1);
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("AHHX"), 3, -1));
     game::setGameOptionByte(29, 1);
     EXPECT_FALSE(productionAllowed(0, makeTypeCode("AADR"), 3, 0));

@@ -1,6 +1,6 @@
 #include "rules_fixture.h"
 
-#include "campaign/battle_map.h"
+#include "rules/battle_map.h"
 #include "core/command_line.h"
 #include "core/dice.h"
 #include "core/settings.h"
@@ -25,8 +25,8 @@ protected:
         RulesFixture::SetUp();
         ASSERT_TRUE(rules::itemTable().loadItems());
         core::advancedOptions() = core::AdvancedOptions{};
-        campaign::campaignDifficulty() = 0;
-        for (int side = 0; side < 7; ++side) campaign::setBattleMapHero(side, nullptr);
+        rules::campaignDifficulty() = 0;
+        for (int side = 0; side < 7; ++side) rules::setBattleMapHero(side, nullptr);
     }
     void TearDown() override {
         core::languageSelection().number = 0;
@@ -346,14 +346,14 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
 
 TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     game::gameMode() = game::kCampaign;
-    campaign::BattleMapHero entry;
+    rules::BattleMapHero entry;
     entry.levelSwitch = 1;
     entry.level = 30;
     entry.classSwitch = 1;
     entry.heroClass = 9;
     std::memset(entry.name, 'Z', sizeof entry.name);  // no terminator: cut to the name field
-    campaign::setBattleMapHero(5, &entry);
-    campaign::campaignDifficulty() = 0;
+    rules::setBattleMapHero(5, &entry);
+    rules::campaignDifficulty() = 0;
     core::advancedOptions().iAmTheGreatest = 1;
     game::setupRoomGameOptions().victoryCondition = 0;
     game::gameOptions().victoryCondition = 3;
@@ -367,7 +367,7 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     game::gameMode() = game::kSinglePlayer;
 
     // Level 999 gives a million experience points.
-    campaign::setBattleMapHero(5, nullptr);
+    rules::setBattleMapHero(5, nullptr);
     game::setupPlayerEntry(5).heroLevel = 999;
     core::advancedOptions().iAmTheGreatest = 0;
     EXPECT_EQ(rules::buildComputerHero(5).experience(), 1000000);

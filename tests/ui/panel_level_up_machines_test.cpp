@@ -86,7 +86,7 @@ protected:
         hero.clear();
         hero.setLevel(2);
         hero.setExperience(60);
-        hero.setNextLevelExperience(world::experienceForLevel(3));
+        hero.setNextLevelExperience(rules::experienceForLevel(3));
     }
     void TearDown() override {
         world::setExperienceServices(nullptr);

@@ -65,7 +65,7 @@ protected:
         hero.clear();
         hero.setLevel(2);
         hero.setExperience(50);
-        hero.setNextLevelExperience(world::experienceForLevel(3));
+        hero.setNextLevelExperience(rules::experienceForLevel(3));
         rules::SideHeroRecord& record = rules::sideHeroRecord(kSide);
         record = rules::SideHeroRecord{};
         const int16_t attributes[4] = {12, 9, 7, 5};
@@ -131,7 +131,7 @@ TEST_F(PanelLevelUp, RaisesTheLevelOnceAndTellsEveryMachine) {
     const rules::HeroRecord& record = rules::currentHero();
     EXPECT_EQ(record.level(), 3);
     EXPECT_TRUE(record.levelUpPending());
-    EXPECT_EQ(record.nextLevelExperience(), world::experienceForLevel(4));
+    EXPECT_EQ(record.nextLevelExperience(), rules::experienceForLevel(4));
     EXPECT_EQ(record.attributePoints(), 1);
     EXPECT_EQ(record.skillPoints(), 1);
     const rules::SideHeroRecord& side = rules::sideHeroRecord(kSide);
@@ -215,8 +215,8 @@ TEST_F(PanelLevelUp, HeldLevelsRaiseNothing) {
         {"not stored", 2, 50, 50, 1, false, false},
         {"progress locked", 2, 50, 50, 0, true, false},
         {"top level", 999, 5000000, 0, 0, false, false},
-        {"top level, no threshold", 999, 0, world::kNoLevelExperience, 0, false, false},
-        {"beyond the top", 40000, 0, world::kNoLevelExperience, 0, false, false},
+        {"top level, no threshold", 999, 0, rules::kNoLevelExperience, 0, false, false},
+        {"beyond the top", 40000, 0, rules::kNoLevelExperience, 0, false, false},
     };
     heroUnit(50);
     for (const Case& c : cases) {
@@ -244,7 +244,7 @@ TEST_F(PanelLevelUp, ADamagedThresholdGivesOneLevelOnly) {
         int32_t experience;
         int32_t threshold;
     };
-    const Case cases[] = {{2, 20, 0}, {5, 0, world::kNoLevelExperience}, {998, 0, -1}};
+    const Case cases[] = {{2, 20, 0}, {5, 0, rules::kNoLevelExperience}, {998, 0, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         rules::HeroRecord& hero = rules::currentHero();
@@ -258,7 +258,7 @@ TEST_F(PanelLevelUp, ADamagedThresholdGivesOneLevelOnly) {
         }
         EXPECT_EQ(raised, 1);
         EXPECT_EQ(hero.level(), c.level + 1);
-        EXPECT_EQ(hero.nextLevelExperience(), world::experienceForLevel(static_cast<int16_t>(c.level + 2)));
+        EXPECT_EQ(hero.nextLevelExperience(), rules::experienceForLevel(static_cast<int16_t>(c.level + 2)));
     }
 }
 

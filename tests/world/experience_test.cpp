@@ -27,7 +27,7 @@ TEST(HeroExperienceTable, TotalsPerLevel) {
         int32_t total;
     } cases[] = {{-3, 0}, {0, 0}, {1, 0},      {2, 10},     {10, 2000},  {11, 2500},  {16, 5000},
                  {17, 6000}, {31, 20000}, {32, 22000}, {42, 43000}, {51, 70000}, {52, 74000}, {60, 106000}};
-    for (const Case& c : cases) EXPECT_EQ(experienceForLevel(c.level), c.total) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(rules::experienceForLevel(c.level), c.total) << c.level;
 }
 
 TEST(UnitExperience, LevelsFollowTheThresholds) {

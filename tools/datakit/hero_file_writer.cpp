@@ -154,7 +154,7 @@ bool writeDemoItemsAndHeroes(const std::string& installFolder) {
     // Aldric starts with a level-up to spend, and a few kills short of the level after it.
     rules::HeroRecord& first = heroes[0];
     first.setLevel(kDemoHeroLevel);
-    first.setNextLevelExperience(world::experienceForLevel(kDemoHeroLevel + 1));
+    first.setNextLevelExperience(rules::experienceForLevel(kDemoHeroLevel + 1));
     first.setExperience(first.nextLevelExperience() - kDemoHeroKillsToLevel);
     first.setAttributePoints(kDemoHeroAttributePoints);
     first.setSkillPoints(kDemoHeroSkillPoints);

@@ -5,7 +5,7 @@
 // What the hero rules read of the current campaign battle map.
 #include <cstdint>
 
-namespace campaign {
+namespace rules {
 
 // The computer hero entry of a side on the battle map.
 struct BattleMapHero {
@@ -29,4 +29,4 @@ int32_t campaignBonusTotal(int kind, int code);
 // The campaign's difficulty, 0-3.
 int16_t& campaignDifficulty();
 
-}  // namespace campaign
+}  // namespace rules

@@ -1,7 +1,7 @@
 // Interim side heroes and map figures.
-#include "world/side_heroes.h"
+#include "rules/side_heroes.h"
 
-namespace world {
+namespace rules {
 
 namespace {
 int heroHp[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -17,4 +17,4 @@ std::vector<MapFigure>& mapFigures() {
     return figures;
 }
 
-}  // namespace world
+}  // namespace rules

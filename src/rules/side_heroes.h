@@ -1,12 +1,12 @@
 #pragma once
-// The world's view of the sides' hero objects and of the figures on the map, as the rules ask.
+// The sides' hero objects and the figures on the map, as the rules ask of the world.
 //
 // Interim: until the world objects and the figure map are built, a test sets the hero hit
 // points and the figure list.
 #include <cstdint>
 #include <vector>
 
-namespace world {
+namespace rules {
 
 // Hit points of the player's hero object; -1 when it has none.
 int heroHitPoints(int player);
@@ -20,4 +20,4 @@ struct MapFigure {
 // The figures on the map, row by row.
 std::vector<MapFigure>& mapFigures();
 
-}  // namespace world
+}  // namespace rules

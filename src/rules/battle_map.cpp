@@ -1,7 +1,7 @@
 // Interim battle map: entries only where set.
-#include "campaign/battle_map.h"
+#include "rules/battle_map.h"
 
-namespace campaign {
+namespace rules {
 
 namespace {
 struct Entries {
@@ -33,4 +33,4 @@ int16_t& campaignDifficulty() {
     return difficulty;
 }
 
-}  // namespace campaign
+}  // namespace rules
