@@ -19,12 +19,12 @@
 
 #include "core/dice.h"
 #include "core/game_clock.h"
-#include "world/particle_defs.h"
 #include "world/figures/effect_emitter.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/particle_burst.h"
 #include "world/figures/particle_paths.h"
+#include "world/particle_defs.h"
 
 #include "frame_ratio.h"
 

@@ -3,8 +3,8 @@
 // language's "Victory.cfg" (its next byte the victory condition), 3 a quest offer (its next byte
 // the window's mode) followed by typed keys. A window's texts stay terminated within their fields.
 #include "core/game_clock.h"
-#include "game/game_setup.h"
 #include "fuzz_files.h"
+#include "game/game_setup.h"
 #include "net/trigger_action_commands.h"
 #include "platform/byte_io.h"
 #include "rules/quests.h"

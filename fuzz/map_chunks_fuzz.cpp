@@ -7,8 +7,8 @@
 
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
-#include "game/game_setup.h"
 #include "fuzz_files.h"
+#include "game/game_setup.h"
 #include "net/control_authority.h"
 #include "platform/byte_io.h"
 #include "platform/clock.h"

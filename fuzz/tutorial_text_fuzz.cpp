@@ -3,9 +3,9 @@
 // "Tutorial.cfg" holds -- and the rest is both that text file and the cfg. The text read is
 // attached as a help balloon, as the tutorial text action does. A text from the data folder keeps
 // to 255 bytes, one from the cfg to 399 characters, and neither holds a terminator.
-#include "ui/tutorial_text.h"
 #include "fuzz_files.h"
 #include "ui/popup_window.h"
+#include "ui/tutorial_text.h"
 
 #include <cstdint>
 #include <cstdlib>

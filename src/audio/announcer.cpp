@@ -5,8 +5,8 @@
 #include "audio/sound_sets.h"
 #include "core/command_line.h"
 #include "core/settings.h"
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
 

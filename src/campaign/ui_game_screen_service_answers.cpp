@@ -6,6 +6,9 @@
 #include "campaign/game_outcome.h"
 #include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
+#include "core/app_globals.h"
+#include "core/settings.h"
+#include "gfx/display.h"
 #include "net/player_commands.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
@@ -13,15 +16,12 @@
 #include "ui/control_panel_input.h"
 #include "ui/pick_list_window.h"
 #include "ui/unit_card_actions.h"
-#include "core/app_globals.h"
 #include "ui/victory_conditions_window.h"
-#include "core/settings.h"
-#include "gfx/display.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"
 #include "world/object_registry.h"
-#include "world/world_state.h"
 #include "world/unit_services.h"
+#include "world/world_state.h"
 
 namespace ui {
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "campaign/trigger_statistics.h"
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "game/game_setup.h"
-#include "net/control_authority.h"
 #include "net/building_life_commands.h"
+#include "net/control_authority.h"
 #include "net/play_services.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"

@@ -1,5 +1,7 @@
 // The end of a game: the play time, the screens closed, every world record freed (the map's
 // sprite set too) and the outcome handed to the victory or defeat screen.
+#include "audio/sound_sets.h"
+#include "audio/video_player.h"
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/game_clock.h"
@@ -10,8 +12,6 @@
 #include "frontend/veteran_candidates.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
-#include "audio/sound_sets.h"
-#include "audio/video_player.h"
 #include "platform/clock.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"

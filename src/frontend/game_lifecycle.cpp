@@ -5,11 +5,11 @@
 
 #include "core/app_globals.h"
 #include "core/system_info.h"
+#include "frontend/lifecycle_hooks.h"
+#include "frontend/loading_screen.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
-#include "frontend/lifecycle_hooks.h"
-#include "frontend/loading_screen.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/command_recorder.h"

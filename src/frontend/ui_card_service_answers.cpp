@@ -1,20 +1,18 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
-#include "frontend/game_lifecycle.h"
-#include "game/game_setup.h"
-#include "frontend/saved_game.h"
-#include "frontend/options_screen.h"
-#include "gfx/display.h"
 #include "core/app_globals.h"
-#include "rules/quests.h"
-#include "ui/game_screen.h"
-#include "view/message_lines.h"
-#include "view/world_effects.h"
-#include "ui/building_window.h"
 #include "core/game_text.h"
+#include "frontend/game_lifecycle.h"
+#include "frontend/options_screen.h"
+#include "frontend/saved_game.h"
+#include "game/game_setup.h"
+#include "gfx/display.h"
+#include "rules/quests.h"
+#include "ui/building_window.h"
 #include "ui/exchange_window.h"
 #include "ui/game_menu_window.h"
+#include "ui/game_screen.h"
 #include "ui/inventory_window.h"
 #include "ui/level_up_window.h"
 #include "ui/options_window.h"
@@ -22,6 +20,8 @@
 #include "ui/repair_window.h"
 #include "ui/saved_game_window.h"
 #include "ui/tribute_window.h"
+#include "view/message_lines.h"
+#include "view/world_effects.h"
 
 namespace ui {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "core/dice.h"
 #include "core/revision.h"
-#include "game/game_mode.h"
 #include "game/control_state.h"
+#include "game/game_mode.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include <array>
 #include <iterator>
 
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
 #include "net/command_recorder.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "net/building_command_handlers.h"
 #include "net/command_executor.h"
 #include "net/creation_records.h"

@@ -13,11 +13,11 @@
 #include "net/item_commands.h"
 #include "net/object_commands.h"
 #include "net/play_services.h"
-#include "net/trigger_action_commands.h"
 #include "net/player_commands.h"
 #include "net/research_commands.h"
 #include "net/shop_commands.h"
 #include "net/start_handshake.h"
+#include "net/trigger_action_commands.h"
 #include "world/critical_commands.h"
 #include "world/unit_net_steps.h"
 

@@ -1,12 +1,12 @@
 // Bonus sums over the hero's equipment.
 #include "rules/bonus_sums.h"
 
-#include "game/game_rules_state.h"
 #include "game/game_mode.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "rules/item_table.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
-#include "game/game_setup.h"
 
 namespace rules {
 

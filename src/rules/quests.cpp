@@ -7,6 +7,7 @@
 #include "core/command_line.h"
 #include "core/game_clock.h"
 #include "game/game_rules_state.h"
+#include "game/game_setup.h"
 #include "platform/files.h"
 #include "rules/building_config.h"
 #include "rules/naming_sets.h"
@@ -15,7 +16,6 @@
 #include "rules/rule_services.h"
 #include "rules/text_field.h"
 #include "rules/type_requirements.h"
-#include "game/game_setup.h"
 
 #include <cstdio>
 #include <cstring>

@@ -7,8 +7,8 @@
 
 #include "core/app_globals.h"
 #include "core/command_line.h"
-#include "core/text_fitting.h"
 #include "core/settings.h"
+#include "core/text_fitting.h"
 #include "gfx/display.h"
 #include "gfx/sprite_draw.h"
 #include "gfx/sprite_set.h"

@@ -15,17 +15,17 @@
 #include "net/control_authority.h"
 #include "net/net_session.h"
 #include "rules/resources.h"
+#include "ui/inventory_window.h"
+#include "ui/screen_state.h"
 #include "view/effect_spawners.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"
 #include "world/figures/figure.h"
-#include "world/game_object.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"
+#include "world/game_object.h"
 #include "world/object_pool.h"
 #include "world/world_state.h"
-#include "ui/inventory_window.h"
-#include "ui/screen_state.h"
 
 namespace world {
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "world/map_queries.h"
 #include "view/redraw_list.h"
 #include "view/terrain_types.h"
+#include "world/map_queries.h"
 
 namespace view {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/app_globals.h"
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/images.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "game/game_rules_state.h"
 #include "view/game_view.h"
 #include "view/overlay_glyphs.h"

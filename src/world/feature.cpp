@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "world/editor_tool_state.h"
 #include "rules/type_records.h"
+#include "world/editor_tool_state.h"
 #include "world/figures/figure_base.h"
 #include "world/movement_grid.h"
 #include "world/path_finder.h"

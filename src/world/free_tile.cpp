@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "world/map_queries.h"
 #include "world/game_object.h"
+#include "world/map_queries.h"
 #include "world/sector_graph.h"
 
 namespace world {

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/program_heap.h"
-#include "world/map_queries.h"
 #include "world/figures/figure.h"
 #include "world/game_object.h"
 #include "world/game_services.h"
+#include "world/map_queries.h"
 #include "world/object_registry.h"
 
 namespace world {

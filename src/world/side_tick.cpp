@@ -6,8 +6,8 @@
 #include <initializer_list>
 
 #include "core/dice.h"
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"

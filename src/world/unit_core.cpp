@@ -4,11 +4,11 @@
 
 #include "game/game_mode.h"
 #include "game/game_setup.h"
-#include "world/game_services.h"
 #include "rules/army_config.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
 #include "world/figures/figure.h"
+#include "world/game_services.h"
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/rect_selection.h"

@@ -9,8 +9,8 @@
 
 #include "game/game_rules_state.h"
 #include "platform/byte_io.h"
-#include "platform/fixed_bytes.h"
 #include "platform/clock.h"
+#include "platform/fixed_bytes.h"
 #include "rules/building_config.h"
 #include "rules/costs.h"
 #include "rules/type_records.h"

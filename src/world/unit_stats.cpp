@@ -6,8 +6,8 @@
 
 #include "core/revision.h"
 #include "core/settings.h"
-#include "game/game_mode.h"
 #include "game/game_in_play.h"
+#include "game/game_mode.h"
 #include "game/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/building_config.h"

@@ -5,15 +5,15 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/control_state.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
-#include "game/control_state.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "world/building.h"
 #include "world/figures/figure.h"
-#include "world/object_registry.h"
 #include "world/item_piles.h"
+#include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/world_state.h"
 

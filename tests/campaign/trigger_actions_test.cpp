@@ -33,9 +33,9 @@
 #include "view/world_effects.h"
 #include "world/building.h"
 #include "world/feature.h"
-#include "world/path_finder.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
+#include "world/path_finder.h"
 
 namespace {
 

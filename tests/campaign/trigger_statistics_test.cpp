@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/announcer.h"
+#include "campaign/trigger_fixture.h"
 #include "campaign/trigger_statistics.h"
 #include "core/revision.h"
 #include "datakit/cfg_table_writer.h"
@@ -22,7 +23,6 @@
 #include "rules/type_code.h"
 #include "rules/type_records.h"
 #include "support/temp_folder.h"
-#include "campaign/trigger_fixture.h"
 #include "world/building_fixture.h"
 
 namespace {

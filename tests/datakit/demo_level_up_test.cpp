@@ -17,9 +17,9 @@
 #include "datakit/level_up_texts.h"
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
+#include "support/temp_folder.h"
 #include "ui/control_panel.h"
 #include "ui/control_panel_input.h"
-#include "support/temp_folder.h"
 #include "world/experience.h"
 
 namespace {

@@ -3,12 +3,12 @@
 // tutorial and the six-side map hold the sides they promise, the protected copy loads like its
 // source and the old-form fixture loads.
 #include "campaign/trigger_table.h"
-#include "datakit/demo_triggers.h"
 #include "core/user_folders.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/demo_set.h"
-#include "game/game_setup.h"
+#include "datakit/demo_triggers.h"
 #include "frontend/scenario_file.h"
+#include "game/game_setup.h"
 #include "game/scenario_header.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"

@@ -11,10 +11,10 @@
 
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
-#include "game/game_setup.h"
 #include "frontend/loading_screen.h"
 #include "frontend/scenario_file.h"
 #include "frontend/veteran_candidates.h"
+#include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
 #include "net/command_recorder.h"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "game/game_setup.h"
 #include "frontend/game_lifecycle.h"
+#include "game/game_setup.h"
 #include "game/game_setup_state.h"
 #include "net/play_services.h"
 #include "net/start_handshake.h"

@@ -1,9 +1,9 @@
+#include "datakit/items_writer.h"
+#include "fake_rule_services.h"
 #include "rules/bonus_sums.h"
 #include "rules/costs.h"
 #include "rules/item_table.h"
 #include "rules/side_hero_record.h"
-#include "datakit/items_writer.h"
-#include "fake_rule_services.h"
 #include "support/temp_folder.h"
 #include "world/game_services.h"
 

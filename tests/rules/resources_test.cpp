@@ -1,7 +1,7 @@
+#include "fake_rule_services.h"
 #include "game/game_setup.h"
 #include "rules/game_statistics.h"
 #include "rules/resources.h"
-#include "fake_rule_services.h"
 
 #include <gtest/gtest.h>
 

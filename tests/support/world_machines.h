@@ -31,7 +31,6 @@
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
-#include "game/game_setup_state.h"
 #include "net/net_session.h"
 #include "net/transport.h"
 #include "platform/clock.h"

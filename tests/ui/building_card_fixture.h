@@ -19,9 +19,9 @@
 #include "rules/research.h"
 #include "spells/effect_command.h"
 #include "ui/building_card_actions.h"
+#include "ui/card_mark.h"
 #include "ui/card_services.h"
 #include "ui/command_card.h"
-#include "ui/card_mark.h"
 #include "ui/map_action_fixture.h"
 #include "world/unit_order_helpers.h"
 

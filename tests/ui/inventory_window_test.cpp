@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "../net/item_machines.h"
 #include "net/item_drops.h"
 #include "spells/effect_command.h"
 #include "ui/inventory_window.h"
 #include "world/movement_grid.h"
-#include "../net/item_machines.h"
 
 namespace {
 

@@ -24,12 +24,12 @@
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
+#include "support/temp_folder.h"
 #include "ui/card_services.h"
 #include "ui/level_up_window.h"
 #include "view/game_view.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
-#include "support/temp_folder.h"
 
 namespace testsupport {
 namespace {

@@ -1,8 +1,8 @@
 // Screen help: the seen flags, the multiplayer rule, the close guard, reading the help file
 // (prefixes, the ten-text limit, wrapping into at most eight lines), the page's layout and the
 // arrows' corners, and the hovered box.
-#include "help_fixture.h"
 #include "gfx/blitters.h"
+#include "help_fixture.h"
 #include "ui/screen_help.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "core/app_globals.h"
 #include "gfx/display_fixture.h"
 #include "gfx/frame_rate.h"
-#include "terrain_fixture.h"
 #include "platform/clock.h"
+#include "terrain_fixture.h"
 #include "view/game_view.h"
 #include "view/render_hooks.h"
 

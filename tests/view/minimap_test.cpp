@@ -29,9 +29,9 @@
 #include "view/view_services.h"
 #include "world/building.h"
 #include "world/feature.h"
+#include "world/figure_fixture.h"
 #include "world/figures/feature_figure.h"
 #include "world/object_pool.h"
-#include "world/figure_fixture.h"
 #include "world/unit.h"
 
 namespace {

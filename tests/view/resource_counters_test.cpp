@@ -1,7 +1,7 @@
 // The resource counters and the unit count box: their places per layout and screen width, the
 // rectangles they give the redraw list, and which icons and digits land where.
-#include "overlay_fixture.h"
 #include "frontend/game_lifecycle.h"
+#include "overlay_fixture.h"
 
 #include <vector>
 

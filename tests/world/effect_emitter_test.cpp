@@ -11,8 +11,8 @@
 #include "figure_fixture.h"
 #include "gfx/frame_rate.h"
 #include "platform/heap.h"
-#include "world/particle_defs.h"
 #include "world/figures/effect_emitter.h"
+#include "world/particle_defs.h"
 
 using namespace world;
 

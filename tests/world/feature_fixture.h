@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ascii_map.h"
-#include "world/editor_tool_state.h"
 #include "figure_fixture.h"
 #include "rules/type_records.h"
+#include "world/editor_tool_state.h"
 #include "world/feature.h"
 #include "world/figures/feature_figure.h"
 

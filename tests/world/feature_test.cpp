@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/dice.h"
 #include "datakit/feature_record_writer.h"
 #include "feature_fixture.h"
-#include "core/dice.h"
 #include "platform/byte_io.h"
 #include "world/feature_records.h"
 #include "world/figures/figure_map.h"

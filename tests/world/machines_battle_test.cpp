@@ -13,9 +13,9 @@
 #include "net/control_authority.h"
 #include "net/play_services.h"
 #include "support/world_machines.h"
+#include "world/building.h"
 #include "world/game_services.h"
 #include "world/object_registry.h"
-#include "world/building.h"
 #include "world/unit.h"
 #include "world/world_digest.h"
 

@@ -3,17 +3,17 @@
 // and closing the shop, the shop window's answers and the "SSHM" chunk.
 #include <gtest/gtest.h>
 
+#include "core/dice.h"
 #include "datakit/items_writer.h"
 #include "datakit/world_list_writer.h"
-#include "core/dice.h"
 #include "rules/item_table.h"
-#include "world/particle_defs.h"
+#include "unit_test_support.h"
 #include "world/building.h"
 #include "world/figures/effect_emitter.h"
 #include "world/merchant_stock.h"
+#include "world/particle_defs.h"
 #include "world/unit.h"
 #include "world/world_state.h"
-#include "unit_test_support.h"
 #include "world_lists_fixture.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include <vector>
 
 #include "battle_processes.h"
-#include "net/ability_commands.h"
 #include "datakit/item_command_writer.h"
+#include "net/ability_commands.h"
 #include "net/item_records.h"
 #include "net/player_commands.h"
 #include "net/start_handshake.h"
@@ -35,8 +35,8 @@
 #include "rules/item_table.h"
 #include "rules/type_code.h"
 #include "support/temp_folder.h"
-#include "world/figures/figure_services.h"
 #include "world/feature.h"
+#include "world/figures/figure_services.h"
 #include "world/movement_grid.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "datakit/items_writer.h"
 #include "core/settings.h"
+#include "datakit/items_writer.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "platform/clock.h"

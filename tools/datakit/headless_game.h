@@ -20,7 +20,6 @@
 
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
-#include "rules/item_table.h"
 #include "core/game_clock.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
@@ -32,6 +31,7 @@
 #include "net/world_command_handlers.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
+#include "rules/item_table.h"
 #include "ui/game_screen.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"

@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "platform/byte_io.h"
-#include "world/particle_defs.h"
 #include "world/figures/figure_base.h"
+#include "world/particle_defs.h"
 #include "world/save_chunk.h"
 
 namespace world {

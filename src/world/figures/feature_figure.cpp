@@ -1,5 +1,5 @@
-#include "world/figures/figure_sounds.h"
 #include "world/figures/feature_figure.h"
+#include "world/figures/figure_sounds.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,9 +8,9 @@
 #include "core/game_clock.h"
 #include "core/log_file.h"
 #include "core/settings.h"
-#include "world/editor_tool_state.h"
 #include "rules/feature_packs.h"
 #include "rules/type_records.h"
+#include "world/editor_tool_state.h"
 #include "world/feature.h"
 #include "world/feature_records.h"
 #include "world/figures/animated_effect.h"
