@@ -1,8 +1,9 @@
 find_package(Threads REQUIRED)
 
 # Every folder below src/ (except main/) is one static library vk_<folder> of all its .cpp
-# files. Subsystems call each other in both directions (the shell starts the display, the display
-# writes the shell's log), so programs and tests link them as one group through vk_all.
+# files, listed bottom to top. Includes only run down the list, but a lower folder's service
+# interfaces have their default answers defined in the folder above that answers them, so
+# programs and tests link the libraries as one group through vk_all.
 set(VALDREKON_MODULES platform core game gfx rules world net spells ai view audio ui campaign frontend editor app)
 
 function(valdrekon_add_modules)
