@@ -108,7 +108,7 @@ void setCentredText(PlayServices& screens, int label, int text) {
 // One row of the dialog: a human player's name, colour and tick, or an empty row whose flags
 // are all set (a slot without a player, or a computer player).
 void drawRow(bool screensShown, int slot) {
-    StartHandshakeState& state = startHandshake();
+    game::StartHandshakeState& state = startHandshake();
     const int side = humanSideOfSlot(slot);
     PlayServices& screens = playServices();
     if (side < 0) {
@@ -213,7 +213,7 @@ void openStartWaitDialog() {
         setCentredText(screens, kStartWaitNoteLabel, earlier ? 1139 : 1199);
     }
     if (gfx::Display* screen = display()) screen->setLoadingScreen(false);
-    for (int slot = 0; slot < kHandshakeSlots; ++slot) drawRow(screensShown, slot);
+    for (int slot = 0; slot < game::kHandshakeSlots; ++slot) drawRow(screensShown, slot);
     sendStage(kPlayerLoadedCode, packPlayerStage({localPlayerNumber()}));
 }
 
@@ -305,7 +305,7 @@ void releaseHandshakeSlot(int slot) {
     game::storePlayerRetinueFlags(game::kHandshakeSlots - 1, game::RetinueRow{}.flags);
     game::storePlayerRetinueValues(game::kHandshakeSlots - 1, game::RetinueRow{}.values);
     if (state.dialogOpen)
-        for (int s = slot; s < kHandshakeSlots; ++s) drawRow(interface() != nullptr, s);
+        for (int s = slot; s < game::kHandshakeSlots; ++s) drawRow(interface() != nullptr, s);
     advanceToRetinueStage();
     advanceToReadyStage();
     startWhenAllReady();
