@@ -5,7 +5,7 @@
 // `setLoadingProgress` at their milestones; in a network game every machine tells the others
 // its progress with commands 4000 (percentage) and 4001 (finished), and the screen closes at 100.
 //
-// The screen's state is this machine's part of the game (net/session_game_state.h): the active
+// The screen's state is this machine's part of the game (game/session_game_state.h): the active
 // session's, or the process's own without a session.
 //
 // Payloads (after the code):

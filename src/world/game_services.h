@@ -4,7 +4,7 @@
 // Whether this machine is the host comes from the control authority (net/control_authority.h):
 // the active session's host, or without a session the process's own local game.
 //
-// The alliance answer is the game setup's alliance table (frontend/game_setup.h), which the
+// The alliance answer is the game setup's alliance table (game/game_setup.h), which the
 // starter of a game fills.
 //
 // A trigger zone's conditions are the trigger runtime's (campaign/trigger_runtime.h).
