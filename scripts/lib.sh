@@ -10,7 +10,7 @@ export CCACHE_NOHASHDIR=1
 
 # Packages the build needs on a fresh Debian 12 machine.
 BUILD_PACKAGES=(cmake ninja-build ccache g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  libfreetype-dev fonts-dejavu-core libsdl2-dev xvfb xauth xdotool x11-apps libenet-dev
+  libfreetype-dev fonts-dejavu-core libsdl2-dev xvfb xauth xfonts-base xdotool x11-apps libenet-dev
   libopenal-dev libavformat-dev libavcodec-dev libswresample-dev libswscale-dev)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -49,9 +49,9 @@ TEST(StartupMessageWindow, TheDocumentsFolderMessageStandsInsideA1024PixelScreen
     ASSERT_TRUE(program.start(VALDREKON_PROGRAM, {"NOSOUND"}, root / "install",
                               testsupport::userMachineEnvironment(root.path(), screen.display()), root / "stderr.txt"));
     // The box stands when, twice in a row 200 ms apart, the same rows are covered, none of them
-    // reaching the screen's edges, and it is higher than one line of text and an OK button: its
-    // sentence takes several lines. Until then it may still be mapping, moving or drawing (a
-    // loaded machine shows those steps).
+    // reaching the screen's edges, and it is higher than one line of text and an OK button (about
+    // 100 rows in the X server's fixed fonts): its sentence takes several lines. Until then it may
+    // still be mapping, moving or drawing (a loaded machine shows those steps).
     std::vector<int> rows, before;
     auto edgeRows = [&](const std::vector<int>& covered) {
         int wide = 0;
@@ -66,7 +66,7 @@ TEST(StartupMessageWindow, TheDocumentsFolderMessageStandsInsideA1024PixelScreen
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         before = rows;
         rows = coveredRows(screen);
-        stood = !rows.empty() && rows == before && edgeRows(rows) == 0 && height(rows) > 180;
+        stood = !rows.empty() && rows == before && edgeRows(rows) == 0 && height(rows) > 120;
     }
     const std::string path = std::filesystem::current_path().string() + "/startup_message_documents.png";
     testsupport::PngFile::write(path, kScreenWidth, kScreenHeight,
