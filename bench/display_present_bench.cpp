@@ -14,7 +14,8 @@
 // main thread pays for each frame), shown (frames the window drew, per iteration).
 //
 // BM_Conversion times the window's 16-bit to 32-bit conversion of a whole picture alone (under a
-// ramp that is not a straight line) against, in the same iterations over the same pixels: the
+// ramp that is not a straight line), with each of its row routines (the label names it; the
+// window uses the best one the processor has), against, in the same iterations over the same pixels: the
 // plain loop through the 65536-entry table as the compiler builds it for the baseline processor
 // (table_us), the same loop built for AVX2, where the compiler turns it into gathers (gather_us,
 // 0 without AVX2), and a memcpy of the 32-bit picture (memcpy32_us). x_table, x_gather and
@@ -190,7 +191,14 @@ __attribute__((noinline, target("avx2"))) void gatherLoop(const uint16_t* in, ui
     for (size_t i = 0; i < n; ++i) out[i] = table[in[i]];
 }
 
+const char* const kRowRoutines[] = {"table", "ssse3", "avx2"};
+
 void BM_Conversion(benchmark::State& state) {
+    const std::string best = platform::FrameConverter::rowRoutine();
+    if (!platform::FrameConverter::chooseRowRoutine(kRowRoutines[state.range(2)])) {
+        state.SkipWithError("this processor lacks the routine");
+        return;
+    }
     const int mode = static_cast<int>(state.range(0));
     const auto format = state.range(1) ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
     const int width = mode == 1 ? 800 : 1600, height = mode == 1 ? 600 : 1200;
@@ -246,13 +254,14 @@ void BM_Conversion(benchmark::State& state) {
     state.counters["x_memcpy"] = benchmark::Counter(memcpyTime > 0 ? convertTime / memcpyTime : 0);
     state.SetLabel(std::string(platform::FrameConverter::rowRoutine()) + (mode == 1 ? " 800x600" : " 1600x1200") +
                    (state.range(1) ? " 5-5-5" : " 5-6-5"));
+    platform::FrameConverter::chooseRowRoutine(best.c_str());
 }
 
 }  // namespace
 
 BENCHMARK(BM_Conversion)
-    ->ArgNames({"mode", "rgb555"})
-    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->ArgNames({"mode", "rgb555", "routine"})
+    ->ArgsProduct({{1, 4}, {0, 1}, {2, 1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisibleStep)
