@@ -17,9 +17,9 @@
 // ramp that is not a straight line), with each of its row routines (the label names it; the
 // window uses the best one the processor has), against, in the same iterations over the same pixels: the
 // plain loop through the 65536-entry table as the compiler builds it for the baseline processor
-// (table_us), the same loop built for AVX2, where the compiler turns it into gathers (gather_us,
-// 0 without AVX2), and a memcpy of the 32-bit picture (memcpy32_us). x_table, x_gather and
-// x_memcpy are the conversion's time over each.
+// (table_us), the same loop as the compiler builds it for AVX2 (avx2loop_us, 0 without AVX2;
+// whether it uses gathers there is the compiler's choice), and a memcpy of the 32-bit picture
+// (memcpy32_us). x_table, x_avx2loop and x_memcpy are the conversion's time over each.
 #include "core/archive_manager.h"
 #include "gfx/display.h"
 #include "platform/frame_converter.h"
@@ -187,7 +187,7 @@ __attribute__((noinline)) void tableLoop(const uint16_t* in, uint32_t* out, size
     for (size_t i = 0; i < n; ++i) out[i] = table[in[i]];
 }
 
-__attribute__((noinline, target("avx2"))) void gatherLoop(const uint16_t* in, uint32_t* out, size_t n, const uint32_t* table) {
+__attribute__((noinline, target("avx2"))) void avx2Loop(const uint16_t* in, uint32_t* out, size_t n, const uint32_t* table) {
     for (size_t i = 0; i < n; ++i) out[i] = table[in[i]];
 }
 
@@ -223,8 +223,8 @@ void BM_Conversion(benchmark::State& state) {
     std::vector<uint32_t> table(65536);
     for (uint32_t v = 0; v < 65536; ++v) table[v] = platform::shownColour(static_cast<uint16_t>(v), format, ramp);
     std::vector<uint32_t> out(pixels.size()), copy(pixels.size(), 1);
-    const bool gathers = __builtin_cpu_supports("avx2");
-    double convertTime = 0, tableTime = 0, gatherTime = 0, memcpyTime = 0;
+    const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    double convertTime = 0, tableTime = 0, avx2LoopTime = 0, memcpyTime = 0;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         converter.convert(whole, out.data(), width * 4);
@@ -233,7 +233,7 @@ void BM_Conversion(benchmark::State& state) {
         tableLoop(pixels.data(), out.data(), pixels.size(), table.data());
         benchmark::ClobberMemory();
         const auto t2 = std::chrono::steady_clock::now();
-        if (gathers) gatherLoop(pixels.data(), out.data(), pixels.size(), table.data());
+        if (hasAvx2) avx2Loop(pixels.data(), out.data(), pixels.size(), table.data());
         benchmark::ClobberMemory();
         const auto t3 = std::chrono::steady_clock::now();
         std::memcpy(out.data(), copy.data(), copy.size() * 4);
@@ -241,16 +241,16 @@ void BM_Conversion(benchmark::State& state) {
         const auto t4 = std::chrono::steady_clock::now();
         convertTime += seconds(t0, t1);
         tableTime += seconds(t1, t2);
-        gatherTime += seconds(t2, t3);
+        avx2LoopTime += seconds(t2, t3);
         memcpyTime += seconds(t3, t4);
         state.SetIterationTime(seconds(t0, t1));
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["table_us"] = benchmark::Counter(tableTime * 1e6 / n);
-    state.counters["gather_us"] = benchmark::Counter(gathers ? gatherTime * 1e6 / n : 0);
+    state.counters["avx2loop_us"] = benchmark::Counter(hasAvx2 ? avx2LoopTime * 1e6 / n : 0);
     state.counters["memcpy32_us"] = benchmark::Counter(memcpyTime * 1e6 / n);
     state.counters["x_table"] = benchmark::Counter(tableTime > 0 ? convertTime / tableTime : 0);
-    state.counters["x_gather"] = benchmark::Counter(gathers && gatherTime > 0 ? convertTime / gatherTime : 0);
+    state.counters["x_avx2loop"] = benchmark::Counter(hasAvx2 && avx2LoopTime > 0 ? convertTime / avx2LoopTime : 0);
     state.counters["x_memcpy"] = benchmark::Counter(memcpyTime > 0 ? convertTime / memcpyTime : 0);
     state.SetLabel(std::string(platform::FrameConverter::rowRoutine()) + (mode == 1 ? " 800x600" : " 1600x1200") +
                    (state.range(1) ? " 5-5-5" : " 5-6-5"));
