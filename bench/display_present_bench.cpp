@@ -12,8 +12,17 @@
 // Counters: memcpy_us (the reference), x_memcpy (step / memcpy), main_cpu_us and
 // main_x_memcpy (the CPU time of the main thread's turn at the window alone, what the game's
 // main thread pays for each frame), shown (frames the window drew, per iteration).
+//
+// BM_Conversion times the window's 16-bit to 32-bit conversion of a whole picture alone (under a
+// ramp that is not a straight line), with each of its row routines (the label names it; the
+// window uses the best one the processor has), against, in the same iterations over the same pixels: the
+// plain loop through the 65536-entry table as the compiler builds it for the baseline processor
+// (table_us), the same loop as the compiler builds it for AVX2 (avx2loop_us, 0 without AVX2;
+// whether it uses gathers there is the compiler's choice), and a memcpy of the 32-bit picture
+// (memcpy32_us). x_table, x_avx2loop and x_memcpy are the conversion's time over each.
 #include "core/archive_manager.h"
 #include "gfx/display.h"
+#include "platform/frame_converter.h"
 #include "platform/instance_lock.h"
 #include "platform/messages.h"
 #include "platform/sdl_window.h"
@@ -24,9 +33,11 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -171,8 +182,88 @@ void BM_VisibleStep(benchmark::State& state) {
     stopWindows();
 }
 
+// The plain lookup loop, out of line so that each build of it stands alone.
+__attribute__((noinline)) void tableLoop(const uint16_t* in, uint32_t* out, size_t n, const uint32_t* table) {
+    for (size_t i = 0; i < n; ++i) out[i] = table[in[i]];
+}
+
+__attribute__((noinline, target("avx2"))) void avx2Loop(const uint16_t* in, uint32_t* out, size_t n, const uint32_t* table) {
+    for (size_t i = 0; i < n; ++i) out[i] = table[in[i]];
+}
+
+const char* const kRowRoutines[] = {"table", "ssse3", "avx2"};
+
+void BM_Conversion(benchmark::State& state) {
+    const std::string best = platform::FrameConverter::rowRoutine();
+    if (!platform::FrameConverter::chooseRowRoutine(kRowRoutines[state.range(2)])) {
+        state.SkipWithError("this processor lacks the routine");
+        return;
+    }
+    const int mode = static_cast<int>(state.range(0));
+    const auto format = state.range(1) ? platform::PixelFormat::Rgb555 : platform::PixelFormat::Rgb565;
+    const int width = mode == 1 ? 800 : 1600, height = mode == 1 ? 600 : 1200;
+    platform::GammaRamp ramp;
+    for (int i = 0; i < 256; ++i) {
+        ramp.red[i] = static_cast<uint16_t>(65535.0 * std::pow(i / 255.0, 0.8));
+        ramp.green[i] = static_cast<uint16_t>(65535.0 * std::pow(i / 255.0, 0.7));
+        ramp.blue[i] = static_cast<uint16_t>(65535.0 * std::pow(i / 255.0, 0.9));
+    }
+    platform::Surface surface(width, height, format, width * 2, platform::SurfaceMemory::Video);
+    std::mt19937 dice(5);
+    std::vector<uint16_t> pixels(static_cast<size_t>(width) * height);
+    for (uint16_t& p : pixels) p = static_cast<uint16_t>(dice());
+    uint16_t* target = nullptr;
+    int pitch = 0;
+    surface.lock(nullptr, target, pitch);
+    std::memcpy(target, pixels.data(), pixels.size() * 2);
+    surface.unlock();
+    surface.keepChanges(true);
+    platform::FrameConverter converter;
+    const platform::SurfaceRect whole = converter.collect(surface, ramp, true).front();
+    std::vector<uint32_t> table(65536);
+    for (uint32_t v = 0; v < 65536; ++v) table[v] = platform::shownColour(static_cast<uint16_t>(v), format, ramp);
+    std::vector<uint32_t> out(pixels.size()), copy(pixels.size(), 1);
+    const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    double convertTime = 0, tableTime = 0, avx2LoopTime = 0, memcpyTime = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        converter.convert(whole, out.data(), width * 4);
+        benchmark::ClobberMemory();
+        const auto t1 = std::chrono::steady_clock::now();
+        tableLoop(pixels.data(), out.data(), pixels.size(), table.data());
+        benchmark::ClobberMemory();
+        const auto t2 = std::chrono::steady_clock::now();
+        if (hasAvx2) avx2Loop(pixels.data(), out.data(), pixels.size(), table.data());
+        benchmark::ClobberMemory();
+        const auto t3 = std::chrono::steady_clock::now();
+        std::memcpy(out.data(), copy.data(), copy.size() * 4);
+        benchmark::ClobberMemory();
+        const auto t4 = std::chrono::steady_clock::now();
+        convertTime += seconds(t0, t1);
+        tableTime += seconds(t1, t2);
+        avx2LoopTime += seconds(t2, t3);
+        memcpyTime += seconds(t3, t4);
+        state.SetIterationTime(seconds(t0, t1));
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["table_us"] = benchmark::Counter(tableTime * 1e6 / n);
+    state.counters["avx2loop_us"] = benchmark::Counter(hasAvx2 ? avx2LoopTime * 1e6 / n : 0);
+    state.counters["memcpy32_us"] = benchmark::Counter(memcpyTime * 1e6 / n);
+    state.counters["x_table"] = benchmark::Counter(tableTime > 0 ? convertTime / tableTime : 0);
+    state.counters["x_avx2loop"] = benchmark::Counter(hasAvx2 && avx2LoopTime > 0 ? convertTime / avx2LoopTime : 0);
+    state.counters["x_memcpy"] = benchmark::Counter(memcpyTime > 0 ? convertTime / memcpyTime : 0);
+    state.SetLabel(std::string(platform::FrameConverter::rowRoutine()) + (mode == 1 ? " 800x600" : " 1600x1200") +
+                   (state.range(1) ? " 5-5-5" : " 5-6-5"));
+    platform::FrameConverter::chooseRowRoutine(best.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_Conversion)
+    ->ArgNames({"mode", "rgb555", "routine"})
+    ->ArgsProduct({{1, 4}, {0, 1}, {2, 1, 0}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VisibleStep)
     ->ArgNames({"window", "mode", "changes"})
     ->ArgsProduct({{kX11, kX11Software, kDummy}, {1, 4}, {kWholeFrame, kFewRects}})

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +254,9 @@ public:
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         fullScreen_ = setup.fullScreen;
+        SDL_RendererInfo info{};
+        software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        lastDirect_ = nullptr;
         if (!renderer_ || !makeTexture(setup.width, setup.height)) {
             destroyWindow();
             return nullptr;
@@ -351,7 +355,31 @@ private:
         SDL_GetWindowPosition(window_, &area.x, &area.y);
         SDL_GetWindowSize(window_, &area.width, &area.height);
         transform_ = PictureTransform(area, textureWidth_, textureHeight_);
+        // A window of another size has new pixels of its own.
+        if (area.width != placedWidth_ || area.height != placedHeight_) windowChanged_ = true;
+        placedWidth_ = area.width;
+        placedHeight_ = area.height;
         pending_ = redraw_ = true;
+    }
+
+    // The window's own pixels when the picture can go straight into them: drawn in software (the
+    // renderer draws into those same pixels), the picture at the window's size and place, in
+    // 32-bit colour with red, green and blue where the converter puts them; null otherwise.
+    SDL_Surface* directSurface() {
+        if (!software_) return nullptr;
+        const PictureArea& picture = transform_.picture();
+        if (picture.x != 0 || picture.y != 0 || picture.width != textureWidth_ || picture.height != textureHeight_) return nullptr;
+        int outputWidth = 0, outputHeight = 0;
+        if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 || outputWidth != textureWidth_ ||
+            outputHeight != textureHeight_) {
+            return nullptr;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface || surface->w != textureWidth_ || surface->h != textureHeight_ || surface->format->BytesPerPixel != 4 ||
+            surface->format->Rmask != 0x00FF0000u || surface->format->Gmask != 0x0000FF00u || surface->format->Bmask != 0x000000FFu) {
+            return nullptr;
+        }
+        return surface;
     }
 
     // Main thread: converts and uploads what changed on the primary surface, then draws the window.
@@ -359,13 +387,24 @@ private:
         if (!pending_.exchange(false) || !texture_ || !device_) return;
         Surface* primary = device_->primarySurface();
         if (!primary || primary->width() != textureWidth_ || primary->height() != textureHeight_) return;
+        SDL_Surface* direct = directSurface();
+        // Whichever of the window's pixels and the texture was not written last time holds an
+        // older picture, as does a window surface made anew (after a resize): all of it again.
+        if (direct != lastDirect_ || (direct && windowChanged_)) reconvert_ = true;
+        lastDirect_ = direct;
+        windowChanged_ = false;
         const std::vector<SurfaceRect>& changed = converter_.collect(*primary, device_->gammaRamp(), reconvert_);
         reconvert_ = false;
         // A present that changed nothing (the idle screen, 25 times a second) is not drawn again:
         // drawing the window costs far more than comparing the picture.
         if (changed.empty() && !redraw_) return;
+        if (direct) {
+            showDirect(*direct, changed);
+            return;
+        }
         redraw_ = false;
-        for (const SurfaceRect& r : changed) {
+        mergeNearby(changed, merged_);
+        for (const SurfaceRect& r : merged_) {
             const SDL_Rect area{r.x, r.y, r.width, r.height};
             void* target = nullptr;
             int pitch = 0;
@@ -396,6 +435,55 @@ private:
         ++framesShown;
     }
 
+    // The changed rectangles converted into the window's pixels, and only they sent to the window
+    // system (all of the window when it must be drawn again).
+    void showDirect(SDL_Surface& surface, const std::vector<SurfaceRect>& changed) {
+        if (SDL_MUSTLOCK(&surface) && SDL_LockSurface(&surface) != 0) {
+            reconvert_ = true;
+            return;
+        }
+        sent_.clear();
+        for (const SurfaceRect& r : changed) {
+            converter_.convert(r, static_cast<uint8_t*>(surface.pixels) + static_cast<size_t>(r.y) * surface.pitch + static_cast<size_t>(r.x) * 4,
+                               surface.pitch);
+            sent_.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+        }
+        if (SDL_MUSTLOCK(&surface)) SDL_UnlockSurface(&surface);
+        const int result = redraw_ ? SDL_UpdateWindowSurface(window_)
+                                   : SDL_UpdateWindowSurfaceRects(window_, sent_.data(), static_cast<int>(sent_.size()));
+        if (result != 0) {
+            redraw_ = reconvert_ = true;
+            return;
+        }
+        redraw_ = false;
+        ++framesShown;
+    }
+
+    // Each texture upload has a cost of its own besides its pixels: rectangles whose bounding box
+    // adds fewer pixels than that are uploaded as the box.
+    static constexpr long long kUploadCostPixels = 16384;
+
+    static long long area(const SurfaceRect& r) { return static_cast<long long>(r.width) * r.height; }
+
+    static void mergeNearby(const std::vector<SurfaceRect>& in, std::vector<SurfaceRect>& out) {
+        out.assign(in.begin(), in.end());
+        for (bool merged = true; merged && out.size() > 1;) {
+            merged = false;
+            for (size_t i = 0; i < out.size() && !merged; ++i) {
+                for (size_t j = i + 1; j < out.size() && !merged; ++j) {
+                    const SurfaceRect& a = out[i];
+                    const SurfaceRect& b = out[j];
+                    const int left = std::min(a.x, b.x), top = std::min(a.y, b.y);
+                    const SurfaceRect box{left, top, std::max(a.x + a.width, b.x + b.width) - left, std::max(a.y + a.height, b.y + b.height) - top};
+                    if (area(box) - area(a) - area(b) > kUploadCostPixels) continue;
+                    out[i] = box;
+                    out.erase(out.begin() + static_cast<std::ptrdiff_t>(j));
+                    merged = true;
+                }
+            }
+        }
+    }
+
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -404,6 +492,12 @@ private:
     DisplayDevice* device_ = nullptr;
     std::atomic<bool> pending_{false};
     FrameConverter converter_;  // what the texture holds (main thread)
+    bool software_ = false;     // the renderer draws in software, into the window's own pixels
+    SDL_Surface* lastDirect_ = nullptr;  // the window's pixels the last frame went into, if any
+    bool windowChanged_ = true;  // the window changed size since the last frame
+    int placedWidth_ = -1, placedHeight_ = -1;
+    std::vector<SurfaceRect> merged_;
+    std::vector<SDL_Rect> sent_;
     bool redraw_ = true;        // the window must be drawn whatever the picture (main thread)
     bool reconvert_ = true;     // the texture's contents are lost: all of the picture is uploaded
     PictureTransform transform_;
@@ -485,6 +579,11 @@ bool startWindowSystem() {
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return false;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM stay the program's
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Drawn in software, the window's pixels are the window system's own image, sent a changed
+    // rectangle at a time; left to itself SDL would keep them in a texture of a graphics renderer
+    // and draw all of the window for every update.
+    const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, renderDriver && SDL_strcasecmp(renderDriver, "software") == 0 ? "0" : "");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const Uint32 wakeType = SDL_RegisterEvents(1);
     wakeEventType = wakeType == static_cast<Uint32>(-1) ? 0 : wakeType;

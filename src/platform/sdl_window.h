@@ -3,7 +3,9 @@
 // the picture scaled to fit by the transform of picture_fit.h) or in a window of the mode's size. What changed on the presented primary surface is converted to
 // 32-bit colour through the gamma ramp (frame_converter.h) and uploaded into a streaming texture by
 // the main thread only, when it looks at its message queue; SDL events become the window messages
-// of messages.h there too.
+// of messages.h there too. Drawn in software with the picture at the window's own size, the
+// changes go straight into the window's pixels and only the changed rectangles are sent to the
+// window system.
 #include "platform/window_backend.h"
 
 union SDL_Event;

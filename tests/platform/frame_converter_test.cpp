@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -48,6 +50,59 @@ TEST(FrameConverter, ShownColourWidensEachChannelThenAppliesTheRamp) {
         const GammaRamp ramp = c.inverted ? invertedRamp() : identityGammaRamp();
         EXPECT_EQ(shownColour(c.pixel, c.format, ramp), c.shown) << std::hex << c.pixel;
     }
+}
+
+GammaRamp unevenRamp() {
+    GammaRamp ramp;
+    std::mt19937 dice(11);
+    for (int i = 0; i < 256; ++i) {
+        ramp.red[i] = static_cast<uint16_t>(dice());
+        ramp.green[i] = static_cast<uint16_t>(dice());
+        ramp.blue[i] = static_cast<uint16_t>(dice());
+    }
+    return ramp;
+}
+
+// Every row routine the processor has gives every 16-bit value its shown colour, in both formats
+// and under ramps that are not straight lines, for rows of every length around the routines'
+// block sizes (the last pixels of a row are done apart) and at every alignment.
+TEST(FrameConverter, EveryRowRoutineGivesTheShownColourOfEveryValue) {
+    const std::string best = FrameConverter::rowRoutine();
+    for (const char* routine : {"table", "ssse3", "avx2"}) {
+        if (!FrameConverter::chooseRowRoutine(routine)) continue;
+        for (PixelFormat format : {PixelFormat::Rgb565, PixelFormat::Rgb555}) {
+            Surface values(256, 256, format, 512, SurfaceMemory::System);
+            values.keepChanges(true);
+            for (int v = 0; v < 65536; ++v) {
+                const SurfaceRect dot{v % 256, v / 256, 1, 1};
+                values.fill(&dot, static_cast<uint16_t>(v));
+            }
+            for (const GammaRamp& ramp : {identityGammaRamp(), invertedRamp(), halfRedRamp(), unevenRamp()}) {
+                FrameConverter converter;
+                const std::vector<SurfaceRect> rects = converter.collect(values, ramp, true);
+                ASSERT_EQ(rects.size(), 1u);
+                std::vector<uint32_t> shown(65536, 0);
+                converter.convert(rects[0], shown.data(), 256 * 4);
+                for (int v = 0; v < 65536; ++v) {
+                    ASSERT_EQ(shown[v], shownColour(static_cast<uint16_t>(v), format, ramp)) << routine << " " << std::hex << v;
+                }
+                std::vector<uint32_t> row(80);
+                for (int width = 1; width <= 70; ++width) {
+                    for (int x : {0, 1, 7, 100}) {
+                        std::fill(row.begin(), row.end(), 0x12345678u);
+                        converter.convert(SurfaceRect{x, 33, width, 1}, row.data() + 3, 0);
+                        for (int i = 0; i < 80; ++i) {
+                            const bool inside = i >= 3 && i < 3 + width;
+                            const uint32_t expected = inside ? shown[33 * 256 + x + i - 3] : 0x12345678u;
+                            ASSERT_EQ(row[i], expected) << routine << " width " << width << " at " << x << " pixel " << i;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(FrameConverter::chooseRowRoutine(best.c_str()));
+    EXPECT_FALSE(FrameConverter::chooseRowRoutine("none"));
 }
 
 struct SurfaceCase {
