@@ -115,6 +115,7 @@ bool TerrainSystem::loadTerrainType(const char* archive, const char* name, int i
 
     freeImage(type);
     type = std::move(decoded);
+    ++heightChanges_;
 
     archives_[static_cast<size_t>(index)] = std::string(archive).substr(0, kTerrainArchiveNameSize - 1);
     if (ownPalette) {
@@ -137,6 +138,7 @@ bool TerrainSystem::loadTerrainType(const char* archive, const char* name, int i
 }
 
 void TerrainSystem::clearTypes() {
+    ++heightChanges_;
     for (TerrainType& type : types_) {
         freeImage(type);
         type = TerrainType{};
@@ -152,6 +154,7 @@ void TerrainSystem::clearAll() {
     for (PaletteSet& set : shared_) set.converted = 0;
     std::fill(blocks_.begin(), blocks_.end(), MapBlock{});
     count_ = 0;
+    ++heightChanges_;
 }
 
 bool TerrainSystem::reloadTerrainTypes() {
@@ -207,6 +210,7 @@ bool TerrainSystem::setMapBlock(int x, int y, int index) {
     MapBlock* first = const_cast<MapBlock*>(blockOfTile(x, y));
     const TerrainType* t = type(index);
     if (!first || !t) return true;  // outside the grid or the type table: nothing changes
+    ++heightChanges_;
     MapBlock value;
     value.code = t->code;
     value.index = static_cast<int16_t>(index);
@@ -225,6 +229,7 @@ bool TerrainSystem::setMapBlock(int x, int y, int index) {
 }
 
 void TerrainSystem::resolveMapBlockTypes() {
+    ++heightChanges_;
     uint32_t lastCode = 0;
     int16_t lastIndex = -2;
     for (MapBlock& b : blocks_) {
