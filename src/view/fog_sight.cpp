@@ -381,10 +381,12 @@ bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int hei
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
     const SightShape& shape = sightShape(kind, r, facing);
     const bool tested = lineOfSightTested();
-    const SightAnswers answers = tested ? recallSight(x, y, r, heightBonus) : SightAnswers{};
-    // Nothing unexplored has been added since this place's last pass with this shape, and what
-    // was left it could not see.
-    if (tested && answers.reveal->shape == &shape && !markedSince(x, y, r, answers.reveal->clock)) return false;
+    const SightAnswers answers = recallSight(x, y, r, heightBonus);
+    // Nothing unexplored has been added since this place's last pass with this shape and setting,
+    // and what was left it could not see.
+    if (answers.reveal->shape == &shape && answers.reveal->tested == tested &&
+        !markedSince(x, y, r, answers.reveal->clock))
+        return false;
     bool changed = false;
     SquareHeights heights(*this, x, y, r);
     walkSightShape(shape, x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
@@ -399,7 +401,7 @@ bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int hei
             changed = true;
         }
     });
-    if (tested) *answers.reveal = SightPassRecord{&shape, markClock_};
+    *answers.reveal = SightPassRecord{&shape, markClock_, tested};
     return changed;
 }
 
@@ -409,13 +411,14 @@ bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int he
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
     const SightShape& shape = sightShape(kind, r, facing);
     const bool tested = lineOfSightTested();
-    const SightAnswers answers = tested ? recallSight(x, y, r, heightBonus) : SightAnswers{};
-    if (tested && answers.refresh->shape == &shape && !markedSince(x, y, r, answers.refresh->clock))
+    const SightAnswers answers = recallSight(x, y, r, heightBonus);
+    if (answers.refresh->shape == &shape && answers.refresh->tested == tested &&
+        !markedSince(x, y, r, answers.refresh->clock))
         return refreshUnchanged(answers, y, r);
     bool explored = false, waited = false;
     int firstX = 0, lastX = 0;
     SquareHeights heights(*this, x, y, r);
-    if (tested) std::fill_n(answers.waiting, answers.side, uint64_t{0});
+    std::fill_n(answers.waiting, answers.side, uint64_t{0});
     walkSightShape(shape, x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
         FogCell* cells = &liveGrid_[cellIndex(tileX, first)];
         if (!anyWaiting(cells, end - first)) return;
@@ -423,11 +426,8 @@ bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int he
         if (!waited) firstX = tileX;
         waited = true;
         lastX = tileX;
-        uint64_t seen = waiting;
-        if (tested) {
-            seen = seenAmong(answers, tileX, first, waiting, x, y, heightBonus, heights);
-            answers.waiting[tileX - answers.left] |= (waiting & ~seen) << (first - answers.top);
-        }
+        uint64_t seen = tested ? seenAmong(answers, tileX, first, waiting, x, y, heightBonus, heights) : waiting;
+        answers.waiting[tileX - answers.left] |= (waiting & ~seen) << (first - answers.top);
         for (; seen; seen &= seen - 1) {
             const int i = std::countr_zero(seen);
             FogCell& cell = cells[i];
@@ -441,7 +441,7 @@ bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int he
             cell.recheck = 0;
         }
     });
-    if (tested) *answers.refresh = SightPassRecord{&shape, markClock_};
+    *answers.refresh = SightPassRecord{&shape, markClock_, tested};
     // The centre lies within the radius of the map here, so these sums stay small.
     if (waited) markFogOfWarBlocksDirty(firstX - 4, std::max(0, y - r - 4), lastX - firstX + 8, 2 * r + 9);
     return explored;
@@ -503,12 +503,18 @@ void FogMap::expireSightRechecks(int x, int y, int width, int height) {
     if (!fogOfWar_ && !hiddenMap_) return;
     const TileSpan columns = clipSpan(x, static_cast<int64_t>(x) + width, mapWidth_);
     const TileSpan rows = clipSpan(y, static_cast<int64_t>(y) + height, mapHeight_);
+    // A column's cells are consecutive: runs of 64 with nothing waiting are passed over.
+    const int count = rows.end - rows.first;
     for (int i = columns.first; i < columns.end; ++i) {
-        for (int j = rows.first; j < rows.end; ++j) {
-            FogCell& cell = liveGrid_[cellIndex(i, j)];
-            if (!cell.recheck) continue;
-            cell.recheck = 0;
-            cell.visible = 0;
+        FogCell* cells = &liveGrid_[cellIndex(i, rows.first)];
+        for (int start = 0; start < count; start += 64) {
+            const int run = std::min(64, count - start);
+            if (!anyWaiting(cells + start, run)) continue;
+            for (FogCell* cell = cells + start; cell < cells + start + run; ++cell) {
+                if (!cell->recheck) continue;
+                cell->recheck = 0;
+                cell->visible = 0;
+            }
         }
     }
     markFogOfWarBlocksDirty(x, y, width, height);

@@ -13,8 +13,9 @@
 //
 // A place also keeps what its last pass of each kind left behind, so that a pass that can change
 // nothing skips the grid: the shape it walked, the fog map's mark clock after it (see
-// FogMap::markedSince) and, for the fog-of-war pass, a word per column of the square with a bit
-// for each tile of the shape that was still waiting for a recheck (tiles it cannot see).
+// FogMap::markedSince), whether the line of sight was tested and, for the fog-of-war pass, a word
+// per column of the square with a bit for each tile of the shape that was still waiting for a
+// recheck (tiles it cannot see; none without the line of sight).
 //
 // The memory holds at most kPlaces places; when it is full it keeps the half used last.
 #include <cstddef>
@@ -35,6 +36,7 @@ struct SightPlace {
 struct SightPassRecord {
     const void* shape = nullptr;
     uint64_t clock = 0;
+    bool tested = false;  // under the line-of-sight setting
 };
 
 // The bits of one place; valid until the memory's next recall() or forget().
