@@ -290,6 +290,7 @@ void FogMap::resetHiddenMapLayer() {
             hiddenMapDirty_[blockIndex(bx, by)] = 1;
         }
     }
+    noteAllMarked();
     for (int x = 0; x < mapWidth_; ++x) {
         for (int y = 0; y < mapHeight_; ++y) {
             liveGrid_[cellIndex(x, y)].explored = 0;

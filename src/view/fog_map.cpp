@@ -78,6 +78,8 @@ void FogMap::constructFogMap(uint8_t fogOfWar, uint8_t hiddenMap, GameView& view
     clearArray(hiddenMapDirty_);
     scratchRay_ = nullptr;
     scratchStep_ = 0;
+    forgetSight();
+    noteAllMarked();
 
     // 2-3. Progress, switches and the map's size (never more than the grid can hold).
     viewHostServices().setLoadingProgress(kLoadingProgress);
@@ -129,7 +131,10 @@ const FogCell& FogMap::liveCell(int x, int y) const { return insideGrid(x, y) ? 
 
 const FogCell& FogMap::shownCell(int x, int y) const { return insideGrid(x, y) ? shownGrid_[cellIndex(x, y)] : kOutsideCell; }
 
-FogCell& FogMap::liveCellRef(int x, int y) { return liveGrid_[cellIndex(x, y)]; }
+FogCell& FogMap::liveCellRef(int x, int y) {
+    noteAllMarked();
+    return liveGrid_[cellIndex(x, y)];
+}
 
 FogCell& FogMap::shownCellRef(int x, int y) { return shownGrid_[cellIndex(x, y)]; }
 
@@ -161,6 +166,7 @@ void FogMap::resetFogGrids() {
         }
     }
     const uint8_t visible = fogOfWar_ ? 0 : 1;
+    noteAllMarked();
     for (int x = 0; x < mapWidth_; ++x) {
         for (int y = 0; y < mapHeight_; ++y) {
             FogCell& live = liveGrid_[cellIndex(x, y)];
@@ -206,6 +212,7 @@ bool FogMap::readFogChunk(platform::ByteReader& in, uint32_t chunkLength) {
     const uint32_t expected = gridSize_ == kFogGridSize ? kFogChunkLength : kFogChunkLengthEarlier;
     if (chunkLength != expected) return false;
     const size_t cells = static_cast<size_t>(gridSize_) * static_cast<size_t>(gridSize_);
+    noteAllMarked();
     readGrid(in, liveGrid_, cells);
     readGrid(in, shownGrid_, cells);
     if (in.failed()) {

@@ -22,6 +22,7 @@
 
 #include "platform/byte_io.h"
 #include "view/redraw_list.h"
+#include "view/sight_memory.h"
 
 namespace view {
 
@@ -51,6 +52,8 @@ constexpr int kSightShapeCapacity = 128;  // values a run list can hold (the lon
 constexpr int kSightRayWindow = 61;       // the ray window is 61 x 61 tiles, the viewer at (30, 30)
 constexpr int kSightRayCapacity = 61;     // tiles a ray can hold
 constexpr int kSightHeightBonus = 6;      // buildings and high units
+constexpr int kSightRegionTiles = 32;     // the mark clock keeps a time per region of 32 x 32 tiles
+constexpr int kSightRegions = (kFogGridSize + kSightRegionTiles - 1) / kSightRegionTiles;  // 21 a side
 constexpr int kSightEyeCap = 7;
 
 // The fog-of-war setting of the game options: 0 off, 1 on, 2 on with line of sight.
@@ -157,7 +160,9 @@ public:
     // Cells of a tile (a zero cell for a tile outside the grid).
     const FogCell& liveCell(int x, int y) const;
     const FogCell& shownCell(int x, int y) const;
-    FogCell& liveCellRef(int x, int y);  // the tile must be inside the grid
+    // The tile must be inside the grid. A cell changed through it may wait again or be
+    // unexplored again: the sight passes take nothing for granted after it.
+    FogCell& liveCellRef(int x, int y);
     FogCell& shownCellRef(int x, int y);
     bool insideMap(int x, int y) const { return x >= 0 && y >= 0 && x < mapWidth_ && y < mapHeight_; }
     uint8_t fogOfWarDirty(int bx, int by) const { return fogOfWarDirty_[blockIndex(bx, by)]; }
@@ -180,6 +185,13 @@ public:
     void buildSightRays();
     const SightShape& sightShape(int kind, int radius, int facing) const;
     const SightRay& sightRay(int dx, int dy) const;
+    // The passes keep what their line-of-sight walks found per viewer place (sight_memory.h)
+    // while the terrain's and the movement grid's change counts stay; off, every tile is walked
+    // on every pass (the grids come out the same either way). A view that answers heights of
+    // its own (an override of tileHeight) calls forgetSight when its answers change.
+    void setSightMemory(bool on);
+    void forgetSight();
+    size_t rememberedSightPlaces() const { return sightMemory_.places(); }
 
     // --- fog drawing (fog_draw.cpp, fog_pictures.cpp) ----------------------------------------
     void buildFogPieceTable();
@@ -258,6 +270,33 @@ private:
     // The line-of-sight walk with heights from heightAt(x, y) (fog_sight.cpp).
     template <typename Heights>
     bool walkLineOfSight(int targetX, int targetY, int viewerX, int viewerY, int heightBonus, Heights&& heightAt);
+    // The remembered answers of a viewer place (none with the memory off), everything forgotten
+    // first when the heights may have changed since the last pass.
+    SightAnswers recallSight(int x, int y, int radius, int heightBonus);
+    // The fog-of-war pass of a place whose waiting tiles can only have become fewer.
+    bool refreshUnchanged(const SightAnswers& answers, int y, int radius);
+    // Of the tiles first + i of column tileX whose bit i is set in `asked`, those that the viewer
+    // at (x, y) sees (bit i again): from the answers where they hold the tile, else walked over
+    // the square's heights and added to the answers.
+    template <typename Heights>
+    uint64_t seenAmong(const SightAnswers& answers, int tileX, int first, uint64_t asked, int x, int y,
+                       int heightBonus, Heights& heights);
+    // The mark clock: it ticks whenever a cell may start to wait for a recheck or become unexplored
+    // again, and each region of the grid keeps the time of its last such change (everything
+    // at once: everythingMarked_). A pass remembered at a time after every change to the regions
+    // of its square can only find its waiting (or unexplored) tiles fewer, never others.
+    void noteMarked(int firstX, int endX, int firstY, int endY);
+    void noteAllMarked() { everythingMarked_ = ++markClock_; }
+    bool markedSince(int x, int y, int radius, uint64_t clock) const;
+    uint64_t markClock_ = 0;
+    uint64_t everythingMarked_ = 0;
+    uint64_t regionMarked_[kSightRegions * kSightRegions] = {};
+    SightMemory sightMemory_;
+    bool sightMemoryOn_ = true;
+    const void* memoryGrid_ = nullptr;  // the movement grid, terrain and counts the memory holds for
+    const void* memoryTerrain_ = nullptr;
+    uint32_t memoryFeatureChanges_ = 0;
+    uint32_t memoryHeightChanges_ = 0;
 };
 
 // The program's fog map for the running game (null when none); a test may point it at its own.

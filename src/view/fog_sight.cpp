@@ -281,14 +281,17 @@ namespace {
 
 // The heights of one viewer's square during one pass, each looked up once: the rays of nearby
 // tiles share most of their tiles. Every tile a ray inside the square passes lies in the square.
+// Nothing is looked up (or cleared) before the first walk: a pass that the sight memory answers
+// walks nothing.
 class SquareHeights {
 public:
-    // Nothing is looked up unless `used`.
-    SquareHeights(const FogMap& map, int x, int y, int radius, bool used)
-        : map_(map), left_(x - radius), top_(y - radius), side_(2 * radius + 1) {
-        if (used) std::fill_n(heights_, side_ * side_, -1);
-    }
+    SquareHeights(const FogMap& map, int x, int y, int radius)
+        : map_(map), left_(x - radius), top_(y - radius), side_(2 * radius + 1) {}
     int operator()(int tileX, int tileY) {
+        if (!cleared_) {
+            std::fill_n(heights_, side_ * side_, -1);
+            cleared_ = true;
+        }
         int32_t& height = heights_[(tileX - left_) * side_ + (tileY - top_)];
         if (height < 0) height = map_.sightHeightAt(tileX, tileY);
         return height;
@@ -297,6 +300,7 @@ public:
 private:
     const FogMap& map_;
     int left_, top_, side_;
+    bool cleared_ = false;
     int32_t heights_[kSightRayWindow * kSightRayWindow];
 };
 
@@ -304,24 +308,100 @@ bool lineOfSightTested() { return game::gameOptions().fogOfWar >= kFogSettingLin
 
 }  // namespace
 
-// The cells of a column piece are consecutive: the grids hold one column after another.
+void FogMap::setSightMemory(bool on) {
+    sightMemoryOn_ = on;
+    forgetSight();
+}
+
+void FogMap::forgetSight() {
+    sightMemory_.forget();
+    memoryGrid_ = nullptr;
+    memoryTerrain_ = nullptr;
+}
+
+SightAnswers FogMap::recallSight(int x, int y, int radius, int heightBonus) {
+    // A line of sight reads the view's terrain heights and the features on the movement grid.
+    const world::MovementGrid* grid = world::movementGrid();
+    const TerrainSystem* terrain = view_ ? &view_->terrain() : nullptr;
+    const uint32_t featureChanges = grid ? grid->featureChanges() : 0;
+    const uint32_t heightChanges = terrain ? terrain->heightChanges() : 0;
+    if (!sightMemoryOn_ || grid != memoryGrid_ || terrain != memoryTerrain_ ||
+        featureChanges != memoryFeatureChanges_ || heightChanges != memoryHeightChanges_) {
+        sightMemory_.forget();
+        memoryGrid_ = grid;
+        memoryTerrain_ = terrain;
+        memoryFeatureChanges_ = featureChanges;
+        memoryHeightChanges_ = heightChanges;
+    }
+    return sightMemory_.recall(SightPlace{x, y, radius, heightBonus});
+}
+
+namespace {
+
+// `count` (at most 64) bits of a bit list from bit `first` on; bits past the count may be set.
+uint64_t bitsFrom(const uint64_t* words, size_t first, int count) {
+    const size_t word = first >> 6;
+    const int shift = static_cast<int>(first & 63);
+    uint64_t value = words[word] >> shift;
+    if (shift + count > 64) value |= words[word + 1] << (64 - shift);
+    return value;
+}
+
+// Bit i set for each of `count` (at most 64) consecutive cells that `flagged` picks.
+template <typename Flagged>
+uint64_t cellMask(const FogCell* cells, int count, Flagged&& flagged) {
+    uint64_t mask = 0;
+    for (int i = 0; i < count; ++i) mask |= static_cast<uint64_t>(flagged(cells[i]) ? 1 : 0) << i;
+    return mask;
+}
+
+}  // namespace
+
+template <typename Heights>
+uint64_t FogMap::seenAmong(const SightAnswers& answers, int tileX, int first, uint64_t asked, int x, int y,
+                           int heightBonus, Heights& heights) {
+    if (!asked) return 0;
+    const size_t firstBit = answers.bitOf(tileX, first);
+    const int count = 64 - std::countl_zero(asked);
+    for (uint64_t untested = asked & ~bitsFrom(answers.tested, firstBit, count); untested; untested &= untested - 1) {
+        const int i = std::countr_zero(untested);
+        const size_t bit = firstBit + static_cast<size_t>(i);
+        const uint64_t mask = uint64_t{1} << (bit & 63);
+        answers.tested[bit >> 6] |= mask;
+        if (walkLineOfSight(tileX, first + i, x, y, heightBonus, heights)) answers.seen[bit >> 6] |= mask;
+    }
+    return asked & bitsFrom(answers.seen, firstBit, count);
+}
+
+// The cells of a column piece are consecutive: the grids hold one column after another. A piece
+// is at most 61 tiles long, so its cells fit the bits of a word.
 bool FogMap::revealSight(int x, int y, int radius, int facing, int kind, int heightBonus) {
     if (!fogOfWar_ && !hiddenMap_) return false;
     const int r = sightRadiusOf(radius);
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
-    bool changed = false;
+    const SightShape& shape = sightShape(kind, r, facing);
     const bool tested = lineOfSightTested();
-    SquareHeights heights(*this, x, y, r, tested);
-    auto sees = [&](int tileX, int tileY) { return !tested || walkLineOfSight(tileX, tileY, x, y, heightBonus, heights); };
-    walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
-        FogCell* cell = &liveCellRef(tileX, first);
-        for (int tileY = first; tileY < end; ++tileY, ++cell) {
-            if (cell->explored || !sees(tileX, tileY)) continue;
-            cell->explored = 1;
-            markHiddenMapBlocksDirty(tileX, tileY);
+    const SightAnswers answers = recallSight(x, y, r, heightBonus);
+    // Nothing unexplored has been added since this place's last pass with this shape and setting,
+    // and what was left it could not see.
+    if (answers.reveal->shape == &shape && answers.reveal->tested == tested &&
+        !markedSince(x, y, r, answers.reveal->clock))
+        return false;
+    bool changed = false;
+    SquareHeights heights(*this, x, y, r);
+    walkSightShape(shape, x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
+        FogCell* cells = &liveGrid_[cellIndex(tileX, first)];
+        const uint64_t unexplored = cellMask(cells, end - first, [](const FogCell& cell) { return cell.explored == 0; });
+        if (!unexplored) return;
+        uint64_t seen = tested ? seenAmong(answers, tileX, first, unexplored, x, y, heightBonus, heights) : unexplored;
+        for (; seen; seen &= seen - 1) {
+            const int i = std::countr_zero(seen);
+            cells[i].explored = 1;
+            markHiddenMapBlocksDirty(tileX, first + i);
             changed = true;
         }
     });
+    *answers.reveal = SightPassRecord{&shape, markClock_, tested};
     return changed;
 }
 
@@ -329,33 +409,84 @@ bool FogMap::refreshSight(int x, int y, int radius, int facing, int kind, int he
     if (!fogOfWar_ && !hiddenMap_) return false;
     const int r = sightRadiusOf(radius);
     if (!squareTouchesMap(x, y, r, mapWidth_, mapHeight_)) return false;
+    const SightShape& shape = sightShape(kind, r, facing);
+    const bool tested = lineOfSightTested();
+    const SightAnswers answers = recallSight(x, y, r, heightBonus);
+    if (answers.refresh->shape == &shape && answers.refresh->tested == tested &&
+        !markedSince(x, y, r, answers.refresh->clock))
+        return refreshUnchanged(answers, y, r);
     bool explored = false, waited = false;
     int firstX = 0, lastX = 0;
-    const bool tested = lineOfSightTested();
-    SquareHeights heights(*this, x, y, r, tested);
-    auto sees = [&](int tileX, int tileY) { return !tested || walkLineOfSight(tileX, tileY, x, y, heightBonus, heights); };
-    walkSightShape(sightShape(kind, r, facing), x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
-        FogCell* cell = &liveCellRef(tileX, first);
-        if (!anyWaiting(cell, end - first)) return;
-        for (int tileY = first; tileY < end; ++tileY, ++cell) {
-            if (!cell->recheck) continue;
-            if (!waited) firstX = tileX;
-            waited = true;
-            lastX = tileX;
-            if (!sees(tileX, tileY)) continue;
-            cell->visible = 1;
-            cell->confirmed = 1;
-            if (!cell->explored) {
-                cell->explored = 1;
-                markHiddenMapBlocksDirty(tileX, tileY);
+    SquareHeights heights(*this, x, y, r);
+    std::fill_n(answers.waiting, answers.side, uint64_t{0});
+    walkSightShape(shape, x, y, r, mapWidth_, mapHeight_, [&](int tileX, int first, int end) {
+        FogCell* cells = &liveGrid_[cellIndex(tileX, first)];
+        if (!anyWaiting(cells, end - first)) return;
+        const uint64_t waiting = cellMask(cells, end - first, [](const FogCell& cell) { return cell.recheck != 0; });
+        if (!waited) firstX = tileX;
+        waited = true;
+        lastX = tileX;
+        uint64_t seen = tested ? seenAmong(answers, tileX, first, waiting, x, y, heightBonus, heights) : waiting;
+        answers.waiting[tileX - answers.left] |= (waiting & ~seen) << (first - answers.top);
+        for (; seen; seen &= seen - 1) {
+            const int i = std::countr_zero(seen);
+            FogCell& cell = cells[i];
+            cell.visible = 1;
+            cell.confirmed = 1;
+            if (!cell.explored) {
+                cell.explored = 1;
+                markHiddenMapBlocksDirty(tileX, first + i);
                 explored = true;
             }
-            cell->recheck = 0;
+            cell.recheck = 0;
         }
     });
+    *answers.refresh = SightPassRecord{&shape, markClock_, tested};
     // The centre lies within the radius of the map here, so these sums stay small.
     if (waited) markFogOfWarBlocksDirty(firstX - 4, std::max(0, y - r - 4), lastX - firstX + 8, 2 * r + 9);
     return explored;
+}
+
+// Nothing has started to wait in the square since the place's last pass with this shape, so the
+// tiles waiting now are some of those it left waiting, all hidden from it: the pass confirms
+// nothing and only marks the blocks from the first to the last column that still waits. A tile
+// found no longer waiting cannot wait again before the next mark, so it is dropped.
+bool FogMap::refreshUnchanged(const SightAnswers& answers, int y, int r) {
+    auto stillWaiting = [&](int column) {
+        uint64_t& left = answers.waiting[column];
+        for (uint64_t bits = left; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if (liveGrid_[cellIndex(answers.left + column, answers.top + i)].recheck) return true;
+            left &= ~(uint64_t{1} << i);
+        }
+        return false;
+    };
+    int first = 0, last = answers.side - 1;
+    while (first < answers.side && !stillWaiting(first)) ++first;
+    if (first == answers.side) return false;
+    while (last > first && !stillWaiting(last)) --last;
+    const int firstX = answers.left + first, lastX = answers.left + last;
+    markFogOfWarBlocksDirty(firstX - 4, std::max(0, y - r - 4), lastX - firstX + 8, 2 * r + 9);
+    return false;
+}
+
+void FogMap::noteMarked(int firstX, int endX, int firstY, int endY) {
+    if (firstX >= endX || firstY >= endY) return;
+    ++markClock_;
+    for (int rx = firstX / kSightRegionTiles; rx <= (endX - 1) / kSightRegionTiles; ++rx)
+        for (int ry = firstY / kSightRegionTiles; ry <= (endY - 1) / kSightRegionTiles; ++ry)
+            regionMarked_[rx * kSightRegions + ry] = markClock_;
+}
+
+bool FogMap::markedSince(int x, int y, int radius, uint64_t clock) const {
+    if (everythingMarked_ > clock) return true;
+    const TileSpan columns = clipSpan(static_cast<int64_t>(x) - radius, static_cast<int64_t>(x) + radius + 1, mapWidth_);
+    const TileSpan rows = clipSpan(static_cast<int64_t>(y) - radius, static_cast<int64_t>(y) + radius + 1, mapHeight_);
+    if (columns.first >= columns.end || rows.first >= rows.end) return false;
+    for (int rx = columns.first / kSightRegionTiles; rx <= (columns.end - 1) / kSightRegionTiles; ++rx)
+        for (int ry = rows.first / kSightRegionTiles; ry <= (rows.end - 1) / kSightRegionTiles; ++ry)
+            if (regionMarked_[rx * kSightRegions + ry] > clock) return true;
+    return false;
 }
 
 void FogMap::markSightRecheck(int x, int y, int radius) {
@@ -363,20 +494,27 @@ void FogMap::markSightRecheck(int x, int y, int radius) {
     const int64_t reach = static_cast<int64_t>(std::max(radius, 0)) + 5;
     const TileSpan columns = clipSpan(x - reach, x + reach, mapWidth_);
     const TileSpan rows = clipSpan(y - reach, y + reach, mapHeight_);
+    noteMarked(columns.first, columns.end, rows.first, rows.end);
     for (int i = columns.first; i < columns.end; ++i)
-        for (int j = rows.first; j < rows.end; ++j) liveCellRef(i, j).recheck = 1;
+        for (int j = rows.first; j < rows.end; ++j) liveGrid_[cellIndex(i, j)].recheck = 1;
 }
 
 void FogMap::expireSightRechecks(int x, int y, int width, int height) {
     if (!fogOfWar_ && !hiddenMap_) return;
     const TileSpan columns = clipSpan(x, static_cast<int64_t>(x) + width, mapWidth_);
     const TileSpan rows = clipSpan(y, static_cast<int64_t>(y) + height, mapHeight_);
+    // A column's cells are consecutive: runs of 64 with nothing waiting are passed over.
+    const int count = rows.end - rows.first;
     for (int i = columns.first; i < columns.end; ++i) {
-        for (int j = rows.first; j < rows.end; ++j) {
-            FogCell& cell = liveCellRef(i, j);
-            if (!cell.recheck) continue;
-            cell.recheck = 0;
-            cell.visible = 0;
+        FogCell* cells = &liveGrid_[cellIndex(i, rows.first)];
+        for (int start = 0; start < count; start += 64) {
+            const int run = std::min(64, count - start);
+            if (!anyWaiting(cells + start, run)) continue;
+            for (FogCell* cell = cells + start; cell < cells + start + run; ++cell) {
+                if (!cell->recheck) continue;
+                cell->recheck = 0;
+                cell->visible = 0;
+            }
         }
     }
     markFogOfWarBlocksDirty(x, y, width, height);

@@ -9,6 +9,7 @@
 #include "view/view_host_services.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +20,13 @@ namespace {
 constexpr int kTypeLoadProgress = 10;  // the loading screen's percentage while the types load
 
 bool validTypeIndex(int index) { return index >= 0 && index < kTerrainTypeSlots; }
+
+// Every terrain draws its height change counts from one sequence: a terrain made where another
+// one was never repeats that one's counts.
+uint32_t nextHeightChange() {
+    static std::atomic<uint32_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 }  // namespace
 
@@ -115,6 +123,7 @@ bool TerrainSystem::loadTerrainType(const char* archive, const char* name, int i
 
     freeImage(type);
     type = std::move(decoded);
+    heightChanges_ = nextHeightChange();
 
     archives_[static_cast<size_t>(index)] = std::string(archive).substr(0, kTerrainArchiveNameSize - 1);
     if (ownPalette) {
@@ -137,6 +146,7 @@ bool TerrainSystem::loadTerrainType(const char* archive, const char* name, int i
 }
 
 void TerrainSystem::clearTypes() {
+    heightChanges_ = nextHeightChange();
     for (TerrainType& type : types_) {
         freeImage(type);
         type = TerrainType{};
@@ -152,6 +162,7 @@ void TerrainSystem::clearAll() {
     for (PaletteSet& set : shared_) set.converted = 0;
     std::fill(blocks_.begin(), blocks_.end(), MapBlock{});
     count_ = 0;
+    heightChanges_ = nextHeightChange();
 }
 
 bool TerrainSystem::reloadTerrainTypes() {
@@ -207,6 +218,7 @@ bool TerrainSystem::setMapBlock(int x, int y, int index) {
     MapBlock* first = const_cast<MapBlock*>(blockOfTile(x, y));
     const TerrainType* t = type(index);
     if (!first || !t) return true;  // outside the grid or the type table: nothing changes
+    heightChanges_ = nextHeightChange();
     MapBlock value;
     value.code = t->code;
     value.index = static_cast<int16_t>(index);
@@ -225,6 +237,7 @@ bool TerrainSystem::setMapBlock(int x, int y, int index) {
 }
 
 void TerrainSystem::resolveMapBlockTypes() {
+    heightChanges_ = nextHeightChange();
     uint32_t lastCode = 0;
     int16_t lastIndex = -2;
     for (MapBlock& b : blocks_) {

@@ -146,7 +146,8 @@ public:
     void prepareMapBlocks();
     void smoothMapBlocks();
     void setTileGrid(bool on);
-    // The block at block column bx, row by; null outside the grid.
+    // The block at block column bx, row by; null outside the grid. Whoever changes a block's
+    // type through it calls resolveMapBlockTypes after (which counts a height change).
     MapBlock* block(int bx, int by);
     const MapBlock* block(int bx, int by) const;
 
@@ -158,6 +159,9 @@ public:
     int tileTerrainIndex(int x, int y) const;
     int tileQuadrant(int x, int y) const;
     int terrainSizeKind(int index) const;
+    // Counts the changes that may have changed a tile's height (types loaded or cleared, blocks
+    // set or resolved); the line of sight remembers what it found while the count stays.
+    uint32_t heightChanges() const { return heightChanges_; }
     const TilesetImage* tileTilesetImage(int index);
 
     // --- pictures and drawing -----------------------------------------------------------------
@@ -222,6 +226,7 @@ private:
     uint32_t nextAgeing_ = 0;
     int16_t waterPhase_ = 0;
     uint32_t nextWaterStep_ = 0;
+    uint32_t heightChanges_ = 0;
 };
 
 template <typename Fn>

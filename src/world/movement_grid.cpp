@@ -1,6 +1,7 @@
 #include "world/movement_grid.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 
@@ -34,7 +35,19 @@ uint16_t wordBit(int group, int size) { return static_cast<uint16_t>(1u << (grou
 
 // ---- lifecycle
 
+namespace {
+
+// Every grid draws its feature change counts from one sequence: a grid made where another one
+// was never repeats that one's counts.
+uint32_t nextFeatureChange() {
+    static std::atomic<uint32_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
 void MovementGrid::constructMovementGrid() {
+    featureChanges_ = nextFeatureChange();
     layers_[0] = layers_[1] = nullptr;
     width = height = stride = rows = 0;
     created = false;
@@ -43,6 +56,7 @@ void MovementGrid::constructMovementGrid() {
 }
 
 bool MovementGrid::createMovementGrid(const MapQueries* mapView, int newWidth, int newHeight) {
+    featureChanges_ = nextFeatureChange();
     if (created && layers_[0] && width == newWidth && height == newHeight) {
         // The same map size keeps its cells, but reads the map it is given now: the last one may
         // be gone.
@@ -87,6 +101,7 @@ bool MovementGrid::createMovementGrid(const MapQueries* mapView, int newWidth, i
 }
 
 void MovementGrid::freeMovementGrid() {
+    featureChanges_ = nextFeatureChange();
     for (GridCell*& layer : layers_) {
         core::freeObject(layer);  // cells hold no resources of their own
         layer = nullptr;
@@ -111,6 +126,7 @@ void MovementGrid::clearGridCounts() {
 }
 
 void MovementGrid::clearGridObjects() {
+    featureChanges_ = nextFeatureChange();
     for (int layer = 0; layer < 2; ++layer)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -258,6 +274,7 @@ void MovementGrid::markStaticCell(GameObject& object, int x, int y) {
     cell->object = &object;
     cell->flags |= kCellOccupied;
     addStaticBlocker(x, y);
+    featureChanges_ = nextFeatureChange();
 }
 
 void MovementGrid::markGridRect(int x, int y, int w, int h) {
@@ -266,6 +283,7 @@ void MovementGrid::markGridRect(int x, int y, int w, int h) {
 }
 
 void MovementGrid::forgetObject(const GameObject* object) {
+    featureChanges_ = nextFeatureChange();
     for (int layer = 0; layer < 2; ++layer)
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
@@ -276,6 +294,7 @@ void MovementGrid::forgetObject(const GameObject* object) {
 
 void MovementGrid::dropDistantReferences(const GameObject& object) {
     if (!object.figure) return;
+    if (object.kind == kFeature) featureChanges_ = nextFeatureChange();
     const int fx = object.figure->tileX;
     const int fy = object.figure->tileY;
     for (int layer = 0; layer < 2; ++layer)

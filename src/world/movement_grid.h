@@ -159,6 +159,11 @@ public:
     }
     const GridCell* cellAt(int x, int y, int layer) const { return const_cast<MovementGrid*>(this)->cellAt(x, y, layer); }
 
+    // Counts the changes that may have put a feature on a cell or taken one off (features add
+    // their height to the ground for the line of sight): making, clearing and freeing the grid,
+    // static objects marked, objects forgotten. Readers compare it with the count they last saw.
+    uint32_t featureChanges() const { return featureChanges_; }
+
     int16_t exemptX = -1;
     int16_t exemptY = -1;
     bool created = false;
@@ -204,6 +209,7 @@ private:
     GridCell* layers_[2] = {};
     uint16_t* words_[2] = {};  // a passability word per cell, see cellTest
     PathClassTable pathClasses_;
+    uint32_t featureChanges_ = 0;
 };
 
 }  // namespace world

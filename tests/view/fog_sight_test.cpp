@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <set>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "rules/type_code.h"
 #include "terrain_fixture.h"
 #include "view/fog_map.h"
+#include "view/game_view.h"
 #include "world/feature.h"
 #include "world/figure_fixture.h"
 
@@ -68,6 +70,16 @@ public:
     view::FogMap* other = nullptr;
     mutable bool nested = false;
     Tile otherTarget{45, 47};
+};
+
+// A view that counts the height look-ups of the line-of-sight walks.
+class CountingView : public view::GameView {
+public:
+    int tileHeight(int x, int y) const override {
+        ++lookups;
+        return GameView::tileHeight(x, y);
+    }
+    mutable int lookups = 0;
 };
 
 class SightTest : public testsupport::FigureTest {
@@ -660,6 +672,161 @@ TEST_F(SightTest, TheFigureMapsPassesFogAndClearTilesOnTheirFrames) {
         EXPECT_TRUE(visible(leg.toX, 16));
     }
     EXPECT_EQ(fog.liveCell(30, 16).explored, 1);
+}
+
+// The memory of the line-of-sight answers against walking every line on every pass: two fog
+// maps over the same random ground, one remembering, one not, given the same viewers (three
+// random runs). Viewers
+// stand, step, turn and change their sight; features come and go, terrain blocks change, tiles
+// are marked and expire, the setting changes and cells are written from outside. The live grid,
+// the shown grid, the dirty blocks and every answer stay the same frame by frame.
+TEST_F(SightTest, RememberedSightMatchesWalkingEveryLineFrameByFrame) {
+    std::mt19937 random(1);
+    auto roll = [&](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
+    std::vector<Raised> ground;
+    for (int x = 0; x < kMap; ++x)
+        for (int y = 0; y < kMap; ++y)
+            if (roll(3) == 0) ground.push_back({x, y, roll(8)});
+    build(1, 1, 2, ground);
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        random.seed(seed);
+        fog_ = makeFog(1, 1);
+        view::fogMap() = fog_.get();
+        std::unique_ptr<view::FogMap> walked = makeFog(1, 1);
+        walked->setSightMemory(false);
+        view::FogMap* maps[] = {fog_.get(), walked.get()};
+        view::TerrainSystem& terrain = terrain_.view->terrain();
+        std::vector<int> types{terrain.findTerrainType(view::terrainCodeOf("TGX0"))};
+        for (int bx = 0; bx * view::kBlockTiles < kMap; ++bx)
+            for (int by = 0; by * view::kBlockTiles < kMap; ++by)
+                if (const int index = terrain.findTerrainType(view::terrainCodeOf(hillCode({bx, by}).c_str())); index >= 0)
+                    types.push_back(index);
+
+        struct Viewer {
+            int x, y, radius, facing, kind, bonus;
+        };
+        std::vector<Viewer> viewers;
+        for (int i = 0; i < 12; ++i)
+            viewers.push_back({roll(kMap), roll(kMap), 2 + roll(13), roll(8), roll(5), roll(2) * 6});
+        viewers.push_back({32, 30, 30, 0, 4, 0});
+        viewers.push_back({-4, 20, 9, 0, 4, 6});  // off the map, its disc reaching onto it
+        std::vector<world::Feature*> features;
+        for (int frame = 1; frame <= 120; ++frame) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            // Ten quiet frames in every thirty: the army stands and nothing else changes.
+            const bool quiet = frame % 30 >= 20;
+            for (Viewer& v : viewers) {
+                const int action = quiet ? 20 : roll(20);
+                if (action < 3) {  // a step
+                    for (view::FogMap* each : maps) each->markSightRecheck(v.x, v.y, v.radius + 3);
+                    v.x = std::clamp(v.x + roll(3) - 1, -6, kMap + 5);
+                    v.y = std::clamp(v.y + roll(3) - 1, -6, kMap + 5);
+                } else if (action < 5) {  // a turn
+                    v.facing = roll(8);
+                    for (view::FogMap* each : maps) each->markSightRecheck(v.x, v.y, v.radius + 3);
+                } else if (action == 5) {  // another sight
+                    v.radius = roll(31);
+                    v.kind = roll(5);
+                    v.bonus = roll(2) * 6;
+                }
+            }
+            if (frame % 7 == 0 && !quiet) {
+                features.push_back(feature(0));
+                features.back()->featureClass = static_cast<int16_t>(1 + roll(5));
+                grid().markStaticCell(*features.back(), roll(kMap), roll(kMap));
+            }
+            if (frame % 17 == 0 && !quiet && !features.empty()) {
+                grid().forgetObject(features[static_cast<size_t>(roll(static_cast<int>(features.size())))]);
+            }
+            if (frame % 11 == 0 && !quiet) {
+                terrain.setMapBlock(roll(7) * view::kBlockTiles, roll(7) * view::kBlockTiles,
+                                    types[static_cast<size_t>(roll(static_cast<int>(types.size())))]);
+            }
+            if (frame % 13 == 0) game::gameOptions().fogOfWar = static_cast<int16_t>(3 - game::gameOptions().fogOfWar);
+            if (frame % 19 == 0 && !quiet) {
+                const int x = roll(kMap), y = roll(kMap);
+                for (view::FogMap* each : maps) each->liveCellRef(x, y).recheck = 1;
+            }
+            if (frame == 60)
+                for (view::FogMap* each : maps) each->resetHiddenMapLayer();
+            for (const Viewer& v : viewers) {
+                ASSERT_EQ(fog_->refreshSight(v.x, v.y, v.radius, v.facing, v.kind, v.bonus),
+                          walked->refreshSight(v.x, v.y, v.radius, v.facing, v.kind, v.bonus));
+                if (frame % 3 == 0) {
+                    ASSERT_EQ(fog_->revealSight(v.x, v.y, v.radius, v.facing, v.kind, v.bonus),
+                              walked->revealSight(v.x, v.y, v.radius, v.facing, v.kind, v.bonus));
+                }
+            }
+            if (frame % 8 == 0)
+                for (view::FogMap* each : maps) each->expireSightRechecks(0, 0, kMap, kMap);
+            for (int bx = 0; bx < fog_->blocksWide(); ++bx)
+                for (int by = 0; by < fog_->blocksHigh(); ++by) {
+                    ASSERT_EQ(fog_->fogOfWarDirty(bx, by), walked->fogOfWarDirty(bx, by)) << bx << " " << by;
+                    ASSERT_EQ(fog_->hiddenMapDirty(bx, by), walked->hiddenMapDirty(bx, by)) << bx << " " << by;
+                }
+            for (view::FogMap* each : maps) {
+                each->refreshFogOfWarBlocks(0, 0, kMap, kMap, false);
+                each->refreshFogBlocks(0, 0, kMap, kMap, false);
+            }
+            for (int x = 0; x < kMap; ++x)
+                for (int y = 0; y < kMap; ++y) {
+                    const view::FogCell a = fog_->liveCell(x, y), b = walked->liveCell(x, y);
+                    ASSERT_TRUE(a.visible == b.visible && a.explored == b.explored && a.recheck == b.recheck &&
+                                a.confirmed == b.confirmed)
+                        << x << " " << y;
+                    const view::FogCell c = fog_->shownCell(x, y), d = walked->shownCell(x, y);
+                    ASSERT_TRUE(c.visible == d.visible && c.explored == d.explored) << x << " " << y;
+                }
+        }
+        EXPECT_GT(fog_->rememberedSightPlaces(), 0u);
+        game::gameOptions().fogOfWar = 2;
+    }
+}
+
+// A viewer that stands where it stood walks no line again until the ground changes: the heights
+// are not looked up on its later passes, whether tiles wait, expire or are marked around it.
+TEST_F(SightTest, AStandingViewerWalksNoLineUntilTheGroundChanges) {
+    std::vector<Raised> wall;
+    for (int y = 10; y < 30; ++y) wall.push_back({24, y, 5});
+    auto counting = std::make_unique<CountingView>();
+    CountingView* view = counting.get();
+    view::FogMap& fog = build(1, 1, 2, wall, std::move(counting));
+    auto lookups = [&](auto pass) {
+        view->lookups = 0;
+        pass();
+        return view->lookups;
+    };
+    auto refresh = [&] { fog.refreshSight(20, 20, 10, 0, 4, 0); };
+    // A step's marks around (x, 20), then the pass of a viewer there.
+    auto steppedTo = [&](int x, int bonus) {
+        return lookups([&] {
+            fog.markSightRecheck(x, 20, 13);
+            fog.refreshSight(x, 20, 10, 0, 4, bonus);
+        });
+    };
+    EXPECT_GT(steppedTo(20, 0), 0);
+    EXPECT_EQ(lookups([&] { fog.revealSight(20, 20, 10, 0, 4, 0); }), 0);  // the same answers
+    EXPECT_EQ(fog.liveCell(28, 20).recheck, 1);  // behind the wall: waits for the expiry
+    EXPECT_EQ(fog.liveCell(18, 20).recheck, 0);
+    EXPECT_EQ(lookups(refresh), 0);
+    EXPECT_EQ(steppedTo(20, 0), 0);  // marked again: confirmed from the memory
+    EXPECT_EQ(fog.liveCell(18, 20).recheck, 0);
+    fog.expireSightRechecks(0, 0, kMap, kMap);
+    EXPECT_EQ(lookups(refresh), 0);
+    EXPECT_EQ(fog.liveCell(28, 20).visible, 0);
+
+    featureAt("FRB0", 40, 40);  // a feature anywhere: every line is walked again once
+    EXPECT_GT(steppedTo(20, 0), 0);
+    EXPECT_EQ(steppedTo(20, 0), 0);
+    view::TerrainSystem& terrain = terrain_.view->terrain();
+    terrain.setMapBlock(50, 50, terrain.findTerrainType(view::terrainCodeOf("TGX0")));
+    EXPECT_GT(steppedTo(20, 0), 0);
+    EXPECT_GT(steppedTo(21, 0), 0);  // another tile
+    EXPECT_GT(steppedTo(20, 6), 0);  // another height bonus
+    EXPECT_EQ(steppedTo(20, 0), 0);
+    fog.forgetSight();
+    EXPECT_GT(steppedTo(20, 0), 0);
 }
 
 }  // namespace
