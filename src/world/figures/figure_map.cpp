@@ -241,7 +241,8 @@ void FigureMap::checkHeroPickUps() {
         if (figure.type != kArmyFigure) return;
         ArmyFigure& army = static_cast<ArmyFigure&>(figure);
         const ArmyFigureUnit* unit = army.unit();
-        if (!unit || !unit->isHero() || unit->dead() || unit->unitSide() != local) return;
+        // The side first: it rules out most figures without reading further into the unit.
+        if (!unit || unit->unitSide() != local || !unit->isHero() || unit->dead()) return;
         if (++army.sound.frameCounter < kPickUpCheckFrames) return;
         army.sound.frameCounter = 0;
         army.pickUpNearbyItem();
