@@ -6,6 +6,7 @@
 //   copyPixels    d[i] = s[i]
 //   fillPixels    d[i] = colour
 //   halvePixels   d[i] = (d[i] >> 1) & mask    (0x7BEF for 5-6-5, 0x3DEF for 5-5-5)
+//   keyedPixels   d[i] = s[i] unless low <= s[i] <= high (the run of d and s must not overlap)
 //   blendPixels   d[i] with s[i] by k/16 (k 0-16), channel by channel
 //                 (k * source + (16 - k) * pixel) / 16; a pixel equal to its source stays as it
 //                 is, any other comes out with bit 15 clear in 5-5-5.
@@ -114,6 +115,28 @@ inline void halvePixels(uint16_t* d, int n, uint16_t mask) {
     for (; i + 8 <= n; i += 8) store8(d + i, _mm_and_si128(_mm_srli_epi16(load8(d + i), 1), m));
 #endif
     for (; i < n; ++i) d[i] = static_cast<uint16_t>((d[i] >> 1) & mask);
+}
+
+// A source pixel inside the key range (low <= high) leaves the pixel below it.
+inline void keyedPixels(uint16_t* d, const uint16_t* s, int n, uint16_t low, uint16_t high) {
+    const uint16_t span = static_cast<uint16_t>(high - low);
+    int i = 0;
+#if defined(__SSE2__)
+    using namespace pixel_runs_detail;
+    const __m128i base = _mm_set1_epi16(static_cast<short>(low));
+    const __m128i width = _mm_set1_epi16(static_cast<short>(span));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i value = load8(s + i);
+        // value - low <= span, unsigned: the saturated difference to the span is 0.
+        const __m128i keyed = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(value, base), width), zero);
+        store8(d + i, _mm_or_si128(_mm_and_si128(keyed, load8(d + i)), _mm_andnot_si128(keyed, value)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const uint16_t value = s[i];
+        d[i] = static_cast<uint16_t>(value - low) <= span ? d[i] : value;
+    }
 }
 
 template <bool Rgb555>

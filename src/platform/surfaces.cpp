@@ -1,17 +1,27 @@
 #include "platform/surfaces.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#include "platform/pixel_runs.h"
 
 namespace platform {
 
 namespace {
 
 // One row of a keyed copy, pixel by pixel from the left: a source pixel inside the key range
-// leaves the one below it. Written so that the compiler can copy several pixels at a time.
+// leaves the one below it. Rows apart (any two surfaces, or rows of one that do not overlap) go
+// several pixels at a time; overlapping ones pixel by pixel, as the order then shows.
 void keyedRow(uint16_t* to, const uint16_t* from, int width, uint16_t low, uint16_t high) {
     if (low > high) {
         for (int c = 0; c < width; ++c) to[c] = from[c];
+        return;
+    }
+    const auto at = [](const uint16_t* p) { return reinterpret_cast<uintptr_t>(p); };
+    const uintptr_t bytes = static_cast<uintptr_t>(width) * 2;
+    if (at(to) + bytes <= at(from) || at(from) + bytes <= at(to)) {
+        keyedPixels(to, from, width, low, high);
         return;
     }
     const uint16_t span = static_cast<uint16_t>(high - low);

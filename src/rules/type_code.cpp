@@ -11,13 +11,6 @@ namespace {
 constexpr char kRaceLetters[] = "HDUBMOEWKFAVPLRGJQCI";
 }
 
-TypeCode makeTypeCode(const char* text) {
-    TypeCode code = 0;
-    if (!text) return 0;
-    for (int i = 0; i < 4 && text[i]; ++i) code |= static_cast<TypeCode>(static_cast<uint8_t>(text[i])) << (8 * i);
-    return code;
-}
-
 TypeCode cfgTypeCode(const char* text) {
     return text && std::strncmp(text, "----", 4) == 0 ? 0 : makeTypeCode(text);
 }

@@ -9,7 +9,13 @@ namespace rules {
 using TypeCode = uint32_t;
 
 // The code of the first four characters of a text (shorter texts fill with zeros); null gives 0.
-TypeCode makeTypeCode(const char* text);
+// In line, so that the codes of written-out texts come out as constants.
+constexpr TypeCode makeTypeCode(const char* text) {
+    TypeCode code = 0;
+    if (!text) return 0;
+    for (int i = 0; i < 4 && text[i]; ++i) code |= static_cast<TypeCode>(static_cast<uint8_t>(text[i])) << (8 * i);
+    return code;
+}
 // As makeTypeCode, but the data-file text "----" stands for no code.
 TypeCode cfgTypeCode(const char* text);
 // The four letters of a code and a terminator into out (5 bytes).

@@ -7,7 +7,14 @@
 
 namespace world {
 
-GameObject::~GameObject() { clearHolders(); }
+GameObject::~GameObject() {
+    clearHolders();
+    if (inWaitList) world_.registry().forgetWaiting(*this);
+}
+
+void WaitFlag::raised() {
+    if (!owner_.inWaitList) owner_.world().registry().noteWaiting(owner_);
+}
 
 void GameObject::reset(int16_t newSide, Figure* newFigure, int32_t newId) {
     figure = newFigure;

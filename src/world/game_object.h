@@ -27,6 +27,31 @@ constexpr int16_t kLifeDead = 8;
 constexpr int16_t kNeutralSide = 6;
 constexpr int kSideCount = 7;
 
+class GameObject;
+class PathMover;
+
+// An object's `waiting` flag, read and written as a number. Raising it puts the object on its
+// world's list of waiting objects (ObjectRegistry::noteWaiting), so the waits' pass finds the
+// waiting units without walking every side's list.
+class WaitFlag {
+public:
+    explicit WaitFlag(GameObject& owner) : owner_(owner) {}
+    WaitFlag(const WaitFlag&) = delete;
+    WaitFlag& operator=(const WaitFlag& other) { return *this = other.value_; }
+    WaitFlag& operator=(uint8_t value) {
+        if (value && !value_) raised();
+        value_ = value;
+        return *this;
+    }
+    operator uint8_t() const { return value_; }
+
+private:
+    void raised();
+
+    GameObject& owner_;
+    uint8_t value_ = 0;
+};
+
 // One entry of an object's holders: who holds it, newest first.
 struct HolderNode {
     HolderNode* next = nullptr;
@@ -110,13 +135,21 @@ public:
     uint16_t kind = kUnit;
     int16_t lifeState = kLifeIdle;
     int16_t waitCount = -1;
-    uint8_t waiting = 0;
+    WaitFlag waiting{*this};
     uint8_t dirty = 0;
     uint8_t inside = 0;
     uint8_t typeFlag = 0;
     HolderNode* holders = nullptr;
     int16_t poolSlot = -1;
     uint8_t scanMark = 0;  // scratch mark of the movement grid's blocker queries
+    // The registry's bookkeeping: on its list of waiting objects; the side list the object was
+    // last put on and when (a stamp that grows with every addition to any side list, so within
+    // one list the stamps grow from head to tail).
+    uint8_t inWaitList = 0;
+    int8_t listSide = -1;
+    uint32_t listStamp = 0;
+    // The unit's path mover (path_mover.h); null for other objects and units without one.
+    mutable PathMover* mover = nullptr;
 
 protected:
     // Selection behaviour shared by features and items: clear the selection and select this one.

@@ -1,5 +1,6 @@
 #include "world/object_registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -196,6 +197,8 @@ void ObjectRegistry::addToSideList(GameObject& object) {
         removeFromSideList(object);
     }
     object.inSideList = 1;
+    object.listSide = static_cast<int8_t>(object.side);
+    object.listStamp = nextListStamp_++;
     object.sideNext = nullptr;
     object.sidePrev = sideTails_[object.side];
     if (object.sidePrev) object.sidePrev->sideNext = &object;
@@ -221,6 +224,45 @@ void ObjectRegistry::removeFromSideList(GameObject& object) {
     }
     object.inSideList = 0;
     object.sideNext = object.sidePrev = nullptr;
+}
+
+void ObjectRegistry::noteWaiting(GameObject& object) {
+    if (object.inWaitList) return;
+    object.inWaitList = 1;
+    waitList_.push_back(&object);
+}
+
+void ObjectRegistry::forgetWaiting(GameObject& object) {
+    if (!object.inWaitList) return;
+    object.inWaitList = 0;
+    waitList_.erase(std::remove(waitList_.begin(), waitList_.end(), &object), waitList_.end());
+}
+
+void ObjectRegistry::waitingUnits(std::vector<GameObject*>& out) {
+    // Side-list order: by list, then by stamp; objects off the lists last.
+    const auto order = [](const GameObject* o) {
+        return o->inSideList ? static_cast<uint64_t>(o->listSide) << 32 | o->listStamp : ~uint64_t{0};
+    };
+    size_t kept = 0;
+    bool inOrder = true;
+    uint64_t last = 0;
+    for (GameObject* object : waitList_) {
+        if (!object->waiting) {
+            object->inWaitList = 0;
+            continue;
+        }
+        const uint64_t at = order(object);
+        if (kept > 0 && at < last) inOrder = false;
+        last = at;
+        waitList_[kept++] = object;
+    }
+    waitList_.resize(kept);
+    if (!inOrder)
+        std::sort(waitList_.begin(), waitList_.end(),
+                  [&order](const GameObject* a, const GameObject* b) { return order(a) < order(b); });
+    out.clear();
+    for (GameObject* object : waitList_)
+        if (object->inSideList && object->kind == kUnit) out.push_back(object);
 }
 
 size_t ObjectRegistry::sideCount(int side) const {

@@ -145,6 +145,14 @@ public:
     AuraNode* auraSources[kSideCount][2] = {};
     int auraPassCalls = 0;  // figure updates since the last aura pass
 
+    // The list of objects whose waiting flag was raised: an object joins it when its flag rises
+    // (WaitFlag) and leaves when it is destroyed or found with its flag down.
+    void noteWaiting(GameObject& object);
+    void forgetWaiting(GameObject& object);
+    // Into `out`: the units on the side lists whose waiting flag is up, in the order a walk of
+    // the side lists meets them (side 0's list first, each from its head).
+    void waitingUnits(std::vector<GameObject*>& out);
+
 private:
     void fillDistances();
     // The lairs' activity list and the shops' stock list start over with the registry.
@@ -156,6 +164,8 @@ private:
     GameObject* sideTails_[kSideCount] = {};
     IdEntry ids_[kIdCount];
     int16_t nextId_[kSideCount] = {};
+    std::vector<GameObject*> waitList_;
+    uint32_t nextListStamp_ = 0;
 };
 
 // The living hero of a side in the current world; null without a world or a living hero.

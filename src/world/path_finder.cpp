@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <unordered_map>
 
 #include "core/program_heap.h"
 #include "platform/clock.h"
@@ -29,11 +28,6 @@ int chebyshev(PackedTile a, PackedTile b) {
 }
 
 PackedTile tileOf(int x, int y) { return packTile(static_cast<int16_t>(x), static_cast<int16_t>(y)); }
-
-std::unordered_map<const GameObject*, PathMover*>& movers() {
-    static std::unordered_map<const GameObject*, PathMover*> table;
-    return table;
-}
 
 // The occupancy of one object taken out of the grid's loads for a search and put back after.
 class LiftedObject {
@@ -88,17 +82,9 @@ private:
 
 }  // namespace
 
-PathMover* moverOf(const GameObject& object) {
-    auto it = movers().find(&object);
-    return it == movers().end() ? nullptr : it->second;
-}
+PathMover* moverOf(const GameObject& object) { return object.mover; }
 
-void setMoverOf(const GameObject& object, PathMover* mover) {
-    if (mover)
-        movers()[&object] = mover;
-    else
-        movers().erase(&object);
-}
+void setMoverOf(const GameObject& object, PathMover* mover) { object.mover = mover; }
 
 // ---- PathContext ----
 

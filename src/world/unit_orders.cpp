@@ -795,11 +795,10 @@ void Unit::waitSteps(int n) {
 }
 
 void runPendingWaits(WorldState& world) {
-    std::vector<Unit*> due;
-    for (int side = 0; side < kSideCount; ++side)
-        for (GameObject* object = world.registry().sideList(side); object; object = object->sideNext)
-            if (object->kind == kUnit && object->waiting) due.push_back(static_cast<Unit*>(object));
-    for (Unit* unit : due) {
+    std::vector<GameObject*> due;
+    world.registry().waitingUnits(due);
+    for (GameObject* object : due) {
+        Unit* unit = static_cast<Unit*>(object);
         if (!unit->waiting || --unit->waitCount > 0) continue;
         unit->waiting = 0;
         unit->waitCount = -1;

@@ -158,12 +158,6 @@ int timedActionPercentFor(int32_t now, int32_t start, int32_t end) {
     return static_cast<int>(std::clamp<int64_t>(share, 1, 100));
 }
 
-bool oneOf(TypeCode c, std::initializer_list<const char*> codes) {
-    for (const char* text : codes)
-        if (rules::makeTypeCode(text) == c) return true;
-    return false;
-}
-
 namespace {
 
 // The hero skills that strengthen particular unit types, in the order they are applied.

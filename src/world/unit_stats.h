@@ -86,7 +86,11 @@ uint32_t unitKindFlags(rules::TypeCode code);
 uint32_t heroKindFlags(int race);
 
 // Whether the code is one of the listed four-letter codes.
-bool oneOf(rules::TypeCode code, std::initializer_list<const char*> codes);
+inline bool oneOf(rules::TypeCode code, std::initializer_list<const char*> codes) {
+    for (const char* text : codes)
+        if (rules::makeTypeCode(text) == code) return true;
+    return false;
+}
 
 // A summoned unit: second letter 'T', fourth 'X'.
 bool isSummonedCode(rules::TypeCode code);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,6 +68,14 @@ TEST(PixelRuns, EveryRoutineGivesWhatThePlainLoopGives) {
     checkRuns(
         "copy", [](uint16_t* d, const uint16_t* s, int n) { platform::copyPixels(d, s, n); },
         [](uint16_t, uint16_t s) { return s; }, random);
+    // Key ranges: wide, one colour, at the top and at the bottom of the values, every value.
+    const std::pair<uint16_t, uint16_t> keys[] = {{0x1000, 0x8FFF}, {0x0155, 0x0155}, {0xC000, 0xFFFF}, {0, 0x3FFF}, {0, 0xFFFF}};
+    for (const auto& [low, high] : keys) {
+        SCOPED_TRACE(low);
+        checkRuns(
+            "keyed", [low, high](uint16_t* d, const uint16_t* s, int n) { platform::keyedPixels(d, s, n, low, high); },
+            [low, high](uint16_t p, uint16_t s) { return s >= low && s <= high ? p : s; }, random);
+    }
     checkRuns(
         "fill", [](uint16_t* d, const uint16_t*, int n) { platform::fillPixels(d, 0xA5C3, n); },
         [](uint16_t, uint16_t) { return uint16_t{0xA5C3}; }, random);

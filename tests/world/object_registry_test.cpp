@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "core/game_clock.h"
@@ -161,6 +163,50 @@ TEST_F(ObjectRegistryTest, SideListsKeepOrderAndFollowAChangeOfSide) {
     registry().clearObjectRegistry();
     EXPECT_EQ(registry().sideList(4), nullptr);
     EXPECT_EQ(pool().units.used(), 1);  // b had left its list already
+}
+
+// The waits' list against a walk of the side lists (the units whose waiting flag is up, side 0's
+// list first, each from its head) after every step of a seeded run of flags raised and dropped,
+// objects joining and leaving lists, changing sides with and without moving lists, deleted and
+// spawned again.
+TEST_F(ObjectRegistryTest, WaitingUnitsComeInTheOrderOfAWalkOfTheSideLists) {
+    std::mt19937 random(11u);
+    std::vector<GameObject*> objects;
+    const auto spawn = [&] {
+        const int16_t side = static_cast<int16_t>(random() % kSideCount);
+        GameObject* o = random() % 8 == 0 ? static_cast<GameObject*>(building(side)) : unit(side);
+        if (o) objects.push_back(o);
+    };
+    for (int i = 0; i < 40; ++i) spawn();
+    std::vector<GameObject*> listed, walked;
+    for (int step = 0; step < 3000; ++step) {
+        GameObject& o = *objects[random() % objects.size()];
+        switch (random() % 8) {
+        case 0:
+        case 1: o.waiting = 1; break;
+        case 2: o.waiting = 0; break;
+        case 3: o.joinSideList(); break;
+        case 4: o.leaveSideList(); break;
+        case 5: o.side = static_cast<int16_t>(random() % kSideCount); break;  // stays in its list
+        case 6:
+            o.side = static_cast<int16_t>(random() % kSideCount);
+            o.joinSideList();
+            break;
+        case 7:
+            if (o.kind == kUnit && o.inSideList && objects.size() > 20) {
+                objects.erase(std::find(objects.begin(), objects.end(), &o));
+                registry().deleteObjectByLogic(o);
+                spawn();
+            }
+            break;
+        }
+        walked.clear();
+        for (int side = 0; side < kSideCount; ++side)
+            for (GameObject* w = registry().sideList(side); w; w = w->sideNext)
+                if (w->kind == kUnit && w->waiting) walked.push_back(w);
+        registry().waitingUnits(listed);
+        ASSERT_EQ(listed, walked) << "step " << step;
+    }
 }
 
 TEST_F(ObjectRegistryTest, BuildingOfCodeIsLookedUpInTheSideList) {

@@ -155,6 +155,7 @@ ArmyFigure::~ArmyFigure() {
 void ArmyFigure::attachWorldUnit(Unit& worldUnit) {
     core::deleteObject(link_);
     link_ = core::newObject<UnitLink>(worldUnit);
+    linkedUnit_ = link_ ? &worldUnit : nullptr;
     attachUnit(link_);
     worldUnit.attachFigure(this);
 }
@@ -224,6 +225,7 @@ void ArmyFigure::release() {
     unit_ = nullptr;
     core::deleteObject(link_);
     link_ = nullptr;
+    linkedUnit_ = nullptr;
 }
 
 const ArmyFigureType& ArmyFigure::figureType() const { return unit_ ? unit_->figureType() : noType(); }
@@ -692,7 +694,12 @@ bool ArmyFigure::tick(int32_t now) {
         flashPalette = -1;
         invalidate();
     }
-    if (unit_ && unit_->isInside()) return !unit_->dead();
+    // Through the link the unit's own fields answer (UnitLink's isInside and dead).
+    if (const Unit* linked = linkedUnit()) {
+        if (linked->inside != 0) return !linked->isDead();
+    } else if (unit_ && unit_->isInside()) {
+        return !unit_->dead();
+    }
     if (!animating) {
         if (state == 0 && idleLoop && now > nextIdleFrame) {
             frame = idleFrameCount > 0 ? (frame + 1) % idleFrameCount : 0;

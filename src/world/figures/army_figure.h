@@ -228,6 +228,9 @@ public:
     // Pairs the figure with its unit and takes what depends on the unit type.
     void attachUnit(ArmyFigureUnit* newUnit);
     ArmyFigureUnit* unit() const { return unit_; }
+    // The world unit behind unit() when that is the figure's own link to it (attachWorldUnit), so
+    // that its answers can be read from the unit itself; null otherwise.
+    Unit* linkedUnit() const { return unit_ && unit_ == link_ ? linkedUnit_ : nullptr; }
     // Pairs the figure with a world unit: the figure reads the unit and the unit drives the figure.
     void attachWorldUnit(Unit& worldUnit);
 
@@ -342,6 +345,7 @@ private:
 
     ArmyFigureUnit* unit_ = nullptr;
     UnitLink* link_ = nullptr;  // owned: the view of an attached world unit
+    Unit* linkedUnit_ = nullptr;  // the unit link_ views
     uint32_t sequence_ = 0;  // counts sequence starts
     FloatingText* texts_[2] = {};
 };

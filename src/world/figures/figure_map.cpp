@@ -240,8 +240,14 @@ void FigureMap::checkHeroPickUps() {
     forEachFigure([local](Figure& figure) {
         if (figure.type != kArmyFigure) return;
         ArmyFigure& army = static_cast<ArmyFigure&>(figure);
-        const ArmyFigureUnit* unit = army.unit();
-        if (!unit || !unit->isHero() || unit->dead() || unit->unitSide() != local) return;
+        // A figure's own link to a world unit answers from the unit's fields (UnitLink's
+        // unitSide, isHero and dead): read them there. The side first: it rules out most.
+        if (const Unit* linked = army.linkedUnit()) {
+            if (linked->side != local || !linked->isHero() || linked->isDead()) return;
+        } else {
+            const ArmyFigureUnit* unit = army.unit();
+            if (!unit || unit->unitSide() != local || !unit->isHero() || unit->dead()) return;
+        }
         if (++army.sound.frameCounter < kPickUpCheckFrames) return;
         army.sound.frameCounter = 0;
         army.pickUpNearbyItem();
