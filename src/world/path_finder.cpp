@@ -389,10 +389,10 @@ bool PathFinder::extractPath(PackedTile* buffer, int bufferCapacity, PackedTile 
         out = waypoints.data();
     }
     // Back along the steps each tile was reached by.
+    const ptrdiff_t back[9] = {1 + stride, stride, stride - 1, 1, 0, -1, 1 - stride, -stride, -1 - stride};
     for (int i = steps - 1; i >= 0; --i) {
         out[i] = nodes[k].tile;
-        const int from = nodes[k].from;
-        k -= static_cast<size_t>(from % 3 - 1 + (from / 3 - 1) * stride);
+        k += static_cast<size_t>(back[nodes[k].from]);
     }
     stuckCount = 0;
     return true;
