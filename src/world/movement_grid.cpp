@@ -376,18 +376,30 @@ void MovementGrid::collectStaticBlockers(int x, int y, int size, int layer, Bloc
 }
 
 template <typename Collect>
-bool MovementGrid::footprintFreeBy(int x, int y, int size, int moveLayer, Collect collect) const {
+bool MovementGrid::footprintFreeBy(int x, int y, int size, int moveLayer, const GameObject* except1,
+                                   const GameObject* except2, Collect collect) const {
     const int layer = cellLayerOf(moveLayer);
     const GridCell* cell = cellAt(x, y, layer);
     if (!cell || cell->terrainKind == kImpassableTerrain) return false;
     if (layer == 0 && !terrainAllowsFootprint(x, y, moveLayer, size)) return false;
-    return collect(layer);
+    // Mostly no object stands in the footprint: then nothing is collected.
+    bool objects = !validSize(size);
+    const int x0 = x - (size - 1) / 2;
+    for (int cy = y - size + 1; cy <= y && !objects; ++cy)
+        for (int cx = x0; cx < x0 + size; ++cx) {
+            const GridCell* c = cellAt(cx, cy, layer);
+            if (c && c->object && c->object != except1 && c->object != except2) {
+                objects = true;
+                break;
+            }
+        }
+    return objects ? collect(layer) : true;
 }
 
 bool MovementGrid::footprintFree(int x, int y, int size, int moveLayer, BlockerList& out, const GameObject* except1,
                                  const GameObject* except2) const {
     out.count = 0;
-    return footprintFreeBy(x, y, size, moveLayer, [&](int layer) {
+    return footprintFreeBy(x, y, size, moveLayer, except1, except2, [&](int layer) {
         collectBlockers(x, y, size, layer, out, except1, except2);
         return out.count == 0;
     });
@@ -396,7 +408,7 @@ bool MovementGrid::footprintFree(int x, int y, int size, int moveLayer, BlockerL
 bool MovementGrid::footprintFreeOfStatics(int x, int y, int size, int moveLayer, BlockerList& out,
                                           const GameObject* except1, const GameObject* except2) const {
     out.count = 0;
-    return footprintFreeBy(x, y, size, moveLayer, [&](int layer) {
+    return footprintFreeBy(x, y, size, moveLayer, except1, except2, [&](int layer) {
         collectStaticBlockers(x, y, size, layer, out, except1, except2);
         return out.count == 0;
     });
@@ -415,11 +427,6 @@ GameObject* MovementGrid::chooseBlocker(const BlockerList& list, const GameObjec
 }
 
 // ---- regions, reservations, trigger zones
-
-SectorRegion* MovementGrid::cellRegion(int x, int y, int size) const {
-    const GridCell* cell = cellAt(x, y, 0);
-    return cell && validSize(size) ? cell->region[size - 1] : nullptr;
-}
 
 void MovementGrid::setCellRegion(int x, int y, SectorRegion* region, int size) {
     GridCell* cell = cellAt(x, y, 0);

@@ -125,6 +125,10 @@ public:
     // layer at once, leaving out the exempt cell; valid until the grid is made anew.
     CellTest cellTest(int size, int moveLayer, bool unitsBlock) const;
     size_t cellIndex(int x, int y) const { return static_cast<size_t>(x) + static_cast<size_t>(y) * static_cast<size_t>(stride); }
+    // One cell's word in the cell tests of a layer, and a word put in its place for the length of
+    // a search; the search puts the old word back before anything changes the grid again.
+    uint16_t cellWord(size_t index, int layer) const { return words_[layer][index]; }
+    void setCellWord(size_t index, int layer, uint16_t word) { words_[layer][index] = word; }
     bool cellBlocked(int x, int y, int layer, bool unitsBlock, bool buildingsBlock, const GameObject* except1,
                      const GameObject* except2) const;
 
@@ -142,7 +146,10 @@ public:
     GameObject* chooseBlocker(const BlockerList& list, const GameObject* target, int side) const;
 
     // Regions and reservations.
-    SectorRegion* cellRegion(int x, int y, int size) const;
+    SectorRegion* cellRegion(int x, int y, int size) const {
+        const GridCell* cell = cellAt(x, y, 0);
+        return cell && size >= 1 && size <= 3 ? cell->region[size - 1] : nullptr;
+    }
     void setCellRegion(int x, int y, SectorRegion* region, int size);
     bool reserveRect(int x, int y, int w, int h);
     void clearReservations();
@@ -203,7 +210,8 @@ private:
     void collectFiltered(int x, int y, int size, int layer, BlockerList& out, const GameObject* except1,
                          const GameObject* except2, Keep keep) const;
     template <typename Collect>
-    bool footprintFreeBy(int x, int y, int size, int moveLayer, Collect collect) const;
+    bool footprintFreeBy(int x, int y, int size, int moveLayer, const GameObject* except1, const GameObject* except2,
+                         Collect collect) const;
 
     const ObjectRegistry& registry_;
     GridCell* layers_[2] = {};

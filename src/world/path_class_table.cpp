@@ -4,22 +4,6 @@
 
 namespace world {
 
-namespace {
-
-constexpr int16_t kCosts[4][kTerrainClasses] = {
-    {2, 2, 2, 1000, 2, 1000, 2, 2, 2, 1000, 1000, 2, 2000},                 // ground
-    {2, 2, 2, 2, 2, 2, 2, 2, 2, 1000, 2, 2, 2000},                          // air
-    {1000, 1000, 1000, 2, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000},  // water
-    {2, 2, 2, 2, 2, 1000, 2, 2, 2, 1000, 1000, 2, 2000},                    // amphibious
-};
-
-}  // namespace
-
-int16_t terrainCost(int moveLayer, int terrainClass) {
-    if (moveLayer < 0 || moveLayer > 3 || terrainClass < 0 || terrainClass >= kTerrainClasses) return 2000;
-    return kCosts[moveLayer][terrainClass];
-}
-
 void PathClassTable::rebuild(const MapQueries& map) {
     width_ = map.mapWidth() > 0 ? map.mapWidth() : 0;
     height_ = map.mapHeight() > 0 ? map.mapHeight() : 0;
@@ -32,11 +16,6 @@ void PathClassTable::rebuild(const MapQueries& map) {
                 walkable && kind < kUnwalkableClass ? kind : static_cast<uint8_t>(kUnwalkableClass);
         }
     }
-}
-
-uint8_t PathClassTable::pathClassAt(int x, int y) const {
-    if (x < 1 || y < 1 || x > width_ - 2 || y > height_ - 2) return kUnwalkableClass;
-    return classes_[static_cast<size_t>(x) * height_ + y];
 }
 
 }  // namespace world

@@ -37,21 +37,34 @@ public:
         layer_ = object->kind == kBuilding ? 0 : layer;
         const int radius = object->kind == kBuilding ? kBuildingLiftRadius : kUnitLiftRadius;
         const int cx = packedTileX(near), cy = packedTileY(near);
-        for (int y = cy - radius; y <= cy + radius; ++y)
-            for (int x = cx - radius; x <= cx + radius; ++x) {
-                const GridCell* cell = grid.cellAt(x, y, layer_);
-                if (!cell || cell->object != object) continue;
-                cells_.push_back(tileOf(x, y));
-                change(x, y, -1);
-            }
+        // The window clipped to the map, scanned row by row along the cells.
+        const int x0 = std::max(0, cx - radius), x1 = std::min(grid.width - 1, cx + radius);
+        const int y0 = std::max(0, cy - radius), y1 = std::min(grid.height - 1, cy + radius);
+        for (int y = y0; y <= y1 && x0 <= x1; ++y) {
+            const GridCell* const row = grid.cellAt(x0, y, layer_);
+            if (!row) return;
+            const GridCell* const end = row + (x1 - x0 + 1);
+            for (const GridCell* c = row; c != end; ++c)
+                if (c->object == object) [[unlikely]]
+                    lift(x0 + static_cast<int>(c - row), y);
+        }
     }
     ~LiftedObject() {
-        for (PackedTile t : cells_) change(packedTileX(t), packedTileY(t), +1);
+        for (int i = 0; i < count_; ++i) change(packedTileX(at(i)), packedTileY(at(i)), +1);
     }
     LiftedObject(const LiftedObject&) = delete;
     LiftedObject& operator=(const LiftedObject&) = delete;
 
 private:
+    // A unit's cells fit the inline room; a building's may not.
+    static constexpr int kInline = 16;
+    [[gnu::noinline]] void lift(int x, int y) {
+        if (count_ < kInline) inline_[count_] = tileOf(x, y);
+        else more_.push_back(tileOf(x, y));
+        ++count_;
+        change(x, y, -1);
+    }
+    PackedTile at(int i) const { return i < kInline ? inline_[i] : more_[static_cast<size_t>(i - kInline)]; }
     void change(int x, int y, int sign) {
         if (object_->kind == kBuilding) {
             sign < 0 ? grid_.removeBuildingCell(x, y) : grid_.addBuildingCell(x, y);
@@ -62,7 +75,9 @@ private:
     MovementGrid& grid_;
     GameObject* object_;
     int layer_ = 0;
-    std::vector<PackedTile> cells_;
+    int count_ = 0;
+    PackedTile inline_[kInline];
+    std::vector<PackedTile> more_;
 };
 
 // The grid's exempt cell for the length of a search.
@@ -78,6 +93,28 @@ public:
 
 private:
     MovementGrid& grid_;
+};
+
+// The goal's word in the cell test for the length of a search: the goal is exempt from loads
+// and terrain blocks but not from impassable ground, so it passes the test exactly when it may be
+// entered, and the search tests it as any other tile.
+class GoalWord {
+public:
+    GoalWord(MovementGrid& grid, size_t index, int layer, bool enterable)
+        : grid_(grid), index_(index), layer_(layer), old_(index == SIZE_MAX ? 0 : grid.cellWord(index, layer)) {
+        if (index_ != SIZE_MAX) grid.setCellWord(index, layer, enterable ? 0 : 0xFFFF);
+    }
+    ~GoalWord() {
+        if (index_ != SIZE_MAX) grid_.setCellWord(index_, layer_, old_);
+    }
+    GoalWord(const GoalWord&) = delete;
+    GoalWord& operator=(const GoalWord&) = delete;
+
+private:
+    MovementGrid& grid_;
+    size_t index_;
+    int layer_;
+    uint16_t old_;
 };
 
 }  // namespace
@@ -100,7 +137,6 @@ void PathContext::sizeTables() {
     heads.assign(kPathBuckets, -1);
     headsLow = kPathBuckets;
     headsHigh = -1;
-    open.assign(cells + 1, {});
     generation = 0;
 }
 
@@ -118,8 +154,8 @@ uint32_t PathContext::nextGeneration() {
 }
 
 void PathContext::clearHeads() {
-    if (headsLow <= headsHigh)
-        std::fill(heads.begin() + headsLow, heads.begin() + headsHigh + 1, -1);
+    int32_t* const h = heads.data();
+    for (int b = headsLow; b <= headsHigh; ++b) h[b] = -1;
     headsLow = kPathBuckets;
     headsHigh = -1;
 }
@@ -234,57 +270,81 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
     const bool goalEnterable = avoidUnits ? grid.passableWithUnits(gx, gy, size, moveLayer)
                                           : grid.passableIgnoringUnits(gx, gy, size, moveLayer);
     const int limit = avoidUnits ? kSearchLimitAvoiding : kSearchLimit;
-    auto estimate = [gx, gy](int x, int y) { return 2 * std::max(std::abs(x - gx), std::abs(y - gy)); };
-    int b = estimate(fx, fy);
-    if (b >= kPathBuckets) return false;
+    // A search from bucket b queues into buckets up to b + 3 and goes on only below its limit;
+    // one that starts this far out ends after its first bucket without meeting the goal.
+    static_assert(kSearchLimitAvoiding + 3 <= kPathBuckets && kSearchLimit + 3 <= kPathBuckets);
+    int b = 2 * std::max(std::abs(fx - gx), std::abs(fy - gy));
+    if (b > kPathBuckets - 4) return false;
 
+    GoalWord goalWord(grid, goalIndex, layer, goalEnterable);
     QueuedRange queued(ctx);
-    PathContext::OpenEntry* open = ctx.open.data();
-    int32_t* heads = ctx.heads.data();
-    PathNode* nodes = ctx.nodes.data();
-    int32_t openCount = 0;
-    auto push = [&](int x, int y, int priority) {
-        queued.low = std::min(queued.low, priority);
-        queued.high = std::max(queued.high, priority);
-        open[openCount] = {static_cast<int16_t>(x), static_cast<int16_t>(y), heads[priority]};
-        heads[priority] = openCount++;
-    };
-    const size_t fromIndex = grid.cellIndex(fx, fy);
-    nodes[fromIndex] = {kNoTile, 0, 0, 0};
-    PathContext::Stamp& fromStamp = *ctx.stampAt(fromIndex);
-    fromStamp = std::max(fromStamp, generation);
-    push(fx, fy, b);
-
+    int32_t* const heads = ctx.heads.data();
+    PathNode* const nodes = ctx.nodes.data();
     PathContext::Stamp* const stamps = ctx.stampAt(0);
-    const ptrdiff_t stride = grid.stride;
+    const uint16_t* const words = test.words;
+    const uint16_t mask = test.mask;
+    const size_t stride = static_cast<size_t>(grid.stride);
+    const size_t fromIndex = grid.cellIndex(fx, fy);
+    PathContext::Stamp& fromStamp = stamps[fromIndex];
+    fromStamp = std::max(fromStamp, generation);
+    nodes[fromIndex] = {from, heads[b], 0, PathNode::kStart};
+    heads[b] = static_cast<int32_t>(fromIndex);
+    queued.low = std::min(queued.low, b);
+    queued.high = std::max(queued.high, b);
+
+    // Expands one tile of bucket b reached by the step (DX, DY) from its parent, (0, 0) for the
+    // start. The parent's expansion met all of its own neighbours, so of the tile's neighbours
+    // only those outside the parent's ring can be new; the others are left out, as the search
+    // would turn them away as met anyway.
+    auto expand = [&]<int DX, int DY>(PackedTile tile, size_t here, int cost) __attribute__((always_inline)) {
+        const int ex = packedTileX(tile) - gx, ey = packedTileY(tile) - gy;
+        auto visit = [&]<int OX, int OY>() __attribute__((always_inline)) {
+            if constexpr (!(DX == 0 && DY == 0) && std::abs(OX + DX) <= 1 && std::abs(OY + DY) <= 1) return;
+            const size_t k = here + static_cast<size_t>(OX) + static_cast<size_t>(OY) * stride;
+            if (stamps[k] >= generation) return;
+            stamps[k] = generation;
+            if (words[k] & mask) return;
+            int32_t& head = heads[cost + 2 * std::max(std::abs(ex + OX), std::abs(ey + OY))];
+            // A queued tile lies inside the map's edge, so a neighbour's packed tile is its own
+            // plus the step.
+            nodes[k] = {tile + static_cast<PackedTile>(OX + OY * 0x10000), head, static_cast<int16_t>(cost),
+                        static_cast<uint8_t>((OX + 1) + 3 * (OY + 1))};
+            head = static_cast<int32_t>(k);
+        };
+        // The neighbours in their order.
+        visit.template operator()<-1, -1>();
+        visit.template operator()<1, -1>();
+        visit.template operator()<-1, 1>();
+        visit.template operator()<1, 1>();
+        visit.template operator()<-1, 0>();
+        visit.template operator()<1, 0>();
+        visit.template operator()<0, -1>();
+        visit.template operator()<0, 1>();
+    };
+
     for (;;) {
         if (maxPriority != 0 && b > maxPriority) return false;
-        for (int32_t e = heads[b]; e != -1; e = open[e].next) {
-            const int x = open[e].x, y = open[e].y;
-            if (x == gx && y == gy) return extractPath(buffer, bufferCapacity, to, countOut);
-            // Every entry of bucket b was queued with priority b.
-            const int cost = b - estimate(x, y) + 1;
-            const PackedTile parent = tileOf(x, y);
-            const size_t here = grid.cellIndex(x, y);
-            auto visit = [&](int dx, int dy) {
-                const size_t k = here + static_cast<size_t>(dx + dy * stride);
-                if (stamps[k] >= generation) return;
-                stamps[k] = generation;
-                if (k == goalIndex ? !goalEnterable : !test.passable(k)) return;
-                const int p = cost + estimate(x + dx, y + dy);
-                if (p >= kPathBuckets) return;
-                nodes[k] = {parent, static_cast<int16_t>(cost), static_cast<int16_t>(p), static_cast<int16_t>(cost)};
-                push(x + dx, y + dy, p);
-            };
-            // The neighbours in their order.
-            visit(-1, -1);
-            visit(1, -1);
-            visit(-1, 1);
-            visit(1, 1);
-            visit(-1, 0);
-            visit(1, 0);
-            visit(0, -1);
-            visit(0, 1);
+        // A step costs one and moves the estimate by -2, 0 or +2, so the tiles met from bucket b
+        // go to buckets b - 1, b + 1 and b + 3, never to b itself.
+        queued.low = std::min(queued.low, std::max(0, b - 1));
+        queued.high = std::max(queued.high, std::min(kPathBuckets - 1, b + 3));
+        for (int32_t e = heads[b]; e != -1;) {
+            const size_t here = static_cast<size_t>(e);
+            const PathNode node = nodes[here];
+            e = node.next;
+            if (node.tile == to) return extractPath(buffer, bufferCapacity, to, countOut);
+            const int cost = node.steps + 1;  // every entry of bucket b was queued with priority b
+            switch (node.from) {
+            case 0: expand.template operator()<-1, -1>(node.tile, here, cost); break;
+            case 1: expand.template operator()<0, -1>(node.tile, here, cost); break;
+            case 2: expand.template operator()<1, -1>(node.tile, here, cost); break;
+            case 3: expand.template operator()<-1, 0>(node.tile, here, cost); break;
+            case 5: expand.template operator()<1, 0>(node.tile, here, cost); break;
+            case 6: expand.template operator()<-1, 1>(node.tile, here, cost); break;
+            case 7: expand.template operator()<0, 1>(node.tile, here, cost); break;
+            case 8: expand.template operator()<1, 1>(node.tile, here, cost); break;
+            default: expand.template operator()<0, 0>(node.tile, here, cost); break;
+            }
         }
         heads[b] = -1;
         int next = std::max(0, b - 1);
@@ -297,7 +357,10 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
 
 bool PathFinder::extractPath(PackedTile* buffer, int bufferCapacity, PackedTile to, int& countOut) {
     PathContext& ctx = *context_;
-    const int steps = ctx.node(packedTileX(to), packedTileY(to)).steps;
+    const PathNode* const nodes = ctx.nodes.data();
+    const ptrdiff_t stride = ctx.grid.stride;
+    size_t k = ctx.grid.cellIndex(packedTileX(to), packedTileY(to));
+    const int steps = nodes[k].steps;
     countOut = steps;
     PackedTile* out;
     if (buffer) {
@@ -307,14 +370,15 @@ bool PathFinder::extractPath(PackedTile* buffer, int bufferCapacity, PackedTile 
         }
         out = buffer;
     } else {
-        waypoints.assign(static_cast<size_t>(steps), kNoTile);
+        waypoints.resize(static_cast<size_t>(steps));  // every entry is written below
         count = static_cast<int16_t>(steps);
         out = waypoints.data();
     }
-    PackedTile t = to;
+    // Back along the steps each tile was reached by.
+    const ptrdiff_t back[9] = {1 + stride, stride, stride - 1, 1, 0, -1, 1 - stride, -stride, -1 - stride};
     for (int i = steps - 1; i >= 0; --i) {
-        out[i] = t;
-        t = ctx.node(packedTileX(t), packedTileY(t)).parent;
+        out[i] = nodes[k].tile;
+        k += static_cast<size_t>(back[nodes[k].from]);
     }
     stuckCount = 0;
     return true;
@@ -434,8 +498,9 @@ PackedTile PathFinder::bestCellInRegion(PackedTile near, int bx, int by, int siz
     if (!region) return kNoTile;
     const uint32_t stamp = ctx.sectors.nextRegionStamp();
     region->stamp = stamp;
+    const uint8_t layerBit = regionLayerBit(moveLayer);
     for (SectorRegion* n : region->neighbours)
-        if (n->isBuildingRegion() || terrainCost(moveLayer, n->terrainClass) < kForbiddenCost) n->stamp = stamp;
+        if (n->cheapLayers & layerBit) n->stamp = stamp;
     const int x0 = std::max(1, kBlockTiles * bx - 5), x1 = std::min(x0 + 18, grid.width - 2);
     const int y0 = std::max(1, kBlockTiles * by - 5), y1 = std::min(y0 + 18, grid.height - 2);
     // The window is scanned column by column, and a tile replaces the one found before only when

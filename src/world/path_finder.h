@@ -33,11 +33,15 @@ constexpr int kRepairPriority = 90;
 constexpr int kRepairBufferTiles = 100;
 constexpr uint32_t kRepairGapMs = 100;
 
+// What a search keeps of a tile it queued: the tile, the next tile queued in the same bucket
+// before it (a cell index, -1 for none), the steps to it and the step from its parent
+// ((dx + 1) + 3 * (dy + 1); kStart for the start), which also finds the parent.
 struct PathNode {
-    PackedTile parent = kNoTile;
+    static constexpr uint8_t kStart = 4;
+    PackedTile tile = kNoTile;
+    int32_t next = -1;
     int16_t steps = 0;
-    int16_t priority = 0;
-    int16_t cost = 0;
+    uint8_t from = kStart;
 };
 
 // The shared state of every path search on one grid: the path grid's validity, the sector
@@ -60,10 +64,6 @@ public:
     uint32_t nextRepairTime = 0;
 
     // Search tables, indexed as the grid's cells.
-    struct OpenEntry {
-        int16_t x, y;
-        int32_t next;
-    };
     // A byte per tile keeps the table small enough to stay in the cache; the stamps are forgotten
     // every 254 searches.
     using Stamp = uint8_t;
@@ -74,9 +74,9 @@ public:
     // so the search needs no bounds test.
     std::vector<Stamp> stamps;
     size_t stampOrigin = 0;  // the stamp of cell index 0
-    std::vector<int32_t> heads;   // one list per priority value
+    // One list per priority value: the cell index of the newest node queued, -1 when empty.
+    std::vector<int32_t> heads;
     int headsLow = kPathBuckets, headsHigh = -1;  // the buckets queued into since the last clearing
-    std::vector<OpenEntry> open;  // room for every tile once
     uint32_t generation = 0;  // the last search's stamp
     int searchWidth = 0, searchHeight = 0;
 

@@ -116,6 +116,14 @@ void SectorGraph::buildBlock(int bx, int by) {
                     GameObject* obj = grid_.cellAt(x, y, 0)->object;
                     region->building = obj && obj->kind == kBuilding ? obj : nullptr;
                 }
+                if (region->isBuildingRegion()) {
+                    region->enterLayers = region->cheapLayers = 0xFF;
+                } else {
+                    for (int l = 0; l < 4; ++l) {
+                        if (enterableRegionKind(l, kind)) region->enterLayers |= regionLayerBit(l);
+                        if (terrainCost(l, c) < kForbiddenCost) region->cheapLayers |= regionLayerBit(l);
+                    }
+                }
                 region->centreX = static_cast<int16_t>(kBlockTiles * bx + kBlockTiles / 2);
                 region->centreY = static_cast<int16_t>(kBlockTiles * by + kBlockTiles / 2);
                 region->selector = static_cast<uint8_t>(sb.regions.size());
@@ -249,11 +257,11 @@ bool SectorGraph::advanceFlood() {
         f.emptyRun = 0;
         // A step is shorter than the ring of buckets, so nothing is queued into this bucket
         // while it is taken.
+        const uint8_t layerBit = regionLayerBit(f.moveLayer);
         for (SectorRegion* r : bucket)
             for (SectorRegion* n : r->neighbours) {
                 if (n->floodMark == floodMark_) continue;
-                if (!n->isBuildingRegion() && !enterableRegionKind(f.moveLayer, regionKindOfClass(n->terrainClass)))
-                    continue;
+                if (!(n->enterLayers & layerBit)) continue;
                 int step = n->centreX == r->centreX || n->centreY == r->centreY ? 2 : 3;
                 if (f.weighted) {
                     const int cell = threatCell(n->centreX, n->centreY);

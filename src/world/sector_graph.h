@@ -45,9 +45,19 @@ struct SectorRegion {
     uint32_t floodMark = 0;  // the flood whose distance and parent the region holds
     uint32_t stamp = 0;
     GameObject* building = nullptr;
+    // Per move layer (bit 1 << layer; bit 7 for a layer outside 0-3), set by the build: which
+    // layers a flood may enter the region on (all for a building region), and for which its
+    // terrain costs less than forbidden (all for a building region).
+    uint8_t enterLayers = 0;
+    uint8_t cheapLayers = 0;
 
     bool isBuildingRegion() const { return terrainClass == kBuildingRegionClass; }
 };
+
+// The bit of a move layer in a region's layer masks.
+inline uint8_t regionLayerBit(int moveLayer) {
+    return static_cast<uint8_t>(moveLayer >= 0 && moveLayer < 4 ? 1u << moveLayer : 0x80u);
+}
 
 struct SectorBlock {
     std::vector<std::unique_ptr<SectorRegion>> regions;  // selector order
