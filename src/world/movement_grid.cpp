@@ -292,6 +292,10 @@ void MovementGrid::forgetObject(const GameObject* object) {
             }
 }
 
+void MovementGrid::noteObjectReplaced(const GameObject* before, const GameObject* after) {
+    if ((before && before->kind == kFeature) || (after && after->kind == kFeature)) featureChanges_ = nextFeatureChange();
+}
+
 void MovementGrid::dropDistantReferences(const GameObject& object) {
     if (!object.figure) return;
     if (object.kind == kFeature) featureChanges_ = nextFeatureChange();

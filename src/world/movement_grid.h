@@ -170,6 +170,8 @@ public:
     // their height to the ground for the line of sight): making, clearing and freeing the grid,
     // static objects marked, objects forgotten. Readers compare it with the count they last saw.
     uint32_t featureChanges() const { return featureChanges_; }
+    // For code that writes a cell's object itself: a feature put there or taken off counts.
+    void noteObjectReplaced(const GameObject* before, const GameObject* after);
 
     int16_t exemptX = -1;
     int16_t exemptY = -1;

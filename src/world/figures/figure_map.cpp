@@ -708,6 +708,7 @@ void FigureMap::refreshStandingUnits() {
             GridCell* cell = grid->cellAt(f->tileX, f->tileY, facts.flying ? 1 : 0);
             if (!cell || cell->object == f->owner) continue;
             if (cell->object) cell->flags |= 0x80;
+            grid->noteObjectReplaced(cell->object, f->owner);
             cell->object = f->owner;
         }
     }
