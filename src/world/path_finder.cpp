@@ -299,7 +299,7 @@ bool PathFinder::gridSearch(PackedTile from, PackedTile to, bool avoidUnits, Pac
     auto expand = [&]<int DX, int DY>(PackedTile tile, size_t here, int cost) __attribute__((always_inline)) {
         const int ex = packedTileX(tile) - gx, ey = packedTileY(tile) - gy;
         auto visit = [&]<int OX, int OY>() __attribute__((always_inline)) {
-            if constexpr (!(DX == 0 && DY == 0) && std::abs(OX + DX) <= 1 && std::abs(OY + DY) <= 1) return;
+            if constexpr (!(DX == 0 && DY == 0) && (OX + DX) * (OX + DX) <= 1 && (OY + DY) * (OY + DY) <= 1) return;
             const size_t k = here + static_cast<size_t>(OX) + static_cast<size_t>(OY) * stride;
             if (stamps[k] >= generation) return;
             stamps[k] = generation;
