@@ -6,6 +6,10 @@
 // in six equal armies. Every half second each idle unit looks for the best enemy within 25 tiles
 // (farther ones score nothing) and attacks it, as a player's orders would send it.
 //
+// The game starts as a player's does: the start window shows the victory conditions and holds the
+// game clock until the player closes it (Escape here). The game time counted is what the game
+// clock shows passed, so a game that stands still scores nothing.
+//
 // The figure is game time per wall time of the game itself: game_ms_per_wall_ms (the goal is 200
 // or more: a game second in 5 ms); game_ms_per_cpu_ms is the same per processor time, the figure
 // to compare when the machine is busy. The orders' search stands in for the players and is timed
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_clock.h"
 #include "datakit/demo_scenarios.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
@@ -30,6 +35,10 @@
 #include "net/creation_commands.h"
 #include "rules/type_code.h"
 #include "support/game_start_harness.h"
+#include "ui/interface_event.h"
+#include "ui/popup_window.h"
+#include "view/game_view.h"
+#include "view/view_overlays.h"
 #include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/target_search.h"
@@ -63,6 +72,7 @@ constexpr int kGap = 4;              // tiles between two armies' front rows
 constexpr int kOrderEveryTicks = 10;  // 500 ms
 constexpr int kTicksPerGameSecond = 1000 / static_cast<int>(testsupport::kHarnessTickMs);
 constexpr int kTileWidth = 32, kTileHeight = 24;
+constexpr int kKeyEvent = 5, kEscapeKey = 27;
 
 // The three fields: sides 0 and 1, 2 and 3, 4 and 5, the first army's top-left tile (the second
 // stands below it, across the gap). Away from the keeps, the lake, the hills and the woods.
@@ -79,6 +89,7 @@ public:
         started_ = frontend::startScenarioGame(datakit::kSixCrownsTitle);
         if (!started_) return;
         harness_.run(1000);
+        closeStartWindow();
         mapUnits_ = units();
         const world::ObjectPool* pool = world::objectPool();
         unitsPerSide_ = pool ? std::min(kMostUnitsPerSide, (pool->units.capacity() - mapUnits_) / kArmies) : 0;
@@ -111,6 +122,16 @@ public:
     }
 
 private:
+    // The player's Escapes on the start window (the first turns to the conditions' page, the
+    // next closes it), which let the game clock run.
+    static void closeStartWindow() {
+        for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
+            ui::InterfaceEvent escape;
+            escape.kind = kKeyEvent;
+            escape.control = kEscapeKey;
+            view::gameView()->overlays().popup().key(escape);
+        }
+    }
     void bringArmies() {
         for (const Field& field : kFields) {
             for (int army = 0; army < 2; ++army) {
@@ -155,9 +176,12 @@ private:
     int sinceOrders_ = 0;
 };
 
-// Runs a number of game seconds of the game; adds the time of the orders and the game.
-void runFor(SixCrownsFight& game, int gameSeconds, bool fight, Spent& orders, Spent& spent) {
+// Runs a number of game seconds of the program; adds the time of the orders and the game, and
+// answers the game ms the game clock shows passed.
+int64_t runFor(SixCrownsFight& game, int gameSeconds, bool fight, Spent& orders, Spent& spent) {
+    const int32_t start = core::gameTime();
     for (int i = 0; i < gameSeconds * kTicksPerGameSecond; ++i) game.tick(fight, orders, spent);
+    return static_cast<int64_t>(core::gameTime()) - start;
 }
 
 // Game ms per ms spent (0 when nothing was spent).
@@ -165,7 +189,7 @@ double perMs(double gameMs, double seconds) { return seconds > 0 ? gameMs / (sec
 
 void BM_SixCrownsFight(benchmark::State& state) {
     Spent fightSpent, idleSpent, orderSpent, unusedOrders;
-    int64_t gameSeconds = 0;
+    int64_t fightGameMs = 0, idleGameMs = 0;
     int before = 0, after = 0, perSide = 0, arrived = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -176,7 +200,7 @@ void BM_SixCrownsFight(benchmark::State& state) {
             return;
         }
         state.ResumeTiming();
-        runFor(*idle, static_cast<int>(state.range(0)), false, unusedOrders, idleSpent);
+        idleGameMs += runFor(*idle, static_cast<int>(state.range(0)), false, unusedOrders, idleSpent);
         state.PauseTiming();
         idle.reset();
         auto fight = std::make_unique<SixCrownsFight>();
@@ -184,19 +208,22 @@ void BM_SixCrownsFight(benchmark::State& state) {
         perSide = fight->unitsPerSide();
         arrived = fight->arrived();
         state.ResumeTiming();
-        runFor(*fight, static_cast<int>(state.range(0)), true, orderSpent, fightSpent);
+        fightGameMs += runFor(*fight, static_cast<int>(state.range(0)), true, orderSpent, fightSpent);
         state.PauseTiming();
         after = fight->units();
         fight.reset();
         state.ResumeTiming();
-        gameSeconds += state.range(0);
     }
-    const double gameMs = static_cast<double>(gameSeconds) * 1000.0;
-    state.counters["game_ms_per_wall_ms"] = perMs(gameMs, fightSpent.wall);
-    state.counters["idle_game_ms_per_wall_ms"] = perMs(gameMs, idleSpent.wall);
-    state.counters["ratio"] = idleSpent.wall > 0 ? fightSpent.wall / idleSpent.wall : 0;
-    state.counters["game_ms_per_cpu_ms"] = perMs(gameMs, fightSpent.cpu);
-    state.counters["idle_game_ms_per_cpu_ms"] = perMs(gameMs, idleSpent.cpu);
+    if (fightGameMs <= 0 || idleGameMs <= 0) {
+        state.SkipWithError("the game clock stood still");
+        return;
+    }
+    const double fightMs = static_cast<double>(fightGameMs), idleMs = static_cast<double>(idleGameMs);
+    state.counters["game_ms_per_wall_ms"] = perMs(fightMs, fightSpent.wall);
+    state.counters["idle_game_ms_per_wall_ms"] = perMs(idleMs, idleSpent.wall);
+    state.counters["ratio"] = idleSpent.wall > 0 ? (fightSpent.wall / fightMs) / (idleSpent.wall / idleMs) : 0;
+    state.counters["game_ms_per_cpu_ms"] = perMs(fightMs, fightSpent.cpu);
+    state.counters["idle_game_ms_per_cpu_ms"] = perMs(idleMs, idleSpent.cpu);
     state.counters["order_wall_ms"] = orderSpent.wall * 1000.0;
     state.counters["units_per_side"] = perSide;
     state.counters["units_arrived"] = arrived;
