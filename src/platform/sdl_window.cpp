@@ -583,7 +583,10 @@ bool startWindowSystem() {
     // rectangle at a time; left to itself SDL would keep them in a texture of a graphics renderer
     // and draw all of the window for every update.
     const char* renderDriver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, renderDriver && SDL_strcasecmp(renderDriver, "software") == 0 ? "0" : "");
+    if (renderDriver && SDL_strcasecmp(renderDriver, "software") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    else
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const Uint32 wakeType = SDL_RegisterEvents(1);
     wakeEventType = wakeType == static_cast<Uint32>(-1) ? 0 : wakeType;

@@ -149,7 +149,14 @@ ArmyFigure::~ArmyFigure() {
         core::deleteObject(text);
         text = nullptr;
     }
+    setUnit(nullptr, false);
     core::deleteObject(link_);
+}
+
+void ArmyFigure::setUnit(ArmyFigureUnit* newUnit, bool foreign) {
+    foreignViews_ += (foreign && newUnit ? 1 : 0) - foreignView_;
+    foreignView_ = foreign && newUnit ? 1 : 0;
+    unit_ = newUnit;
 }
 
 void ArmyFigure::attachWorldUnit(Unit& worldUnit) {
@@ -162,7 +169,7 @@ void ArmyFigure::attachWorldUnit(Unit& worldUnit) {
 
 void ArmyFigure::init(rules::TypeCode newCode, int newState, int newDirection, int newFrame, int32_t newSerial) {
     Figure::init(newCode, newState, newDirection, newFrame, newSerial);
-    unit_ = nullptr;
+    setUnit(nullptr, false);
     type = kArmyFigure;
     reserved[0] = reserved[1] = 0;
     flagByte = 1;
@@ -204,7 +211,7 @@ void ArmyFigure::init(rules::TypeCode newCode, int newState, int newDirection, i
 }
 
 void ArmyFigure::attachUnit(ArmyFigureUnit* newUnit) {
-    unit_ = newUnit;
+    setUnit(newUnit, newUnit != link_);
     const int deathKind = figureType().deathKind;
     if (deathKind == 1 || deathKind < 0) {
         deathEffectCode = rules::makeTypeCode(kDeathEffects[deathEffectCursor]);
@@ -222,7 +229,7 @@ void ArmyFigure::release() {
         text = nullptr;
     }
     releaseFigureSound();
-    unit_ = nullptr;
+    setUnit(nullptr, false);
     core::deleteObject(link_);
     link_ = nullptr;
     linkedUnit_ = nullptr;

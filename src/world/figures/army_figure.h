@@ -233,6 +233,10 @@ public:
     Unit* linkedUnit() const { return unit_ && unit_ == link_ ? linkedUnit_ : nullptr; }
     // Pairs the figure with a world unit: the figure reads the unit and the unit drives the figure.
     void attachWorldUnit(Unit& worldUnit);
+    // How many army figures view a unit other than a world unit of their own (attachUnit with
+    // another ArmyFigureUnit): walks that find units through the world's lists must then walk
+    // the figures instead.
+    static int foreignUnitViews() { return foreignViews_; }
 
     // What the unit asks of its figure.
     int16_t figureTileX() const override { return tileX; }
@@ -328,6 +332,7 @@ private:
     int idleInterval() const;
     // Leaves the active list, clears the event flag, enters it again animating and ticks once.
     void runSequence();
+    void setUnit(ArmyFigureUnit* newUnit, bool foreign);
     // Fills entries 0..last of an action every intervalMs: frame i, the last entry frame 0.
     int layOutFrames(int action, int intervalMs, int stepDirection);
     struct TurnEntry {
@@ -344,6 +349,8 @@ private:
     void writeRecordBody(platform::ByteWriter& out, bool scenario) const;
 
     ArmyFigureUnit* unit_ = nullptr;
+    uint8_t foreignView_ = 0;  // unit_ is not the figure's own link (counted in foreignViews_)
+    static inline int foreignViews_ = 0;
     UnitLink* link_ = nullptr;  // owned: the view of an attached world unit
     Unit* linkedUnit_ = nullptr;  // the unit link_ views
     uint32_t sequence_ = 0;  // counts sequence starts

@@ -237,21 +237,47 @@ void FigureMap::finishFigure(Figure* figure) {
 
 void FigureMap::checkHeroPickUps() {
     const int local = figureServices().localSide();
-    forEachFigure([local](Figure& figure) {
-        if (figure.type != kArmyFigure) return;
-        ArmyFigure& army = static_cast<ArmyFigure&>(figure);
-        // A figure's own link to a world unit answers from the unit's fields (UnitLink's
-        // unitSide, isHero and dead): read them there. The side first: it rules out most.
-        if (const Unit* linked = army.linkedUnit()) {
-            if (linked->side != local || !linked->isHero() || linked->isDead()) return;
-        } else {
-            const ArmyFigureUnit* unit = army.unit();
-            if (!unit || unit->unitSide() != local || !unit->isHero() || unit->dead()) return;
-        }
+    const auto check = [](ArmyFigure& army) {
         if (++army.sound.frameCounter < kPickUpCheckFrames) return;
         army.sound.frameCounter = 0;
         army.pickUpNearbyItem();
-    });
+    };
+    WorldState* world = currentWorld();
+    if (!world || ArmyFigure::foreignUnitViews() > 0) {
+        forEachFigure([local, &check](Figure& figure) {
+            if (figure.type != kArmyFigure) return;
+            ArmyFigure& army = static_cast<ArmyFigure&>(figure);
+            const ArmyFigureUnit* unit = army.unit();
+            if (!unit || unit->unitSide() != local || !unit->isHero() || unit->dead()) return;
+            check(army);
+        });
+        return;
+    }
+    // The local side's heroes come from its object list (the rows hold every figure of the map,
+    // trees and buildings included), and are checked in the rows' order all the same.
+    std::vector<ArmyFigure*>& heroes = pickUpScratch_;
+    heroes.clear();
+    for (GameObject* object = world->registry().sideList(local); object; object = object->sideNext) {
+        if (object->kind != kUnit) continue;
+        Unit& unit = static_cast<Unit&>(*object);
+        if (unit.side != local || !unit.isHero() || unit.isDead()) continue;
+        Figure* figure = unit.figure;
+        if (!figure || figure->type != kArmyFigure || !figure->inRow) continue;
+        ArmyFigure& army = static_cast<ArmyFigure&>(*figure);
+        if (army.linkedUnit() == &unit) heroes.push_back(&army);
+    }
+    if (heroes.size() > 1) {
+        const auto placeInRow = [this](const Figure* figure) {
+            int place = 0;
+            for (const Figure* f = rowHead_[figure->rowIndex]; f && f != figure; f = f->rowNext) ++place;
+            return place;
+        };
+        std::sort(heroes.begin(), heroes.end(), [&placeInRow](const ArmyFigure* a, const ArmyFigure* b) {
+            if (a->rowIndex != b->rowIndex) return a->rowIndex < b->rowIndex;
+            return placeInRow(a) < placeInRow(b);
+        });
+    }
+    for (ArmyFigure* army : heroes) check(*army);
 }
 
 void FigureMap::updateFigures() {

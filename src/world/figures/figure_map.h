@@ -5,6 +5,7 @@
 // to do, drives the line-of-sight passes, gathers the visible figures in depth order for
 // drawing and answers the point and rectangle queries of selection and targeting.
 #include <cstdint>
+#include <vector>
 
 #include "platform/byte_io.h"
 #include "rules/type_code.h"
@@ -13,6 +14,7 @@
 
 namespace world {
 
+class ArmyFigure;
 class FloatingText;
 
 constexpr int kFigureMapRows = 256;
@@ -153,6 +155,7 @@ private:
 
     Figure* rowHead_[kFigureMapRows] = {};
     Figure* rowTail_[kFigureMapRows] = {};
+    std::vector<ArmyFigure*> pickUpScratch_;  // the pick-up check's heroes
     int rowCount_ = 0;
     Figure* activeHead_ = nullptr;
     int drawCount_ = 0;
