@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "figure_fixture.h"
 #include "world/figures/animated_effect.h"
 #include "world/object_pool.h"
+#include "world/save_chunk.h"
 #include "world/timed_effects.h"
 #include "world/unit.h"
 
@@ -30,9 +32,9 @@ protected:
     }
 
     // A looping visual attached to the unit's figure.
-    AnimatedEffect* visual(Unit& u) {
+    AnimatedEffect* visual(Unit& u, int32_t serial = -1) {
         AnimatedEffect* effect = pool().spawnAnimatedEffect();
-        effect->initTyped(rules::makeTypeCode("EZ01"), 0, 0, 0, 0, -1);
+        effect->initTyped(rules::makeTypeCode("EZ01"), 0, 0, 0, 0, serial);
         effect->placeAt(u.figure->pixelX, u.figure->pixelY, nullptr);
         u.figure->addChildFigure(effect);
         return effect;
@@ -211,6 +213,136 @@ TEST_F(TimedEffectsTest, VisualsFollowTheUnitInsideOnlyWhileAttached) {
     clearTimedEffects(owner->timedEffects);
     EXPECT_EQ(released->playOnce, 0);
     EXPECT_EQ(attached->playOnce, 1);
+}
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes savedChunks(const TimedEffectList& list) {
+    Bytes out;
+    platform::ByteWriter writer(out);
+    for (const TimedEffect* n = list.head; n; n = n->next) EXPECT_TRUE(saveTimedEffect(*n, writer));
+    return out;
+}
+
+// One effect without a visual, byte for byte; a visual is written as its figure's serial.
+TEST_F(TimedEffectsTest, SavedChunkHasItsExactBytes) {
+    add({36, 1, 5, 60000});
+    Bytes expected = {0x53, 0x53, 0x50, 0x43, 0x34, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0};
+    expected.insert(expected.end(), 16, 0);
+    const Bytes tail = {0x60, 0xEA, 0, 0, 0, 0, 0, 0, 0x24, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(savedChunks(owner->timedEffects), expected);
+    clearTimedEffects(owner->timedEffects);
+    add({-2, 23, 0x00012345, 0xA0B0C0D0}, visual(*owner, 0x01020304));
+    owner->timedEffects.head->record.param4 = 0x31304345;
+    const Bytes b = savedChunks(owner->timedEffects);
+    ASSERT_EQ(b.size(), kTimedEffectChunkSize);
+    EXPECT_EQ(Bytes(b.begin() + 12, b.begin() + 16), (Bytes{0x45, 0x23, 1, 0}));
+    EXPECT_EQ(Bytes(b.begin() + 28, b.begin() + 32), (Bytes{0x45, 0x43, 0x30, 0x31}));
+    EXPECT_EQ(Bytes(b.begin() + 32, b.begin() + 36), (Bytes{0xD0, 0xC0, 0xB0, 0xA0}));
+    EXPECT_EQ(Bytes(b.begin() + 40, b.begin() + 44), (Bytes{0xFE, 0xFF, 0, 0}));
+    EXPECT_EQ(Bytes(b.begin() + 48, b.end()), (Bytes{4, 3, 2, 1}));
+}
+
+// Saved and read into a unit whose figure has the saved visuals back (as the army figure's child
+// effects are read before the unit): every effect keeps key, record, expiry, place and visual,
+// and each starts sound event 10 on the unit's figure. Reading stops at the first other chunk.
+TEST_F(TimedEffectsTest, EffectsComeBackInOrderWithTheirVisuals) {
+    add({4, 6, 8, 5000}, visual(*owner, 501));
+    add({9, 23, -3, 70000});
+    add({255, 7, 2, 900}, visual(*owner, 502));
+    owner->timedEffects.tail->prev->record = {23, 12, 30, 2, 14, 0x31304345};
+    Bytes bytes = savedChunks(owner->timedEffects);
+    const Bytes after = {0x53, 0x44, 0x4F, 0x51, 8, 0, 0, 0};
+    bytes.insert(bytes.end(), after.begin(), after.end());
+
+    Unit* copy = unit(0);
+    copy->figure->placeFigureAtTile(8, 8, copy);
+    AnimatedEffect* second = visual(*copy, 502);
+    AnimatedEffect* first = visual(*copy, 501);
+    services.soundRequests.clear();
+    platform::ByteReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(readTimedEffectChunks(*copy, in));
+    EXPECT_EQ(in.remaining(), after.size());
+    EXPECT_EQ(listed(copy->timedEffects), listed(owner->timedEffects));
+    std::vector<Figure*> visuals;
+    for (const TimedEffect *a = owner->timedEffects.head, *b = copy->timedEffects.head; a && b; a = a->next, b = b->next) {
+        EXPECT_EQ(b->record, a->record);
+        EXPECT_EQ(b->expiry, a->expiry);
+        EXPECT_EQ(b->owner, copy);
+        visuals.push_back(b->visual);
+    }
+    EXPECT_EQ(visuals, (std::vector<Figure*>{first, nullptr, second}));
+    EXPECT_EQ(services.soundRequests.size(), 3u);
+    for (const auto& r : services.soundRequests)
+        EXPECT_EQ(std::make_tuple(r.figure, r.on, r.event), std::make_tuple(copy->figure, 1, 10));
+    EXPECT_EQ(savedChunks(copy->timedEffects), Bytes(bytes.begin(), bytes.end() - static_cast<long>(after.size())));
+}
+
+// A chunk whose size word is not 52, or that runs past the end, is refused with the reader
+// failed; the chunks before it stay read.
+TEST_F(TimedEffectsTest, ChunkOfAnotherSizeIsRefused) {
+    add({1, 2, 3});
+    const Bytes good = savedChunks(owner->timedEffects);
+    const struct {
+        const char* what;
+        uint32_t size;
+        size_t cut;  // bytes dropped from the end
+    } cases[] = {{"short size", 51, 0}, {"long size", 53, 0}, {"zero size", 0, 0}, {"head only", 8, 0}, {"cut", 52, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes b = good;
+        Bytes bad = good;
+        bad[4] = static_cast<uint8_t>(c.size);
+        b.insert(b.end(), bad.begin(), bad.end() - static_cast<long>(c.cut));
+        Unit* target = unit(0);
+        platform::ByteReader in(b.data(), b.size());
+        EXPECT_FALSE(readTimedEffectChunks(*target, in));
+        EXPECT_TRUE(in.failed());
+        EXPECT_EQ(listed(target->timedEffects), "1/2/3");
+    }
+}
+
+// A saved figure number finds only a looping child effect of the unit's own figure that no
+// earlier node holds; anything else (the unit's own figure, another unit's visual, a one-shot
+// child, an unknown number) gives no visual, and ending such a node leaves the figure alone.
+TEST_F(TimedEffectsTest, FigureNumberThatIsNoFreeChildGivesNoVisual) {
+    Unit* other = unit(0);
+    other->figure->placeFigureAtTile(6, 6, other);
+    owner->figure->serial = 900;
+    AnimatedEffect* foreign = visual(*other, 901);
+    AnimatedEffect* once = visual(*owner, 902);
+    once->playOnce = 1;
+    AnimatedEffect* mine = visual(*owner, 903);
+    const struct {
+        int16_t key;
+        int32_t serial;
+        Figure* found;
+    } cases[] = {{1, 903, mine}, {2, 903, nullptr}, {3, 900, nullptr}, {4, 901, nullptr}, {5, 902, nullptr}, {6, 77, nullptr}};
+    Bytes bytes;
+    for (const auto& c : cases) {
+        TimedEffect node;
+        initTimedEffect(node, {5, 1, 0, 0, 0, 0}, 1000, owner, nullptr, c.key);
+        platform::ByteWriter out(bytes);
+        saveTimedEffect(node, out);
+        for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + static_cast<size_t>(i)] = static_cast<uint8_t>(c.serial >> (8 * i));
+    }
+    platform::ByteReader in(bytes.data(), bytes.size());
+    ASSERT_TRUE(readTimedEffectChunks(*owner, in));
+    const TimedEffect* n = owner->timedEffects.head;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->key, c.key);
+        EXPECT_EQ(n->visual, c.found);
+        n = n->next;
+    }
+    clearTimedEffects(owner->timedEffects);
+    EXPECT_EQ(mine->playOnce, 1);
+    EXPECT_TRUE(isChild(*other->figure, foreign));
+    EXPECT_EQ(foreign->playOnce, 0);
+    EXPECT_TRUE(isChild(*owner->figure, once));
+    EXPECT_EQ(owner->figure->type, kArmyFigure);
 }
 
 }  // namespace
