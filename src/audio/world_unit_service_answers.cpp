@@ -38,6 +38,7 @@
 #include "world/path_finder.h"
 #include "world/side_tick.h"
 #include "world/target_search.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
 #include "world/unit_shooting.h"
@@ -152,7 +153,9 @@ int UnitServices::resourceStock(int side, int resource) {
     if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;
     return game::playerResources(side)[resource];
 }
-int32_t UnitServices::timedEffectEnd(const Unit&, int) { return 0; }
+int32_t UnitServices::timedEffectEnd(const Unit& unit, int kind) {
+    return static_cast<int32_t>(latestTimedEffectExpiry(unit.timedEffects, static_cast<int16_t>(kind)));
+}
 void UnitServices::tintUnit(Unit& unit, int palette, int32_t end) {
     if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) {
         army->flashPalette = static_cast<int16_t>(palette);
@@ -201,7 +204,10 @@ void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
     world::convertBuildingsAround(side, x, y, radius, 0);
 }
 void UnitServices::showMessage(int) {}
-void UnitServices::addTimedEffect(Unit&, int, int, int32_t) {}
+void UnitServices::addTimedEffect(Unit& unit, int kind, int strength, int32_t end) {
+    TimedEffect* node = newTimedEffect({kind, strength, 0, 0, 0, 0}, static_cast<uint32_t>(end), &unit, nullptr, kUnitOwnEffectKey);
+    if (node) world::addTimedEffect(unit.timedEffects, node);
+}
 void UnitServices::setUnitProfile(Unit& unit, int profile) { unit.profile = static_cast<int16_t>(profile); }
 void UnitServices::showUnitEffect(Unit&, const char*, bool) {}
 void UnitServices::removeUnitEffect(Unit&, const char*) {}

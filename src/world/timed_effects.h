@@ -32,6 +32,9 @@ class Unit;
 constexpr uint32_t kEffectRecordBytes = 24;
 constexpr uint32_t kTimedEffectChunkSize = 52;  // head included
 constexpr int32_t kNoEffectVisual = -1;
+// The key of the effects that unit routines attach of their own (slowing, stun, the marker's
+// effect of a created unit); the effect command's keys are 0-255.
+constexpr int16_t kUnitOwnEffectKey = -1;
 // The length a caller gives to an effect meant for the rest of the game.
 constexpr uint32_t kTimedEffectForever = 10000000;
 

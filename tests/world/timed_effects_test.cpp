@@ -6,10 +6,15 @@
 
 #include "figure_fixture.h"
 #include "world/figures/animated_effect.h"
+#include "rules/rule_services.h"
+#include "world/building.h"
+#include "world/building_services.h"
 #include "world/object_pool.h"
+#include "world/object_registry.h"
 #include "world/save_chunk.h"
 #include "world/timed_effects.h"
 #include "world/unit.h"
+#include "world/unit_services.h"
 
 namespace {
 
@@ -343,6 +348,42 @@ TEST_F(TimedEffectsTest, FigureNumberThatIsNoFreeChildGivesNoVisual) {
     EXPECT_EQ(foreign->playOnce, 0);
     EXPECT_TRUE(isChild(*owner->figure, once));
     EXPECT_EQ(owner->figure->type, kArmyFigure);
+}
+
+// The program's own unit, rule and building services answer from the unit's list: the strongest
+// strength of a kind (0 or -1 when none, as each says), the latest end of a kind, the unit
+// routines' own effects (one per kind), expiry and removal.
+TEST_F(TimedEffectsTest, ServicesAnswerFromTheUnitsList) {
+    UnitServices defaults;
+    setUnitServices(&defaults);
+    Building* keep = building(0);
+    add({4, 6, 0x10007, 4000});
+    add({5, 6, 3, 9000});
+    EXPECT_EQ(defaults.strongestEffect(*owner, 6), 7);
+    EXPECT_EQ(defaults.strongestEffect(*owner, 8), 0);
+    EXPECT_EQ(defaults.strongestEffect(*keep, 6), 0);
+    EXPECT_EQ(defaults.timedEffectEnd(*owner, 6), 9000);
+    EXPECT_EQ(defaults.timedEffectEnd(*owner, 8), 0);
+    defaults.addTimedEffect(*owner, 48, 6, 8000);
+    defaults.addTimedEffect(*owner, 48, 6, 12000);
+    defaults.addTimedEffect(*owner, 70, 10, 3000);
+    EXPECT_EQ(listed(owner->timedEffects), "4/6/65543 5/6/3 -1/48/6 -1/70/10");
+    EXPECT_EQ(defaults.timedEffectEnd(*owner, 48), 12000);
+
+    owner->stats.hitPoints = 10;
+    registry().sideHero[0] = owner;
+    EXPECT_EQ(rules::ruleServices().heroEffectStrength(0, 6), 7);
+    EXPECT_EQ(rules::ruleServices().heroEffectStrength(0, 9), -1);
+    EXPECT_EQ(rules::ruleServices().heroEffectStrength(1, 6), -1);
+    EXPECT_EQ(buildingServices().heroEffectStrength(0, 70), 10);
+    EXPECT_EQ(buildingServices().heroEffectStrength(0, 130), 0);
+
+    defaults.expireTimedEffects(*owner, 8000);
+    EXPECT_EQ(listed(owner->timedEffects), "5/6/3 -1/48/6");
+    defaults.removeTimedEffects(*owner);
+    EXPECT_TRUE(owner->timedEffects.empty());
+    registry().sideHero[0] = nullptr;
+    setUnitServices(nullptr);
 }
 
 }  // namespace
