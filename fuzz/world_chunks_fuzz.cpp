@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the readers of the world's saved-game chunks: the id table ("SDIS"),
-// an order queue ("SDOQ" with its "SDOO" orders and "SDOE" end) and a unit's record ("SDAA",
-// "SSPC" timed effects, its queue), then writes what was read and reads it back.
+// an order queue ("SDOQ" with its "SDOO" orders and "SDOE" end), a unit's record ("SDAA",
+// "SSPC" timed effects, its queue) and the timed effects alone on a unit whose figure carries a
+// few child effects, then writes what was read and reads it back.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "world/figures/animated_effect.h"
 #include "world/record_list.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/unit_record.h"
 #include "world/world_state.h"
@@ -40,6 +43,54 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world::readUnitChunks(*unit, unitIn);
         world->registry().resumeAfterLoad.clear();
     }
+    // "SSPC" chunks at the start, read into a unit whose figure has four child effects of serials
+    // 0-3 (the last plays once): each node's visual is one of the looping children, none twice;
+    // what was read is written, read into a like unit and gives the same list and bytes.
+    struct EffectStage {
+        world::Figure body{world::kArmyFigure};
+        world::AnimatedEffect children[4];
+        world::Unit unit;
+        explicit EffectStage(world::WorldState& w) : unit(w) { unit.figure = &body; }
+        void reset() {
+            world::clearTimedEffects(unit.timedEffects);
+            body.firstChild = nullptr;
+            for (int i = 0; i < 4; ++i) {
+                children[i].init(0x30315A45u, 0, 0, 0, i);
+                children[i].playOnce = i == 3 ? 1 : 0;
+                body.addChildFigure(&children[i]);
+            }
+        }
+    };
+    static EffectStage* readStage = new EffectStage(*world);
+    static EffectStage* copyStage = new EffectStage(*world);
+    readStage->reset();
+    copyStage->reset();
+    {
+        platform::ByteReader effectsIn(data, size);
+        const bool read = world::readTimedEffectChunks(readStage->unit, effectsIn);
+        if (read == effectsIn.failed()) __builtin_trap();
+        std::vector<uint8_t> saved;
+        platform::ByteWriter savedOut(saved);
+        for (const world::TimedEffect* n = readStage->unit.timedEffects.head; n; n = n->next) {
+            if (n->owner != &readStage->unit) __builtin_trap();
+            if (n->visual) {
+                if (n->visual->serial < 0 || n->visual->serial > 2 || n->visual != &readStage->children[n->visual->serial])
+                    __builtin_trap();
+                for (const world::TimedEffect* m = n->next; m; m = m->next)
+                    if (m->visual == n->visual) __builtin_trap();
+            }
+            if (!world::saveTimedEffect(*n, savedOut)) __builtin_trap();
+        }
+        platform::ByteReader savedIn(saved.data(), saved.size());
+        if (!world::readTimedEffectChunks(copyStage->unit, savedIn) || savedIn.remaining() != 0) __builtin_trap();
+        std::vector<uint8_t> resaved;
+        platform::ByteWriter resavedOut(resaved);
+        for (const world::TimedEffect* n = copyStage->unit.timedEffects.head; n; n = n->next) world::saveTimedEffect(*n, resavedOut);
+        if (resaved != saved) __builtin_trap();
+    }
+    readStage->reset();
+    copyStage->reset();
+
     // A payload at the start, checked against a 64 x 64 map: what passes the check is written,
     // read back and passes again unchanged.
     world::UnitRecord record;

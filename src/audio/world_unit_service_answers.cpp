@@ -38,6 +38,7 @@
 #include "world/path_finder.h"
 #include "world/side_tick.h"
 #include "world/target_search.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
 #include "world/unit_shooting.h"
@@ -67,7 +68,11 @@ bool UnitServices::isComputerSide(int side) {
     return net::validSide(side) && net::computerSideFlags()[static_cast<size_t>(side)] != 0;
 }
 int UnitServices::localSide() { return net::localSide(); }
-int UnitServices::strongestEffect(const GameObject&, int) { return 0; }
+int UnitServices::strongestEffect(const GameObject& object, int kind) {
+    if (object.kind != kUnit) return 0;
+    const EffectRecord* record = world::strongestEffect(static_cast<const Unit&>(object).timedEffects, static_cast<int16_t>(kind));
+    return record ? record->value() : 0;
+}
 int UnitServices::bonusSum(int side, int kind) { return rules::bonusSum(side, kind); }
 int UnitServices::heroAttributeBonus(int side, int kind) { return rules::sideAttributeBonus(side, kind, 1); }
 int UnitServices::heroSkill(int side, int code) {
@@ -88,8 +93,10 @@ int UnitServices::heroMana(int side) { return rules::sideHeroRecord(side).mana; 
 int UnitServices::heroMaxMana(int side) { return rules::sideHeroRecord(side).maxMana; }
 void UnitServices::setHeroMana(int side, int mana) { rules::sideHeroRecord(side).mana = static_cast<int16_t>(mana); }
 int UnitServices::conditionResistance(const Unit& unit, int kind) { return world::conditionResistance(unit, kind); }
-void UnitServices::expireTimedEffects(Unit&, int32_t) {}
-void UnitServices::removeTimedEffects(Unit&) {}
+void UnitServices::expireTimedEffects(Unit& unit, int32_t now) {
+    world::expireTimedEffects(unit.timedEffects, static_cast<uint32_t>(now));
+}
+void UnitServices::removeTimedEffects(Unit& unit) { clearTimedEffects(unit.timedEffects); }
 void UnitServices::recordRetinueFall(Unit&) {}
 uint32_t UnitServices::stampClock() { return platform::timeGetTime(); }
 bool UnitServices::bloodOn() { return false; }
@@ -146,7 +153,9 @@ int UnitServices::resourceStock(int side, int resource) {
     if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;
     return game::playerResources(side)[resource];
 }
-int32_t UnitServices::timedEffectEnd(const Unit&, int) { return 0; }
+int32_t UnitServices::timedEffectEnd(const Unit& unit, int kind) {
+    return static_cast<int32_t>(latestTimedEffectExpiry(unit.timedEffects, static_cast<int16_t>(kind)));
+}
 void UnitServices::tintUnit(Unit& unit, int palette, int32_t end) {
     if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) {
         army->flashPalette = static_cast<int16_t>(palette);
@@ -195,7 +204,10 @@ void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
     world::convertBuildingsAround(side, x, y, radius, 0);
 }
 void UnitServices::showMessage(int) {}
-void UnitServices::addTimedEffect(Unit&, int, int, int32_t) {}
+void UnitServices::addTimedEffect(Unit& unit, int kind, int strength, int32_t end) {
+    TimedEffect* node = newTimedEffect({kind, strength, 0, 0, 0, 0}, static_cast<uint32_t>(end), &unit, nullptr, kUnitOwnEffectKey);
+    if (node) world::addTimedEffect(unit.timedEffects, node);
+}
 void UnitServices::setUnitProfile(Unit& unit, int profile) { unit.profile = static_cast<int16_t>(profile); }
 void UnitServices::showUnitEffect(Unit&, const char*, bool) {}
 void UnitServices::removeUnitEffect(Unit&, const char*) {}

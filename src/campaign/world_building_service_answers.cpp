@@ -29,6 +29,7 @@
 #include "world/path_finder.h"
 #include "world/side_tick.h"
 #include "world/target_search.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
@@ -82,8 +83,9 @@ bool BuildingServices::holdsResearch(int side, rules::TypeCode code) { return ru
 bool BuildingServices::heroAlive(int side) { return currentLivingHero(side) != nullptr; }
 int BuildingServices::heroSkillTotal(int side, int skill) { return rules::heroSkillTotal(side, skill, 1, true); }
 int BuildingServices::heroEffectStrength(int side, int kind) {
-    const int strength = rules::ruleServices().heroEffectStrength(side, kind);
-    return strength < 0 ? 0 : strength;
+    const Unit* hero = currentLivingHero(side);
+    const EffectRecord* record = hero ? world::strongestEffect(hero->timedEffects, static_cast<int16_t>(kind)) : nullptr;
+    return record ? record->value() : 0;
 }
 void BuildingServices::gainExperience(GameObject& unit, int amount) {
     if (unit.kind == kUnit) world::gainExperience(static_cast<Unit&>(unit), amount);

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 #include "core/text_format.h"
 #include "game/game_mode.h"
+#include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "rules/army_config.h"
 #include "rules/battle_map.h"
@@ -144,6 +145,30 @@ int spellPowerBonus(int side, uint32_t code, bool withAttribute, bool withSkills
     }
     if (withResearch) bonus += 20 * hasUpgrade(side, makeTypeCode("PGAX"));
     return bonus;
+}
+
+int heroSkill109Sum() {
+    RuleServices& services = ruleServices();
+    int sum = services.scenarioSkill109Base();
+    for (int player = 0; player < 6; ++player) {
+        if (!game::playerActive(player) || !services.hasLivingHero(player)) continue;
+        if (const int total = heroSkillTotal(player, 109, 1, true)) sum += scaleSkillValue(109, total, 1);
+    }
+    return sum;
+}
+
+bool heroHasBonus67(int side) {
+    if (side < 0 || side > 6) return false;
+    RuleServices& services = ruleServices();
+    if (!services.hasLivingHero(side)) return false;
+    return services.heroEffectStrength(side, 67) >= 0 || services.sideBonusSum(side, 67) > 0;
+}
+
+int scaleBySpellPower(int side, int value) {
+    if (side < 0 || side > 6) return value;
+    RuleServices& services = ruleServices();
+    if (!services.hasLivingHero(side)) return value;
+    return value * (100 + services.sideBonusSum(side, 42) + services.livingHeroStrongestEffect(side, 42)) / 100;
 }
 
 int attributeBonus(int a0, int a1, int a2, int a3, int kind, int mode) {

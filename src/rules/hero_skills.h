@@ -26,6 +26,16 @@ int scaleSkillValue(int code, int level, int mode);
 int spellPowerBonus(int side, uint32_t code, bool withAttribute = true, bool withSkills = true,
                     bool withResearch = false);
 
+// The running scenario's base value plus the value of skill 109 of the living hero of every
+// active player 0-5.
+int heroSkill109Sum();
+// Whether the side's hero unit lives and carries a timed effect of bonus kind 67 or draws a
+// bonus sum of that kind.
+bool heroHasBonus67(int side);
+// value × (100 + bonus sum 42 + the strongest kind-42 timed effect on the hero) / 100; the value
+// unchanged when the side's hero unit is missing or dead. Callers keep the low 16 bits.
+int scaleBySpellPower(int side, int value);
+
 // The skill's name (game text); out is left unchanged for codes without one.
 void skillName(int code, char* out, size_t size);
 void skillNameWithLevel(int code, int level, char* out, size_t size);

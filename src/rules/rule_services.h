@@ -80,6 +80,8 @@ public:
 
     // Whether the side's hero unit is in play and alive.
     virtual bool hasLivingHero(int side);
+    // The running scenario's base value of skill 109 (heroSkill109Sum starts from it).
+    virtual int scenarioSkill109Base();
     // Asked only while the side's hero lives: the strongest timed effect of a kind on its unit,
     // and its haste.
     virtual int livingHeroStrongestEffect(int side, int kind);

@@ -22,6 +22,7 @@
 #include "world/building.h"
 #include "world/object_registry.h"
 #include "world/side_tick.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/unit_order_helpers.h"
 #include "world/unit_services.h"
@@ -36,7 +37,12 @@ int RuleServices::heroHitPoints(int player) {
     const world::Unit* unit = registry && validPlayer(player) ? registry->sideHero[player] : nullptr;
     return unit ? unit->hitPoints() : -1;
 }
-int RuleServices::heroEffectStrength(int, int) { return -1; }
+int RuleServices::heroEffectStrength(int player, int kind) {
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    const world::Unit* unit = registry && validPlayer(player) ? registry->sideHero[player] : nullptr;
+    const world::EffectRecord* record = unit ? world::strongestEffect(unit->timedEffects, static_cast<int16_t>(kind)) : nullptr;
+    return record ? record->value() : -1;
+}
 int RuleServices::heroDiscount(int) { return 0; }
 bool RuleServices::isComputerPlayer(int player) {
     return net::validSide(player) && net::computerSideFlags()[static_cast<size_t>(player)] != 0;
@@ -108,6 +114,7 @@ void RuleServices::sendMineStocks() { net::sendMineAmounts(); }
 uint32_t RuleServices::realTime() { return platform::timeGetTime(); }
 
 bool RuleServices::hasLivingHero(int side) { return world::currentLivingHero(side) != nullptr; }
+int RuleServices::scenarioSkill109Base() { return 0; }
 int RuleServices::livingHeroStrongestEffect(int side, int kind) {
     world::Unit* hero = world::currentLivingHero(side);
     return hero ? world::unitServices().strongestEffect(*hero, kind) : 0;

@@ -204,6 +204,8 @@ void endTimedStates(Unit& unit, int32_t now) {
         services.removeUnitEffect(unit, "EF04");
     }
     if (unit.timedStateOn && now - unit.rageEnd >= 0) setRage(unit, false);
+    // The hidden state's value is the game time it lasts until; 0 lasts until it is cleared.
+    if (unit.concealed && unit.hiddenValue != 0 && now - unit.hiddenValue >= 0) setHidden(unit, false, 0);
 }
 
 }  // namespace world

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "datakit/naming_set_writer.h"
 #include "frontend/new_hero_record.h"
+#include "game/game_rules_state.h"
 #include "game/game_setup_state.h"
 #include "rules/battle_map.h"
 #include "rules/computer_hero.h"
@@ -14,6 +15,8 @@
 #include "rules/naming_sets.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
+#include "world/timed_effects.h"
+#include "world/unit.h"
 
 #include <cstring>
 
@@ -97,6 +100,41 @@ TEST_F(HeroRulesTest, SkillTotalsAddWornItemsUnlessItemPowersAreOff) {
     record.setEquipment(4, rules::makeItemSlot(15));
     EXPECT_EQ(rules::heroRecordSkillTotal(record, 2, 1), 6);
     EXPECT_EQ(rules::heroRecordSkillTotal(record, 2, 0), 1);
+}
+
+// The side helpers read the hero unit's timed effects: the spell power scale (kind 42), the
+// sight of hidden units (kind 67, present at any strength) and the sum of skill 109 over the
+// living heroes of the active players.
+TEST_F(HeroRulesTest, SideHelpersReadTheHeroUnitsTimedEffects) {
+    auto give = [](world::Unit& hero, int kind, int strength) {
+        world::addTimedEffect(hero.timedEffects, world::newTimedEffect({kind, strength, 0, 0, 0, 0}, 60000, &hero, nullptr,
+                                                                       static_cast<int16_t>(kind)));
+    };
+    EXPECT_EQ(rules::scaleBySpellPower(0, 150), 150) << "no hero";
+    EXPECT_FALSE(rules::heroHasBonus67(0));
+    world::Unit& hero = placeHero(0, 20);
+    EXPECT_EQ(rules::scaleBySpellPower(0, 150), 150);
+    give(hero, 42, 20);
+    EXPECT_EQ(rules::scaleBySpellPower(0, 150), 180);
+    EXPECT_EQ(rules::scaleBySpellPower(0, -7), -8);
+    EXPECT_FALSE(rules::heroHasBonus67(0));
+    give(hero, 67, 0);
+    EXPECT_TRUE(rules::heroHasBonus67(0));
+    hero.stats.hitPoints = 0;
+    EXPECT_EQ(rules::scaleBySpellPower(0, 150), 150) << "a dead hero";
+    EXPECT_FALSE(rules::heroHasBonus67(0));
+
+    // Players 0 and 2 active with living heroes, 1 active without one, 3 not active.
+    hero.stats.hitPoints = 20;
+    placeHero(2, 5);
+    placeHero(3, 5);
+    const int levels[4] = {2, 0, 3, 4};
+    for (int player = 0; player < 4; ++player) {
+        rules::sideHeroRecord(player).skills[0] = {109, 1, static_cast<int16_t>(levels[player])};
+        game::playerActive(player) = player != 3 ? 1 : 0;
+    }
+    EXPECT_EQ(rules::heroSkill109Sum(), rules::scaleSkillValue(109, 2, 1) + rules::scaleSkillValue(109, 3, 1));
+    for (int player = 0; player < 4; ++player) game::playerActive(player) = 0;
 }
 
 TEST_F(HeroRulesTest, SetSideHeroDerivesHitPointsManaAndCarriesDamage) {

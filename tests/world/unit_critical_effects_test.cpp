@@ -244,6 +244,14 @@ TEST_F(CriticalEffectsTest, MagicBonusAndHiddenStatesAreStored) {
     setHidden(u, true, 9000);
     EXPECT_TRUE(u.concealed);
     EXPECT_EQ(u.hiddenValue, 9000);
+    // The per-second tick ends the hidden state at its time; a value of 0 has no end.
+    endTimedStates(u, 8999);
+    EXPECT_TRUE(u.concealed);
+    endTimedStates(u, 9000);
+    EXPECT_FALSE(u.concealed);
+    setHidden(u, true, 0);
+    endTimedStates(u, 2000000);
+    EXPECT_TRUE(u.concealed);
     u.setHitPoints(90, nullptr, 1);  // a blow reveals it
     EXPECT_FALSE(u.concealed);
 }

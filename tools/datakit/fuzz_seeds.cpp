@@ -61,6 +61,7 @@
 #include "world/net_step.h"
 #include "world/record_list.h"
 #include "world/save_chunk.h"
+#include "world/timed_effects.h"
 #include "world/unit_commands.h"
 #include "world/unit_record.h"
 #include "world/world_state.h"
@@ -735,11 +736,28 @@ void worldSeeds(const std::string& root, bool& ok) {
     platform::ByteWriter unitWriter(unit);
     world::writeChunkHead(unitWriter, world::chunkTag("SDAA"), world::kUnitRecordSize);
     world::writeUnitRecordPayload(unitWriter, record);
-    world::writeChunkHead(unitWriter, world::chunkTag("SSPC"), 16);
-    unitWriter.u32(7);
-    unitWriter.u32(1500);
+    world::TimedEffect effect;
+    world::initTimedEffect(effect, {7, 1500, 0, 0, 0, 0}, 60000, nullptr, nullptr, 36);
+    world::saveTimedEffect(effect, unitWriter);
     queue.writeRecordListChunk(unitWriter);
     chunks.add("unit_record", unit);
+
+    // Timed effects alone: three chunks naming the figures 0, 1 and none (the target's unit has
+    // looping child effects 0-2 and a one-shot 3), then an order queue.
+    Bytes effects;
+    platform::ByteWriter effectsWriter(effects);
+    const struct {
+        int16_t key;
+        world::EffectRecord record;
+        int32_t serial;
+    } saved[] = {{12, {5, 2}, 0}, {255, {23, 12, 30, 2, 14, 0x31304345}, 1}, {-1, {70, 10}, -1}};
+    for (const auto& e : saved) {
+        world::initTimedEffect(effect, e.record, 90000, nullptr, nullptr, e.key);
+        world::saveTimedEffect(effect, effectsWriter);
+        effectsWriter.patchU32(effects.size() - 4, static_cast<uint32_t>(e.serial));
+    }
+    queue.writeRecordListChunk(effectsWriter);
+    chunks.add("timed_effects", effects);
     record.steps[0].kind = world::kStepAct;
     record.steps[0].x = 10;
     record.steps[0].y = 12;
