@@ -280,9 +280,12 @@ void fortify(Application& a, int cap, int textOn, int textOff) {
         if (!o || o->hitPoints() <= 0) continue;
         a.mark(i);
         if (a.v(0) == 0 && o->kind == world::kBuilding) {
-            // The maximum plus the change, held to 1 at least and to the cap at most.
-            const int hp = std::max(1, std::min(o->maxHitPoints(1) + a.v(1), cap));
-            o->setHitPoints(static_cast<int16_t>(hp));
+            // The maximum plus the change, held to 1 at least and to the cap at most; a value
+            // above the maximum raises the maximum with it, so the building keeps it.
+            world::BuildingStats& s = static_cast<Building*>(o)->stats;
+            const auto hp = static_cast<int16_t>(std::max(1, std::min(o->maxHitPoints(1) + a.v(1), cap)));
+            s.maxHp = std::max(s.maxHp, hp);
+            o->setHitPoints(hp);
         }
     }
     if (a.v(0) == 0) sideMessage(a.c.casterSide, a.v(2) == 1 ? textOn : textOff, a.v(1));
