@@ -9,6 +9,8 @@
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "net/play_services.h"
+#include "rules/army_config.h"
+#include "rules/effect_params.h"
 #include "rules/research.h"
 #include "rules/resources.h"
 #include "spells/effect_actions.h"
@@ -20,6 +22,8 @@
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_services.h"
+#include "world/figures/missile.h"
+#include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
 #include "world/unit_conditions.h"
@@ -42,15 +46,10 @@ constexpr int kUsualRowOffset = 1;
 constexpr int kTimedOnlyRowOffset = -2;
 constexpr int kCasterSoundEvent = 10;
 constexpr int kFadeStep = 3;
+constexpr int kMissileRange = 20;
 constexpr std::array<int, 11> kLightColours = {1, 5, 2, 3, 5, 6, 4, 1, 4, 2, 3};
 
 world::UnitServices& services() { return world::unitServices(); }
-
-bool placedVisual(rules::TypeCode code) {
-    for (const char* c : {"EZ18", "EZ14", "EZ08", "EZ53", "EZ43", "EZ40"})
-        if (makeTypeCode(c) == code) return true;
-    return false;
-}
 
 std::string soundFile(int number) {
     char name[16];
@@ -291,6 +290,60 @@ void fortify(Application& a, int cap, int textOn, int textOff) {
     if (a.v(0) == 0) sideMessage(a.c.casterSide, a.v(2) == 1 ? textOn : textOff, a.v(1));
 }
 
+
+// One missile from the caster's figure, at a figure or at a tile, with the missile's display
+// parameters; null when the pool has none.
+world::Missile* shoot(const Application& a, rules::TypeCode code, world::Figure* at, int x, int y) {
+    world::WorldState* worldState = world::currentWorld();
+    world::ObjectPool* pool = worldState ? worldState->objectPool() : nullptr;
+    if (!pool || !a.caster || !a.caster->figure || !code) return nullptr;
+    rules::TypeCode sprite = 0, impact = 0;
+    bool trail = false;
+    rules::ParticleParams params;
+    rules::missileDisplayParams(code, sprite, trail, params, impact);
+    world::Missile* missile = at ? pool->spawnMissile(sprite, a.caster->figure, at, kMissileRange, code, -1, false, 0, 0)
+                                 : pool->spawnMissileAtTile(sprite, a.caster->figure, x, y, kMissileRange, code, -1,
+                                                            false, 0, 0, a.caster->side);
+    if (missile && trail) {
+        missile->hasTrail = 1;
+        missile->trail = params;
+    }
+    return missile;
+}
+
+void missiles(Application& a) {
+    if (!a.caster || !a.caster->figure) return;
+    rules::TypeCode code = a.c.typeCode;
+    if (code == 0) {
+        const Unit* caster = asUnit(a.caster);
+        code = rules::armyMissileFor(a.caster->figure->code, caster ? caster->stats.damageKind : 0);
+    }
+    for (int i = 0; i < a.count(); ++i) {
+        GameObject* o = a.at(i);
+        if (!o || o->hitPoints() <= 0 || !o->figure) continue;
+        a.mark(i);
+        world::Missile* missile = shoot(a, code, o->figure, 0, 0);
+        if (!missile) continue;
+        missile->setMissileStrength(a.v(1), a.v(0));
+        missile->startFlight();
+    }
+}
+
+void scatterMissiles(const Application& a) {
+    static constexpr int kOffsets[10][3] = {{-5, 5, 0},  {-3, -11, 1}, {7, 4, 0},  {1, -4, 1}, {-6, 12, 2},
+                                            {11, -8, 1}, {1, -12, 0},  {-11, -4, 0}, {2, 8, 1}, {4, -3, 2}};
+    if (!a.caster || !a.caster->figure) return;
+    const int x = a.caster->figure->tileX, y = a.caster->figure->tileY;
+    effectServices().playSoundAtTile("STEZ47.wav", x, y);
+    effectServices().playSoundAtTile("STEZ27.wav", x, y);
+    const int count = std::clamp<int>(a.v(0), 0, 10);
+    for (int n = 0; n < count; ++n) {
+        const int tx = x + kOffsets[n][0], ty = y + kOffsets[n][1];
+        if (!tileOnMap(tx, ty)) continue;
+        if (world::Missile* missile = shoot(a, makeTypeCode("EMTF"), nullptr, tx, ty)) missile->startFlight();
+    }
+}
+
 void applyAction(Application& a) {
     const EffectCommand& c = a.c;
     switch (c.action) {
@@ -299,7 +352,31 @@ void applyAction(Application& a) {
         case kEffectCure: cure(a); break;
         case kEffectDaylight: weather(c); break;
         case kEffectRaiseDead: clearAroundCaster(a, c.radius, true, false, false); break;
+        case kEffectTimedState: {
+            const auto until = static_cast<int32_t>(static_cast<uint32_t>(a.now) + c.duration);
+            for (int i = 0; i < a.count(); ++i) {
+                if (Unit* u = a.livingUnitAt(i)) {
+                    // Value0 changes the movement speed, value2 and value1 the two further values.
+                    world::setMagicBonus(*u, until, static_cast<uint8_t>(a.v(2)), static_cast<uint8_t>(a.v(0)),
+                                         static_cast<uint8_t>(a.v(1)));
+                    a.mark(i);
+                }
+            }
+            break;
+        }
         case kEffectStatus: status(a); break;
+        case kEffectHidden: {
+            const auto until = static_cast<int32_t>(static_cast<uint32_t>(a.now) + c.duration);
+            for (int i = 0; i < a.count(); ++i) {
+                if (Unit* u = a.livingUnitAt(i)) {
+                    world::setHidden(*u, true, until);
+                    a.mark(i);
+                }
+            }
+            break;
+        }
+        case kEffectMissiles: missiles(a); break;
+        case kEffectScatterMissiles: scatterMissiles(a); break;
         case kEffectExperience:
             for (int i = 0; i < a.count(); ++i) {
                 Unit* u = a.livingUnitAt(i);

@@ -101,12 +101,6 @@ bool freeTileNear(int x, int y, int placement, int search, int& outX, int& outY)
     return true;
 }
 
-bool placedVisual(rules::TypeCode code) {
-    for (const char* c : {"EZ18", "EZ14", "EZ08", "EZ53", "EZ43", "EZ40"})
-        if (makeTypeCode(c) == code) return true;
-    return false;
-}
-
 // One unit created on every machine with an id of the owner's side; false when the side has no
 // id left (the command is then dropped).
 bool spawnUnit(int owner, rules::TypeCode code, int x, int y, int experience, const char* name, rules::TypeCode visual,

@@ -19,6 +19,9 @@ world::GameObject* findEffectObject(int32_t id, int side, bool sync);
 world::GameObject* findEffectTarget(int32_t id, bool sync);
 // The unit behind an object, or null.
 world::Unit* asUnit(world::GameObject* object);
+// Whether a visual is one of the placed set, drawn at the object's base point (sort offset -1);
+// a created unit gets such a visual at its tile.
+bool placedVisual(uint32_t code);
 // The running map's height in rows.
 int effectMapHeight();
 // The action's host step on the resolved targets; false drops the command.

@@ -68,8 +68,10 @@ bool accepts(const EffectCommand& c, const world::GameObject& caster, const worl
     } else {
         return false;
     }
-    const bool friendly = friendlyTo(c.casterSide, object->side);
-    if ((friendly && c.sideFilter == kHostileOnly) || (!friendly && c.sideFilter == kFriendlyOnly)) return false;
+    if (c.sideFilter == kFriendlyOnly || c.sideFilter == kHostileOnly) {
+        const bool friendly = friendlyTo(c.casterSide, object->side);
+        if (friendly != (c.sideFilter == kFriendlyOnly)) return false;
+    }
     if (object->inside) return false;
     if (object->kind == world::kUnit) {
         const uint32_t flags = static_cast<const world::Unit*>(object)->armyFlags;
@@ -114,6 +116,12 @@ void mapSize(int& width, int& height) {
     width = height = figures ? figures->figureRowCount() : 0;
 }
 }  // namespace
+
+bool placedVisual(uint32_t code) {
+    for (const char* c : {"EZ18", "EZ14", "EZ08", "EZ53", "EZ43", "EZ40"})
+        if (rules::makeTypeCode(c) == code) return true;
+    return false;
+}
 
 int effectMapHeight() {
     int width = 0, height = 0;

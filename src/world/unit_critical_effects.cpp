@@ -204,6 +204,9 @@ void endTimedStates(Unit& unit, int32_t now) {
         services.removeUnitEffect(unit, "EF04");
     }
     if (unit.timedStateOn && now - unit.rageEnd >= 0) setRage(unit, false);
+    // The magic bonus and the hidden state hold their end time.
+    if (unit.magicValue != 0 && now - unit.magicValue >= 0) setMagicBonus(unit, 0, 0, 0, 0);
+    if (unit.concealed && unit.hiddenValue != 0 && now - unit.hiddenValue >= 0) setHidden(unit, false, 0);
 }
 
 }  // namespace world

@@ -33,11 +33,12 @@ void crystallize(Unit& unit, int attackerSide, int32_t attackerId);
 // Rage, for a unit that can rage: switched on for 120 s (a human side pays 10 of its first
 // resource and needs them), switched off at once. False when it cannot be switched on.
 bool setRage(Unit& unit, bool on);
-// The magic bonus state (active while the value is not 0) and the hidden state; the figure is
-// redrawn.
+// The magic bonus state (active while the value is not 0) and the hidden state, each with the
+// game time at which it ends as its value; the figure is redrawn.
 void setMagicBonus(Unit& unit, int32_t value, uint8_t second, uint8_t third, uint8_t fourth);
 void setHidden(Unit& unit, bool flag, int32_t value);
-// The fear effect and rage end once the game time reaches their ends (the per-second tick).
+// The fear effect, rage, the magic bonus and the hidden state end once the game time reaches
+// their ends (the per-second tick).
 void endTimedStates(Unit& unit, int32_t now);
 
 }  // namespace world
