@@ -68,7 +68,11 @@ bool UnitServices::isComputerSide(int side) {
     return net::validSide(side) && net::computerSideFlags()[static_cast<size_t>(side)] != 0;
 }
 int UnitServices::localSide() { return net::localSide(); }
-int UnitServices::strongestEffect(const GameObject&, int) { return 0; }
+int UnitServices::strongestEffect(const GameObject& object, int kind) {
+    if (object.kind != kUnit) return 0;
+    const EffectRecord* record = world::strongestEffect(static_cast<const Unit&>(object).timedEffects, static_cast<int16_t>(kind));
+    return record ? record->value() : 0;
+}
 int UnitServices::bonusSum(int side, int kind) { return rules::bonusSum(side, kind); }
 int UnitServices::heroAttributeBonus(int side, int kind) { return rules::sideAttributeBonus(side, kind, 1); }
 int UnitServices::heroSkill(int side, int code) {
@@ -89,8 +93,10 @@ int UnitServices::heroMana(int side) { return rules::sideHeroRecord(side).mana; 
 int UnitServices::heroMaxMana(int side) { return rules::sideHeroRecord(side).maxMana; }
 void UnitServices::setHeroMana(int side, int mana) { rules::sideHeroRecord(side).mana = static_cast<int16_t>(mana); }
 int UnitServices::conditionResistance(const Unit& unit, int kind) { return world::conditionResistance(unit, kind); }
-void UnitServices::expireTimedEffects(Unit&, int32_t) {}
-void UnitServices::removeTimedEffects(Unit&) {}
+void UnitServices::expireTimedEffects(Unit& unit, int32_t now) {
+    world::expireTimedEffects(unit.timedEffects, static_cast<uint32_t>(now));
+}
+void UnitServices::removeTimedEffects(Unit& unit) { clearTimedEffects(unit.timedEffects); }
 void UnitServices::recordRetinueFall(Unit&) {}
 uint32_t UnitServices::stampClock() { return platform::timeGetTime(); }
 bool UnitServices::bloodOn() { return false; }

@@ -9,26 +9,6 @@ namespace spells {
 
 namespace {
 
-void writeRecord(platform::ByteWriter& out, const EffectRecord& r) {
-    out.i32(r.kind);
-    out.i32(r.strength);
-    out.i32(r.param1);
-    out.i32(r.param2);
-    out.i32(r.param3);
-    out.i32(r.param4);
-}
-
-EffectRecord readRecord(platform::ByteReader& in) {
-    EffectRecord r;
-    r.kind = in.i32();
-    r.strength = in.i32();
-    r.param1 = in.i32();
-    r.param2 = in.i32();
-    r.param3 = in.i32();
-    r.param4 = in.i32();
-    return r;
-}
-
 template <size_t N>
 void writeShorts(platform::ByteWriter& out, const std::array<int16_t, N>& values) {
     for (int16_t v : values) out.i16(v);
@@ -71,7 +51,7 @@ std::array<uint8_t, kEffectCommandBytes> packEffectCommand(const EffectCommand& 
     out.u8(c.hpFilter);
     for (uint8_t side : c.targetSides) out.u8(side);
     writeShorts(out, c.targetIds);
-    for (const EffectRecord& r : c.records) writeRecord(out, r);
+    for (const EffectRecord& r : c.records) world::writeEffectRecord(out, r);
     out.u32(c.attachedVisual);
     out.u32(c.duration);
     out.u32(c.casterVisual);
@@ -109,7 +89,7 @@ bool unpackEffectCommand(const uint8_t* payload, uint32_t length, EffectCommand&
     c.hpFilter = in.u8();
     for (uint8_t& side : c.targetSides) side = in.u8();
     readShorts(in, c.targetIds);
-    for (EffectRecord& r : c.records) r = readRecord(in);
+    for (EffectRecord& r : c.records) r = world::readEffectRecord(in);
     c.attachedVisual = in.u32();
     c.duration = in.u32();
     c.casterVisual = in.u32();

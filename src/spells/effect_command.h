@@ -48,12 +48,13 @@
 #include <cstdint>
 
 #include "core/revision.h"
+#include "world/timed_effects.h"
 
 namespace spells {
 
 constexpr uint16_t kEffectCommandCode = 503;
 constexpr uint32_t kEffectCommandBytes = 321;
-constexpr uint32_t kEffectRecordBytes = 24;
+constexpr uint32_t kEffectRecordBytes = world::kEffectRecordBytes;
 
 constexpr int kEffectTargetMax = 24;
 constexpr int kEffectRecordMax = 2;
@@ -65,19 +66,8 @@ constexpr int16_t kLastEffectAction = 47;
 constexpr int16_t kLastEffectActionEarlier = 40;
 constexpr int16_t kEffectActionHundred = 100;
 
-// One timed effect: which value changes (a BonusKind), by how much (readers take the low 16 bits
-// of strength as a signed value), and for kind 23 (an attack given to the unit) its damage,
-// damage kind, second value and missile code.
-struct EffectRecord {
-    int32_t kind = 0;
-    int32_t strength = 0;
-    int32_t param1 = 0;
-    int32_t param2 = 0;
-    int32_t param3 = 0;
-    int32_t param4 = 0;
-
-    bool operator==(const EffectRecord&) const = default;
-};
+// The record of one timed effect (world/timed_effects.h).
+using EffectRecord = world::EffectRecord;
 
 struct EffectCommand {
     int16_t casterId = kNoCaster;

@@ -24,6 +24,7 @@
 #include "world/net_step.h"
 #include "world/path_mover.h"
 #include "world/record_list.h"
+#include "world/timed_effects.h"
 #include "world/unit_stats.h"
 
 namespace rules {
@@ -375,6 +376,10 @@ public:
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".
     void requestTimedStateOnAttack();
+
+    // The unit's timed effects (timed_effects.h): empty at creation, cleared at death and when the
+    // unit leaves play.
+    TimedEffectList timedEffects;
 
     // Saved record: "SDAA", the timed effects, the order queue (unit_record.h).
     bool save(platform::ByteWriter& out) const override;

@@ -303,12 +303,14 @@ void Unit::comeOut(int x, int y) {
     inside = 0;
     markFootprint(0);
     if (figure) figure->showChildFigures(true);
+    showEffectVisuals(timedEffects);
 }
 
 void Unit::goInside() {
     clearUnitFootprint();
     inside = 1;
     if (figure) figure->showChildFigures(false);
+    hideEffectVisuals(timedEffects);
 }
 
 int carriedLoad(Unit& carrier) {

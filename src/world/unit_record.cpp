@@ -6,6 +6,7 @@
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/world_state.h"
 
@@ -14,7 +15,6 @@ namespace world {
 namespace {
 
 constexpr uint32_t kRecordTag = chunkTag("SDAA");
-constexpr uint32_t kEffectTag = chunkTag("SSPC");
 
 // One walk over the payload's fields in their order serves both directions.
 struct PayloadWriter {
@@ -301,7 +301,8 @@ void loadUnitRecord(Unit& u, const UnitRecord& r) {
 bool Unit::save(platform::ByteWriter& out) const {
     writeChunkHead(out, kRecordTag, kUnitRecordSize);
     writeUnitRecordPayload(out, captureUnitRecord(*this));
-    // No timed effects exist yet, so no "SSPC" chunk follows.
+    for (const TimedEffect* node = timedEffects.head; node; node = node->next)
+        if (!saveTimedEffect(*node, out)) return false;
     return orders.writeRecordListChunk(out);
 }
 
@@ -313,14 +314,8 @@ bool readUnitChunks(Unit& unit, platform::ByteReader& in) {
     const MovementGrid& grid = unit.world().grid();
     if (!checkUnitRecord(record, grid.width, grid.height)) return false;
     loadUnitRecord(unit, record);
-    for (;;) {
-        platform::ByteReader peek = in;
-        if (!readChunkHead(peek, head) || head.tag != kEffectTag) break;
-        if (head.size < kChunkHeadSize || head.size - kChunkHeadSize > peek.remaining()) return false;
-        peek.skip(head.size - kChunkHeadSize);
-        in = peek;
-    }
-    return unit.orders.readRecordListChunk(in);
+    clearTimedEffects(unit.timedEffects);
+    return readTimedEffectChunks(unit, in) && unit.orders.readRecordListChunk(in);
 }
 
 }  // namespace world

@@ -113,8 +113,9 @@ UnitRecord captureUnitRecord(const Unit& unit);
 void loadUnitRecord(Unit& unit, const UnitRecord& record);
 
 // Reads a unit's chunks as `save` wrote them: "SDAA" (a size word other than 364, a short or an
-// unchecked record is refused with the unit unchanged), any "SSPC" chunks (skipped by their
-// size word: timed effects are not restored yet), then the order queue.
+// unchecked record is refused with the unit unchanged), the "SSPC" chunks into the unit's timed
+// effects (readTimedEffectChunks; a chunk of another size than 52 is refused), then the order
+// queue.
 bool readUnitChunks(Unit& unit, platform::ByteReader& in);
 
 }  // namespace world

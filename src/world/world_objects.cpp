@@ -38,6 +38,7 @@ bool Unit::init(int16_t newSide, Figure* newFigure, int32_t newId) {
     if (!resetRegistered(*this, newSide, newFigure, newId)) return false;
     kind = kUnit;
     orders.clearRecordList();
+    clearTimedEffects(timedEffects);
     return true;
 }
 

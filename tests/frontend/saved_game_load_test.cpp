@@ -40,8 +40,11 @@
 #include "view/game_view.h"
 #include "view/view_overlays.h"
 #include "world/building.h"
+#include "world/figures/animated_effect.h"
+#include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/world_digest.h"
 #include "world/world_state.h"
@@ -161,6 +164,26 @@ world::Unit* makeHero() {
     registry->sideHeroId[0] = hero->id;
     rules::setSideHero(&rules::currentHero(), 0, true);
     return hero;
+}
+
+// Three timed effects on a footman of side 0, the second shown by a looping visual on its figure.
+void putTimedEffects() {
+    world::Unit* footman = unitOf(0, "AHFM");
+    ASSERT_NE(footman, nullptr);
+    world::AnimatedEffect* shown = world::currentWorld()->objectPool()->spawnAnimatedEffect();
+    ASSERT_NE(shown, nullptr);
+    shown->initTyped(rules::makeTypeCode("EZ10"), 0, 0, 0, 0, -1);
+    shown->placeAt(footman->figure->pixelX, footman->figure->pixelY, nullptr);
+    footman->figure->addChildFigure(shown);
+    const uint32_t now = static_cast<uint32_t>(core::gameTime());
+    const struct {
+        int16_t key;
+        world::EffectRecord record;
+        uint32_t expiry;
+        world::Figure* visual;
+    } effects[] = {{12, {5, 2}, now + 60000, nullptr}, {255, {24, 3}, now + 120000, shown}, {-1, {70, 10}, now + 9000, nullptr}};
+    for (const auto& e : effects)
+        world::addTimedEffect(footman->timedEffects, world::newTimedEffect(e.record, e.expiry, footman, e.visual, e.key));
 }
 
 // Records the second of every firing of a trigger.
@@ -357,6 +380,7 @@ TEST_F(SavedGameLoad, EveryReachableStateLoadsAndSavesAgainAsItWas) {
              for (const rules::ItemSlot& slot : rules::sideHeroRecord(0).equipment) carried += slot.empty() ? 0 : 1;
              ASSERT_GT(carried, 0);
          }},
+        {"units under timed effects", [] { putTimedEffects(); }},
         {"timed triggers",
          [this] {
              FiringLog log{addTimedTrigger()};
@@ -438,6 +462,7 @@ TEST_F(SavedGameLoad, TheHeaderKeepsTheVictoryCountersAndTheDisplayWidth) {
 TEST_F(SavedGameLoad, ARefusedFigureLeavesTheRunningGame) {
     ASSERT_TRUE(startBattle());
     playUntil(5000);
+    putTimedEffects();
     ASSERT_TRUE(frontend::saveGame());
     const Bytes sound = plainSaveFile();
 
@@ -461,6 +486,8 @@ TEST_F(SavedGameLoad, ARefusedFigureLeavesTheRunningGame) {
         {"a building of an unknown type", "SDSB", 0, 8, 0x5A5A5A5A},
         {"a building off the map", "SDSB", 0, 16, -1},
         {"a building id past the table", "SDAB", 0, 8, 20000},
+        {"a timed effect 4 bytes short", "SSPC", 1, kCut, 4},
+        {"a timed effect with its head alone", "SSPC", 0, kCut, 44},
     };
     const auto unitId = [&](const Bytes& plain, int nth) {
         int seen = 0;

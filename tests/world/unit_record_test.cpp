@@ -7,6 +7,7 @@
 #include "unit_test_support.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
+#include "world/timed_effects.h"
 #include "world/unit_record.h"
 
 namespace {
@@ -254,30 +255,45 @@ TEST_F(UnitRecordUnitTest, RefusesRecordsOutOfRange) {
     }
 }
 
-// Timed effects are passed over by their size words; a size word that runs past the end or
-// does not cover its own head is refused.
-TEST_F(UnitRecordUnitTest, TimedEffectChunksAreSkippedByTheirSize) {
+// The unit's timed effects follow its own chunk, one "SSPC" chunk each in list order, and come
+// back into the loaded unit's list; a chunk of another size than 52 refuses the unit's chunks.
+TEST_F(UnitRecordUnitTest, TimedEffectsTravelAfterTheUnitChunk) {
     Unit& source = fresh();
     Order wait;
     wait.type = kOrderWait;
     source.orders.appendRecord(wait);
+    const struct {
+        int16_t key;
+        EffectRecord record;
+        uint32_t expiry;
+    } effects[] = {{3, {6, 8}, 5000}, {255, {23, 12, 30, 2, 14, 0x31304345}, 70000}, {-7, {48, 6}, 900}};
+    for (const auto& e : effects)
+        addTimedEffect(source.timedEffects, newTimedEffect(e.record, e.expiry, &source, nullptr, e.key));
     const Bytes good = saved(source);
-    auto withEffect = [&](uint32_t size, size_t body) {
-        Bytes b(good.begin(), good.begin() + kUnitRecordSize);
-        platform::ByteWriter out(b);
-        writeChunkHead(out, chunkTag("SSPC"), size);
-        b.insert(b.end(), body, 0xAB);
-        b.insert(b.end(), good.begin() + kUnitRecordSize, good.end());
-        return b;
-    };
-    Unit& two = fresh();
-    Bytes twice = withEffect(20, 12);
-    twice.insert(twice.begin() + kUnitRecordSize, twice.begin() + kUnitRecordSize, twice.begin() + kUnitRecordSize + 20);
-    EXPECT_TRUE(load(two, twice));
-    EXPECT_EQ(two.orders.count(), 1u);
-    for (uint32_t bad : {7u, 0x7FFFFFFFu}) {
+    ASSERT_GE(good.size(), kUnitRecordSize + 3 * kTimedEffectChunkSize);
+    for (size_t i = 0; i < 3; ++i) {
+        const size_t at = kUnitRecordSize + i * kTimedEffectChunkSize;
+        EXPECT_EQ(Bytes(good.begin() + static_cast<long>(at), good.begin() + static_cast<long>(at + 8)),
+                  (Bytes{0x53, 0x53, 0x50, 0x43, 52, 0, 0, 0}));
+    }
+    Unit& back = fresh();
+    ASSERT_TRUE(load(back, good));
+    EXPECT_EQ(back.orders.count(), 1u);
+    size_t i = 0;
+    for (const TimedEffect* n = back.timedEffects.head; n; n = n->next, ++i) {
+        ASSERT_LT(i, 3u);
+        EXPECT_EQ(n->key, effects[i].key);
+        EXPECT_EQ(n->record, effects[i].record);
+        EXPECT_EQ(n->expiry, effects[i].expiry);
+        EXPECT_EQ(n->owner, &back);
+    }
+    EXPECT_EQ(i, 3u);
+    EXPECT_EQ(saved(back), good);
+    for (uint8_t size : {uint8_t{20}, uint8_t{51}, uint8_t{60}}) {
+        Bytes bad = good;
+        bad[kUnitRecordSize + kTimedEffectChunkSize + 4] = size;
         Unit& t = fresh();
-        EXPECT_FALSE(load(t, withEffect(bad, 12))) << bad;
+        EXPECT_FALSE(load(t, bad)) << int{size};
     }
 }
 

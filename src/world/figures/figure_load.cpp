@@ -19,6 +19,7 @@
 #include "world/object_pool.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
+#include "world/timed_effects.h"
 #include "world/unit.h"
 #include "world/unit_record.h"
 #include "world/unit_stats.h"
@@ -222,6 +223,8 @@ bool checkFigureChunks(platform::ByteReader in, int mapWidth, int mapHeight) {
                 !takeId(record.id))
                 return false;
             if (record.selected && ++selected > kMaxSelectedOnLoad) return false;
+        } else if (tag == kTimedEffectTag) {
+            if (head.size != kTimedEffectChunkSize) return false;
         } else if (tag == kBuildingFigureTag) {
             BuildingFigureRecord record;
             if (!readBuildingFigureRecord(chunk, record) || !rules::findBuildingType(record.code) ||
