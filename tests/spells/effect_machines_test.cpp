@@ -1,0 +1,125 @@
+// A game of two machines through a run of effects: heals, area damage, a summon another side's
+// hero steals, timed effects, a teleport and a morph. Every machine ends with the host's world.
+#include <gtest/gtest.h>
+
+#include "effect_fixture.h"
+#include "game/game_rules_state.h"
+#include "rules/type_records.h"
+
+namespace {
+
+using spells::EffectCommand;
+using testsupport::addTarget;
+using testsupport::effectRequest;
+using testsupport::WorldMachine;
+
+constexpr int32_t kCaster = 10;
+constexpr int32_t kGuestHero = 2010;
+
+class EffectGame : public testsupport::EffectMachinesTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(maps.lay(machines, 64, 64));
+        rules::TypeTables& tables = rules::typeTables();
+        armyCount_ = tables.armyCount;
+        for (const char* code : {"AFOO", "ASUM", "AKIX"}) {
+            rules::ArmyType& row = tables.armies[tables.armyCount++];
+            row = rules::ArmyType{};
+            row.code = rules::makeTypeCode(code);
+            row.footprint.width = row.footprint.height = 1;
+        }
+        unit(kCaster, 0, 20, 30, 60, 100, rules::makeTypeCode("AFOO"));
+        unit(11, 0, 21, 30, 5, 100, rules::makeTypeCode("AFOO"));
+        unit(kGuestHero, 1, 40, 40, 100, 100, rules::makeTypeCode("AFOO"));
+        unit(2011, 1, 23, 30, 100, 100, rules::makeTypeCode("AFOO"));
+        unit(2012, 1, 24, 31, 100, 100, rules::makeTypeCode("AFOO"));
+        for (int m = 0; m < machines.size(); ++m) {
+            world::Unit* hero = machines[m].findUnit(kGuestHero);
+            hero->stats.hero = 1;
+            machines[m].registry().sideHero[1] = hero;
+            for (int32_t id : {kCaster, 11, kGuestHero, 2011, 2012}) machines[m].findUnit(id)->markFootprint(0);
+        }
+        active_ = game::playerActive(1);
+        game::playerActive(1) = 1;
+    }
+    void TearDown() override {
+        game::playerActive(1) = active_;
+        rules::typeTables().armyCount = armyCount_;
+    }
+    uint16_t armyCount_ = 0;
+    uint8_t active_ = 0;
+};
+
+TEST_F(EffectGame, EveryMachineEndsWithTheHostsWorld) {
+    // Heals around the caster.
+    EffectCommand heal = effectRequest(kCaster, 0, spells::kEffectHeal);
+    heal.radius = 2;
+    heal.sideFilter = 1;
+    heal.includeCaster = 1;
+    heal.values[0] = 40;
+    send(host, heal);
+    EXPECT_EQ(hp(guest, 11), 45);
+    EXPECT_TRUE(machines.digestsAgree());
+
+    // Area damage on the hostile units near the caster, asked by the host.
+    EffectCommand blast = effectRequest(kCaster, 0, spells::kEffectAreaDamage);
+    blast.radius = 5;
+    blast.sideFilter = 2;
+    blast.values = {30, 2, 0};
+    send(host, blast);
+    EXPECT_LT(hp(guest, 2011), 100);
+    EXPECT_EQ(hp(guest, 2011), hp(host, 2011));
+    EXPECT_TRUE(machines.digestsAgree());
+
+    // A summon of two: the guest's hero takes the first.
+    rolls(host).steal = 50;
+    rolls(host).script = {10, 90};
+    EffectCommand summon = effectRequest(kCaster, 0, spells::kEffectSummon);
+    summon.typeCode = rules::makeTypeCode("ASUM");
+    summon.values[0] = 2;
+    addTarget(summon, -1, 0, 30, 20);
+    addTarget(summon, -1, 0, 31, 20);
+    summon.targetCount = 0;
+    send(host, summon);
+    ASSERT_EQ(resolved().back().targetVisual, rules::makeTypeCode("ECHW"));
+    int stolen = 0, own = 0;
+    for (world::GameObject* o = guest.registry().sideList(1); o; o = o->sideNext)
+        stolen += o->figure && o->figure->code == rules::makeTypeCode("ASUM") && o->id >= 2000 && o->id < 4000;
+    for (world::GameObject* o = guest.registry().sideList(0); o; o = o->sideNext)
+        own += o->figure && o->figure->code == rules::makeTypeCode("ASUM") && o->id < 2000;
+    EXPECT_EQ(stolen, 1);
+    EXPECT_EQ(own, 1);
+    EXPECT_TRUE(machines.digestsAgree());
+
+    // Timed effects from the guest on its own units, with a tint.
+    EffectCommand bless = effectRequest(kGuestHero, 1, spells::kEffectPlain);
+    addTarget(bless, 2011, 1, 23, 30);
+    bless.recordCount = 1;
+    bless.records[0] = {3, 2, 0, 0, 0, 0};
+    bless.duration = 5000;
+    bless.tint = 2;
+    send(guest, bless);
+    EXPECT_EQ(guest.findUnit(2011)->figure->flashPalette, 2);
+    EXPECT_TRUE(machines.digestsAgree());
+
+    // A teleport of the guest's unit next to the caster.
+    EffectCommand jump = effectRequest(kGuestHero, 1, spells::kEffectTeleport);
+    addTarget(jump, 2012, 1, 21, 30);  // the ally stands there: the nearest free tile
+    send(guest, jump);
+    const world::Unit* jumped = guest.findUnit(2012);
+    ASSERT_NE(jumped, nullptr);
+    EXPECT_LE(std::abs(jumped->figure->tileX - 21) + std::abs(jumped->figure->tileY - 30), 2);
+    EXPECT_FALSE(jumped->figure->tileX == 21 && jumped->figure->tileY == 30);
+    EXPECT_EQ(host.findUnit(2012)->figure->tileX, jumped->figure->tileX);
+    EXPECT_TRUE(machines.digestsAgree());
+
+    // A morph of the caster's ally into the table's second type.
+    EffectCommand morph = effectRequest(kCaster, 0, spells::kEffectMorph);
+    addTarget(morph, 11, 0, 21, 30);
+    morph.values = {1, 30};
+    send(host, morph);
+    EXPECT_EQ(guest.findUnit(11), nullptr);
+    EXPECT_TRUE(machines.digestsAgree());
+}
+
+}  // namespace
