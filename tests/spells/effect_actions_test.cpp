@@ -9,6 +9,7 @@
 #include "net/command_executor.h"
 #include "rules/type_records.h"
 #include "world/experience.h"
+#include "world/timed_effects.h"
 
 namespace {
 
@@ -278,6 +279,39 @@ TEST_F(EffectActions, AnAttachedVisualWithoutATimedEffectPlaysOnce) {
     }
     EXPECT_LT(hp(host, 20), 300);
     EXPECT_EQ(hp(host, 20), hp(guest, 20));
+}
+
+// A unit target takes the records as timed effects under the command's key, and its attached
+// visual loops with them; clearing the effects (action 29) empties the list on every machine.
+TEST_F(EffectActions, RecordsBecomeTimedEffectsThatActionTwentyNineClears) {
+    unit(kCaster, 0, 20, 30);
+    unit(kAlly, 0, 21, 30);
+    EffectCommand c = effectRequest(kCaster, 0, spells::kEffectPlain);
+    addTarget(c, kAlly, 0, 21, 30);
+    c.spellKey = 42;
+    c.recordCount = 2;
+    c.records[0] = {3, 4, 0, 0, 0, 0};
+    c.records[1] = {6, -2, 0, 0, 0, 0};
+    c.duration = 9000;
+    c.attachedVisual = rules::makeTypeCode("EZ44");
+    send(host, c);
+    for (WorldMachine* m : {&host, &guest}) {
+        const world::TimedEffectList& list = m->findUnit(kAlly)->timedEffects;
+        ASSERT_NE(world::findTimedEffectByKey(list, 42), nullptr) << m->name;
+        EXPECT_EQ(world::strongestEffect(list, 3)->value(), 4);
+        EXPECT_EQ(world::strongestEffect(list, 6)->value(), -2);
+        EXPECT_EQ(list.head->expiry, static_cast<uint32_t>(machines.gameTime()) + 9000);
+    }
+    ASSERT_FALSE(effects.visuals.empty());
+    EXPECT_TRUE(effects.visuals[0].looping);
+
+    EffectCommand clear = effectRequest(kCaster, 0, spells::kEffectClearEffects);
+    clear.radius = 2;
+    clear.sideFilter = 1;
+    send(host, clear);
+    ASSERT_EQ(resolved().back().targetCount, 1);  // the caster has no effects: not a target
+    for (WorldMachine* m : {&host, &guest}) EXPECT_TRUE(m->findUnit(kAlly)->timedEffects.empty()) << m->name;
+    EXPECT_TRUE(machines.digestsAgree());
 }
 
 // The caster-less form shows its visual and sound at the point and nothing else; without a

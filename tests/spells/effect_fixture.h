@@ -27,13 +27,7 @@ public:
         script.pop_front();
         return roll;
     }
-    // The strength of a hero's strongest summon-stealing effect (kind 40).
-    int strongestEffect(const world::GameObject& object, int kind) override {
-        const bool hero = object.kind == world::kUnit && static_cast<const world::Unit&>(object).isHero();
-        return kind == 40 && hero ? steal : MachineServices::strongestEffect(object, kind);
-    }
     std::deque<int> script;
-    int steal = 0;
 };
 
 struct VisualCall {

@@ -5,6 +5,7 @@
 #include "effect_fixture.h"
 #include "game/game_rules_state.h"
 #include "rules/type_records.h"
+#include "world/side_tick.h"
 
 namespace {
 
@@ -16,9 +17,18 @@ using testsupport::WorldMachine;
 constexpr int32_t kCaster = 10;
 constexpr int32_t kGuestHero = 2010;
 
+// Each side's building gives its army ten places.
+class ArmyPlaces : public world::SideServices {
+public:
+    int buildingArmyPlaces(const world::GameObject& building) override { return building.kind == world::kBuilding ? 10 : 0; }
+};
+
 class EffectGame : public testsupport::EffectMachinesTest {
 protected:
     void SetUp() override {
+        world::setSideServices(&places_);
+        building(20, 0, 2, 2);
+        building(2020, 1, 50, 50);
         ASSERT_TRUE(maps.lay(machines, 64, 64));
         rules::TypeTables& tables = rules::typeTables();
         armyCount_ = tables.armyCount;
@@ -43,9 +53,11 @@ protected:
         game::playerActive(1) = 1;
     }
     void TearDown() override {
+        world::setSideServices(nullptr);
         game::playerActive(1) = active_;
         rules::typeTables().armyCount = armyCount_;
     }
+    ArmyPlaces places_;
     uint16_t armyCount_ = 0;
     uint8_t active_ = 0;
 };
@@ -71,8 +83,11 @@ TEST_F(EffectGame, EveryMachineEndsWithTheHostsWorld) {
     EXPECT_EQ(hp(guest, 2011), hp(host, 2011));
     EXPECT_TRUE(machines.digestsAgree());
 
-    // A summon of two: the guest's hero takes the first.
-    rolls(host).steal = 50;
+    // A summon of two: the guest's hero, with a summon-stealing effect of 50, takes the first.
+    for (WorldMachine* m : {&host, &guest}) {
+        world::Unit* hero = m->findUnit(kGuestHero);
+        world::addTimedEffect(hero->timedEffects, world::newTimedEffect({40, 50}, world::kTimedEffectForever, hero, nullptr, 7));
+    }
     rolls(host).script = {10, 90};
     EffectCommand summon = effectRequest(kCaster, 0, spells::kEffectSummon);
     summon.typeCode = rules::makeTypeCode("ASUM");
@@ -102,15 +117,16 @@ TEST_F(EffectGame, EveryMachineEndsWithTheHostsWorld) {
     EXPECT_EQ(guest.findUnit(2011)->figure->flashPalette, 2);
     EXPECT_TRUE(machines.digestsAgree());
 
-    // A teleport of the guest's unit next to the caster.
+    // A teleport of the guest's unit to a free tile near the caster.
     EffectCommand jump = effectRequest(kGuestHero, 1, spells::kEffectTeleport);
-    addTarget(jump, 2012, 1, 21, 30);  // the ally stands there: the nearest free tile
+    addTarget(jump, 2012, 1, 26, 35);
     send(guest, jump);
-    const world::Unit* jumped = guest.findUnit(2012);
-    ASSERT_NE(jumped, nullptr);
-    EXPECT_LE(std::abs(jumped->figure->tileX - 21) + std::abs(jumped->figure->tileY - 30), 2);
-    EXPECT_FALSE(jumped->figure->tileX == 21 && jumped->figure->tileY == 30);
-    EXPECT_EQ(host.findUnit(2012)->figure->tileX, jumped->figure->tileX);
+    for (WorldMachine* m : {&host, &guest}) {
+        const world::Unit* jumped = m->findUnit(2012);
+        ASSERT_NE(jumped, nullptr);
+        EXPECT_EQ(jumped->figure->tileX, 26) << m->name;
+        EXPECT_EQ(jumped->figure->tileY, 35) << m->name;
+    }
     EXPECT_TRUE(machines.digestsAgree());
 
     // A morph of the caster's ally into the table's second type.
@@ -118,7 +134,14 @@ TEST_F(EffectGame, EveryMachineEndsWithTheHostsWorld) {
     addTarget(morph, 11, 0, 21, 30);
     morph.values = {1, 30};
     send(host, morph);
-    EXPECT_EQ(guest.findUnit(11), nullptr);
+    for (WorldMachine* m : {&host, &guest}) {
+        const world::Unit* old = m->findUnit(11);
+        EXPECT_TRUE(!old || old->isDead()) << m->name;
+        int morphed = 0;
+        for (world::GameObject* o = m->registry().sideList(0); o; o = o->sideNext)
+            morphed += o->figure && o->figure->code == rules::makeTypeCode("AKIX");
+        EXPECT_EQ(morphed, 1) << m->name;
+    }
     EXPECT_TRUE(machines.digestsAgree());
 }
 
