@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "effect_fixture.h"
+#include "game/game_rules_state.h"
 #include "net/command_executor.h"
 #include "rules/type_records.h"
 #include "world/experience.h"
@@ -261,6 +262,30 @@ TEST_F(EffectActions, FortifySettlesBetweenOneAndTheCap) {
         EXPECT_EQ(hp(host, id), k.expected);
         EXPECT_EQ(hp(guest, id), k.expected);
     }
+}
+
+// The drained building is entry roll - 1 of the list of hostile resource buildings, never one past
+// it; it loses value0 from its third stock.
+TEST_F(EffectActions, DrainStockPicksTheRolledEntry) {
+    unit(kCaster, 0, 20, 30);
+    const uint8_t active = game::playerActive(1);
+    game::playerActive(1) = 1;
+    building(2030, 1, 40, 40, 300, 300, 0, "BRGM");
+    building(2031, 1, 44, 40, 300, 300, 0, "BRGM");
+    for (int m = 0; m < machines.size(); ++m)
+        for (int32_t id : {2030, 2031}) std::fill(std::begin(machines[m].findBuilding(id)->stats.resourceLeft), std::end(machines[m].findBuilding(id)->stats.resourceLeft), int16_t{10});
+    for (int roll : {2, 1}) {
+        SCOPED_TRACE(roll);
+        rolls(host).script = {roll};
+        EffectCommand c = effectRequest(kCaster, 0, spells::kEffectDrainStock);
+        c.values[0] = 4;
+        send(host, c);
+        const int32_t picked = roll == 2 ? 2031 : 2030;
+        ASSERT_EQ(resolved().back().targetCount, 1);
+        EXPECT_EQ(resolved().back().targetIds[0], picked);
+        for (WorldMachine* m : {&host, &guest}) EXPECT_EQ(m->findBuilding(picked)->stats.resourceLeft[2], 6) << m->name;
+    }
+    game::playerActive(1) = active;
 }
 
 // A visual attached to a target that no timed effect keeps (a building) plays once.

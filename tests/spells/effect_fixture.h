@@ -86,12 +86,13 @@ protected:
             machine.figures.insertFigureInRow(u->figure);
         }
     }
-    void building(int32_t id, int side, int x, int y, int hp = 300, int maxHp = 300, int attack = 0) {
+    void building(int32_t id, int side, int x, int y, int hp = 300, int maxHp = 300, int attack = 0,
+                  const char* code = "BFOO") {
         world::BuildingStats stats;
         stats.hp = static_cast<int16_t>(hp);
         stats.maxHp = static_cast<int16_t>(maxHp);
         stats.attackValues[0] = static_cast<int16_t>(attack);
-        machines.spawnBuildingEverywhere(id, static_cast<int16_t>(side), rules::makeTypeCode("BFOO"), x, y, stats);
+        machines.spawnBuildingEverywhere(id, static_cast<int16_t>(side), rules::makeTypeCode(code), x, y, stats);
     }
 
     // A request from a machine, delivered everywhere.

@@ -145,4 +145,16 @@ TEST_F(EffectGame, EveryMachineEndsWithTheHostsWorld) {
     EXPECT_TRUE(machines.digestsAgree());
 }
 
+// A summon reads its placements from the 24 target entries: a count of 255 creates 24 units.
+TEST_F(EffectGame, ASummonCreatesAtMost24Units) {
+    EffectCommand summon = effectRequest(kCaster, 0, spells::kEffectSummon);
+    summon.typeCode = rules::makeTypeCode("ASUM");
+    summon.values[0] = 255;
+    for (int i = 0; i < 24; ++i) addTarget(summon, -1, 0, 5 + i % 12, 50 + i / 12);
+    summon.targetCount = 0;
+    send(host, summon);
+    EXPECT_EQ(machines.services<testsupport::MachineServices>(host).sentCount(250), 24);
+    EXPECT_TRUE(machines.digestsAgree());
+}
+
 }  // namespace
