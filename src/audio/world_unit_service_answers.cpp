@@ -25,6 +25,7 @@
 #include "rules/resources.h"
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
+#include "spells/effect_command.h"
 #include "spells/spell_table.h"
 #include "world/building.h"
 #include "world/critical_commands.h"
@@ -147,7 +148,27 @@ void UnitServices::playSoundFile(const char* file) { audio::playSoundFile(file, 
 void UnitServices::announceEvent(int event) { audio::announce(event); }
 int UnitServices::spellBaseManaCost(int spell) { return spells::spellBaseManaCost(spell); }
 void UnitServices::sendTimerState() {}
-void UnitServices::requestUnitEffect(Unit&, rules::TypeCode, int, int) {}
+// The unit is caster and only target; the strength is the damage (scale class 2, kind 0), and
+// value3 1 keeps it out of the hero's casts.
+void UnitServices::requestUnitEffect(Unit& unit, rules::TypeCode effect, int action, int strength) {
+    spells::EffectCommand command;
+    command.casterId = static_cast<int16_t>(unit.id);
+    command.casterSide = static_cast<uint8_t>(unit.side);
+    command.resolveOnHost = 1;
+    command.targetCount = 1;
+    command.spellKey = 255;
+    command.targetSides[0] = static_cast<uint8_t>(unit.side);
+    command.targetIds[0] = static_cast<int16_t>(unit.id);
+    command.targetX[0] = unit.tileX();
+    command.targetY[0] = unit.tileY();
+    command.casterVisual = effect;
+    command.action = static_cast<int16_t>(action);
+    command.values[0] = static_cast<int16_t>(strength);
+    command.values[1] = 2;
+    command.values[3] = 1;
+    const auto payload = spells::packEffectCommand(command);
+    sendCommandToHost(spells::kEffectCommandCode, payload.data(), spells::kEffectCommandBytes);
+}
 bool UnitServices::castSpell(Unit&, int, int) { return false; }
 int UnitServices::resourceStock(int side, int resource) {
     if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;

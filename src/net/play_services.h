@@ -149,6 +149,8 @@ public:
     virtual void initIllusionStats(int side, rules::TypeCode code, world::UnitStats& stats);
     // The loading screen's command handlers (4000, 4001) registered with the executor.
     virtual void registerLoadingScreenCommands();
+    // The effect command's handler (503) registered with the executor.
+    virtual void registerSpellCommands();
     // The weather of the world effects (nothing when they do not exist).
     virtual void applyWeatherKind(int kind);
     // A chat line (command 290) for the world effects' message lines.

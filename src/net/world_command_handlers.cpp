@@ -42,6 +42,7 @@ void registerWorldCommandHandlers() {
     registerStartHandshakeHandlers();
     registerAbilityCommandHandlers();
     playServices().registerLoadingScreenCommands();
+    playServices().registerSpellCommands();
 }
 
 }  // namespace net

@@ -204,7 +204,9 @@ void endTimedStates(Unit& unit, int32_t now) {
         services.removeUnitEffect(unit, "EF04");
     }
     if (unit.timedStateOn && now - unit.rageEnd >= 0) setRage(unit, false);
-    // The hidden state's value is the game time it lasts until; 0 lasts until it is cleared.
+    // The magic bonus and the hidden state hold the game time they end at (a hidden state of 0
+    // lasts until it is cleared).
+    if (unit.magicValue != 0 && now - unit.magicValue >= 0) setMagicBonus(unit, 0, 0, 0, 0);
     if (unit.concealed && unit.hiddenValue != 0 && now - unit.hiddenValue >= 0) setHidden(unit, false, 0);
 }
 

@@ -33,12 +33,13 @@ void crystallize(Unit& unit, int attackerSide, int32_t attackerId);
 // Rage, for a unit that can rage: switched on for 120 s (a human side pays 10 of its first
 // resource and needs them), switched off at once. False when it cannot be switched on.
 bool setRage(Unit& unit, bool on);
-// The magic bonus state (active while the value is not 0) and the hidden state, whose value is
-// the game time it ends at (0: until it is cleared); the figure is redrawn.
+// The magic bonus state (active while the value is not 0) and the hidden state, each with the
+// game time it ends at as its value (a hidden state of 0 lasts until it is cleared); the figure
+// is redrawn.
 void setMagicBonus(Unit& unit, int32_t value, uint8_t second, uint8_t third, uint8_t fourth);
 void setHidden(Unit& unit, bool flag, int32_t value);
-// The fear effect, rage and the hidden state end once the game time reaches their ends (the
-// per-second tick).
+// The fear effect, rage, the magic bonus and the hidden state end once the game time reaches
+// their ends (the per-second tick).
 void endTimedStates(Unit& unit, int32_t now);
 
 }  // namespace world
