@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzfiles::asMemoryFile(lookUpFile, data, size);
     core::parseGameText(reinterpret_cast<const char*>(data), size);
     const uint8_t spellKnobs = size > 1 ? data[size - 2] : 0;
-    if (spellKnobs & 4) loadSpellTexts(spellKnobs);
+    // One input in eight: the loader looks each of its 370 keys up in the whole file.
+    if ((spellKnobs & 0xE0) == 0xE0) loadSpellTexts(spellKnobs);
 
     const int count = core::gameTextTable().count();
     const uint8_t knobs = size > 0 ? data[size - 1] : 0;
