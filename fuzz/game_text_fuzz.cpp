@@ -1,8 +1,12 @@
-// Fuzzes the game text reader, the value look-ups and the text fitting over the texts read.
+// Fuzzes the game text reader, the value look-ups and the text fitting over the texts read, and
+// the spell texts loader over the same input as either revision's spell text file (with a
+// narrow or a wide text measure, so that lines reach the fields' limits both ways).
 #include "core/command_line.h"
 #include "core/game_text.h"
 #include "core/text_fitting.h"
+#include "core/text_metrics.h"
 #include "fuzz_files.h"
+#include "spells/spell_texts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -19,6 +23,8 @@ platform::MemoryFile lookUpFile;
 void useScratchLanguageFolder() {
     const auto folder = fuzzfiles::scratchFolder("game-text");
     fuzzfiles::linkTo(lookUpFile, folder / "Items.txt");
+    fuzzfiles::linkTo(lookUpFile, folder / "Spells35.txt");
+    fuzzfiles::linkTo(lookUpFile, folder / "Spells.txt");
     const std::string path = folder.string() + "/";
     char* target = core::languageSelection().folder;
     if (path.size() >= sizeof core::languageSelection().folder) std::abort();  // a shorter TMPDIR is needed
@@ -54,6 +60,32 @@ void lookUp(const char* key, const char* other) {
     core::lookupTabbedValue("Items.txt", other, value, static_cast<int>(sizeof value) - 1);
 }
 
+int narrowWidth(int, const char* text) { return static_cast<int>(std::strlen(text)) * 2; }
+
+template <size_t N>
+void requireTerminated(const char (&field)[N], size_t limit = N - 1) {
+    if (strnlen(field, N) > limit) std::abort();
+}
+
+// Every field of the loaded texts is terminated within what it may hold.
+void loadSpellTexts(uint8_t knobs) {
+    static spells::SpellTexts texts;
+    core::setTextWidthSource(knobs & 8 ? narrowWidth : nullptr);
+    spells::loadSpellTexts(texts, knobs & 16 ? core::RevisionId::Earlier : core::RevisionId::Current);
+    core::setTextWidthSource(nullptr);
+    for (int i = 0; i < spells::kSpellSchoolMax; ++i) {
+        requireTerminated(texts.schoolPlural[i]);
+        requireTerminated(texts.schoolSingular[i]);
+    }
+    for (const spells::SpellText& spell : texts.spells) {
+        requireTerminated(spell.name);
+        for (const auto& line : spell.lines) requireTerminated(line);
+    }
+    for (int i = 0; i < spells::kSpellDialogTextCount; ++i)
+        requireTerminated(texts.dialogTexts[i], static_cast<size_t>(spells::spellDialogTextCapacity(i)));
+    requireTerminated(texts.hotkeyText);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,6 +96,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzfiles::asMemoryFile(lookUpFile, data, size);
     core::parseGameText(reinterpret_cast<const char*>(data), size);
+    const uint8_t spellKnobs = size > 1 ? data[size - 2] : 0;
+    // One input in eight: the loader looks each of its 370 keys up in the whole file.
+    if ((spellKnobs & 0xE0) == 0xE0) loadSpellTexts(spellKnobs);
 
     const int count = core::gameTextTable().count();
     const uint8_t knobs = size > 0 ? data[size - 1] : 0;

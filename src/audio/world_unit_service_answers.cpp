@@ -8,6 +8,7 @@
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "core/game_clock.h"
+#include "core/game_text.h"
 #include "core/program_heap.h"
 #include "core/settings.h"
 #include "game/game_mode.h"
@@ -26,7 +27,8 @@
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "spells/effect_command.h"
-#include "spells/spell_table.h"
+#include "spells/spell_cost_table.h"
+#include "spells/spell_execution.h"
 #include "world/building.h"
 #include "world/critical_commands.h"
 #include "world/experience.h"
@@ -169,7 +171,28 @@ void UnitServices::requestUnitEffect(Unit& unit, rules::TypeCode effect, int act
     const auto payload = spells::packEffectCommand(command);
     sendCommandToHost(spells::kEffectCommandCode, payload.data(), spells::kEffectCommandBytes);
 }
-bool UnitServices::castSpell(Unit&, int, int) { return false; }
+void UnitServices::executeSpell(Unit& caster, int spell, int level, const SpellTarget& target, bool payMana) {
+    spells::executeSpell(caster, spell, level, target, payMana);
+}
+void UnitServices::showCastReady(Unit& unit) {
+    if (auto* army = dynamic_cast<ArmyFigure*>(unit.figure)) {
+        army->showUnitText(core::gameText(spells::kCastReadyText), 1, 1000);
+        // A burst of blue particles over the figure, on its own row.
+        BurstArgs args;
+        args.x = army->pixelX - army->hotSpotX;
+        args.y = army->pixelY - army->hotSpotY - 32;
+        args.count = 12;
+        args.colourFlags = 8;
+        args.motion = 4;
+        args.spread = 1;
+        args.spriteDirection = 2;
+        args.frameMode = 1;
+        args.fadeMode = 4;
+        args.repeats = 2;
+        args.sizeIndex = 1;
+        if (ParticleBurst* burst = spawnParticleBurst(args)) burst->moveFigureTo(army->tileX, army->tileY);
+    }
+}
 int UnitServices::resourceStock(int side, int resource) {
     if (side < 0 || side > kNeutralSide || resource < 0 || resource >= rules::kResources) return 0;
     return game::playerResources(side)[resource];

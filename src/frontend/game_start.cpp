@@ -36,7 +36,7 @@
 #include "rules/resources.h"
 #include "rules/side_hero_record.h"
 #include "rules/sprite_preload.h"
-#include "spells/spell_table.h"
+#include "spells/spell_revision.h"
 #include "ui/control_panel.h"
 #include "ui/game_screen.h"
 #include "ui/interface_manager.h"

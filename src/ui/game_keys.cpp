@@ -23,6 +23,7 @@
 #include "rules/type_code.h"
 #include "rules/type_records.h"
 #include "rules/type_requirements.h"
+#include "spells/army_room.h"
 #include "ui/building_card_actions.h"
 #include "ui/card_commands.h"
 #include "ui/card_services.h"
@@ -116,14 +117,6 @@ bool tutorial() { return game::gameMode() == game::kTutorial; }
 int16_t resourceWord(int side, int word) {
     if (!net::validSide(side) || word < 0 || word >= kResourceWords) return 0;
     return game::playerResources(side)[word];
-}
-
-bool canAffordUnit(int side, TypeCode type) {
-    world::ObjectRegistry* r = registry();
-    if (!r) return false;
-    const rules::ArmyType* row = rules::findUnitType(type);
-    const int size = row && row->size > 0 ? row->size : 1;
-    return world::hasArmyRoom(*r, side, size);
 }
 
 void centreOnTile(int x, int y) {
@@ -279,7 +272,7 @@ void useAbility(Unit& user, int mana, AbilityRoutine routine, bool summon) {
 
 bool runUnitAbility(int i, const UnitAbility& row) {
     const int side = localSide();
-    if (row.room && !canAffordUnit(side, code(row.room))) return false;
+    if (row.room && !spells::canAffordUnit(side, code(row.room))) return false;
     Unit* user = nullptr;
     if (i == 12) user = findAbilityUser(code("AWJX"), row.mana, true);
     for (const char* c : row.codes) {

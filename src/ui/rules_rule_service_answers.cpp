@@ -13,7 +13,7 @@
 #include "net/player_commands.h"
 #include "platform/clock.h"
 #include "rules/side_hero_record.h"
-#include "spells/spell_table.h"
+#include "spells/spell_texts.h"
 #include "ui/side_unit_choice.h"
 #include "view/fog_map.h"
 #include "view/game_view.h"

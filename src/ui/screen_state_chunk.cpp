@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "spells/spell_table.h"
+#include "spells/spell_revision.h"
 #include "ui/screen_state.h"
 #include "world/chunk_file.h"
 #include "world/movement_grid.h"

@@ -24,6 +24,7 @@
 #include "world/net_step.h"
 #include "world/path_mover.h"
 #include "world/record_list.h"
+#include "world/spell_target.h"
 #include "world/timed_effects.h"
 #include "world/unit_stats.h"
 
@@ -218,7 +219,9 @@ public:
     // Conversion of the enemy and neutral buildings around the unit: mode 0 replaces the queue,
     // 1 appends a conversion for afterwards, 2 puts it in front.
     bool startUnitConversion(int mode);
-    bool orderCast(int32_t spell, int32_t value, GameObject* target);
+    // A cast of a spell at a level (0 or below: the cast failed) at a target; when the figure's
+    // special action strikes, the spell is carried out (`shoot`).
+    bool orderCast(int32_t spell, int32_t level, const SpellTarget& target);
     bool orderVisitSite(GameObject* target, int placement);
     bool orderTrade(GameObject* target, int placement);
     bool runOrders();
@@ -280,7 +283,8 @@ public:
     uint8_t castState = 0;
     uint8_t castStarting = 0;
     int32_t castSpell = 0;
-    int32_t castValue = 0;
+    int32_t castValue = 0;  // the cast's level
+    SpellTarget castTarget;
     uint8_t poisoned = 0;
     int32_t poisonEnd = 0;
     uint8_t diseased = 0;
@@ -370,8 +374,10 @@ public:
     // The value of the magic bonus state and of the hidden state.
     int32_t magicValue = 0;
     int32_t hiddenValue = 0;
-    // While not 0, the game time at which the hero's spell casting rests no more.
+    // While not 0, the game time at which the hero's spell casting rests no more, and when the
+    // rest began; the figure draws its progress, the per-second tick ends it.
     int32_t castCooldownEnd = 0;
+    int32_t castCooldownStart = 0;
 
     // On the host, a computer player's unit that can take its timed state while it is off asks
     // for it when it starts an attack and its side holds "PDRU".

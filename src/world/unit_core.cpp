@@ -59,7 +59,8 @@ void Unit::initStats(const UnitStats& given, uint8_t newRetinueFlag, int16_t new
     recentlyHit = 0;
     manaOnKillAt = 0;
     died = 0;
-    magicValue = hiddenValue = castCooldownEnd = 0;
+    magicValue = hiddenValue = castCooldownEnd = castCooldownStart = 0;
+    castTarget = SpellTarget{};
     timedStateOn = magicActive = magicBonus = shieldActive = shieldBonus = 0;
     armourPenalty = 0;
     critKind = critValue = strikePending = 0;
@@ -420,6 +421,10 @@ bool Unit::tick(int32_t now) {
         unitServices().notifyPanel(*this);
     }
     unitServices().expireTimedEffects(*this, now);
+    if (castCooldownEnd != 0 && now >= castCooldownEnd) {
+        castCooldownStart = castCooldownEnd = 0;
+        if (side == unitServices().localSide()) unitServices().showCastReady(*this);
+    }
     endTimedStates(*this, now);
     manaRegenStep(now);
     lifeRegenStep(now);

@@ -54,8 +54,9 @@ bool castItemSpells(Unit& hero) {
         if (!item) continue;
         for (int p = 0; p < rules::ItemRecord::kPowers; ++p) {
             if (item->powerKinds[p] != kCastSpellPower) continue;
-            if (services.localRoll(1, 100) < item->powerChances[p])
-                cast |= services.castSpell(hero, item->powerData[p], item->powerLevels[p]);
+            if (services.localRoll(1, 100) >= item->powerChances[p]) continue;
+            services.executeSpell(hero, item->powerData[p], item->powerLevels[p], hero.castTarget, false);
+            cast = true;
         }
     }
     return cast;

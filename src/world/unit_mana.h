@@ -13,8 +13,9 @@ int spellManaCost(const Unit& unit, int spell);
 // Mana (and with `alsoMaximum` the maximum too) changes by the amount.
 void addMana(Unit& unit, int amount, bool alsoMaximum);
 // As the local player's living hero strikes: each "cast spell" power of its seven worn items
-// casts its spell when a die of 100 rolls below the power's chance; nothing while item powers
-// are off or the hero's casting rests. True when a spell was cast.
+// casts its spell at the hero's remembered spell target, without paying mana, when a die of 100
+// rolls below the power's chance; nothing while item powers are off or the hero's casting
+// rests. True when a spell was cast.
 bool castItemSpells(Unit& hero);
 
 }  // namespace world

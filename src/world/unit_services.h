@@ -8,6 +8,7 @@
 
 #include "rules/type_code.h"
 #include "world/movement_grid.h"
+#include "world/spell_target.h"
 
 namespace world {
 
@@ -173,9 +174,11 @@ public:
     virtual void sendTimerState();
     // An effect with its action and strength asked of the host for the unit (503).
     virtual void requestUnitEffect(Unit& unit, rules::TypeCode effect, int action, int strength);
-    // A spell of a level cast by the unit at its remembered spell target without paying mana;
-    // true when it was cast.
-    virtual bool castSpell(Unit& caster, int spell, int level);
+    // A spell is carried out (`executeSpell`): a spell id and level (0 or below: the cast failed)
+    // for the caster at a target, paying its mana or not.
+    virtual void executeSpell(Unit& caster, int spell, int level, const SpellTarget& target, bool payMana);
+    // The hero's casting rests no more: game text 1211 over it with a particle burst above it.
+    virtual void showCastReady(Unit& unit);
     // A side's stock of one of its four resources, and a payment from it.
     virtual int resourceStock(int side, int resource);
     virtual void spendResource(int side, int resource, int amount);

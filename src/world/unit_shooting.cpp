@@ -120,7 +120,15 @@ CriticalEffect missileCriticalEffect(rules::TypeCode shooter, int damageKind, in
 }
 
 void Unit::shoot(int shotKind) {
-    // No special target is remembered by the steps yet, so a special shot is a normal one.
+    if (shotKind == kFigureSpecial && castState) {
+        // The special action of a cast order: the machine that controls the unit carries the
+        // spell out, and every machine shows a failed cast.
+        UnitServices& services = unitServices();
+        if (services.controlsUnit(*this) || castValue <= 0)
+            services.executeSpell(*this, castSpell, castValue, castTarget, true);
+        return;
+    }
+    // Without a cast waiting, a special shot is a normal one.
     if (shotKind == kFigureSpecial) shotKind = kFigureAttack;
     if (shotKind != kFigureAttack) return;
     const PendingNetStep& step = pendingStep;

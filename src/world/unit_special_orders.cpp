@@ -91,18 +91,17 @@ bool Unit::startUnitConversion(int mode) {
     return true;
 }
 
-bool Unit::orderCast(int32_t spell, int32_t value, GameObject* target) {
+bool Unit::orderCast(int32_t spell, int32_t level, const SpellTarget& target) {
     castSpell = spell;
-    castValue = value;
+    castValue = level;
+    castTarget = target;
     castStarting = 1;
     castState = 1;
     Order order;
     order.type = kOrderCast;
     order.targetId = spell;
-    if (target) {
-        order.x = unitServices().objectTileX(*target);
-        order.y = unitServices().objectTileY(*target);
-    }
+    order.x = target.tileX;
+    order.y = target.tileY;
     if (!orders.empty() && orders.head()->order.type == kOrderCast) orders.popFrontRecord();
     if (!orders.prependRecord(order)) return false;
     return runOrders();

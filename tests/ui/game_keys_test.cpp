@@ -244,7 +244,9 @@ TEST_F(GameKeys, AbilityUsersComeFromTheSelectionThenTheViewRowByRow) {
     EXPECT_EQ(ui::findAbilityUser(rules::makeTypeCode("AKNX"), 40, true), nullptr);
     EXPECT_EQ(ui::findAbilityUser(rules::makeTypeCode("AKNX"), 101, false), nullptr);
 
-    // Key 7 ("N", 40 mana) on the user; key 6 ("Z") is a summon that needs army room.
+    // Key 7 ("N", 40 mana) on the user; key 6 ("Z") is a summon that needs army room for its
+    // creature (one place).
+    const_cast<rules::ArmyType&>(striker("AUBX")).size = 1;
     EXPECT_TRUE(ui::runAbilityKey(7));
     EXPECT_EQ(card.abilities.back(), (AbilityCall{AbilityRoutine::castSpell45, &highRight, 1, false}));
     EXPECT_EQ(highRight.mana, 60);

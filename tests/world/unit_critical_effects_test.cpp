@@ -39,9 +39,8 @@ public:
     void requestUnitEffect(Unit&, rules::TypeCode effect, int action, int strength) override {
         unitEffects.push_back({static_cast<int>(effect), action, strength});
     }
-    bool castSpell(Unit&, int spell, int level) override {
-        spells.push_back({spell, level});
-        return true;
+    void executeSpell(Unit&, int spell, int level, const SpellTarget&, bool payMana) override {
+        if (!payMana) spells.push_back({spell, level});
     }
     int resourceStock(int side, int resource) override { return resource == 0 && side == 0 ? stock : 0; }
     void spendResource(int side, int resource, int amount) override { paid.push_back({side, resource, amount}); }

@@ -31,6 +31,7 @@
 #include "datakit/random_data_writer.h"
 #include "datakit/rules_data_writer.h"
 #include "datakit/scenario_text_writer.h"
+#include "datakit/spell_texts_writer.h"
 #include "datakit/sprite_writer.h"
 #include "datakit/tutorial_texts.h"
 #include "datakit/weather_sound_writer.h"
@@ -91,7 +92,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
                              unitProfileGameTexts(earlier),
-                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts()}) {
+                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(),
+                             spellGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
@@ -156,6 +158,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoScreenHelp(folder);
     // The key map files restating the built-in keys.
     ok = ok && writeDemoKeyMaps(folder);
+    // The spell texts of both revisions.
+    ok = ok && writeDemoSpellTexts(folder);
     // The tutorial's message texts and help balloons (its pictures come with the graphics).
     ok = ok && writeDemoTutorialTexts(folder);
     // The briefings of the victory conditions.

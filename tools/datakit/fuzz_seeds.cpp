@@ -23,6 +23,7 @@
 #include "datakit/feature_record_writer.h"
 #include "datakit/fog_picture_writer.h"
 #include "datakit/game_text_writer.h"
+#include "datakit/spell_texts_writer.h"
 #include "datakit/handshake_command_writer.h"
 #include "datakit/hero_select_writer.h"
 #include "datakit/id_repair_writer.h"
@@ -314,6 +315,10 @@ void textSeeds(const std::string& root, const std::string& demo, bool& ok) {
     text.add("texts", bytesOf(gameTextFileContent(few)));
     text.add("texts_lf", bytesOf(gameTextFileContent({{0, "one"}, {1, "two words"}, {2, "[K] value"}}, 4, false)));
     text.add("game", fileBytes(demo + "/English/GAME.TXT"));
+    // The start of the demo spell texts (the whole file is larger than the target's inputs).
+    std::string spells = spellTextFileContent(demoSpellTextLines(false));
+    spells.resize(spells.rfind("\r\n", 3800) + 2);
+    text.add("spells", bytesOf(spells));
 
     SeedFolder ini(root, "ini_cfg_fuzz", ok);
     ini.add("font_ini", fileBytes(demo + "/English/Font.ini"));

@@ -130,9 +130,14 @@ int UnitLink::level() const { return unit_.stats.level; }
 int UnitLink::manaLevel() const { return unit_.manaBar(); }
 int UnitLink::selectionGroup() const { return figureServices().selectionGroupOf(unit_.id); }
 bool UnitLink::timedAction(int32_t& start, int32_t& end) const {
-    if (!unit_.conversionActive) return false;
-    start = unit_.conversionStart;
-    end = unit_.conversionEnd;
+    if (unit_.conversionActive) {
+        start = unit_.conversionStart;
+        end = unit_.conversionEnd;
+        return true;
+    }
+    if (unit_.castCooldownEnd == 0) return false;
+    start = unit_.castCooldownStart;
+    end = unit_.castCooldownEnd;
     return true;
 }
 int UnitLink::moveSpeed() const { return clampStepSpeed(unit_.stepSpeed()); }
