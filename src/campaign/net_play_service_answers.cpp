@@ -231,6 +231,16 @@ void PlayServices::stopPrecipitation() { withWeather([](view::Weather& w) { w.st
 void PlayServices::lightningFlash() { withWeather([](view::Weather& w) { w.requestLightningFlash(); }); }
 void PlayServices::applyWeatherKind(int kind) { withWeather([kind](view::Weather& w) { w.applyWeatherKind(kind); }); }
 
+bool PlayServices::isPrecipitating() const {
+    const view::WorldEffects* effects = view::worldEffects();
+    return effects && effects->weather().isPrecipitating();
+}
+
+bool PlayServices::dayNightFading() const {
+    const view::WorldEffects* effects = view::worldEffects();
+    return effects && effects->dayNight().state().fadeDirection != view::DayNight::kFadeNone;
+}
+
 bool PlayServices::isDay() const {
     const view::WorldEffects* effects = view::worldEffects();
     return !effects || effects->dayNight().isDay();

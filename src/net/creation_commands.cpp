@@ -751,6 +751,7 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     }
     world::UnitServices& services = world::unitServices();
     if (r.effect) services.showUnitEffect(*unit, codeText(r.effect).c_str(), r.effectAtTile == 0);
+    if (illusion) unit->illusion = 1;
     if (summoned) {
         unit->summoned = 1;
         services.showUnitEffect(*unit, "EZ55", true);

@@ -114,8 +114,12 @@ public:
     virtual void startHeavyStorm();
     virtual void stopPrecipitation();
     virtual void lightningFlash();
-    // Day and night: whether it is day now, and the two fades with their step length.
+    // Whether rain (or snow) falls now.
+    virtual bool isPrecipitating() const;
+    // Day and night: whether it is day now, whether a fade between them runs, and the two fades
+    // with their step length.
     virtual bool isDay() const;
+    virtual bool dayNightFading() const;
     virtual void beginDaybreak(int stepLength);
     virtual void beginNightfall(int stepLength);
     // The game view: its centre tile (false without a view), centring it on a tile, updating it

@@ -126,9 +126,13 @@ void weather(const EffectCommand& c) {
     const bool toNight = mode == 0 || mode == 1 || mode == 4;
     if (toNight && play.isDay()) play.beginNightfall(kFadeStep);
     if (!toNight && !play.isDay()) play.beginDaybreak(kFadeStep);
-    if (mode == 0 || mode == 2) play.stopPrecipitation();
-    else if (mode == 1 || mode == 3) play.startLightRain();
-    else {
+    if (mode == 0 || mode == 2) {
+        play.stopPrecipitation();
+    } else if (play.isPrecipitating()) {
+        // Rain that falls already goes on as it is.
+    } else if (mode == 1 || mode == 3) {
+        play.startLightRain();
+    } else {
         play.startMediumRain();
         play.startLightStorm();
     }
@@ -351,6 +355,10 @@ void applyAction(Application& a) {
         case kEffectHeal: heal(a); break;
         case kEffectCure: cure(a); break;
         case kEffectDaylight: weather(c); break;
+        case kEffectManaFlow:
+            if (world::WorldState* w = world::currentWorld())
+                w->setManaRegen(static_cast<int16_t>(a.v(0)), static_cast<int32_t>(static_cast<uint32_t>(a.now) + c.duration));
+            break;
         case kEffectRaiseDead: clearAroundCaster(a, c.radius, true, false, false); break;
         case kEffectTimedState: {
             const auto until = static_cast<int32_t>(static_cast<uint32_t>(a.now) + c.duration);

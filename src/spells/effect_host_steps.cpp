@@ -8,6 +8,7 @@
 #include "net/ability_commands.h"
 #include "net/creation_commands.h"
 #include "net/object_commands.h"
+#include "net/play_services.h"
 #include "rules/combat_rule.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
@@ -171,7 +172,8 @@ bool raiseDead(EffectCommand& c, GameObject* caster) {
             value(c, i) = 0;
             continue;
         }
-        if (unit->lifetimeEnd != 0) continue;
+        // Neither an illusion nor a unit of limited life rises.
+        if (unit->isIllusion() || unit->lifetimeEnd != 0) continue;
         if (!armyRoom(c.casterSide)) break;
         const rules::TypeCode code = unit->figure ? unit->figure->code : 0;
         int x = 0, y = 0;
@@ -252,7 +254,9 @@ bool morph(EffectCommand& c) {
     const int16_t free[4] = {};
     for (int i = 0; i < c.targetCount; ++i) {
         Unit* unit = asUnit(target(c, i));
-        if (!unit || unit->hitPoints() <= 0 || unit->isHero() || unit->isCreature() || unit->isSummoned()) continue;
+        if (!unit || unit->hitPoints() <= 0 || unit->isHero() || unit->isCreature() || unit->isSummoned() ||
+            unit->isIllusion())
+            continue;
         net::sendMorphUnit(*unit, code, free, false);
     }
     return true;
@@ -358,6 +362,8 @@ bool runHostStep(EffectCommand& c, GameObject* caster) {
             sendToAll(kSpawnBuildingCode, net::packSpawnBuilding(spawn));
             return true;
         }
+        // Day and night do not change while a fade between them runs: the command is dropped.
+        case kEffectDaylight: return !net::playServices().dayNightFading();
         case kEffectMissiles: c.values[3] = static_cast<int16_t>(services().localRoll(1, 100)); return true;
         case kEffectTeleport: teleport(c); return true;
         case kEffectAreaDamage: areaDamage(c, caster); return true;

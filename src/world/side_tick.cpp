@@ -157,7 +157,7 @@ void tickSides(ObjectRegistry& registry, int32_t now) {
             hero->tick(now);
         }
     }
-    services.expireTimedSpellValue(now);
+    if (WorldState* world = currentWorld()) world->expireManaRegen(now);
     services.tickBuildingActivity(now);
     services.tickMerchantStocks(now);
 }

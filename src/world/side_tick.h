@@ -54,9 +54,6 @@ public:
     virtual bool sideInGame(int side);
     // The local side's marker groups tick: groups whose owner stopped converting are released.
     virtual void tickMarkerGroups(int32_t now);
-    // The timed global value of the spell effects ends when its time has passed. Default: no
-    // such value is ever set.
-    virtual void expireTimedSpellValue(int32_t /*now*/) {}
     // The building activity list (host, play mode) and the merchant stock list tick.
     virtual void tickBuildingActivity(int32_t now);
     virtual void tickMerchantStocks(int32_t now);

@@ -204,6 +204,7 @@ public:
     int sideHeroTableValue(int school) const;
     bool isHero() const { return stats.hero != 0; }
     bool isSummoned() const { return summoned != 0; }
+    bool isIllusion() const { return illusion != 0; }
     bool isCreature() const;
     const rules::ArmyType* armyType() const;
     int16_t tileX() const;
@@ -311,6 +312,7 @@ public:
     int16_t retinueSlot = -1;
     uint8_t concealed = 0;
     uint8_t summoned = 0;
+    uint8_t illusion = 0;  // an illusion copy (created under the illusion name)
     int32_t lifetimeEnd = 0;
     int16_t mana = 0;
     int16_t maxMana = 0;

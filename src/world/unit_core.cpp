@@ -364,7 +364,7 @@ void Unit::lifeRegenStep(int32_t now) {
 void Unit::manaRegenStep(int32_t now) {
     UnitServices& services = unitServices();
     int32_t interval = manaRegenInterval();
-    if (interval <= 0 || !services.manaOption()) return;
+    if (interval <= 0 || !services.manaOption() || world().manaRegenPercent <= 0) return;
     if (services.isComputerSide(side)) {
         static const int16_t unitCut[8] = {0, 0, 0, 300, 400, 600, 800, 500};
         static const int16_t heroCut[8] = {0, 0, 0, 20, 30, 40, 60, 40};

@@ -27,6 +27,7 @@ void WorldState::startNewGame() {
     pending_.clear();
     items_.clear();
     localId_ = kIdCount;
+    setManaRegen(kFullManaRegen, 0);
 }
 
 void WorldState::destroyObjectPool() {

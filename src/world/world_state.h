@@ -38,6 +38,20 @@ public:
     // The item piles' count, the unique items and the item commands waiting for their pile.
     ItemPiles& itemPiles() { return items_; }
 
+    // The world-wide mana regeneration percent (100 unless an effect set it) and the game time it
+    // goes back to 100 at (0: no end set). Units regenerate mana only while it is above 0.
+    int16_t manaRegenPercent = kFullManaRegen;
+    int32_t manaRegenEnd = 0;
+    static constexpr int16_t kFullManaRegen = 100;
+    // Sets the percent until a game time; back to 100 once the side tick finds the time passed.
+    void setManaRegen(int16_t percent, int32_t until) {
+        manaRegenPercent = percent;
+        manaRegenEnd = until;
+    }
+    void expireManaRegen(int32_t now) {
+        if (manaRegenEnd != 0 && now - manaRegenEnd >= 0) setManaRegen(kFullManaRegen, 0);
+    }
+
     // The next id of an object that is never registered (14000 upward in a new game).
     int32_t takeLocalId() { return localId_++; }
     // A new game: every object back to the pool, the registry, its lists, the marker groups, the

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "effect_fixture.h"
 #include "game/game_rules_state.h"
 #include "net/command_executor.h"
+#include "net/play_services.h"
 #include "rules/type_records.h"
 #include "world/experience.h"
 #include "world/timed_effects.h"
+#include "world/unit_order_helpers.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -355,6 +359,104 @@ TEST_F(EffectActions, TheCasterlessForm) {
         const std::vector<std::string> sounds(visual ? 2 : 0, "STEZ07.wav");
         EXPECT_EQ(effects.sounds, sounds);
     }
+}
+
+// Neither an illusion nor a unit of limited life rises from the dead, and illusions do not morph.
+TEST_F(EffectActions, IllusionsNeitherRiseNorMorph) {
+    unit(kCaster, 0, 20, 30);
+    unit(kGuestUnit, 1, 22, 30, 0);
+    unit(kGuestUnit + 1, 1, 23, 30);
+    auto& sent = machines.services<testsupport::MachineServices>(host).sent;
+    for (const bool illusion : {false, true}) {
+        SCOPED_TRACE(illusion);
+        for (int m = 0; m < machines.size(); ++m) {
+            machines[m].findUnit(kGuestUnit)->illusion = illusion ? 1 : 0;
+            machines[m].findUnit(kGuestUnit + 1)->illusion = illusion ? 1 : 0;
+        }
+        sent.clear();
+        EffectCommand raise = effectRequest(kCaster, 0, spells::kEffectRaiseDead);
+        addTarget(raise, kGuestUnit, 1, 22, 30);
+        send(host, raise);
+        EXPECT_EQ(machines.services<testsupport::MachineServices>(host).sentCount(world::kSpawnUnitCode), illusion ? 0 : 1);
+        sent.clear();
+        EffectCommand morph = effectRequest(kCaster, 0, spells::kEffectMorph);
+        addTarget(morph, kGuestUnit + 1, 1, 23, 30);
+        morph.values[0] = 3;
+        morph.values[1] = 30;
+        send(host, morph);
+        EXPECT_EQ(machines.services<testsupport::MachineServices>(host).sentCount(500), illusion ? 0 : 1);
+    }
+}
+
+// The mana flow sets the world-wide regeneration percent on every machine until its time.
+TEST_F(EffectActions, TheManaFlowHoldsTheRegenerationUntilItsTime) {
+    unit(kCaster, 0, 20, 30);
+    EffectCommand c = effectRequest(kCaster, 0, spells::kEffectManaFlow);
+    c.values[0] = 0;
+    c.duration = 5000;
+    send(host, c);
+    for (int m = 0; m < machines.size(); ++m) {
+        machines.asMachine(machines[m], [&] {
+            world::WorldState& w = *world::currentWorld();
+            EXPECT_EQ(w.manaRegenPercent, 0);
+            ASSERT_NE(w.manaRegenEnd, 0);
+            w.expireManaRegen(w.manaRegenEnd - 1);
+            EXPECT_EQ(w.manaRegenPercent, 0);
+            w.expireManaRegen(w.manaRegenEnd);
+            EXPECT_EQ(w.manaRegenPercent, 100);
+            EXPECT_EQ(w.manaRegenEnd, 0);
+        });
+    }
+}
+
+// Day, night and rain: a fade under way drops the command on the host; rain that falls already
+// is left as it is.
+TEST_F(EffectActions, DaylightAndWeatherWaitForAFadeAndKeepFallingRain) {
+    class WeatherPlay : public net::PlayServices {
+    public:
+        bool isDay() const override { return day; }
+        bool dayNightFading() const override { return fading; }
+        bool isPrecipitating() const override { return raining; }
+        void beginNightfall(int) override { calls.push_back("nightfall"); }
+        void beginDaybreak(int) override { calls.push_back("daybreak"); }
+        void startLightRain() override { calls.push_back("light rain"); }
+        void startMediumRain() override { calls.push_back("medium rain"); }
+        void startLightStorm() override { calls.push_back("light storm"); }
+        void stopPrecipitation() override { calls.push_back("stop"); }
+        bool day = true, fading = false, raining = false;
+        std::vector<std::string> calls;
+    };
+    struct Case {
+        int16_t mode;
+        bool day, fading, raining;
+        std::vector<std::string> calls;  // on one machine
+    };
+    const Case cases[] = {
+        {1, true, false, false, {"nightfall", "light rain"}},
+        {1, true, false, true, {"nightfall"}},
+        {4, false, false, false, {"medium rain", "light storm"}},
+        {5, false, false, true, {"daybreak"}},
+        {2, false, false, true, {"daybreak", "stop"}},
+        {0, true, true, false, {}},
+        {6, true, false, false, {}},
+    };
+    unit(kCaster, 0, 20, 30);
+    WeatherPlay play;
+    net::setPlayServices(&play);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        play.day = k.day;
+        play.fading = k.fading;
+        play.raining = k.raining;
+        play.calls.clear();
+        EffectCommand c = effectRequest(kCaster, 0, spells::kEffectDaylight);
+        c.values[0] = k.mode;
+        send(host, c);
+        std::vector<std::string> both = k.calls;
+        both.insert(both.end(), k.calls.begin(), k.calls.end());
+        EXPECT_EQ(play.calls, both);
+    }
+    net::setPlayServices(nullptr);
 }
 
 }  // namespace
