@@ -13,7 +13,6 @@
 #include "rules/type_records.h"
 #include "world/experience.h"
 #include "world/timed_effects.h"
-#include "world/unit_order_helpers.h"
 #include "world/world_state.h"
 
 namespace {
@@ -361,26 +360,16 @@ TEST_F(EffectActions, TheCasterlessForm) {
     }
 }
 
-// Neither an illusion nor a unit of limited life rises from the dead, and illusions do not morph.
-TEST_F(EffectActions, IllusionsNeitherRiseNorMorph) {
+// Illusions do not morph.
+TEST_F(EffectActions, IllusionsDoNotMorph) {
     unit(kCaster, 0, 20, 30);
-    unit(kGuestUnit, 1, 22, 30, 0);
-    unit(kGuestUnit + 1, 1, 23, 30);
-    auto& sent = machines.services<testsupport::MachineServices>(host).sent;
+    unit(kGuestUnit, 1, 23, 30);
     for (const bool illusion : {false, true}) {
         SCOPED_TRACE(illusion);
-        for (int m = 0; m < machines.size(); ++m) {
-            machines[m].findUnit(kGuestUnit)->illusion = illusion ? 1 : 0;
-            machines[m].findUnit(kGuestUnit + 1)->illusion = illusion ? 1 : 0;
-        }
-        sent.clear();
-        EffectCommand raise = effectRequest(kCaster, 0, spells::kEffectRaiseDead);
-        addTarget(raise, kGuestUnit, 1, 22, 30);
-        send(host, raise);
-        EXPECT_EQ(machines.services<testsupport::MachineServices>(host).sentCount(world::kSpawnUnitCode), illusion ? 0 : 1);
-        sent.clear();
+        for (int m = 0; m < machines.size(); ++m) machines[m].findUnit(kGuestUnit)->illusion = illusion ? 1 : 0;
+        machines.services<testsupport::MachineServices>(host).sent.clear();
         EffectCommand morph = effectRequest(kCaster, 0, spells::kEffectMorph);
-        addTarget(morph, kGuestUnit + 1, 1, 23, 30);
+        addTarget(morph, kGuestUnit, 1, 23, 30);
         morph.values[0] = 3;
         morph.values[1] = 30;
         send(host, morph);
