@@ -20,7 +20,7 @@ namespace {
 
 using namespace world;
 
-struct Spec {
+struct EffectEntry {
     int16_t key;
     int32_t kind;
     int32_t strength;
@@ -45,7 +45,7 @@ protected:
         return effect;
     }
 
-    TimedEffect* add(const Spec& s, Figure* shown = nullptr, Unit* u = nullptr) {
+    TimedEffect* add(const EffectEntry& s, Figure* shown = nullptr, Unit* u = nullptr) {
         Unit& target = u ? *u : *owner;
         TimedEffect* node = newTimedEffect({s.kind, s.strength, 0, 0, 0, 0}, s.expiry, &target, shown, s.key);
         EXPECT_TRUE(addTimedEffect(target.timedEffects, node));
@@ -81,7 +81,7 @@ protected:
 TEST_F(TimedEffectsTest, AddingReplacesOnlyTheSameKeyAndKind) {
     const struct {
         const char* what;
-        Spec second;
+        EffectEntry second;
         const char* list;
         bool firstVisualEnds;
     } cases[] = {
@@ -108,11 +108,11 @@ TEST_F(TimedEffectsTest, AddingReplacesOnlyTheSameKeyAndKind) {
 // The strongest of a kind compares the low 16 bits of the strength as a signed value; on equal
 // strength the node added first wins; kinds match as signed 16-bit values.
 TEST_F(TimedEffectsTest, StrongestTakesTheGreatestStrengthAndTheEarlierOnATie) {
-    const std::vector<Spec> nodes = {
+    const std::vector<EffectEntry> nodes = {
         {1, 6, 3}, {2, 6, 8}, {3, 6, 8}, {4, 9, 0x10002}, {5, 9, 1}, {6, 11, 0xFFFF}, {7, 11, -3}, {8, -1, 4},
     };
     std::vector<TimedEffect*> added;
-    for (const Spec& s : nodes) added.push_back(add(s));
+    for (const EffectEntry& s : nodes) added.push_back(add(s));
     const struct {
         int16_t kind;
         int index;  // -1: none
