@@ -570,10 +570,11 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
     if (!c.holderIsPile && !actsForSide(sender, heroHolderSide(c))) return;
     if (c.unique == -1) {
         // The host numbers the item and tells everyone. A put that keeps the item's number
-        // places an item its sender took and has not placed yet, and a pile's place must be
-        // free (its item would be lost); any other is refused to the sender alone.
+        // places an item its sender took and has not placed yet (the start equipment as well:
+        // its items are numbered afresh), and a pile's place must be free (its item would be
+        // lost); any other is refused to the sender alone.
         if (!isHost()) return;
-        if (pilePlaceTaken(c) || (c.keepUnique && !c.writeHeroRecord && !placeTaken(sender, c.item))) {
+        if (pilePlaceTaken(c) || (c.keepUnique && !placeTaken(sender, c.item))) {
             PutItemCommand refused = c;
             refused.unique = kItemRefused;
             answerAlone(sender, kPutItemCode, packPutItem(refused), putItemInSlot);

@@ -170,6 +170,19 @@ TEST_F(ItemMachines, IndexesSidesTilesAndSendersOutsideWhatTheCommandNamesChange
         f.writeHeroRecord = start;
         return datakit::putItemPayload(f);
     };
+    // A put asked for that keeps the number of the host's pile item: the sender never took it.
+    const int taken = net::slotUnique(pileOn(host, id)->record.slots[0]);
+    const auto keeping = [&](int slot, int32_t holder, bool pile, int side, bool start) {
+        datakit::PutItemFields f;
+        f.item = datakit::itemSlotOf(2, taken);
+        f.slot = slot;
+        f.holderId = holder;
+        f.holderIsPile = pile;
+        f.keepUnique = true;
+        f.side = side;
+        f.writeHeroRecord = start;
+        return datakit::putItemPayload(f);
+    };
     const struct {
         const char* what;
         int32_t sender;
@@ -193,6 +206,9 @@ TEST_F(ItemMachines, IndexesSidesTilesAndSendersOutsideWhatTheCommandNamesChange
         {"403 on a unit that is no hero", 100, 403, put(2, 3, 1, 77, false)},
         {"403 numbered by a guest", 200, 403, put(2, 3, 1, id, true)},
         {"403 asked for into a pile place holding an item", 200, 403, put(2, -1, 0, id, true)},
+        {"403 keeping a number not taken", 200, 403, keeping(1, id, true, 1, false)},
+        {"403 keeping a number not taken, start byte set on a pile", 200, 403, keeping(1, id, true, 1, true)},
+        {"403 keeping a number not taken as start equipment", 200, 403, keeping(7, kGuestHero, false, 1, true)},
         {"404 pile slot 4", 100, 404, datakit::takeItemPayload(true, id, 4, 1000, 0)},
         {"404 hero slot 11", 100, 404, datakit::takeItemPayload(false, kHostHero, 11, 1000, 0)},
         {"404 on the host's hero from the guest", 200, 404, datakit::takeItemPayload(false, kHostHero, 7, 0, 0)},
