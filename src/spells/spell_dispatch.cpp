@@ -6,6 +6,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "spells/spell_effects.h"
 #include "spells/spell_revision.h"
 #include "spells/unit_ability_spells.h"
 
@@ -25,6 +26,9 @@ using DispatchTable = std::array<SpellRoutine, kEntries>;
 
 DispatchTable makeTable(const SpellRevision& profile) {
     DispatchTable table{};
+    // The spells of the revision: ids 0 up to its special ids.
+    for (int id = 0; id < profile.spellCount; ++id)
+        table[static_cast<size_t>(id - profile.firstDispatchId)] = spellEffect(id);
     table[static_cast<size_t>(profile.manaDrainId - profile.firstDispatchId)] = manaDrainRoutine;
     table[static_cast<size_t>(profile.missileVolleyId - profile.firstDispatchId)] = missileVolleyRoutine;
     return table;
@@ -39,6 +43,13 @@ const DispatchTable& table(core::RevisionId revision) {
 bool among(int id, std::initializer_list<int> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
+
+SpellRoutine spellEffect(int spellId) {
+    if (spellId < 0 || spellId >= kSpellEffectIds) return nullptr;
+    static const std::array<const SpellEffectRange*, 4> ranges = {&spellEffects000(), &spellEffects040(),
+                                                                   &spellEffects080(), &spellEffects120()};
+    return (*ranges[static_cast<size_t>(spellId / 40)])[static_cast<size_t>(spellId % 40)];
+}
 
 bool isDispatchedSpellId(int spellId) {
     const SpellRevision& profile = spellRevision();

@@ -55,6 +55,21 @@ void GameObject::leaveSide() {
     side = kNeutralSide;
 }
 
+int64_t durationByKind(int kind, int n) {
+    const int64_t steps = n;
+    switch (kind) {
+    case 0: return 60000 * (steps + 1);
+    case 1: return 5000 * (steps + 1);
+    case 2:
+    case 5: return 60000 * (steps + 2);
+    case 3: return 120000 * (steps + 5);
+    case 4: return 600000 * (steps + 1);
+    case 6: return 30000 * (steps + 1);
+    case 7: return 120000 * (steps + 1);
+    default: return 0;
+    }
+}
+
 int32_t GameObject::value(int valueKind, int16_t level) const {
     const int64_t n = level;
     const int64_t m = 15 * n + 15;

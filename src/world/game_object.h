@@ -27,6 +27,11 @@ constexpr int16_t kLifeDead = 8;
 constexpr int16_t kNeutralSide = 6;
 constexpr int kSideCount = 7;
 
+// The base duration in ms of a duration kind at step n: kind 0 60 s, 1 5 s, 2 and 5 60 s (one
+// step more), 3 120 s (five steps more), 4 600 s, 6 30 s and 7 120 s per step from n + 1; any
+// other kind 0.
+int64_t durationByKind(int kind, int n);
+
 class GameObject;
 class PathMover;
 
@@ -105,7 +110,11 @@ public:
     virtual bool alliedWith(int /*side*/) const { return false; }
     virtual int16_t maxHitPoints(int /*mode*/) const { return 0; }
     virtual void shoot(int /*x*/) {}
+    // The area radius of a spell or ability in tiles, widened by 50 % per step of `extra`.
     virtual int16_t sight(int /*extra*/) const { return 0; }
+    // A spell's or ability's duration in ms for a duration kind at step n (the level less one):
+    // the base duration of the kind, which units lengthen by their bonuses.
+    virtual int64_t spellDuration(int durationKind, int n) const { return durationByKind(durationKind, n); }
     virtual int32_t value(int kind, int16_t level) const;
     virtual void comeOut(int /*x*/, int /*y*/) { inside = 0; }
     virtual void goInside() { inside = 1; }

@@ -197,6 +197,7 @@ public:
     bool hasGainedRange() const;
     int sightRange() const;
     int16_t sight(int extra) const override;
+    int64_t spellDuration(int durationKind, int n) const override;
     // The unit as the combat rule sees it at the moment of a blow.
     void fillCombatant(rules::Combatant& out) const;
     int heroHasteHalf() const { return heroHaste() / 2; }  // army places a living hero adds

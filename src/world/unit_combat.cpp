@@ -253,6 +253,14 @@ int16_t Unit::sight(int extra) const {
     return static_cast<int16_t>(base + base * percent / 100);
 }
 
+int64_t Unit::spellDuration(int durationKind, int n) const {
+    UnitServices& services = unitServices();
+    int percent = services.strongestEffect(*this, 35);
+    if (isHero()) percent += services.bonusSum(side, 35);
+    const int64_t base = durationByKind(durationKind, n);
+    return base + base * percent / 100;
+}
+
 void Unit::fillCombatant(rules::Combatant& out) const {
     out.building = false;
     out.hero = isHero();

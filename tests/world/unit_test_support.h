@@ -42,6 +42,9 @@ public:
     void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool) override {
         sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
     }
+    void sendCommandToHost(uint16_t code, const uint8_t* payload, uint32_t length) override {
+        sentToHost.push_back({code, std::vector<uint8_t>(payload, payload + length)});
+    }
     int targetDistance(const world::Unit& unit, const world::GameObject& target) override {
         return distanceOverride >= 0 ? distanceOverride : UnitServices::targetDistance(unit, target);
     }
@@ -75,6 +78,7 @@ public:
     std::map<int, int> attribute;
     std::map<std::pair<const world::GameObject*, int>, int> effects;
     std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sent;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> sentToHost;
 };
 
 // The figure's step calls: a move puts the figure on the new tile at once; `finish` plays the
