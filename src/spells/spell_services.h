@@ -1,8 +1,9 @@
 #pragma once
 // What spell execution asks of the rest of the program: the game time, the local player's side,
 // the floating texts and the failure burst over a caster's figure, the control panel's notice and
-// the announcer. One replaceable service object answers (the default answers are in
-// audio/spells_spell_service_answers.cpp); tests install their own with `setSpellServices`.
+// the announcer, the windows a spell opens. One replaceable service object answers (the default
+// answers are in audio/spells_spell_service_answers.cpp, those that open windows in
+// frontend/spells_window_service_answers.cpp); tests install their own with `setSpellServices`.
 #include <cstdint>
 
 namespace world {
@@ -28,6 +29,9 @@ public:
     virtual void notifyPanel(int kind, int side, int32_t id);
     // Announcement 2 (no army room) to the local player, its rate limit reset first.
     virtual void announceNoArmyRoom();
+    // An exchange window titled with a spell's name at a rate, closing after one exchange, made
+    // the open popup (an open one is kept), and the command card rebuilt.
+    virtual void openSpellExchangeWindow(int spellId, int rate);
 };
 
 SpellServices& spellServices();
