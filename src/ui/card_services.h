@@ -1,6 +1,6 @@
 #pragma once
 // Interim: what the keys and the command card ask of the parts around them that are not built
-// yet: the spell and ability routines, the windows that open from a key or a button (spell book,
+// yet: the unit abilities that are no spell, the windows that open from a key or a button (spell book,
 // inventory, hero sheet, tribute, exchange, object information, pick list) and the control
 // panel's ability buttons. Until those parts are built the defaults do nothing (or answer
 // "none"); the game menu, the network status, the level-up, the building and the repair windows
@@ -27,7 +27,7 @@ enum class AbilityRoutine : uint8_t {
     castSpell19, castSpell22, castSpell26, castSpell31, castSpell32, castSpell36, castSpell41,
     castSpell45, castSpell47, castSpell48, castSpell52, castSpell53, castSpell54, castSpell56,
     castSpell57, castSpell58, castSpell73, castSpell75, castSpell79, castSpell80, castSpell85,
-    castSpell98, castSpell99, castSpell101, castSpell210, castSpell211,
+    castSpell87, castSpell98, castSpell99, castSpell101, castSpell210, castSpell211,
     summonAABA, summonAKLX, summonAOSX, summonAHLX, summonAFMX, summonRaceUnits, summonAAGX,
     summonAABX, summonAGSP, summonAASX,
     inflictDiseaseAround, grantBonus24Effect, abilityEffectEZ32, abilityEffectEZ11,
@@ -41,10 +41,10 @@ public:
 
     // ---- the spell and ability routines
     // A routine run by `user` (on itself, or for a summon at its tile with -1) with a power.
-    virtual void runAbility(AbilityRoutine /*routine*/, world::GameObject* /*user*/, int /*power*/) {}
+    // The spells' routines run as they do in a cast, with the power as the level.
+    virtual void runAbility(AbilityRoutine routine, world::GameObject* user, int power);
     // A summon at a tile.
-    virtual void runSummon(AbilityRoutine /*routine*/, world::GameObject* /*user*/, int /*tileX*/, int /*tileY*/,
-                           int /*power*/) {}
+    virtual void runSummon(AbilityRoutine routine, world::GameObject* user, int tileX, int tileY, int power);
     // The hero begins casting one of its spells (a spell hotkey).
     virtual void beginCast(world::Unit* /*hero*/, int /*spell*/, int /*mode*/) {}
 
