@@ -27,11 +27,13 @@
 #include "rules/rule_services.h"
 #include "rules/side_hero_record.h"
 #include "spells/effect_command.h"
+#include "spells/effect_services.h"
 #include "spells/spell_cost_table.h"
 #include "spells/spell_execution.h"
 #include "world/building.h"
 #include "world/critical_commands.h"
 #include "world/experience.h"
+#include "world/figures/animated_effect.h"
 #include "world/figures/army_figure.h"
 #include "world/figures/figure.h"
 #include "world/figures/figure_map.h"
@@ -252,11 +254,41 @@ void UnitServices::addTimedEffect(Unit& unit, int kind, int strength, int32_t en
     TimedEffect* node = newTimedEffect({kind, strength, 0, 0, 0, 0}, static_cast<uint32_t>(end), &unit, nullptr, kUnitOwnEffectKey);
     if (node) world::addTimedEffect(unit.timedEffects, node);
 }
+void UnitServices::addTimedEffectWithVisual(Unit& unit, int kind, int strength, int32_t end, const char* visual) {
+    Figure* shown = spells::effectServices().spawnVisualOnObject(unit, rules::makeTypeCode(visual), true, 0, false);
+    TimedEffect* node = newTimedEffect({kind, strength, 0, 0, 0, 0}, static_cast<uint32_t>(end), &unit, shown, kUnitOwnEffectKey);
+    if (node) {
+        world::addTimedEffect(unit.timedEffects, node);
+    } else if (shown && unit.figure) {
+        endAttachedVisual(*unit.figure, *shown);
+    }
+}
 void UnitServices::setUnitProfile(Unit& unit, int profile) { unit.profile = static_cast<int16_t>(profile); }
-void UnitServices::showUnitEffect(Unit&, const char*, bool) {}
-void UnitServices::removeUnitEffect(Unit&, const char*) {}
-void UnitServices::unitGroundLight(Unit&, int) {}
-void UnitServices::unitSound(Unit&, const char*) {}
+void UnitServices::showUnitEffect(Unit& unit, const char* effect, bool attach) {
+    // A one-shot mark only where it can be seen; an attached one stays until it is removed.
+    spells::effectServices().spawnVisualOnObject(unit, rules::makeTypeCode(effect), attach, 0, !attach);
+}
+void UnitServices::removeUnitEffect(Unit& unit, const char* effect) {
+    if (!unit.figure) return;
+    const rules::TypeCode code = rules::makeTypeCode(effect);
+    Figure* child = unit.figure->firstChild;
+    while (child) {
+        Figure* next = child->nextSibling;
+        // Visuals of timed effects end with their effect.
+        if (child->code == code && child->type == kAnimatedEffect && !static_cast<AnimatedEffect*>(child)->playOnce &&
+            !heldByTimedEffect(unit.timedEffects, *child))
+            endAttachedVisual(*unit.figure, *child);
+        child = next;
+    }
+}
+void UnitServices::unitGroundLight(Unit& unit, int radius) {
+    if (unit.figure) spells::effectServices().spawnGroundLight(unit.figure->tileX, unit.figure->tileY, 0, radius);
+}
+void UnitServices::unitSound(Unit& unit, const char* file) {
+    if (!unit.figure) return;
+    spells::EffectServices& fx = spells::effectServices();
+    if (fx.tileInView(unit.figure->tileX, unit.figure->tileY)) fx.playSoundAtTile(file, unit.figure->tileX, unit.figure->tileY);
+}
 void UnitServices::setHeroMaxMana(int side, int maxMana) {
     rules::sideHeroRecord(side).maxMana = static_cast<int16_t>(maxMana);
 }

@@ -47,15 +47,7 @@ void unlink(TimedEffectList& list, TimedEffect* node) {
 void endEffectVisual(TimedEffect& node) {
     Figure* visual = liveEffectVisual(node);
     node.visual = nullptr;
-    if (!visual) return;
-    node.owner->figure->removeChildFigure(visual);
-    auto* effect = static_cast<AnimatedEffect*>(visual);
-    effect->orphan();
-    if (!effect->animated) {
-        // A still picture has no cycle to finish: it ends at its next tick.
-        effect->animated = 1;
-        effect->endTime = core::gameTime();
-    }
+    if (visual) endAttachedVisual(*node.owner->figure, *visual);
 }
 
 void freeNode(TimedEffect* node) { core::deleteObject(node); }
@@ -194,6 +186,23 @@ uint32_t latestTimedEffectExpiry(const TimedEffectList& list, int16_t kind) {
 Figure* liveEffectVisual(const TimedEffect& node) {
     if (!node.visual || !node.owner) return nullptr;
     return isLoopingChildOf(node.owner->figure, node.visual) ? node.visual : nullptr;
+}
+
+void endAttachedVisual(Figure& parent, Figure& visual) {
+    parent.removeChildFigure(&visual);
+    auto& effect = static_cast<AnimatedEffect&>(visual);
+    effect.orphan();
+    if (!effect.animated) {
+        // A still picture has no cycle to finish.
+        effect.animated = 1;
+        effect.endTime = core::gameTime();
+    }
+}
+
+bool heldByTimedEffect(const TimedEffectList& list, const Figure& visual) {
+    for (const TimedEffect* n = list.head; n; n = n->next)
+        if (n->visual == &visual) return true;
+    return false;
 }
 
 void hideEffectVisuals(TimedEffectList& list) { setVisualsHidden(list, true); }

@@ -120,6 +120,11 @@ void hideEffectVisuals(TimedEffectList& list);
 void showEffectVisuals(TimedEffectList& list);
 // The node's visual while it still is a looping child effect of its owner's figure; null otherwise.
 Figure* liveEffectVisual(const TimedEffect& node);
+// Ends a looping visual attached to a figure: it leaves the figure's children and finishes its
+// current cycle (a still picture ends at its next tick).
+void endAttachedVisual(Figure& parent, Figure& visual);
+// Whether a node of the list holds the figure as its visual.
+bool heldByTimedEffect(const TimedEffectList& list, const Figure& visual);
 
 // The node's "SSPC" chunk; false when a write fails.
 bool saveTimedEffect(const TimedEffect& node, platform::ByteWriter& out);

@@ -104,8 +104,7 @@ void iceEffect(Unit& unit) {
 
 void stunEffect(Unit& unit, int seconds) {
     UnitServices& services = unitServices();
-    services.addTimedEffect(unit, kStunKind, kStunStrength, services.now() + seconds * 1000);
-    services.showUnitEffect(unit, "EZ10", true);
+    services.addTimedEffectWithVisual(unit, kStunKind, kStunStrength, services.now() + seconds * 1000, "EZ10");
     services.showMessage(1175);
     services.showUnitEffect(unit, "EZ63", false);
     services.unitSound(unit, "CrushCrit.wav");

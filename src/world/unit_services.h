@@ -72,6 +72,8 @@ public:
     virtual void showMessage(int textNumber);
     // A timed effect of a bonus kind and strength on the unit, ending at a game time.
     virtual void addTimedEffect(Unit& unit, int kind, int strength, int32_t end);
+    // The same with a looping visual attached to the unit's figure that ends with the effect.
+    virtual void addTimedEffectWithVisual(Unit& unit, int kind, int strength, int32_t end, const char* visual);
     // The unit's behaviour profile changes.
     virtual void setUnitProfile(Unit& unit, int profile);
     // Marks on the unit's figure: an effect played at the unit, or attached to the figure until it

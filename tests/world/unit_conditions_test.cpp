@@ -20,6 +20,10 @@ namespace {
 class EffectServices : public testsupport::FakeUnitServices {
 public:
     void addTimedEffect(Unit&, int kind, int strength, int32_t end) override { timed.push_back({kind, strength, end}); }
+    void addTimedEffectWithVisual(Unit& u, int kind, int strength, int32_t end, const char* visual) override {
+        addTimedEffect(u, kind, strength, end);
+        effectsShown.push_back(std::string(visual) + "+");
+    }
     void showUnitEffect(Unit&, const char* effect, bool attach) override {
         effectsShown.push_back(std::string(effect) + (attach ? "+" : ""));
     }
@@ -241,6 +245,7 @@ TEST_F(UnitConditionsTest, SlowAndStunAreTimedEffects) {
     stunEffect(u, 3);
     const std::vector<std::array<int, 3>> expected = {{48, 6, fx.time + 8000}, {70, 10, fx.time + 3000}};
     EXPECT_EQ(fx.timed, expected);
+    EXPECT_EQ(fx.effectsShown, (std::vector<std::string>{"EZ64", "EZ10+", "EZ63"})) << "the stun's visual is its timed effect's";
     u.stats.hitPoints = 0;
     iceEffect(u);
     EXPECT_EQ(fx.timed.size(), 2u);
