@@ -322,10 +322,13 @@ void missiles(Application& a) {
         const Unit* caster = asUnit(a.caster);
         code = rules::armyMissileFor(a.caster->figure->code, caster ? caster->stats.damageKind : 0);
     }
+    // The host's hit roll: the caster's missiles miss or hit by it on every machine alike.
+    Unit* shooter = asUnit(a.caster);
     for (int i = 0; i < a.count(); ++i) {
         GameObject* o = a.at(i);
         if (!o || o->hitPoints() <= 0 || !o->figure) continue;
         a.mark(i);
+        if (shooter) shooter->pendingStep.roll = static_cast<int16_t>(static_cast<uint16_t>(a.v(3)) & 0xFF);
         world::Missile* missile = shoot(a, code, o->figure, 0, 0);
         if (!missile) continue;
         missile->setMissileStrength(a.v(1), a.v(0));

@@ -291,6 +291,23 @@ TEST_F(EffectActions, DrainStockPicksTheRolledEntry) {
     game::playerActive(1) = active;
 }
 
+// The host rolls the hit of the caster's missiles once; every machine's caster keeps that roll for
+// the impacts of the missiles it shoots.
+TEST_F(EffectActions, MissilesCarryTheHostsHitRoll) {
+    unit(kCaster, 0, 20, 30);
+    unit(kGuestUnit, 1, 22, 30);
+    rolls(host).script = {73};
+    EffectCommand c = effectRequest(kCaster, 0, spells::kEffectMissiles);
+    c.radius = 4;
+    c.sideFilter = 2;
+    c.values[0] = 10;
+    c.values[1] = 1;
+    send(host, c);
+    ASSERT_FALSE(resolved().empty());
+    EXPECT_EQ(resolved().back().values[3], 73);
+    for (WorldMachine* m : {&host, &guest}) EXPECT_EQ(m->findUnit(kCaster)->pendingStep.roll, 73) << m->name;
+}
+
 // A visual attached to a target that no timed effect keeps (a building) plays once.
 TEST_F(EffectActions, AnAttachedVisualWithoutATimedEffectPlaysOnce) {
     unit(kCaster, 0, 20, 30);
