@@ -185,8 +185,8 @@ void castSpell137(world::GameObject& caster, int level, const world::SpellTarget
     sendSpellRequest(summonWithExperience(row, cast, int64_t{20} * level));
 }
 
-// The caster's attack becomes a missile attack for a while: the record carries the attack, the
-// missile request shows it leave.
+// A kind-23 record gives the caster a missile attack for a time not scaled by its bonuses; the
+// missile request itself does no damage (the damage is the record's).
 void castSpell143(world::GameObject& caster, int level, const world::SpellTarget& target) {
     const SpellCast cast(caster, level, target);
     if (!controlsCaster(caster)) return;
@@ -266,7 +266,7 @@ void castSpell147(world::GameObject& caster, int level, const world::SpellTarget
     sendSpellRequest(request);
 }
 
-// A watch tower at the target tile, standing until destroyed.
+// A "BWT0" at the target tile, without a lifetime.
 void castSpell152(world::GameObject& caster, int level, const world::SpellTarget& target) {
     const SpellCast cast(caster, level, target);
     if (!controlsCaster(caster)) return;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/game_rules_state.h"
@@ -375,20 +376,25 @@ TEST_F(SpellEffects120Test, FortifyRollsAgainUntilTheChangeIsNotZero) {
 
 TEST_F(SpellEffects120Test, FarTeleportRollsWithin255TilesOfTheCasterAndLandsOnAFreeTile) {
     ScriptedMachine machine;
+    // The destination of a cast whose dice show (x, y); (-1, -1) when nothing was sent. The
+    // caster is always the one target.
+    auto landing = [&](int x, int y) -> std::pair<int, int> {
+        machine.rolls = {x, y};
+        const auto sent = castOn(machine, 147, 1);
+        if (sent.size() != 1u) return {-1, -1};
+        EXPECT_EQ(sent[0].targetCount, 1);
+        EXPECT_EQ(sent[0].targetIds[0], caster().id);
+        return {sent[0].targetX[0], sent[0].targetY[0]};
+    };
+    using Tile = std::pair<int, int>;
     // A 600 x 300 map, the caster at (400, 100): x from 145 to 598, y from 1 to 298.
     openMap(600, 300);
     caster().figure->tileX = 400;
     caster().figure->tileY = 100;
-    machine.rolls = {1, 298};
-    auto sent = castOn(machine, 147, 1);
-    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(landing(1, 298), Tile(145, 298));
     EXPECT_EQ(machine.asked, (std::vector<int>{454, 298}));
-    EXPECT_EQ(sent[0].targetCount, 1);
-    EXPECT_EQ(sent[0].targetIds[0], caster().id);
-    EXPECT_EQ(sent[0].targetX[0], 145);
-    EXPECT_EQ(sent[0].targetY[0], 298);
 
-    // A rolled tile in water: the ground caster lands on the one dry tile beside it.
+    // A rolled tile in water: the ground caster lands on the one dry tile beside it...
     testsupport::AsciiMap water = testsupport::AsciiMap::filled(64, 64, '3');
     water.set(20, 20, '.');
     water.set(11, 10, '.');
@@ -396,29 +402,14 @@ TEST_F(SpellEffects120Test, FarTeleportRollsWithin255TilesOfTheCasterAndLandsOnA
     world::setUnitPathContext(&context());
     caster().figure->tileX = caster().figure->tileY = 20;
     machine.asked.clear();
-    machine.rolls = {10, 10};
-    sent = castOn(machine, 147, 1);
-    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(landing(10, 10), Tile(11, 10));
     EXPECT_EQ(machine.asked, (std::vector<int>{62, 62}));
-    EXPECT_EQ(sent[0].targetX[0], 11);
-    EXPECT_EQ(sent[0].targetY[0], 10);
-
-    // A flying caster stays above the water.
+    // ... a flying caster stays above the water ...
     const_cast<rules::ArmyType*>(caster().armyType())->moveLayer = world::kMoveAir;
-    machine.rolls = {10, 10};
-    sent = castOn(machine, 147, 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].targetX[0], 10);
-    EXPECT_EQ(sent[0].targetY[0], 10);
+    EXPECT_EQ(landing(10, 10), Tile(10, 10));
     const_cast<rules::ArmyType*>(caster().armyType())->moveLayer = world::kMoveGround;
-
-    // No free tile near the roll: the request names no destination and the caster stays.
-    machine.rolls = {40, 40};
-    sent = castOn(machine, 147, 1);
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].targetCount, 1);
-    EXPECT_EQ(sent[0].targetX[0], 0);
-    EXPECT_EQ(sent[0].targetY[0], 0);
+    // ... and without a free tile near the roll the request names no destination: the caster stays.
+    EXPECT_EQ(landing(40, 40), Tile(0, 0));
 }
 
 }  // namespace
