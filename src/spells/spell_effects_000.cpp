@@ -65,7 +65,8 @@ constexpr PlainSpell kPlainRows[] = {
     {.id = 4, .action = kEffectHeal, .valueCount = 2, .values = {{heal(50), plain(0)}},
      .targets = RowTargets::Search, .filter = search(kFriends, kUnits, true, kWounded),
      .casterVisual = makeTypeCode("EZ11"), .targetVisual = makeTypeCode("EZ11"), .key = 4, .sound = 11},
-    {.id = 5, .action = kEffectPlain, .targets = RowTargets::Search, .filter = search(kFriends, kUnits, true, kLiving, 0x4),
+    {.id = 5, .action = kEffectPlain, .targets = RowTargets::Search,
+     .filter = search(kFriends, kUnits, true, kLiving, 0x4),
      .records = record(46, perLevel(1, 1, 5)), .durationKind = 0, .attachedVisual = makeTypeCode("EZ23"),
      .casterVisual = makeTypeCode("EZ20"), .key = 6, .sound = 12},
     {.id = 6, .action = kEffectDaylight, .valueCount = 1, .values = {{plain(0)}}, .casterVisual = makeTypeCode("EZ19"),
@@ -105,7 +106,8 @@ constexpr PlainSpell kPlainRows[] = {
      .durationKind = 0, .attachedVisual = makeTypeCode("EZ17"), .key = 36, .sound = 29},
     {.id = 25, .action = kEffectCreateBuilding, .durationKind = 4, .targetVisual = makeTypeCode("EZ18"),
      .typeCode = makeTypeCode("BWBR"), .key = 38, .sound = 28},
-    {.id = 26, .action = kEffectAreaDamage, .valueCount = 4, .values = {{power(20, 40), plain(0, 2), plain(0, 2), plain(0)}},
+    {.id = 26, .action = kEffectAreaDamage, .valueCount = 4,
+     .values = {{power(20, 40), plain(0, 2), plain(0, 2), plain(0)}},
      .targets = RowTargets::Search, .filter = search(kEnemies, kUnitsAndBuildings, false, kLiving),
      .targetVisual = makeTypeCode("EZ09"), .key = 39, .sound = 9},
     {.id = 28, .action = kEffectDaylight, .casterVisual = makeTypeCode("EZ19"), .key = 41, .sound = 17},
@@ -210,7 +212,9 @@ rules::TypeCode raceIllusion(int race) {
     return race >= 0 && race < races ? kRaceIllusions[static_cast<size_t>(race)] : kOtherRaceIllusion;
 }
 
-bool among(int race, std::initializer_list<int> races) { return std::find(races.begin(), races.end(), race) != races.end(); }
+bool among(int race, std::initializer_list<int> races) {
+    return std::find(races.begin(), races.end(), race) != races.end();
+}
 
 rules::TypeCode raceGroupIllusion(int race) {
     const bool earlier = earlierRevision();
@@ -302,16 +306,20 @@ void buildingRoutine(world::GameObject& caster, int level, const world::SpellTar
     sendSpellRequest(request);
 }
 
+// The caster's teleport to a destination tile.
+void sendTeleport(const PlainSpell& row, const SpellCast& cast, int x, int y) {
+    EffectCommand request = plainRequest(row, cast);
+    request.targetX[0] = static_cast<int16_t>(x);
+    request.targetY[0] = static_cast<int16_t>(y);
+    sendSpellRequest(request);
+}
+
 // The caster to a random free tile within R0.
 void castSpell13(world::GameObject& caster, int level, const world::SpellTarget& target) {
     const SpellCast cast(caster, level, target);
     if (!controlsCaster(caster)) return;
     int x = 0, y = 0;
-    if (!randomDestination(cast, cast.r0(), x, y)) return;
-    EffectCommand request = plainRequest(plainRow<13>(), cast);
-    request.targetX[0] = static_cast<int16_t>(x);
-    request.targetY[0] = static_cast<int16_t>(y);
-    sendSpellRequest(request);
+    if (randomDestination(cast, cast.r0(), x, y)) sendTeleport(plainRow<13>(), cast, x, y);
 }
 
 // The caster to its side's start. A side without a start tile (-1) stays where it is.
@@ -321,11 +329,7 @@ void castSpell16(world::GameObject& caster, int level, const world::SpellTarget&
     const game::PlayerHeader& header = game::playerHeader(cast.side());
     if (header.startX < 0 || header.startY < 0) return;
     int x = 0, y = 0;
-    if (!freeTileForCaster(caster, header.startX, header.startY, x, y)) return;
-    EffectCommand request = plainRequest(plainRow<16>(), cast);
-    request.targetX[0] = static_cast<int16_t>(x);
-    request.targetY[0] = static_cast<int16_t>(y);
-    sendSpellRequest(request);
+    if (freeTileForCaster(caster, header.startX, header.startY, x, y)) sendTeleport(plainRow<16>(), cast, x, y);
 }
 
 // The heal alone at level 1, with the cure from level 2.

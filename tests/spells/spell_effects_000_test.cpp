@@ -55,7 +55,9 @@ public:
         return value;
     }
     bool controlsUnit(const world::Unit&) override { return controls; }
-    int strongestEffect(const world::GameObject& object, int kind) override { return base_.strongestEffect(object, kind); }
+    int strongestEffect(const world::GameObject& object, int kind) override {
+        return base_.strongestEffect(object, kind);
+    }
     void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool guaranteed) override {
         base_.sendCommand(code, payload, length, guaranteed);
     }
@@ -211,8 +213,10 @@ const std::vector<Want>& wanted() {
         {21, 1, 0, 2, {37, 0}, area(8, F, U, 1, LIV, 0x6004), {}, 0, no, "EZ15", "EZ15", no, {}, 34, 15},
         {21, 2, 0, 20, {75, 0}, area(8, F, U, 1, LIV, 0x6004), {}, 0, no, "EZ15", "EZ15", no, {}, 34, 15},
         {21, 3, 0, 20, {112, 0}, area(8, F, U, 1, LIV, 0x6004), {}, 0, no, "EZ15", "EZ15", no, {}, 34, 15},
-        {22, 1, 0, 0, {}, area(8, E, U, 0, LIV, 0x200000, 0x400000), {{56, 4}}, 30000, "EZ16", "EZ19", no, no, {}, 35, 40},
-        {22, 3, 0, 0, {}, area(8, E, U, 0, LIV, 0x200000, 0x400000), {{56, 8}}, 90000, "EZ16", "EZ19", no, no, {}, 35, 40},
+        {22, 1, 0, 0, {}, area(8, E, U, 0, LIV, 0x200000, 0x400000), {{56, 4}}, 30000, "EZ16", "EZ19", no, no, {}, 35,
+         40},
+        {22, 3, 0, 0, {}, area(8, E, U, 0, LIV, 0x200000, 0x400000), {{56, 8}}, 90000, "EZ16", "EZ19", no, no, {}, 35,
+         40},
         {23, 1, 0, 0, {}, kSelf, {{1, 5}}, 60000, "EZ17", no, no, no, {}, 36, 29},
         {23, 3, 0, 0, {}, kSelf, {{1, 15}}, 180000, "EZ17", no, no, no, {}, 36, 29},
         {24, 1, 0, 6, {1, 20, 1}, kNone, {}, 0, no, no, "EZ18", "AEDX", at(1), 37, 34},
@@ -246,9 +250,12 @@ const std::vector<Want>& wanted() {
         {38, 1, 0, 25, {2}, area(8, E, U, 0, LIV, 0x4200), {}, 0, no, "EILU", "EZ12", no, {}, 71, 29},
         {38, 3, 0, 25, {4}, area(8, E, U, 0, LIV, 0x4200), {}, 0, no, "EILU", "EZ12", no, {}, 71, 29},
         // Dice 4: 4 - 2.
-        {39, 1, 0, 26, {2, 3}, area(8, F, U, 0, LIV, 0xC0204200, 0x30000000), {}, 0, no, "EILU", "EILE", no, {}, 72, 42},
-        {39, 3, 0, 26, {2, 9}, area(8, F, U, 0, LIV, 0xC0204200, 0x30000000), {}, 0, no, "EILU", "EILE", no, {}, 72, 42},
-        {39, 8, 0, 26, {2, 15}, area(8, F, U, 0, LIV, 0xC0204200, 0x30000000), {}, 0, no, "EILU", "EILE", no, {}, 72, 42},
+        {39, 1, 0, 26, {2, 3}, area(8, F, U, 0, LIV, 0xC0204200, 0x30000000), {}, 0, no, "EILU", "EILE", no, {}, 72,
+         42},
+        {39, 3, 0, 26, {2, 9}, area(8, F, U, 0, LIV, 0xC0204200, 0x30000000), {}, 0, no, "EILU", "EILE", no, {}, 72,
+         42},
+        {39, 8, 0, 26, {2, 15}, area(8, F, U, 0, LIV, 0xC0204200, 0x30000000), {}, 0, no, "EILU", "EILE", no, {}, 72,
+         42},
     };
     return rows;
 }
