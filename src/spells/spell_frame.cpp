@@ -26,7 +26,11 @@ int healingSkill() { return core::revision().id == core::RevisionId::Earlier ? 6
 int SpellCast::tileX() const { return caster.figure ? caster.figure->tileX : 0; }
 int SpellCast::tileY() const { return caster.figure ? caster.figure->tileY : 0; }
 
-int SpellCast::radius(int n) const { return std::clamp<int>(caster.sight(n), 0, 255); }
+int SpellCast::radius(int n) const {
+    // Levels come with casts from peers: a step this wide already gives more than 255 tiles, and
+    // the object's own 16-bit radius would wrap on a much wider one.
+    return std::clamp<int>(caster.sight(std::clamp(n, -2, 1000)), 0, 255);
+}
 
 uint32_t SpellCast::duration(int kind) const {
     return static_cast<uint32_t>(

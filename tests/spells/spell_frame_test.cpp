@@ -27,6 +27,7 @@ TEST_F(SpellRoutineTest, QuantitiesStayWithinTheirFields) {
     // Level 30 widens by 1450 %: 8 + 116 = 124 within the 8-bit radius; 600 levels would be past it.
     EXPECT_EQ(spells::SpellCast(caster(), 30).rl(), 8 + 8 * (50 * 29 + 20) / 100);
     EXPECT_EQ(spells::SpellCast(caster(), 600).rl(), 255);
+    EXPECT_EQ(spells::SpellCast(caster(), 30000).rl(), 255) << "no wrap of a peer's huge level";
     services.effects[{&caster(), 35}] = 50;  // +50 % duration
     EXPECT_EQ(spells::SpellCast(caster(), 2).duration(0), 180000u);
     EXPECT_EQ(spells::SpellCast(caster(), 2).duration(9), 0u);
