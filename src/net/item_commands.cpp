@@ -314,18 +314,6 @@ void newPileTile(int x, int y, int& outX, int& outY) {
     outY = y;
 }
 
-// A rules roll made on the host alone: from this machine's own generator, so that the shared
-// dice of every machine stay in step.
-template <typename Roll>
-auto withMachineDice(Roll roll) {
-    const core::DiceGenerator shared = core::dice();
-    core::dice() = core::machineDice();
-    auto result = roll();
-    core::machineDice() = core::dice();
-    core::dice() = shared;
-    return result;
-}
-
 // ---- 405 outcomes
 
 void refuseTakeHere(const PileHiddenCommand& c) { playServices().itemTakeRefused(kPileHiddenCode, c.pileId, 0); }
@@ -782,7 +770,9 @@ void hostDropItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) 
 
     std::vector<rules::ItemSlot> items;
     if (c.side == -1) {
-        const rules::ItemSlot treasure = withMachineDice([] { return rules::itemTable().randomTreasure(true, false); });
+        // A rules roll made on the host alone: from its own generator, so that the shared dice
+        // of every machine stay in step.
+        const rules::ItemSlot treasure = core::withMachineDice([] { return rules::itemTable().randomTreasure(true, false); });
         if (!treasure.empty()) items.push_back(treasure);
     } else {
         for (int k = 0; k < kCarriedSlots; ++k) {
