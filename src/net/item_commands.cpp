@@ -296,12 +296,7 @@ PutItemCommand putCommandFor(const rules::ItemSlot& item, int32_t pileId, int sl
 // the row (the previous one at the map's right edge).
 void newPileTile(int x, int y, int& outX, int& outY) {
     world::MovementGrid& grid = world::currentWorld()->grid();
-    world::FreeTileQuery query;
-    query.x = x;
-    query.y = y;
-    world::PathContext* context = world::unitPathContext();
-    const world::PackedTile tile =
-        world::findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
+    const world::PackedTile tile = world::findGroundTileNear(grid, x, y);
     if (tile != world::kNoTile) {
         const world::GridCell* cell = grid.cellAt(world::packedTileX(tile), world::packedTileY(tile), 0);
         if (cell && !cell->groundItem) {
