@@ -10,7 +10,6 @@
 #include "world/figures/figure.h"
 #include "world/free_tile.h"
 #include "world/movement_grid.h"
-#include "world/path_finder.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"
 
@@ -62,47 +61,32 @@ void requestPile(int x, int y, const rules::ItemSlot& item) {
     net::requestItemDrop(slots, 1, false, x, y, {}, true);
 }
 
-// A free tile near a neighbour for a ground unit of size 1; false when there is none.
-bool placementTile(const world::MovementGrid& grid, int x, int y, int& outX, int& outY) {
-    world::FreeTileQuery query;
-    query.x = x;
-    query.y = y;
-    world::PathContext* context = world::unitPathContext();
-    const world::PackedTile tile =
-        world::findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
-    if (tile == world::kNoTile) return false;
-    outX = world::packedTileX(tile);
-    outY = world::packedTileY(tile);
+// The item onto a tile: into its pile when that takes more, into a new pile when it has none;
+// false for a pile that takes no more.
+bool placeOn(const world::MovementGrid& grid, int x, int y, const rules::ItemSlot& item) {
+    world::Item* pile = pileOn(grid, x, y);
+    if (!pile) {
+        requestPile(x, y, item);
+        return true;
+    }
+    const int place = freePlace(*pile);
+    if (place < 0) return false;
+    putIntoPile(*pile, place, item);
     return true;
 }
 
 void placeItem(const world::MovementGrid& grid, int x, int y, const rules::ItemSlot& item) {
-    world::Item* here = pileOn(grid, x, y);
-    if (!here) {
-        requestPile(x, y, item);
-        return;
-    }
-    if (const int place = freePlace(*here); place >= 0) {
-        putIntoPile(*here, place, item);
-        return;
-    }
+    if (placeOn(grid, x, y, item)) return;
     for (const auto& step : kNeighbours) {
         const int nx = x + step[0], ny = y + step[1];
-        // A neighbour off the map's edge is no neighbour (the search would start from a tile
-        // clamped back onto the map, the unit's own).
+        // A neighbour off the map's edge is no neighbour: a search from there would answer a
+        // tile of its own by the edge, out of the neighbours' order.
         if (!grid.inside(nx, ny)) continue;
-        int px = 0, py = 0;
-        if (!placementTile(grid, nx, ny, px, py)) continue;
-        world::Item* there = pileOn(grid, px, py);
-        if (!there) {
-            requestPile(px, py, item);
-            return;
-        }
-        if (const int place = freePlace(*there); place >= 0) {
-            putIntoPile(*there, place, item);
-            return;
-        }
+        const world::PackedTile tile = world::findGroundTileNear(grid, nx, ny);
+        if (tile != world::kNoTile && placeOn(grid, world::packedTileX(tile), world::packedTileY(tile), item)) return;
     }
+    // A full pile on the tile and no neighbour to take the item: a new pile is asked for here (on
+    // the nearest tile that can take one).
     requestPile(x, y, item);
 }
 
