@@ -38,6 +38,18 @@ inline int32_t rollMachineDice(int16_t count, int16_t sides, int32_t bonus) {
     return machineDice().rollDice(count, sides, bonus);
 }
 
+// Runs a roll of code that draws from the shared dice (a weighted pick of the rules, say) on this
+// machine's own generator instead: the shared dice stay where they were.
+template <typename Roll>
+auto withMachineDice(Roll roll) {
+    const DiceGenerator shared = dice();
+    dice() = machineDice();
+    auto result = roll();
+    machineDice() = dice();
+    dice() = shared;
+    return result;
+}
+
 // Seconds since 1970 (UTC) plus the millisecond part of the current second.
 uint32_t clockSeed();
 

@@ -296,12 +296,7 @@ PutItemCommand putCommandFor(const rules::ItemSlot& item, int32_t pileId, int sl
 // the row (the previous one at the map's right edge).
 void newPileTile(int x, int y, int& outX, int& outY) {
     world::MovementGrid& grid = world::currentWorld()->grid();
-    world::FreeTileQuery query;
-    query.x = x;
-    query.y = y;
-    world::PathContext* context = world::unitPathContext();
-    const world::PackedTile tile =
-        world::findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
+    const world::PackedTile tile = world::findGroundTileNear(grid, x, y);
     if (tile != world::kNoTile) {
         const world::GridCell* cell = grid.cellAt(world::packedTileX(tile), world::packedTileY(tile), 0);
         if (cell && !cell->groundItem) {
@@ -312,18 +307,6 @@ void newPileTile(int x, int y, int& outX, int& outY) {
     }
     outX = x + 1 < grid.width ? x + 1 : x - 1;
     outY = y;
-}
-
-// A rules roll made on the host alone: from this machine's own generator, so that the shared
-// dice of every machine stay in step.
-template <typename Roll>
-auto withMachineDice(Roll roll) {
-    const core::DiceGenerator shared = core::dice();
-    core::dice() = core::machineDice();
-    auto result = roll();
-    core::machineDice() = core::dice();
-    core::dice() = shared;
-    return result;
 }
 
 // ---- 405 outcomes
@@ -782,7 +765,9 @@ void hostDropItems(const uint8_t* payload, uint32_t length, int32_t /*sender*/) 
 
     std::vector<rules::ItemSlot> items;
     if (c.side == -1) {
-        const rules::ItemSlot treasure = withMachineDice([] { return rules::itemTable().randomTreasure(true, false); });
+        // A rules roll made on the host alone: from its own generator, so that the shared dice
+        // of every machine stay in step.
+        const rules::ItemSlot treasure = core::withMachineDice([] { return rules::itemTable().randomTreasure(true, false); });
         if (!treasure.empty()) items.push_back(treasure);
     } else {
         for (int k = 0; k < kCarriedSlots; ++k) {

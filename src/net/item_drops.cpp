@@ -30,7 +30,7 @@ rules::ItemSlot newItemSlot(int16_t index) {
 }
 
 int16_t requestItemDrop(const rules::ItemSlot (&slots)[world::kDropSlots], int16_t count, bool keepNumbers,
-                        int tileX, int tileY, world::DropAnswered answered) {
+                        int tileX, int tileY, world::DropAnswered answered, bool conjured) {
     world::WorldState* world = world::currentWorld();
     if (!world) return -1;
     int x = 0, y = 0;
@@ -48,6 +48,7 @@ int16_t requestItemDrop(const rules::ItemSlot (&slots)[world::kDropSlots], int16
     ask.x = x;
     ask.y = y;
     ask.pileId = -1;
+    ask.reserved13 = conjured ? 1 : 0;
     ask.value = request;
     ask.side = static_cast<int16_t>(localSide());
     ask.reserved18 = 1;

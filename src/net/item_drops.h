@@ -19,9 +19,10 @@ rules::ItemSlot newItemSlot(int16_t index);
 
 // Keeps the items (at most four; `count` the pile's item count once they are in) and asks the
 // host for a pile near the tile. Answers the request number, or -1 when no tile near it can take
-// a pile (nothing is kept or sent, `answered` is not run).
+// a pile (nothing is kept or sent, `answered` is not run). `conjured` marks the request (byte 13)
+// of an item that a spell or a reward brings into the game rather than one put down.
 int16_t requestItemDrop(const rules::ItemSlot (&slots)[world::kDropSlots], int16_t count, bool keepNumbers,
-                        int tileX, int tileY, world::DropAnswered answered = {});
+                        int tileX, int tileY, world::DropAnswered answered = {}, bool conjured = false);
 
 // The 401 handler on the asking machine: the pile of a request exists (its items are sent in,
 // then the drop is answered), or the host refused it (answered with placed = false).

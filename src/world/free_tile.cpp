@@ -6,7 +6,9 @@
 
 #include "world/game_object.h"
 #include "world/map_queries.h"
+#include "world/path_finder.h"
 #include "world/sector_graph.h"
+#include "world/unit_services.h"
 
 namespace world {
 
@@ -107,6 +109,14 @@ PackedTile findFreeTileNear(const MovementGrid& grid, SectorGraph* sectors, cons
             if (steps >= kStepLimit || afterFind >= kTilesAfterFind) return best;
         }
     }
+}
+
+PackedTile findGroundTileNear(const MovementGrid& grid, int x, int y) {
+    FreeTileQuery query;
+    query.x = x;
+    query.y = y;
+    PathContext* context = unitPathContext();
+    return findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
 }
 
 }  // namespace world

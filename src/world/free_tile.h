@@ -24,5 +24,8 @@ struct FreeTileQuery {
 
 // The tile as y * 65536 + x, or kNoTile (-1) when none is acceptable within the search.
 PackedTile findFreeTileNear(const MovementGrid& grid, SectorGraph* sectors, const FreeTileQuery& query);
+// The same for a ground unit of size 1 near (x, y), with the sector graph of the units' path
+// context when that context is the grid's.
+PackedTile findGroundTileNear(const MovementGrid& grid, int x, int y);
 
 }  // namespace world

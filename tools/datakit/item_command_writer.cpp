@@ -99,6 +99,23 @@ std::vector<uint8_t> itemPilePayload(int32_t x, int32_t y, int32_t pileId, bool 
     return payload;
 }
 
+std::vector<uint8_t> pileRequestPayload(int32_t x, int32_t y, int request, int side, bool conjured) {
+    std::vector<uint8_t> payload;
+    platform::ByteWriter out(payload);
+    out.i32(x);
+    out.i32(y);
+    out.i32(-1);
+    out.u8(0);
+    out.u8(conjured ? 1 : 0);
+    out.i16(s16(request));
+    out.i16(s16(side));
+    out.u8(1);
+    out.u8(0);
+    out.zeros(6);
+    for (int v : {0, 4, 0}) out.i16(s16(v));
+    return payload;
+}
+
 std::vector<uint8_t> itemTransferPayload(bool targetIsPile, int32_t targetId, int slot, int side, int unique,
                                          bool request, int count) {
     std::vector<uint8_t> payload;

@@ -42,6 +42,9 @@ struct PileFigureValues {
 };
 std::vector<uint8_t> itemPilePayload(int32_t x, int32_t y, int32_t pileId, bool hostCreated, int value, int side,
                                      const PileFigureValues* figure = nullptr);
+// 401, 32 bytes, as a machine asks the host for a pile for items it keeps: id -1, the request
+// number and the asking side, byte 13 the conjured mark, byte 18 1, the figure's direction 4 at 28.
+std::vector<uint8_t> pileRequestPayload(int32_t x, int32_t y, int request, int side, bool conjured);
 // 402, 19 bytes: target (pile flag, id, slot, side), the unique number, request flag, count.
 std::vector<uint8_t> itemTransferPayload(bool targetIsPile, int32_t targetId, int slot, int side, int unique,
                                          bool request, int count);
