@@ -249,6 +249,12 @@ int UnitServices::findConvertibleBuildings(int side, int x, int y, int radius, i
 void UnitServices::convertBuildingsAround(int side, int x, int y, int radius) {
     world::convertBuildingsAround(side, x, y, radius, 0);
 }
+void UnitServices::convertProducersAround(int side, int x, int y, int radius) {
+    const FigureMap* map = figureMap();
+    if (!map) return;
+    int32_t ids[8] = {};
+    world::handBuildingsTo(side, ids, map->findConvertibleBuildings(x, y, radius, side, ids, 8, true), 0);
+}
 void UnitServices::showMessage(int) {}
 void UnitServices::addTimedEffect(Unit& unit, int kind, int strength, int32_t end) {
     TimedEffect* node = newTimedEffect({kind, strength, 0, 0, 0, 0}, static_cast<uint32_t>(end), &unit, nullptr, kUnitOwnEffectKey);

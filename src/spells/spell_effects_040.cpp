@@ -309,7 +309,7 @@ void castSpell64(world::GameObject& caster, int level, const world::SpellTarget&
 void castSpell65(world::GameObject& caster, int level, const world::SpellTarget& target) {
     const SpellCast cast(caster, level, target);
     if (!controlsCaster(caster)) return;
-    world::unitServices().convertBuildingsAround(cast.side(), cast.tileX(), cast.tileY(), cast.rl() / 2);
+    world::unitServices().convertProducersAround(cast.side(), cast.tileX(), cast.tileY(), cast.rl() / 2);
     sendSpellRequest(plainRequest(rowOf(kPlainRows, 65), cast));
 }
 

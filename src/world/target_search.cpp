@@ -258,13 +258,15 @@ int targetDistance(const Unit* unit, const GameObject* target) {
 }
 
 void convertBuildingsAround(int side, int x, int y, int radius, int flag) {
-    UnitServices& services = unitServices();
     int32_t ids[kMaxConverted] = {};
-    const int count = std::clamp(services.findConvertibleBuildings(side, x, y, radius, ids, kMaxConverted), 0,
-                                 kMaxConverted);
+    handBuildingsTo(side, ids, unitServices().findConvertibleBuildings(side, x, y, radius, ids, kMaxConverted), flag);
+}
+
+void handBuildingsTo(int side, const int32_t* ids, int count, int flag) {
+    count = std::clamp(count, 0, kMaxConverted);
     if (count == 0) return;
     const auto payload = packHandBuildings(side, ids, count, static_cast<uint8_t>(flag));
-    services.sendCommand(kChangeSideCode, payload.data(), kChangeSideLength, true);
+    unitServices().sendCommand(kChangeSideCode, payload.data(), kChangeSideLength, true);
 }
 
 bool fleeFrom(Unit& unit, const GameObject& enemy) {

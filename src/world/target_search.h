@@ -37,6 +37,8 @@ int targetDistance(const Unit* unit, const GameObject* target);
 // Sends the change of side of up to 8 enemy or neutral buildings within `radius` of a tile to
 // `side` (command 260); `flag` is the command's reason byte (0 conversion, 1 a side left).
 void convertBuildingsAround(int side, int x, int y, int radius, int flag);
+// The same for the ids found (at most 8); nothing when there are none.
+void handBuildingsTo(int side, const int32_t* ids, int count, int flag);
 
 // The unit moves up to two steps of 4 tiles away from `enemy`; nothing when the game is not
 // running, flight is off in the game options, or the enemy is allied. True when a move was given.

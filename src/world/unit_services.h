@@ -68,6 +68,8 @@ public:
     virtual bool conversionParams(const Unit& unit, int& seconds, int& radius);
     virtual int findConvertibleBuildings(int side, int x, int y, int radius, int32_t* ids, int max);
     virtual void convertBuildingsAround(int side, int x, int y, int radius);
+    // The same for the resource producers among them alone.
+    virtual void convertProducersAround(int side, int x, int y, int radius);
     // A game text in the local player's message line.
     virtual void showMessage(int textNumber);
     // A timed effect of a bonus kind and strength on the unit, ending at a game time.

@@ -422,9 +422,11 @@ TEST_F(SpellEffects040Test, TheStepsBeforeTheLightOfPotionsConversionAndCastBonu
 
     cast(65, 1);
     cast(65, 3);
-    ASSERT_EQ(services.conversions.size(), 2u);
-    EXPECT_EQ(services.conversions[0], (std::array<int, 4>{0, kCasterX, kCasterY, 4}));  // RL / 2
-    EXPECT_EQ(services.conversions[1], (std::array<int, 4>{0, kCasterX, kCasterY, 8}));
+    // Only the resource producers within RL / 2 go over.
+    EXPECT_TRUE(services.conversions.empty());
+    ASSERT_EQ(services.producerConversions.size(), 2u);
+    EXPECT_EQ(services.producerConversions[0], (std::array<int, 4>{0, kCasterX, kCasterY, 4}));
+    EXPECT_EQ(services.producerConversions[1], (std::array<int, 4>{0, kCasterX, kCasterY, 8}));
 
     cast(71, 1);
     EXPECT_EQ(rules::castingBonus(0), 20);

@@ -58,6 +58,9 @@ public:
         return convertible;
     }
     void convertBuildingsAround(int side, int x, int y, int radius) override { conversions.push_back({side, x, y, radius}); }
+    void convertProducersAround(int side, int x, int y, int radius) override {
+        producerConversions.push_back({side, x, y, radius});
+    }
     void showMessage(int text) override { messages.push_back(text); }
     int conditionResistance(const world::Unit&, int) override { return conditionAnswer; }
     int codesSent(uint16_t code) const {
@@ -71,7 +74,7 @@ public:
     int distanceOverride = -1;
     int conversionSeconds = 0, convertible = 0;
     int conditionAnswer = 0;
-    std::vector<std::array<int, 4>> conversions;
+    std::vector<std::array<int, 4>> conversions, producerConversions;
     std::vector<int> messages;
     int heroManaValue = 0, heroManaTop = 0;
     std::map<int, bool> computer;
