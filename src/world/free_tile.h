@@ -25,4 +25,9 @@ struct FreeTileQuery {
 // The tile as y * 65536 + x, or kNoTile (-1) when none is acceptable within the search.
 PackedTile findFreeTileNear(const MovementGrid& grid, SectorGraph* sectors, const FreeTileQuery& query);
 
+// The running world's free tile near (x, y) for a move layer and size class (-1 counting as 1),
+// the point first clamped onto the map, searched with the units' sector areas. The outputs get
+// the tile, each -1 when none was found (or no world or grid exists); true only when found.
+bool placeUnit(int x, int y, int& outX, int& outY, int moveLayer, int size);
+
 }  // namespace world
