@@ -18,6 +18,7 @@
 #include "spells/cast_targets.h"
 #include "spells/pending_cast.h"
 #include "spells/spell_services.h"
+#include "ui/game_screen.h"
 #include "ui/spell_casting.h"
 #include "world/figures/figure.h"
 
@@ -230,6 +231,47 @@ TEST_F(Casting, SummonsCheckTheirOwnTypeAndLeaveTheWaitingCastAlone) {
     EXPECT_EQ(castOnHost(kOther, 3, {1}).size(), 1u);
     EXPECT_EQ(spells::pendingCast().command, waiting);
     EXPECT_EQ(spells::pendingCast().pendingSummonType, rules::makeTypeCode("AAEY"));
+}
+
+// A building spell waits for the player's map point, a creature spell for the choice; each is
+// sent once the pick is made.
+TEST_F(Casting, PicksCompleteTheWaitingCast) {
+    rules::sideHeroRecord(0).spellSchools[1] = 10;
+    rules::sideHeroRecord(0).spellSchools[2] = 10;
+    steerPercent(0, 1, 100);
+    const spells::PendingCastState& state = spells::pendingCast();
+    ASSERT_TRUE(castOnHost(kHero, 11, {1}).empty());
+    EXPECT_EQ(state.command.spellId, 11);
+    EXPECT_EQ(state.command.level, 1);
+    EXPECT_EQ(state.command.targetMode, 7);
+    EXPECT_EQ(state.command.targetObject, static_cast<int32_t>(rules::makeTypeCode("BMCP")));
+    EXPECT_GE(state.command.choice, 0);  // the building's id, of side 0
+    EXPECT_LT(state.command.choice, 2000);
+    EXPECT_EQ(ui::gameScreen().pointerMode, ui::kPointerSpellPoint);
+    EXPECT_EQ(ui::gameScreen().pointerParam, rules::makeTypeCode("BMCP"));
+    auto& sent = machines.services<testsupport::MachineServices>(host).sent;
+    sent.clear();
+    machines.asMachine(host, [] { ui::completePointCast(30, 31); });
+    ASSERT_EQ(sent.size(), 1u);
+    CastSpellCommand expected = state.command;
+    EXPECT_EQ(expected.tileX, 30);
+    EXPECT_EQ(expected.tileY, 31);
+    auto bytes = spells::packCastSpellCommand(expected);
+    EXPECT_EQ(sent.back().payload, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    ui::resetGameScreen();
+
+    ASSERT_TRUE(castOnHost(kHero, 29, {1, 3, 3}).empty());
+    EXPECT_EQ(state.command.spellId, 29);
+    EXPECT_EQ(state.command.targetMode, -1);
+    EXPECT_LE(std::max(std::abs(state.command.tileX - 20), std::abs(state.command.tileY - 20)), 1);
+    EXPECT_GE(state.command.targetObject, 0);
+    EXPECT_LT(state.command.targetObject, 2000);
+    sent.clear();
+    machines.asMachine(host, [] { ui::onCreatureChoice(1); });
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(state.command.choice, 1);
+    bytes = spells::packCastSpellCommand(state.command);
+    EXPECT_EQ(sent.back().payload, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
 TEST_F(Casting, AChoiceOutsideTheFourOptionsSendsNothing) {
