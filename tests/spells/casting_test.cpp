@@ -331,6 +331,14 @@ TEST_F(Casting, AReceiverDropsCastsOfNoSpellOrNoSideAndSendersThatDoNotPlayTheSi
         for (int m = 0; m < machines.size(); ++m)
             EXPECT_EQ(castWaits(machines[m], c.caster), c.queued) << machines[m].name;
     }
+    // The handler checks its sender itself, whatever path the bytes took.
+    host.findUnit(kHero)->dropOrders();
+    host.findUnit(kHero)->castState = 0;
+    const auto payload = spells::packCastSpellCommand({3, 0, kHero, 2, -1, 0, 0, 0, 0, 0});
+    machines.asMachine(host, [&] { spells::onCastSpellCommand(payload.data(), 28, guest.playerId); });
+    EXPECT_FALSE(castWaits(host, kHero));
+    machines.asMachine(host, [&] { spells::onCastSpellCommand(payload.data(), 28, host.playerId); });
+    EXPECT_TRUE(castWaits(host, kHero));
 }
 
 // A cast that failed every try goes to every machine, guaranteed, and every machine shows the
