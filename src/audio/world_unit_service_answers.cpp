@@ -3,6 +3,7 @@
 #include "world/unit_services.h"
 
 #include "audio/announcer.h"
+#include "audio/hero_sounds.h"
 #include "audio/sound_engine.h"
 #include "audio/world_sounds.h"
 #include "core/app_globals.h"
@@ -173,6 +174,7 @@ void UnitServices::requestUnitEffect(Unit& unit, rules::TypeCode effect, int act
     const auto payload = spells::packEffectCommand(command);
     sendCommandToHost(spells::kEffectCommandCode, payload.data(), spells::kEffectCommandBytes);
 }
+void UnitServices::heroVoice(int which) { audio::playHeroVoice(which); }
 void UnitServices::executeSpell(Unit& caster, int spell, int level, const SpellTarget& target, bool payMana) {
     spells::executeSpell(caster, spell, level, target, payMana);
 }

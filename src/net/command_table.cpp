@@ -68,7 +68,7 @@ constexpr std::array kTable = {
     any(274, 20, G),
     host(275, 161, P),
     any(276, 4, P),
-    any(280, 28, P),
+    ctl(280, 28, SideW, 2, G),
     ctl(290, 90, SideW, 80, P),
     any(291, 6, G),
     ctl(300, 345, SideW, 0, G),

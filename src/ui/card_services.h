@@ -4,8 +4,8 @@
 // inventory, hero sheet, tribute, exchange, object information, pick list) and the control
 // panel's ability buttons. Until those parts are built the defaults do nothing (or answer
 // "none"); the game menu, the network status, the level-up, the building and the repair windows
-// already open by default, and the save lock, the save, the saved-game header and the load
-// reach the saved games. Tests install a recording subclass; each part installs its answers when it is
+// already open by default, the save lock, the save, the saved-game header and the load
+// reach the saved games, and a spell hotkey starts a cast. Tests install a recording subclass; each part installs its answers when it is
 // built. The defaults are defined with the parts they reach, in frontend/ui_card_service_answers.cpp.
 #include <cstdint>
 
@@ -45,8 +45,9 @@ public:
     virtual void runAbility(AbilityRoutine routine, world::GameObject* user, int power);
     // A summon at a tile.
     virtual void runSummon(AbilityRoutine routine, world::GameObject* user, int tileX, int tileY, int power);
-    // The hero begins casting one of its spells (a spell hotkey).
-    virtual void beginCast(world::Unit* /*hero*/, int /*spell*/, int /*mode*/) {}
+    // The hero begins casting one of its spells (a spell hotkey): the casting front, without a
+    // spell book.
+    virtual void beginCast(world::Unit* hero, int spell, int mode);
 
     // ---- the control panel's command card
     // The press of an ability button while the card is in ability-button mode.

@@ -11,6 +11,7 @@
 #include "ui/game_screen.h"
 #include "ui/game_screen_services.h"
 #include "ui/screen_state.h"
+#include "ui/spell_casting.h"
 #include "view/game_view.h"
 #include "view/order_lines.h"
 #include "view/view_overlays.h"
@@ -207,12 +208,7 @@ void runWallBuild(GameObject* object) {
 void runCast(GameObject* object, int x, int y) {
     hidePlacementCursor();
     if (!isUnit(object) || !static_cast<Unit*>(object)->isHero()) return;
-    std::array<uint8_t, kCastRecordSize>& record = pendingSpellCast();
-    record[kCastTargetXOffset] = static_cast<uint8_t>(x);
-    record[kCastTargetXOffset + 1] = static_cast<uint8_t>(static_cast<uint16_t>(x) >> 8);
-    record[kCastTargetYOffset] = static_cast<uint8_t>(y);
-    record[kCastTargetYOffset + 1] = static_cast<uint8_t>(static_cast<uint16_t>(y) >> 8);
-    world::unitServices().sendCommand(kCastSpellCode, record.data(), kCastRecordSize, false);
+    completePointCast(x, y);
 }
 
 // Quest and shop visits: by the local side's hero when it speaks for the selection.
@@ -316,11 +312,6 @@ bool heldInside(const Unit& unit) { return unit.embarked != 0 || unit.garrisoned
 bool hidden(const Unit& unit) { return unit.concealed != 0; }
 
 }  // namespace
-
-std::array<uint8_t, kCastRecordSize>& pendingSpellCast() {
-    static std::array<uint8_t, kCastRecordSize> record{};
-    return record;
-}
 
 void showTargetMarker(GameObject& object) {
     world::Figure* figure = object.figure;

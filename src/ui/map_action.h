@@ -3,7 +3,6 @@
 // whether it is to be run; `runMapAction` carries it out, mostly as orders to the selected units
 // through the object registry and, for a few kinds, as a game command. Also the click markers
 // and the dismissal of the selection.
-#include <array>
 #include <cstdint>
 
 namespace world {
@@ -89,14 +88,6 @@ struct MapAction {
 
 // Carries the action out; always false.
 bool runMapAction(const MapAction& action);
-
-// The spell cast waiting for its target point: the 28-byte record of game command 280, filled
-// when a spell that needs a point is chosen; the point pick writes the tile into it and sends it.
-constexpr uint16_t kCastSpellCode = 280;
-constexpr int kCastRecordSize = 28;
-constexpr int kCastTargetXOffset = 20;
-constexpr int kCastTargetYOffset = 22;
-std::array<uint8_t, kCastRecordSize>& pendingSpellCast();
 
 // The flash of a target (guard and profile-target picks): figure palette 2 for 250 ms.
 constexpr int16_t kTargetMarkerPalette = 2;

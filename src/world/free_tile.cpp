@@ -9,6 +9,7 @@
 #include "world/path_finder.h"
 #include "world/sector_graph.h"
 #include "world/unit_services.h"
+#include "world/world_state.h"
 
 namespace world {
 
@@ -117,6 +118,25 @@ PackedTile findGroundTileNear(const MovementGrid& grid, int x, int y) {
     query.y = y;
     PathContext* context = unitPathContext();
     return findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
+}
+
+bool placeUnit(int x, int y, int& outX, int& outY, int moveLayer, int size) {
+    outX = outY = -1;
+    WorldState* world = currentWorld();
+    if (!world) return false;
+    const MovementGrid& grid = world->grid();
+    if (!grid.created || grid.width < 1 || grid.height < 1) return false;
+    FreeTileQuery query;
+    query.x = std::clamp(x, 0, grid.width - 1);
+    query.y = std::clamp(y, 0, grid.height - 1);
+    query.layer = moveLayer;
+    query.size = size == -1 ? 1 : size;
+    PathContext* context = unitPathContext();
+    const PackedTile tile = findFreeTileNear(grid, context && &context->grid == &grid ? &context->sectors : nullptr, query);
+    if (tile == kNoTile) return false;
+    outX = packedTileX(tile);
+    outY = packedTileY(tile);
+    return outX != -1 && outY != -1;
 }
 
 }  // namespace world

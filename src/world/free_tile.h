@@ -28,4 +28,9 @@ PackedTile findFreeTileNear(const MovementGrid& grid, SectorGraph* sectors, cons
 // context when that context is the grid's.
 PackedTile findGroundTileNear(const MovementGrid& grid, int x, int y);
 
+// The running world's free tile near (x, y) for a move layer and size class (-1 counting as 1),
+// the point first clamped onto the map, searched with the units' sector areas. The outputs get
+// the tile, each -1 when none was found (or no world or grid exists); true only when found.
+bool placeUnit(int x, int y, int& outX, int& outY, int moveLayer, int size);
+
 }  // namespace world

@@ -221,8 +221,11 @@ public:
     // Conversion of the enemy and neutral buildings around the unit: mode 0 replaces the queue,
     // 1 appends a conversion for afterwards, 2 puts it in front.
     bool startUnitConversion(int mode);
-    // A cast of a spell at a level (0 or below: the cast failed) at a target; when the figure's
-    // special action strikes, the spell is carried out (`shoot`).
+    // A cast of a spell at a level (0 or below: the cast failed) at a target (`queueCastOrder`):
+    // false for a unit inside a building or transport; a cast of the spell already under way
+    // stands. The local player's unit speaks its cast line; a busy unit's action ends and its
+    // order waits behind the cast. When the figure's special action strikes, the spell is carried
+    // out (`shoot`).
     bool orderCast(int32_t spell, int32_t level, const SpellTarget& target);
     bool orderVisitSite(GameObject* target, int placement);
     bool orderTrade(GameObject* target, int placement);

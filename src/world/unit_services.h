@@ -183,6 +183,8 @@ public:
     virtual void executeSpell(Unit& caster, int spell, int level, const SpellTarget& target, bool payMana);
     // The hero's casting rests no more: game text 1211 over it with a particle burst above it.
     virtual void showCastReady(Unit& unit);
+    // A line of the local player's hero (`playHeroVoice`): 0 its cast line, 1 short of mana.
+    virtual void heroVoice(int which);
     // A side's stock of one of its four resources, and a payment from it.
     virtual int resourceStock(int side, int resource);
     virtual void spendResource(int side, int resource, int amount);

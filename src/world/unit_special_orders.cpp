@@ -92,17 +92,32 @@ bool Unit::startUnitConversion(int mode) {
 }
 
 bool Unit::orderCast(int32_t spell, int32_t level, const SpellTarget& target) {
+    // A unit inside a building or a transport casts nothing; a cast of the spell it is already
+    // carrying out stands.
+    if (inside || embarked || garrisoned) return false;
+    if (current.type == kOrderCast && castState && castSpell == spell) return true;
+    UnitServices& services = unitServices();
+    if (side == services.localSide()) services.heroVoice(0);
     castSpell = spell;
     castValue = level;
     castTarget = target;
     castStarting = 1;
     castState = 1;
+    cancelSound();
     Order order;
     order.type = kOrderCast;
     order.targetId = spell;
     order.x = target.tileX;
     order.y = target.tileY;
-    if (!orders.empty() && orders.head()->order.type == kOrderCast) orders.popFrontRecord();
+    if (!orders.empty()) {
+        // A waiting cast gives way; whatever else the unit is busy with ends its action and
+        // waits behind the cast.
+        Order& head = orders.head()->order;
+        if (head.type == kOrderCast)
+            orders.popFrontRecord();
+        else if (lifeState == kLifeBusy)
+            finishOrder(head);
+    }
     if (!orders.prependRecord(order)) return false;
     return runOrders();
 }

@@ -43,7 +43,7 @@ void seedDice(uint32_t word0, uint32_t word1) {
 TEST_F(ItemTableTest, DemoItemsLoadFromTheLanguageArchiveWithTheirSets) {
     ASSERT_TRUE(rules::loadItems());
     const rules::ItemTable& items = rules::itemTable();
-    EXPECT_EQ(items.itemCount(), 33);
+    EXPECT_EQ(items.itemCount(), 40);  // items 1-39: the conjuring tiers 20-39 among them
     EXPECT_EQ(items.setCount(), 2);
     const rules::ItemRecord* sword = items.item(1);
     ASSERT_NE(sword, nullptr);

@@ -14,6 +14,9 @@
 #include "core/game_clock.h"
 #include "map_action_fixture.h"
 #include "net/play_services.h"
+#include "rules/type_code.h"
+#include "spells/cast_command.h"
+#include "spells/pending_cast.h"
 #include "view/order_lines.h"
 #include "view/view_overlays.h"
 #include "world/figures/army_figure.h"
@@ -453,20 +456,20 @@ TEST_F(MapActions, ProfileTargetReleasesWaitsOrAimsTheBuilding) {
 }
 
 TEST_F(MapActions, SpellPointCompletesThePendingCastOfAHero) {
-    auto& record = ui::pendingSpellCast();
-    record.fill(0x11);
+    spells::CastSpellCommand& pending = spells::pendingCast().command;
+    pending = {11, 0, 10, 2, 7, 0, static_cast<int32_t>(rules::makeTypeCode("BMCP")), 0, 0, 44};
     Unit& h = hero(10, 10);
     Unit& plain = soldier(11, 10);
     run(ui::kActCastAtPoint, &plain, 0x0123, 0x0456);
-    EXPECT_EQ(services.codesSent(ui::kCastSpellCode), 0);
+    EXPECT_EQ(services.codesSent(spells::kCastSpellCommandCode), 0);
     run(ui::kActCastAtPoint, &h, 0x0123, 0x0456);
-    ASSERT_EQ(services.codesSent(ui::kCastSpellCode), 1);
-    std::vector<uint8_t> expected(28, 0x11);
-    expected[20] = 0x23;
-    expected[21] = 0x01;
-    expected[22] = 0x56;
-    expected[23] = 0x04;
-    EXPECT_EQ(services.sent.back().second, expected);
+    ASSERT_EQ(services.codesSent(spells::kCastSpellCommandCode), 1);
+    spells::CastSpellCommand expected = pending;
+    expected.tileX = 0x0123;
+    expected.tileY = 0x0456;
+    const auto bytes = spells::packCastSpellCommand(expected);
+    EXPECT_EQ(services.sent.back().second, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    spells::resetPendingCast();
 }
 
 // Rectangles arrive in world pixels; the selections take view pixels.

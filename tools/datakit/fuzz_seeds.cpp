@@ -7,6 +7,7 @@
 #include "datakit/building_command_writer.h"
 #include "datakit/building_life_command_writer.h"
 #include "datakit/building_record_writer.h"
+#include "datakit/cast_command_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/conversation_writer.h"
@@ -1491,6 +1492,66 @@ void effectCommandSeeds(const std::string& root, bool& ok) {
     seeds.add("repeated", {2, 0x18, 0x02, 0x00, 0x06, 0x2F, 0x00, 0x64});
 }
 
+// The cast command: the first byte's bit 0 picks the earlier revision; then commands of a route
+// byte (bit 0 the guest receives, bits 1-2 the sender: host, guest, stranger; bit 7 cuts the
+// payload to what follows) and 28 payload bytes.
+void castCommandSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "cast_command_fuzz", ok);
+    const auto route = [](Bytes& out, uint8_t how, const CastCommandFields& fields) {
+        out.push_back(how);
+        const Bytes payload = castCommandPayload(fields);
+        out.insert(out.end(), payload.begin(), payload.end());
+    };
+    CastCommandFields bolt;  // the host's hero casts at level 2
+    bolt.spellId = 23;
+    bolt.casterId = 10;
+    bolt.level = 2;
+    CastCommandFields failed = bolt;  // every try missed
+    failed.level = -1;
+    CastCommandFields summon;  // the guest's hero summons by a building, with a reserved id
+    summon.spellId = 10;
+    summon.casterSide = 1;
+    summon.casterId = 2010;
+    summon.level = 2;
+    summon.targetObject = 2100;
+    summon.tileX = 9;
+    summon.tileY = 10;
+    CastCommandFields point = summon;  // a building placed at a picked point
+    point.spellId = 11;
+    point.targetMode = 7;
+    point.targetModeSide = 1;
+    point.targetObject = 0x50434D42;
+    point.choice = 2101;
+    Bytes mixed = {0};
+    route(mixed, 0, bolt);      // the host's own cast, received by the host
+    route(mixed, 1, bolt);      // and by the guest
+    route(mixed, 3, summon);    // the guest's cast for its side, received by the guest
+    route(mixed, 2, summon);    // and by the host
+    route(mixed, 2, bolt);      // the guest for the host's side: dropped
+    route(mixed, 5, failed);    // a stranger: dropped
+    seeds.add("casts", mixed);
+    Bytes failing = {0};
+    route(failing, 0, failed);
+    route(failing, 1, failed);
+    seeds.add("failed_everywhere", failing);
+    Bytes picked = {0};
+    route(picked, 2, point);
+    route(picked, 3, point);
+    seeds.add("picked_point", picked);
+    CastCommandFields wild = bolt;  // no spell, no side
+    wild.spellId = 500;
+    wild.casterSide = 9;
+    Bytes earlier = {1};
+    route(earlier, 0, wild);
+    bolt.spellId = 135;  // beyond the earlier revision's spells
+    route(earlier, 0, bolt);
+    seeds.add("earlier_out_of_range", earlier);
+    Bytes cut = {0};
+    route(cut, 0x80, bolt);
+    cut.resize(cut.size() - 3);
+    seeds.add("cut_short", cut);
+}
+
 // The key map files of both revisions (the first byte picks the revision) and lines of every
 // kind the reader reports.
 void keyMapSeeds(const std::string& root, bool& ok) {
@@ -1821,6 +1882,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     screenStateSeeds(folder, ok);
     loadingScreenSeeds(folder, ok);
     effectCommandSeeds(folder, ok);
+    castCommandSeeds(folder, ok);
     keyMapSeeds(folder, ok);
     helpBalloonSeeds(folder, ok);
     tutorialTextSeeds(folder, ok);

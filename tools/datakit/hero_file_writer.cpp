@@ -90,6 +90,12 @@ std::vector<ItemSpec> demoItems() {
         {"Guard's Shield", 6, "set", 8, "armor", 3, 0},          {"Mage's Staff", 1, "set", 8, "spell casting", 2, 0},
         {"Mage's Hood", 2, "set", 8, "mana discount", 5, 0},     {"Mage's Robe", 4, "set", 8, "magic", 4, 0},
         {"Wolf Pelt", 4, "minor", 40, "cold resistance", 5, 0},  {"Vision Lens", 9, "lesser", 20, "vision", 2, 0},
+        // Items 33-39 complete the four tiers of five (items 20-39) that a conjuring spell offers;
+        // with rarity 0 they are never found or sold at random.
+        {"Ember Charm", 10, "minor", 0, "life regen", 2, 0},     {"Spell Ring", 5, "lesser", 0, "mana regen", 2, 0},
+        {"Warding Cloak", 4, "lesser", 0, "magic resistance", 15, 0}, {"War Gauntlet", 1, "greater", 0, "combat", 4, 0},
+        {"Star Amulet", 9, "greater", 0, "resistance", 10, 0},   {"Tower Shield", 6, "greater", 0, "armor", 5, 0},
+        {"Seer's Lens", 9, "greater", 0, "vision", 3, 0},
     };
     std::vector<ItemSpec> items;
     int column = 0;
