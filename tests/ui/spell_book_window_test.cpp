@@ -6,7 +6,14 @@
 #include <tuple>
 #include <vector>
 
+#include "core/app_globals.h"
 #include "core/revision.h"
+#include "datakit/archive_writer.h"
+#include "datakit/popup_sprite_writer.h"
+#include "gfx/display_fixture.h"
+#include "gfx/sprite_frames.h"
+#include "gfx/sprite_set.h"
+#include "support/temp_folder.h"
 #include "game/game_rules_state.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
@@ -284,5 +291,79 @@ TEST_F(SpellBookTest, TheBookStandsByTheDisplayWidth) {
         view::gameView() = &view_;
     }
 }
+
+// The demo pictures drawn at 800 x 600 and 1024 x 768: the book at its place, a known spell's
+// icon with its school's pip, an unknown one on frame 16's grey square.
+class SpellBookPixels : public SpellBookTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        SpellBookTest::SetUp();
+        datakit::CatalogueSource catalogue;
+        catalogue.graphics = {gfxtest::picture("", 8, 8)};
+        const gfxtest::DeviceCase& device = gfxtest::kDeviceCases[0];
+        ASSERT_TRUE(harness.open(catalogue, {}, device.format, device.padding, GetParam() == 1024 ? 2 : 1));
+        core::appGlobals().display = harness.display.get();
+        harness.folder.makeFolder("Assets/Effects");
+        const std::vector<std::string> codes = {"EMDS", "EMDC", "EMDI"};
+        std::vector<datakit::ArchiveEntrySource> entries;
+        for (const std::string& code : codes)
+            for (auto& e : datakit::demoPopupSpriteEntries(code)) entries.push_back(std::move(e));
+        ASSERT_TRUE(datakit::writeArchive(harness.folder / "Assets/Effects/Effects1.xcr", entries));
+        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(harness.folder.path());
+        core::appGlobals().archives = &harness.archives;
+        const char* pack = "Assets\\Effects\\Effects1.xcr";
+        ASSERT_GE(harness.archives.openArchive(pack, false, true), 0);
+        gfx::SpriteSet& sprites = gfx::createMainSpriteSet(64, 16 << 20);
+        sprites.addAnimationCount(4, static_cast<int>(codes.size()));
+        for (size_t i = 0; i < codes.size(); ++i) sprites.registerAnimation(4, static_cast<int>(i), gfx::spriteCode(codes[i]), pack);
+        wide_.constructGameView(0, 0, GetParam(), GetParam() == 1024 ? 768 : 600, 0, 0, GetParam(), 456, 60, 40);
+        view::gameView() = &wide_;
+    }
+    void TearDown() override {
+        wide_.overlays().popup().closePopup();
+        view::gameView() = &view_;
+        gfx::releaseMainSpriteSet();
+        core::appGlobals().display = nullptr;
+        core::appGlobals().archives = nullptr;
+        working_.reset();
+        SpellBookTest::TearDown();
+    }
+    uint16_t colour(const char* code, uint8_t index) {
+        gfx::SpriteSet& sprites = gfx::mainSpriteSet();
+        const int animation = sprites.findAnimation(gfx::spriteCode(code));
+        EXPECT_TRUE(sprites.loadAnimationAction(animation, 0));
+        const gfx::ActionFrames* frames = sprites.actionFrames(animation, 0);
+        return frames ? frames->palettes[0][index] : 0;
+    }
+
+    gfxtest::DisplayHarness harness;
+    view::GameView wide_;
+    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
+};
+
+TEST_P(SpellBookPixels, KnownSpellsShowTheirSchoolUnknownOnesFrame16) {
+    // Life at level 4: rows 0-3 known, 4-9 not.
+    ui::lastSpellSchool() = 4;
+    ui::SpellBookWindow* w = open(localHero({{4, 4}}));
+    ASSERT_NE(w, nullptr);
+    const int placeX = GetParam() == 1024 ? 206 : 94, placeY = GetParam() == 1024 ? 90 : 2;
+    EXPECT_EQ(w->x, placeX);
+    EXPECT_EQ(w->y, placeY);
+    w->draw(-1, -1, -1, -1);
+    EXPECT_EQ(harness.backPixel(placeX + 150, placeY + 60), colour("EMDS", datakit::kSpellBookPageIndex));
+    for (int row = 0; row < 10; ++row) {
+        SCOPED_TRACE(row);
+        const int iconX = placeX + 47, iconY = placeY + 104 + 23 * row;
+        const auto pip = [&](int k) { return harness.backPixel(iconX + datakit::spellIconPipX(k) + 1, iconY + datakit::spellIconPipY(k) + 1); };
+        // The row's ring and pip over it.
+        EXPECT_EQ(harness.backPixel(iconX, iconY + 10), colour("EMDI", datakit::kSpellIconColours[row]));
+        EXPECT_EQ(pip(row), colour("EMDI", datakit::kSpellIconColours[row]));
+        // A known spell: the school's pip; an unknown one: frame 16's grey where a pip could be.
+        if (row < 4) EXPECT_EQ(pip(4), colour("EMDI", datakit::kSpellIconColours[4]));
+        else EXPECT_EQ(pip(15), colour("EMDI", datakit::kSpellIconColours[ui::kUnknownSpellIconFrame]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SpellBookPixels, ::testing::Values(800, 1024));
 
 }  // namespace
