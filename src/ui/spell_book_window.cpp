@@ -233,13 +233,7 @@ bool SpellBookWindow::onButtonUp(const InterfaceEvent& event) {
         return true;
     }
     if (dragBoxGuard()) return false;
-    if (closeButton.release(overCloseButton(event.x, event.y))) {
-        closeAndRestorePanel();
-        return true;
-    }
-    if (contains(event.x, event.y)) return true;
-    invalidate();
-    return false;
+    return releaseClosingOnButton(*this, closeButton, overCloseButton(event.x, event.y), event);
 }
 
 bool SpellBookWindow::onTick(const InterfaceEvent& event) {

@@ -6,14 +6,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/app_globals.h"
 #include "core/revision.h"
-#include "datakit/archive_writer.h"
 #include "datakit/popup_sprite_writer.h"
-#include "gfx/display_fixture.h"
-#include "gfx/sprite_frames.h"
-#include "gfx/sprite_set.h"
-#include "support/temp_folder.h"
 #include "game/game_rules_state.h"
 #include "net/control_authority.h"
 #include "platform/clock.h"
@@ -21,6 +15,7 @@
 #include "ui/card_services.h"
 #include "ui/key_map.h"
 #include "ui/map_action_fixture.h"
+#include "ui/popup_sprite_harness.h"
 #include "ui/screen_state.h"
 #include "ui/spell_book_window.h"
 #include "view/popup_slot.h"
@@ -298,47 +293,20 @@ class SpellBookPixels : public SpellBookTest, public ::testing::WithParamInterfa
 protected:
     void SetUp() override {
         SpellBookTest::SetUp();
-        datakit::CatalogueSource catalogue;
-        catalogue.graphics = {gfxtest::picture("", 8, 8)};
-        const gfxtest::DeviceCase& device = gfxtest::kDeviceCases[0];
-        ASSERT_TRUE(harness.open(catalogue, {}, device.format, device.padding, GetParam() == 1024 ? 2 : 1));
-        core::appGlobals().display = harness.display.get();
-        harness.folder.makeFolder("Assets/Effects");
-        const std::vector<std::string> codes = {"EMDS", "EMDC", "EMDI"};
-        std::vector<datakit::ArchiveEntrySource> entries;
-        for (const std::string& code : codes)
-            for (auto& e : datakit::demoPopupSpriteEntries(code)) entries.push_back(std::move(e));
-        ASSERT_TRUE(datakit::writeArchive(harness.folder / "Assets/Effects/Effects1.xcr", entries));
-        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(harness.folder.path());
-        core::appGlobals().archives = &harness.archives;
-        const char* pack = "Assets\\Effects\\Effects1.xcr";
-        ASSERT_GE(harness.archives.openArchive(pack, false, true), 0);
-        gfx::SpriteSet& sprites = gfx::createMainSpriteSet(64, 16 << 20);
-        sprites.addAnimationCount(4, static_cast<int>(codes.size()));
-        for (size_t i = 0; i < codes.size(); ++i) sprites.registerAnimation(4, static_cast<int>(i), gfx::spriteCode(codes[i]), pack);
+        ASSERT_NO_FATAL_FAILURE(sprites.open({"EMDS", "EMDC", "EMDI"}, &datakit::demoPopupSpriteEntries, GetParam() == 1024 ? 2 : 1));
         wide_.constructGameView(0, 0, GetParam(), GetParam() == 1024 ? 768 : 600, 0, 0, GetParam(), 456, 60, 40);
         view::gameView() = &wide_;
     }
     void TearDown() override {
         wide_.overlays().popup().closePopup();
         view::gameView() = &view_;
-        gfx::releaseMainSpriteSet();
-        core::appGlobals().display = nullptr;
-        core::appGlobals().archives = nullptr;
-        working_.reset();
+        sprites.close();
         SpellBookTest::TearDown();
     }
-    uint16_t colour(const char* code, uint8_t index) {
-        gfx::SpriteSet& sprites = gfx::mainSpriteSet();
-        const int animation = sprites.findAnimation(gfx::spriteCode(code));
-        EXPECT_TRUE(sprites.loadAnimationAction(animation, 0));
-        const gfx::ActionFrames* frames = sprites.actionFrames(animation, 0);
-        return frames ? frames->palettes[0][index] : 0;
-    }
+    uint16_t colour(const char* code, uint8_t index) { return sprites.colour(code, index); }
 
-    gfxtest::DisplayHarness harness;
+    popuptest::PopupSpriteHarness sprites;
     view::GameView wide_;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
 };
 
 TEST_P(SpellBookPixels, KnownSpellsShowTheirSchoolUnknownOnesFrame16) {
@@ -350,13 +318,13 @@ TEST_P(SpellBookPixels, KnownSpellsShowTheirSchoolUnknownOnesFrame16) {
     EXPECT_EQ(w->x, placeX);
     EXPECT_EQ(w->y, placeY);
     w->draw(-1, -1, -1, -1);
-    EXPECT_EQ(harness.backPixel(placeX + 150, placeY + 60), colour("EMDS", datakit::kSpellBookPageIndex));
+    EXPECT_EQ(sprites.backPixel(placeX + 150, placeY + 60), colour("EMDS", datakit::kSpellBookPageIndex));
     for (int row = 0; row < 10; ++row) {
         SCOPED_TRACE(row);
         const int iconX = placeX + 47, iconY = placeY + 104 + 23 * row;
-        const auto pip = [&](int k) { return harness.backPixel(iconX + datakit::spellIconPipX(k) + 1, iconY + datakit::spellIconPipY(k) + 1); };
+        const auto pip = [&](int k) { return sprites.backPixel(iconX + datakit::spellIconPipX(k) + 1, iconY + datakit::spellIconPipY(k) + 1); };
         // The row's ring and pip over it.
-        EXPECT_EQ(harness.backPixel(iconX, iconY + 10), colour("EMDI", datakit::kSpellIconColours[row]));
+        EXPECT_EQ(sprites.backPixel(iconX, iconY + 10), colour("EMDI", datakit::kSpellIconColours[row]));
         EXPECT_EQ(pip(row), colour("EMDI", datakit::kSpellIconColours[row]));
         // A known spell: the school's pip; an unknown one: frame 16's grey where a pip could be.
         if (row < 4) EXPECT_EQ(pip(4), colour("EMDI", datakit::kSpellIconColours[4]));

@@ -52,13 +52,7 @@ protected:
     int64_t pipOf(int row, int k) const {
         return pixel(47 + datakit::spellIconPipX(k) + 1, 104 + 23 * row + datakit::spellIconPipY(k) + 1);
     }
-    void save(const std::string& name) const {
-        std::vector<testsupport::ScreenPoint> all;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) all.push_back({x, y});
-        const std::string picture = std::filesystem::current_path().string() + "/" + name;
-        EXPECT_TRUE(testsupport::PngFile::write(picture, kWidth, kHeight, screen.pixels(all))) << picture;
-    }
+    void save(const std::string& name) const { EXPECT_TRUE(saveScreen(name, kWidth, kHeight)) << name; }
 };
 
 TEST_F(SpellBookRealWindow, TheKeyOpensTheHerosBookAndAHoveredRowFillsThePane) {
