@@ -61,10 +61,23 @@ int schoolLevel(int school) {
 
 bool spellKnown(int spell) { return spell >= 0 && spell < spellCount() && rules::knownSpellTier(localSide(), spell) > 0; }
 
-// Fills a text of the language folder that stands for a format: each "%d" takes the next number,
-// "%%" gives "%"; anything else, another conversion too, is copied as it stands, so that a text
-// never reads more than the numbers given.
-void fillNumbers(char* out, size_t size, const char* format, const int* numbers, int count) {
+bool inside(int rx, int ry, int left, int top, int right, int bottom) {
+    return rx >= left && rx <= right && ry >= top && ry <= bottom;
+}
+
+}  // namespace
+
+int16_t& lastSpellSchool() {
+    static int16_t school = 0;
+    return school;
+}
+
+int16_t& spellBookTickCounter() {
+    static int16_t counter = 0;
+    return counter;
+}
+
+void fillTextNumbers(char* out, size_t size, const char* format, const int* numbers, int count) {
     size_t n = 0;
     int next = 0;
     auto put = [&](char c) {
@@ -84,22 +97,6 @@ void fillNumbers(char* out, size_t size, const char* format, const int* numbers,
         }
     }
     if (size > 0) out[n] = '\0';
-}
-
-bool inside(int rx, int ry, int left, int top, int right, int bottom) {
-    return rx >= left && rx <= right && ry >= top && ry <= bottom;
-}
-
-}  // namespace
-
-int16_t& lastSpellSchool() {
-    static int16_t school = 0;
-    return school;
-}
-
-int16_t& spellBookTickCounter() {
-    static int16_t counter = 0;
-    return counter;
 }
 
 // ---- the window
@@ -328,7 +325,7 @@ void SpellBookWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) 
     if (hoverRow >= 0) {
         const int spell = school * kSpellsPerSchool + hoverRow;
         const int cost = world::spellManaCost(*hero, spell);
-        fillNumbers(text, sizeof text, spells::spellDialogText(spells::kManaCostText), &cost, 1);
+        fillTextNumbers(text, sizeof text, spells::spellDialogText(spells::kManaCostText), &cost, 1);
         drawPopupText(*this, kPaneFont, kPaneX, kCostY, text, 1);
         if (const spells::SpellText* texts = spells::spellText(spell))
             for (int line = 0; line < spells::kSpellDescriptionLines; ++line)
@@ -340,12 +337,12 @@ void SpellBookWindow::draw(int clipX, int clipY, int clipWidth, int clipHeight) 
             const int lines = chanceLines(count, percent, levels, percents);
             for (int line = 0; line < lines; ++line) {
                 const int numbers[2] = {levels[line], percents[line]};
-                fillNumbers(text, sizeof text, spells::spellDialogText(spells::kCastChanceText), numbers, 2);
+                fillTextNumbers(text, sizeof text, spells::spellDialogText(spells::kCastChanceText), numbers, 2);
                 drawPopupText(*this, kPaneFont, kPaneX, kChanceY[line], text, 1);
             }
         }
         if (const int hotkey = screenState().groups.spellHotkeyOf(spell); hotkey > 0) {
-            fillNumbers(text, sizeof text, spells::spellTexts().hotkeyText, &hotkey, 1);
+            fillTextNumbers(text, sizeof text, spells::spellTexts().hotkeyText, &hotkey, 1);
             drawPopupText(*this, kPaneFont, kPaneX, kHotkeyY, text, 1);
         }
     }

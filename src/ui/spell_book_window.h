@@ -3,6 +3,7 @@
 // ten rows of icons and names, the hero's mana and school level, and for the spell under the
 // pointer its cost, description, chances per level and hotkey. A click on a castable spell, or
 // its digit key, starts the cast.
+#include <cstddef>
 #include <cstdint>
 
 #include "ui/popup_window.h"
@@ -27,6 +28,11 @@ int16_t& lastSpellSchool();
 // The count of animation steps of all spell books (modulo 10): every tenth step refreshes the
 // affordable flags.
 int16_t& spellBookTickCounter();
+
+// Fills a text of the language folder that stands for a format: each "%d" takes the next of
+// `count` numbers, "%%" gives "%"; anything else, another conversion or a "%d" beyond the
+// numbers too, is copied as it stands, so that a text never reads more than the numbers given.
+void fillTextNumbers(char* out, size_t size, const char* format, const int* numbers, int count);
 
 class SpellBookWindow : public PopupWindow, public SpellCastSource {
 public:

@@ -229,6 +229,30 @@ TEST(SpellBookChance, EachLineIsOneLevelLessAndFiftyPercentMore) {
     }
 }
 
+// The spell texts' formats come from a file: only "%d" takes a number, only as many as given.
+TEST(SpellBookTexts, AFormatTextTakesOnlyItsNumbers) {
+    const int numbers[2] = {3, 80};
+    const struct {
+        const char* format;
+        int count;
+        const char* filled;
+    } cases[] = {
+        {"Chance to cast (level %d): %d%%", 2, "Chance to cast (level 3): 80%"},
+        {"%d Mana", 1, "3 Mana"},
+        {"%s %n %x %d", 1, "%s %n %x 3"},
+        {"%d %d %d", 2, "3 80 %d"},
+        {"100%", 1, "100%"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        ui::fillTextNumbers(out, sizeof out, c.format, numbers, c.count);
+        EXPECT_STREQ(out, c.filled) << c.format;
+    }
+    char small[6];
+    ui::fillTextNumbers(small, sizeof small, "%d Mana", numbers, 1);
+    EXPECT_STREQ(small, "3 Man");
+}
+
 TEST_F(SpellBookTest, ManaThatGrowsMakesASpellCastableWithinTenTicks) {
     book_.heroManaValue = 30;
     book_.heroManaTop = 100;
