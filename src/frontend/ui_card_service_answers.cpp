@@ -19,6 +19,7 @@
 #include "ui/quest_window.h"
 #include "ui/repair_window.h"
 #include "ui/saved_game_window.h"
+#include "ui/spell_book_window.h"
 #include "ui/spell_casting.h"
 #include "ui/tribute_window.h"
 #include "view/message_lines.h"
@@ -60,6 +61,7 @@ void CardServices::loadSavedGame() {
 }
 void CardServices::beginCast(world::Unit* hero, int spell, int) { ui::beginCast(hero, spell, nullptr); }
 void CardServices::openRepairWindow(world::Building& building) { constructRepairWindow(building); }
+void CardServices::openSpellBookWindow(const SpellBookRecord& record) { constructSpellBookWindow(record); }
 void CardServices::openBuildingWindowOn(const ProductionList& list, int mode) { constructBuildingWindow(list, mode); }
 void CardServices::openExchangeWindow(int titleText, int rate) {
     ui::openExchangeWindow(core::gameText(titleText), rate, false);

@@ -1,11 +1,12 @@
 #pragma once
 // Interim: what the keys and the command card ask of the parts around them that are not built
-// yet: the unit abilities that are no spell, the windows that open from a key or a button (spell book,
-// inventory, hero sheet, tribute, exchange, object information, pick list) and the control
+// yet: the unit abilities that are no spell, the windows that open from a key or a button
+// (spell book, inventory, hero sheet, tribute, exchange, object information, pick list) and the control
 // panel's ability buttons. Until those parts are built the defaults do nothing (or answer
-// "none"); the game menu, the network status, the level-up, the building and the repair windows
-// already open by default, the save lock, the save, the saved-game header and the load
-// reach the saved games, and a spell hotkey starts a cast. Tests install a recording subclass; each part installs its answers when it is
+// "none"); the game menu, the network status, the level-up, the building, the repair and the spell
+// book windows already open by default, the save lock, the save, the saved-game header and the
+// load reach the saved games, and a spell hotkey starts a cast. Tests install a recording
+// subclass; each part installs its answers when it is
 // built. The defaults are defined with the parts they reach, in frontend/ui_card_service_answers.cpp.
 #include <cstdint>
 
@@ -56,8 +57,8 @@ public:
     virtual void openRepairWindow(world::Building& building);
 
     // ---- windows opened by keys and buttons alike
-    // The spell book window on a record (the popup).
-    virtual void openSpellBookWindow(const SpellBookRecord& /*record*/) {}
+    // The spell book window on a record (the popup; an open one is kept).
+    virtual void openSpellBookWindow(const SpellBookRecord& record);
     // The building window on a production list: mode 0 a building's, 1 a unit's options.
     virtual void openBuildingWindowOn(const ProductionList& list, int mode);
 

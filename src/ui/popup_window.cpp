@@ -96,6 +96,16 @@ bool CloseButton::press(PopupWindow& popup) {
     return true;
 }
 
+bool releaseClosingOnButton(PopupWindow& popup, CloseButton& button, bool overButton, const InterfaceEvent& event) {
+    if (button.release(overButton)) {
+        closeAndRestorePanel();
+        return true;
+    }
+    if (popup.contains(event.x, event.y)) return true;
+    popup.invalidate();
+    return false;
+}
+
 void CloseButton::hover(bool over) {
     if (over) {
         if (pressedInside) {

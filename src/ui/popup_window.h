@@ -115,6 +115,11 @@ struct CloseButton {
     bool release(bool over);
 };
 
+// The button-up of a popup whose close button closes it with `closeAndRestorePanel`: the release
+// of a press on the button closes it, consumed; any other release clears the button's flags and
+// is consumed inside the popup, else the popup is invalidated and it is not consumed.
+bool releaseClosingOnButton(PopupWindow& popup, CloseButton& button, bool overButton, const InterfaceEvent& event);
+
 // Shared handler bodies.
 // With HelpLevel 2 or more and the pointer inside the popup, hides the object information popup.
 bool hideInfoOverPopup(const PopupWindow& popup, const InterfaceEvent& event);

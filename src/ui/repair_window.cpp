@@ -158,13 +158,7 @@ bool RepairWindow::onButtonUp(const InterfaceEvent& event) {
         closeAndRestorePanel();
         return true;
     }
-    if (closeButton.release(overCloseButton(event.x, event.y))) {
-        closeAndRestorePanel();
-        return true;
-    }
-    if (contains(event.x, event.y)) return true;
-    invalidate();
-    return false;
+    return releaseClosingOnButton(*this, closeButton, overCloseButton(event.x, event.y), event);
 }
 
 bool RepairWindow::onTick(const InterfaceEvent& event) {

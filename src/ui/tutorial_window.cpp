@@ -84,13 +84,7 @@ bool TutorialWindow::onButtonDown(const InterfaceEvent& event) {
 }
 
 bool TutorialWindow::onButtonUp(const InterfaceEvent& event) {
-    if (closeButton.release(overCloseButton(event.x, event.y))) {
-        closeAndRestorePanel();
-        return true;
-    }
-    if (contains(event.x, event.y)) return true;
-    invalidate();
-    return false;
+    return releaseClosingOnButton(*this, closeButton, overCloseButton(event.x, event.y), event);
 }
 
 bool TutorialWindow::onTick(const InterfaceEvent& event) {

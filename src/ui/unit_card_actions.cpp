@@ -51,13 +51,12 @@ using world::Unit;
 
 constexpr int kAcknowledgeSound = 5;
 constexpr int kBuildingWindowPopup = 1;
-constexpr int kSpellBookPopup = 13;
+constexpr int kTutorialPopup = 13;
 constexpr int kBuildingWindowUnitMode = 1;
 constexpr int kFacings = 8;
 
 constexpr int kEarlierSpellBookSpells = 130;
 constexpr int kEarlierSpellBookSchools = 13;
-constexpr int kSpellsPerSchool = 10;
 
 constexpr uint32_t kBrewSoundGapMs = 1000;
 constexpr int kBrewCostPerUnit = 10;
@@ -151,7 +150,7 @@ void rebuildCard() {
 void closeCardPopup() {
     net::PlayServices& play = net::playServices();
     const int open = play.openPopupKind();
-    if (open == kBuildingWindowPopup || open == kSpellBookPopup) play.closePopup();
+    if (open == kBuildingWindowPopup || open == kTutorialPopup) play.closePopup();
 }
 
 uint32_t realNow() { return platform::timeGetTime(); }

@@ -17,12 +17,15 @@ namespace ui {
 
 constexpr int kSpellBookSpells = 160;
 constexpr int kSpellBookSchools = 16;
+constexpr int kSpellsPerSchool = 10;
 
-// What the spell book window shows: the hero and the flags of the spells and schools it knows.
+// What the spell book window shows: the hero (the caster), the schools that may be selected by
+// their keys, the spells the hero knows and, recomputed by the window, those it can afford.
 struct SpellBookRecord {
     int32_t heroId = -1;
     std::array<uint8_t, kSpellBookSpells> spells{};
     std::array<uint8_t, kSpellBookSchools> schools{};
+    std::array<uint8_t, kSpellBookSpells> affordable{};
 };
 
 // With a record: fills it for the hero, true when the hero knows any spell. Without: whether the

@@ -3,10 +3,12 @@
 // the folders of a user machine, the demo set written into "install", the screen, and the viewer
 // started on it with the given words after the data folder. Only test targets that define
 // VALDREKON_MAPVIEW include it.
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datakit/demo_set.h"
+#include "support/png_file.h"
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
@@ -35,6 +37,15 @@ struct MapViewerWindow {
         const int64_t field = viewtest::shownDemoColour(kStripFieldColour, false);
         return startViewer(words, 800, 600) && waitUntil(waitMs, [&] { return screen.pixels({strip})[0] == field; }) &&
                run("key Escape sleep 0.5");
+    }
+
+    // The whole screen saved as a PNG picture of that name in the working folder (the build
+    // folder's tests); false when it could not be written.
+    bool saveScreen(const std::string& name, int width = 800, int height = 600) const {
+        std::vector<ScreenPoint> all;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) all.push_back({x, y});
+        return PngFile::write(std::filesystem::current_path().string() + "/" + name, width, height, screen.pixels(all));
     }
 
     TempFolder root;

@@ -49,13 +49,7 @@ protected:
         for (int64_t c : screen.pixels(points)) n += c == shown(rgb) ? 1 : 0;
         return n;
     }
-    void save(const std::string& name) const {
-        std::vector<testsupport::ScreenPoint> all;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) all.push_back({x, y});
-        const std::string picture = std::filesystem::current_path().string() + "/" + name;
-        EXPECT_TRUE(testsupport::PngFile::write(picture, kWidth, kHeight, screen.pixels(all))) << picture;
-    }
+    void save(const std::string& name) const { EXPECT_TRUE(saveScreen(name, kWidth, kHeight)) << name; }
 };
 
 TEST_F(ItemRealWindow, TheHeroOpensThePileBesideItTakesAChestAndTradesAtTheShop) {

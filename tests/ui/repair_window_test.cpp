@@ -22,6 +22,7 @@
 #include "support/temp_folder.h"
 #include "ui/key_map.h"
 #include "ui/map_action_fixture.h"
+#include "ui/popup_sprite_harness.h"
 #include "ui/repair_window.h"
 #include "view/popup_slot.h"
 #include "view/view_overlays.h"
@@ -201,47 +202,20 @@ class RepairPixels : public RepairWindowTest {
 protected:
     void SetUp() override {
         RepairWindowTest::SetUp();
-        datakit::CatalogueSource catalogue;
-        catalogue.graphics = {gfxtest::picture("", 8, 8)};
-        const gfxtest::DeviceCase& device = gfxtest::kDeviceCases[0];
-        ASSERT_TRUE(harness.open(catalogue, {}, device.format, device.padding, 1));
-        core::appGlobals().display = harness.display.get();
-        harness.folder.makeFolder("Assets/Effects");
-        std::vector<datakit::ArchiveEntrySource> entries;
         std::vector<std::string> codes = datakit::productionWindowSpriteCodes();
         codes.push_back("EMDC");
-        for (const std::string& code : codes) {
-            auto made = code == "EMDC" ? datakit::demoPopupSpriteEntries(code) : datakit::productionWindowSpriteEntries(code);
-            for (auto& e : made) entries.push_back(std::move(e));
-        }
-        ASSERT_TRUE(datakit::writeArchive(harness.folder / "Assets/Effects/Effects1.xcr", entries));
-        working_ = std::make_unique<testsupport::ScopedWorkingFolder>(harness.folder.path());
-        core::appGlobals().archives = &harness.archives;
-        const char* pack = "Assets\\Effects\\Effects1.xcr";
-        ASSERT_GE(harness.archives.openArchive(pack, false, true), 0);
-        gfx::SpriteSet& sprites = gfx::createMainSpriteSet(64, 16 << 20);
-        sprites.addAnimationCount(4, static_cast<int>(codes.size()));
-        for (size_t i = 0; i < codes.size(); ++i)
-            sprites.registerAnimation(4, static_cast<int>(i), gfx::spriteCode(codes[i]), pack);
+        ASSERT_NO_FATAL_FAILURE(sprites.open(codes, [](const std::string& code) {
+            return code == "EMDC" ? datakit::demoPopupSpriteEntries(code) : datakit::productionWindowSpriteEntries(code);
+        }));
     }
     void TearDown() override {
         slot().closePopup();
-        gfx::releaseMainSpriteSet();
-        core::appGlobals().display = nullptr;
-        core::appGlobals().archives = nullptr;
-        working_.reset();
+        sprites.close();
         RepairWindowTest::TearDown();
     }
-    uint16_t colour(const char* code, uint8_t index) {
-        gfx::SpriteSet& sprites = gfx::mainSpriteSet();
-        const int animation = sprites.findAnimation(gfx::spriteCode(code));
-        EXPECT_TRUE(sprites.loadAnimationAction(animation, 0));
-        const gfx::ActionFrames* frames = sprites.actionFrames(animation, 0);
-        return frames ? frames->palettes[0][index] : 0;
-    }
+    uint16_t colour(const char* code, uint8_t index) { return sprites.colour(code, index); }
 
-    gfxtest::DisplayHarness harness;
-    std::unique_ptr<testsupport::ScopedWorkingFolder> working_;
+    popuptest::PopupSpriteHarness sprites;
 };
 
 TEST_F(RepairPixels, EachOptionShowsItsRowInTheColumnOfItsAvailability) {
@@ -252,9 +226,9 @@ TEST_F(RepairPixels, EachOptionShowsItsRowInTheColumnOfItsAvailability) {
     ASSERT_EQ(w->normalAvailable, 1);
     ASSERT_EQ(w->fastAvailable, 0);
     w->draw(-1, -1, -1, -1);
-    EXPECT_EQ(harness.backPixel(w->x + 30, w->y + 30), colour("EMDR", datakit::kPopupPanelIndex));
-    EXPECT_EQ(harness.backPixel(w->x + 71 + 10, w->y + 72 + 10), colour("EMDF", datakit::kRepairOptionFill[0][0]));
-    EXPECT_EQ(harness.backPixel(w->x + 71 + 10, w->y + 207 + 10), colour("EMDF", datakit::kRepairOptionFill[1][1]));
+    EXPECT_EQ(sprites.backPixel(w->x + 30, w->y + 30), colour("EMDR", datakit::kPopupPanelIndex));
+    EXPECT_EQ(sprites.backPixel(w->x + 71 + 10, w->y + 72 + 10), colour("EMDF", datakit::kRepairOptionFill[0][0]));
+    EXPECT_EQ(sprites.backPixel(w->x + 71 + 10, w->y + 207 + 10), colour("EMDF", datakit::kRepairOptionFill[1][1]));
 }
 
 }  // namespace

@@ -165,6 +165,10 @@ bool writeDemoItemsAndHeroes(const std::string& installFolder) {
     first.setAttributePoints(kDemoHeroAttributePoints);
     first.setSkillPoints(kDemoHeroSkillPoints);
     first.setLevelUpPending(true);
+    // Three spell schools for the spell book: Air (spells 20-22), Life (all ten, twice) and Light
+    // (70-74).
+    for (int i = 0; i < kDemoHeroSpellSchoolCount; ++i)
+        first.setSkill(3 + i, {10 + kDemoHeroSpellSchools[i][0], 1, static_cast<int16_t>(kDemoHeroSpellSchools[i][1])});
     return ok && writeHeroArchive(installFolder + "/Data/Data.xcr", heroes);
 }
 

@@ -25,6 +25,9 @@ bool writeHeroArchive(const std::string& path, const std::vector<rules::HeroReco
 // The first demo hero, who starts with a level-up to spend.
 constexpr const char* kDemoHeroName = "Aldric";
 constexpr int kDemoHeroLevel = 2;
+// The demo hero's spell schools and their levels, in skill slots 3-5 (skill codes 10 + school).
+constexpr int kDemoHeroSpellSchoolCount = 3;
+constexpr int kDemoHeroSpellSchools[kDemoHeroSpellSchoolCount][2] = {{2, 3}, {4, 12}, {7, 5}};
 constexpr int kDemoHeroAttributePoints = 3;
 constexpr int kDemoHeroSkillPoints = 2;
 constexpr int kDemoHeroKillsToLevel = 3;

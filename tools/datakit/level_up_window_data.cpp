@@ -59,12 +59,15 @@ std::map<int, std::string> levelUpWindowGameTexts(bool earlier) {
         {713, "Charisma %d"},
         {1209, "Needs hero level %d"},
     };
-    // The names of the demo heroes' skills (codes 1, 2 and 10, the first spell school) at 771 +
-    // code; the earlier revision's names would lie among its level-up texts, so it has none.
+    // The names of the demo heroes' skills (codes 1, 2 and 10, 12, 14 and 17, spell schools) at
+    // 771 + code; the earlier revision's names would lie among its level-up texts, so it has none.
     if (!earlier) {
         texts[771 + 1] = "Combat";
         texts[771 + 2] = "Vitality";
         texts[771 + 10] = "Fire Magic";
+        texts[771 + 12] = "Air Magic";
+        texts[771 + 14] = "Life Magic";
+        texts[771 + 17] = "Light Magic";
     }
     return texts;
 }

@@ -4,6 +4,8 @@
 
 #include "datakit/frame_strip.h"
 
+#include <algorithm>
+
 namespace datakit {
 namespace {
 
@@ -93,13 +95,65 @@ FrameStrip endPicture(int width, int height, uint8_t field) {
     return sheet;
 }
 
+// A triangle pointing left (direction -1) or right (1) inside a box, its base on the far edge.
+void arrow(const Plot& plot, int left, int top, int width, int height, int direction, uint8_t value) {
+    for (int y = 0; y < height; ++y) {
+        const int length = std::min(y, height - 1 - y) * 2 * width / height;  // widest in the middle row
+        const int from = direction < 0 ? left + width - length : left;
+        for (int i = 0; i < length; ++i) plot(from + i, top + y, value);
+    }
+}
+
+// The spell book: a leather cover, two parchment pages with a spine between them, wells under
+// the spell rows, the school arrows and the wells of the mana and the school level.
+FrameStrip spellBook() {
+    constexpr uint8_t kLeather = 78, kSpine = 42, kArrow = 121, kRowWell = 214;
+    FrameStrip sheet(613, 445, 1);
+    sheet.draw(0, [](const Plot& plot) {
+        fillRect(plot, 0, 0, 613, 445, kLeather);
+        fillRect(plot, 14, 10, 299, 435, kSpellBookPageIndex);
+        fillRect(plot, 314, 10, 599, 435, kSpellBookPageIndex);
+        fillRect(plot, 299, 6, 314, 439, kSpine);
+        for (int r = 0; r < 10; ++r) fillRect(plot, 45, 101 + 23 * r, 269, 101 + 23 * r + 21, kRowWell);
+        fillRect(plot, 51, 20, 121, 82, kRowWell);
+        fillRect(plot, 479, 19, 549, 81, kRowWell);
+        arrow(plot, 61, 26, 50, 50, -1, kArrow);
+        arrow(plot, 489, 25, 50, 50, 1, kArrow);
+        well(plot, 98, 358, 120, 52);
+        well(plot, 372, 358, 120, 52);
+        well(plot, 284, 378, 38, 38);  // under the close button
+    });
+    return sheet;
+}
+
+FrameStrip spellIcons() {
+    constexpr int n = kSpellIconSize;
+    FrameStrip sheet(n, n, kSpellIconFrames);
+    for (int k = 0; k < kSpellIconFrames; ++k) {
+        sheet.draw(k, [k](const Plot& plot) {
+            const uint8_t colour = kSpellIconColours[k];
+            if (k >= 16) {
+                fillRect(plot, 0, 0, n, n, kRimDark);
+                fillRect(plot, 1, 1, n - 1, n - 1, colour);
+                return;
+            }
+            fillRect(plot, 0, 0, n, 2, colour);
+            fillRect(plot, 0, n - 2, n, n, colour);
+            fillRect(plot, 0, 0, 2, n, colour);
+            fillRect(plot, n - 2, 0, n, n, colour);
+            fillRect(plot, spellIconPipX(k), spellIconPipY(k), spellIconPipX(k) + 4, spellIconPipY(k) + 4, colour);
+        });
+    }
+    return sheet;
+}
+
 }  // namespace
 
-std::map<int, std::string> popupGameTexts(bool) { return {{908, "Choose a unit type"}}; }
+std::map<int, std::string> popupGameTexts(bool) { return {{904, "Mana"}, {905, "Level"}, {908, "Choose a unit type"}}; }
 
 const std::vector<std::string>& demoPopupSpriteCodes() {
     static const std::vector<std::string> codes = {"EMD4", "EMDC", "EMDM", "EMDE", "EMDV", "EMDO",
-                                                   "EMDL", "EMDQ", "EZDV", "EZDD", "EZDW"};
+                                                   "EMDL", "EMDQ", "EZDV", "EZDD", "EZDW", "EMDS", "EMDI"};
     return codes;
 }
 
@@ -115,6 +169,8 @@ std::vector<ArchiveEntrySource> demoPopupSpriteEntries(const std::string& code) 
     if (code == "EZDV") return endPicture(360, 450, kEndPictureFields[0]).entries(code);
     if (code == "EZDD") return endPicture(360, 450, kEndPictureFields[1]).entries(code);
     if (code == "EZDW") return endPicture(330, 160, kEndPictureFields[2]).entries(code);
+    if (code == "EMDS") return spellBook().entries(code);
+    if (code == "EMDI") return spellIcons().entries(code);
     return {};
 }
 

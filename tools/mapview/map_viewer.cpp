@@ -32,6 +32,7 @@
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
+#include "spells/spell_texts.h"
 #include "ui/custom_draw.h"
 #include "ui/game_screen.h"
 #include "ui/popup_window.h"
@@ -279,6 +280,8 @@ bool MapViewer::setUpOverlayTexts(std::string& error) {
         error = "cannot read the game texts English/GAME35.TXT";
         return false;
     }
+    // The game's spell book names the hero's spells as at start-up.
+    if (gameMode_) spells::loadSpellTexts();
     // The information box shows only with the full help level.
     if (overlays_) core::preferences().helpLevel = 2;
     return true;
