@@ -18,7 +18,7 @@ struct PendingCastState {
     CastSpellCommand command;               // PendingCast
     rules::TypeCode pendingSummonType = 0;  // the unit type the last local summon checked room for
     int16_t lastSpellSchool = 0;            // the school the spell book shows first
-    uint32_t bookTicks = 0;                 // the spell book's tick counter
+    int16_t bookTicks = 0;                  // the spell book's tick counter (modulo 10)
     int16_t chosenItemIndex = 0;            // 0-3: the offered item picked
     std::array<rules::ItemSlot, kOfferedItems> offeredItems{};
 };

@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "rules/side_hero_record.h"
 #include "rules/special_skills.h"
+#include "spells/pending_cast.h"
 #include "spells/spell_revision.h"
 #include "spells/spell_texts.h"
 #include "ui/command_card.h"
@@ -67,15 +68,9 @@ bool inside(int rx, int ry, int left, int top, int right, int bottom) {
 
 }  // namespace
 
-int16_t& lastSpellSchool() {
-    static int16_t school = 0;
-    return school;
-}
+int16_t& lastSpellSchool() { return spells::pendingCast().lastSpellSchool; }
 
-int16_t& spellBookTickCounter() {
-    static int16_t counter = 0;
-    return counter;
-}
+int16_t& spellBookTickCounter() { return spells::pendingCast().bookTicks; }
 
 void fillTextNumbers(char* out, size_t size, const char* format, const int* numbers, int count) {
     size_t n = 0;

@@ -11,6 +11,7 @@
 #include "spells/army_room.h"
 #include "spells/cast_command.h"
 #include "spells/cast_targets.h"
+#include "spells/item_drop.h"
 #include "spells/pending_cast.h"
 #include "spells/spell_texts.h"
 #include "ui/choice_window.h"
@@ -194,8 +195,15 @@ void onCreatureChoice(int32_t value) {
 }
 
 void onItemChoice(int32_t value) {
-    if (!validChoice(value)) return;
-    spells::pendingCast().chosenItemIndex = static_cast<int16_t>(value);
+    if (!validChoice(value)) {
+        // A cancelled choice conjures nothing, now or at a later cast.
+        spells::clearConjuredItemChoice();
+        return;
+    }
+    spells::PendingCastState& state = spells::pendingCast();
+    state.chosenItemIndex = static_cast<int16_t>(value);
+    // The conjuring spell takes this item once, when the cast is carried out here.
+    spells::setConjuredItemChoice(state.offeredItems[static_cast<size_t>(value)]);
     sendPending();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "effect_fixture.h"
@@ -16,6 +17,7 @@
 #include "rules/type_records.h"
 #include "spells/cast_command.h"
 #include "spells/cast_targets.h"
+#include "spells/item_drop.h"
 #include "spells/pending_cast.h"
 #include "spells/spell_services.h"
 #include "ui/game_screen.h"
@@ -294,6 +296,17 @@ TEST_F(Casting, AChoiceOutsideTheFourOptionsSendsNothing) {
     EXPECT_EQ(spells::pendingCast().command.choice, 3);
     EXPECT_EQ(spells::pendingCast().command.targetObject, 2);
     EXPECT_EQ(spells::pendingCast().chosenItemIndex, 1);
+
+    // The item picked goes to the conjuring spell once; a cancelled pick leaves none.
+    spells::pendingCast().offeredItems[1] = rules::makeItemSlot(22);
+    machines.asMachine(host, [] { ui::onItemChoice(1); });
+    std::optional<rules::ItemSlot> picked = spells::takeConjuredItemChoice();
+    ASSERT_TRUE(picked.has_value());
+    EXPECT_EQ(picked->itemIndex(), 22);
+    EXPECT_FALSE(spells::takeConjuredItemChoice().has_value());
+    machines.asMachine(host, [] { ui::onItemChoice(1); });
+    machines.asMachine(host, [] { ui::onItemChoice(-1); });
+    EXPECT_FALSE(spells::takeConjuredItemChoice().has_value());
 }
 
 TEST_F(Casting, AReceiverDropsCastsOfNoSpellOrNoSideAndSendersThatDoNotPlayTheSide) {
