@@ -35,7 +35,13 @@ constexpr RowValue kR0{ValueRule::RadiusR0, {}};
 
 constexpr SearchFilter kEnemyUnits{kEnemies, kUnits, false, kLiving};
 constexpr SearchFilter kEnemyTargets{kEnemies, kUnitsAndBuildings, false, kLiving};
-constexpr SearchFilter kAnyUnits{kAnySide, kUnits, false, kLiving};
+
+// A stat change of a stat on the living of any side around the caster: units, or buildings.
+constexpr PlainSpell statChangeRow(int16_t id, int32_t stat, uint8_t key, uint8_t kinds = kUnits, int32_t third = 0) {
+    return {.id = id, .action = kEffectStatChange, .valueCount = 3, .values = {fixed(stat), fixed(0), fixed(third)},
+            .targets = RowTargets::Search, .filter = {kAnySide, kinds, false, kLiving}, .casterVisual = code("ECHC"),
+            .targetVisual = code("ECHC"), .key = key, .sound = 20};
+}
 
 using Row = std::variant<PlainSpell, SummonSpell>;
 
@@ -69,21 +75,11 @@ constexpr std::array kRows{
                    .targets = RowTargets::Search, .filter = kEnemyTargets, .casterVisual = code("EIST"),
                    .targetVisual = code("EIST"), .typeCode = code("EMM2"), .key = 92, .sound = 9}},
     // 90-94: value1 is the stat-change roll; 94 rolls its stat too.
-    Row{PlainSpell{.id = 90, .action = kEffectStatChange, .valueCount = 3, .values = {fixed(0), fixed(0), fixed(0)},
-                   .targets = RowTargets::Search, .filter = kAnyUnits, .casterVisual = code("ECHC"),
-                   .targetVisual = code("ECHC"), .key = 93, .sound = 20}},
-    Row{PlainSpell{.id = 91, .action = kEffectStatChange, .valueCount = 3, .values = {fixed(1), fixed(0), fixed(0)},
-                   .targets = RowTargets::Search, .filter = kAnyUnits, .casterVisual = code("ECHC"),
-                   .targetVisual = code("ECHC"), .key = 94, .sound = 20}},
-    Row{PlainSpell{.id = 92, .action = kEffectStatChange, .valueCount = 3, .values = {fixed(2), fixed(0), fixed(0)},
-                   .targets = RowTargets::Search, .filter = kAnyUnits, .casterVisual = code("ECHC"),
-                   .targetVisual = code("ECHC"), .key = 93, .sound = 20}},
-    Row{PlainSpell{.id = 93, .action = kEffectStatChange, .valueCount = 3, .values = {fixed(3), fixed(0), fixed(0)},
-                   .targets = RowTargets::Search, .filter = kAnyUnits, .casterVisual = code("ECHC"),
-                   .targetVisual = code("ECHC"), .key = 96, .sound = 20}},
-    Row{PlainSpell{.id = 94, .action = kEffectStatChange, .valueCount = 3, .values = {fixed(0), fixed(0), fixed(1)},
-                   .targets = RowTargets::Search, .filter = {kAnySide, kBuildings, false, kLiving},
-                   .casterVisual = code("ECHC"), .targetVisual = code("ECHC"), .key = 97, .sound = 20}},
+    Row{statChangeRow(90, 0, 93)},
+    Row{statChangeRow(91, 1, 94)},
+    Row{statChangeRow(92, 2, 93)},
+    Row{statChangeRow(93, 3, 96)},
+    Row{statChangeRow(94, 0, 97, kBuildings, 1)},
     Row{PlainSpell{.id = 97, .action = kEffectSideUpgrade, .valueCount = 1, .values = {level(1, 0)},
                    .casterVisual = code("ECHC"), .key = 100, .sound = 36}},
     Row{PlainSpell{.id = 98, .action = kEffectMissiles, .valueCount = 3, .values = {power(50, 0), fixed(3), kR0},
