@@ -31,6 +31,11 @@ namespace world {
 
 int FigureServices::localSide() const { return net::localSide(); }
 
+int FigureServices::sideSightBonus(int side) const {
+    const WorldState* world = currentWorld();
+    return world ? world->sideSightBonus(side) : 0;
+}
+
 bool FigureServices::viewExists() const { return view::gameView() != nullptr; }
 
 FigureRect FigureServices::viewTiles() const {

@@ -1,5 +1,9 @@
 #include "world/world_state.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
 #include "core/program_heap.h"
 #include "world/map_orders.h"
 #include "world/object_pool.h"
@@ -28,6 +32,17 @@ void WorldState::startNewGame() {
     items_.clear();
     localId_ = kIdCount;
     setManaRegen(kFullManaRegen, 0);
+    std::fill(std::begin(sightBonus_), std::end(sightBonus_), int16_t{0});
+}
+
+int WorldState::sideSightBonus(int side) const {
+    return ObjectRegistry::validSide(side) ? sightBonus_[side] : 0;
+}
+
+void WorldState::raiseSideSightBonus(int side, int tiles) {
+    if (!ObjectRegistry::validSide(side) || tiles <= 0) return;
+    // Saturates: a wrap past the top would turn the bonus into a loss of sight.
+    sightBonus_[side] = static_cast<int16_t>(std::min(int{sightBonus_[side]} + tiles, int{INT16_MAX}));
 }
 
 void WorldState::destroyObjectPool() {

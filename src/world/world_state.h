@@ -52,6 +52,13 @@ public:
         if (manaRegenEnd != 0 && now - manaRegenEnd >= 0) setManaRegen(kFullManaRegen, 0);
     }
 
+    // Tiles every figure of a side adds to its sight radius when it uncovers the fog of war, per
+    // side 0-6: 0 when a game starts; a spell raises it on the machine that controls its caster.
+    // Out of a side's range the bonus is 0 and raising it does nothing; it stops at the top of
+    // its 16 bits.
+    int sideSightBonus(int side) const;
+    void raiseSideSightBonus(int side, int tiles);
+
     // The next id of an object that is never registered (14000 upward in a new game).
     int32_t takeLocalId() { return localId_++; }
     // A new game: every object back to the pool, the registry, its lists, the marker groups, the
@@ -71,6 +78,7 @@ private:
     MovementGrid grid_;
     ObjectPool* pool_ = nullptr;
     int32_t localId_ = kIdCount;
+    int16_t sightBonus_[kSideCount] = {};
 };
 
 // The current world, or null when no game was created.

@@ -78,6 +78,7 @@ std::map<int, std::string> spellGameTexts(bool /*earlier*/) {
     return {
         {1170, "The spell failed"},
         {1171, "Cast at level %d"},
+        {1182, "Your side now sees %d tiles further"},
         {1210, "Still resting from the last spell"},
         {1211, "Ready to cast again"},
     };

@@ -160,7 +160,9 @@ public:
     // --- sides ---
     // The control authority's local side.
     virtual int localSide() const;
-    virtual int sideSightBonus(int /*side*/) const { return 0; }
+    // Tiles the side's figures add to their sight radius when they uncover the fog (the current
+    // world's bonus; 0 without a world).
+    virtual int sideSightBonus(int side) const;
     // The local player's selection group 0-9 that holds the object, or -1 (the game screen's
     // groups answer).
     virtual int selectionGroupOf(int32_t id) const;
