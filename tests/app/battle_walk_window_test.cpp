@@ -6,7 +6,8 @@
 // falling, the victory window, Escape back to the main menu; then a second tutorial, whose game
 // menu opens from the panel's button with every label inside its bar, Leave battle and OK back to
 // the main menu. The demo hero's saved battle: loaded from the hero selection, four units sent
-// onto the axeman, who falls. Screenshots go to the build folder ("battle_walk_<step>.png").
+// onto the axeman, who falls; and its battle mage using its healing power, whose effect lights the
+// ground under it. Screenshots go to the build folder ("battle_walk_<step>.png").
 #include "window_walk.h"
 
 #include "datakit/demo_save_writer.h"
@@ -49,6 +50,9 @@ constexpr int64_t kMenuFill = 0x464646, kMenuBar = 0x282828;
 constexpr int kMenuLeft = 440, kMenuRight = 710, kMenuRowsTop = 88, kMenuRowsBottom = 350;
 // The victory picture's face.
 constexpr int64_t kVictoryFace = 0xFF0000;
+// The command card's first ability button, and the yellow of an applied effect's ground light.
+constexpr int kMagePowerX = 676, kMagePowerY = 562;
+constexpr int64_t kEffectLight = 0xFFCF31;
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -136,6 +140,27 @@ protected:
         if (!testsupport::waitUntil(kWaitMs, [&] { return battleShows(screen); })) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         return battleShows(screen);
+    }
+    // The demo hero's saved battle, written into the user's folder and loaded as a player does:
+    // Single battle, Play, Continue, Load.
+    void startTheSavedBattle() {
+        const datakit::DemoSave demo = datakit::writeDemoSave(root / "install", root / "home/Documents");
+        ASSERT_TRUE(demo.ok) << demo.error;
+        startAtTheMainMenu();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(run("mousemove 150 207 click 1"));
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
+        ASSERT_TRUE(clickHelpAway(screen)) << "the hero selection's first-visit help";
+        ASSERT_EQ(screen.run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kContinueOrNewMark))) << says();
+        ASSERT_EQ(screen.run(click(datakit::kDialogRightX, datakit::kDialogButtonY)), 0);
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(continueDialogMark(screen), rgb(datakit::kContinueDialogMark)); }))
+            << says();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_EQ(screen.run(click(frontend::kContinueX + datakit::kContinueDialogRightX,
+                                   frontend::kContinueY + datakit::kContinueDialogButtonY)),
+                  0);
+        ASSERT_TRUE(battleOpens()) << "the saved battle loads\n" << says();
     }
     void stop() {
         ASSERT_TRUE(program.signal(SIGTERM));
@@ -236,23 +261,8 @@ TEST_F(BattleWalkRealWindow, TheTutorialIsWonAndASecondOneLeftFromItsGameMenu) {
 }
 
 TEST_F(BattleWalkRealWindow, TheSavedBattleLoadsAndItsAxemanFalls) {
-    const datakit::DemoSave demo = datakit::writeDemoSave(root / "install", root / "home/Documents");
-    ASSERT_TRUE(demo.ok) << demo.error;
-    startAtTheMainMenu();
+    startTheSavedBattle();
     if (HasFatalFailure()) return;
-
-    // Single battle, Play, Continue, Load.
-    ASSERT_TRUE(run("mousemove 150 207 click 1"));
-    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
-    ASSERT_TRUE(clickHelpAway(screen)) << "the hero selection's first-visit help";
-    ASSERT_EQ(screen.run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
-    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kContinueOrNewMark))) << says();
-    ASSERT_EQ(screen.run(click(datakit::kDialogRightX, datakit::kDialogButtonY)), 0);
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(continueDialogMark(screen), rgb(datakit::kContinueDialogMark)); }))
-        << says();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(screen.run(click(frontend::kContinueX + datakit::kContinueDialogRightX, frontend::kContinueY + datakit::kContinueDialogButtonY)), 0);
-    ASSERT_TRUE(battleOpens()) << "the saved battle loads\n" << says();
 
     // The four units of side 0, boxed, onto side 1's axeman; the axeman chosen: a red ring, his
     // bar losing, and his ring gone when he falls.
@@ -275,6 +285,24 @@ TEST_F(BattleWalkRealWindow, TheSavedBattleLoadsAndItsAxemanFalls) {
         << "the axeman falls\n" << says();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     screenshot(screen, "battle_walk_saved_axeman_fallen");
+    stop();
+}
+
+// The saved battle's battle mage, chosen, uses its healing power from the command card: the host
+// resolves the spell's effect and every applied effect lights the ground under its caster.
+TEST_F(BattleWalkRealWindow, TheSavedBattlesMageUsesItsHealingPower) {
+    startTheSavedBattle();
+    if (HasFatalFailure()) return;
+    const int mx = feetX(datakit::kDemoManaUnitX), my = feetY(datakit::kDemoManaUnitY);
+    const auto light = [&] { return countNear(screen, mx - 33, my - 34, mx + 37, my + 26, kEffectLight); };
+    ASSERT_TRUE(run("mousemove " + at(mx, my - 12) + " click 1 sleep 0.3 mousemove 300 330"));
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return ringPixels(screen, mx, my, datakit::kOwnMarkerColour) >= 20; }))
+        << "the mage chosen\n" << says();
+    EXPECT_LT(light(), 40) << "no light before the power";
+    screenshot(screen, "battle_walk_mage_chosen");
+    ASSERT_TRUE(run("mousemove " + at(kMagePowerX, kMagePowerY) + " click 1"));
+    EXPECT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return light() >= 100; })) << "the effect's light under the mage\n" << says();
+    screenshot(screen, "battle_walk_mage_power");
     stop();
 }
 
