@@ -23,6 +23,7 @@
 #include "ui/game_screen.h"
 #include "ui/spell_casting.h"
 #include "world/figures/figure.h"
+#include "world/timed_effects.h"
 
 namespace {
 
@@ -388,6 +389,70 @@ TEST_F(Casting, TheCastOrderSkipsUnitsInsideAndTheCastUnderWay) {
         EXPECT_EQ(hero.castSpell, 4);
         EXPECT_EQ(testsupport::queueTypes(hero), std::vector<int16_t>{world::kOrderCast});
     });
+}
+
+// The heroes' casts end alike on both machines: on the host's hero a heal, a summon by a point, a
+// lasting effect, a teleport and a failed cast; on the guest's hero a heal of its own. Each cast
+// is begun on the caster's machine, reaches both, and is carried out on both as the unit's action
+// step does; every machine's world, timed effects and failures agree after each one.
+TEST_F(Casting, TwoMachinesEndAlikeAfterTheHeroesCasts) {
+    for (int side : {0, 1}) {
+        rules::sideHeroRecord(side).spellSchools[0] = 30;
+        rules::sideHeroRecord(side).spellSchools[1] = 30;
+    }
+    struct Cast {
+        const char* what;
+        WorldMachine* from;
+        int32_t caster;
+        int spell;
+        int percent;  // of the first try: above 0 every try hits, below every one misses
+    } casts[] = {
+        {"heal", &host, kHero, 0, 100},
+        {"summon by a point", &host, kHero, 10, 100},
+        {"lasting effect", &host, kHero, 2, 100},
+        {"teleport", &host, kHero, 13, 100},
+        {"failed cast", &host, kHero, 3, -200},
+        {"the guest's heal", &guest, kOther, 0, 100},
+    };
+    int failures = 0;
+    for (const Cast& c : casts) {
+        SCOPED_TRACE(c.what);
+        const int side = c.caster == kHero ? 0 : 1;
+        steerPercent(side, 3, c.percent);
+        rolls(*c.from).script = {1, 1, 1, 3, 3, 3, 3};
+        bool begun = false;
+        machines.asMachine(*c.from, [&] { begun = ui::beginCast(c.from->findUnit(c.caster), c.spell, nullptr); });
+        ASSERT_TRUE(begun);
+        machines.pumpAll();
+        for (int m = 0; m < machines.size(); ++m) {
+            WorldMachine& machine = machines[m];
+            ASSERT_TRUE(castWaits(machine, c.caster)) << machine.name;
+            machines.asMachine(machine, [&] {
+                world::Unit& hero = *machine.findUnit(c.caster);
+                hero.shoot(world::kFigureSpecial);
+                // The rest after a cast ends in the unit's tick; the next cast comes after it.
+                hero.castCooldownStart = hero.castCooldownEnd = 0;
+            });
+        }
+        machines.pumpAll();
+        if (c.percent < 0) failures += 2;
+        EXPECT_EQ(spellFx_.bursts, failures) << "a failed cast bursts on both machines";
+        EXPECT_TRUE(machines.digestsAgree(world::kFullDigest));
+        std::vector<int32_t> kinds[2];
+        for (int m = 0; m < machines.size(); ++m)
+            for (const world::TimedEffect* n = machines[m].findUnit(c.caster)->timedEffects.head; n; n = n->next)
+                kinds[m].push_back(n->record.kind);
+        EXPECT_EQ(kinds[0], kinds[1]);
+    }
+    // The lasting effect is there, the summons stand and the teleport moved the hero, alike.
+    EXPECT_NE(host.findUnit(kHero)->timedEffects.head, nullptr);
+    for (int m = 0; m < machines.size(); ++m) {
+        int units = 0;
+        for (world::GameObject* o = machines[m].registry().sideList(0); o; o = o->sideNext) units += o->kind == world::kUnit;
+        EXPECT_EQ(units, 1 + 3) << machines[m].name << ": the hero and the three summoned at level 3";
+        EXPECT_NE(machines[m].findUnit(kHero)->figure->tileX * 100 + machines[m].findUnit(kHero)->figure->tileY, 2020)
+            << machines[m].name << ": the hero left (20, 20)";
+    }
 }
 
 }  // namespace
