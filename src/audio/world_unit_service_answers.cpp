@@ -264,6 +264,7 @@ void UnitServices::addTimedEffect(Unit& unit, int kind, int strength, int32_t en
 }
 void UnitServices::addTimedEffectWithVisual(Unit& unit, int kind, int strength, int32_t end, const char* visual) {
     Figure* shown = spells::effectServices().spawnVisualOnObject(unit, rules::makeTypeCode(visual), true, 0, false);
+    if (shown && unit.figure) unit.figure->addChildFigure(shown);
     TimedEffect* node = newTimedEffect({kind, strength, 0, 0, 0, 0}, static_cast<uint32_t>(end), &unit, shown, kUnitOwnEffectKey);
     if (node) {
         world::addTimedEffect(unit.timedEffects, node);
@@ -274,7 +275,8 @@ void UnitServices::addTimedEffectWithVisual(Unit& unit, int kind, int strength, 
 void UnitServices::setUnitProfile(Unit& unit, int profile) { unit.profile = static_cast<int16_t>(profile); }
 void UnitServices::showUnitEffect(Unit& unit, const char* effect, bool attach) {
     // A one-shot mark only where it can be seen; an attached one stays until it is removed.
-    spells::effectServices().spawnVisualOnObject(unit, rules::makeTypeCode(effect), attach, 0, !attach);
+    Figure* shown = spells::effectServices().spawnVisualOnObject(unit, rules::makeTypeCode(effect), attach, 0, !attach);
+    if (shown && attach && unit.figure) unit.figure->addChildFigure(shown);
 }
 void UnitServices::removeUnitEffect(Unit& unit, const char* effect) {
     if (!unit.figure) return;

@@ -17,16 +17,15 @@
 
 namespace {
 
-// Visuals as the view makes them: effects from the pool, looping ones as children of the figure.
+// Visuals as the view makes them: effects from the pool at the object, not attached to it.
 class PoolEffects : public spells::EffectServices {
 public:
     explicit PoolEffects(world::ObjectPool& pool) : pool_(pool) {}
-    world::Figure* spawnVisualOnObject(world::GameObject& object, rules::TypeCode code, bool looping, int, bool) override {
+    world::Figure* spawnVisualOnObject(world::GameObject&, rules::TypeCode code, bool looping, int, bool) override {
         world::AnimatedEffect* effect = pool_.spawnAnimatedEffect();
         if (!effect) return nullptr;
         effect->code = code;
         effect->playOnce = looping ? 0 : 1;
-        if (looping) object.figure->addChildFigure(effect);
         return effect;
     }
     void playSoundAtTile(const char* file, int, int) override { sounds.push_back(file); }
