@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_machines.h"
 #include "core/revision.h"
 #include "spells/cast_command.h"
 #include "spells/effect_services.h"
@@ -122,15 +123,7 @@ void runCommands(const uint8_t* data, size_t size) {
     spells::setEffectServices(&effects);
     {
         testsupport::WorldMachines machines(2);
-        std::vector<std::unique_ptr<testsupport::AsciiMap>> maps;
-        std::vector<std::unique_ptr<world::PathContext>> paths;
-        for (int m = 0; m < machines.size(); ++m) {
-            maps.push_back(std::make_unique<testsupport::AsciiMap>(testsupport::AsciiMap::filled(16, 16)));
-            require(machines[m].world.grid().createMovementGrid(maps.back().get(), 16, 16));
-            paths.push_back(std::make_unique<world::PathContext>(machines[m].world.grid()));
-            paths.back()->rebuildPathGrid();
-            machines[m].pathContext = paths.back().get();
-        }
+        const fuzzmachines::OpenMaps maps(machines, 16);
         world::UnitStats stats;
         stats.hitPoints = stats.maxHitPoints = 100;
         const struct {
@@ -180,7 +173,6 @@ void runCommands(const uint8_t* data, size_t size) {
             }
             machines.pumpAll();
         }
-        paths.clear();
     }
     spells::setEffectServices(nullptr);
     spells::setSpellServices(nullptr);

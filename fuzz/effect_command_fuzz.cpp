@@ -11,6 +11,7 @@
 // 2010 and 2011 of side 1, 6010 neutral and building 20 of side 0, around tile (8, 8) of a 16 x 16
 // map. A resolved form from anyone but the host, and a request for a side its sender does not
 // play, must leave every world as it was.
+#include "fuzz_machines.h"
 #include "spells/effect_command.h"
 
 #include <algorithm>
@@ -72,15 +73,7 @@ void runHandler(const std::vector<uint8_t>& payload, uint8_t choice) {
     spells::setEffectServices(&effects);
     {
         testsupport::WorldMachines machines(2);
-        std::vector<std::unique_ptr<testsupport::AsciiMap>> maps;
-        std::vector<std::unique_ptr<world::PathContext>> paths;
-        for (int m = 0; m < machines.size(); ++m) {
-            maps.push_back(std::make_unique<testsupport::AsciiMap>(testsupport::AsciiMap::filled(16, 16)));
-            require(machines[m].world.grid().createMovementGrid(maps.back().get(), 16, 16));
-            paths.push_back(std::make_unique<world::PathContext>(machines[m].world.grid()));
-            paths.back()->rebuildPathGrid();
-            machines[m].pathContext = paths.back().get();
-        }
+        const fuzzmachines::OpenMaps maps(machines, 16);
         world::UnitStats stats;
         stats.hitPoints = 60;
         stats.maxHitPoints = 100;
@@ -113,7 +106,6 @@ void runHandler(const std::vector<uint8_t>& payload, uint8_t choice) {
             require(machines.worldDigest(machines.host()) == before[0]);
             require(machines.worldDigest(machines.guest()) == before[1]);
         }
-        paths.clear();
     }
     spells::setEffectServices(nullptr);
 }
