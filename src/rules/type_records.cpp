@@ -370,6 +370,15 @@ ArmyType* findUnitType(TypeCode code) {
     return nullptr;
 }
 
+bool anyUnitTypeRowHolds(TypeCode code) {
+    if (code == 0) return false;
+    const TypeTables& tables = typeTables();
+    for (int i = 0; i < kArmyTypeRows; ++i) {
+        if (tables.armies[i].code == code) return true;
+    }
+    return false;
+}
+
 int unitTypeIndex(TypeCode code) {
     const TypeTables& tables = typeTables();
     for (int i = 0; i < tables.armyCount; ++i) {

@@ -160,6 +160,10 @@ bool loadFeatureRecord(int row, const char* codeText, const char* archiveName);
 
 // Lookups: linear, the first equal row wins.
 ArmyType* findUnitType(TypeCode code);   // ordinary and hero rows
+// A saved game's unit code checked before the game data of this run is read: the army table,
+// which tells how many hero rows follow the ordinary ones, may not be loaded yet, so every row of
+// the table that holds a code counts.
+bool anyUnitTypeRowHolds(TypeCode code);
 int unitTypeIndex(TypeCode code);        // ordinary rows only; -1 when absent
 BuildingType* findBuildingType(TypeCode code);
 FeatureType* findFeatureType(TypeCode code);

@@ -11,9 +11,11 @@
 #include "datakit/hero_select_writer.h"
 #include "frontend/game_state_region.h"
 #include "frontend/saved_game.h"
+#include "frontend/saved_game_load.h"
 #include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
+#include "rules/army_config.h"
 #include "rules/hero_files.h"
 #include "rules/type_requirements.h"
 #include "support/temp_folder.h"
@@ -129,7 +131,11 @@ TEST_F(DemoSaveIntoDocuments, TheDemoHeroesAndTheSaveJoinTheUsersOwn) {
         EXPECT_EQ(std::count(after.listed.begin(), after.listed.end(), name), 1) << name;
     }
     EXPECT_EQ(std::count(after.listed.begin(), after.listed.end(), "Mine.hro"), 1);
-    EXPECT_EQ(demo.addedHeroes, demoHeroes.entries.size());
+    // The program's copy of the installed Aldric is the demo's own: only the others are added.
+    size_t notHeldYet = 0;
+    for (const auto& [name, entry] : demoHeroes.entries) notHeldYet += before.entries.count(name) == 0 || before.entries.at(name) != entry;
+    EXPECT_EQ(notHeldYet, demoHeroes.entries.size() - 1);
+    EXPECT_EQ(demo.addedHeroes, notHeldYet);
 
     // A second run would replace the saved battle: it stops and says so, and changes nothing.
     const std::vector<uint8_t> archiveBefore = bytesOf(archive()), saveBefore = bytesOf(save());
@@ -167,6 +173,25 @@ TEST_F(DemoSaveIntoDocuments, TheBattleKeepsTheBuildLevelOfItsMap) {
     ASSERT_TRUE(frontend::readGameStateRegion(region));
     EXPECT_EQ(game::gameOptions().buildLevel, 5) << "the demo map's options";
     EXPECT_GT(rules::buildLevelLimit(), 1) << "a keep's worker can be recruited";
+}
+
+}  // namespace
+
+namespace {
+
+// The saved battle holds the demo hero on the map and passes the loader's checks of every chunk,
+// also in a program that has read no game data yet (a load from the main menu): the hero's unit
+// type is one of the hero rows that follow the ordinary ones.
+TEST_F(DemoSaveIntoDocuments, TheBattleWithItsHeroPassesTheLoadersChecks) {
+    const datakit::DemoSave demo = datakit::writeDemoSave(shared->path(), home / "Documents");
+    ASSERT_TRUE(demo.ok) << demo.error;
+    std::vector<uint8_t> file, plain;
+    ASSERT_TRUE(platform::readWholeFile(demo.savePath, file));
+    ASSERT_TRUE(frontend::decryptSaveBytes(file.data(), file.size(), SIZE_MAX, plain));
+    const frontend::SaveCheck check = frontend::checkSaveBytes(plain.data(), plain.size());
+    ASSERT_EQ(check.status, frontend::SaveCheckStatus::Sound);
+    rules::freeArmyTables();
+    EXPECT_TRUE(frontend::acceptSavedGame(plain.data(), plain.size(), check));
 }
 
 }  // namespace

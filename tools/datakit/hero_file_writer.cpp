@@ -4,6 +4,7 @@
 #include "datakit/items_writer.h"
 #include "datakit/mercenaries_writer.h"
 #include "datakit/naming_set_writer.h"
+#include "frontend/new_hero_record.h"
 #include "platform/files.h"
 #include "rules/hero_files.h"
 #include "rules/naming_sets.h"
@@ -21,6 +22,9 @@ rules::HeroRecord readyMadeHero(const char* name, int16_t race, int16_t heroClas
     std::memcpy(hero.raw + 8, hero.raw + rules::HeroRecord::kNameOffset, rules::HeroRecord::kNameSize);  // file name
     hero.setRace(race);
     hero.setHeroClass(heroClass);
+    // The hero's figure on the map and its voices, as the new hero screen gives them.
+    hero.setHeroTypeCode(frontend::heroUnitTypeForRace(race));
+    hero.setUnitCode(frontend::raceVoiceSetCode(race));
     hero.setLevel(1);
     hero.put32(60, 10);  // experience of the next level
     for (int i = 0; i < 8; ++i) hero.put16(384 + 2 * i, -1);
@@ -148,27 +152,29 @@ bool writeDemoNamingSets(const std::string& folder) {
 
 }  // namespace
 
+rules::HeroRecord demoHero() {
+    rules::HeroRecord hero = readyMadeHero(kDemoHeroName, 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6});
+    // Aldric starts with a level-up to spend, and a few kills short of the level after it.
+    hero.setLevel(kDemoHeroLevel);
+    hero.setNextLevelExperience(rules::experienceForLevel(kDemoHeroLevel + 1));
+    hero.setExperience(hero.nextLevelExperience() - kDemoHeroKillsToLevel);
+    hero.setAttributePoints(kDemoHeroAttributePoints);
+    hero.setSkillPoints(kDemoHeroSkillPoints);
+    hero.setLevelUpPending(true);
+    // Three spell schools for the spell book: Air (spells 20-22), Life (all ten, twice) and Light
+    // (70-74).
+    for (int i = 0; i < kDemoHeroSpellSchoolCount; ++i)
+        hero.setSkill(3 + i, {10 + kDemoHeroSpellSchools[i][0], 1, static_cast<int16_t>(kDemoHeroSpellSchools[i][1])});
+    return hero;
+}
+
 bool writeDemoItemsAndHeroes(const std::string& installFolder) {
     bool ok = platform::createFolder(installFolder + "/English") && platform::createFolder(installFolder + "/Data");
     ok = ok && writeItemsArchive(installFolder + "/English/Items35.xcr", itemsXml(demoItems(), demoItemSets()));
     ok = ok && writeMercenariesArchive(installFolder + "/English/Mercenaries.xcr", mercenariesXml(demoMercenaries()));
     ok = ok && writeDemoNamingSets(installFolder + "/NamingSets");
-    std::vector<rules::HeroRecord> heroes = {
-        readyMadeHero(kDemoHeroName, 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6}),
-        readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, {6, 8, 14, 5}),
-    };
-    // Aldric starts with a level-up to spend, and a few kills short of the level after it.
-    rules::HeroRecord& first = heroes[0];
-    first.setLevel(kDemoHeroLevel);
-    first.setNextLevelExperience(rules::experienceForLevel(kDemoHeroLevel + 1));
-    first.setExperience(first.nextLevelExperience() - kDemoHeroKillsToLevel);
-    first.setAttributePoints(kDemoHeroAttributePoints);
-    first.setSkillPoints(kDemoHeroSkillPoints);
-    first.setLevelUpPending(true);
-    // Three spell schools for the spell book: Air (spells 20-22), Life (all ten, twice) and Light
-    // (70-74).
-    for (int i = 0; i < kDemoHeroSpellSchoolCount; ++i)
-        first.setSkill(3 + i, {10 + kDemoHeroSpellSchools[i][0], 1, static_cast<int16_t>(kDemoHeroSpellSchools[i][1])});
+    const int32_t seren[4] = {6, 8, 14, 5};
+    const std::vector<rules::HeroRecord> heroes = {demoHero(), readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, seren)};
     return ok && writeHeroArchive(installFolder + "/Data/Data.xcr", heroes);
 }
 

@@ -31,6 +31,8 @@ constexpr int kDemoHeroSpellSchools[kDemoHeroSpellSchoolCount][2] = {{2, 3}, {4,
 constexpr int kDemoHeroAttributePoints = 3;
 constexpr int kDemoHeroSkillPoints = 2;
 constexpr int kDemoHeroKillsToLevel = 3;
+// That hero's record: the installation's copy and the one the demo save plays.
+rules::HeroRecord demoHero();
 
 // The demo installation's items ("English/Items35.xcr"), mercenaries ("English/Mercenaries.xcr"),
 // naming sets ("NamingSets/*.nam") and installed hero archive ("Data/Data.xcr") with two heroes,

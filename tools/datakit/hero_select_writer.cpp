@@ -236,7 +236,7 @@ bool writeHeroListArchive(const std::string& path, const std::vector<ListedHero>
 
 std::vector<ListedHero> demoListHeroes() {
     std::vector<ListedHero> heroes;
-    heroes.push_back({listHero("Aldric"), false, true});
+    heroes.push_back({demoHero(), false, true});
     heroes.push_back({listHero("Brenna", "Secret"), false, true});
     heroes.push_back({listHero("Cedric"), true, true});
     heroes.push_back({listHero("Corwin", nullptr, 3), false, true});

@@ -214,7 +214,7 @@ bool checkFigureChunks(platform::ByteReader in, int mapWidth, int mapHeight) {
             if (!readArmyFigureRecord(chunk, record)) return false;
             dropped = record.state == kDroppedArmyState;
             if (dropped) continue;
-            if (!rules::findUnitType(record.code) || !ObjectRegistry::validSide(record.side) || !onMap(record.pixelX, record.pixelY))
+            if (!rules::anyUnitTypeRowHolds(record.code) || !ObjectRegistry::validSide(record.side) || !onMap(record.pixelX, record.pixelY))
                 return false;
         } else if (tag == kUnitTag && !dropped) {
             UnitRecord record;
