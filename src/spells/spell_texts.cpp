@@ -32,7 +32,12 @@ void storeLine(const std::string& line, char (&field)[kSpellTextFieldSize]) {
     field[length] = '\0';
 }
 
-bool fits(const std::string& line) { return core::textWidth(kDescriptionFont, line.c_str()) <= kDescriptionWrapWidth; }
+// A line ends before it passes the pixel width or the field: a line cut at the field's end would
+// lose the end of its last word.
+bool fits(const std::string& line) {
+    return line.size() <= static_cast<size_t>(kSpellFieldCapacity) &&
+           core::textWidth(kDescriptionFont, line.c_str()) <= kDescriptionWrapWidth;
+}
 
 }  // namespace
 

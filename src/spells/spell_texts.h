@@ -5,8 +5,8 @@
 // spells open, the spell book's mana and chance texts and its hotkey label.
 //
 // The file holds lines "key<tab>value". A missing file or key leaves its field empty; every value
-// is cut to its field. A description is wrapped into four lines of at most 199 pixels in font 9,
-// each also cut to the 35 characters its field holds.
+// is cut to its field. A description is wrapped in whole words into four lines of at most 199
+// pixels in font 9 and 35 characters (what a field holds); only a word longer than a line is cut.
 #include <cstddef>
 
 #include "spells/spell_revision.h"
@@ -56,8 +56,9 @@ void loadSpellTexts();
 // The same into `texts` for a revision.
 void loadSpellTexts(SpellTexts& texts, core::RevisionId revision);
 
-// Wraps a description into four lines (199 pixels in font 9 each, cut to 35 characters); words
-// that do not fit into the four lines are left out.
+// Wraps a description into four lines of whole words (199 pixels in font 9 and 35 characters each;
+// a longer word alone on a line is cut to it); words that do not fit into the four lines are left
+// out.
 void wrapSpellDescription(const char* text, char (&lines)[kSpellDescriptionLines][kSpellTextFieldSize]);
 
 // A spell's texts; null for an id that is not a spell of the running revision.

@@ -77,9 +77,12 @@ TEST(SpellDescriptionWrap, FillsFourLinesOf199PixelsInWholeWords) {
     };
     for (const Case& c : cases) EXPECT_EQ(wrapped(c.text.c_str()), c.lines) << c.what;
 
-    // With a narrow measure a line fits 99 characters; the field still holds 35.
+    // With a narrow measure a line fits 99 characters; the field still holds 35, and a line ends
+    // at the last whole word within it.
     core::setTextWidthSource(narrow);
-    EXPECT_EQ(wrapped(("a " + k40 + " b").c_str()), (Lines{"a " + std::string(33, 'w'), "", "", ""}));
+    EXPECT_EQ(wrapped(("a " + k40 + " b").c_str()), (Lines{"a", k35, "b", ""}));
+    EXPECT_EQ(wrapped("burst of power that costs little and is learnt first."),
+              (Lines{"burst of power that costs little", "and is learnt first.", "", ""}));
     EXPECT_EQ(wrapped(std::string(120, 'x').c_str()), (Lines{std::string(35, 'x'), "", "", ""}));
     core::setTextWidthSource(nullptr);
 }
@@ -135,7 +138,7 @@ TEST_F(SpellTextsTest, EveryValueIsCutToItsField) {
     spells::loadSpellTexts(texts, core::RevisionId::Current);
     EXPECT_EQ(std::string(texts.schoolPlural[1]), std::string(31, 'p'));
     EXPECT_EQ(std::string(texts.spells[11].name), k35);
-    EXPECT_EQ(linesOf(texts.spells[11]), (Lines{"short " + std::string(29, 'w'), "", "", ""}));
+    EXPECT_EQ(linesOf(texts.spells[11]), (Lines{"short", k35, "", ""}));
     EXPECT_EQ(linesOf(texts.spells[12]), (Lines{std::string(30, 'n') + " tail", "", "", ""}));
     EXPECT_EQ(std::string(texts.dialogTexts[0]), std::string(23, 'd'));
     EXPECT_EQ(std::string(texts.dialogTexts[12]), std::string(15, 'm'));
