@@ -6,8 +6,9 @@
 // falling, the victory window, Escape back to the main menu; then a second tutorial, whose game
 // menu opens from the panel's button with every label inside its bar, Leave battle and OK back to
 // the main menu. The demo hero's saved battle: loaded from the hero selection, four units sent
-// onto the axeman, who falls; and its battle mage using its healing power, whose effect lights the
-// ground under it. Screenshots go to the build folder ("battle_walk_<step>.png").
+// onto the axeman, who falls; its battle mage using its healing power, whose effect lights the
+// ground under it; and the hero casting a spell from his spell book. Screenshots go to the build
+// folder ("battle_walk_<step>.png").
 #include "window_walk.h"
 
 #include "datakit/demo_save_writer.h"
@@ -53,6 +54,12 @@ constexpr int64_t kVictoryFace = 0xFF0000;
 // The command card's first ability button, and the yellow of an applied effect's ground light.
 constexpr int kMagePowerX = 676, kMagePowerY = 562;
 constexpr int64_t kEffectLight = 0xFFCF31;
+// The demo hero's tile in his saved battle; the spell book's next-school arrow, its second row
+// and its close button; how often and how long apart the hero tries to cast.
+constexpr int kSavedHeroTileX = 8, kSavedHeroTileY = 7;
+constexpr int kBookNextX = 610, kBookArrowY = 52, kBookRowX = 230, kBookSecondRowY = 136;
+constexpr int kBookCloseX = 396, kBookCloseY = 398;
+constexpr int kCastAttempts = 8, kManaWaitMs = 6000;
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -303,6 +310,32 @@ TEST_F(BattleWalkRealWindow, TheSavedBattlesMageUsesItsHealingPower) {
     ASSERT_TRUE(run("mousemove " + at(kMagePowerX, kMagePowerY) + " click 1"));
     EXPECT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return light() >= 100; })) << "the effect's light under the mage\n" << says();
     screenshot(screen, "battle_walk_mage_power");
+    stop();
+}
+
+// The demo hero opens his spell book with its key, turns to the Light school and casts its second
+// spell, which lights the ground under him. A cast can fail (its chance is shown in the book) and
+// asks for mana the hero gathers over time: the hero tries again until a cast shows.
+TEST_F(BattleWalkRealWindow, TheSavedBattlesHeroCastsFromHisSpellBook) {
+    startTheSavedBattle();
+    if (HasFatalFailure()) return;
+    const int hx = feetX(kSavedHeroTileX), hy = feetY(kSavedHeroTileY);
+    const auto light = [&] { return countNear(screen, hx - 33, hy - 34, hx + 37, hy + 26, kEffectLight); };
+    EXPECT_LT(light(), 40) << "no light before the cast";
+    bool cast = false;
+    for (int attempt = 0; attempt < kCastAttempts && !cast; ++attempt) {
+        ASSERT_TRUE(run("mousemove " + at(hx, hy - 14) + " click 1 sleep 0.4 key s sleep 0.8"));
+        if (attempt == 0) screenshot(screen, "battle_walk_spell_book");
+        ASSERT_TRUE(run("mousemove " + at(kBookNextX, kBookArrowY) + " click 1 sleep 0.4 mousemove " + at(kBookRowX, kBookSecondRowY) +
+                        " click 1 sleep 0.1 mousemove 450 330"));
+        cast = testsupport::waitUntil(3000, [&] { return light() >= 100; });
+        if (cast) break;
+        // Short of mana, the book stayed open; a failed cast closed it. Close it and wait.
+        ASSERT_TRUE(run("mousemove " + at(kBookCloseX, kBookCloseY) + " click 1"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kManaWaitMs));
+    }
+    EXPECT_TRUE(cast) << "the spell's light under the hero\n" << says();
+    screenshot(screen, "battle_walk_hero_cast");
     stop();
 }
 

@@ -105,9 +105,10 @@ void arrow(const Plot& plot, int left, int top, int width, int height, int direc
 }
 
 // The spell book: a leather cover, two parchment pages with a spine between them, wells under
-// the spell rows, the school arrows and the wells of the mana and the school level.
+// the spell rows (leather, so that the names read on them), the school arrows and the wells of the
+// mana and the school level.
 FrameStrip spellBook() {
-    constexpr uint8_t kLeather = 78, kSpine = 42, kArrow = 121, kRowWell = 214;
+    constexpr uint8_t kLeather = 78, kSpine = 42, kArrow = 121, kRowWell = kLeather;
     FrameStrip sheet(613, 445, 1);
     sheet.draw(0, [](const Plot& plot) {
         fillRect(plot, 0, 0, 613, 445, kLeather);

@@ -199,9 +199,11 @@ std::vector<uint16_t> demoLightingPalettes() {
 
 namespace {
 
-enum DemoAction { kStand = 0, kWalk = 1, kAttack = 2, kDie = 3, kIdle = 4 };
-constexpr int kDemoActions = 5;
-constexpr int kFrameCounts[kDemoActions] = {2, 8, 6, 7, 4};
+// The actions of a unit's figure: its sprite's action numbers (7 is the cast of a spell, whose
+// event frame carries the spell out).
+enum DemoAction { kStand = 0, kWalk = 1, kAttack = 2, kDie = 3, kIdle = 4, kCast = 7 };
+constexpr int kDemoActions = 8;
+constexpr int kFrameCounts[kDemoActions] = {2, 8, 6, 7, 4, 0, 0, 6};
 
 // Facing of direction d (0 north, clockwise in steps of 45 degrees) on the screen.
 void facing(int direction, double& fx, double& fy) {
@@ -247,7 +249,7 @@ void drawFigure(const Cell& cell, int action, int direction, int frame, int fram
             cell.line(lx, ly, lx + fx * swing * 0.3, feet - side * 0.3, kFurDark);
         }
         cell.ellipse(cx, bodyY, s * (0.12 + 0.14 * std::fabs(fx)), s * 0.11 * height, bodyShade);
-        const double reach = action == kAttack ? std::sin(phase / 2) * s * 0.08 : 0.0;
+        const double reach = action == kAttack || action == kCast ? std::sin(phase / 2) * s * 0.08 : 0.0;
         const double hx = cx + fx * (s * 0.24 + reach), hy = bodyY - s * 0.07 * height + fy * s * 0.2;
         cell.ellipse(hx, hy, s * 0.09, s * 0.075, bodyShade);
         cell.put(static_cast<int>(hx + fx * s * 0.05), static_cast<int>(hy - s * 0.02), kEye);
@@ -267,6 +269,7 @@ void drawFigure(const Cell& cell, int action, int direction, int frame, int fram
     double swing = 0.3;
     if (action == kAttack) swing = -0.8 + 2.0 * frame / (frames - 1);
     if (action == kIdle) swing = 0.3 + 0.2 * std::sin(phase);
+    if (action == kCast) swing = 0.3 + 1.2 * std::sin(3.14159265358979 * frame / (frames - 1));  // raised to the sky
     const double handX = cx + fx * s * 0.14, handY = shoulders + s * 0.08;
     const double tipX = handX + fx * s * 0.22 * std::cos(swing) , tipY = handY - s * 0.22 * std::sin(swing) + fy * s * 0.1;
     cell.line(cx, shoulders + 2, handX, handY, kSkin);
@@ -300,7 +303,7 @@ gfx::AniActionRecord actionRecord(int action, int size) {
     r.hotSpotX = static_cast<int16_t>(size / 2);
     r.hotSpotY = static_cast<int16_t>(size * 3 / 4);
     r.frameWidth = r.frameHeight = static_cast<int16_t>(size);
-    if (action == kAttack) r.figureValueD = 3;  // the blow lands on this frame (word 12)
+    if (action == kAttack || action == kCast) r.figureValueD = 3;  // the blow lands, the spell goes (word 12)
     const int marker = size >= 56 ? 1 : 0;
     r.markerX = static_cast<int16_t>(kMarkerWidths[marker] / 2);
     r.markerY = static_cast<int16_t>(kMarkerHeights[marker] / 2 + size * 3 / 10);
@@ -317,6 +320,7 @@ std::vector<ArchiveEntrySource> demoUnitSpriteEntries(const std::string& code, i
     gfx::AniHeader header;
     std::vector<ArchiveEntrySource> entries;
     for (int action = 0; action < kDemoActions; ++action) {
+        if (kFrameCounts[action] == 0) continue;
         header.actions[action] = actionRecord(action, size);
         std::vector<uint8_t> pixels = actionPicture(action, size, creature);
         const int frames = kFrameCounts[action];
