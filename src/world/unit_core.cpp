@@ -258,7 +258,8 @@ void Unit::spendMana(int n) { setMana(std::max(0, (isHero() ? unitServices().her
 void Unit::setMana(int n) {
     if (isHero()) unitServices().setHeroMana(side, n);
     mana = static_cast<int16_t>(n);
-    if (selected) unitServices().notifyPanel(*this);
+    // A hero's mana also shows in the panel's portrait, whether the hero is chosen or not.
+    if (selected || isHero()) unitServices().notifyPanel(*this);
 }
 
 int Unit::manaBar() const {

@@ -111,6 +111,17 @@ TEST_F(UnitTest, ManaBarAndMana) {
     EXPECT_EQ(u.mana, 0);
     u.setMana(12);
     EXPECT_EQ(u.manaBar(), 7);
+    EXPECT_TRUE(services.panelNotices.empty()) << "an unselected unit's mana is shown nowhere";
+
+    // A hero's mana shows in the panel's portrait, chosen or not: every change refreshes it.
+    UnitStats heroStats;
+    heroStats.hero = 1;
+    Unit& hero = placeUnit(striker("AFOO"), 4, 4, 0, heroStats);
+    services.heroManaTop = 20;
+    hero.setMana(7);
+    hero.spendMana(2);
+    EXPECT_EQ(services.heroManaValue, 5);
+    EXPECT_EQ(services.panelNotices, (std::vector<int32_t>{hero.id, hero.id}));
 }
 
 TEST_F(UnitTest, PoisonAttackRollsAgainstResistance) {
