@@ -38,6 +38,11 @@ const uint8_t* entry(std::span<const uint8_t> body, size_t at, int count, int i)
     if (i < 0 || i >= count) return nullptr;
     return body.data() + at + static_cast<size_t>(i) * kAiEntrySize;
 }
+// A byte of that entry (4: the enabled flag or the building value, 5: the weight); 0 outside.
+uint8_t entryByte(std::span<const uint8_t> body, size_t at, int count, int i, size_t byte) {
+    const uint8_t* e = entry(body, at, count, i);
+    return e ? e[byte] : 0;
+}
 
 bool headerValid(const uint8_t* header, const AiSettingsLayout& layout) {
     platform::ByteReader in(header, kAiHeaderSize);
@@ -63,21 +68,13 @@ int16_t AiSettings::fileMarker() const {
     return in.i16();
 }
 
-bool AiSettings::unitEnabled(int i) const {
-    const uint8_t* e = entry(body(), layout_->unitWeightsAt, layout_->unitEntries, i);
-    return e && e[4] != 0;
-}
-uint8_t AiSettings::unitWeight(int i) const {
-    const uint8_t* e = entry(body(), layout_->unitWeightsAt, layout_->unitEntries, i);
-    return e ? e[5] : 0;
-}
+bool AiSettings::unitEnabled(int i) const { return entryByte(body(), layout_->unitWeightsAt, layout_->unitEntries, i, 4) != 0; }
+uint8_t AiSettings::unitWeight(int i) const { return entryByte(body(), layout_->unitWeightsAt, layout_->unitEntries, i, 5); }
 bool AiSettings::researchEnabled(int i) const {
-    const uint8_t* e = entry(body(), layout_->researchWeightsAt, layout_->researchEntries, i);
-    return e && e[4] != 0;
+    return entryByte(body(), layout_->researchWeightsAt, layout_->researchEntries, i, 4) != 0;
 }
 uint8_t AiSettings::researchWeight(int i) const {
-    const uint8_t* e = entry(body(), layout_->researchWeightsAt, layout_->researchEntries, i);
-    return e ? e[5] : 0;
+    return entryByte(body(), layout_->researchWeightsAt, layout_->researchEntries, i, 5);
 }
 uint32_t AiSettings::buildingValueCode(int i) const {
     const uint8_t* e = entry(body(), layout_->buildingValuesAt, layout_->buildingValues, i);
@@ -86,8 +83,7 @@ uint32_t AiSettings::buildingValueCode(int i) const {
     return in.u32();
 }
 uint8_t AiSettings::buildingValue(int i) const {
-    const uint8_t* e = entry(body(), layout_->buildingValuesAt, layout_->buildingValues, i);
-    return e ? e[4] : 0;
+    return entryByte(body(), layout_->buildingValuesAt, layout_->buildingValues, i, 4);
 }
 uint8_t AiSettings::economyTargets() const { return bytes_[layout_->economyTargetsAt]; }
 

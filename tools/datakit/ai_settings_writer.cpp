@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -78,25 +79,39 @@ void setAiGroupSizes(ai::AiSettings& settings, int type, int32_t min, int32_t ma
     put32(settings.body(), at + ai::ai_scalar::kGroupMaxSize, static_cast<uint32_t>(max));
 }
 
-ai::AiSettings demoAggressiveAi(core::RevisionId revision) {
+namespace {
+
+// A personality over the defaults: a file's tables (every entry enabled), four building values
+// and the scalar settings that differ.
+struct DemoPersonality {
+    uint8_t workerWeight, unitWeight, researchWeight;
+    const char* buildings[4];
+    uint8_t buildingValues[4];
+    uint8_t economyTargets;
+    std::vector<std::pair<size_t, uint8_t>> scalars;
+};
+
+ai::AiSettings demoPersonality(core::RevisionId revision, const DemoPersonality& p) {
     ai::AiSettings s(revision);
     ai::setAiDefaults(s);
     setAiFileMarker(s, 0);
-    // Soldiers first (the options after the worker), research on the side.
-    for (int i = 0; i < s.unitEntryCount(); ++i) setAiUnitEntry(s, i, nullptr, true, i == 0 ? 40 : 90);
-    for (int i = 0; i < s.researchEntryCount(); ++i) setAiResearchEntry(s, i, nullptr, true, 30);
-    const char* keeps[] = {"BHK0", "BDK0", "BHBA", "BDBA"};
-    for (int i = 0; i < 4; ++i) setAiBuildingValue(s, i, keeps[i], i < 2 ? 120 : 80);
-    setAiEconomyTargets(s, 1);
+    for (int i = 0; i < s.unitEntryCount(); ++i) setAiUnitEntry(s, i, nullptr, true, i == 0 ? p.workerWeight : p.unitWeight);
+    for (int i = 0; i < s.researchEntryCount(); ++i) setAiResearchEntry(s, i, nullptr, true, p.researchWeight);
+    for (int i = 0; i < 4; ++i) setAiBuildingValue(s, i, p.buildings[i], p.buildingValues[i]);
+    setAiEconomyTargets(s, p.economyTargets);
+    for (const auto& [offset, value] : p.scalars) setAiScalar(s, offset, value);
+    return s;
+}
+
+}  // namespace
+
+ai::AiSettings demoAggressiveAi(core::RevisionId revision) {
     using namespace ai::ai_scalar;
-    setAiScalar(s, kUnitPace, 160);
-    setAiScalar(s, kResearchPace, 60);
-    setAiScalar(s, kUpgradePace, 80);
-    setAiScalar(s, kDefencePace, 40);
-    setAiScalar(s, kWorkerPace, 70);
-    setAiScalar(s, kHeroTargetPercent, 75);
-    setAiScalar(s, kGarrisonPercent, 10);
-    setAiScalar(s, kKeepGuardWeight, 80);
+    // Soldiers first, research on the side, the keeps and barracks guarded; economy targets.
+    ai::AiSettings s = demoPersonality(
+        revision, {40, 90, 30, {"BHK0", "BDK0", "BHBA", "BDBA"}, {120, 120, 80, 80}, 1,
+                   {{kUnitPace, 160}, {kResearchPace, 60}, {kUpgradePace, 80}, {kDefencePace, 40}, {kWorkerPace, 70},
+                    {kHeroTargetPercent, 75}, {kGarrisonPercent, 10}, {kKeepGuardWeight, 80}}});
     // Smaller groups that set out sooner.
     const int32_t mins[ai::kAiGroupTypes] = {6, 3, 4, 5, 8, 4};
     const int32_t maxes[ai::kAiGroupTypes] = {9, 4, 6, 8, 10, 6};
@@ -105,28 +120,13 @@ ai::AiSettings demoAggressiveAi(core::RevisionId revision) {
 }
 
 ai::AiSettings demoCautiousAi(core::RevisionId revision) {
-    ai::AiSettings s(revision);
-    ai::setAiDefaults(s);
-    setAiFileMarker(s, 0);
-    for (int i = 0; i < s.unitEntryCount(); ++i) setAiUnitEntry(s, i, nullptr, true, 50);
-    for (int i = 0; i < s.researchEntryCount(); ++i) setAiResearchEntry(s, i, nullptr, true, 70);
-    const char* towers[] = {"BHTW", "BDTW", "BHK0", "BDK0"};
-    for (int i = 0; i < 4; ++i) setAiBuildingValue(s, i, towers[i], 140);
     using namespace ai::ai_scalar;
-    setAiScalar(s, kUnitPace, 70);
-    setAiScalar(s, kResearchPace, 90);
-    setAiScalar(s, kUpgradePace, 110);
-    setAiScalar(s, kDefencePace, 150);
-    setAiScalar(s, kWorkerPace, 60);
-    setAiScalar(s, kHeroTargetPercent, 30);
-    setAiScalar(s, kGarrisonPercent, 40);
-    setAiScalar(s, kMayMoveHome, 0);
-    setAiScalar(s, kGarrisonAllLevels, 1);
-    setAiScalar(s, kResourceGuardWeight, 90);
-    setAiScalar(s, kKeepGuardWeight, 120);
-    setAiScalar(s, kProducerGuardWeight, 90);
-    setAiScalar(s, kOtherGuardWeight, 60);
-    return s;
+    // Research and towers, a strong home guard, never moving home.
+    return demoPersonality(
+        revision, {50, 50, 70, {"BHTW", "BDTW", "BHK0", "BDK0"}, {140, 140, 140, 140}, 0,
+                   {{kUnitPace, 70}, {kResearchPace, 90}, {kUpgradePace, 110}, {kDefencePace, 150}, {kWorkerPace, 60},
+                    {kHeroTargetPercent, 30}, {kGarrisonPercent, 40}, {kMayMoveHome, 0}, {kGarrisonAllLevels, 1},
+                    {kResourceGuardWeight, 90}, {kKeepGuardWeight, 120}, {kProducerGuardWeight, 90}, {kOtherGuardWeight, 60}}});
 }
 
 bool writeDemoAiSettings(const std::string& installFolder) {
