@@ -1,5 +1,6 @@
 #include "datakit/demo_set.h"
 
+#include "datakit/ai_settings_writer.h"
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/ingame_window_data.h"
@@ -170,6 +171,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoLooseConversation(folder);
     // A unit behaviour profile file beside the built-in profiles.
     ok = ok && writeDemoUnitProfiles(folder);
+    // Two computer-player personalities, one named by the names file.
+    ok = ok && writeDemoAiSettings(folder);
     // The loading screen's history texts.
     ok = ok && writeDemoLoadingScreen(folder);
     // The scenarios, built over everything above as the editor builds them.

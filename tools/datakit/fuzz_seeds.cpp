@@ -3,6 +3,7 @@
 #include "core/archive_manager.h"
 #include "core/settings.h"
 #include "datakit/ability_command_writer.h"
+#include "datakit/ai_settings_writer.h"
 #include "datakit/archive_writer.h"
 #include "datakit/building_command_writer.h"
 #include "datakit/building_life_command_writer.h"
@@ -68,8 +69,10 @@
 #include "world/unit_record.h"
 #include "world/world_state.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1844,6 +1847,41 @@ void randomPieceSeeds(const std::string& root, bool& ok) {
     seeds.add("apart", apart);
 }
 
+// The AI settings files of both revisions (the first byte: bit 0 the earlier revision, bits 1-3
+// the player slot plus one), behind a 32-byte personality name that finds them as "Fuzz.ai" or
+// is refused; whole, short, with a wrong header field, in the other revision and with a display
+// name that fills its field.
+void aiSettingsSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "ai_settings_fuzz", ok);
+    const auto input = [](uint8_t selector, const std::string& name, const Bytes& file) {
+        Bytes out{selector};
+        Bytes field(32, 0);
+        std::memcpy(field.data(), name.data(), std::min<size_t>(name.size(), field.size()));
+        out.insert(out.end(), field.begin(), field.end());
+        out.insert(out.end(), file.begin(), file.end());
+        return out;
+    };
+    const auto slot = [](int s, bool earlier) { return static_cast<uint8_t>((s + 1) << 1 | (earlier ? 1 : 0)); };
+    for (const bool earlier : {false, true}) {
+        const core::RevisionId revision = earlier ? core::RevisionId::Earlier : core::RevisionId::Current;
+        const std::string tag = earlier ? "earlier_" : "current_";
+        const ai::AiSettings aggressive = demoAggressiveAi(revision);
+        const Bytes whole = aiSettingsFileBytes(aggressive, kDemoAggressiveAiHeaderName);
+        seeds.add(tag + "aggressive", input(slot(3, earlier), "Fuzz.ai", whole));
+        seeds.add(tag + "cautious", input(slot(0, earlier), "fuzz.AI", aiSettingsFileBytes(demoCautiousAi(revision), "Cautious")));
+        AiSettingsHeader header = aiSettingsHeader(revision, std::string(30, 'n'));
+        seeds.add(tag + "short_body", input(slot(5, earlier), "Fuzz.ai", aiSettingsFileBytes(header, aggressive.body(), whole.size() - 1)));
+        header.bodySize += 1;
+        seeds.add(tag + "size_plus_one", input(slot(2, earlier), "Fuzz.ai", aiSettingsFileBytes(header, aggressive.body())));
+        // The other revision's file under this revision.
+        const core::RevisionId other = earlier ? core::RevisionId::Current : core::RevisionId::Earlier;
+        seeds.add(tag + "other_revision", input(slot(1, earlier), "Fuzz.ai", aiSettingsFileBytes(demoCautiousAi(other), "Other")));
+        seeds.add(tag + "outside_slot", input(slot(6, earlier), "Fuzz.ai", whole));
+    }
+    seeds.add("path_name", input(slot(2, false), "..\\CustomAI\\Fuzz.ai", aiSettingsFileBytes(demoAggressiveAi(core::RevisionId::Current), "x")));
+    seeds.add("unterminated_name", input(slot(4, false), std::string(32, 'F'), Bytes(60, 0xFF)));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -1897,6 +1935,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     triggerTableSeeds(folder, ok);
     creditsSeeds(folder, ok);
     conversationSeeds(folder, ok);
+    aiSettingsSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
