@@ -265,7 +265,26 @@ public:
     uint8_t wishesChanged = 1;
     int16_t resourceNeed[kResourceKinds] = {};
 
+    // The order in which replanning paces the categories.
+    static constexpr uint16_t kPaceOrder[7] = {kWishWorkers, kWishTowers, kWishUnits, kWishResearch,
+                                               kWishUnitNeeds, kWishResearchNeeds, kWishBuildings};
+
 protected:
+    void linkRequirements();
+    void forEachRequirement(TypeCode code, const std::function<void(TypeCode)>& visit) const;
+    void markFamilyProduces(TypeCode building, int unit);
+    // The needs of a code for a unit option (forUnit) or a research option.
+    void markNeeds(TypeCode code, int index, bool forUnit, int depth);
+    void resetWishedIntervals();
+    // Per resource kind: the sum of the priorities of the category's wishes that cost it.
+    void categoryTotals(uint16_t bits, int64_t totals[kResourceKinds]) const;
+    void smoothLevelTargets(int64_t p[], int64_t total[], bool active[]) const;
+    // Steps of decideProduction: more or higher buildings, towers, and the needs of the wanted
+    // units (or of research).
+    void decideBuildings(bool withSettings);
+    void decideTowers(bool withSettings);
+    void decideNeeds(bool withSettings, bool forResearch);
+
     int side_;
     AiSettingsStore* store_;
 };
