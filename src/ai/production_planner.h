@@ -122,6 +122,18 @@ struct ResearchOption {
     uint8_t neededByResearch[kMaxResearchOptions] = {};
 };
 
+// The towers the tower site keeps its distance from: the first 146 positions are kept, and every
+// tower noted is counted.
+struct TowerPositions {
+    TilePos tiles[kTowerPositions];
+    int stored = 0;
+    int counted = 0;
+    void note(TilePos tile) {
+        if (stored < kTowerPositions) tiles[stored++] = tile;
+        ++counted;
+    }
+};
+
 // What a building type is to the player's race.
 struct BuildingTypeRole {
     uint8_t keepLevel = 0;      // keep level + 2 for a keep

@@ -140,17 +140,14 @@ void ProductionPlanner::chooseTowerSite() {
     static constexpr int kLimits[7] = {3, 7, 13, 20, 30, 45, 60};
     const int level = difficulty();
     const int limit = level >= 1 && level <= 7 && !(level == 7 && core::revision().id == core::RevisionId::Earlier) ? kLimits[level - 1] : 13;
-    // The towers of the side and its allies; the list keeps the first 146, every own tower counts.
-    TilePos positions[kTowerPositions];
-    int stored = 0, own = 0;
-    auto note = [&](TilePos tile) {
-        if (stored < kTowerPositions) positions[stored++] = tile;
-    };
+    // The towers of the side and its allies; the side's own and the planned ones count.
+    TowerPositions towers;
+    int own = 0;
     for (int s = 0; s < game::kSideCount; ++s) {
         if (!game::playerHeader(s).active || !game::sidesAllied(side_, s)) continue;
         forEachObjectOf(s, [&](const world::GameObject& object) {
             if (object.kind != world::kBuilding || !object.figure || !isTowerCode(objectCode(object))) return;
-            note({object.figure->tileX, object.figure->tileY});
+            towers.note({object.figure->tileX, object.figure->tileY});
             if (s == side_) ++own;
         });
     }
@@ -160,7 +157,7 @@ void ProductionPlanner::chooseTowerSite() {
     }
     for (const TilePos& planned : plannedTowers) {
         if (planned.x == -1) continue;
-        note(planned);
+        towers.note(planned);
         if (++own >= limit) {
             towerSite = TilePos{};
             return;
@@ -194,8 +191,8 @@ void ProductionPlanner::chooseTowerSite() {
         const int x = object.figure->tileX;
         const int y = object.figure->tileY + (type ? type->footprint.width / 2 : 0);
         int nearest = 1000, close = 0;
-        for (int i = 0; i < stored; ++i) {
-            const int d = std::max(std::abs(positions[i].x - x), std::abs(positions[i].y - y));
+        for (int i = 0; i < towers.stored; ++i) {
+            const int d = std::max(std::abs(towers.tiles[i].x - x), std::abs(towers.tiles[i].y - y));
             nearest = std::min(nearest, d);
             if (d <= 11) ++close;
         }
