@@ -57,6 +57,8 @@ enum WishCategory : uint16_t {
 
 // The level digit of a code's fourth letter ('0'-'9'), or -1 when it is not a digit.
 int levelDigit(TypeCode code);
+// What a code costs the side in the four resources, with no source type; zeros when it has none.
+void typeCostFor(TypeCode code, int side, int16_t out[kResourceKinds]);
 
 struct TilePos {
     int16_t x = -1;

@@ -42,17 +42,6 @@ void forEachObjectOf(int side, Visit visit) {
     for (world::GameObject* object = registry->sideList(side); object; object = object->sideNext) visit(*object);
 }
 
-// The costs of a code for the side; zeros when it has none.
-void costOf(TypeCode code, int side, int16_t out[kResourceKinds]) {
-    rules::CostRecord record;
-    rules::CostQuery query;
-    query.code = code;
-    query.player = static_cast<int16_t>(side);
-    query.record = &record;
-    if (!rules::typeCost(query)) record = rules::CostRecord{};
-    std::copy(record.costs, record.costs + kResourceKinds, out);
-}
-
 // The code's requirement record exists and its required codes for the race are available.
 bool requirementsMet(TypeCode code, int side, int race) {
     const rules::TypeRequirements* record = rules::findPlayerTypeRecord(code);
@@ -65,6 +54,16 @@ bool requirementsMet(TypeCode code, int side, int race) {
 }
 
 }  // namespace
+
+void typeCostFor(TypeCode code, int side, int16_t out[kResourceKinds]) {
+    rules::CostRecord record;
+    rules::CostQuery query;
+    query.code = code;
+    query.player = static_cast<int16_t>(side);
+    query.record = &record;
+    if (!rules::typeCost(query)) record = rules::CostRecord{};
+    std::copy(record.costs, record.costs + kResourceKinds, out);
+}
 
 bool ProductionPlanner::canUpgrade(int position) const {
     if (position < 0 || position >= kMaxBuildingOptions || position >= buildingOptionLimit()) return false;
@@ -246,7 +245,7 @@ void ProductionPlanner::decideProduction() {
         if (hasWish(worker.code)) {
             setWishPriority(worker.code, priority, false);
         } else {
-            costOf(worker.code, side_, cost);
+            typeCostFor(worker.code, side_, cost);
             addWish(worker.code, priority, cost, kWishWorkers);
         }
         break;
@@ -260,7 +259,7 @@ void ProductionPlanner::decideProduction() {
         } else if (hasWish(option.code)) {
             setWishBonus(option.code, std::max(0, turnTime - option.lastOrder) / 1024 + option.bonusWeight);
         } else if (u != workerPosition && (option.weight > 0 || (option.weight == 0 && option.bonusWeight > 0))) {
-            costOf(option.code, side_, cost);
+            typeCostFor(option.code, side_, cost);
             addWish(option.code, option.weight, cost, kWishUnits);
             setWishBonus(option.code, option.bonusWeight + 100);
         }
@@ -275,7 +274,7 @@ void ProductionPlanner::decideProduction() {
         for (int r = 0; r < researchOptionCount; ++r) {
             const ResearchOption& option = researchOptions[r];
             if (!option.inUse || !option.researchable || option.researched || option.underWay) continue;
-            costOf(option.code, side_, cost);
+            typeCostFor(option.code, side_, cost);
             addWish(option.code, option.weight, cost, kWishResearch);
             break;
         }
@@ -316,7 +315,7 @@ void ProductionPlanner::decideBuildings(bool withSettings) {
     if (best < 0 || !withSettings) return;
     const TypeCode code = buildingOptions[best].code;
     int16_t cost[kResourceKinds];
-    costOf(code, side_, cost);
+    typeCostFor(code, side_, cost);
     addWish(code, 90, cost, kWishBuildings);
     if (levelDigit(code) >= 1) setWishBonus(code, 90);
 }
@@ -340,7 +339,7 @@ void ProductionPlanner::decideTowers(bool withSettings) {
         const BuildingOption& option = buildingOptions[pick];
         if (option.available && withSettings && towerSite.x != -1) {
             int16_t cost[kResourceKinds];
-            costOf(option.code, side_, cost);
+            typeCostFor(option.code, side_, cost);
             addWish(option.code, 90, cost, kWishTowers);
             return;
         }
@@ -402,7 +401,7 @@ void ProductionPlanner::decideNeeds(bool withSettings, bool forResearch) {
         const bool research = winner >= kMaxBuildingOptions;
         const TypeCode code = research ? researchOptions[winner - kMaxBuildingOptions].code : buildingOptions[winner].code;
         int16_t cost[kResourceKinds];
-        costOf(code, side_, cost);
+        typeCostFor(code, side_, cost);
         addWish(code, forResearch ? 80 : 100, cost, category);
         if (research || levelDigit(code) >= 1) setWishBonus(code, 100);
         return;

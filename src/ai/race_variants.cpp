@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "core/revision.h"
-#include "rules/costs.h"
 
 namespace ai {
 
@@ -47,16 +46,6 @@ bool dividedCode(TypeCode code, int race) {
 }
 
 int difficultyDivisor(int difficulty) { return difficulty >= 1 && difficulty <= 3 ? difficulty : 4; }
-
-void baseCost(TypeCode code, int side, int16_t out[kResourceKinds]) {
-    rules::CostRecord record;
-    rules::CostQuery query;
-    query.code = code;
-    query.player = static_cast<int16_t>(side);
-    query.record = &record;
-    if (!rules::typeCost(query)) record = rules::CostRecord{};
-    std::copy(record.costs, record.costs + kResourceKinds, out);
-}
 
 }  // namespace
 
@@ -121,12 +110,12 @@ void ChainPlanner::paceChainCategory(uint16_t bits) {
             for (int m = 1; m < kChainMembers; ++m) {
                 if (wish.code != makeTypeCode(chain_.members[m])) continue;
                 int16_t own[kResourceKinds];
-                baseCost(wish.code, side_, own);
+                typeCostFor(wish.code, side_, own);
                 for (int k = 0; k < kResourceKinds; ++k) cost[k] = own[k];
                 for (int e : chain_.earlier[m]) {
                     if (e < 0) break;
                     int16_t stage[kResourceKinds];
-                    baseCost(makeTypeCode(chain_.members[e]), side_, stage);
+                    typeCostFor(makeTypeCode(chain_.members[e]), side_, stage);
                     for (int k = 0; k < kResourceKinds; ++k) cost[k] += stage[k];
                 }
             }

@@ -3,11 +3,13 @@
 // asks, the race's Building.cfg rows and unit types; everything is given back when the test ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
 #include "ai/ai_settings.h"
 #include "ai/production_planner.h"
+#include "core/revision.h"
 #include "datakit/cfg_table_writer.h"
 #include "datakit/planning_rows.h"
 #include "game/game_rules_state.h"
@@ -44,6 +46,7 @@ protected:
         }
         game::setBuildLevelCapOption(savedCap_);
         game::gameSetupValues() = savedSetup_;
+        core::setRevision(core::RevisionId::Current);
     }
 
     void setSide(int race, int difficulty) {
@@ -82,21 +85,21 @@ protected:
         state.lists[kSide][state.counts[kSide]++] = rules::makeTypeCode(code);
     }
 
-    static ai::UnitOption& putUnitOption(ai::ProductionPlanner& planner, int index, const char* code) {
-        ai::UnitOption& option = planner.unitOptions[index];
-        option = ai::UnitOption{};
+    // An option in use at an index of a table, the table's count covering it.
+    template <typename Option>
+    static Option& putOption(Option* table, int& count, int index, const char* code) {
+        Option& option = table[index];
+        option = Option{};
         option.code = rules::makeTypeCode(code);
         option.inUse = 1;
-        planner.unitOptionCount = std::max(planner.unitOptionCount, index + 1);
+        count = std::max(count, index + 1);
         return option;
     }
+    static ai::UnitOption& putUnitOption(ai::ProductionPlanner& planner, int index, const char* code) {
+        return putOption(planner.unitOptions, planner.unitOptionCount, index, code);
+    }
     static ai::BuildingOption& putBuildingOption(ai::ProductionPlanner& planner, int index, const char* code) {
-        ai::BuildingOption& option = planner.buildingOptions[index];
-        option = ai::BuildingOption{};
-        option.code = rules::makeTypeCode(code);
-        option.inUse = 1;
-        planner.buildingOptionCount = std::max(planner.buildingOptionCount, index + 1);
-        return option;
+        return putOption(planner.buildingOptions, planner.buildingOptionCount, index, code);
     }
 
     TempFolder folder_;

@@ -269,6 +269,13 @@ TEST_F(ProductionPlannerTest, GathererCapacityByDifficulty) {
         planner.workers[1] = 50;
         EXPECT_EQ(planner.gathererCapacity(1), c.capacity) << c.difficulty;
     }
+    // The earlier revision has no values of its own for difficulty 7.
+    core::setRevision(core::RevisionId::Earlier);
+    setSide(0, 7);
+    ai::ProductionPlanner planner(kSide, nullptr);
+    planner.siteWeight[1] = 150;
+    EXPECT_EQ(planner.gathererCapacity(1), 35);
+    EXPECT_EQ(planner.paceFactor(ai::kWishUnits), -1);
 }
 
 TEST_F(ProductionPlannerTest, BuildingTargetsFromTheUnitsTheyProduce) {
@@ -349,10 +356,18 @@ TEST_F(ProductionPlannerTest, TablesStopAtTheirSizes) {
     rows.construction.push_back(datakit::constructionCfgRow(
         'H', '0', {"0-BKE0", "0-BXAA", "0-BXAB", "0-BXAC", "0-BXAD", "0-BXAE", "0-BXAF", "0-BXAG", "0-BXAH"}));
     loadRows(rows);
+    struct Sizes {
+        core::RevisionId revision;
+        int units, buildings, research;
+    };
+    for (const Sizes& sizes : {Sizes{core::RevisionId::Earlier, 40, 30, 40}, Sizes{core::RevisionId::Current, 36, 36, 46}}) {
+        core::setRevision(sizes.revision);
+        ai::ProductionPlanner planner(kSide, nullptr);
+        EXPECT_EQ(planner.unitOptionCount, sizes.units);
+        EXPECT_EQ(planner.buildingOptionCount, sizes.buildings);
+        EXPECT_EQ(planner.researchOptionCount, sizes.research);
+    }
     ai::ProductionPlanner planner(kSide, nullptr);
-    EXPECT_EQ(planner.unitOptionCount, 36);
-    EXPECT_EQ(planner.buildingOptionCount, 36);
-    EXPECT_EQ(planner.researchOptionCount, 46);
     for (int digit = 0; digit < ai::kKeepLevels; ++digit)
         EXPECT_EQ(planner.keepCodes[digit], code(("BKE" + std::to_string(digit)).c_str())) << digit;
     EXPECT_EQ(planner.keepPosition, 0);

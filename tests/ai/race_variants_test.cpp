@@ -26,19 +26,28 @@ TEST_F(RaceVariantsTest, EachRaceGetsItsVariant) {
         EXPECT_EQ(dynamic_cast<ai::WorkerBoostPlanner*>(planner.get()) != nullptr, c.kind == Case::Boost) << c.race;
         EXPECT_EQ(dynamic_cast<ai::ChainPlanner*>(planner.get()) != nullptr, c.kind == Case::Chain) << c.race;
     }
+    // The earlier revision has races 0-15.
+    core::setRevision(core::RevisionId::Earlier);
+    EXPECT_EQ(ai::makeProductionPlanner(16, kSide, nullptr), nullptr);
+    EXPECT_NE(ai::makeProductionPlanner(15, kSide, nullptr), nullptr);
 }
 
 TEST_F(RaceVariantsTest, WorkerBoostRaisesTheKindTwoSiteWeightAndSaturates) {
     struct Case {
         int race, difficulty, workers;
         uint8_t before, after;
+        core::RevisionId revision = core::RevisionId::Current;
     };
     const Case cases[] = {
         {6, 7, 10, 0, 160}, {8, 7, 10, 0, 160}, {7, 7, 10, 0, 80},  {6, 6, 10, 0, 80},   {7, 6, 10, 0, 80},
         {6, 5, 10, 0, 40},  {6, 4, 10, 0, 30},  {6, 3, 10, 0, 30},  {6, 2, 10, 0, 10},   {6, 0, 10, 0, 10},
         {6, 8, 10, 0, 10},  {6, -1, 10, 0, 10}, {6, 700, 10, 5, 15}, {6, 7, 20, 0, 255}, {7, 7, 20, 200, 255},
+        // The earlier revision: one boost for the three races, n at difficulty 7.
+        {6, 7, 10, 0, 10, core::RevisionId::Earlier}, {7, 7, 10, 0, 10, core::RevisionId::Earlier},
+        {8, 6, 10, 0, 80, core::RevisionId::Earlier},
     };
     for (const Case& c : cases) {
+        core::setRevision(c.revision);
         setSide(c.race, c.difficulty);
         const auto planner = ai::makeProductionPlanner(c.race, kSide, nullptr);
         ASSERT_NE(planner, nullptr);
