@@ -22,11 +22,11 @@ class AiSettingsStore;
 
 using rules::TypeCode;
 
-// Table sizes of the current revision (the earlier one holds 40, 30 and 40; see the revision's
-// limits below).
-constexpr int kMaxUnitOptions = 40;      // the larger of the two revisions' unit tables
-constexpr int kMaxBuildingOptions = 36;  // the larger of the two revisions' building tables
-constexpr int kMaxResearchOptions = 46;  // the larger of the two revisions' research tables
+// Room for the option tables of either revision; unitOptionLimit() and the others below give the
+// running revision's sizes.
+constexpr int kMaxUnitOptions = 40;
+constexpr int kMaxBuildingOptions = 36;
+constexpr int kMaxResearchOptions = 46;
 constexpr int kWishSlots = 60;
 constexpr int kKeepLevels = 5;
 constexpr int kMaxKeepPositions = 20;

@@ -257,7 +257,8 @@ void ProductionPlanner::decideProduction() {
         if (!option.enabled) {
             removeWish(option.code);
         } else if (hasWish(option.code)) {
-            setWishBonus(option.code, std::max(0, turnTime - option.lastOrder) / 1024 + option.bonusWeight);
+            const int64_t waited = std::max<int64_t>(0, int64_t{turnTime} - option.lastOrder);
+            setWishBonus(option.code, static_cast<int>((waited >> 10) + option.bonusWeight));
         } else if (u != workerPosition && (option.weight > 0 || (option.weight == 0 && option.bonusWeight > 0))) {
             typeCostFor(option.code, side_, cost);
             addWish(option.code, option.weight, cost, kWishUnits);

@@ -460,3 +460,64 @@ TEST_F(ProductionPlannerTest, NeedsAreLinkedThroughProducersRequirementsAndChain
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductionPlannerTest, TheWantedUnitsMissingBuildingOrResearchIsWished) {
+    struct Case {
+        const char* name;
+        const char* building;  // needed by the unit
+        uint8_t available, owned;
+        bool research;         // "PSTR" needed too, researchable
+        bool settings;
+        const char* wished;    // nullptr: none
+        int bonus;
+        int wantedUnit;
+    };
+    const Case cases[] = {
+        {"building available", "BBA0", 1, 0, false, true, "BBA0", 0, 1},
+        {"higher level", "BBA1", 1, 0, false, true, "BBA1", 100, 1},
+        {"building not available", "BBA0", 0, 0, false, true, nullptr, 0, 1},
+        {"building owned", "BBA0", 1, 1, false, true, nullptr, 0, -1},
+        {"building before research", "BBA0", 1, 0, true, true, "BBA0", 0, 1},
+        {"research alone", "BBA0", 0, 1, true, true, "PSTR", 100, 1},
+        {"no settings", "BBA0", 1, 0, true, false, nullptr, 0, -1},
+    };
+    for (const Case& c : cases) {
+        ai::AiSettingsStore store;
+        ai::ProductionPlanner planner(kSide, c.settings ? &store : nullptr);
+        putUnitOption(planner, 0, "AWRK");
+        putUnitOption(planner, 1, "ASOL").weight = -1;
+        ai::BuildingOption& keep = putBuildingOption(planner, 0, "BKE0");
+        keep.owned = 1;
+        ai::BuildingOption& needed = putBuildingOption(planner, 1, c.building);
+        needed.neededByUnit[1] = 1;
+        needed.constructible = 1;
+        needed.available = c.available;
+        needed.owned = c.owned;
+        ai::ResearchOption& research = planner.researchOptions[0];
+        research = ai::ResearchOption{};
+        research.code = code("PSTR");
+        research.inUse = 1;
+        research.researchable = 1;
+        research.neededByUnit[1] = c.research ? 1 : 0;
+        research.researched = c.research ? 0 : 1;
+        planner.researchOptionCount = 1;
+        planner.unitProductionOrder[0] = 1;
+        planner.unitProductionOrder[1] = -1;
+        planner.decideProduction();
+        const rules::TypeCode wish = planner.wishOfCategory(ai::kWishUnitNeeds);
+        if (c.wished) {
+            EXPECT_EQ(wish, code(c.wished)) << c.name;
+            const ai::ProductionWish* found = planner.findWish(code(c.wished));
+            ASSERT_NE(found, nullptr) << c.name;
+            EXPECT_EQ(found->priority, 100) << c.name;
+            EXPECT_EQ(found->bonus, c.bonus) << c.name;
+        } else {
+            EXPECT_EQ(wish, 0u) << c.name;
+        }
+        EXPECT_EQ(planner.wantedUnit, c.wantedUnit) << c.name;
+    }
+}
+
+}  // namespace
