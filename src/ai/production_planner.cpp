@@ -23,8 +23,6 @@ using rules::typeCodeLetter;
 namespace {
 
 constexpr TypeCode kNoCode = static_cast<TypeCode>(-1);
-// Requirements are walked recursively; data whose requirements run in a circle stops here.
-constexpr int kNeedDepthLimit = 32;
 
 bool earlierRevision() { return core::revision().id == core::RevisionId::Earlier; }
 
@@ -222,15 +220,18 @@ void ProductionPlanner::markFamilyProduces(TypeCode building, int unit) {
     }
 }
 
-void ProductionPlanner::markNeeds(TypeCode code, int index, bool forUnit, int depth) {
-    if (depth > kNeedDepthLimit || code == 0 || code == kNoCode) return;
+void ProductionPlanner::markNeeds(TypeCode code, int index, bool forUnit, std::vector<TypeCode>& visited) {
+    // A code's needs are the same each time it is met: each is walked once, which also ends
+    // requirements that run in a circle.
+    if (code == 0 || code == kNoCode || std::find(visited.begin(), visited.end(), code) != visited.end()) return;
+    visited.push_back(code);
     auto flagBuilding = [&](int b) {
         if (b < 0) return;
         if (forUnit) buildingOptions[b].neededByUnit[index] = 1;
         else buildingOptions[b].neededByResearch[index] = 1;
     };
     auto markRequirements = [&](TypeCode of) {
-        forEachRequirement(of, [&](TypeCode required) { markNeeds(required, index, forUnit, depth + 1); });
+        forEachRequirement(of, [&](TypeCode required) { markNeeds(required, index, forUnit, visited); });
     };
     const char first = letter(code, 0);
     if (first == 'A') {
@@ -239,11 +240,11 @@ void ProductionPlanner::markNeeds(TypeCode code, int index, bool forUnit, int de
             if (buildingOptionIndex(pen) >= 0) {
                 markFamilyProduces(pen, index);
                 flagBuilding(buildingOptionIndex(pen));
-                markNeeds(pen, index, forUnit, depth + 1);
+                markNeeds(pen, index, forUnit, visited);
             }
         }
         const TypeCode producer = producingBuilding(code);
-        if (producer != kNoCode) markNeeds(producer, index, forUnit, depth + 1);
+        if (producer != kNoCode) markNeeds(producer, index, forUnit, visited);
         markRequirements(code);
     } else if (first == 'B') {
         const int digit = levelDigit(code);
@@ -265,7 +266,7 @@ void ProductionPlanner::markNeeds(TypeCode code, int index, bool forUnit, int de
         }
         markRequirements(code);
         const TypeCode producer = producingBuilding(code);
-        if (producer != kNoCode) markNeeds(producer, index, forUnit, depth + 1);
+        if (producer != kNoCode) markNeeds(producer, index, forUnit, visited);
     }
 }
 
@@ -281,25 +282,28 @@ void ProductionPlanner::linkRequirements() {
         {"AADB", {"ANSX", "ANLX"}, 18},         {"AADR", {"ANFX", "ANLX"}, 18}, {"AADG", {"ANGX", "ANLX"}, 18},
         {"ANFX", {"ANLX"}, 18},                 {"ANGX", {"ANLX"}, 18},         {"ANSX", {"ANLX"}, 18},
     };
+    std::vector<TypeCode> visited;
     for (int u = 0; u < unitOptionCount; ++u) {
+        visited.clear();
         const TypeCode code = unitOptions[u].code;
         const TypeCode producer = producingBuilding(code);
         if (producer != kNoCode) {
             markFamilyProduces(producer, u);
-            markNeeds(code, u, true, 0);
+            markNeeds(code, u, true, visited);
             continue;
         }
         for (const Predecessors& chain : kChainPredecessors) {
             if (makeTypeCode(chain.code) != code || (chain.race >= 0 && chain.race != race())) continue;
             for (const char* mark : chain.marks)
-                if (mark) markNeeds(makeTypeCode(mark), u, true, 0);
+                if (mark) markNeeds(makeTypeCode(mark), u, true, visited);
         }
     }
     for (int r = 0; r < researchOptionCount; ++r) {
         const TypeCode code = researchOptions[r].code;
-        markNeeds(code, r, false, 0);
+        visited.clear();
+        markNeeds(code, r, false, visited);
         const TypeCode producer = producingBuilding(code);
-        if (producer != kNoCode) markNeeds(producer, r, false, 0);
+        if (producer != kNoCode) markNeeds(producer, r, false, visited);
     }
 }
 

@@ -288,7 +288,7 @@ protected:
     void forEachRequirement(TypeCode code, const std::function<void(TypeCode)>& visit) const;
     void markFamilyProduces(TypeCode building, int unit);
     // The needs of a code for a unit option (forUnit) or a research option.
-    void markNeeds(TypeCode code, int index, bool forUnit, int depth);
+    void markNeeds(TypeCode code, int index, bool forUnit, std::vector<TypeCode>& visited);
     void resetWishedIntervals();
     // Per resource kind: the sum of the priorities of the category's wishes that cost it.
     void categoryTotals(uint16_t bits, int64_t totals[kResourceKinds]) const;

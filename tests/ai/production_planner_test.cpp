@@ -415,6 +415,10 @@ TEST_F(ProductionPlannerTest, NeedsAreLinkedThroughProducersRequirementsAndChain
     datakit::PlanningRows rows;
     datakit::addPlanningRace(rows, 'H');
     datakit::addChainRace(rows, 'C');
+    // Race 1: requirements that run in a circle.
+    rows.production.push_back(datakit::productionCfgRow("BCYA", 'D', {"0-AQYC"}, {"BCYB"}, 1));
+    rows.dependencies.push_back(datakit::dependencyCfgRow('D', "BCYB", {"BCYA"}, 1));
+    rows.dependencies.push_back(datakit::dependencyCfgRow('D', "AQYC", {"BCYA"}, 1));
     loadRows(rows);
     addUnitType("AWRK", 60, 5, true);
     addUnitType("ASOL", 60, 5, false);
@@ -428,6 +432,7 @@ TEST_F(ProductionPlannerTest, NeedsAreLinkedThroughProducersRequirementsAndChain
         {0, "AKNI", {"BKE0", "BKE1", "BBA0", "BBA1", "BBA2"}, {"PIBX"}},
         {0, "ASOL", {"BKE0", "BBA0"}, {}},
         {18, "AADG", {"BADC"}, {}},
+        {1, "AQYC", {"BCYA", "BCYB"}, {}},
     };
     for (const Case& c : cases) {
         setSide(c.race, 3);
