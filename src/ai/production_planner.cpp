@@ -642,27 +642,29 @@ void ProductionPlanner::paceWishes() {
     for (uint16_t bits : kPaceOrder) paceCategory(bits);
 }
 
-void ProductionPlanner::categoryTotals(uint16_t bits, int64_t totals[kResourceKinds]) const {
-    for (int k = 0; k < kResourceKinds; ++k) totals[k] = 0;
+int32_t ProductionPlanner::wishInterval(const ProductionWish& wish, uint16_t /*bits*/, const int64_t totals[kResourceKinds],
+                                        int64_t factor, const int gatherers[kResourceKinds]) {
+    return paceInterval(totals, wish.cost, factor, gatherers, wish.priority);
+}
+
+void ProductionPlanner::paceCategory(uint16_t bits) {
+    // Per resource kind: the sum of the priorities of the category's wishes that cost it.
+    int64_t totals[kResourceKinds] = {};
     for (int16_t i = wishHead; i >= 0; i = wishSlots[i].next) {
         const ProductionWish& wish = wishSlots[i];
         if (!(wish.category & bits)) continue;
         for (int k = 0; k < kResourceKinds; ++k)
             if (wish.cost[k] > 0) totals[k] += wish.priority;
     }
-}
-
-void ProductionPlanner::paceCategory(uint16_t bits) {
-    int64_t totals[kResourceKinds];
-    categoryTotals(bits, totals);
     const int factor = paceFactor(bits);
     int capacityOf[kResourceKinds];
     for (int k = 0; k < kResourceKinds; ++k) capacityOf[k] = gathererCapacity(k);
     for (int16_t i = wishHead; i >= 0; i = wishSlots[i].next) {
         const ProductionWish& wish = wishSlots[i];
         if (!(wish.category & bits) || wish.code == makeTypeCode("MR00")) continue;
-        offerInterval(wish.code, paceInterval(totals, wish.cost, factor, capacityOf, wish.priority));
+        offerInterval(wish.code, wishInterval(wish, bits, totals, factor, capacityOf));
     }
+    categoryPaced(bits);
 }
 
 void ProductionPlanner::replan() {

@@ -214,6 +214,12 @@ public:
     void computeResourceNeeds();
     void paceWishes();
     void paceCategory(uint16_t bits);
+    // The interval one wish of a paced category asks for, from the category's totals, its pace
+    // factor and the gatherer capacities; the chain races replace it.
+    virtual int32_t wishInterval(const ProductionWish& wish, uint16_t bits, const int64_t totals[kResourceKinds],
+                                 int64_t factor, const int gatherers[kResourceKinds]);
+    // Runs when a category has been paced; nothing more in the base.
+    virtual void categoryPaced(uint16_t /*bits*/) {}
     // The wish's ratio-based interval as paceCategory computes it, 64-bit and clamped to the
     // 32-bit range.
     static int32_t paceInterval(const int64_t totals[kResourceKinds], const int16_t cost[kResourceKinds],
@@ -290,8 +296,6 @@ protected:
     // The needs of a code for a unit option (forUnit) or a research option.
     void markNeeds(TypeCode code, int index, bool forUnit, std::vector<TypeCode>& visited);
     void resetWishedIntervals();
-    // Per resource kind: the sum of the priorities of the category's wishes that cost it.
-    void categoryTotals(uint16_t bits, int64_t totals[kResourceKinds]) const;
     void smoothLevelTargets(int64_t p[], int64_t total[], bool active[]) const;
     // Steps of decideProduction: more or higher buildings, towers, and the needs of the wanted
     // units (or of research).

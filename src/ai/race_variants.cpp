@@ -90,49 +90,42 @@ void ChainPlanner::lookUpChain() {
 
 void ChainPlanner::replan() {
     lookUpChain();
-    computeResourceNeeds();
-    resetWishedIntervals();
-    for (uint16_t bits : kPaceOrder) paceChainCategory(bits);
+    ProductionPlanner::replan();
 }
 
-void ChainPlanner::paceChainCategory(uint16_t bits) {
-    int64_t totals[kResourceKinds];
-    categoryTotals(bits, totals);
-    const int64_t factor = paceFactor(bits);
-    int capacityOf[kResourceKinds];
-    for (int k = 0; k < kResourceKinds; ++k) capacityOf[k] = gathererCapacity(k);
-    for (int16_t i = wishHead; i >= 0; i = wishSlots[i].next) {
-        const ProductionWish& wish = wishSlots[i];
-        if (!(wish.category & bits) || wish.code == makeTypeCode("MR00")) continue;
-        // Later chain stages cost what their earlier stages cost as well.
-        int64_t cost[kResourceKinds] = {wish.cost[0], wish.cost[1], wish.cost[2], wish.cost[3]};
-        if (bits == kWishUnits) {
-            for (int m = 1; m < kChainMembers; ++m) {
-                if (wish.code != makeTypeCode(chain_.members[m])) continue;
-                int16_t own[kResourceKinds];
-                typeCostFor(wish.code, side_, own);
-                for (int k = 0; k < kResourceKinds; ++k) cost[k] = own[k];
-                for (int e : chain_.earlier[m]) {
-                    if (e < 0) break;
-                    int16_t stage[kResourceKinds];
-                    typeCostFor(makeTypeCode(chain_.members[e]), side_, stage);
-                    for (int k = 0; k < kResourceKinds; ++k) cost[k] += stage[k];
-                }
+int32_t ChainPlanner::wishInterval(const ProductionWish& wish, uint16_t bits, const int64_t totals[kResourceKinds],
+                                   int64_t factor, const int gatherers[kResourceKinds]) {
+    // Later chain stages cost what their earlier stages cost as well.
+    int64_t cost[kResourceKinds] = {wish.cost[0], wish.cost[1], wish.cost[2], wish.cost[3]};
+    if (bits == kWishUnits) {
+        for (int m = 1; m < kChainMembers; ++m) {
+            if (wish.code != makeTypeCode(chain_.members[m])) continue;
+            int16_t own[kResourceKinds];
+            typeCostFor(wish.code, side_, own);
+            for (int k = 0; k < kResourceKinds; ++k) cost[k] = own[k];
+            for (int e : chain_.earlier[m]) {
+                if (e < 0) break;
+                int16_t stage[kResourceKinds];
+                typeCostFor(makeTypeCode(chain_.members[e]), side_, stage);
+                for (int k = 0; k < kResourceKinds; ++k) cost[k] += stage[k];
             }
         }
-        int64_t largest = 0;
-        if (wish.priority == 0) {
-            largest = 10001;
-        } else {
-            for (int k = 0; k < kResourceKinds; ++k) {
-                const int64_t divisor = std::max<int64_t>(1, (factor * capacityOf[k] / 100) * wish.priority + 1);
-                largest = std::max(largest, totals[k] * cost[k] / divisor + 1);
-            }
-        }
-        int64_t interval = std::clamp<int64_t>(4000 * largest, INT32_MIN, INT32_MAX);
-        if (rules::isUnitCode(wish.code) && dividedCode(wish.code, chainRace_)) interval /= difficultyDivisor(difficulty());
-        offerInterval(wish.code, static_cast<int32_t>(interval));
     }
+    int64_t largest = 0;
+    if (wish.priority == 0) {
+        largest = 10001;
+    } else {
+        for (int k = 0; k < kResourceKinds; ++k) {
+            const int64_t divisor = std::max<int64_t>(1, (factor * gatherers[k] / 100) * wish.priority + 1);
+            largest = std::max(largest, totals[k] * cost[k] / divisor + 1);
+        }
+    }
+    int64_t interval = std::clamp<int64_t>(4000 * largest, INT32_MIN, INT32_MAX);
+    if (rules::isUnitCode(wish.code) && dividedCode(wish.code, chainRace_)) interval /= difficultyDivisor(difficulty());
+    return static_cast<int32_t>(interval);
+}
+
+void ChainPlanner::categoryPaced(uint16_t bits) {
     if (bits == kWishUnits) combineChainIntervals();
 }
 

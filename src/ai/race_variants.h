@@ -38,8 +38,12 @@ public:
     ChainPlanner(int race, int side, AiSettingsStore* store);
     void replan() override;
 
-    // The chain variant of the pacing of one category.
-    void paceChainCategory(uint16_t bits);
+    // The chain variant of a wish's interval: later stages priced with their earlier stages, each
+    // ratio one more, and the listed codes divided by the difficulty's factor.
+    int32_t wishInterval(const ProductionWish& wish, uint16_t bits, const int64_t totals[kResourceKinds], int64_t factor,
+                         const int gatherers[kResourceKinds]) override;
+    // After the units: the chain's intervals combined.
+    void categoryPaced(uint16_t bits) override;
     // The combining steps of the chain's intervals (after category 1): each earlier stage is
     // produced at the sum of its own rate and the next stage's.
     void combineChainIntervals();
