@@ -310,20 +310,27 @@ void ProductionPlanner::linkRequirements() {
 // ---------------------------------------------------------------------------------------------
 // Weights and orders.
 
+namespace {
+
+// The weights of a table from the settings: a file's weight for an enabled entry and -1 for the
+// others, or 50 for every entry with the built-in defaults.
+template <typename Option, typename Enabled, typename Weight>
+void setWeights(Option* table, int count, const AiSettings& s, Enabled enabled, Weight weight) {
+    const bool fromFile = s.fileMarker() != -1;
+    for (int i = 0; i < count; ++i) table[i].weight = fromFile ? (enabled(i) ? weight(i) : int16_t{-1}) : int16_t{50};
+}
+
+}  // namespace
+
 void ProductionPlanner::applyUnitWeights() {
-    const AiSettings* s = settings();
-    if (!s) return;
-    const bool fromFile = s->fileMarker() != -1;
-    for (int i = 0; i < unitOptionLimit(); ++i)
-        unitOptions[i].weight = fromFile ? (s->unitEnabled(i) ? s->unitWeight(i) : int16_t{-1}) : int16_t{50};
+    if (const AiSettings* s = settings())
+        setWeights(unitOptions, unitOptionLimit(), *s, [s](int i) { return s->unitEnabled(i); }, [s](int i) { return s->unitWeight(i); });
 }
 
 void ProductionPlanner::applyResearchWeights() {
-    const AiSettings* s = settings();
-    if (!s) return;
-    const bool fromFile = s->fileMarker() != -1;
-    for (int i = 0; i < researchOptionLimit(); ++i)
-        researchOptions[i].weight = fromFile ? (s->researchEnabled(i) ? s->researchWeight(i) : int16_t{-1}) : int16_t{50};
+    if (const AiSettings* s = settings())
+        setWeights(researchOptions, researchOptionLimit(), *s, [s](int i) { return s->researchEnabled(i); },
+                   [s](int i) { return s->researchWeight(i); });
 }
 
 void ProductionPlanner::computeProductionOrder() {

@@ -526,3 +526,40 @@ TEST_F(ProductionPlannerTest, TheWantedUnitsMissingBuildingOrResearchIsWished) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProductionPlannerTest, WeightsComeFromAFilesEnabledEntriesOrAreFifty) {
+    ai::AiSettingsStore store;
+    ai::AiSettings* settings = store.getAiSettings(kSide, nullptr);
+    ASSERT_NE(settings, nullptr);
+    ai::ProductionPlanner planner(kSide, &store);
+    planner.applyUnitWeights();
+    planner.applyResearchWeights();
+    EXPECT_EQ(planner.unitOptions[0].weight, 50);
+    EXPECT_EQ(planner.unitOptions[35].weight, 50);
+    EXPECT_EQ(planner.researchOptions[45].weight, 50);
+
+    // A file's record: entry 0 enabled with weight 70, entry 1 not enabled.
+    const auto& layout = settings->layout();
+    auto body = settings->body();
+    body[4] = 0, body[5] = 0;  // the file marker
+    for (size_t tableAt : {layout.unitWeightsAt, layout.researchWeightsAt}) {
+        body[tableAt + 4] = 1, body[tableAt + 5] = 70;
+        body[tableAt + ai::kAiEntrySize + 4] = 0, body[tableAt + ai::kAiEntrySize + 5] = 90;
+    }
+    planner.applyUnitWeights();
+    planner.applyResearchWeights();
+    EXPECT_EQ(planner.unitOptions[0].weight, 70);
+    EXPECT_EQ(planner.unitOptions[1].weight, -1);
+    EXPECT_EQ(planner.researchOptions[0].weight, 70);
+    EXPECT_EQ(planner.researchOptions[1].weight, -1);
+
+    // The neutral side has no settings and keeps its weights.
+    ai::ProductionPlanner neutral(6, &store);
+    neutral.unitOptions[0].weight = 12;
+    neutral.applyUnitWeights();
+    EXPECT_EQ(neutral.unitOptions[0].weight, 12);
+}
+
+}  // namespace
