@@ -4,7 +4,7 @@
 // list ordered by priority, the wanted building counts, the tower site, the worker counters and
 // the pacing of each kind of production by the side's income and difficulty (`replan`).
 //
-// The planner is the part of a `ComputerPlayer` that decides what to produce; the player owns one
+// The planner decides what a `ComputerPlayer` produces; the player owns one
 // (made by `makeProductionPlanner`, race_variants.h), sets `turnTime` and the other turn values
 // before each planning step, and keeps the resource sites up to date. The race variants replace
 // `replan`.

@@ -134,7 +134,7 @@ void ChainPlanner::combineChainIntervals() {
     constexpr int64_t kRate = 3000000;
     for (const auto& step : chain_.steps) {
         const int a = chainPositions[step[0]], b = chainPositions[step[1]];
-        // A member the race's table lacks takes no part.
+        // Steps with a member the race's table lacks are skipped.
         if (a < 0 || b < 0) continue;
         const int32_t later = unitOptions[a].interval, earlier = unitOptions[b].interval;
         if (later == -1 || earlier == -1) continue;
