@@ -226,29 +226,36 @@ void ComputerPlayer::chooseEnemy() {
         return;
     }
     const int previous = mainEnemy;
-    const int own = difficulty();
-    const game::PlayerHeader& ownHeader = game::playerHeader(side_);
-    int best = kNoEnemyScore;
+    int64_t best = kNoEnemyScore;
     mainEnemy = -1;
     for (int s = 0; s < kPlayerSides; ++s) {
         if (s == side_ || !sideActive(s) || sideDefeated(s) || game::sidesAllied(side_, s)) continue;
         if (!reg || !reg->sideList(s)) continue;
         int32_t& g = grudge[static_cast<size_t>(s)];
         if (g > 0) g -= (s == previous && g > 1) ? 2 : 1;
-        const bool computer = computerSide(s);
-        const game::PlayerHeader& other = game::playerHeader(s);
-        const int base = computer ? computerSideBase(other.aiLevel) : humanSideBase(own);
-        const int shift = computer ? grudgeShift(own) : 2;
-        const int64_t distance = std::llabs(static_cast<int64_t>(other.startX) - ownHeader.startX) +
-                                 std::llabs(static_cast<int64_t>(other.startY) - ownHeader.startY);
-        const int64_t distancePart = std::max<int64_t>(0, kDistanceBase - distance) >> 1;
-        const int64_t score = std::max<int64_t>(
-            1, static_cast<int64_t>(base) + (g >> shift) + game::sideAggression(side_, s) + distancePart);
+        const int64_t score = enemyScore(s).total;
         if (score > best) {
-            best = static_cast<int>(std::min<int64_t>(score, std::numeric_limits<int>::max()));
+            best = score;
             mainEnemy = static_cast<int16_t>(s);
         }
     }
+}
+
+EnemyScore ComputerPlayer::enemyScore(int s) const {
+    EnemyScore out;
+    if (s < 0 || s >= kComputerSlots) return out;
+    const int own = difficulty();
+    const game::PlayerHeader& ownHeader = game::playerHeader(side_);
+    const game::PlayerHeader& other = game::playerHeader(s);
+    const bool computer = computerSide(s);
+    out.base = computer ? computerSideBase(other.aiLevel) : humanSideBase(own);
+    out.grudgePart = grudge[static_cast<size_t>(s)] >> (computer ? grudgeShift(own) : 2);
+    out.rivalry = game::sideAggression(side_, s);
+    const int64_t distance = std::llabs(static_cast<int64_t>(other.startX) - ownHeader.startX) +
+                             std::llabs(static_cast<int64_t>(other.startY) - ownHeader.startY);
+    out.distancePart = static_cast<int>(std::max<int64_t>(0, kDistanceBase - distance) >> 1);
+    out.total = std::max<int64_t>(1, static_cast<int64_t>(out.base) + out.grudgePart + out.rivalry + out.distancePart);
+    return out;
 }
 
 void ComputerPlayer::choosePassiveTargets() {

@@ -51,6 +51,16 @@ int computerSideBase(int difficulty);
 // The shift of the grudge part against a computer side by own difficulty (2 for 0, 8 and others).
 int grudgeShift(int difficulty);
 
+// The parts of the score of a side as the enemy: the base by difficulty, the grudge part, the
+// rivalry table's value, the nearness of the start tiles; the total is at least 1.
+struct EnemyScore {
+    int base = 0;
+    int32_t grudgePart = 0;
+    int rivalry = 0;
+    int distancePart = 0;
+    int64_t total = 0;
+};
+
 struct TilePoint {
     int x = -1;
     int y = -1;
@@ -82,6 +92,7 @@ public:
 
     // The turn's steps.
     void chooseEnemy();
+    EnemyScore enemyScore(int otherSide) const;
     void choosePassiveTargets();
     void sendIdleUnitsAtTargets();
     void defendHome();
