@@ -49,7 +49,9 @@ void placeArmies(testsupport::BattleWorld& field) {
 
 void printReplan(int side, int32_t at, const ai::ComputerPlayer& player) {
     const ai::ProductionPlanner& planner = player.planner();
-    std::printf("side %d at %5d ms: enemy %d, %zu wishes", side, at, player.mainEnemy, planner.wishList().size());
+    std::printf("side %d at %5d ms: enemy %d, options %d/%d/%d, %zu wishes", side, at, player.mainEnemy,
+                planner.unitOptionCount, planner.buildingOptionCount, planner.researchOptionCount,
+                planner.wishList().size());
     for (const ai::ProductionWish* wish : planner.wishList()) {
         char text[5];
         rules::typeCodeText(wish->code, text);
@@ -95,6 +97,7 @@ void BM_ComputerTurnAgainstDriverStep(benchmark::State& state) {
             placeArmies(field);
             ai::ComputerPlayerSet set;
             set.createComputerPlayers();
+            set.applyAiPersonalities({});
             int replans[2] = {};
             int32_t now = machines.gameTime();
             for (int32_t elapsed = 0; elapsed < kPlayMs; elapsed += testsupport::kBattleFrameMs) {
