@@ -9,6 +9,7 @@
 
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
+#include "core/revision.h"
 #include "game/game_setup.h"
 #include "rules/type_records.h"
 #include "support/battle_driver.h"
@@ -81,6 +82,11 @@ TEST(EnemyTables, DifficultiesOutsideTheTablesTakeTheOtherValue) {
         EXPECT_EQ(ai::computerSideBase(c.difficulty), c.computer) << c.difficulty;
         EXPECT_EQ(ai::grudgeShift(c.difficulty), c.shift) << c.difficulty;
     }
+    // The earlier revision has no shift of its own for difficulty 7.
+    core::setRevision(core::RevisionId::Earlier);
+    EXPECT_EQ(ai::grudgeShift(7), 2);
+    EXPECT_EQ(ai::grudgeShift(6), 8);
+    core::setRevision(core::RevisionId::Current);
 }
 
 TEST_F(ComputerTurnTest, TheEnemyIsTheBestScoredSideAndGrudgesDecay) {
