@@ -2,6 +2,7 @@
 // session of the running program.
 #include "world/unit_services.h"
 
+#include "ai/computer_player_set.h"
 #include "audio/announcer.h"
 #include "audio/hero_sounds.h"
 #include "audio/sound_engine.h"
@@ -108,7 +109,9 @@ uint32_t UnitServices::stampClock() { return platform::timeGetTime(); }
 bool UnitServices::bloodOn() { return false; }
 bool UnitServices::localInvulnerable() { return false; }
 void UnitServices::particleBurst(const Unit&, int, int) {}
-void UnitServices::noteDamageFromSide(int, int, int) {}
+void UnitServices::noteDamageFromSide(int attackerSide, int victimSide, int damage) {
+    if (ai::ComputerPlayerSet* set = ai::computerPlayerSet()) set->noteDamageFromSide(victimSide, damage, attackerSide);
+}
 void UnitServices::reactToAttack(Unit&, GameObject*) {}
 bool UnitServices::tileInView(int, int, bool) { return true; }
 void UnitServices::announce(int event, int x, int y) {

@@ -3,6 +3,7 @@
 #include "ui/game_screen_services.h"
 
 
+#include "ai/computer_player_set.h"
 #include "campaign/game_outcome.h"
 #include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
@@ -14,6 +15,7 @@
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
 #include "ui/control_panel_input.h"
+#include "ui/game_screen.h"
 #include "ui/pick_list_window.h"
 #include "ui/unit_card_actions.h"
 #include "ui/victory_conditions_window.h"
@@ -39,6 +41,12 @@ void GameScreenServices::tickTriggerTimers() {
 
 void GameScreenServices::fireKeyTrigger(int key) {
     if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime()) campaign::fireKeyTrigger(*runtime, key);
+}
+
+// The computer players of the running game: one scheduling step while the game screen runs.
+bool GameScreenServices::computerPlayersExist() const { return ai::computerPlayerSet() != nullptr; }
+void GameScreenServices::runComputerPlayers() {
+    if (ai::ComputerPlayerSet* set = ai::computerPlayerSet()) set->runComputerPlayers(gameScreen().gameScreenState);
 }
 
 bool GameScreenServices::sceneRunning() const { return campaign::scenePlaying(); }

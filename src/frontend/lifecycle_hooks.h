@@ -2,8 +2,9 @@
 // What the game lifecycle asks of parts that come later: the computer players of a new world,
 // the retinue screen and the veterans of an ended game.
 //
-// Interim: until those parts are built no computer player is made, the retinue screen never
-// opens (play starts at once where it would) and no veteran is kept.
+// Interim: the computer players are made and freed (lifecycle_hooks.cpp); until the retinue
+// and veterans are built the retinue screen never opens (play starts at once where it would)
+// and no veteran is kept.
 // Each hook left unset is passed over.
 namespace frontend {
 

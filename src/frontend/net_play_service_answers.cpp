@@ -1,7 +1,9 @@
 // The front end's answers to the play services: a player taken out of a starting game, the
 // start of play once everybody is ready, an illusion's statistics, the loading screen's commands
-// and the main menu.
+// and the main menu; the computer players of a side handed over and of a new host.
 #include "net/play_services.h"
+
+#include "ai/computer_player_set.h"
 
 #include "frontend/game_lifecycle.h"
 #include "frontend/loading_screen.h"
@@ -17,5 +19,7 @@ void PlayServices::initIllusionStats(int side, rules::TypeCode code, world::Unit
 }
 void PlayServices::registerLoadingScreenCommands() { frontend::registerLoadingScreenCommands(); }
 void PlayServices::openMainMenu(int first, int reason) { frontend::openMainMenu(first, reason); }
+void PlayServices::createComputerPlayer(int side) { ai::handOverSideToComputer(side); }
+void PlayServices::rebuildComputerPlayers() { ai::rebuildGameComputerPlayers(); }
 
 }  // namespace net

@@ -174,8 +174,8 @@ public:
     // leaves the game by its picture.
     virtual void refreshGameOverWindow();
     // The computer players: one made for a side (on the host), and all of them made again here.
-    virtual void createComputerPlayer(int /*side*/) {}
-    virtual void rebuildComputerPlayers() {}
+    virtual void createComputerPlayer(int side);
+    virtual void rebuildComputerPlayers();
 
     // The start handshake.
     // Task switching (the system keys that leave the program) on or off.

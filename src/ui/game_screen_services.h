@@ -76,8 +76,8 @@ public:
 
     // The computer players, the host's world tick, the sector graph, the resource deliveries,
     // the figure map's occupant refresh, the sound distance volumes.
-    virtual bool computerPlayersExist() const { return false; }
-    virtual void runComputerPlayers() {}
+    virtual bool computerPlayersExist() const;
+    virtual void runComputerPlayers();
     virtual void hostTick() {}
     virtual void ensureSectorGraph() {}
     virtual void resourceTick() {}

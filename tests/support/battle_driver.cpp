@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "core/game_clock.h"
@@ -72,7 +73,10 @@ void BattleBody::play(int32_t now) {
 // ---- the battlefield
 
 BattleWorld::BattleWorld(world::WorldState& world, world::FigureMap& figures, int width, int height)
-    : world_(world), figures_(figures), width_(width), height_(height), map_(AsciiMap::filled(width, height)) {
+    : BattleWorld(world, figures, AsciiMap::filled(width, height)) {}
+
+BattleWorld::BattleWorld(world::WorldState& world, world::FigureMap& figures, AsciiMap map)
+    : world_(world), figures_(figures), width_(map.mapWidth()), height_(map.mapHeight()), map_(std::move(map)) {
     if (world_.grid().createMovementGrid(&map_, width_, height_)) {
         paths_ = std::make_unique<world::PathContext>(world_.grid());
         paths_->rebuildPathGrid();

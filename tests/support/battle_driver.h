@@ -83,6 +83,8 @@ private:
 class BattleWorld {
 public:
     BattleWorld(world::WorldState& world, world::FigureMap& figures, int width, int height);
+    // The same on a drawn map (water, blocked tiles).
+    BattleWorld(world::WorldState& world, world::FigureMap& figures, AsciiMap map);
     ~BattleWorld();
     BattleWorld(const BattleWorld&) = delete;
     BattleWorld& operator=(const BattleWorld&) = delete;

@@ -1,0 +1,34 @@
+#pragma once
+// Interim: what a computer player's turn asks of the stages that come later: the production
+// requests and their run, the army group list, the ability AI and the merging of four workers.
+// Until they are built nothing happens: no request is made, carried out or cancelled, no group
+// moves and no ability is used.
+#include <cstdint>
+
+namespace ai {
+
+class ComputerPlayer;
+struct ProductionRequest;
+
+class PlayerStageHooks {
+public:
+    virtual ~PlayerStageHooks() = default;
+    // The open requests step (assign false), or idle objects are given tasks (assign true).
+    virtual void runRequests(ComputerPlayer& /*player*/, bool /*assign*/) {}
+    // A request whose object left the roster is cancelled and freed.
+    virtual void cancelRequest(ComputerPlayer& /*player*/, ProductionRequest* /*request*/) {}
+    // The army group list's update of the turn; a unit taken out of its group.
+    virtual void updateArmyGroups(ComputerPlayer& /*player*/) {}
+    virtual void removeFromArmyGroup(ComputerPlayer& /*player*/, int32_t /*unitId*/, int /*groupSlot*/) {}
+    // The ability AI of the side, then the damaged-building timer.
+    virtual void useAbilitiesForPlayer(ComputerPlayer& /*player*/) {}
+    virtual void tickDamagedBuildingTimer(ComputerPlayer& /*player*/) {}
+    // Four workers merged into one (the planner asks for it).
+    virtual void mergeFourUnits(ComputerPlayer& /*player*/) {}
+};
+
+PlayerStageHooks& playerStageHooks();
+// Installs a replacement (null restores the default); the caller keeps ownership.
+void setPlayerStageHooks(PlayerStageHooks* hooks);
+
+}  // namespace ai
