@@ -329,7 +329,8 @@ void Building::setBuildingHitPoints(int16_t hp, GameObject* attacker, int) {
     out.u32(nextHitPointStamp(services.stampClock()));
     out.u8(noDamage);
     services.sendCommand(kCmdHitPoints, payload.data(), static_cast<uint32_t>(payload.size()), false);
-    if (attacker && services.isComputerSide(attacker->side)) services.noteDamageFromSide(attacker->side, side, damage);
+    // Every attacker's damage: a computer player keeps a grudge against whoever hurts its side.
+    if (attacker) services.noteDamageFromSide(attacker->side, side, damage);
 }
 
 void Building::bloodSpray(int damage) {

@@ -165,7 +165,8 @@ void Unit::setHitPoints(int16_t hp, GameObject* attacker, int) {
     }
     sendHitPoints(services, *this, attacker, damage);
     if (isHost() && services.bloodOn() && figure && damage > 0) bloodBurst(damage);
-    if (attacker && services.isComputerSide(attacker->side)) services.noteDamageFromSide(attacker->side, side, damage);
+    // Every attacker's damage: a computer player keeps a grudge against whoever hurts its side.
+    if (attacker) services.noteDamageFromSide(attacker->side, side, damage);
 }
 
 void Unit::bloodBurst(int damage) {

@@ -37,6 +37,9 @@ public:
     }
     void sendCriticalEffect(uint16_t code, Unit&, int value, Unit&) override { criticals.push_back({code, value}); }
     void showPiercingCritical(Unit&) override { criticals.push_back({10, 0}); }
+    void noteDamageFromSide(int attackerSide, int victimSide, int amount) override {
+        grudges.push_back({attackerSide, victimSide, amount});
+    }
 
     // The payloads sent with a code, in order.
     std::vector<std::vector<uint8_t>> payloads(uint16_t code) const {
@@ -58,6 +61,7 @@ public:
     std::vector<std::array<int, 3>> spawned;
     std::vector<std::string> sounds;
     std::vector<std::array<int, 5>> tileEffects;
+    std::vector<std::array<int, 3>> grudges;  // attacker side, victim side, damage
 };
 
 int16_t s16At(const std::vector<uint8_t>& p, size_t at) { return static_cast<int16_t>(p[at] | p[at + 1] << 8); }
@@ -118,6 +122,18 @@ TEST_F(UnitDamageTest, BlowSendsItsResultAndBloodOnlyForRealDamage) {
             EXPECT_EQ(damage.bursts[0], std::make_pair(c.damage / 8 + 8, 64));
         }
     }
+}
+
+// Every blow is told to the computer players, whoever strikes it: a human side's attacks build a
+// computer side's grudge as much as another computer's do.
+TEST_F(UnitDamageTest, EveryAttackersDamageIsNotedForTheGrudges) {
+    damage.computer[2] = true;
+    Unit& human = at(2, 2, 1);
+    Unit& computer = at(2, 4, 2);
+    Unit& victim = at(3, 3, 2);
+    human.hit(&victim, 10, 0, 0);
+    computer.hit(&victim, 7, 0, 0);
+    EXPECT_EQ(damage.grudges, (std::vector<std::array<int, 3>>{{1, 2, 10}, {2, 2, 7}}));
 }
 
 TEST_F(UnitDamageTest, CriticalsOfABlowFollowItsResult) {

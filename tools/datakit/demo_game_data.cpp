@@ -383,6 +383,10 @@ std::string buildingCfg() {
         dependencies.push_back(dependencyCfgRow(r, code(race.prefix, "K2"), {code(race.prefix, "K1")}, 3));
         dependencies.push_back(dependencyCfgRow(r, code(race.prefix, "TW"), {code(race.prefix, "BA")}, 1));
         dependencies.push_back(dependencyCfgRow(r, race.units[2].code, {code(race.prefix, "BA")}, 1));
+        // The worker and the melee unit need their producers: with them a computer player counts
+        // them among the units it can wish for.
+        dependencies.push_back(dependencyCfgRow(r, race.units[0].code, {code(race.prefix, "K0")}, 1));
+        dependencies.push_back(dependencyCfgRow(r, race.units[1].code, {code(race.prefix, "BA")}, 1));
     }
     for (const BuildingCfgRow& row : demoNeutralBuildingRows()) rows.push_back(buildingCfgRow(row));
     for (const DemoExtraBuilding& b : kExtraBuildings) {
