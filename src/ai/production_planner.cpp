@@ -444,7 +444,9 @@ bool ProductionPlanner::hasWish(TypeCode code) const { return findWish(code) != 
 void ProductionPlanner::addWish(TypeCode code, int priority, const int16_t cost[kResourceKinds], uint16_t category) {
     if (!canAfford(cost)) return;
     if (ProductionWish* wish = findWish(code)) {
-        wish->priority = static_cast<int16_t>(wish->priority + priority);
+        // A wish added again every turn grows for the whole game: it stops at the largest value
+        // instead of wrapping to the bottom of the list.
+        wish->priority = static_cast<int16_t>(std::clamp(wish->priority + priority, -32768, 32767));
         wish->category |= category;
         markWishTime(code, true);
         return;

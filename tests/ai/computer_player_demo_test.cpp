@@ -11,6 +11,7 @@
 #include "ai/computer_player_set.h"
 #include "datakit/demo_scenarios.h"
 #include "frontend/game_lifecycle.h"
+#include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "rules/type_code.h"
 #include "support/game_start_harness.h"
@@ -22,6 +23,8 @@
 namespace {
 
 constexpr int kKeyEvent = 5, kEscapeKey = 27;
+constexpr int16_t kRichStock = 2000;
+constexpr int16_t kMapBuildLevel = 5;
 
 // The start window holds the game clock: escape closes it, as the player would.
 void closeStartWindow() {
@@ -45,7 +48,15 @@ void printReplan(int side, int replan, const ai::ComputerPlayer& player) {
     for (int i = 0; i < planner.unitOptionCount; ++i) {
         char text[5];
         rules::typeCodeText(planner.unitOptions[i].code, text);
-        std::printf(" %s:%d", text, planner.unitOptions[i].interval);
+        const ai::UnitOption& option = planner.unitOptions[i];
+        std::printf(" %s:%d (weight %d%s)", text, option.interval, option.weight, option.enabled ? "" : ", not enabled");
+    }
+    std::printf("; buildings");
+    for (int i = 0; i < planner.buildingOptionCount; ++i) {
+        char text[5];
+        rules::typeCodeText(planner.buildingOptions[i].code, text);
+        const ai::BuildingOption& b = planner.buildingOptions[i];
+        std::printf(" %s(o%d a%d c%d w%d)", text, b.owned, b.available, b.constructible, b.wanted);
     }
     std::printf("\n");
 }
@@ -53,7 +64,10 @@ void printReplan(int side, int replan, const ai::ComputerPlayer& player) {
 TEST(ComputerPlayerDemo, AStartedGamesComputerSidesTakeTurnsUntilItsEnd) {
     testsupport::GameStartHarness harness;
     ASSERT_TRUE(harness.ready()) << harness.error();
-    harness.fillRecords(testsupport::GameStartHarness::battleOf(3, 4));
+    // The setup room takes the build level of the map's options.
+    game::BattleSetup battle = testsupport::GameStartHarness::battleOf(3, 4);
+    battle.options.buildLevel = kMapBuildLevel;
+    harness.fillRecords(battle);
     ASSERT_TRUE(frontend::startScenarioGame(datakit::kSixCrownsTitle));
     ai::ComputerPlayerSet* set = ai::computerPlayerSet();
     ASSERT_NE(set, nullptr);
@@ -62,6 +76,10 @@ TEST(ComputerPlayerDemo, AStartedGamesComputerSidesTakeTurnsUntilItsEnd) {
         if (set->player(s)) slots.push_back(s);
     EXPECT_EQ(slots, (std::vector<int>{1, 2, 6}));
 
+    // The demo scenario starts every side with empty stocks, which afford no wish: the computer
+    // seats get what a rich start would give them.
+    for (int s : {1, 2})
+        for (int kind = 0; kind < 4; ++kind) game::playerResources(s)[kind] = kRichStock;
     harness.run(1000);
     closeStartWindow();
     std::vector<int> replans(ai::kComputerSlots, 0);

@@ -52,6 +52,10 @@ TEST_F(ProductionPlannerTest, WishesKeepTheirOrderAndARepeatedWishRaisesItsPrior
     planner.removeWish(code("AONE"));
     planner.removeWish(code("ANON"));
     EXPECT_EQ(wishCodes(planner), (std::vector<std::string>{"AHIG", "ATWO", "ATRE"}));
+
+    // Wished again on every turn of a long game, a priority stops at the top of its 16 bits.
+    for (int turn = 0; turn < 400; ++turn) planner.addWish(code("ATRE"), 100, kFree, ai::kWishUnits);
+    EXPECT_EQ(planner.findWish(code("ATRE"))->priority, 32767);
 }
 
 TEST_F(ProductionPlannerTest, TheWishSlotsStopAtSixty) {
