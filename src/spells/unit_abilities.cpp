@@ -195,36 +195,25 @@ bool harvest(world::GameObject& object, int level, Harvest kind) {
 
 // ---- the summons
 
-struct Summon {
-    rules::TypeCode type;
-    LevelValue count;
-    LevelValue experience;  // beside the side's bonus for the type
-    uint8_t key;
-    uint8_t radius;
-    rules::TypeCode targetVisual;
-    uint8_t placement;
-};
-
 constexpr LevelValue kNoExperience{};
 constexpr LevelValue kTwentyPerStep{20, -20};  // 20 x (L - 1)
 
-bool summon(world::GameObject& object, int level, int x, int y, const Summon& s) {
+// A summon's row: its type, count, experience beside the side's bonus for the type, key,
+// placement argument and target visual (sound 5, action 6).
+constexpr SummonSpell summonRow(rules::TypeCode type, LevelValue count, LevelValue experience, uint8_t key,
+                          rules::TypeCode targetVisual, uint8_t placement) {
+    return {.type = type, .count = count, .experience = experience, .placement = placement,
+            .targetVisual = targetVisual, .key = key, .sound = 5};
+}
+
+bool summon(world::GameObject& object, int level, int x, int y, const SummonSpell& row, uint8_t radius = 0) {
     if (!controlsCaster(object)) return false;
-    if (!canAffordUnit(object.side, s.type)) return false;
+    if (!canAffordUnit(object.side, row.type)) return false;
     world::SpellTarget point;
     point.tileX = static_cast<int16_t>(x);
     point.tileY = static_cast<int16_t>(y);
-    const SpellCast cast(object, level, point);
-    SummonSpell row;
-    row.type = s.type;
-    row.count = s.count;
-    row.experience = s.experience;
-    row.placement = s.placement;
-    row.targetVisual = s.targetVisual;
-    row.key = s.key;
-    row.sound = 5;
-    EffectCommand request = summonRequest(row, cast);  // at most 24 placements
-    request.radius = s.radius;
+    EffectCommand request = summonRequest(row, SpellCast(object, level, point));  // at most 24 placements
+    request.radius = radius;
     return sendSpellRequest(request);
 }
 
@@ -233,7 +222,7 @@ bool raceSummon(world::GameObject& object, int level, int x, int y, int column, 
     if (earlierRevision() || !controlsCaster(object)) return false;
     const int race = game::playerHeader(object.side).race;
     const rules::TypeCode type = raceSummonType(race, column);
-    return summon(object, level, x, y, {type, count, kNoExperience, 53, radius, code("EZ18"), placement});
+    return summon(object, level, x, y, summonRow(type, count, kNoExperience, 53, code("EZ18"), placement), radius);
 }
 
 // The race summons' types, by race 0-19 and then the default.
@@ -389,33 +378,33 @@ bool summonAABA(world::GameObject& object, int level, int x, int y, int) {
         registry && world::ObjectRegistry::validSide(object.side) &&
         registry->armySize[object.side] + 1 == registry->armyLimit[object.side])
         count = 2;
-    return summon(object, level, x, y, {code("AABA"), {0, count}, kTwentyPerStep, 13, 0, code("EZ08"), 1});
+    return summon(object, level, x, y, summonRow(code("AABA"), {0, count}, kTwentyPerStep, 13, code("EZ08"), 1));
 }
 
 bool summonAKLX(world::GameObject& object, int level, int x, int y, int) {
-    return summon(object, level, x, y, {code("AKLX"), {0, 1}, kTwentyPerStep, 53, 0, code("EZ08"), 1});
+    return summon(object, level, x, y, summonRow(code("AKLX"), {0, 1}, kTwentyPerStep, 53, code("EZ08"), 1));
 }
 
 bool summonAOSX(world::GameObject& object, int level, int x, int y, int) {
-    return summon(object, level, x, y, {code("AOSX"), {1, 4}, kNoExperience, 53, 0, code("EZ18"), 1});
+    return summon(object, level, x, y, summonRow(code("AOSX"), {1, 4}, kNoExperience, 53, code("EZ18"), 1));
 }
 
 bool summonAHLX(world::GameObject& object, int level, int x, int y, int) {
-    return summon(object, level, x, y, {code("AHLX"), {1, 2}, kNoExperience, 53, 0, code("EZ18"), 1});
+    return summon(object, level, x, y, summonRow(code("AHLX"), {1, 2}, kNoExperience, 53, code("EZ18"), 1));
 }
 
 bool summonAASX(world::GameObject& object, int level, int x, int y, int) {
-    return summon(object, level, x, y, {code("AASX"), {1, 0}, kNoExperience, 13, 0, code("EZ08"), 1});
+    return summon(object, level, x, y, summonRow(code("AASX"), {1, 0}, kNoExperience, 13, code("EZ08"), 1));
 }
 
 bool summonAFMX(world::GameObject& object, int level, int x, int y, int) {
     if (earlierRevision()) return false;
-    return summon(object, level, x, y, {code("AFMX"), {1, 0}, kNoExperience, 53, 0, code("EZ18"), 1});
+    return summon(object, level, x, y, summonRow(code("AFMX"), {1, 0}, kNoExperience, 53, code("EZ18"), 1));
 }
 
 bool summonAGSP(world::GameObject& object, int level, int x, int y, int) {
     if (earlierRevision()) return false;
-    return summon(object, level, x, y, {code("AGSP"), {1, 2}, kNoExperience, 53, 0, code("EZ18"), 1});
+    return summon(object, level, x, y, summonRow(code("AGSP"), {1, 2}, kNoExperience, 53, code("EZ18"), 1));
 }
 
 bool summonRaceUnits(world::GameObject& object, int level, int x, int y, int) {

@@ -3,7 +3,6 @@
 // sums and message, the figure scans at the map's edge and their cap, and the placement cap.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +11,6 @@
 #include "core/revision.h"
 #include "game/game_setup.h"
 #include "net/play_services.h"
-#include "rules/rule_services.h"
 #include "spell_routine_fixture.h"
 #include "spells/spell_services.h"
 #include "spells/unit_abilities.h"
@@ -27,24 +25,8 @@ using spells::EffectCommand;
 
 uint32_t code(const char* text) { return rules::makeTypeCode(text); }
 
-// This machine's dice answer from a queue, then `dice`; the test sets control and the local side.
-class AbilityServices : public testsupport::FakeUnitServices {
-public:
-    int localRoll(int count, int sides) override {
-        asked.push_back({count, sides});
-        if (rolls.empty()) return dice;
-        const int value = rolls.front();
-        rolls.pop_front();
-        return value;
-    }
-    bool controlsUnit(const world::Unit&) override { return controls; }
-    int localSide() override { return local; }
-
-    std::deque<int> rolls;
-    std::vector<std::pair<int, int>> asked;
-    bool controls = true;
-    int local = 0;
-};
+using AbilityServices = testsupport::RollingServices;
+using testsupport::PowerfulHero;
 
 class Lines : public net::PlayServices {
 public:
@@ -65,14 +47,6 @@ public:
     int localSide() override { return 0; }
     void announceNoArmyRoom() override { ++noRoom; }
     int noRoom = 0;
-};
-
-// The side's hero lives and casts with 50 % more spell power.
-class PowerfulHero : public rules::RuleServices {
-public:
-    bool hasLivingHero(int side) override { return side == 0; }
-    int sideBonusSum(int, int kind) override { return kind == 42 ? 50 : 0; }
-    int livingHeroStrongestEffect(int, int) override { return 0; }
 };
 
 constexpr int kX = 30, kY = 31;  // where the summons are asked to place

@@ -267,24 +267,19 @@ std::string armyCfg() {
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + transport.code);
     }
-    for (const DemoUnit& unit : kCardUnits) {
+    // A unit of the races given, with its mana pool.
+    const auto addUnit = [&](const DemoUnit& unit, const std::string& races) {
         ArmyCfgRow row;
         row.code = unit.code;
-        row.races = racesOfLetters("HD");
-        row.name = unit.name;
-        armies.push_back(armyCfgRow(row));
-        list.push_back(std::string(" ") + unit.code);
-    }
-    for (const DemoUnit& unit : kManaUnits) {
-        ArmyCfgRow row;
-        row.code = unit.code;
-        row.races = racesOf('H');
+        row.races = races;
         row.manaMax = unit.manaMax;
         row.manaStart = unit.manaStart;
         row.name = unit.name;
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + unit.code);
-    }
+    };
+    for (const DemoUnit& unit : kCardUnits) addUnit(unit, racesOfLetters("HD"));
+    for (const DemoUnit& unit : kManaUnits) addUnit(unit, racesOf('H'));
     for (const DemoUnit& unit : kVictoryUnits) {
         ArmyCfgRow row;
         row.code = unit.code;
@@ -300,16 +295,7 @@ std::string armyCfg() {
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + creature.code);
     }
-    for (const DemoUnit& unit : kAbilityUnits) {
-        ArmyCfgRow row;
-        row.code = unit.code;
-        row.races = racesOfLetters("HD");
-        row.manaMax = unit.manaMax;
-        row.manaStart = unit.manaStart;
-        row.name = unit.name;
-        armies.push_back(armyCfgRow(row));
-        list.push_back(std::string(" ") + unit.code);
-    }
+    for (const DemoUnit& unit : kAbilityUnits) addUnit(unit, racesOfLetters("HD"));
     return cfgFileContent({{"[ARMIES]", armies},
                            {"[HEROES]", heroes},
                            {"[HEADINGS]", {"    Soldiers", "    Creatures"}},
