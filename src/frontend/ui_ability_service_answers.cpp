@@ -1,11 +1,12 @@
-// The ability routines that are spells' effect routines: a unit's ability key, a building's
-// power and the computer player run them as a cast does, with the ability's power as the level.
-// The unit abilities of their own do nothing yet.
+// The ability routines: a unit's ability key, a building's power and the computer player run the
+// spells' effect routines as a cast does, with the ability's power as the level, and the unit
+// abilities of their own with that power (the summons at the given tile).
 #include <utility>
 
 #include "spells/spell_effects.h"
-#include "spells/unit_ability_spells.h"
+#include "spells/unit_abilities.h"
 #include "ui/card_services.h"
+#include "world/figures/figure.h"
 #include "world/spell_target.h"
 
 namespace ui {
@@ -32,10 +33,55 @@ int abilitySpell(AbilityRoutine routine) {
     return -1;
 }
 
+using AreaAbility = bool (*)(world::GameObject&, int);
+using SummonAbility = bool (*)(world::GameObject&, int, int, int, int);
+
+AreaAbility areaAbility(AbilityRoutine routine) {
+    switch (routine) {
+    case R::castSpell210: return spells::castSpell210;
+    case R::castSpell211: return spells::castSpell211;
+    case R::inflictDiseaseAround: return spells::inflictDiseaseAround;
+    case R::grantBonus24Effect: return spells::grantBonus24Effect;
+    case R::raiseUnitsFromCorpses: return spells::raiseUnitsFromCorpses;
+    case R::scatterEffectMissiles: return spells::scatterEffectMissiles;
+    case R::depleteTargetStock: return spells::depleteTargetStock;
+    case R::harvestCorpseResources: return spells::harvestCorpseResources;
+    case R::harvestDebrisResources: return spells::harvestDebrisResources;
+    default: return nullptr;
+    }
+}
+
+// The keys' summonAAGX and summonAABX are the race summons of one unit and of eight.
+SummonAbility summonAbility(AbilityRoutine routine) {
+    switch (routine) {
+    case R::summonAABA: return spells::summonAABA;
+    case R::summonAKLX: return spells::summonAKLX;
+    case R::summonAOSX: return spells::summonAOSX;
+    case R::summonAHLX: return spells::summonAHLX;
+    case R::summonAFMX: return spells::summonAFMX;
+    case R::summonRaceUnits: return spells::summonRaceUnits;
+    case R::summonAAGX: return spells::summonOneRaceUnit;
+    case R::summonAABX: return spells::summonEightRaceUnits;
+    case R::summonAGSP: return spells::summonAGSP;
+    case R::summonAASX: return spells::summonAASX;
+    default: return nullptr;
+    }
+}
+
 void run(AbilityRoutine routine, world::GameObject* user, int power, const world::SpellTarget& target) {
     if (!user) return;
-    if (routine == R::castSpell210) return spells::castSpell210(*user, power);
-    if (routine == R::castSpell211) return spells::castSpell211(*user, power);
+    if (AreaAbility ability = areaAbility(routine)) {
+        ability(*user, power);
+        return;
+    }
+    if (SummonAbility summon = summonAbility(routine)) {
+        // Without a tile the summon appears at the user's own.
+        const bool placed = target.targetObject == -1;
+        const int x = placed ? target.tileX : (user->figure ? user->figure->tileX : 0);
+        const int y = placed ? target.tileY : (user->figure ? user->figure->tileY : 0);
+        summon(*user, power, x, y, -1);
+        return;
+    }
     const int id = abilitySpell(routine);
     if (spells::SpellRoutine effect = id >= 0 ? spells::spellEffect(id) : nullptr) effect(*user, power, target);
 }

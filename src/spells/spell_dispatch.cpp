@@ -8,7 +8,7 @@
 
 #include "spells/spell_effects.h"
 #include "spells/spell_revision.h"
-#include "spells/unit_ability_spells.h"
+#include "spells/unit_abilities.h"
 
 namespace spells {
 

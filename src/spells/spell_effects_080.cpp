@@ -14,7 +14,7 @@
 #include "spells/spell_effects.h"
 #include "spells/spell_frame.h"
 #include "spells/spell_services.h"
-#include "spells/unit_ability_spells.h"
+#include "spells/unit_abilities.h"
 #include "world/unit.h"
 #include "world/unit_services.h"
 #include "world/world_state.h"

@@ -1,8 +1,9 @@
 #pragma once
 // Interim: what the keys and the command card ask of the parts around them that are not built
-// yet: the unit abilities that are no spell, the windows that open from a key or a button
-// (spell book, inventory, hero sheet, tribute, exchange, object information, pick list) and the control
-// panel's ability buttons. Until those parts are built the defaults do nothing (or answer
+// yet: the windows that open from a key or a button (spell book, inventory, hero sheet, tribute,
+// exchange, object information, pick list) and the control panel's ability buttons; the ability
+// routines already reach the spells and the unit abilities. Until those parts are built the
+// defaults do nothing (or answer
 // "none"); the game menu, the network status, the level-up, the building, the repair and the spell
 // book windows already open by default, the save lock, the save, the saved-game header and the
 // load reach the saved games, and a spell hotkey starts a cast. Tests install a recording

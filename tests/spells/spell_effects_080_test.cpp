@@ -22,25 +22,8 @@ namespace {
 using spells::EffectCommand;
 using spells::SearchFilter;
 
-// The fixture's services with a queue of answers for this machine's dice, the rolls asked, and
-// the control and local side set by the test.
-class RollingServices : public testsupport::FakeUnitServices {
-public:
-    int localRoll(int count, int sides) override {
-        asked.push_back({count, sides});
-        if (rolls.empty()) return dice;
-        const int value = rolls.front();
-        rolls.pop_front();
-        return value;
-    }
-    bool controlsUnit(const world::Unit&) override { return controls; }
-    int localSide() override { return local; }
-
-    std::deque<int> rolls;
-    std::vector<std::pair<int, int>> asked;
-    bool controls = true;
-    int local = 0;
-};
+using testsupport::PowerfulHero;
+using testsupport::RollingServices;
 
 class WindowServices : public spells::SpellServices {
 public:
@@ -63,14 +46,6 @@ public:
     }
     bool day = true;
     std::vector<Line> lines;
-};
-
-// The side's hero lives and casts with 50 % more spell power.
-class PowerfulHero : public rules::RuleServices {
-public:
-    bool hasLivingHero(int side) override { return side == 0; }
-    int sideBonusSum(int, int kind) override { return kind == 42 ? 50 : 0; }
-    int livingHeroStrongestEffect(int, int) override { return 0; }
 };
 
 constexpr int kTileX = 30, kTileY = 31;

@@ -4,8 +4,11 @@
 // the host, decoded; the other commands it sent are in `services.sent`.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <utility>
 #include <vector>
 
+#include "rules/rule_services.h"
 #include "spells/effect_command.h"
 #include "spells/spell_effects.h"
 #include "spells/spell_frame.h"
@@ -13,6 +16,34 @@
 #include "world/unit_test_support.h"
 
 namespace testsupport {
+
+// Unit services with a queue of answers for this machine's dice (then `dice`), the rolls asked,
+// and the control and local side set by the test.
+class RollingServices : public FakeUnitServices {
+public:
+    int localRoll(int count, int sides) override {
+        asked.push_back({count, sides});
+        if (rolls.empty()) return dice;
+        const int value = rolls.front();
+        rolls.pop_front();
+        return value;
+    }
+    bool controlsUnit(const world::Unit&) override { return controls; }
+    int localSide() override { return local; }
+
+    std::deque<int> rolls;
+    std::vector<std::pair<int, int>> asked;
+    bool controls = true;
+    int local = 0;
+};
+
+// Side 0's hero lives and casts with 50 % more spell power.
+class PowerfulHero : public rules::RuleServices {
+public:
+    bool hasLivingHero(int side) override { return side == 0; }
+    int sideBonusSum(int, int kind) override { return kind == 42 ? 50 : 0; }
+    int livingHeroStrongestEffect(int, int) override { return 0; }
+};
 
 class SpellRoutineTest : public UnitTest {
 protected:

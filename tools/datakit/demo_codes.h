@@ -1,8 +1,8 @@
 #pragma once
 // Codes of the demo set that tests and tools name: the race towers and the walls the creation
 // commands swap in by race, the walls laid with the mouse, a transport that carries other units,
-// a building with a garrison, what the command card acts on, a unit with mana abilities and a
-// building with a rally point and a garrison.
+// a building with a garrison, what the command card acts on, a unit with mana abilities, a
+// building with a rally point and a garrison, and the units of the computer player's abilities.
 namespace datakit {
 
 // The tower of race 0 (humans) and of race 1 (dwarves); both shoot "EMA0" and hold a garrison of 2.
@@ -43,5 +43,14 @@ inline constexpr int kDemoRallyGarrisonCapacity = 3;
 // building of the objectives condition.
 inline constexpr const char* kDemoVictoryUnitCodes[2] = {"ATHX", "ATDX"};
 inline constexpr const char* kDemoFlagCode = "BMFL";
+
+// Units whose abilities the computer player uses by their codes: a summoner (it calls two to four
+// servants for 40 mana), a harvester of rubble and a healer (40 mana a heal), with the same
+// mana pool.
+inline constexpr const char* kDemoSummonerCode = "AUGX";
+inline constexpr const char* kDemoSummonedCode = "AABA";
+inline constexpr const char* kDemoHarvesterCode = "AAGX";
+inline constexpr const char* kDemoHealerCode = "AEDX";
+inline constexpr int kDemoAbilityUnitMaxMana = 80, kDemoAbilityUnitStartMana = 60;
 
 }  // namespace datakit

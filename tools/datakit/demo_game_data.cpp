@@ -100,6 +100,14 @@ const DemoUnit kRandomMapCreatures[] = {{"ACSH", "Sheep", '-', 30, 1, 0, 1, fals
                                         {"ACSE", "Seal", '-', 50, 2, 0, 1, false},
                                         {"ACPE", "Penguin", '-', 25, 1, 0, 1, false}};
 
+// Units of both races whose abilities the computer player uses by their codes (kept in the
+// humans' archive): a summoner, the servants it calls, a harvester of rubble and a healer.
+const DemoUnit kAbilityUnits[] = {
+    {kDemoSummonerCode, "Bone Caller", '-', 80, 4, 0, 1, false, 0, 0, kDemoAbilityUnitMaxMana, kDemoAbilityUnitStartMana},
+    {kDemoSummonedCode, "Bone Servant", '-', 40, 4, 0, 1, false},
+    {kDemoHarvesterCode, "Scavenger", '-', 70, 3, 0, 1, false},
+    {kDemoHealerCode, "Field Healer", '-', 70, 3, 0, 1, false, 0, 0, kDemoAbilityUnitMaxMana, kDemoAbilityUnitStartMana}};
+
 std::string racesOf(char letter) {
     std::string races(20, '-');
     races[letter == 'H' ? 0 : 1] = letter;
@@ -259,24 +267,19 @@ std::string armyCfg() {
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + transport.code);
     }
-    for (const DemoUnit& unit : kCardUnits) {
+    // A unit of the races given, with its mana pool.
+    const auto addUnit = [&](const DemoUnit& unit, const std::string& races) {
         ArmyCfgRow row;
         row.code = unit.code;
-        row.races = racesOfLetters("HD");
-        row.name = unit.name;
-        armies.push_back(armyCfgRow(row));
-        list.push_back(std::string(" ") + unit.code);
-    }
-    for (const DemoUnit& unit : kManaUnits) {
-        ArmyCfgRow row;
-        row.code = unit.code;
-        row.races = racesOf('H');
+        row.races = races;
         row.manaMax = unit.manaMax;
         row.manaStart = unit.manaStart;
         row.name = unit.name;
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + unit.code);
-    }
+    };
+    for (const DemoUnit& unit : kCardUnits) addUnit(unit, racesOfLetters("HD"));
+    for (const DemoUnit& unit : kManaUnits) addUnit(unit, racesOf('H'));
     for (const DemoUnit& unit : kVictoryUnits) {
         ArmyCfgRow row;
         row.code = unit.code;
@@ -292,6 +295,7 @@ std::string armyCfg() {
         armies.push_back(armyCfgRow(row));
         list.push_back(std::string(" ") + creature.code);
     }
+    for (const DemoUnit& unit : kAbilityUnits) addUnit(unit, racesOfLetters("HD"));
     return cfgFileContent({{"[ARMIES]", armies},
                            {"[HEROES]", heroes},
                            {"[HEADINGS]", {"    Soldiers", "    Creatures"}},
@@ -443,6 +447,7 @@ world::UnitStats demoUnitStats(const std::string& wanted, int side, int level) {
     for (const DemoUnit& unit : kManaUnits) rows.push_back(&unit);
     for (const DemoUnit& unit : kVictoryUnits) rows.push_back(&unit);
     for (const DemoUnit& unit : kRandomMapCreatures) rows.push_back(&unit);
+    for (const DemoUnit& unit : kAbilityUnits) rows.push_back(&unit);
     for (size_t row = 0; row < rows.size(); ++row) {
         const DemoUnit& unit = *rows[row];
         if (wanted != unit.code) continue;
@@ -491,6 +496,7 @@ std::string helpCfg() {
     for (const DemoUnit& unit : kManaUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kVictoryUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     for (const DemoUnit& unit : kRandomMapCreatures) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
+    for (const DemoUnit& unit : kAbilityUnits) lines.push_back({std::string("[") + unit.code + "_Name]", unit.name});
     return "// Help texts\r\n" + keyedFileContent(lines);
 }
 
@@ -534,6 +540,10 @@ std::string namesCfg() {
         lines.push_back({key, unit.name});
     }
     for (const DemoUnit& unit : kRandomMapCreatures) {
+        std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
+        lines.push_back({key, unit.name});
+    }
+    for (const DemoUnit& unit : kAbilityUnits) {
         std::snprintf(key, sizeof key, "[ARMY_NAME%03d]", army++);
         lines.push_back({key, unit.name});
     }
@@ -617,6 +627,11 @@ bool writeDemoGameData(const std::string& installFolder) {
             items.push_back({"Army", unit.name, unit.code});
         }
         for (const DemoUnit& unit : kCardUnits) {
+            if (race.letter != 'H') continue;
+            entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
+            items.push_back({"Army", unit.name, unit.code});
+        }
+        for (const DemoUnit& unit : kAbilityUnits) {
             if (race.letter != 'H') continue;
             entries.push_back(entry(std::string(unit.code) + ".ARM", armyTypeBytes(armyType(unit))));
             items.push_back({"Army", unit.name, unit.code});
