@@ -111,17 +111,33 @@ TEST_F(UnitTest, ManaBarAndMana) {
     EXPECT_EQ(u.mana, 0);
     u.setMana(12);
     EXPECT_EQ(u.manaBar(), 7);
-    EXPECT_TRUE(services.panelNotices.empty()) << "an unselected unit's mana is shown nowhere";
+}
 
-    // A hero's mana shows in the panel's portrait, chosen or not: every change refreshes it.
+// The panel is told of every mana change of a hero (its portrait shows it, chosen or not), and of
+// no change of an unchosen unit's.
+class PanelNoticeServices : public testsupport::FakeUnitServices {
+public:
+    void notifyPanel(const Unit& unit) override { notices.push_back(unit.id); }
+    std::vector<int32_t> notices;
+};
+
+TEST_F(UnitTest, AHerosManaChangeRefreshesThePanelChosenOrNot) {
+    PanelNoticeServices panel;
+    setUnitServices(&panel);
+    openMap(10, 10);
+    Unit& u = placeUnit(striker("AFOO"), 2, 2);
+    u.maxMana = 12;
+    u.setMana(3);
+    EXPECT_TRUE(panel.notices.empty()) << "an unchosen unit's mana is shown nowhere";
     UnitStats heroStats;
     heroStats.hero = 1;
     Unit& hero = placeUnit(striker("AFOO"), 4, 4, 0, heroStats);
-    services.heroManaTop = 20;
+    panel.heroManaTop = 20;
     hero.setMana(7);
     hero.spendMana(2);
-    EXPECT_EQ(services.heroManaValue, 5);
-    EXPECT_EQ(services.panelNotices, (std::vector<int32_t>{hero.id, hero.id}));
+    EXPECT_EQ(panel.heroManaValue, 5);
+    EXPECT_EQ(panel.notices, (std::vector<int32_t>{hero.id, hero.id}));
+    setUnitServices(&services);
 }
 
 TEST_F(UnitTest, PoisonAttackRollsAgainstResistance) {

@@ -38,7 +38,6 @@ public:
     int heroMana(int) override { return heroManaValue; }
     int heroMaxMana(int) override { return heroManaTop; }
     void setHeroMana(int, int value) override { heroManaValue = value; }
-    void notifyPanel(const world::Unit& unit) override { panelNotices.push_back(unit.id); }
     bool footStepsOn() override { return false; }
     void sendCommand(uint16_t code, const uint8_t* payload, uint32_t length, bool) override {
         sent.push_back({code, std::vector<uint8_t>(payload, payload + length)});
@@ -78,7 +77,6 @@ public:
     std::vector<std::array<int, 4>> conversions, producerConversions;
     std::vector<int> messages;
     int heroManaValue = 0, heroManaTop = 0;
-    std::vector<int32_t> panelNotices;  // the units whose change the panel was told of
     std::map<int, bool> computer;
     std::map<int, int> attribute;
     std::map<std::pair<const world::GameObject*, int>, int> effects;
