@@ -61,10 +61,11 @@ TEST_F(DemoGameData, LoadsCompletely) {
 
     // Two races of three units, the five creatures, the humans' wagon, the three units of both
     // races the command card acts on, the humans' battle mage and the two races' standard
-    // bearers, the seven creatures of random maps; the heroes after them.
-    EXPECT_EQ(armyCount(), 25);
+    // bearers, the seven creatures of random maps, the summoner with its servant, the harvester
+    // and the healer of the unit abilities; the heroes after them.
+    EXPECT_EQ(armyCount(), 29);
     EXPECT_EQ(heroCount(), 2);
-    EXPECT_EQ(typeTables().armyCount, 25);
+    EXPECT_EQ(typeTables().armyCount, 29);
     // Twelve buildings a race, the neutral lair, trading post, gold mine and quest site, the two
     // race towers, three walls, the guard house, the three walls laid with the mouse, the militia
     // camp, the farm, the gatehouse and the flag.
@@ -141,7 +142,7 @@ TEST_F(DemoGameData, LoadsCompletely) {
     ASSERT_TRUE(tooltipLine(makeTypeCode("BHBA"), tooltip, sizeof tooltip));
     EXPECT_STREQ(tooltip, "Barracks  ");
     ASSERT_TRUE(loadDisplayNames());
-    EXPECT_STREQ(unitTypeDisplayName(25), "Lord");  // the first row after the ordinary types
+    EXPECT_STREQ(unitTypeDisplayName(29), "Lord");  // the first row after the ordinary types
     EXPECT_STREQ(armyDisplayName(6), "Wolf");
     RecordingTerrain terrain;
     EXPECT_EQ(loadTerrainPacks(&terrain), 11);
