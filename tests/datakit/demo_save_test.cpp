@@ -77,6 +77,16 @@ protected:
         home.makeFolder(kUser);
         home.write(std::string(kUser) + "/Startup.log", "the player's last start\n");
     }
+    // The demo save written into the documents folder, deciphered and checked sound.
+    void openDemoSave(std::vector<uint8_t>& plain, frontend::SaveCheck& check) {
+        const datakit::DemoSave demo = datakit::writeDemoSave(shared->path(), home / "Documents");
+        ASSERT_TRUE(demo.ok) << demo.error;
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(platform::readWholeFile(demo.savePath, file));
+        ASSERT_TRUE(frontend::decryptSaveBytes(file.data(), file.size(), SIZE_MAX, plain));
+        check = frontend::checkSaveBytes(plain.data(), plain.size());
+        ASSERT_EQ(check.status, frontend::SaveCheckStatus::Sound);
+    }
     std::string archive() const { return home / (std::string(kUser) + "/HeroData35.xcr"); }
     std::string save() const { return home / (std::string(kUser) + "/Saved Games/Aldric.ZQ3"); }
 
@@ -162,13 +172,10 @@ TEST_F(DemoSaveIntoDocuments, AHeroOfTheUsersWithADemoNameStopsIt) {
 }
 
 TEST_F(DemoSaveIntoDocuments, TheBattleKeepsTheBuildLevelOfItsMap) {
-    const datakit::DemoSave demo = datakit::writeDemoSave(shared->path(), home / "Documents");
-    ASSERT_TRUE(demo.ok) << demo.error;
-    std::vector<uint8_t> file, plain;
-    ASSERT_TRUE(platform::readWholeFile(demo.savePath, file));
-    ASSERT_TRUE(frontend::decryptSaveBytes(file.data(), file.size(), SIZE_MAX, plain));
-    const frontend::SaveCheck check = frontend::checkSaveBytes(plain.data(), plain.size());
-    ASSERT_EQ(check.status, frontend::SaveCheckStatus::Sound);
+    std::vector<uint8_t> plain;
+    frontend::SaveCheck check;
+    openDemoSave(plain, check);
+    if (HasFatalFailure()) return;
     platform::ByteReader region(plain.data() + check.regionOffset, plain.size() - check.regionOffset);
     ASSERT_TRUE(frontend::readGameStateRegion(region));
     EXPECT_EQ(game::gameOptions().buildLevel, 5) << "the demo map's options";
@@ -183,13 +190,10 @@ namespace {
 // also in a program that has read no game data yet (a load from the main menu): the hero's unit
 // type is one of the hero rows that follow the ordinary ones.
 TEST_F(DemoSaveIntoDocuments, TheBattleWithItsHeroPassesTheLoadersChecks) {
-    const datakit::DemoSave demo = datakit::writeDemoSave(shared->path(), home / "Documents");
-    ASSERT_TRUE(demo.ok) << demo.error;
-    std::vector<uint8_t> file, plain;
-    ASSERT_TRUE(platform::readWholeFile(demo.savePath, file));
-    ASSERT_TRUE(frontend::decryptSaveBytes(file.data(), file.size(), SIZE_MAX, plain));
-    const frontend::SaveCheck check = frontend::checkSaveBytes(plain.data(), plain.size());
-    ASSERT_EQ(check.status, frontend::SaveCheckStatus::Sound);
+    std::vector<uint8_t> plain;
+    frontend::SaveCheck check;
+    openDemoSave(plain, check);
+    if (HasFatalFailure()) return;
     rules::freeArmyTables();
     EXPECT_TRUE(frontend::acceptSavedGame(plain.data(), plain.size(), check));
 }
