@@ -78,26 +78,31 @@ TEST(ProgramWindow, SoftwareCursorIsDrawnAtThePointerWithoutAWindowManager) {
     // point and the square changes where the cursor's tip (its hot spot) is drawn.
     constexpr int kSize = 48;
     const testsupport::ScreenPoint points[] = {{300, 250}, {820, 560}, {150, 620}, {1000, 100}};
+    // The menu's help or tip window can open over the square between a settled look and the
+    // pointer's move, changing it all; each point is then tried afresh, up to three times.
     for (const testsupport::ScreenPoint& at : points) {
         SCOPED_TRACE(std::to_string(at.x) + "," + std::to_string(at.y));
         const testsupport::ScreenPoint away{at.x < kScreenWidth / 2 ? at.x + 300 : at.x - 300, at.y < kScreenHeight / 2 ? at.y + 200 : at.y - 200};
-        ASSERT_EQ(screen.run("xdotool mousemove " + std::to_string(away.x) + " " + std::to_string(away.y)), 0);
-        std::vector<int64_t> without;
-        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
-            // Settled: two looks in a row agree.
-            std::vector<int64_t> first = area(screen, at, kSize);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            without = area(screen, at, kSize);
-            return first == without;
-        }));
-        ASSERT_EQ(screen.run("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)), 0);
-        // The demo pointer's tip (its hot spot) and the pixel below it are black: over the main
-        // menu's picture the tip itself shows, over black only the rows two below it.
         testsupport::ScreenPoint corner;
-        const bool drawn = testsupport::waitUntil(kWaitMs / 4, [&] {
-            return changedCorner(without, area(screen, at, kSize), at, kSize, corner) && std::abs(corner.x - at.x) <= 2 &&
-                   corner.y >= at.y - 1 && corner.y <= at.y + static_cast<int>(2 * kScale + 0.5) + 2;
-        });
+        bool drawn = false;
+        for (int attempt = 0; attempt < 3 && !drawn; ++attempt) {
+            ASSERT_EQ(screen.run("xdotool mousemove " + std::to_string(away.x) + " " + std::to_string(away.y)), 0);
+            std::vector<int64_t> without;
+            ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+                // Settled: two looks in a row agree.
+                std::vector<int64_t> first = area(screen, at, kSize);
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                without = area(screen, at, kSize);
+                return first == without;
+            }));
+            ASSERT_EQ(screen.run("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y)), 0);
+            // The demo pointer's tip (its hot spot) and the pixel below it are black: over the main
+            // menu's picture the tip itself shows, over black only the rows two below it.
+            drawn = testsupport::waitUntil(kWaitMs / 8, [&] {
+                return changedCorner(without, area(screen, at, kSize), at, kSize, corner) && std::abs(corner.x - at.x) <= 2 &&
+                       corner.y >= at.y - 1 && corner.y <= at.y + static_cast<int>(2 * kScale + 0.5) + 2;
+            });
+        }
         EXPECT_TRUE(drawn) << "cursor's corner at " << corner.x << "," << corner.y;
     }
 
