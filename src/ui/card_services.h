@@ -77,8 +77,10 @@ public:
     // from within a running game.
     virtual bool readSaveHeader(SaveHeader& header);
     virtual void loadSavedGame();
-    // The behaviour profile of the selection (Ctrl+F).
-    virtual void setSelectionProfile(int /*profile*/) {}
+    // The behaviour profile of the selection (Ctrl+F): the local side's selected units take it, its
+    // selected buildings give it to their new units; a profile that waits for a target starts
+    // the target pick.
+    virtual void setSelectionProfile(int profile);
     // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest
     // window in a mode on the side's quest record, the saved game window (mode 1 loads), the game menu,
     // the options, the tribute and the network status.
