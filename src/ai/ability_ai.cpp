@@ -124,7 +124,9 @@ bool objectCounts(const world::GameObject& object, int side, int sides, int kind
     }
     if ((kinds == 2 && unit) || (kinds == 1 && !unit)) return false;
     if (!sideEligible(side, sides, object.side)) return false;
-    if (!unit && object.side == world::kNeutralSide) return false;
+    // Neutral buildings are passed, except by the search for quest sites, which stand on the
+    // neutral side.
+    if (!unit && object.side == world::kNeutralSide && filter != 6) return false;
     if (object.inside) return false;
     return hpKeeps(hp, object) && filterKeeps(filter, object);
 }

@@ -80,7 +80,8 @@ bool decideUnitAbility(world::GameObject& object);
 // than 40, 3 unhurt, 4 living; `filter` 0 all, 1 mana users, 2 poisoned or diseased, 3 type flag
 // bit 27, 4 second attack of kind 3, 5 corpses too, 6 open quest sites, 7 debris too, 8 buildings
 // and units under no status condition, 9 type flag bit 13. The walk ends once `enough` is reached.
-// The count saturates at 32767; `out` (cleared first) receives the last object counted.
+// Buildings of the neutral side count only for filter 6. The count saturates at 32767; `out`
+// (cleared first) receives the last object counted.
 int16_t findTargetsInArea(int x, int y, int r, int side, int sides, int kinds, int hp, int filter, int enough,
                           world::GameObject** out = nullptr);
 // Hostile living units within 14 tiles of the object (any, or those with type flag bit 27).

@@ -252,8 +252,11 @@ ComputerQuestReward computerQuestReward(int a, int b, int c) {
 
 void grantComputerQuestReward(world::Unit& hero, world::Building& site) {
     world::UnitServices& services = world::unitServices();
-    const ComputerQuestReward reward =
-        computerQuestReward(services.localRoll(1, 100), services.localRoll(1, 10), services.localRoll(1, 15));
+    // The dice are rolled in order: a, b, c.
+    const int a = services.localRoll(1, 100);
+    const int b = services.localRoll(1, 10);
+    const int c = services.localRoll(1, 15);
+    const ComputerQuestReward reward = computerQuestReward(a, b, c);
     rules::QuestRecord& record = rules::questRecord(hero.side);
     record = rules::QuestRecord{};
     record.active = 1;

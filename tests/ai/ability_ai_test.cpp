@@ -4,6 +4,7 @@
 // and a computer hero's quest rewards.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "net/ability_commands.h"
+#include "rules/quests.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "spells/spell_routine_fixture.h"
@@ -534,6 +536,41 @@ TEST_F(HeroAiTest, OnlyAComputerHeroDrinksOrVisitsAndOnlySidesWithPlansDecide) {
     hero().side = 6;
     EXPECT_FALSE(ai::useHeroAbilities(hero()));
     hero().side = kComputer;
+}
+
+class RecordingQuests : public rules::QuestWorld {
+public:
+    void requestUnit(int player, rules::TypeCode type, int experience, int, int, const char*) override {
+        units.push_back({player, static_cast<int>(type), experience});
+    }
+    void messageLine(int) override {}
+    void showQuestDisplay(const rules::QuestSite&, bool) override {}
+    void openQuestWindow(int, const rules::QuestOffer&, const rules::QuestSite&) override {}
+    void heroQuestDone() override {}
+    std::vector<std::array<int, 3>> units;
+};
+
+TEST_F(HeroAiTest, AComputerHeroCollectsAQuestSitesRewardAndTheLocalHeroDoesNot) {
+    RecordingQuests quests;
+    rules::setQuestWorld(&quests);
+    game::gameOptions().quests = 1;
+    world::Building& site = buildingAt(31, 31, world::kNeutralSide, "BQST");
+    site.questSite = 1;
+    dice.local = 0;
+    dice.rolls = {95, 3, 6, 40, 4, 20};  // a, b, c; 4d20; 2d4; 4d8
+    EXPECT_TRUE(ai::useHeroAbilities(hero()));
+    std::vector<std::array<int, 3>> expected(6, {kComputer, static_cast<int>(code("AUKX")), 20});
+    expected.push_back({kComputer, static_cast<int>(code("AUGX")), 40});
+    EXPECT_EQ(quests.units, expected);
+    EXPECT_NE(site.quest.questResting, 0) << "the site rests after the visit";
+
+    quests.units.clear();
+    world::Building& other = buildingAt(29, 29, world::kNeutralSide, "BQST");
+    other.questSite = 1;
+    dice.local = kComputer;
+    EXPECT_FALSE(ai::useHeroAbilities(hero()));
+    EXPECT_TRUE(quests.units.empty());
+    rules::setQuestWorld(nullptr);
 }
 
 TEST(ComputerQuestReward, TheHundredDieChoosesTheKindsAndOutOfRangeDiceAreBroughtIn) {
