@@ -12,9 +12,12 @@
 #include "ai/ability_ai_services.h"
 #include "ai/hero_ability_ai.h"
 #include "core/revision.h"
+#include "datakit/demo_codes.h"
+#include "frontend/new_hero_record.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "net/ability_commands.h"
+#include "rules/hero_record.h"
 #include "rules/quests.h"
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
@@ -536,6 +539,18 @@ TEST_F(HeroAiTest, OnlyAComputerHeroDrinksOrVisitsAndOnlySidesWithPlansDecide) {
     hero().side = 6;
     EXPECT_FALSE(ai::useHeroAbilities(hero()));
     hero().side = kComputer;
+}
+
+TEST_F(HeroAiTest, TheDemoComputerHerosClassLearnsSpellsItsPlanCasts) {
+    rules::HeroRecord record;
+    ASSERT_TRUE(frontend::setRecordRace(1, record));
+    ASSERT_TRUE(frontend::setRecordClass(datakit::kDemoComputerHeroClass, record));
+    rules::setSideHero(&record, kComputer, true);
+    ai::buildHeroSpellPlans();
+    EXPECT_EQ(plan().active, 1);
+    EXPECT_EQ(plan().slots[1], 22) << "the fight of two or more";
+    EXPECT_EQ(plan().slots[9], 21) << "its own wounds";
+    EXPECT_EQ(plan().slots[7], 20) << "spare mana and army room";
 }
 
 class RecordingQuests : public rules::QuestWorld {
