@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "ai/ability_ai.h"
 #include "ai/unit_profiles.h"
 #include "core/app_globals.h"
 #include "core/system_info.h"
@@ -200,6 +201,8 @@ bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) 
     net::setGameWorldRelease(&freeWorld);
     itemSetTable().fill(0xFF);
 
+    // A new or loaded game's ability timers and hero plans start afresh.
+    ai::resetAbilityAi();
     if (LifecycleHooks& hooks = lifecycleHooks(); hooks.createComputerPlayers) hooks.createComputerPlayers();
     made.computerPlayersMade = true;
     if (editor) view->overlays().resourceCounters().setResourceCounterLayout(0);

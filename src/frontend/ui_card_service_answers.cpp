@@ -1,6 +1,7 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
+#include "ai/ability_ai.h"
 #include "ai/unit_profiles.h"
 #include "core/app_globals.h"
 #include "core/game_text.h"
@@ -85,6 +86,8 @@ void CardServices::openBuildingWindowOn(const ProductionList& list, int mode) { 
 void CardServices::openExchangeWindow(int titleText, int rate) {
     ui::openExchangeWindow(core::gameText(titleText), rate, false);
 }
+bool CardServices::abilityTargetsNear(const world::Building& building) { return ai::enemyFlaggedUnitNear(building); }
+bool CardServices::abilityTargetsNearAny(const world::Building& building) { return ai::enemyUnitNear(building); }
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }

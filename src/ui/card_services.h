@@ -111,10 +111,10 @@ public:
     virtual void openObjectInfoWindow(world::GameObject* /*object*/) {}
     // The exchange window with its title (a game text) and its rate in percent, as the popup.
     virtual void openExchangeWindow(int titleText, int rate);
-    // The computer player's target tests of the building powers: targets within 14 tiles of the
-    // building (hostile units of the power's kind, or anything hostile).
-    virtual bool abilityTargetsNear(const world::Building& /*building*/) { return false; }
-    virtual bool abilityTargetsNearAny(const world::Building& /*building*/) { return false; }
+    // The target tests of the building powers: hostile living units within 14 tiles of the
+    // building (those with the missile volley's type flag, or any); the ability AI's area count.
+    virtual bool abilityTargetsNear(const world::Building& building);
+    virtual bool abilityTargetsNearAny(const world::Building& building);
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.

@@ -4,6 +4,7 @@
 #include "core/archive_manager.h"
 #include "core/dice.h"
 #include "core/user_folders.h"
+#include "datakit/demo_codes.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/headless_game.h"
 #include "datakit/hero_archive_merge.h"
@@ -12,6 +13,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/saved_game.h"
 #include "frontend/scenario_file.h"
+#include "game/game_setup_state.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
 #include "platform/files.h"
@@ -68,6 +70,8 @@ const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& he
     game::GameOptions options;
     options.buildLevel = map.options.buildLevel;
     demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0, options);
+    // The computer side's hero is a caster, so its spell plan has spells to cast.
+    game::setupPlayerEntry(1).heroClass = kDemoComputerHeroClass;
     rules::currentHero() = hero;
     core::dice().setDiceState(kDiceSeed0, kDiceSeed1);
     // A single battle without a retinue to choose plays at once.
@@ -200,7 +204,9 @@ DemoSave writeDemoSave(const std::string& install, const std::string& documents)
             return failed("the hero archive cannot be written");
         }
         const rules::HeroRecord kept = rules::currentHero();
+        const game::SetupPlayerEntry keptEntry = game::setupPlayerEntry(1);
         const char* why = playBattle(game, heroes.front().record);
+        game::setupPlayerEntry(1) = keptEntry;
         ThumbnailDisplay thumbnail;
         if (!why) thumbnail.drawView();
         if (why) {
