@@ -142,11 +142,14 @@ void forEachCell(const Unit& unit, const TileSquare& s, Visit visit) {
         }
 }
 
-// The unit's current order: the head of its queue.
+// The unit's current order: the head of its queue. An order marks its issuer in its interrupt mode
+// (2 automatic) and whether a profile may replace it in its urgent byte. A player's orders are
+// direct whether or not urgent orders may interrupt them (interrupt mode 0 or 1).
+constexpr uint8_t kAutomaticIssuer = 2;
 const world::Order* currentOrder(const Unit& unit) { return unit.orders.empty() ? nullptr : &unit.orders.head()->order; }
 bool directOrder(const Unit& unit) {
     const world::Order* order = currentOrder(unit);
-    return order && !order->urgent && order->interruptMode == 0;
+    return order && !order->urgent && order->interruptMode != kAutomaticIssuer;
 }
 bool replaceableOrder(const Unit& unit) {
     const world::Order* order = currentOrder(unit);
@@ -175,12 +178,12 @@ struct Evaluation {
     void move(int x, int y) {
         const world::Order* order = currentOrder(unit);
         if (order && order->type == world::kOrderMove && order->x == x && order->y == y) return;
-        unit.orderMoveTo(x, y, 0, 2, replaceable(), world::kPlaceReplace);
+        unit.orderMoveTo(x, y, 0, kAutomaticIssuer, replaceable(), world::kPlaceReplace);
     }
     void attack(GameObject& target) {
         const world::Order* order = currentOrder(unit);
         if (order && order->type == world::kOrderStrike && order->targetId == target.id) return;
-        unit.orderTarget(&target, -1, 2, replaceable(), world::kPlaceReplace);
+        unit.orderTarget(&target, -1, kAutomaticIssuer, replaceable(), world::kPlaceReplace);
         unit.lastTargetId = target.id;
     }
 };

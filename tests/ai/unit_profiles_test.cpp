@@ -306,13 +306,16 @@ TEST_F(UnitProfileTest, TheFirstOfEqualPrioritiesWinsAndADirectOrderIsKept) {
     EXPECT_EQ(u.lastAction, ai::kGoHome);
     EXPECT_EQ(queueTiles(u), (std::vector<std::pair<int, int>>{{30, 30}}));
 
-    // A direct move: no rule without override applies, and the default action stays away.
-    u.orders.clearRecordList();
-    ASSERT_TRUE(u.orderMoveTo(50, 50, 0, 0, false, world::kPlaceReplace));
-    u.lastAction = -1;
-    ai::applyUnitProfile(u);
-    EXPECT_EQ(u.lastAction, -1);
-    EXPECT_EQ(queueTiles(u), (std::vector<std::pair<int, int>>{{50, 50}}));
+    // A direct move (whether urgent orders may interrupt it or not): no rule without override
+    // applies, and the default action stays away.
+    for (const int interruptMode : {0, 1}) {
+        u.orders.clearRecordList();
+        ASSERT_TRUE(u.orderMoveTo(50, 50, 0, interruptMode, false, world::kPlaceReplace));
+        u.lastAction = -1;
+        ai::applyUnitProfile(u);
+        EXPECT_EQ(u.lastAction, -1) << interruptMode;
+        EXPECT_EQ(queueTiles(u), (std::vector<std::pair<int, int>>{{50, 50}})) << interruptMode;
+    }
 }
 
 TEST_F(UnitProfileTest, AnEscortWaitsForItsTargetAndFallsBackWhenItDies) {

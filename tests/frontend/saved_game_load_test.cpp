@@ -238,12 +238,22 @@ protected:
         core::machineDice().setDiceState(kSeed ^ 0x5A5A5A5Au, 0x7654321u);
         return frontend::startScenarioGame(datakit::kTwoRiversTitle) && game::worldRunning();
     }
+    // The battle's units are left to their orders (profile 3), as they come: the armies go where
+    // they are sent and fight there, rather than run from the enemy next to them (their type's
+    // profile), which the comparison of a saved and a never-saved battle is not about.
+    static void leaveUnitsToTheirOrders() {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        for (int side = 0; registry && side < world::kSideCount; ++side)
+            for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                if (o->kind == world::kUnit) static_cast<world::Unit*>(o)->profile = 3;
+    }
 
     // With a log, the trigger timers run as the game screen's heartbeat runs them (every 900 ms of
     // game time) and the log records the firings.
     void playUntil(int32_t ms, FiringLog* log = nullptr) {
         constexpr int32_t kHeartbeatMs = 900;
         while (game_->now() < ms) {
+            leaveUnitsToTheirOrders();
             game_->frame();
             if (!log) continue;
             if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime(); runtime && game_->now() % kHeartbeatMs == 0)

@@ -138,9 +138,6 @@ rules::ArmyType armyType(const DemoUnit& unit) {
         type.innate[0].strength = static_cast<int16_t>(unit.worker ? 10 : unit.carries);
     }
     type.timing[0] = 100;
-    // The default behaviour profile: workers and units without a blow run from danger ("Timid"),
-    // fighters defend the place they were posted at ("Defend").
-    type.profile = static_cast<int16_t>(unit.worker || unit.damage == 0 ? 0 : 2);
     return type;
 }
 

@@ -23,6 +23,9 @@
 #include "rules/hero_record.h"
 #include "ui/popup_window.h"
 #include "view/game_view.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/world_state.h"
 
 #include <filesystem>
 #include <memory>
@@ -60,6 +63,16 @@ DemoSave failed(const char* why) {
 
 // The battle: the user's side 0 with the hero against a computer side 1, started as the setup
 // room's launch starts a single battle, then played. Null, or why not.
+// The saved battle is a set piece: its units (the hero too) stand where the map puts them and
+// strike only what comes next to them ("Hold Fast"), rather than run from the enemy or go for it.
+void holdEveryUnitFast() {
+    constexpr int16_t kHoldFast = 1;
+    world::ObjectRegistry* registry = world::objectRegistry();
+    for (int side = 0; registry && side < world::kSideCount; ++side)
+        for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+            if (o->kind == world::kUnit) static_cast<world::Unit*>(o)->profile = kHoldFast;
+}
+
 const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& hero) {
     game::gameMode() = game::kSinglePlayer;
     game.useLocalSession();
@@ -80,6 +93,7 @@ const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& he
     // The start window (the victory conditions) holds the game while it is open: the player
     // reads it and goes on.
     for (int32_t played = 0; played < kDemoSavePlayMs; played += demogame::kFrameMs) {
+        holdEveryUnitFast();
         game.frame();
         if (ui::openPopupKind() == ui::kPopupVictory) ui::closePopup();
     }
