@@ -1,6 +1,7 @@
 // A guest's unit follows a behaviour profile of its own in a game of two machines: the guest
 // alone decides (its wandering draws on its own dice) and the host sees the unit walk through the
-// unit's steps; once the unit rests, both worlds agree.
+// unit's steps; once the unit rests, both worlds agree. A guest's healer on the profile that
+// uses abilities heals its wounded neighbours by itself, and both worlds agree on their health.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +13,7 @@
 #include "gfx/frame_rate.h"
 #include "support/world_machines.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/game_services.h"
 #include "world/unit.h"
 
@@ -23,6 +25,8 @@ using testsupport::kEveryMachine;
 constexpr int32_t kWanderer = 2010;
 constexpr int32_t kBystander = 10;
 constexpr int16_t kWanderProfile = 5;  // wanders over the whole map
+constexpr int16_t kAbilityProfile = 9;  // uses the unit's abilities, then attacks round about
+constexpr int32_t kHealer = 2020, kWounded[] = {2021, 2022};
 
 class ProfileMachines : public ::testing::Test {
 protected:
@@ -74,6 +78,42 @@ TEST_F(ProfileMachines, AGuestsWanderingUnitEndsAlikeOnBothMachines) {
     }
     EXPECT_GT(seenOnHost.size(), 3u) << "the host saw the unit walk";
     EXPECT_EQ(host.findUnit(kBystander)->figure->tileX, 6) << "the bystander stayed";
+    EXPECT_TRUE(machines.digestsAgree());
+}
+
+TEST_F(ProfileMachines, AGuestsHealerOnTheAbilityProfileHealsAndBothMachinesAgree) {
+    testsupport::WorldMachines machines(2);
+    testsupport::WorldMachine& host = machines.host();
+    testsupport::WorldMachine& guest = machines.guest();
+    const testsupport::BattleScript script = {
+        {0, kEveryMachine, "the guest's healer and two wounded fighters take the field",
+         [](BattleWorld& field) {
+             // The ability's count of wounded neighbours reads the figure rows, where the battle
+             // driver does not put the units it places.
+             world::Unit* healer = field.placeUnit(kHealer, 1, "AEDX", 16, 12);
+             healer->maxMana = healer->mana = 100;
+             world::figureMap()->insertFigureInRow(healer->figure);
+             for (int i = 0; i < 2; ++i) {
+                 world::Unit* u = field.placeUnit(kWounded[i], 1, "ADFM", 15 + 2 * i, 13);
+                 u->stats.hitPoints = static_cast<int16_t>(u->stats.maxHitPoints / 4);
+                 world::figureMap()->insertFigureInRow(u->figure);
+             }
+         }},
+        {100, 1, "the healer takes the profile that uses abilities",
+         [](BattleWorld& field) { ai::setUnitProfile(*field.unit(kHealer), kAbilityProfile, -1); }},
+    };
+    int16_t woundedAtStart = 0;
+    {
+        testsupport::InProcessBattle battle(machines);
+        battle.run(script, 100);
+        woundedAtStart = host.findUnit(kWounded[0])->stats.hitPoints;
+        battle.run(script, 8000);
+    }
+    for (testsupport::WorldMachine* m : {&host, &guest}) {
+        SCOPED_TRACE(m->name);
+        EXPECT_LT(m->findUnit(kHealer)->mana, 100) << "the healer cast";
+        EXPECT_GT(m->findUnit(kWounded[0])->stats.hitPoints, woundedAtStart) << "the wounded were healed";
+    }
     EXPECT_TRUE(machines.digestsAgree());
 }
 
