@@ -23,6 +23,7 @@
 #include "rules/type_records.h"
 #include "support/world_machines.h"
 #include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/game_services.h"
 #include "world/unit.h"
 
@@ -50,10 +51,12 @@ const char* armyUnitCode(int i, const char* fighter, const char* archer) {
     return i % 3 ? fighter : archer;
 }
 
-// The battle driver leaves its units to their orders; here each takes its type's own profile.
+// The battle driver leaves its units to their orders; here each takes its type's own profile,
+// and its figure joins the figure rows, where the profiles' and abilities' searches look.
 void followTypeProfile(world::Unit* unit) {
     if (!unit || !unit->figure) return;
     if (const rules::ArmyType* type = rules::findUnitType(unit->figure->code)) unit->profile = type->profile;
+    if (world::FigureMap* figures = world::figureMap()) figures->insertFigureInRow(unit->figure);
 }
 
 void placeArmies(testsupport::BattleWorld& field) {
