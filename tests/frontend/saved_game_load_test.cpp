@@ -3,6 +3,7 @@
 // chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -341,6 +342,30 @@ TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
     EXPECT_EQ(loaded.resources, never.resources);
     EXPECT_EQ(loaded.dice0, never.dice0);
     EXPECT_EQ(loaded.dice1, never.dice1);
+}
+
+// A loaded game leaves nothing that changes the next new game: the battle started after a load
+// plays as the battle started before it.
+TEST_F(SavedGameLoad, ABattleStartedAfterALoadedOnePlaysAsTheOneBefore) {
+    constexpr int32_t kPlayMs = 16000;
+    auto digests = [this] {
+        std::vector<uint64_t> seen;
+        while (game_->now() < kPlayMs) {
+            game_->frame();
+            seen.push_back(world::worldDigest(*world::currentWorld(), world::kFullDigest));
+        }
+        return seen;
+    };
+    ASSERT_TRUE(startBattle());
+    const std::vector<uint64_t> before = digests();
+    ASSERT_TRUE(frontend::saveGame());
+    ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+    playUntil(game_->now() + 2000);
+    ASSERT_TRUE(startBattle());
+    const std::vector<uint64_t> after = digests();
+    ASSERT_EQ(after.size(), before.size());
+    const auto parted = std::mismatch(before.begin(), before.end(), after.begin()).first;
+    EXPECT_EQ(parted, before.end()) << "the battles part at frame " << (parted - before.begin());
 }
 
 // The states a player of the demo battle reaches, each saved, loaded into a fresh program and saved
