@@ -69,6 +69,7 @@ constexpr int kCastCostPixels = 12;
 // The command card's behaviour profile pick list button (the third column of its second row), and
 // the view above the panel where the list opens.
 constexpr int kPickListButtonX = 762, kPickListButtonY = 519;
+constexpr int kObedientRowX = 480, kObedientRowY = 308;  // the list as the button opens it
 constexpr int kViewBottom = 460;
 // The inside of one 16 x 16 profile icon (its outline aside).
 constexpr int kIconInside = 14 * 14;
@@ -231,38 +232,39 @@ TEST_F(BattleWalkRealWindow, TheTutorialIsWonAndASecondOneLeftFromItsGameMenu) {
     // become group 1.
     ASSERT_TRUE(run("mousemove 20 110 mousedown 1 sleep 0.2 mousemove 150 180 sleep 0.2 mousemove 300 235 sleep 0.2 "
                     "mouseup 1 sleep 0.3 key ctrl+1 mousemove 300 330"));
+    // The group is told to do only what it is told (the pick list's "Obedient"): left to their
+    // own profiles, the footmen would run from the miners' blows.
+    ASSERT_TRUE(run("mousemove " + at(kPickListButtonX, kPickListButtonY) + " click 1 sleep 0.8"));
+    screenshot(screen, "battle_walk_tutorial_pick_list");
+    ASSERT_TRUE(run("mousemove " + at(kObedientRowX, kObedientRowY) + " click 1 sleep 0.3 mousemove 300 330"));
 
-    // A miner: the group sent onto him, the miner chosen; his red ring and his bar losing as the
-    // blows land. The hero defends his post and the miners strike what stands next to them, so
-    // by now the first miner may have been felled or have stepped aside: the next one is tried.
-    const auto victory = [&] { return near(screen.pixel(400, 200), kVictoryFace); };
-    int chosenMiner = -1;
-    for (int miner = 0; miner < datakit::kTutorialMiners && chosenMiner < 0 && !victory(); ++miner) {
+    // Each miner in turn: the group sent onto him, the miner chosen; his red ring and his bar
+    // losing as the blows land; his ring gone when he falls. The hero defends his post on his own
+    // and may have gone for a miner already, who may have stepped aside or fallen: the group is
+    // sent again while the miner's ring does not show, and a miner no longer there is passed by.
+    int chosenMiners = 0;
+    for (int miner = 0; miner < datakit::kTutorialMiners; ++miner) {
         const int mx = feetX(datakit::kTutorialMinerX + miner), my = feetY(datakit::kTutorialMinerY);
-        ASSERT_TRUE(run("key 1 sleep 0.3 mousemove " + at(mx, my - 13) + " click 3 sleep 0.3 click 1 sleep 0.2 mousemove 300 330"));
-        if (testsupport::waitUntil(kWaitMs / 3, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) >= 20; }))
-            chosenMiner = miner;
-    }
-    if (chosenMiner >= 0) {
-        const int mx = feetX(datakit::kTutorialMinerX + chosenMiner), my = feetY(datakit::kTutorialMinerY);
-        EXPECT_TRUE(testsupport::waitUntil(kFightMs, [&] { return barShowsALoss(screen, mx, my) || victory(); }))
-            << "the chosen miner's bar shows what he lost";
-        screenshot(screen, "battle_walk_tutorial_miner_hurt");
-    }
-
-    // The group is sent onto each miner's place in turn until the last one has fallen: the units
-    // act on their profiles too (the hero defends his post, the footmen are timid, the miners
-    // strike what stands next to them), so a miner may have stepped aside or fallen already.
-    bool won = victory();
-    for (int round = 0; round < 6 && !won; ++round) {
-        for (int miner = 0; miner < datakit::kTutorialMiners && !won; ++miner) {
-            const int mx = feetX(datakit::kTutorialMinerX + miner), my = feetY(datakit::kTutorialMinerY);
-            ASSERT_TRUE(run("key 1 sleep 0.3 mousemove " + at(mx, my - 13) + " click 3 sleep 0.3 mousemove 300 330"));
-            won = testsupport::waitUntil(kFightMs / 9, victory);
+        bool chosen = false;
+        for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+            ASSERT_TRUE(run("key 1 sleep 0.3 mousemove " + at(mx, my - 13) + " click 3 sleep 0.3 click 1 sleep 0.2 mousemove 300 330"));
+            chosen = testsupport::waitUntil(kWaitMs / 3, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) >= 20; });
         }
+        if (!chosen) continue;
+        ++chosenMiners;
+        if (chosenMiners == 1) {
+            EXPECT_TRUE(testsupport::waitUntil(kFightMs, [&] { return barShowsALoss(screen, mx, my); }))
+                << "the first miner's bar shows what he lost";
+            screenshot(screen, "battle_walk_tutorial_miner_hurt");
+        }
+        if (miner + 1 == datakit::kTutorialMiners) break;  // the victory window comes over him
+        ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) < 5; }))
+            << "miner " << miner << " falls\n" << says();
     }
+    EXPECT_GE(chosenMiners, 1) << says();
+
     // The last one fallen: the victory window; Escape leaves the battle for the main menu.
-    ASSERT_TRUE(won || testsupport::waitUntil(kFightMs, victory)) << says();
+    ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] { return near(screen.pixel(400, 200), kVictoryFace); })) << says();
     screenshot(screen, "battle_walk_tutorial_victory");
     ASSERT_TRUE(run("key Escape"));
     ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();

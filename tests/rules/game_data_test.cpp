@@ -90,9 +90,6 @@ TEST_F(DemoGameData, LoadsCompletely) {
     EXPECT_EQ(armyManaMax(makeTypeCode("AHHX")), 50);
     EXPECT_TRUE(armyHasRace(armyRowIndex(makeTypeCode("ADFM")), 1));
     EXPECT_FALSE(armyHasRace(armyRowIndex(makeTypeCode("ADFM")), 0));
-    // Default behaviour profiles: fighters hold fast, workers and the wagon run.
-    for (const char* code : {"AHFM", "ADAR", "ANBR"}) EXPECT_EQ(findUnitType(makeTypeCode(code))->profile, 1) << code;
-    for (const char* code : {"ADWK", "AHWG"}) EXPECT_EQ(findUnitType(makeTypeCode(code))->profile, 0) << code;
 
     const BuildingType* tower = findBuildingType(makeTypeCode("BDTW"));
     ASSERT_NE(tower, nullptr);

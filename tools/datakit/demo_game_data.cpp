@@ -138,10 +138,6 @@ rules::ArmyType armyType(const DemoUnit& unit) {
         type.innate[0].strength = static_cast<int16_t>(unit.worker ? 10 : unit.carries);
     }
     type.timing[0] = 100;
-    // The default behaviour profile: workers and units without a blow run from danger ("Timid");
-    // fighters hold their ground and strike what comes next to them ("Hold Fast"), so that a
-    // player's army neither runs from a fight nor leaves where it was sent.
-    type.profile = static_cast<int16_t>(unit.worker || unit.damage == 0 ? 0 : 1);
     return type;
 }
 
