@@ -1,6 +1,8 @@
 // A computer player's turn against one 25 ms step of the headless battle driver, in the same run:
 // two computer sides of 150 units each (and a keep each) on the demo data, one machine hosting,
-// the scheduler stepping every 500 ms of game time for a minute of play. Reports the turn's
+// the scheduler stepping every 500 ms of game time for a minute of play. Every unit follows its
+// type's behaviour profile, and one in ten is a summoner, healer or harvester whose ability the
+// turn's ability pass may use, so the turn carries the side's behaviours and abilities. Reports the turn's
 // p50, p95 and maximum, the step's p95 and the ratio of the two p95 values, and prints what each
 // replan left: the wishes, the unit intervals and the enemy.
 #include <benchmark/benchmark.h>
@@ -18,8 +20,12 @@
 #include "game/game_setup.h"
 #include "gfx/frame_rate.h"
 #include "rules/type_code.h"
+#include "rules/type_records.h"
 #include "support/world_machines.h"
+#include "world/figures/figure.h"
+#include "world/figures/figure_map.h"
 #include "world/game_services.h"
+#include "world/unit.h"
 
 namespace {
 
@@ -37,11 +43,27 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// The unit of army position i: a summoner, healer or harvester in every tenth place, else a
+// fighter or an archer.
+const char* armyUnitCode(int i, const char* fighter, const char* archer) {
+    static const char* const kAbilityUnits[] = {"AUGX", "AEDX", "AAGX"};
+    if (i % 10 == 5) return kAbilityUnits[(i / 10) % 3];
+    return i % 3 ? fighter : archer;
+}
+
+// The battle driver leaves its units to their orders; here each takes its type's own profile,
+// and its figure joins the figure rows, where the profiles' and abilities' searches look.
+void followTypeProfile(world::Unit* unit) {
+    if (!unit || !unit->figure) return;
+    if (const rules::ArmyType* type = rules::findUnitType(unit->figure->code)) unit->profile = type->profile;
+    if (world::FigureMap* figures = world::figureMap()) figures->insertFigureInRow(unit->figure);
+}
+
 void placeArmies(testsupport::BattleWorld& field) {
     for (int i = 0; i < kUnitsPerSide; ++i) {
         const int col = i % 10, row = i / 10;
-        field.placeUnit(100 + i, 0, i % 3 ? "AHFM" : "AHAR", 2 + col, 2 + row * 3);
-        field.placeUnit(2100 + i, 1, i % 3 ? "ADFM" : "ADAR", kMapWidth - 12 + col, 2 + row * 3);
+        followTypeProfile(field.placeUnit(100 + i, 0, armyUnitCode(i, "AHFM", "AHAR"), 2 + col, 2 + row * 3));
+        followTypeProfile(field.placeUnit(2100 + i, 1, armyUnitCode(i, "ADFM", "ADAR"), kMapWidth - 12 + col, 2 + row * 3));
     }
     field.placeBuilding(20, 0, "BHK0", 16, 20);
     field.placeBuilding(2020, 1, "BDK0", kMapWidth - 20, 20);

@@ -1,8 +1,8 @@
 #pragma once
-// Interim: what a computer player's turn asks of the stages that come later: the production
-// requests and their run, the army group list, the ability AI and the merging of four workers.
-// Until they are built nothing happens: no request is made, carried out or cancelled, no group
-// moves and no ability is used.
+// Interim: what a computer player's turn asks of its stages: the production requests and their
+// run, the army group list, the ability AI and the merging of four workers. The ability AI's
+// steps run the ability AI (ability_ai.h); until the others are built nothing happens for them:
+// no request is made, carried out or cancelled and no group moves.
 #include <cstdint>
 
 namespace ai {
@@ -20,9 +20,9 @@ public:
     // The army group list's update of the turn; a unit taken out of its group.
     virtual void updateArmyGroups(ComputerPlayer& /*player*/) {}
     virtual void removeFromArmyGroup(ComputerPlayer& /*player*/, int32_t /*unitId*/, int /*groupSlot*/) {}
-    // The ability AI of the side, then the damaged-building timer.
-    virtual void useAbilitiesForPlayer(ComputerPlayer& /*player*/) {}
-    virtual void tickDamagedBuildingTimer(ComputerPlayer& /*player*/) {}
+    // The ability AI of the side, then the damaged-building timer (the ability AI's own steps).
+    virtual void useAbilitiesForPlayer(ComputerPlayer& player);
+    virtual void tickDamagedBuildingTimer(ComputerPlayer& player);
     // Four workers merged into one (the planner asks for it).
     virtual void mergeFourUnits(ComputerPlayer& /*player*/) {}
 };

@@ -3,6 +3,7 @@
 #include "world/unit_services.h"
 
 #include "ai/computer_player_set.h"
+#include "ai/unit_profiles.h"
 #include "audio/announcer.h"
 #include "audio/hero_sounds.h"
 #include "audio/sound_engine.h"
@@ -112,7 +113,7 @@ void UnitServices::particleBurst(const Unit&, int, int) {}
 void UnitServices::noteDamageFromSide(int attackerSide, int victimSide, int damage) {
     if (ai::ComputerPlayerSet* set = ai::computerPlayerSet()) set->noteDamageFromSide(victimSide, damage, attackerSide);
 }
-void UnitServices::reactToAttack(Unit&, GameObject*) {}
+void UnitServices::reactToAttack(Unit& unit, GameObject* attacker) { ai::addAttackRecord(attacker, unit); }
 bool UnitServices::tileInView(int, int, bool) { return true; }
 void UnitServices::announce(int event, int x, int y) {
     if (audio::announce(event)) net::playServices().flashMinimap(x, y, false);
@@ -275,7 +276,7 @@ void UnitServices::addTimedEffectWithVisual(Unit& unit, int kind, int strength, 
         endAttachedVisual(*unit.figure, *shown);
     }
 }
-void UnitServices::setUnitProfile(Unit& unit, int profile) { unit.profile = static_cast<int16_t>(profile); }
+void UnitServices::setUnitProfile(Unit& unit, int profile, int32_t target) { ai::setUnitProfile(unit, profile, target); }
 void UnitServices::showUnitEffect(Unit& unit, const char* effect, bool attach) {
     // A one-shot mark only where it can be seen; an attached one stays until it is removed.
     Figure* shown = spells::effectServices().spawnVisualOnObject(unit, rules::makeTypeCode(effect), attach, 0, !attach);

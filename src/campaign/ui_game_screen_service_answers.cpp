@@ -4,6 +4,7 @@
 
 
 #include "ai/computer_player_set.h"
+#include "ai/unit_profiles.h"
 #include "campaign/game_outcome.h"
 #include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
@@ -101,6 +102,10 @@ void GameScreenServices::rebuildCommandCard() {
 }
 void GameScreenServices::openMinimap() {
     if (ControlPanel* panel = controlPanel()) openPanelMinimap(*panel);
+}
+
+void GameScreenServices::resolveProfileWaits(int32_t id) {
+    if (world::ObjectRegistry* registry = world::objectRegistry()) ai::resolveProfileWaits(*registry, id);
 }
 
 void GameScreenServices::openBuildingWindow() { ui::openBuildingWindow(0); }

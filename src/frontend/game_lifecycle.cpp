@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "ai/ability_ai.h"
+#include "ai/unit_profiles.h"
 #include "core/app_globals.h"
 #include "core/system_info.h"
 #include "frontend/lifecycle_hooks.h"
@@ -79,6 +81,8 @@ void destroyWorldDisplayRecords(bool withSprites) {
 void destroyWorldRecords(bool withSprites) {
     destroyWorldDisplayRecords(withSprites);
     WorldRecords& made = records();
+    // The behaviour profiles' attack records name objects of the world that goes.
+    if (made.world) ai::resetProfileGameState(*made.world);
     if (made.world) {
         // Only the world made here is freed, whichever world is current now.
         world::WorldState* current = world::currentWorld();
@@ -187,6 +191,7 @@ bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) 
     world::WorldState* worldState = world::createWorldState();
     made.world = worldState;
     if (!worldState || !worldState->objectPool()) return failWorld();
+    ai::resetProfileGameState(*worldState);
     worldState->startNewGame();
     if (!worldState->grid().createMovementGrid(view, width, height)) return failWorld();
     worldState->grid().clearGridObjects();
@@ -196,6 +201,8 @@ bool createWorld(int width, int height, uint8_t playMode, int viewDisplayWidth) 
     net::setGameWorldRelease(&freeWorld);
     itemSetTable().fill(0xFF);
 
+    // A new or loaded game's ability timers and hero plans start afresh.
+    ai::resetAbilityAi();
     if (LifecycleHooks& hooks = lifecycleHooks(); hooks.createComputerPlayers) hooks.createComputerPlayers();
     made.computerPlayersMade = true;
     if (editor) view->overlays().resourceCounters().setResourceCounterLayout(0);

@@ -1,6 +1,8 @@
 // Interim: the command card's neighbours answer nothing until they are built.
 #include "ui/card_services.h"
 
+#include "ai/ability_ai.h"
+#include "ai/unit_profiles.h"
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "frontend/game_lifecycle.h"
@@ -15,6 +17,7 @@
 #include "ui/game_screen.h"
 #include "ui/inventory_window.h"
 #include "ui/level_up_window.h"
+#include "ui/mouse_schemes.h"
 #include "ui/options_window.h"
 #include "ui/quest_window.h"
 #include "ui/repair_window.h"
@@ -24,6 +27,11 @@
 #include "ui/tribute_window.h"
 #include "view/message_lines.h"
 #include "view/world_effects.h"
+#include "world/building.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/unit_services.h"
+#include "world/world_state.h"
 
 namespace ui {
 namespace {
@@ -59,6 +67,18 @@ void CardServices::loadSavedGame() {
         effects->messageLines().showMessageLine(2, 4, kLoadMessageColour, kLoadMessageLine);
     }
 }
+void CardServices::setSelectionProfile(int profile) {
+    world::ObjectRegistry* registry = world::objectRegistry();
+    if (!registry || !ai::heldUnitProfile(profile)) return;
+    const int side = world::unitServices().localSide();
+    for (world::GameObject* o = registry->firstObject(); o; o = o->selNext) {
+        if (o->side != side) continue;
+        if (o->kind == world::kUnit) ai::setUnitProfile(static_cast<world::Unit&>(*o), profile, -1);
+        else if (o->kind == world::kBuilding) static_cast<world::Building*>(o)->unitProfile = static_cast<int16_t>(profile);
+    }
+    // A profile that waits for a target lets the player pick it on the map.
+    if (ai::profileWaitsForTarget(profile)) setPointerMode(kPointerProfileTarget, 0, 0, 0, 0);
+}
 void CardServices::beginCast(world::Unit* hero, int spell, int) { ui::beginCast(hero, spell, nullptr); }
 void CardServices::openRepairWindow(world::Building& building) { constructRepairWindow(building); }
 void CardServices::openSpellBookWindow(const SpellBookRecord& record) { constructSpellBookWindow(record); }
@@ -66,6 +86,8 @@ void CardServices::openBuildingWindowOn(const ProductionList& list, int mode) { 
 void CardServices::openExchangeWindow(int titleText, int rate) {
     ui::openExchangeWindow(core::gameText(titleText), rate, false);
 }
+bool CardServices::abilityTargetsNear(const world::Building& building) { return ai::enemyFlaggedUnitNear(building); }
+bool CardServices::abilityTargetsNearAny(const world::Building& building) { return ai::enemyUnitNear(building); }
 bool CardServices::sideQuestRecord(int side) const { return rules::questRecord(side).active != 0; }
 
 CardServices& cardServices() { return installed ? *installed : defaults; }

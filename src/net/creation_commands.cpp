@@ -759,7 +759,7 @@ void applySpawnUnit(const uint8_t* payload, uint32_t length, int32_t sender) {
     }
     if (r.lifetime > 0) unit->lifetimeEnd = services.now() + r.lifetime;
     world::refreshArmyLimit(world->registry(), r.side);
-    if (r.profile >= 0) services.setUnitProfile(*unit, r.profile);
+    if (r.profile >= 0) services.setUnitProfile(*unit, r.profile, r.profileValue);
     if (r.moveX >= 0 && r.moveY >= 0 && controlsPlayer(r.side) && tileOnMap(r.moveX, r.moveY)) {
         // A carrier sent onto its own side's resource building with room goes to work it.
         const world::GridCell* target = world->grid().cellAt(r.moveX, r.moveY, 0);

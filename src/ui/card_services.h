@@ -77,8 +77,10 @@ public:
     // from within a running game.
     virtual bool readSaveHeader(SaveHeader& header);
     virtual void loadSavedGame();
-    // The behaviour profile of the selection (Ctrl+F).
-    virtual void setSelectionProfile(int /*profile*/) {}
+    // The behaviour profile of the selection (Ctrl+F): the local side's selected units take it, its
+    // selected buildings give it to their new units; a profile that waits for a target starts
+    // the target pick.
+    virtual void setSelectionProfile(int profile);
     // Windows opened as the popup by the keys (an open one is kept): the inventory, the quest
     // window in a mode on the side's quest record, the saved game window (mode 1 loads), the game menu,
     // the options, the tribute and the network status.
@@ -109,10 +111,10 @@ public:
     virtual void openObjectInfoWindow(world::GameObject* /*object*/) {}
     // The exchange window with its title (a game text) and its rate in percent, as the popup.
     virtual void openExchangeWindow(int titleText, int rate);
-    // The computer player's target tests of the building powers: targets within 14 tiles of the
-    // building (hostile units of the power's kind, or anything hostile).
-    virtual bool abilityTargetsNear(const world::Building& /*building*/) { return false; }
-    virtual bool abilityTargetsNearAny(const world::Building& /*building*/) { return false; }
+    // The target tests of the building powers: hostile living units within 14 tiles of the
+    // building (those with the missile volley's type flag, or any); the ability AI's area count.
+    virtual bool abilityTargetsNear(const world::Building& building);
+    virtual bool abilityTargetsNearAny(const world::Building& building);
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.

@@ -447,6 +447,11 @@ void openGameScreen() {
     screen.pointerMode = kPointerNormal;
     screen.worldShown = 0;
     screen.loadedFromSave = 0;
+    // A game screen opens standing: the previous game's running state (a loaded game's is set
+    // running at once) would run the new game's computer players before its world is shown, and
+    // their turns keep the new game's own count.
+    screen.gameScreenState = 0;
+    screen.gameTickCalls = 0;
     // The strip's place depends on the display width: known before the strip opens there.
     const gfx::Display* d = display();
     const int width = d ? d->screenWidth() : 800;

@@ -99,7 +99,7 @@ public:
     virtual void sendGameCommand(uint16_t code, const uint8_t* payload, uint32_t length);
 
     // A profile's waits released for an object (the profile-target pick).
-    virtual void resolveProfileWaits(int32_t /*id*/) {}
+    virtual void resolveProfileWaits(int32_t id);
 };
 
 // The installed services (defaults that do nothing when none is installed); null restores them.

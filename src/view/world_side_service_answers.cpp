@@ -3,6 +3,7 @@
 #include "world/side_tick.h"
 
 #include "ai/unit_profile_set.h"
+#include "ai/unit_profiles.h"
 #include "core/app_globals.h"
 #include "game/game_in_play.h"
 #include "net/command_executor.h"
@@ -10,6 +11,9 @@
 #include "net/net_session.h"
 #include "view/game_view.h"
 #include "view/view_overlays.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/world_state.h"
 
 namespace world {
 
@@ -18,6 +22,11 @@ void SideServices::runPendingCreations() {
 }
 
 bool SideServices::hasProfileSet() { return ai::getUnitProfileSet() != nullptr; }
+void SideServices::applyUnitProfile(int32_t unitId) {
+    ObjectRegistry* registry = objectRegistry();
+    GameObject* object = registry ? registry->findObject(unitId) : nullptr;
+    if (object && object->kind == kUnit) ai::applyUnitProfile(static_cast<Unit&>(*object));
+}
 void SideServices::redrawArmyCounters() {
     if (view::GameView* gameView = view::gameView()) gameView->overlays().resourceCounters().invalidateUnitCountBox();
 }

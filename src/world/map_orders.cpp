@@ -62,7 +62,7 @@ bool setGuardTarget(Unit& unit, int32_t targetId) {
     GuardEntry* entry = findGuard(unit);
     if (!entry) entry = &guards().emplace_back();
     *entry = {&unit.world(), unit.id, registeredAt, targetId};
-    unitServices().setUnitProfile(unit, kGuardProfile);
+    unitServices().setUnitProfile(unit, kGuardProfile, targetId);
     return true;
 }
 

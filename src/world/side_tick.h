@@ -62,7 +62,7 @@ public:
 
     // Behaviour profiles: whether a profile set exists, and a unit applying its profile.
     virtual bool hasProfileSet();
-    virtual void applyUnitProfile(int32_t /*unitId*/) {}
+    virtual void applyUnitProfile(int32_t unitId);
     // A building picks a target: a building that can shoot picks its tower target.
     virtual void pickBuildingTarget(Building& building);
     // The army places a building gives its side: its army support (none while it is built).

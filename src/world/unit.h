@@ -271,6 +271,14 @@ public:
     int32_t partnerIds[4] = {};
     uint8_t merged = 0;
     int16_t profile = 0;
+    // The behaviour profile's state: the type of the last action carried out (-1 none), the
+    // patrol's corner 0-3, whether the unit waits for a target to be picked, the picked target's
+    // id and the last target of an action (-1 none).
+    int16_t lastAction = -1;
+    int16_t patrolCorner = 0;
+    uint8_t waitingForTarget = 0;
+    int32_t pickedTargetId = -1;
+    int32_t lastTargetId = -1;
     PathFinder* path = nullptr;  // not owned: the head order's path
     GameObject* attackTarget = nullptr;
     GameObject* engageTarget = nullptr;

@@ -81,6 +81,10 @@ void Unit::initStats(const UnitStats& given, uint8_t newRetinueFlag, int16_t new
     autoTargetSide = 255;
     autoTargetId = -1;
     homeX = homeY = -1;
+    lastAction = -1;
+    patrolCorner = 0;
+    waitingForTarget = 0;
+    pickedTargetId = lastTargetId = -1;
     waitCount = -1;
     formation = 1;
     facing = 0;

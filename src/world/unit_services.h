@@ -76,8 +76,9 @@ public:
     virtual void addTimedEffect(Unit& unit, int kind, int strength, int32_t end);
     // The same with a looping visual attached to the unit's figure that ends with the effect.
     virtual void addTimedEffectWithVisual(Unit& unit, int kind, int strength, int32_t end, const char* visual);
-    // The unit's behaviour profile changes.
-    virtual void setUnitProfile(Unit& unit, int profile);
+    // The unit's behaviour profile changes (with the picked target a waiting profile takes, -1
+    // none).
+    virtual void setUnitProfile(Unit& unit, int profile, int32_t target = -1);
     // Marks on the unit's figure: an effect played at the unit, or attached to the figure until it
     // is removed; a ground light of a radius in tiles; a sound at the unit's tile when it lies in
     // the view.

@@ -18,6 +18,7 @@
 #include "datakit/health_marker_writer.h"
 #include "datakit/hero_select_writer.h"
 #include "datakit/main_menu_writer.h"
+#include "datakit/panel_picture_writer.h"
 #include "datakit/tutorial_texts.h"
 #include "frontend/hero_select.h"
 #include "platform/files.h"
@@ -65,6 +66,13 @@ constexpr int kCastAttempts = 8, kManaWaitMs = 6000;
 constexpr int kManaBarLeft = 180, kManaBarRight = 290, kManaBarRow = 576;
 constexpr int64_t kManaBarFull = 0x295DD6;
 constexpr int kCastCostPixels = 12;
+// The command card's behaviour profile pick list button (the third column of its second row), and
+// the view above the panel where the list opens.
+constexpr int kPickListButtonX = 762, kPickListButtonY = 519;
+constexpr int kObedientRowX = 480, kObedientRowY = 308;  // the list as the button opens it
+constexpr int kViewBottom = 460;
+// The inside of one 16 x 16 profile icon (its outline aside).
+constexpr int kIconInside = 14 * 14;
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -224,15 +232,27 @@ TEST_F(BattleWalkRealWindow, TheTutorialIsWonAndASecondOneLeftFromItsGameMenu) {
     // become group 1.
     ASSERT_TRUE(run("mousemove 20 110 mousedown 1 sleep 0.2 mousemove 150 180 sleep 0.2 mousemove 300 235 sleep 0.2 "
                     "mouseup 1 sleep 0.3 key ctrl+1 mousemove 300 330"));
+    // The group is told to do only what it is told (the pick list's "Obedient"): left to their
+    // own profiles, the footmen would run from the miners' blows.
+    ASSERT_TRUE(run("mousemove " + at(kPickListButtonX, kPickListButtonY) + " click 1 sleep 0.8"));
+    screenshot(screen, "battle_walk_tutorial_pick_list");
+    ASSERT_TRUE(run("mousemove " + at(kObedientRowX, kObedientRowY) + " click 1 sleep 0.3 mousemove 300 330"));
 
     // Each miner in turn: the group sent onto him, the miner chosen; his red ring and his bar
-    // losing as the blows land; his ring gone when he falls.
+    // losing as the blows land; his ring gone when he falls. The hero defends his post on his own
+    // and may have gone for a miner already, who may have stepped aside or fallen: the group is
+    // sent again while the miner's ring does not show, and a miner no longer there is passed by.
+    int chosenMiners = 0;
     for (int miner = 0; miner < datakit::kTutorialMiners; ++miner) {
         const int mx = feetX(datakit::kTutorialMinerX + miner), my = feetY(datakit::kTutorialMinerY);
-        ASSERT_TRUE(run("key 1 sleep 0.3 mousemove " + at(mx, my - 13) + " click 3 sleep 0.3 click 1 sleep 0.2 mousemove 300 330"));
-        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) >= 20; }))
-            << "miner " << miner << " chosen\n" << says();
-        if (miner == 0) {
+        bool chosen = false;
+        for (int attempt = 0; attempt < 3 && !chosen; ++attempt) {
+            ASSERT_TRUE(run("key 1 sleep 0.3 mousemove " + at(mx, my - 13) + " click 3 sleep 0.3 click 1 sleep 0.2 mousemove 300 330"));
+            chosen = testsupport::waitUntil(kWaitMs / 3, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) >= 20; });
+        }
+        if (!chosen) continue;
+        ++chosenMiners;
+        if (chosenMiners == 1) {
             EXPECT_TRUE(testsupport::waitUntil(kFightMs, [&] { return barShowsALoss(screen, mx, my); }))
                 << "the first miner's bar shows what he lost";
             screenshot(screen, "battle_walk_tutorial_miner_hurt");
@@ -241,6 +261,7 @@ TEST_F(BattleWalkRealWindow, TheTutorialIsWonAndASecondOneLeftFromItsGameMenu) {
         ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) < 5; }))
             << "miner " << miner << " falls\n" << says();
     }
+    EXPECT_GE(chosenMiners, 1) << says();
 
     // The last one fallen: the victory window; Escape leaves the battle for the main menu.
     ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] { return near(screen.pixel(400, 200), kVictoryFace); })) << says();
@@ -344,6 +365,31 @@ TEST_F(BattleWalkRealWindow, TheSavedBattlesHeroCastsFromHisSpellBook) {
     }
     EXPECT_TRUE(cast) << "the spell's mana spent\n" << says();
     screenshot(screen, "battle_walk_hero_cast");
+    stop();
+}
+
+// The saved battle's mage chosen, the command card's pick list button opens the behaviour profile
+// list: an icon for each of the ten built-in profiles (two share icon 1) and one for the demo's
+// profile file (icon 8), each the colour of its icon number.
+TEST_F(BattleWalkRealWindow, ThePickListShowsTheBuiltInProfilesAndTheDemoFile) {
+    startTheSavedBattle();
+    if (HasFatalFailure()) return;
+    const int mx = feetX(datakit::kDemoManaUnitX), my = feetY(datakit::kDemoManaUnitY);
+    ASSERT_TRUE(run("mousemove " + at(mx, my - 12) + " click 1 sleep 0.3 mousemove 300 330"));
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return ringPixels(screen, mx, my, datakit::kOwnMarkerColour) >= 20; }))
+        << "the mage chosen\n" << says();
+    const auto iconPixels = [&](int icon) {
+        return countNear(screen, 0, 0, kWidth, kViewBottom, datakit::profileIconColour(icon));
+    };
+    std::vector<int> before;
+    for (int icon = 0; icon <= 9; ++icon) before.push_back(iconPixels(icon));
+    ASSERT_TRUE(run("mousemove " + at(kPickListButtonX, kPickListButtonY) + " click 1 sleep 0.8"));
+    screenshot(screen, "battle_walk_pick_list");
+    for (int icon = 0; icon <= 9; ++icon) {
+        const int entries = icon == 1 ? 2 : 1;
+        EXPECT_GE(iconPixels(icon) - before[static_cast<size_t>(icon)], entries * kIconInside * 3 / 4) << "icon " << icon;
+    }
+    ASSERT_TRUE(run("key Escape sleep 0.3"));
     stop();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/unit_profiles.h"
 #include "campaign/game_outcome.h"
 #include "campaign/trigger_actions.h"
 #include "campaign/trigger_runtime.h"
@@ -44,6 +45,8 @@
 #include "world/world_state.h"
 
 namespace {
+
+constexpr int kLeftToOrders = 3;  // the behaviour profile that leaves a unit to its orders
 
 // The sounds the command handlers ask for, and the message answers they run.
 class SoundsAsked : public net::PlayServices {
@@ -182,6 +185,11 @@ TEST_F(TutorialTriggers, MessagesInTurnThenTheMinersWinAndTheWindowLeavesAsAVict
 
     // The opening, a second in: the first message with its chime, and the balloon from the cfg.
     harness_.run(2000);
+    // The hero defends its post and would strike the miners in its reach before the footman
+    // does: here it is left to its orders.
+    world::Unit* hero = world::objectRegistry()->sideHero[0];
+    ASSERT_NE(hero, nullptr);
+    ai::setUnitProfile(*hero, kLeftToOrders, -1);
     EXPECT_EQ(fired(), (std::vector<int16_t>{1, 0, 0, 0, 0}));
     EXPECT_EQ(openMessage(), "TUT01");
     EXPECT_EQ(ui::openPopupKind(), ui::kPopupTutorial);

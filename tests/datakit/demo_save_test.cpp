@@ -5,6 +5,7 @@
 // The saved battle is played with the build level of its map's options, as a battle the player
 // sets up is, so that side 0's keep offers its worker in a loaded game.
 #include "core/archive_format.h"
+#include "datakit/demo_codes.h"
 #include "datakit/demo_save_writer.h"
 #include "datakit/demo_set.h"
 #include "datakit/hero_file_writer.h"
@@ -17,6 +18,7 @@
 #include "platform/files.h"
 #include "rules/army_config.h"
 #include "rules/hero_files.h"
+#include "rules/side_hero_record.h"
 #include "rules/type_requirements.h"
 #include "support/temp_folder.h"
 
@@ -180,6 +182,7 @@ TEST_F(DemoSaveIntoDocuments, TheBattleKeepsTheBuildLevelOfItsMap) {
     ASSERT_TRUE(frontend::readGameStateRegion(region));
     EXPECT_EQ(game::gameOptions().buildLevel, 5) << "the demo map's options";
     EXPECT_GT(rules::buildLevelLimit(), 1) << "a keep's worker can be recruited";
+    EXPECT_EQ(rules::sideHeroRecord(1).heroClass, datakit::kDemoComputerHeroClass) << "the computer side's caster";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // chunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -233,7 +234,19 @@ protected:
         game::gameMode() = game::kSinglePlayer;
         demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0);
         core::dice().setDiceState(kSeed, 0x1234567u);
+        // The machine's own generator (the units' and computer players' choices) starts alike in
+        // every run too, so that two runs of the battle can agree.
+        core::machineDice().setDiceState(kSeed ^ 0x5A5A5A5Au, 0x7654321u);
         return frontend::startScenarioGame(datakit::kTwoRiversTitle) && game::worldRunning();
+    }
+    // The battle's units are left to their orders (profile 3), as they come: the armies go where
+    // they are sent and fight there, rather than run from the enemy next to them (their type's
+    // profile), which the comparison of a saved and a never-saved battle is not about.
+    static void leaveUnitsToTheirOrders() {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        for (int side = 0; registry && side < world::kSideCount; ++side)
+            for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                if (o->kind == world::kUnit) static_cast<world::Unit*>(o)->profile = 3;
     }
 
     // With a log, the trigger timers run as the game screen's heartbeat runs them (every 900 ms of
@@ -241,6 +254,7 @@ protected:
     void playUntil(int32_t ms, FiringLog* log = nullptr) {
         constexpr int32_t kHeartbeatMs = 900;
         while (game_->now() < ms) {
+            leaveUnitsToTheirOrders();
             game_->frame();
             if (!log) continue;
             if (campaign::TriggerRuntime* runtime = campaign::triggerRuntime(); runtime && game_->now() % kHeartbeatMs == 0)
@@ -313,8 +327,12 @@ TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
     const Outcome atSave = outcomeNow();
     EXPECT_NE(atSave.digest, never.digest) << "the battle stood still from the save to the end";
     ASSERT_TRUE(frontend::saveGame());
+    // A save keeps no machine's own generator: the loading machine goes on from where this one
+    // stood, so that its choices are the ones the battle never saved made.
+    const core::DiceGenerator machineAtSave = core::machineDice();
 
     ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+    core::machineDice() = machineAtSave;
     EXPECT_EQ(core::gameTime(), game_->now());
     EXPECT_EQ(outcomeNow(), atSave) << "the loaded game differs from the saved one at once";
     sendArmies(false);
@@ -324,6 +342,30 @@ TEST_F(SavedGameLoad, ABattleSavedAndLoadedAgreesWithTheBattleNeverSaved) {
     EXPECT_EQ(loaded.resources, never.resources);
     EXPECT_EQ(loaded.dice0, never.dice0);
     EXPECT_EQ(loaded.dice1, never.dice1);
+}
+
+// A loaded game leaves nothing that changes the next new game: the battle started after a load
+// plays as the battle started before it.
+TEST_F(SavedGameLoad, ABattleStartedAfterALoadedOnePlaysAsTheOneBefore) {
+    constexpr int32_t kPlayMs = 16000;
+    auto digests = [this] {
+        std::vector<uint64_t> seen;
+        while (game_->now() < kPlayMs) {
+            game_->frame();
+            seen.push_back(world::worldDigest(*world::currentWorld(), world::kFullDigest));
+        }
+        return seen;
+    };
+    ASSERT_TRUE(startBattle());
+    const std::vector<uint64_t> before = digests();
+    ASSERT_TRUE(frontend::saveGame());
+    ASSERT_TRUE(loadInFreshProgram()) << frontend::loadFailureText(frontend::lastLoadResult());
+    playUntil(game_->now() + 2000);
+    ASSERT_TRUE(startBattle());
+    const std::vector<uint64_t> after = digests();
+    ASSERT_EQ(after.size(), before.size());
+    const auto parted = std::mismatch(before.begin(), before.end(), after.begin()).first;
+    EXPECT_EQ(parted, before.end()) << "the battles part at frame " << (parted - before.begin());
 }
 
 // The states a player of the demo battle reaches, each saved, loaded into a fresh program and saved

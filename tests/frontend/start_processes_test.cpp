@@ -39,6 +39,7 @@
 #include "view/game_view.h"
 #include "view/terrain_types.h"
 #include "world/object_registry.h"
+#include "world/unit.h"
 #include "world/world_digest.h"
 #include "world/world_state.h"
 
@@ -92,6 +93,7 @@ public:
     bool pumpUntil(Done done, std::chrono::seconds limit) {
         const auto end = SteadyClock::now() + limit;
         while (SteadyClock::now() < end) {
+            leaveUnitsToTheirOrders();
             game_.frame();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -147,7 +149,19 @@ public:
                ui::controlPanel() != nullptr;
     }
     void play() {
-        for (int i = 0; i < kPlayedFrames; ++i) game_.frame();
+        for (int i = 0; i < kPlayedFrames; ++i) {
+            leaveUnitsToTheirOrders();
+            game_.frame();
+        }
+    }
+    // The map's units are left to their orders (profile 3) as they come: units of opposing sides
+    // that run from each other and walk home again never rest, and the digests are compared
+    // while the world plays on.
+    static void leaveUnitsToTheirOrders() {
+        world::ObjectRegistry* registry = world::objectRegistry();
+        for (int side = 0; registry && side < world::kSideCount; ++side)
+            for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+                if (o->kind == world::kUnit) static_cast<world::Unit*>(o)->profile = 3;
     }
     // The world's digest folded with the map's blocks (a generated map must be the same map).
     uint64_t digest() {

@@ -186,8 +186,9 @@ TEST_F(TutorialFiles, TheDemoTutorialStartsWithTheFilesSidesAndANewHero) {
         const world::Unit* hero = registry->sideHero[0];
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hero->figure, nullptr);
-        EXPECT_LE(std::abs(hero->figure->tileX - game::playerHeader(0).startX), 2);
-        EXPECT_LE(std::abs(hero->figure->tileY - game::playerHeader(0).startY), 2);
+        // (It defends its post: a step or two more when it already went for an enemy in reach.)
+        EXPECT_LE(std::abs(hero->figure->tileX - game::playerHeader(0).startX), 4);
+        EXPECT_LE(std::abs(hero->figure->tileY - game::playerHeader(0).startY), 4);
         EXPECT_EQ(filesBelow(core::userFolder()), documentsBefore);
         frontend::endGame(0);
         // Back in the menus, which pump the session (the end asked its transport to reset).

@@ -145,6 +145,7 @@ world::Unit* BattleWorld::placeUnit(int32_t id, int16_t side, const char* code, 
     u->figure->tileY = static_cast<int16_t>(y);
     u->initStats(stats, 0, 0);
     u->joinSideList();
+    u->profile = kBattleProfile;
     bodies_[id] = std::make_unique<BattleBody>(*u);
     u->markFootprint(0);
     return u;
@@ -188,8 +189,9 @@ void BattleWorld::behaviourPass() {
     world::runSideBehaviours(registry, services.localSide());
     if (services.isHost()) world::runSideBehaviours(registry, world::kNeutralSide);
     world::wanderCreatures(registry);
-    // The units' behaviour profiles are not applied yet: idle units this machine acts for pick
-    // targets; so do its towers where no profile set picks them.
+    // The battle's units follow a profile that leaves them to their orders; idle units this
+    // machine acts for pick targets, so that the scripted fights go on to their end and the
+    // world comes to rest; so do its towers where no profile set picks them.
     const bool towersPicked = services.hasProfileSet();
     std::vector<world::GameObject*> objects;
     for (int side = 0; side < world::kSideCount; ++side)
@@ -218,8 +220,10 @@ void BattleWorld::frame(int32_t now) {
     // figures of units that left the world go.
     for (int side = 0; side < world::kSideCount; ++side)
         for (world::GameObject* o = registry.sideList(side); o; o = o->sideNext)
-            if (o->kind == world::kUnit && !bodies_.count(o->id) && registry.findObject(o->id) == o)
+            if (o->kind == world::kUnit && !bodies_.count(o->id) && registry.findObject(o->id) == o) {
+                static_cast<world::Unit&>(*o).profile = kBattleProfile;
                 bodies_[o->id] = std::make_unique<BattleBody>(static_cast<world::Unit&>(*o));
+            }
     for (auto it = bodies_.begin(); it != bodies_.end();) it = unit(it->first) ? std::next(it) : bodies_.erase(it);
 
     const auto render = [&] {

@@ -8,9 +8,11 @@
 // sequences step the units' orders); every second frame, before that update, the interface tick
 // runs: the per-side ticks (which start with the creations that waited for an id), and on every
 // tenth interface tick the behaviour pass. The behaviour pass runs the side behaviours of the
-// local side (and of the neutral side on the host) and the host's wandering creatures; as a
-// stand-in for the units' behaviour profiles (not applied yet) it also lets every idle unit this
-// machine acts for pick a target, and its towers when no profile set picks theirs.
+// local side (and of the neutral side on the host) and the host's wandering creatures. The
+// battle's units (placed, or created by a command) follow behaviour profile 3, which leaves a
+// unit to its orders (a type's default profile would have soldiers flee or walk home, and the
+// world never come to rest for the digests); the pass lets every idle unit this machine acts for
+// pick a target across the map, and its towers when no profile set picks theirs.
 //
 // The units' figures are timed stand-ins: a step to the next tile lasts kWalkMs, an attack
 // kAttackMs (its blow lands when it ends), a cast or special act kActMs; the tile changes when
@@ -40,6 +42,7 @@ class WorldState;
 namespace testsupport {
 
 constexpr int32_t kBattleFrameMs = 25;
+constexpr int16_t kBattleProfile = 3;  // left to its orders
 constexpr int kFramesPerInterfaceTick = 2;     // 50 ms
 constexpr int kInterfaceTicksPerBehaviour = 10;  // 500 ms
 constexpr int32_t kWalkMs = 300;

@@ -470,6 +470,30 @@ TEST_F(GameScreenTest, SideTicksEverySecondComputerPlayersEveryTenthTick) {
     EXPECT_EQ(services.hostTicks, 8);
 }
 
+// A game screen opened after a running game (a new game after a played or loaded one) stands
+// until its world is shown, and its computer players first run on the tenth game tick after that,
+// as in the program's first game.
+TEST_F(GameScreenTest, ANewGameScreenStartsAsTheFirstGameWhateverThePreviousGameLeft) {
+    world::FigureMap figures;
+    world::setFigureMap(&figures);
+    openRunning(false);
+    for (int i = 0; i < 13; ++i) tick();
+    const int runs = services.computerRuns;
+    ASSERT_EQ(runs, 1);
+
+    ui::closeGameScreen();
+    ui::openGameScreen();
+    ui::setGameInputEnabled(true);
+    EXPECT_EQ(ui::gameScreen().gameScreenState, 0);
+    for (int i = 0; i < 20; ++i) tick();
+    EXPECT_EQ(services.computerRuns, runs) << "the computer players ran before the world was shown";
+    gameView_->setWorldLoaded();
+    for (int i = 0; i < 9; ++i) tick();
+    EXPECT_EQ(services.computerRuns, runs);
+    tick();
+    EXPECT_EQ(services.computerRuns, runs + 1);
+}
+
 // The tick that first finds the world loaded shows it but renders nothing; the first display's
 // steps follow in order; the next tick renders.
 TEST_F(GameScreenTest, FirstDisplayRendersNothingThenRunsItsStepsInOrder) {

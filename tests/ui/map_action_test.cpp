@@ -273,6 +273,9 @@ TEST_F(MapActions, GuardGoesToEverySelectedUnitAndFlashesTheTarget) {
     for (Unit* u : {&a, &b}) {
         EXPECT_EQ(guardTarget(*u), ward.id);
         EXPECT_EQ(u->profile, kGuardProfile);
+        // The escort profile takes the ward at once: it waits for no pick.
+        EXPECT_EQ(u->pickedTargetId, ward.id);
+        EXPECT_FALSE(u->waitingForTarget);
     }
     EXPECT_EQ(guardTarget(ward), -1);
     EXPECT_EQ(ward.figure->flashPalette == ui::kTargetMarkerPalette ||

@@ -53,4 +53,9 @@ inline constexpr const char* kDemoHarvesterCode = "AAGX";
 inline constexpr const char* kDemoHealerCode = "AEDX";
 inline constexpr int kDemoAbilityUnitMaxMana = 80, kDemoAbilityUnitStartMana = 60;
 
+// The class of the computer side's hero in the demo battle: a caster whose school of its first
+// skill (skill 12 at level 3) teaches spells 20-22, which the hero's spell plan casts in a fight
+// (22), when the hero is wounded (21) and with spare mana and army room (20).
+inline constexpr int kDemoComputerHeroClass = 14;
+
 }  // namespace datakit

@@ -4,6 +4,7 @@
 #include "core/archive_manager.h"
 #include "core/dice.h"
 #include "core/user_folders.h"
+#include "datakit/demo_codes.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/headless_game.h"
 #include "datakit/hero_archive_merge.h"
@@ -12,6 +13,7 @@
 #include "frontend/game_lifecycle.h"
 #include "frontend/saved_game.h"
 #include "frontend/scenario_file.h"
+#include "game/game_setup_state.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
 #include "platform/files.h"
@@ -21,6 +23,9 @@
 #include "rules/hero_record.h"
 #include "ui/popup_window.h"
 #include "view/game_view.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/world_state.h"
 
 #include <filesystem>
 #include <memory>
@@ -58,6 +63,16 @@ DemoSave failed(const char* why) {
 
 // The battle: the user's side 0 with the hero against a computer side 1, started as the setup
 // room's launch starts a single battle, then played. Null, or why not.
+// The saved battle is a set piece: its units (the hero too) stand where the map puts them and
+// strike only what comes next to them ("Hold Fast"), rather than run from the enemy or go for it.
+void holdEveryUnitFast() {
+    constexpr int16_t kHoldFast = 1;
+    world::ObjectRegistry* registry = world::objectRegistry();
+    for (int side = 0; registry && side < world::kSideCount; ++side)
+        for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+            if (o->kind == world::kUnit) static_cast<world::Unit*>(o)->profile = kHoldFast;
+}
+
 const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& hero) {
     game::gameMode() = game::kSinglePlayer;
     game.useLocalSession();
@@ -68,6 +83,8 @@ const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& he
     game::GameOptions options;
     options.buildLevel = map.options.buildLevel;
     demogame::HeadlessGame::fillSeats({{0, 0, false, 0}, {1, 1, true, -1}}, 0, 0, options);
+    // The computer side's hero is a caster, so its spell plan has spells to cast.
+    game::setupPlayerEntry(1).heroClass = kDemoComputerHeroClass;
     rules::currentHero() = hero;
     core::dice().setDiceState(kDiceSeed0, kDiceSeed1);
     // A single battle without a retinue to choose plays at once.
@@ -76,6 +93,7 @@ const char* playBattle(demogame::HeadlessGame& game, const rules::HeroRecord& he
     // The start window (the victory conditions) holds the game while it is open: the player
     // reads it and goes on.
     for (int32_t played = 0; played < kDemoSavePlayMs; played += demogame::kFrameMs) {
+        holdEveryUnitFast();
         game.frame();
         if (ui::openPopupKind() == ui::kPopupVictory) ui::closePopup();
     }
@@ -200,7 +218,9 @@ DemoSave writeDemoSave(const std::string& install, const std::string& documents)
             return failed("the hero archive cannot be written");
         }
         const rules::HeroRecord kept = rules::currentHero();
+        const game::SetupPlayerEntry keptEntry = game::setupPlayerEntry(1);
         const char* why = playBattle(game, heroes.front().record);
+        game::setupPlayerEntry(1) = keptEntry;
         ThumbnailDisplay thumbnail;
         if (!why) thumbnail.drawView();
         if (why) {

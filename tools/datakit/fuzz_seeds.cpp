@@ -1,6 +1,7 @@
 #include "datakit/fuzz_seeds.h"
 
 #include "core/archive_manager.h"
+#include "core/revision.h"
 #include "core/settings.h"
 #include "datakit/ability_command_writer.h"
 #include "datakit/ai_settings_writer.h"
@@ -45,6 +46,7 @@
 #include "datakit/terrain_writer.h"
 #include "datakit/trigger_command_writer.h"
 #include "datakit/tutorial_texts.h"
+#include "datakit/unit_profile_writer.h"
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/saved_game.h"
@@ -1847,6 +1849,47 @@ void randomPieceSeeds(const std::string& root, bool& ok) {
     seeds.add("apart", apart);
 }
 
+// Behaviour profile files: every built-in profile of both revisions as a file, the demo's guard,
+// a record with line-end bytes in its reserved places, and files the reader refuses (record size
+// 1203, version 2, the magic in the wrong case, a cut record).
+void unitProfileSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "unit_profile_fuzz", ok);
+    for (const core::RevisionId revision : {core::RevisionId::Current, core::RevisionId::Earlier}) {
+        core::setRevision(revision);
+        const std::vector<ai::UnitProfileInfo> builtIn = ai::builtInUnitProfiles();
+        for (size_t i = 0; i < builtIn.size(); ++i) {
+            UnitProfileFile file;
+            file.name = "Profile" + std::to_string(i);
+            file.profile = builtIn[i].profile;
+            seeds.add((revision == core::RevisionId::Earlier ? "earlier_" : "current_") + std::to_string(i),
+                      unitProfileFileBytes(file));
+        }
+    }
+    core::setRevision(core::RevisionId::Current);
+    UnitProfileFile guard;
+    guard.name = kDemoProfileHeaderName;
+    guard.icon = kDemoProfileIcon;
+    guard.leash = 10;
+    seeds.add("guard", unitProfileFileBytes(guard));
+    UnitProfileFile lines = guard;
+    lines.profile = ai::UnitProfile{};
+    for (size_t i = 0; i < lines.profile->stored.size(); ++i) lines.profile->stored[i] = i % 2 ? 0x0A : 0x0D;
+    ai::decodeUnitProfile(lines.profile->stored.data(), *lines.profile);
+    seeds.add("line_ends", unitProfileFileBytes(lines));
+    UnitProfileFile wrong = guard;
+    wrong.recordSize = 1203;
+    seeds.add("size_1203", unitProfileFileBytes(wrong));
+    wrong = guard;
+    wrong.version = 2;
+    seeds.add("version_2", unitProfileFileBytes(wrong));
+    wrong = guard;
+    wrong.magic = "unitAIV1";
+    seeds.add("magic_case", unitProfileFileBytes(wrong));
+    wrong = guard;
+    wrong.keptBytes = 254 + 600;
+    seeds.add("cut", unitProfileFileBytes(wrong));
+}
+
 // The AI settings files of both revisions (the first byte: bit 0 the earlier revision, bits 1-3
 // the player slot plus one), behind a 32-byte personality name that finds them as "Fuzz.ai" or
 // is refused; whole, short, with a wrong header field, in the other revision and with a display
@@ -1936,6 +1979,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     creditsSeeds(folder, ok);
     conversationSeeds(folder, ok);
     aiSettingsSeeds(folder, ok);
+    unitProfileSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

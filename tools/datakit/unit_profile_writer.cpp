@@ -18,11 +18,19 @@ void put16(std::vector<uint8_t>& bytes, size_t at, int16_t value) {
     bytes[at + 1] = static_cast<uint8_t>((value >> 8) & 0xFF);
 }
 
-// Record offsets: the leash, the rules (118 bytes each: five 16-byte conditions, the action,
-// the priority, enabled), the default action, the icon.
-constexpr size_t kLeashAt = 2, kRulesAt = 6, kRuleActionAt = 80, kRulePriorityAt = 94, kRuleEnabledAt = 96;
-constexpr size_t kDefaultActionAt = 1186, kIconAt = 1200;
-constexpr int16_t kEnemyInReach = 0, kAttackNearSubject = 5, kGoHome = 9;
+// Fights enemies in reach within the leash square; walks back home otherwise.
+ai::UnitProfile guardRecord(const UnitProfileFile& file) {
+    ai::UnitProfile p;
+    p.leash = file.leash;
+    ai::ProfileRule& rule = p.rules[0];
+    rule.conditions[0] = {ai::kEnemyInReach, ai::kSubjectSelf, 1, 0, 1, 1};
+    rule.action = {1, ai::kAttackNearSubject, 0, ai::kSubjectSelf};
+    rule.priority = 100;
+    rule.enabled = 1;
+    p.defaultAction = {1, ai::kGoHome, 0, ai::kSubjectSelf};
+    p.icon = file.icon;
+    return p;
+}
 
 }  // namespace
 
@@ -52,21 +60,8 @@ std::vector<uint8_t> unitProfileFileBytes(const UnitProfileFile& file) {
     put16(bytes, ai::kProfileVersionAt, file.version);
     putText(bytes, ai::kProfileMagicAt, ai::kProfileSizeAt - ai::kProfileMagicAt, file.magic);
     put16(bytes, ai::kProfileSizeAt, file.recordSize);
-    const size_t record = ai::kProfileHeaderSize;
-    put16(bytes, record + kLeashAt, file.leash);
-    // Rule 0: an enemy in reach within the leash square (condition enabled, expected true) -> attack it.
-    const size_t rule = record + kRulesAt;
-    put16(bytes, rule + 0, kEnemyInReach);
-    bytes[rule + 4] = 1;   // within the leash
-    bytes[rule + 12] = 1;  // enabled
-    bytes[rule + 14] = 1;  // expected true
-    bytes[rule + kRuleActionAt] = 1;
-    put16(bytes, rule + kRuleActionAt + 2, kAttackNearSubject);
-    put16(bytes, rule + kRulePriorityAt, 100);
-    bytes[rule + kRuleEnabledAt] = 1;
-    bytes[record + kDefaultActionAt] = 1;
-    put16(bytes, record + kDefaultActionAt + 2, kGoHome);
-    put16(bytes, record + kIconAt, file.icon);
+    const ai::UnitProfile record = file.profile ? *file.profile : guardRecord(file);
+    ai::encodeUnitProfile(record, bytes.data() + ai::kProfileHeaderSize);
     if (file.keptBytes < bytes.size()) bytes.resize(file.keptBytes);
     return bytes;
 }
@@ -77,8 +72,20 @@ bool writeDemoUnitProfiles(const std::string& installFolder) {
     guard.description = "Keeps watch near its post.";
     guard.icon = kDemoProfileIcon;
     guard.leash = 10;
-    const std::vector<uint8_t> bytes = unitProfileFileBytes(guard);
-    return platform::writeFileAtomically(installFolder + "/CustomUnitAI/" + kDemoProfileFile, bytes.data(), bytes.size());
+    const std::string folder = installFolder + "/CustomUnitAI/";
+    std::vector<uint8_t> bytes = unitProfileFileBytes(guard);
+    bool ok = platform::writeFileAtomically(folder + kDemoProfileFile, bytes.data(), bytes.size());
+    // Files the game passes over: a record of the wrong size and a later version.
+    UnitProfileFile shortRecord = guard;
+    shortRecord.name = "Short";
+    shortRecord.recordSize = 1203;
+    bytes = unitProfileFileBytes(shortRecord);
+    ok = ok && platform::writeFileAtomically(folder + kDemoShortProfileFile, bytes.data(), bytes.size());
+    UnitProfileFile future = guard;
+    future.name = "Future";
+    future.version = 2;
+    bytes = unitProfileFileBytes(future);
+    return ok && platform::writeFileAtomically(folder + kDemoFutureProfileFile, bytes.data(), bytes.size());
 }
 
 }  // namespace datakit

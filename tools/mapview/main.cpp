@@ -8,9 +8,10 @@
 // RINGS shows sight rings round the local side's units. OVERLAYS opens a 1024 x 768 window with
 // the resource counters, a countdown and the information box over the map. The arrow keys scroll
 // by a tile; R stops the rain and hides the rings; Escape or closing the window ends the program.
-// GAME plays the map in the game screen (800 x 600): the mouse selects and orders side 0's units,
-// the pointer at the screen's edge scrolls, and the keys go to the game (Escape still ends the
-// program, unless a popup is open over the map: then it goes to the popup); at the end it writes
+// GAME plays the map in the game screen (800 x 600): the mouse selects and orders side 0's units
+// (the other sides' units hold fast where they stand), the pointer at the screen's edge
+// scrolls, and the keys go to the game (Escape still ends the program, unless a popup is open
+// over the map: then it goes to the popup); at the end it writes
 // side 0's units, "unit <code> <x> <y>" a line, the view's top-left tile ("view <x> <y>") and
 // the selection's size ("selected <n>") to its error output, where each change of the
 // selection's size during the game is written too. HERO, with GAME, makes one of side 0's units

@@ -465,10 +465,21 @@ void MapViewer::onKey(uintptr_t key) {
     view_->updateView();
 }
 
+// The other sides' units (those the map places and those made later) hold fast: they stand where
+// they are and strike only what comes next to them, so that side 0's units find them there.
+void MapViewer::holdOtherSidesFast() {
+    constexpr int16_t kHoldFast = 1;
+    world::ObjectRegistry* registry = world::objectRegistry();
+    for (int side = 1; registry && side < world::kSideCount; ++side)
+        for (world::GameObject* o = registry->sideList(side); o; o = o->sideNext)
+            if (o->kind == world::kUnit) static_cast<world::Unit*>(o)->profile = kHoldFast;
+}
+
 void MapViewer::frame(uint32_t now) {
     if (!view_) return;
     core::updateGameClock();
     if (gameMode_) {
+        holdOtherSidesFast();
         ui::runDeferredScreenActions();
         if (!view_) return;
         ui::edgeScroll();

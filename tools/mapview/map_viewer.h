@@ -86,6 +86,7 @@ public:
     // loop's frame (deferred screen work, edge scroll, view update, drawing), and each change of
     // the selection's size written to the error output ("selected 4").
     void frame(uint32_t now);
+    void holdOtherSidesFast();
     // Runs frames every 25 ms, handling the window's messages between them, until asked to close
     // or the window goes. Returns the exit code.
     int run();
