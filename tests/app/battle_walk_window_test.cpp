@@ -239,10 +239,11 @@ TEST_F(BattleWalkRealWindow, TheTutorialIsWonAndASecondOneLeftFromItsGameMenu) {
     ASSERT_TRUE(run("mousemove " + at(kObedientRowX, kObedientRowY) + " click 1 sleep 0.3 mousemove 300 330"));
 
     // Each miner in turn: the group sent onto him, the miner chosen; his red ring and his bar
-    // losing as the blows land; his ring gone when he falls. The hero defends his post on his own
-    // and may have gone for a miner already, who may have stepped aside or fallen: the group is
-    // sent again while the miner's ring does not show, and a miner no longer there is passed by.
+    // losing as the blows land; his ring gone when he falls. A miner may step aside under the
+    // blows: the group is sent again while the miner's ring does not show, and a miner no longer
+    // there is passed by.
     int chosenMiners = 0;
+    bool lossSeen = false;
     for (int miner = 0; miner < datakit::kTutorialMiners; ++miner) {
         const int mx = feetX(datakit::kTutorialMinerX + miner), my = feetY(datakit::kTutorialMinerY);
         bool chosen = false;
@@ -252,20 +253,30 @@ TEST_F(BattleWalkRealWindow, TheTutorialIsWonAndASecondOneLeftFromItsGameMenu) {
         }
         if (!chosen) continue;
         ++chosenMiners;
-        if (chosenMiners == 1) {
-            EXPECT_TRUE(testsupport::waitUntil(kFightMs, [&] { return barShowsALoss(screen, mx, my); }))
-                << "the first miner's bar shows what he lost";
-            screenshot(screen, "battle_walk_tutorial_miner_hurt");
+        // A miner may fall to the group's first blows: his bar is looked at until he falls.
+        const auto hurtOrFallen = [&] {
+            if (!lossSeen && barShowsALoss(screen, mx, my)) {
+                lossSeen = true;
+                screenshot(screen, "battle_walk_tutorial_miner_hurt");
+            }
+            return lossSeen || ringPixels(screen, mx, my, datakit::kOtherMarkerColour) < 5;
+        };
+        if (miner + 1 == datakit::kTutorialMiners) {  // the victory window comes over him
+            if (!lossSeen) testsupport::waitUntil(kFightMs, hurtOrFallen);
+            break;
         }
-        if (miner + 1 == datakit::kTutorialMiners) break;  // the victory window comes over him
-        ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] { return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) < 5; }))
-            << "miner " << miner << " falls\n" << says();
+        ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] {
+            hurtOrFallen();
+            return ringPixels(screen, mx, my, datakit::kOtherMarkerColour) < 5;
+        })) << "miner " << miner << " falls\n" << says();
     }
     EXPECT_GE(chosenMiners, 1) << says();
+    EXPECT_TRUE(lossSeen) << "a chosen miner's bar shows what he lost";
 
     // The last one fallen: the victory window; Escape leaves the battle for the main menu.
-    ASSERT_TRUE(testsupport::waitUntil(kFightMs, [&] { return near(screen.pixel(400, 200), kVictoryFace); })) << says();
+    const bool won = testsupport::waitUntil(kFightMs, [&] { return near(screen.pixel(400, 200), kVictoryFace); });
     screenshot(screen, "battle_walk_tutorial_victory");
+    ASSERT_TRUE(won) << says();
     ASSERT_TRUE(run("key Escape"));
     ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();
 

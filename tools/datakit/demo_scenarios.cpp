@@ -130,10 +130,12 @@ std::vector<uint8_t> unitChunk(const char* code, int side, int tileX, int tileY,
 
 // The tutorial: side 0 against two computer sides on the demo map's ground, with side 1's miners
 // for the tutorial's last step and a boulder for the feature actions (its triggers:
-// demo_triggers.h).
+// demo_triggers.h). A hero defends the ground within 12 tiles of him on his own: the computer
+// sides keep and start far to the east and south-east, and the miners stand beyond the reach of
+// the player's hero and footmen, so that the fight starts when the player sends the footmen.
 std::vector<uint8_t> tutorialChunks() {
     std::vector<game::PlayerHeader> sides = inactiveSides();
-    const DemoStart starts[3] = {{7, 7}, {20, 7}, {20, 20}};
+    const DemoStart starts[3] = {{7, 7}, {52, 10}, {52, 52}};
     for (int side = 0; side < 3; ++side) {
         sides[static_cast<size_t>(side)] = sideHeader(side, true, starts[side].x, starts[side].y);
         sides[static_cast<size_t>(side)].aiLevel = 0;
@@ -145,12 +147,12 @@ std::vector<uint8_t> tutorialChunks() {
     const DemoMapLayout& layout = demoMapLayout();
     append(bytes, blocksChunk(layout.blocks, layout.blockColumns, layout.blockRows));
     append(bytes, keepChunk(0, 5, 5));
-    append(bytes, keepChunk(1, 19, 5));
-    append(bytes, keepChunk(2, 18, 18));
+    append(bytes, keepChunk(1, 50, 8));
+    append(bytes, keepChunk(2, 50, 50));
     append(bytes, unitChunk("AHFM", 0, 4, 9, 1));
     append(bytes, unitChunk("AHFM", 0, 5, 9, 1));
-    append(bytes, unitChunk("ADFM", 1, 17, 11, 1));
-    append(bytes, unitChunk("AHFM", 2, 16, 21, 1));
+    append(bytes, unitChunk("ADFM", 1, 48, 12, 1));
+    append(bytes, unitChunk("AHFM", 2, 48, 52, 1));
     for (int i = 0; i < kTutorialMiners; ++i)
         append(bytes, unitChunk(kTutorialMinerCode, 1, kTutorialMinerX + i, kTutorialMinerY, 1));
     append(bytes, scenarioFeatureBytes("FTR1", 2, 2));

@@ -45,7 +45,7 @@ inline constexpr const char* kDemoSceneSpeech = "SceneWelcome";
 inline constexpr int kTutorialAreaX = 1, kTutorialAreaY = 6, kTutorialAreaSize = 3;
 inline constexpr const char* kTutorialMinerCode = "ADWK";
 inline constexpr int kTutorialMiners = 3;
-inline constexpr int kTutorialMinerX = 13, kTutorialMinerY = 12;  // the first; the others east of it
+inline constexpr int kTutorialMinerX = 21, kTutorialMinerY = 12;  // the first; the others east of it
 inline constexpr int kTutorialStepSwitch = 1;
 inline constexpr int kTutorialViewX = 5, kTutorialViewY = 9;
 inline constexpr int kTutorialRevealRadius = 4;
