@@ -87,6 +87,7 @@ int sizeRole(int type) { return type >= 0 && type < kAiGroupTypes ? type : kGrou
 }  // namespace
 
 int groupFullSize(int type, const AiSettings& settings, int difficulty) {
+    if (type == kGroupConversion) return kConversionGroupFullSize;
     const int size = type == kGroupNone ? scaledGroupSize(kDefaultNoneFullSize, difficulty)
                                         : scaledGroupSize(settings.groupSizes(sizeRole(type)).max, difficulty);
     return std::min(size, kGroupSizeCap);
@@ -124,9 +125,11 @@ bool unitIsWeak(const world::Unit& unit) {
     return unitAttack(unit) < kWeakAttack;
 }
 
+// The army table row's first unit flag marks generals; its second marks converters (the unit's
+// `converting`), its third is the second flag the computer player reads.
 bool unitHasGeneralFlag(const world::Unit& unit) {
     const rules::ArmyType* t = unit.armyType();
-    return !unit.isHero() && t && rules::armyUnitFlag2(t->code) != 0;
+    return t && rules::armyUnitFlag1(t->code) != 0;
 }
 
 bool unitHasSecondAiFlag(const world::Unit& unit) {

@@ -66,8 +66,9 @@ int difficultyPercent(int difficulty);
 // A size from the settings (32-bit, as a file may carry anything) clamped to 0-32 and scaled by
 // the difficulty percentage (integer division).
 int scaledGroupSize(int32_t size, int difficulty);
-// The full and ready sizes of a role with the settings; Weak and Special take Normal's sizes and
-// None takes Normal's ready size (its full size is 10 scaled). The full size is at most 30.
+// The full and ready sizes of a role with the settings (a group with a hero aside); Weak and
+// Special take Normal's sizes and None takes Normal's ready size (its full size is 10 scaled).
+// The full size is at most 30; a Conversion group is full at 3 and ready at 1.
 int groupFullSize(int type, const AiSettings& settings, int difficulty);
 int groupReadySize(int type, const AiSettings& settings, int difficulty);
 

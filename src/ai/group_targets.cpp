@@ -139,6 +139,12 @@ int32_t scoreTargetCandidate(const ComputerPlayer& owner, const world::GameObjec
     return unit.stats.armour / 2 + kUnitBase + std::max(0, kUnitReach - home) / 8;
 }
 
+bool keepsPresentTarget(bool hero, bool building, int cost, int strength, int heroTargetPercent) {
+    if (cost == -1) return false;
+    if (hero) return building && cost < (heroTargetPercent + 25) * (strength / 2) / 100;
+    return cost < strength / 2;
+}
+
 int reachCost(const world::GameObject& object) { return object.kind == world::kBuilding ? object.waitCount : 0; }
 
 bool markReachCosts(int tileX, int tileY, int side) {
@@ -253,15 +259,9 @@ int ArmyGroupList::chooseGroupTarget(ArmyGroup& group, int category) {
     const bool hero = group.groupHasHero();
     const int strength = group.strength;
     world::GameObject* present = group.targetId >= 0 ? reg->findObject(group.targetId) : nullptr;
-    if (reachAware && group.mode == kGroupModeAttack && present) {
-        const int cost = reachCost(*present);
-        if (hero) {
-            if (present->kind == world::kBuilding && cost != -1 && cost < (heroPercent + 25) * (strength / 2) / 100)
-                return -2;
-        } else if (cost != -1 && cost < strength / 2) {
-            return -2;
-        }
-    }
+    if (reachAware && group.mode == kGroupModeAttack && present &&
+        keepsPresentTarget(hero, present->kind == world::kBuilding, reachCost(*present), strength, heroPercent))
+        return -2;
     int best = -1;
     int64_t bestScore = 0;
     for (int i = 0; i < count; ++i) {

@@ -36,6 +36,10 @@ int32_t scoreTargetCandidate(const ComputerPlayer& owner, const world::GameObjec
 // The worth of a resource site: the owner's need of the resource (0-3) halved, shifted left by
 // the digit (modulo 32), plus 10; another resource number stands for the need itself, unhalved.
 int32_t resourceSiteValue(const ComputerPlayer& owner, int resource, int digit);
+// Whether a group keeps its present target reached at `cost` (-1 not reached): a hero group keeps
+// a building below (heroTargetPercent + 25) percent of half its strength, any other group any
+// target below half its strength.
+bool keepsPresentTarget(bool hero, bool building, int cost, int strength, int heroTargetPercent);
 // The building's travel cost from the last reach marking; -1 not reached. Units count 0.
 int reachCost(const world::GameObject& object);
 // Marks the travel cost of every building of every side from the tile's region for ground
