@@ -74,6 +74,14 @@ void ArmyGroupList::removeUnitFromGroup(int groupSlot, int32_t unitId) {
     if (ArmyGroup* g = group(groupSlot)) g->dropGroupMember(unitId);
 }
 
+void updateArmyGroups(ComputerPlayer& player) {
+    if (player.armyGroups) player.armyGroups->updateArmyGroups();
+}
+
+void removeFromArmyGroup(ComputerPlayer& player, int32_t unitId, int groupSlot) {
+    if (player.armyGroups) player.armyGroups->removeUnitFromGroup(groupSlot, unitId);
+}
+
 void ArmyGroupList::updateArmyGroups() {
     for (auto& g : groups)
         if (g && !g->updateArmyGroup()) g.reset();

@@ -81,4 +81,9 @@ private:
     ComputerPlayer* owner_;
 };
 
+// What the computer player's turn calls: the pass over its groups, and a unit taken out of the
+// group in a slot (nothing when the slot holds none). A player without a list does nothing.
+void updateArmyGroups(ComputerPlayer& player);
+void removeFromArmyGroup(ComputerPlayer& player, int32_t unitId, int groupSlot);
+
 }  // namespace ai

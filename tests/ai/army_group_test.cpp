@@ -15,6 +15,7 @@
 #include "ai/computer_player_set.h"
 #include "ai/computer_side_fixture.h"
 #include "ai/group_targets.h"
+#include "ai/player_stage_hooks.h"
 #include "core/revision.h"
 #include "game/game_setup.h"
 #include "platform/clock.h"
@@ -23,6 +24,7 @@
 #include "support/battle_driver.h"
 #include "support/world_machines.h"
 #include "world/building.h"
+#include "world/path_finder.h"
 #include "world/figures/figure_base.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -338,13 +340,13 @@ TEST_F(ArmyGroupTest, MembersLeaving) {
         }
         EXPECT_EQ(g.leaderId, b->id);
 
-        list.removeUnitFromGroup(g.slot, b->id);
+        ai::removeFromArmyGroup(p, b->id, g.slot);
         EXPECT_EQ(g.memberCount, 0);
         EXPECT_FALSE(g.ready);
         EXPECT_FALSE(g.updateArmyGroup());
         const int slot = g.slot;
         p.roster.clear();  // no unit looks for a group in this pass
-        list.updateArmyGroups();
+        ai::updateArmyGroups(p);
         EXPECT_EQ(list.group(slot), nullptr) << "the next pass deletes the empty group";
     });
 }
@@ -656,6 +658,50 @@ TEST_F(ArmyGroupTest, AGroupWithoutAnEnemySideGetsNoTarget) {
         list.assignGroupTargets(g.slot);
         EXPECT_EQ(g.mode, ai::kGroupModeAttack);
         EXPECT_GE(g.targetId, 0);
+    });
+}
+
+// The turn with its group steps wired: free units gather into a group, which becomes ready and
+// marches on the enemy's building.
+class GroupHooks : public ai::PlayerStageHooks {
+public:
+    void updateArmyGroups(ai::ComputerPlayer& player) override { ai::updateArmyGroups(player); }
+    void removeFromArmyGroup(ai::ComputerPlayer& player, int32_t unitId, int groupSlot) override {
+        ai::removeFromArmyGroup(player, unitId, groupSlot);
+    }
+};
+
+TEST_F(ArmyGroupTest, TurnsGatherUnitsIntoAGroupThatMarchesOnTheEnemy) {
+    battlefield(AsciiMap::filled(64, 48));
+    GroupHooks hooks;
+    host([&] {
+        ai::setPlayerStageHooks(&hooks);
+        ai::ComputerPlayer& p = player(4);
+        game::playerHeader(1).active = 0;  // side 0 is the only enemy
+        std::vector<world::Unit*> army;
+        for (int i = 0; i < 10; ++i) army.push_back(unit(kOwn, "AHFM", 4 + i % 5, 4 + i / 5));
+        world::Building* barracks = building(0, "BHBA", nullptr, 50, 36);
+        barracks->markFootprintQuiet();  // on the grid and in the sector graph, where reach finds it
+        field_->paths()->sectors.rebuildSectors(40, 28, 24, 20);
+        for (int turn = 0; turn < 4; ++turn) p.takeComputerTurn();
+        ai::setPlayerStageHooks(nullptr);
+
+        const ai::ArmyGroupList& list = *p.armyGroups;
+        ASSERT_EQ(list.groupCount, 1);
+        const ai::ArmyGroup* g = nullptr;
+        for (const auto& slot : list.groups)
+            if (slot) g = slot.get();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->memberCount, 10);
+        EXPECT_TRUE(g->ready);
+        EXPECT_EQ(g->mode, ai::kGroupModeAttack);
+        EXPECT_EQ(g->targetId, barracks->id);
+        EXPECT_EQ(g->state, ai::kGroupMoving);
+        for (const ai::RosterEntry& e : p.roster) EXPECT_EQ(e.groupSlot, g->slot) << e.id;
+        for (world::Unit* u : army) {
+            ASSERT_NE(head(*u), nullptr) << u->id;
+            EXPECT_EQ(head(*u)->type, world::kOrderMove);
+        }
     });
 }
 
