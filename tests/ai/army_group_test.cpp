@@ -367,6 +367,42 @@ TEST_F(ArmyGroupTest, AHundredGroupsLeaveAUnitWithoutAGroup) {
     });
 }
 
+TEST_F(ArmyGroupTest, AShareOfTheFreeUnitsGoesIntoGarrisonsAndTheRestIntoGroups) {
+    battlefield(AsciiMap::filled(64, 48));
+    host([&] {
+        ai::ComputerPlayer& p = player();
+        p.homeX = 10;
+        p.homeY = 10;
+        world::Building* guardHouse = building(kOwn, "BHGH", nullptr, 20, 20);
+        std::vector<world::Unit*> army;
+        for (int i = 0; i < 10; ++i) army.push_back(unit(kOwn, "AHFM", 4 + i, 4));
+        p.syncRoster();
+        ai::ArmyGroupList& list = *p.armyGroups;
+        list.distributeUnits();
+        // 20 percent of 10 eligible units, none inside yet: two are sent in.
+        ASSERT_EQ(list.garrisons[0].buildingId, guardHouse->id);
+        EXPECT_EQ(list.garrisons[0].freePlaces, 4);
+        EXPECT_EQ(list.garrisons[1].freePlaces, -1);
+        int entering = 0, grouped = 0;
+        for (world::Unit* u : army) {
+            const world::ListRecord* enter = u->orders.findRecordOfType(world::kOrderRepair);
+            if (enter) {
+                ++entering;
+                EXPECT_EQ(enter->order.targetId, guardHouse->id);
+            }
+            for (const ai::RosterEntry& e : p.roster)
+                if (e.id == u->id && e.groupSlot >= 0) ++grouped;
+        }
+        EXPECT_EQ(entering, 2);
+        EXPECT_EQ(grouped, 8);
+        // The next pass counts them as entering: the quota is used up.
+        list.distributeUnits();
+        entering = 0;
+        for (world::Unit* u : army) entering += u->orders.findRecordOfType(world::kOrderRepair) ? 1 : 0;
+        EXPECT_EQ(entering, 2);
+    });
+}
+
 TEST_F(ArmyGroupTest, HeroesAndConvertersStartGroupsOfTheirOwn) {
     battlefield(AsciiMap::filled(200, 24));
     host([&] {
@@ -636,6 +672,36 @@ TEST_F(ArmyGroupTest, ProducersAreTargetsOfMineKillersAloneAndNeverNeutralOnes) 
         }
         g.type = ai::kGroupMineKiller;
         EXPECT_EQ(list.chooseGroupTarget(g, 0), 1);
+    });
+}
+
+TEST_F(ArmyGroupTest, ConversionGroupsSpreadOverTheSites) {
+    battlefield(AsciiMap::filled(64, 48));
+    host([&] {
+        ai::ComputerPlayer& p = player();
+        ai::ArmyGroupList& list = *p.armyGroups;
+        world::Building* a = building(6, "BHBA", "BRG0", 10, 20);
+        world::Building* b = building(6, "BHBA", "BRG0", 20, 10);
+        list.candidateCount[ai::kResourceSiteCategory] = 2;
+        list.refreshTime[ai::kResourceSiteCategory] = platform::timeGetTime();
+        for (int i = 0; i < 2; ++i) {
+            ai::TargetCandidate& c = list.candidates[ai::kResourceSiteCategory][static_cast<size_t>(i)];
+            c = ai::TargetCandidate{};
+            c.objectId = static_cast<int16_t>((i == 0 ? a : b)->id);
+            c.score = 100;
+            c.economyFlag = 1;
+        }
+        std::vector<ai::ArmyGroup*> groups;
+        for (int i = 0; i < 3; ++i) {
+            groups.push_back(&newGroup(list));
+            groups.back()->type = ai::kGroupConversion;
+        }
+        groups[0]->setGroupTarget(ai::kGroupModeAttack, a->id);
+        groups[1]->setGroupTarget(ai::kGroupModeAttack, a->id);
+        // A newcomer avoids the site two groups are on; a group on it keeps it, not counting itself.
+        EXPECT_EQ(list.chooseGroupTarget(*groups[2], ai::kResourceSiteCategory), 1);
+        EXPECT_EQ(list.candidates[ai::kResourceSiteCategory][0].groupsOnIt, 2);
+        EXPECT_EQ(list.chooseGroupTarget(*groups[0], ai::kResourceSiteCategory), 0);
     });
 }
 
