@@ -168,6 +168,19 @@ protected:
         EXPECT_GE(slot, 0);
         return *list.group(slot);
     }
+    // A category as a rebuild just left it: the buildings as producers worth 100, without defence.
+    static void producerTable(ai::ArmyGroupList& list, int category, std::initializer_list<world::Building*> sites) {
+        const auto c = static_cast<size_t>(category);
+        list.candidateCount[c] = 0;
+        list.refreshTime[c] = platform::timeGetTime();
+        for (world::Building* site : sites) {
+            ai::TargetCandidate& entry = list.candidates[c][static_cast<size_t>(list.candidateCount[c]++)];
+            entry = ai::TargetCandidate{};
+            entry.objectId = static_cast<int16_t>(site->id);
+            entry.score = 100;
+            entry.economyFlag = 1;
+        }
+    }
     static const world::Order* head(const world::Unit& u) {
         return u.orders.head() ? &u.orders.head()->order : nullptr;
     }
@@ -656,15 +669,7 @@ TEST_F(ArmyGroupTest, ProducersAreTargetsOfMineKillersAloneAndNeverNeutralOnes) 
         world::Building* neutralMine = building(6, "BHBA", "BRG0", 10, 10);
         world::Building* enemyMine = building(0, "BHBA", "BRG0", 40, 10);
         // The table as a rebuild left it a moment ago: two producers.
-        list.candidateCount[0] = 2;
-        list.refreshTime[0] = platform::timeGetTime();
-        for (int i = 0; i < 2; ++i) {
-            ai::TargetCandidate& c = list.candidates[0][static_cast<size_t>(i)];
-            c = ai::TargetCandidate{};
-            c.objectId = static_cast<int16_t>((i == 0 ? neutralMine : enemyMine)->id);
-            c.score = 100;
-            c.economyFlag = 1;
-        }
+        producerTable(list, 0, {neutralMine, enemyMine});
         ai::ArmyGroup& g = newGroup(list);
         for (int16_t type : {ai::kGroupNormal, ai::kGroupLongRange, ai::kGroupLarge}) {
             g.type = type;
@@ -682,15 +687,7 @@ TEST_F(ArmyGroupTest, ConversionGroupsSpreadOverTheSites) {
         ai::ArmyGroupList& list = *p.armyGroups;
         world::Building* a = building(6, "BHBA", "BRG0", 10, 20);
         world::Building* b = building(6, "BHBA", "BRG0", 20, 10);
-        list.candidateCount[ai::kResourceSiteCategory] = 2;
-        list.refreshTime[ai::kResourceSiteCategory] = platform::timeGetTime();
-        for (int i = 0; i < 2; ++i) {
-            ai::TargetCandidate& c = list.candidates[ai::kResourceSiteCategory][static_cast<size_t>(i)];
-            c = ai::TargetCandidate{};
-            c.objectId = static_cast<int16_t>((i == 0 ? a : b)->id);
-            c.score = 100;
-            c.economyFlag = 1;
-        }
+        producerTable(list, ai::kResourceSiteCategory, {a, b});
         std::vector<ai::ArmyGroup*> groups;
         for (int i = 0; i < 3; ++i) {
             groups.push_back(&newGroup(list));
