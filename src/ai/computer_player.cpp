@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ai/army_group_list.h"
 #include "ai/computer_player_set.h"
 #include "ai/player_stage_hooks.h"
 #include "core/game_clock.h"
@@ -133,6 +134,7 @@ ComputerPlayer::ComputerPlayer(int side, std::unique_ptr<ProductionPlanner> plan
     planner_->wantedUnit = -1;
     planner_->onceOnlyBuilt = 0;
     planner_->wishesChanged = 1;
+    armyGroups = std::make_unique<ArmyGroupList>(*this);
 }
 
 ComputerPlayer::~ComputerPlayer() {

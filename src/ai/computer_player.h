@@ -24,6 +24,7 @@ class Unit;
 
 namespace ai {
 
+class ArmyGroupList;
 class ComputerPlayerSet;
 struct ProductionRequest;
 
@@ -105,6 +106,7 @@ public:
     int side() const { return side_; }
     int difficulty() const;
     bool passive() const;
+    ComputerPlayerSet* set() const { return set_; }
     ProductionPlanner& planner() { return *planner_; }
     const ProductionPlanner& planner() const { return *planner_; }
 
@@ -122,6 +124,8 @@ public:
     // Turns taken (each call past the guard) and replans run: the demo run's figures.
     int32_t turnsTaken = 0;
     int32_t replansRun = 0;
+    // The army groups, made with the player (not part of the saved state).
+    std::unique_ptr<ArmyGroupList> armyGroups;
 
 private:
     int side_;

@@ -9,6 +9,7 @@
 
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
+#include "ai/computer_side_fixture.h"
 #include "core/revision.h"
 #include "game/game_setup.h"
 #include "rules/type_records.h"
@@ -25,50 +26,14 @@ namespace {
 using testsupport::AsciiMap;
 using testsupport::BattleWorld;
 
-class ComputerTurnTest : public ::testing::Test {
+class ComputerTurnTest : public testsupport::ComputerSideWorld {
 protected:
-    void SetUp() override {
-        world::resetGameServicesForTest();
-        ASSERT_TRUE(demo_.load());
-        machines_ = std::make_unique<testsupport::WorldMachines>(2);
-    }
-    void TearDown() override {
-        host([&] {
-            set_.reset();
-            field_.reset();
-        });
-        machines_.reset();
-        for (int s = 0; s < 7; ++s) game::setComputerSlot(s, false);
-        demo_.unload();
-        world::resetGameServicesForTest();
-    }
-    void host(const std::function<void()>& f) { machines_->asMachine((*machines_)[0], f); }
-    void field(AsciiMap map) {
-        host([&] {
-            field_ = std::make_unique<BattleWorld>((*machines_)[0].world, (*machines_)[0].figures, std::move(map));
-            (*machines_)[0].pathContext = field_->paths();
-        });
-    }
-    // A side in the game with its start tile and level; computer-played when the level is above 0.
-    static void side(int s, int level, int x, int y, bool computer) {
-        game::PlayerHeader& h = game::playerHeader(s);
-        h.active = 1;
-        h.aiLevel = static_cast<int16_t>(level);
-        h.startX = x;
-        h.startY = y;
-        game::setComputerSlot(s, computer);
-    }
     ai::ComputerPlayer& player(int s) {
         if (!set_) set_ = std::make_unique<ai::ComputerPlayerSet>();
         set_->createComputerPlayers();
         EXPECT_NE(set_->player(s), nullptr);
         return *set_->player(s);
     }
-
-    testsupport::DemoSetGame demo_;
-    std::unique_ptr<testsupport::WorldMachines> machines_;
-    std::unique_ptr<BattleWorld> field_;
-    std::unique_ptr<ai::ComputerPlayerSet> set_;
 };
 
 TEST(EnemyTables, DifficultiesOutsideTheTablesTakeTheOtherValue) {
