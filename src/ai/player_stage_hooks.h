@@ -1,8 +1,9 @@
 #pragma once
 // Interim: what a computer player's turn asks of its stages: the production requests and their
-// run, the army group list, the ability AI and the merging of four workers. The ability AI's
-// steps run the ability AI (ability_ai.h); until the others are built nothing happens for them:
-// no request is made, carried out or cancelled and no group moves.
+// run, the army group list, the ability AI and the merging of four workers. The army group and
+// ability AI steps run the army groups (army_group_list.h) and the ability AI (ability_ai.h);
+// until the requests are built nothing happens for them: no request is made, carried out or
+// cancelled and no workers merge.
 #include <cstdint>
 
 namespace ai {
@@ -18,8 +19,8 @@ public:
     // A request whose object left the roster is cancelled and freed.
     virtual void cancelRequest(ComputerPlayer& /*player*/, ProductionRequest* /*request*/) {}
     // The army group list's update of the turn; a unit taken out of its group.
-    virtual void updateArmyGroups(ComputerPlayer& /*player*/) {}
-    virtual void removeFromArmyGroup(ComputerPlayer& /*player*/, int32_t /*unitId*/, int /*groupSlot*/) {}
+    virtual void updateArmyGroups(ComputerPlayer& player);
+    virtual void removeFromArmyGroup(ComputerPlayer& player, int32_t unitId, int groupSlot);
     // The ability AI of the side, then the damaged-building timer (the ability AI's own steps).
     virtual void useAbilitiesForPlayer(ComputerPlayer& player);
     virtual void tickDamagedBuildingTimer(ComputerPlayer& player);
