@@ -90,6 +90,16 @@ int sizeClassOf(const world::Unit& unit) {
     return std::clamp<int>(type ? type->footprint.width : 1, 1, 3);
 }
 
+// What turning a unit of code `from` into `code` costs the side.
+bool conversionCost(TypeCode code, TypeCode from, int side, rules::CostRecord& cost) {
+    rules::CostQuery query;
+    query.code = code;
+    query.builder = from;
+    query.player = static_cast<int16_t>(side);
+    query.record = &cost;
+    return rules::typeCost(query);
+}
+
 bool isBuilder(const world::Unit& unit) { return world::unitKind50EntryValue(unit) != 0; }
 
 ResourceSite* findSite(ProductionPlanner& planner, int32_t id) {
@@ -686,12 +696,7 @@ bool transformUnit(int side, int32_t unitId, TypeCode code, const int16_t minimu
     for (int r = 0; r < kResourceKinds; ++r)
         if (stock[r] < minimumStock[r]) return false;
     rules::CostRecord cost;
-    rules::CostQuery query;
-    query.code = code;
-    query.builder = from;
-    query.player = static_cast<int16_t>(side);
-    query.record = &cost;
-    if (!rules::typeCost(query)) return false;
+    if (!conversionCost(code, from, side, cost)) return false;
     return net::sendMorphUnit(*unit, code, cost.costs, true);
 }
 
@@ -709,12 +714,7 @@ void mergeFourUnits(ComputerPlayer& player) {
     if (found < kMergeCount) return;
     // The merge is paid from the third resource; without the stock nothing merges.
     rules::CostRecord cost;
-    rules::CostQuery query;
-    query.code = makeTypeCode("AEAX");
-    query.builder = makeTypeCode("AEBX");
-    query.player = static_cast<int16_t>(side);
-    query.record = &cost;
-    if (!rules::typeCost(query)) return;
+    if (!conversionCost(makeTypeCode("AEAX"), makeTypeCode("AEBX"), side, cost)) return;
     const int price = cost.costs[kMergeCostResource];
     if (game::playerResources(side)[kMergeCostResource] < price) return;
     world::Unit& anchor = *units[0];

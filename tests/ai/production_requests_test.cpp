@@ -3,6 +3,7 @@
 // workers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <deque>
@@ -10,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
@@ -18,6 +20,7 @@
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "net/ability_commands.h"
+#include "rules/costs.h"
 #include "rules/research.h"
 #include "rules/type_records.h"
 #include "support/battle_driver.h"
@@ -81,10 +84,21 @@ protected:
         });
         return *p;
     }
+    // A second computer side of the same set.
+    ai::ComputerPlayer& makeOtherPlayer(int side) {
+        game::PlayerHeader& h = game::playerHeader(side);
+        h.active = 1;
+        h.race = 0;
+        h.aiLevel = 3;
+        game::setComputerSlot(side, true);
+        EXPECT_TRUE(set_->createComputerPlayer(side));
+        return *set_->player(side);
+    }
     ai::ComputerPlayer& makePlayer() {
         game::PlayerHeader& h = game::playerHeader(kSide);
         h.active = 1;
         h.race = 0;
+        game::playerRace(kSide) = 0;
         h.aiLevel = 3;
         h.startX = 5;
         h.startY = 5;
@@ -194,6 +208,388 @@ TEST_F(RequestTest, TwoIdleBuildersStartOneConstructionAndACancelReleasesItsSite
         p.constructionStarted = 0;
         ai::runRequests(p, true);
         EXPECT_EQ(p.requests.size(), 1);
+    });
+}
+
+TEST_F(RequestTest, AWorkerTakesTheBestResourceSiteAndDistance84GivesNoBonus) {
+    // The site under test lies `distance` tiles east of the worker; the reference site, first in
+    // the list and far away, scores its kind's need / 4. Both roll 10; the first keeps a tie.
+    struct Case {
+        int distance;
+        int referenceNeed;  // resourceNeed of the reference's kind
+        bool testedWins;
+    };
+    const Case cases[] = {
+        {0, 4 * 19, true},  {0, 4 * 20, false},  // 20 - 0 / 4
+        {40, 4 * 9, true},  {40, 4 * 10, false},  // 20 - 40 / 4
+        {83, -4, true},     {83, 0, false},       // 20 - 83 / 4 = 0
+        {84, -4, true},     {84, 0, false},       // no bonus: 0, not -1
+        {120, -4, true},    {120, 0, false},
+    };
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        for (int i = 0; i < 4; ++i) field_->placeUnit(kBuilderA + i, kSide, "AHWK", 2, 20 + i);
+        sync(p);
+        ai::ProductionPlanner& pl = p.planner();
+        const ai::RosterEntry* worker = entry(p, kBuilderA);
+        ASSERT_NE(worker, nullptr);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.distance);
+            SCOPED_TRACE(c.referenceNeed);
+            ai::ResourceSite reference;
+            reference.id = 900;
+            reference.x = 2 + 200;
+            reference.y = 20;
+            reference.kind = 1;
+            reference.owned = 1;
+            ai::ResourceSite tested = reference;
+            tested.id = 901;
+            tested.x = static_cast<int16_t>(2 + c.distance);
+            tested.kind = 0;
+            pl.resourceSites = {reference, tested};
+            pl.resourceNeed[0] = 0;
+            pl.resourceNeed[1] = static_cast<int16_t>(c.referenceNeed);
+            dice().rolls = {10, 10};
+            std::unique_ptr<ai::ProductionRequest> request(ai::chooseTask(p, *worker));
+            ASSERT_NE(request, nullptr);
+            EXPECT_EQ(request->kind, ai::kRequestGather);
+            EXPECT_EQ(request->code, c.testedWins ? 901u : 900u);
+        }
+        // A full site is passed over; with fewer than three free workers nobody gathers.
+        pl.resourceSites[0].workers = 5;
+        pl.resourceSites[0].carriersSent = 3;
+        dice().rolls = {10};
+        std::unique_ptr<ai::ProductionRequest> request(ai::chooseTask(p, *worker));
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->code, 901u);
+        for (int i = 0; i < 2; ++i) field_->unit(kBuilderA + i)->killObject(false);
+        sync(p);
+        EXPECT_EQ(ai::chooseTask(p, *entry(p, kBuilderA + 2)), nullptr);
+    });
+}
+
+TEST_F(RequestTest, GatheringSendsTheWorkerAndCountsItUntilItStopsWorking) {
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        world::Building* mine = field_->placeBuilding(4200, kSide, "BRG1", 30, 20);
+        ASSERT_NE(mine, nullptr);
+        world::Unit* worker = field_->placeUnit(kBuilderA, kSide, "AHWK", 20, 20);
+        sync(p);
+        ai::ProductionPlanner& pl = p.planner();
+        ai::ResourceSite site;
+        site.id = 4200;
+        site.x = 30;
+        site.y = 20;
+        site.owned = 1;
+        pl.resourceSites = {site};
+        auto* request = new ai::ProductionRequest;
+        request->kind = ai::kRequestGather;
+        request->executor = kBuilderA;
+        request->code = 4200;
+        ai::pushRequest(p, request);
+        entry(p, kBuilderA)->request = request;
+
+        EXPECT_TRUE(ai::stepRequest(p, *request));
+        EXPECT_EQ(pl.resourceSites[0].carriersSent, 1);
+        EXPECT_TRUE(ai::stepRequest(p, *request));
+        EXPECT_NE(worker->orders.findRecordOfType(world::kOrderGarrison), nullptr);
+        EXPECT_TRUE(ai::stepRequest(p, *request));
+        EXPECT_EQ(pl.resourceSites[0].carriersSent, 1);
+        worker->dropOrders();
+        ai::runRequests(p, false);
+        EXPECT_EQ(pl.resourceSites[0].carriersSent, 0);
+        EXPECT_EQ(p.requests.size(), 0);
+        EXPECT_EQ(entry(p, kBuilderA)->request, nullptr);
+    });
+}
+
+TEST_F(RequestTest, ABuildingProducesItsWishAndGivesTheCountBackWhenIdle) {
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        game::setBuildLevelCapOption(5);
+        ASSERT_NE(field_->placeBuilding(4200, kSide, "BHK0", 30, 20), nullptr);
+        ASSERT_NE(field_->placeBuilding(4201, kSide, "BHBA", 40, 20), nullptr);
+        sync(p);
+        ai::ProductionPlanner& pl = p.planner();
+        const int worker = pl.unitOptionIndex(makeTypeCode("AHWK"));
+        ASSERT_GE(worker, 0);
+        pl.unitOptions[worker].enabled = 1;
+        struct Case {
+            const char* name;
+            int32_t building;
+            bool starts;
+        };
+        // The planner believes the barracks trains workers too; its production row does not.
+        const Case cases[] = {{"the keep trains a worker", 4200, true}, {"the barracks refuses the start", 4201, false}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (const char* building : {"BHK0", "BHBA"}) {
+                const int b = pl.buildingOptionIndex(makeTypeCode(building));
+                ASSERT_GE(b, 0);
+                pl.buildingOptions[b].producesUnit[worker] = (std::string(building) == "BHK0") == (c.building == 4200);
+            }
+            const int16_t cost[4] = {};
+            pl.addWish(makeTypeCode("AHWK"), 60, cost, ai::kWishWorkers);
+            dice().rolls = {5};
+            ai::runRequests(p, true);
+            ai::RosterEntry* e = entry(p, c.building);
+            auto* building = static_cast<world::Building*>((*machines_)[0].registry().findObject(c.building));
+            if (!c.starts) {
+                EXPECT_EQ(e->request, nullptr);
+                EXPECT_EQ(p.requests.size(), 0);
+                EXPECT_EQ(pl.unitOptions[worker].ordered, 0);
+                EXPECT_FALSE(building->isProducing());
+                continue;
+            }
+            ASSERT_NE(e->request, nullptr);
+            EXPECT_EQ(e->request->kind, ai::kRequestProduce);
+            EXPECT_EQ(e->request->step, 1);
+            EXPECT_EQ(pl.unitOptions[worker].ordered, 1);
+            EXPECT_TRUE(building->isProducing());
+            ai::runRequests(p, false);
+            EXPECT_NE(e->request, nullptr);
+            building->cancelProduction();
+            ai::runRequests(p, false);
+            EXPECT_EQ(e->request, nullptr);
+            EXPECT_EQ(p.requests.size(), 0);
+            EXPECT_EQ(pl.unitOptions[worker].ordered, 0);
+        }
+    });
+}
+
+TEST_F(RequestTest, ATransformationIsSentWhileTheStockSufficesAndTheUnitIsNotYetChanged) {
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        struct Case {
+            const char* name;
+            const char* target;
+            int16_t stock;
+            bool sent;
+        };
+        const Case cases[] = {
+            {"too little of one resource", "AHFM", 99, false},
+            {"the unit already has the target's code", "AHWK", 100, false},
+            {"enough stock", "AHFM", 100, true},
+        };
+        int32_t id = kBuilderA;
+        auto requestsSent = [&] {
+            int n = 0;
+            for (const auto& payload : dice().sentPayloads(net::kMorphUnitCode)) {
+                net::MorphCommand sent;
+                if (net::unpackMorphUnit(payload.data(), static_cast<uint32_t>(payload.size()), sent) && sent.newId == -1) ++n;
+            }
+            return n;
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ASSERT_NE(field_->placeUnit(++id, kSide, "AHWK", 20, 20), nullptr);
+            sync(p);
+            setStock({1000, 1000, c.stock, 1000});
+            auto* request = new ai::ProductionRequest;
+            request->kind = ai::kRequestTransform;
+            request->executor = static_cast<int16_t>(id);
+            request->code = makeTypeCode(c.target);
+            request->values[0] = request->values[1] = request->values[3] = 0;
+            request->values[2] = 100;
+            ai::pushRequest(p, request);
+            entry(p, id)->request = request;
+            const int before = requestsSent();
+            EXPECT_TRUE(ai::stepRequest(p, *request));
+            EXPECT_EQ(request->step, 1);
+            EXPECT_EQ(requestsSent(), before);
+            EXPECT_TRUE(ai::stepRequest(p, *request));
+            EXPECT_EQ(request->done, 1);
+            EXPECT_EQ(requestsSent(), before + (c.sent ? 1 : 0));
+            if (!c.sent) {
+                // It goes on being stepped until its unit leaves the roster.
+                EXPECT_TRUE(ai::stepRequest(p, *request));
+                ai::cancelRequest(p, request);
+                EXPECT_EQ(p.requests.size(), 0);
+                continue;
+            }
+            // The host carried the transformation out at once: the unit left, and so does the task.
+            EXPECT_FALSE(ai::stepRequest(p, *request));
+            ai::dropRequest(p, request);
+            EXPECT_EQ(entry(p, id)->request, nullptr);
+            EXPECT_EQ(p.requests.size(), 0);
+        }
+    });
+}
+
+TEST(TransformTargets, EachCodeHasItsSuccessors) {
+    struct Case {
+        const char* from;
+        std::vector<const char*> to;
+    };
+    const Case cases[] = {{"ANFX", {"AADR"}},         {"AUIX", {"AUJX", "AUKX"}}, {"AUJX", {"AULX", "AUMX"}},
+                          {"ANLX", {"ANSX", "ANFX", "ANGX"}}, {"ANSX", {"AADB"}}, {"AHWK", {}}};
+    for (const Case& c : cases) {
+        rules::TypeCode out[3] = {};
+        const int n = ai::transformTargets(makeTypeCode(c.from), out);
+        ASSERT_EQ(n, static_cast<int>(c.to.size())) << c.from;
+        for (int i = 0; i < n; ++i) EXPECT_EQ(out[i], makeTypeCode(c.to[static_cast<size_t>(i)])) << c.from;
+    }
+}
+
+// The picks of a new home site: at most one in 5000 ms for all players, y within the height.
+TEST_F(RequestTest, NewHomeSitesStayOnTheMapAndComeAtMostOnceIn5000Ms) {
+    struct Case {
+        int width, height;
+        bool found;
+    };
+    const Case cases[] = {{20, 64, false}, {64, 20, false}, {64, 40, true}, {40, 64, true}};
+    ai::ComputerPlayer* p = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        host([&] { field_.reset(); });
+        p = &start(c.width, c.height);
+        host([&] {
+            game::playerHeader(0).active = 1;
+            game::playerHeader(0).startX = 0;
+            game::playerHeader(0).startY = 0;
+            p->mainEnemy = 0;
+            for (int pick = 0; pick < 30; ++pick) {
+                core::gameClock().gameTime = 10000 + pick * ai::kHomePickInterval;
+                dice().asked.clear();
+                const ai::TilePoint site = ai::pickNewHomeSite(*p);
+                if (!c.found) {
+                    EXPECT_EQ(site, (ai::TilePoint{-1, -1}));
+                    continue;
+                }
+                ASSERT_GE(site.x, 0);
+                EXPECT_GT(site.x, 10);
+                EXPECT_LE(site.x, c.width - 10);
+                EXPECT_GT(site.y, 10);
+                EXPECT_LE(site.y, c.height - 10);
+                ASSERT_GE(dice().asked.size(), 2u);
+                EXPECT_EQ(dice().asked[0], c.width - 20);
+                EXPECT_EQ(dice().asked[1], c.height - 20);
+            }
+        });
+    }
+    host([&] {
+        // Another player within 5000 ms of the last pick gets none; at 5000 ms it may pick.
+        const int32_t last = core::gameClock().gameTime;
+        ai::ComputerPlayer& other = makeOtherPlayer(3);
+        other.mainEnemy = 0;
+        core::gameClock().gameTime = last + ai::kHomePickInterval - 1;
+        dice().rolls = {20, 20};
+        EXPECT_EQ(ai::pickNewHomeSite(other), (ai::TilePoint{-1, -1}));
+        core::gameClock().gameTime = last + ai::kHomePickInterval;
+        EXPECT_EQ(ai::pickNewHomeSite(other), (ai::TilePoint{30, 30}));
+        core::gameClock().gameTime = 0;
+    });
+}
+
+TEST_F(RequestTest, FourWorkersMergeOnlyWithTheUpgradeAndTheStock) {
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        rules::TypeTables& tables = rules::typeTables();
+        for (const char* code : {"AEBX", "AEAX"}) {
+            rules::ArmyType* type = rules::findUnitType(makeTypeCode("AHWK"));
+            ASSERT_NE(type, nullptr);
+            rules::ArmyType copy = *type;
+            copy.code = makeTypeCode(code);
+            copy.cost[2] = std::string(code) == "AEAX" ? 80 : 20;
+            tables.armies[tables.armyCount++] = copy;
+        }
+    });
+    host([&] {
+        rules::CostRecord cost;
+        rules::CostQuery query;
+        query.code = makeTypeCode("AEAX");
+        query.builder = makeTypeCode("AEBX");
+        query.player = kSide;
+        query.record = &cost;
+        ASSERT_TRUE(rules::typeCost(query));
+        const int16_t price = cost.costs[2];
+        ASSERT_GT(price, 0);
+        struct Case {
+            const char* name;
+            bool upgrade;
+            int16_t stock;
+            int idle;
+            bool merged;
+        };
+        const Case cases[] = {
+            {"without the upgrade", false, 1000, 4, false},
+            {"without the stock nothing merges or is paid", true, static_cast<int16_t>(price - 1), 4, false},
+            {"three idle workers", true, 1000, 3, false},
+            {"four idle workers and the stock", true, price, 4, true},
+        };
+        int32_t id = 4300;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            rules::ResearchState& research = rules::researchState();
+            research.counts[kSide] = 0;
+            if (c.upgrade) research.lists[kSide][research.counts[kSide]++] = makeTypeCode("PWSP");
+            setStock({0, 0, c.stock, 0});
+            std::vector<world::Unit*> units;
+            for (int i = 0; i < 5; ++i) units.push_back(field_->placeUnit(id++, kSide, "AEBX", 10 + i, 30));
+            units[4]->orderMoveTo(40, 40, -1, 0, false, world::kPlaceReplace);  // busy
+            for (int i = c.idle; i < 4; ++i) units[static_cast<size_t>(i)]->orderMoveTo(40, 40, -1, 0, false, world::kPlaceReplace);
+            sync(p);
+            ai::mergeFourUnits(p);
+            // The anchor is the first of them in the roster: every merging unit walks to it.
+            std::vector<int32_t> merging;
+            int32_t anchorId = -1;
+            for (world::Unit* u : units) {
+                const world::ListRecord* head = u->orders.head();
+                if (!head || head->order.type != world::kOrderMerge) continue;
+                merging.push_back(u->id);
+                if (anchorId == -1) anchorId = head->order.targetId;
+                EXPECT_EQ(head->order.targetId, anchorId);
+            }
+            EXPECT_EQ(merging.size(), c.merged ? 4u : 0u);
+            EXPECT_EQ(game::playerResources(kSide)[2], c.merged ? c.stock - price : c.stock);
+            if (c.merged) {
+                const world::Unit* anchor = field_->unit(anchorId);
+                ASSERT_NE(anchor, nullptr);
+                std::vector<int32_t> partners(anchor->partnerIds, anchor->partnerIds + 4);
+                EXPECT_EQ(partners[0], anchorId);
+                std::sort(partners.begin(), partners.end());
+                EXPECT_EQ(partners, merging);
+                EXPECT_EQ(units[4]->orders.head()->order.type, world::kOrderMove);  // the busy one stays out
+            }
+            for (world::Unit* u : units) u->killObject(false);
+            sync(p);
+        }
+        rules::researchState().counts[kSide] = 0;
+    });
+}
+
+TEST_F(RequestTest, FootprintsAreReservedAndReleasedOnTheMapOnly) {
+    ai::ComputerPlayer& p = start(32, 24);
+    host([&] {
+        (void)p;
+        world::MovementGrid& grid = (*machines_)[0].world.grid();
+        const rules::TypeCode code = makeTypeCode("BHK0");
+        const rules::BuildingType* type = rules::findBuildingType(code);
+        ASSERT_NE(type, nullptr);
+        const int w = type->footprint.width, h = type->footprint.height;
+        ASSERT_GT(w, 1);
+        struct Case {
+            int x, y;
+        };
+        const Case cases[] = {{0, 0}, {31, 23}, {15, 12}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
+            ai::ProductionRequest request;
+            request.kind = ai::kRequestConstruct;
+            request.code = code;
+            int expected = 0;
+            for (int y = c.y - (h - 1) / 2; y < c.y - (h - 1) / 2 + h; ++y)
+                for (int x = c.x - (w - 1) / 2; x < c.x - (w - 1) / 2 + w; ++x) expected += grid.inside(x, y) ? 1 : 0;
+            ai::reserveFootprint(request, c.x, c.y);
+            EXPECT_EQ(reservedCells(grid), expected);
+            EXPECT_EQ(request.siteX(), c.x);
+            ai::reserveFootprint(request, 15, 12);  // a new site lets the old one go
+            EXPECT_EQ(reservedCells(grid), w * h);
+            ai::releaseFootprint(request);
+            EXPECT_EQ(reservedCells(grid), 0);
+            EXPECT_EQ(request.siteX(), -1);
+            ai::releaseFootprint(request);  // nothing held: nothing happens
+        }
     });
 }
 
