@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -589,6 +590,68 @@ TEST_F(RequestTest, FootprintsAreReservedAndReleasedOnTheMapOnly) {
             EXPECT_EQ(reservedCells(grid), 0);
             EXPECT_EQ(request.siteX(), -1);
             ai::releaseFootprint(request);  // nothing held: nothing happens
+        }
+    });
+}
+
+TEST(RequestList, NewestFirstLinkedBothWays) {
+    ai::RequestList list;
+    ai::ProductionRequest* made[3];
+    for (int i = 0; i < 3; ++i) {
+        made[i] = new ai::ProductionRequest;
+        made[i]->executor = static_cast<int16_t>(i);
+        list.push(made[i]);
+    }
+    ASSERT_EQ(list.head(), made[2]);
+    EXPECT_EQ(made[2]->next, made[1]);
+    EXPECT_EQ(made[1]->prev, made[2]);
+    EXPECT_TRUE(list.drop(made[1]));
+    EXPECT_EQ(made[2]->next, made[0]);
+    EXPECT_EQ(made[0]->prev, made[2]);
+    EXPECT_TRUE(list.drop(made[2]));
+    EXPECT_EQ(list.head(), made[0]);
+    EXPECT_EQ(made[0]->prev, nullptr);
+    ai::ProductionRequest stranger;
+    EXPECT_FALSE(list.drop(&stranger));
+    EXPECT_EQ(list.size(), 1);
+    // The stored record: kind, executor, code, step, done, four values, in 20 bytes.
+    EXPECT_EQ(offsetof(ai::ProductionRequest, executor), 2u);
+    EXPECT_EQ(offsetof(ai::ProductionRequest, code), 4u);
+    EXPECT_EQ(offsetof(ai::ProductionRequest, step), 8u);
+    EXPECT_EQ(offsetof(ai::ProductionRequest, values), 10u);
+    EXPECT_EQ(offsetof(ai::ProductionRequest, reserved1) + 2, ai::kStoredRequestBytes);
+    EXPECT_GE(offsetof(ai::ProductionRequest, next), ai::kStoredRequestBytes);
+}
+
+TEST_F(RequestTest, ABuildingWeighsItsNextLevelAgainstAUnitByScore) {
+    // The wish list runs from the higher priority: the worker (50) is scored first, the keep's
+    // next level (49) second; a later wish wins only with a strictly higher score.
+    struct Case {
+        int workerRoll, levelRoll;
+        const char* expected;
+    };
+    const Case cases[] = {{1, 3, "BHK1"}, {2, 3, "AHWK"}, {30, 1, "AHWK"}};
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        ASSERT_NE(field_->placeBuilding(4200, kSide, "BHK0", 30, 20), nullptr);
+        sync(p);
+        ai::ProductionPlanner& pl = p.planner();
+        const int worker = pl.unitOptionIndex(makeTypeCode("AHWK"));
+        const int keep = pl.buildingOptionIndex(makeTypeCode("BHK0"));
+        ASSERT_GE(worker, 0);
+        ASSERT_GE(keep, 0);
+        ASSERT_EQ(pl.buildingOptions[keep + 1].code, makeTypeCode("BHK1"));
+        pl.buildingOptions[keep].producesUnit[worker] = 1;
+        pl.unitOptions[worker].enabled = 1;
+        const int16_t cost[4] = {};
+        pl.addWish(makeTypeCode("AHWK"), 50, cost, ai::kWishWorkers);
+        pl.addWish(makeTypeCode("BHK1"), 49, cost, ai::kWishBuildings);
+        for (const Case& c : cases) {
+            dice().rolls = {c.workerRoll, c.levelRoll};
+            std::unique_ptr<ai::ProductionRequest> request(ai::chooseTask(p, *entry(p, 4200)));
+            ASSERT_NE(request, nullptr);
+            EXPECT_EQ(request->kind, ai::kRequestProduce);
+            EXPECT_EQ(request->code, makeTypeCode(c.expected)) << c.workerRoll << " " << c.levelRoll;
         }
     });
 }
