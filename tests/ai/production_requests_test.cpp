@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -653,6 +652,55 @@ TEST_F(RequestTest, ABuildingWeighsItsNextLevelAgainstAUnitByScore) {
             EXPECT_EQ(request->kind, ai::kRequestProduce);
             EXPECT_EQ(request->code, makeTypeCode(c.expected)) << c.workerRoll << " " << c.levelRoll;
         }
+    });
+}
+
+TEST_F(RequestTest, ABuilderWalksToItsSiteRaisesTheBuildingAndEndsWhenItComesOut) {
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        world::Unit* builder = field_->placeUnit(kBuilderA, kSide, "AHWK", 12, 12);
+        ASSERT_NE(builder, nullptr);
+        sync(p);
+        wishForBuildings(p, {"BHBA"}, 50);
+        ai::ProductionPlanner& pl = p.planner();
+        const int barracks = pl.buildingOptionIndex(makeTypeCode("BHBA"));
+        dice().rolls = {1};
+        ai::runRequests(p, true);
+        ai::ProductionRequest* request = entry(p, kBuilderA)->request;
+        ASSERT_NE(request, nullptr);
+        ASSERT_EQ(request->step, 2);
+        const int sx = request->siteX(), sy = request->siteY();
+        int32_t now = 1000;
+        for (int frame = 0; frame < 2000 && (builder->tileX() != sx || builder->tileY() != sy); ++frame) {
+            field_->frame(now += testsupport::kBattleFrameMs);
+            if (frame % 20 == 0) {
+                ai::runRequests(p, false);
+                ASSERT_EQ(entry(p, kBuilderA)->request, request) << "the walk ended the construction";
+            }
+        }
+        ASSERT_EQ(builder->tileX(), sx);
+        ASSERT_EQ(builder->tileY(), sy);
+        ai::runRequests(p, false);
+        ASSERT_EQ(entry(p, kBuilderA)->request, request);
+        EXPECT_EQ(request->step, 3);
+        machines_->pumpAll();  // the host starts the construction; the builder goes in
+        ASSERT_EQ(builder->inside, 1);
+        ai::runRequests(p, false);
+        EXPECT_EQ(entry(p, kBuilderA)->request, request);
+        EXPECT_EQ(pl.buildingOptions[barracks].underWay, 1);
+        for (int frame = 0; frame < 4000 && builder->inside; ++frame) field_->frame(now += testsupport::kBattleFrameMs);
+        ASSERT_EQ(builder->inside, 0);
+        world::GameObject* raised = nullptr;
+        for (world::GameObject* o = (*machines_)[0].registry().sideList(kSide); o; o = o->sideNext)
+            if (o->kind == world::kBuilding && static_cast<world::Building*>(o)->code() == makeTypeCode("BHBA")) raised = o;
+        EXPECT_NE(raised, nullptr);
+        p.constructionStarted = 0;
+        ai::runRequests(p, false);
+        EXPECT_EQ(entry(p, kBuilderA)->request, nullptr);
+        EXPECT_EQ(pl.buildingOptions[barracks].underWay, 0);
+        EXPECT_EQ(pl.findWish(makeTypeCode("BHBA")), nullptr);  // stamped when placed
+        EXPECT_EQ(p.constructionStarted, 1);
+        EXPECT_EQ(reservedCells((*machines_)[0].world.grid()), 0);
     });
 }
 
