@@ -354,6 +354,21 @@ TEST_F(RequestTest, ABuildingProducesItsWishAndGivesTheCountBackWhenIdle) {
             EXPECT_EQ(p.requests.size(), 0);
             EXPECT_EQ(pl.unitOptions[worker].ordered, 0);
         }
+        // A once-only unit already begun is not started again, and nothing is taken off its count.
+        const int once = pl.unitOptionCount++;
+        pl.unitOptions[once] = ai::UnitOption{};
+        pl.unitOptions[once].code = makeTypeCode("ATSX");
+        pl.unitOptions[once].inUse = pl.unitOptions[once].enabled = 1;
+        const int keep = pl.buildingOptionIndex(makeTypeCode("BHK0"));
+        pl.buildingOptions[keep].producesUnit[worker] = 0;
+        pl.buildingOptions[keep].producesUnit[once] = 1;
+        pl.onceOnlyBuilt = 1;
+        const int16_t cost[4] = {};
+        pl.addWish(makeTypeCode("ATSX"), 60, cost, ai::kWishUnits);
+        dice().rolls = {5};
+        ai::runRequests(p, true);
+        EXPECT_EQ(entry(p, 4200)->request, nullptr);
+        EXPECT_EQ(pl.unitOptions[once].ordered, 0);
     });
 }
 
