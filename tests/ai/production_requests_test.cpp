@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/computer_player.h"
@@ -75,10 +76,11 @@ protected:
     ScriptedRolls& dice() { return machines_->services<ScriptedRolls>((*machines_)[0]); }
     // The field and the computer side (humans, difficulty 3) with its player.
     // Runs on the host in a call of its own, so that the next call finds the field's path tables.
-    ai::ComputerPlayer& start(int width, int height) {
+    ai::ComputerPlayer& start(int width, int height) { return start(AsciiMap::filled(width, height)); }
+    ai::ComputerPlayer& start(AsciiMap map) {
         ai::ComputerPlayer* p = nullptr;
         host([&] {
-            field_ = std::make_unique<BattleWorld>((*machines_)[0].world, (*machines_)[0].figures, AsciiMap::filled(width, height));
+            field_ = std::make_unique<BattleWorld>((*machines_)[0].world, (*machines_)[0].figures, std::move(map));
             (*machines_)[0].pathContext = field_->paths();
             p = &makePlayer();
         });
@@ -716,6 +718,28 @@ TEST_F(RequestTest, ABuilderWalksToItsSiteRaisesTheBuildingAndEndsWhenItComesOut
         EXPECT_EQ(pl.findWish(makeTypeCode("BHBA")), nullptr);  // stamped when placed
         EXPECT_EQ(p.constructionStarted, 1);
         EXPECT_EQ(reservedCells((*machines_)[0].world.grid()), 0);
+    });
+}
+
+TEST_F(RequestTest, SitesNearTheEdgeSkipAreasOffTheMapAndTryTheRest) {
+    // Only the tiles from x = 70 on can be built on; the search starts in the top left corner.
+    AsciiMap map = AsciiMap::filled(100, 40);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 70; ++x) map.set(x, y, '#');
+    ai::ComputerPlayer& p = start(std::move(map));
+    host([&] {
+        (void)p;
+        world::Unit* builder = field_->placeUnit(kBuilderA, kSide, "AHWK", 85, 20);
+        ASSERT_NE(builder, nullptr);
+        const ai::TilePoint site = ai::findSiteNear(makeTypeCode("BHBA"), 1, 1, *builder);
+        EXPECT_GE(site.x, 70);
+        EXPECT_LT(site.x, 100);
+        EXPECT_GE(site.y, 0);
+        EXPECT_LT(site.y, 40);
+        // Nothing fits anywhere near the far corner's areas: none after all of them.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 70; x < 100; ++x) (*machines_)[0].world.grid().cellAt(x, y, 0)->reserved = 1;
+        EXPECT_EQ(ai::findSiteNear(makeTypeCode("BHBA"), 98, 38, *builder), (ai::TilePoint{-1, -1}));
     });
 }
 
