@@ -743,4 +743,52 @@ TEST_F(RequestTest, SitesNearTheEdgeSkipAreasOffTheMapAndTryTheRest) {
     });
 }
 
+TEST_F(RequestTest, ConstructionSitesByKindOfBuilding) {
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        ai::ProductionPlanner& pl = p.planner();
+        const int keep = pl.buildingOptionIndex(makeTypeCode("BHK0"));
+        // A defence building of the race (second letter W).
+        const int tower = pl.buildingOptionCount++;
+        pl.buildingOptions[tower] = ai::BuildingOption{};
+        pl.buildingOptions[tower].code = makeTypeCode("BWT1");
+        pl.buildingOptions[tower].inUse = 1;
+        ASSERT_GE(keep, 0);
+        pl.keepCodes[0] = makeTypeCode("BHK0");
+        pl.keepPosition = static_cast<int16_t>(keep);
+        pl.towerSite = {40, 30};
+        ai::ResourceSite near, far;
+        near.id = 900;
+        near.x = near.y = 8;
+        far = near;
+        far.id = 901;
+        far.x = 50;
+        far.farFromKeeps = 1;
+        pl.resourceSites = {near, far};
+        struct Case {
+            const char* name;
+            const char* code;
+            int keeps;
+            uint8_t converter;
+            uint8_t towerAvailable;
+            ai::TilePoint expected;
+        };
+        const Case cases[] = {
+            {"a further keep goes to a far resource site", "BHK0", 1, 0, 0, {50, 8}},
+            {"with a converter it stays at home", "BHK0", 1, 1, 0, {5, 5}},
+            {"the first keep stays at home", "BHK0", 0, 0, 0, {5, 5}},
+            {"an available defence goes to the tower site", "BWT1", 1, 0, 1, {40, 30}},
+            {"a defence not yet available stays at home", "BWT1", 1, 0, 0, {5, 5}},
+            {"other buildings at home", "BHBA", 1, 0, 1, {5, 5}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            pl.buildingOptions[keep].owned = static_cast<int16_t>(c.keeps);
+            pl.buildingOptions[tower].available = c.towerAvailable;
+            p.hasConverter = c.converter;
+            EXPECT_EQ(ai::constructionSite(p, makeTypeCode(c.code)), c.expected);
+        }
+    });
+}
+
 }  // namespace
