@@ -16,6 +16,7 @@
 
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
+#include "ai/player_stage_hooks.h"
 #include "ai/production_requests.h"
 #include "core/game_clock.h"
 #include "game/game_rules_state.h"
@@ -789,6 +790,42 @@ TEST_F(RequestTest, ConstructionSitesByKindOfBuilding) {
             EXPECT_EQ(ai::constructionSite(p, makeTypeCode(c.code)), c.expected);
         }
     });
+}
+
+// The turn's stages answered by the tasks, as the game wires them.
+class TaskHooks : public ai::PlayerStageHooks {
+public:
+    void runRequests(ai::ComputerPlayer& player, bool assign) override { ai::runRequests(player, assign); }
+    void cancelRequest(ai::ComputerPlayer& player, ai::ProductionRequest* request) override { ai::cancelRequest(player, request); }
+    void mergeFourUnits(ai::ComputerPlayer& player) override { ai::mergeFourUnits(player); }
+};
+
+TEST_F(RequestTest, TurnsGiveTasksAndAPlayerLeavingGivesThemBack) {
+    TaskHooks hooks;
+    ai::setPlayerStageHooks(&hooks);
+    ai::ComputerPlayer& p = start(64, 48);
+    host([&] {
+        game::setBuildLevelCapOption(5);
+        ASSERT_NE(field_->placeBuilding(4200, kSide, "BHK0", 8, 8), nullptr);
+        for (int i = 0; i < 2; ++i) ASSERT_NE(field_->placeUnit(kBuilderA + i, kSide, "AHWK", 14 + i, 14), nullptr);
+        game::playerHeader(0).active = 1;
+        ASSERT_NE(field_->placeUnit(100, 0, "AHFM", 60, 44), nullptr);
+        int32_t now = 1000;
+        for (int turn = 0; turn < 6; ++turn) {
+            core::gameClock().gameTime = now += 500;
+            for (int f = 0; f < 20; ++f) field_->frame(now - 500 + 25 * (f + 1));
+            p.takeComputerTurn();
+        }
+        int linked = 0;
+        for (const ai::RosterEntry& e : p.roster) linked += e.request ? 1 : 0;
+        EXPECT_EQ(linked, p.requests.size());
+        EXPECT_GT(p.requests.size(), 0);
+        core::gameClock().gameTime = 0;
+        // The player goes with its set: every open task is released through the hooks.
+        set_.reset();
+        EXPECT_EQ(reservedCells((*machines_)[0].world.grid()), 0);
+    });
+    ai::setPlayerStageHooks(nullptr);
 }
 
 }  // namespace
