@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ai/production_planner.h"
+#include "ai/production_requests.h"
 #include "platform/threads.h"
 
 namespace world {
@@ -109,10 +110,12 @@ public:
     ComputerPlayerSet* set() const { return set_; }
     ProductionPlanner& planner() { return *planner_; }
     const ProductionPlanner& planner() const { return *planner_; }
+    ComputerPlayerSet* set() const { return set_; }
 
     int16_t mainEnemy = -1;
     std::array<int32_t, 7> grudge{};
     std::vector<RosterEntry> roster;  // head first
+    RequestList requests;             // the open tasks, newest first
     std::array<int32_t, 3> passiveTargets{-1, -1, -1};  // ground, air, water
     int16_t homeX = -1, homeY = -1;
     uint8_t firstTurn = 1;

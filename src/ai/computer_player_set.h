@@ -103,6 +103,9 @@ public:
     int phase() const { return phase_; }
     // Set while a turn runs: a nested turn returns at once.
     bool turnGuard = false;
+    // The game time of the last new home site any player picked, once one was picked.
+    bool homePicked = false;
+    int32_t lastHomePick = 0;
     // Runs on phase 0 of a step: the threat map of all sides (the default rebuilds the world's).
     std::function<void()> updateThreatMap;
     // Makes a player (tests make a failing one); the default makes the variant of the race.
