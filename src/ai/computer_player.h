@@ -110,7 +110,6 @@ public:
     ComputerPlayerSet* set() const { return set_; }
     ProductionPlanner& planner() { return *planner_; }
     const ProductionPlanner& planner() const { return *planner_; }
-    ComputerPlayerSet* set() const { return set_; }
 
     int16_t mainEnemy = -1;
     std::array<int32_t, 7> grudge{};

@@ -1,9 +1,8 @@
 #pragma once
-// Interim: what a computer player's turn asks of its stages: the production requests and their
-// run, the army group list, the ability AI and the merging of four workers. The army group and
-// ability AI steps run the army groups (army_group_list.h) and the ability AI (ability_ai.h);
-// until the requests are built nothing happens for them: no request is made, carried out or
-// cancelled and no workers merge.
+// What a computer player's turn asks of its stages: the production requests and their run, the
+// army group list, the ability AI and the merging of four workers. The default hooks run those
+// stages (production_requests.h, army_group_list.h, ability_ai.h); a test may install its own to
+// watch or replace a stage.
 #include <cstdint>
 
 namespace ai {
@@ -15,9 +14,9 @@ class PlayerStageHooks {
 public:
     virtual ~PlayerStageHooks() = default;
     // The open requests step (assign false), or idle objects are given tasks (assign true).
-    virtual void runRequests(ComputerPlayer& /*player*/, bool /*assign*/) {}
+    virtual void runRequests(ComputerPlayer& player, bool assign);
     // A request whose object left the roster is cancelled and freed.
-    virtual void cancelRequest(ComputerPlayer& /*player*/, ProductionRequest* /*request*/) {}
+    virtual void cancelRequest(ComputerPlayer& player, ProductionRequest* request);
     // The army group list's update of the turn; a unit taken out of its group.
     virtual void updateArmyGroups(ComputerPlayer& player);
     virtual void removeFromArmyGroup(ComputerPlayer& player, int32_t unitId, int groupSlot);
@@ -25,7 +24,7 @@ public:
     virtual void useAbilitiesForPlayer(ComputerPlayer& player);
     virtual void tickDamagedBuildingTimer(ComputerPlayer& player);
     // Four workers merged into one (the planner asks for it).
-    virtual void mergeFourUnits(ComputerPlayer& /*player*/) {}
+    virtual void mergeFourUnits(ComputerPlayer& player);
 };
 
 PlayerStageHooks& playerStageHooks();

@@ -15,7 +15,6 @@
 #include "ai/computer_player_set.h"
 #include "ai/computer_side_fixture.h"
 #include "ai/group_targets.h"
-#include "ai/player_stage_hooks.h"
 #include "core/revision.h"
 #include "game/game_setup.h"
 #include "platform/clock.h"
@@ -724,21 +723,11 @@ TEST_F(ArmyGroupTest, AGroupWithoutAnEnemySideGetsNoTarget) {
     });
 }
 
-// The turn with its group steps wired: free units gather into a group, which becomes ready and
+// Whole turns: free units gather into a group, which becomes ready and
 // marches on the enemy's building.
-class GroupHooks : public ai::PlayerStageHooks {
-public:
-    void updateArmyGroups(ai::ComputerPlayer& player) override { ai::updateArmyGroups(player); }
-    void removeFromArmyGroup(ai::ComputerPlayer& player, int32_t unitId, int groupSlot) override {
-        ai::removeFromArmyGroup(player, unitId, groupSlot);
-    }
-};
-
 TEST_F(ArmyGroupTest, TurnsGatherUnitsIntoAGroupThatMarchesOnTheEnemy) {
     battlefield(AsciiMap::filled(64, 48));
-    GroupHooks hooks;
     host([&] {
-        ai::setPlayerStageHooks(&hooks);
         ai::ComputerPlayer& p = player(4);
         game::playerHeader(1).active = 0;  // side 0 is the only enemy
         std::vector<world::Unit*> army;
@@ -747,7 +736,6 @@ TEST_F(ArmyGroupTest, TurnsGatherUnitsIntoAGroupThatMarchesOnTheEnemy) {
         barracks->markFootprintQuiet();  // on the grid and in the sector graph, where reach finds it
         field_->paths()->sectors.rebuildSectors(40, 28, 24, 20);
         for (int turn = 0; turn < 4; ++turn) p.takeComputerTurn();
-        ai::setPlayerStageHooks(nullptr);
 
         const ai::ArmyGroupList& list = *p.armyGroups;
         ASSERT_EQ(list.groupCount, 1);

@@ -16,7 +16,6 @@
 
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
-#include "ai/player_stage_hooks.h"
 #include "ai/production_requests.h"
 #include "core/game_clock.h"
 #include "game/game_rules_state.h"
@@ -792,17 +791,7 @@ TEST_F(RequestTest, ConstructionSitesByKindOfBuilding) {
     });
 }
 
-// The turn's stages answered by the tasks, as the game wires them.
-class TaskHooks : public ai::PlayerStageHooks {
-public:
-    void runRequests(ai::ComputerPlayer& player, bool assign) override { ai::runRequests(player, assign); }
-    void cancelRequest(ai::ComputerPlayer& player, ai::ProductionRequest* request) override { ai::cancelRequest(player, request); }
-    void mergeFourUnits(ai::ComputerPlayer& player) override { ai::mergeFourUnits(player); }
-};
-
 TEST_F(RequestTest, TurnsGiveTasksAndAPlayerLeavingGivesThemBack) {
-    TaskHooks hooks;
-    ai::setPlayerStageHooks(&hooks);
     ai::ComputerPlayer& p = start(64, 48);
     host([&] {
         game::setBuildLevelCapOption(5);
@@ -825,7 +814,6 @@ TEST_F(RequestTest, TurnsGiveTasksAndAPlayerLeavingGivesThemBack) {
         set_.reset();
         EXPECT_EQ(reservedCells((*machines_)[0].world.grid()), 0);
     });
-    ai::setPlayerStageHooks(nullptr);
 }
 
 }  // namespace
