@@ -189,8 +189,8 @@ void GameStartHarness::closeTerrainPacks() {
 }
 
 void GameStartHarness::run(uint32_t ms) {
-    for (uint32_t done = 0; done < ms; done += kHarnessTickMs) {
-        clock_.advance(kHarnessTickMs);
+    for (uint32_t done = 0; done < ms; done += tickMs_) {
+        clock_.advance(tickMs_);
         core::updateGameClock();
         session_->pumpSession(net::executeCommand, 0);
         ui::InterfaceEvent tick;

@@ -55,6 +55,8 @@ public:
     // Runs the program for ms of game time in interface ticks: the clock advances, the session
     // is pumped, the game screen gets its tick and the figures and the view are updated.
     void run(uint32_t ms);
+    // The length of one interface tick of run() (kHarnessTickMs unless set).
+    void setTickMs(uint32_t ms) { tickMs_ = ms > 0 ? ms : kHarnessTickMs; }
 
     platform::ManualClock& clock() { return clock_; }
     net::NetSession& session() { return *session_; }
@@ -74,6 +76,7 @@ private:
     std::unique_ptr<ui::InterfaceManager> interface_;
     std::unique_ptr<net::NetSession> session_;
     bool soundWasOn_ = true;
+    uint32_t tickMs_ = kHarnessTickMs;
 };
 
 }  // namespace testsupport

@@ -391,6 +391,8 @@ std::string buildingCfg() {
         // them among the units it can wish for.
         dependencies.push_back(dependencyCfgRow(r, race.units[0].code, {code(race.prefix, "K0")}, 1));
         dependencies.push_back(dependencyCfgRow(r, race.units[1].code, {code(race.prefix, "BA")}, 1));
+        // The brew is researched at the barracks: a computer player of the dwarves can plan it.
+        if (r == 'D') dependencies.push_back(dependencyCfgRow(r, kDemoBrewUpgrade, {code(race.prefix, "BA")}, 1));
     }
     for (const BuildingCfgRow& row : demoNeutralBuildingRows()) rows.push_back(buildingCfgRow(row));
     for (const DemoExtraBuilding& b : kExtraBuildings) {

@@ -10,6 +10,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_map_layout.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/ai_settings_writer.h"
 #include "datakit/demo_triggers.h"
 #include "datakit/feature_record_writer.h"
 #include "datakit/scenario_chunk_writer.h"
@@ -208,6 +209,50 @@ std::vector<uint8_t> sixCrownsChunks() {
     for (const DemoStart& tree : {DemoStart{60, 60}, DemoStart{130, 62}, DemoStart{62, 130}, DemoStart{132, 128}})
         append(bytes, scenarioFeatureBytes("FTR2", tree.x, tree.y));
     append(bytes, scenarioItemBytes(demoMapItem(96, 80, {2, -2, 3}), 0));
+    append(bytes, endChunk());
+    return bytes;
+}
+
+// Twin Marches: the two computer sides' camps face each other across the middle of the map.
+std::vector<uint8_t> twinMarchesChunks() {
+    std::vector<game::PlayerHeader> sides = inactiveSides();
+    const DemoStart starts[4] = {{4, 4}, {14, 32}, {50, 32}, {59, 59}};
+    for (int side = 0; side < 4; ++side)
+        sides[static_cast<size_t>(side)] = sideHeader(side, true, starts[side].x, starts[side].y);
+    std::vector<view::ScenarioSideSettings> settings(4);
+    std::snprintf(settings[1].aiFile, sizeof settings[1].aiFile, "%s", kDemoAggressiveAiFile);
+    std::snprintf(settings[2].aiFile, sizeof settings[2].aiFile, "%s", kDemoCautiousAiFile);
+    std::vector<uint8_t> bytes = sideRecordsChunk(sides);
+    append(bytes, sideSettingsChunk(settings));
+    const int blocks = (kTwinMarchesSize + 9) / 10;
+    append(bytes, blocksChunk(demoMapBlocks(blocks, blocks, {{3, 3, "TGH2"}}), blocks, blocks));
+    for (int side : kTwinMarchesComputerSides) {
+        const DemoStart& s = starts[side];
+        // Westward for the west camp, eastward for the east one.
+        const int out = s.x < kTwinMarchesSize / 2 ? -1 : 1;
+        const std::string race = side % 2 == 0 ? "H" : "D";
+        // A mine and the gold site by it yield gold (kind 0) for a long game.
+        // Works yield their kind of resource for a long game; -1: none.
+        const auto building = [&](const std::string& code, int owner, int x, int y, int kind) {
+            world::BuildingStats stats = demoBuildingStats(demoBuildingRow(code), owner, 1000);
+            if (kind >= 0) {
+                stats.resourceLeft[kind] = 30000;
+                stats.resourceRate[kind] = 4;
+            }
+            append(bytes, scenarioBuildingBytes(code, x, y, stats));
+        };
+        append(bytes, keepChunk(side, s.x - 2, s.y - 2));
+        building("B" + race + "BA", side, s.x - 2, s.y + 5, -1);
+        building("BR" + race + "G", side, s.x + 6 * out, s.y - 9, 0);
+        // The side's own quarry and sulphur pool for the other costs of its units and keeps.
+        building("BRM1", side, s.x + 6 * out, s.y + 9, 1);
+        building("BRS1", side, s.x + 1 * out, s.y + 12, 2);
+        building("B" + race + "TW", side, s.x + 5 * -out, s.y - 4, -1);
+        building("B" + race + "TW", side, s.x + 5 * -out, s.y + 4, -1);
+        building("BRG1", kNeutral, s.x + 2 * out, s.y - 10, 0);
+        for (int i = 0; i < 6; ++i) append(bytes, unitChunk(("A" + race + "WK").c_str(), side, s.x + 2 + i, s.y + 3, 1));
+        append(bytes, unitChunk(footmanOf(side), side, s.x + 3, s.y + 5, 1));
+    }
     append(bytes, endChunk());
     return bytes;
 }
@@ -562,6 +607,9 @@ bool writeDemoScenarios(const std::string& root) {
         crowns.options.fogOfWar = 1;
         ok = ok && buildScenario(sixCrownsChunks(), kSixCrownsSize, crowns, {kSixCrownsTitle});
 
+        game::ScenarioHeader marches = newHeader(4, "Two computer lords build, research and march on each other.");
+        ok = ok && buildScenario(twinMarchesChunks(), kTwinMarchesSize, marches, {kTwinMarchesTitle});
+
         // The demo map again, with a conversation a second into the game.
         game::ScenarioHeader council = newHeader(2, "The lords of the ford hold council before the fighting.");
         council.options.armyPoints = 0;
@@ -584,6 +632,7 @@ void scenarioReaderSeeds(const std::string& root, const std::string& demo, bool&
         {"sealed_rivers", scenarioPath(demo, kSealedRiversTitle)},
         {"old_ford", scenarioPath(demo, kOldFordTitle)},
         {"ford_council", scenarioPath(demo, kConversationScenarioTitle)},
+        {"twin_marches", scenarioPath(demo, kTwinMarchesTitle)},
     };
     // The first byte chooses the reading: bit 0 the editor (else play), bit 1 the world made at
     // the header's size; the file follows.

@@ -28,6 +28,12 @@ inline constexpr const char* kTwoRiversTitle = "Two Rivers";
 // Six sides on 192 x 192 tiles, a keep at each start.
 inline constexpr const char* kSixCrownsTitle = "Six Crowns";
 inline constexpr int kSixCrownsSize = 192;
+// Two computer sides on 64 x 64 tiles, each with workers, a keep, gold works beside a gold site, a
+// barracks, towers and its own personality ("Aggressive.ai", "Cautious.ai"); the player seats 0
+// and 3 have start tiles but nothing on the map, so that they stay out of the fight.
+inline constexpr const char* kTwinMarchesTitle = "Twin Marches";
+inline constexpr int kTwinMarchesSize = 64;
+inline constexpr int kTwinMarchesComputerSides[] = {1, 2};
 // Two Rivers under its own title, stored protected.
 inline constexpr const char* kSealedRiversTitle = "Sealed Rivers";
 // The old-form fixture: the demo map's ground with a few objects and one trigger.

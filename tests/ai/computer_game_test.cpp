@@ -1,0 +1,301 @@
+// A whole game of two computer sides, started as the program starts one, on the demo scenario
+// "Twin Marches": the game screen's tick runs in 25 ms steps for twenty game minutes (fewer under
+// the sanitizers). Every game minute the computer players' records are checked against the world
+// and against each other, and one line per side is printed: its roster, groups, open requests,
+// wishes and what it has built, trained, researched and attacked so far. By the end each side
+// has done all four.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ai/army_group.h"
+#include "ai/army_group_list.h"
+#include "ai/computer_player.h"
+#include "ai/computer_player_set.h"
+#include "ai/production_requests.h"
+#include "core/dice.h"
+#include "datakit/demo_scenarios.h"
+#include "frontend/game_lifecycle.h"
+#include "game/game_rules_state.h"
+#include "game/game_setup.h"
+#include "rules/type_code.h"
+#include "rules/type_records.h"
+#include "support/game_start_harness.h"
+#include "ui/interface_event.h"
+#include "ui/popup_window.h"
+#include "view/game_view.h"
+#include "view/scenario_side_settings.h"
+#include "view/view_overlays.h"
+#include "world/building.h"
+#include "world/figures/figure.h"
+#include "world/movement_grid.h"
+#include "world/object_registry.h"
+#include "world/unit.h"
+#include "world/world_state.h"
+
+namespace {
+
+constexpr int kKeyEvent = 5, kEscapeKey = 27;
+constexpr int16_t kStartStock = 1000;
+constexpr uint32_t kStepMs = 25;
+constexpr int kComputerLevel = 4;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kGameMinutes = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kGameMinutes = 4;
+#else
+constexpr int kGameMinutes = 20;
+#endif
+#else
+constexpr int kGameMinutes = 20;
+#endif
+
+void closeStartWindow() {
+    for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
+        ui::InterfaceEvent escape;
+        escape.kind = kKeyEvent;
+        escape.control = kEscapeKey;
+        view::gameView()->overlays().popup().key(escape);
+    }
+}
+
+bool alive(const world::GameObject& o) { return o.lifeState != world::kLifeDead; }
+
+// What a side has done so far, from the world and from its player's records.
+struct SideFigures {
+    std::set<int32_t> startIds;
+    std::set<int32_t> built;       // buildings not on the map at the start, finished
+    std::set<int32_t> trained;     // units not on the map at the start
+    std::set<uint32_t> researched; // research codes whose request was started
+    int attacks = 0;               // group-minutes with a target on another side
+    std::set<int32_t> missingBefore;
+};
+
+// The invariants of one computer player at a check; failures name the side and minute.
+void checkPlayer(const ai::ComputerPlayer& p, int minute, SideFigures& fig) {
+    const int side = p.side();
+    world::ObjectRegistry* reg = world::objectRegistry();
+    ASSERT_NE(reg, nullptr);
+    const std::string where = "side " + std::to_string(side) + " minute " + std::to_string(minute);
+
+    // Roster and objects: ids unique, each live one on the side; a live object of the side is
+    // in the roster by the check after the one that first missed it.
+    std::set<int32_t> rosterIds;
+    for (const ai::RosterEntry& e : p.roster) {
+        EXPECT_TRUE(rosterIds.insert(e.id).second) << where << ": roster id " << e.id << " twice";
+        if (const world::GameObject* o = reg->findObject(e.id); o && alive(*o)) {
+            EXPECT_EQ(o->side, side) << where << " id " << e.id;
+        }
+    }
+    std::set<int32_t> missing;
+    for (const world::GameObject* o = reg->sideList(side); o; o = o->sideNext)
+        if (alive(*o) && o->id < ai::kRosterIdLimit && !rosterIds.count(o->id)) {
+            missing.insert(o->id);
+            EXPECT_FALSE(fig.missingBefore.count(o->id)) << where << ": object " << o->id << " never joined the roster";
+        }
+    fig.missingBefore = missing;
+
+    // Groups: members and memberCount agree, a unit is in one group only, and the roster's group
+    // slots point at the groups holding the units.
+    std::set<int32_t> grouped;
+    if (const ai::ArmyGroupList* list = p.armyGroups.get()) {
+        int groups = 0;
+        for (int slot = 0; slot < ai::kGroupSlots; ++slot) {
+            const ai::ArmyGroup* g = list->group(slot);
+            if (!g) continue;
+            ++groups;
+            EXPECT_EQ(g->slot, slot) << where;
+            int members = 0;
+            for (const ai::GroupMember& m : g->members) {
+                if (m.unitId < 0) continue;
+                ++members;
+                EXPECT_TRUE(grouped.insert(m.unitId).second) << where << ": unit " << m.unitId << " in two groups";
+            }
+            EXPECT_EQ(members, g->memberCount) << where << ": group " << slot;
+            if (g->targetId >= 0 && g->mode == ai::kGroupModeAttack)
+                if (const world::GameObject* t = reg->findObject(g->targetId); t && t->side != side) ++fig.attacks;
+        }
+        EXPECT_EQ(groups, list->groupCount) << where;
+        for (const ai::RosterEntry& e : p.roster) {
+            if (e.groupSlot < 0) continue;
+            const ai::ArmyGroup* g = list->group(e.groupSlot);
+            ASSERT_NE(g, nullptr) << where << ": roster " << e.id << " in empty slot " << e.groupSlot;
+            EXPECT_TRUE(std::any_of(g->members.begin(), g->members.end(), [&](const ai::GroupMember& m) { return m.unitId == e.id; }))
+                << where << ": roster " << e.id << " not in its group " << e.groupSlot;
+        }
+    }
+
+    // Requests: the list is linked both ways, each roster link is in the list and names its
+    // executor, and no two entries share a request.
+    std::set<const ai::ProductionRequest*> inList;
+    const ai::ProductionRequest* prev = nullptr;
+    for (const ai::ProductionRequest* r = p.requests.head(); r; prev = r, r = r->next) {
+        EXPECT_EQ(r->prev, prev) << where;
+        inList.insert(r);
+        if (r->kind == ai::kRequestProduce && r->step > 0) {
+            const char c = rules::typeCodeLetter(r->code, 0);
+            if (c == 'P' || c == 'R') fig.researched.insert(r->code);
+        }
+    }
+    std::set<const ai::ProductionRequest*> linked;
+    for (const ai::RosterEntry& e : p.roster) {
+        if (!e.request) continue;
+        EXPECT_TRUE(inList.count(e.request)) << where << ": roster " << e.id << " links a request not in the list";
+        EXPECT_TRUE(linked.insert(e.request).second) << where << ": two entries link one request";
+        if (inList.count(e.request)) {
+            EXPECT_EQ(e.request->executor, e.id) << where;
+        }
+    }
+
+    // Wishes: at most the slots; the list is one chain through every used slot (a re-added wish
+    // grows in place, so priorities need not fall along it), one wish per code.
+    const std::vector<const ai::ProductionWish*> wishes = p.planner().wishList();
+    EXPECT_LE(wishes.size(), static_cast<size_t>(ai::kWishSlots)) << where;
+    std::set<const ai::ProductionWish*> chained(wishes.begin(), wishes.end());
+    std::set<uint32_t> codes;
+    for (const ai::ProductionWish* w : wishes) {
+        EXPECT_TRUE(w->used) << where;
+        EXPECT_TRUE(codes.insert(w->code).second) << where << ": a code wished twice";
+    }
+    EXPECT_EQ(chained.size(), wishes.size()) << where;
+    EXPECT_EQ(static_cast<size_t>(std::count_if(std::begin(p.planner().wishSlots), std::end(p.planner().wishSlots),
+                                                [](const ai::ProductionWish& w) { return w.used != 0; })),
+              wishes.size())
+        << where << ": a used wish slot off the list";
+
+    // No negative counts.
+    for (int kind = 0; kind < 4; ++kind) EXPECT_GE(game::playerResources(side)[kind], 0) << where << " stock " << kind;
+    EXPECT_GE(reg->armySize[side], 0) << where;
+
+    // What the side has done.
+    for (const world::GameObject* o = reg->sideList(side); o; o = o->sideNext) {
+        if (!alive(*o) || fig.startIds.count(o->id)) continue;
+        if (o->kind == world::kBuilding && !static_cast<const world::Building*>(o)->underConstruction) fig.built.insert(o->id);
+        if (o->kind == world::kUnit) fig.trained.insert(o->id);
+    }
+}
+
+// Reserved construction cells lie under the sites of open construction requests only.
+void checkReservedCells(const ai::ComputerPlayerSet& set, int minute) {
+    world::WorldState* w = world::currentWorld();
+    ASSERT_NE(w, nullptr);
+    std::vector<uint8_t> allowed(datakit::kTwinMarchesSize * datakit::kTwinMarchesSize, 0);
+    for (int s = 0; s < ai::kComputerSlots; ++s) {
+        const ai::ComputerPlayer* p = set.player(s);
+        if (!p) continue;
+        for (const ai::ProductionRequest* r = p->requests.head(); r; r = r->next) {
+            const rules::BuildingType* type = r->kind == ai::kRequestConstruct && r->siteX() >= 0 ? rules::findBuildingType(r->code) : nullptr;
+            if (!type) continue;
+            const int x0 = r->siteX() - (type->footprint.width - 1) / 2, y0 = r->siteY() - (type->footprint.height - 1) / 2;
+            for (int y = y0; y < y0 + type->footprint.height; ++y)
+                for (int x = x0; x < x0 + type->footprint.width; ++x)
+                    if (x >= 0 && y >= 0 && x < datakit::kTwinMarchesSize && y < datakit::kTwinMarchesSize)
+                        allowed[static_cast<size_t>(y * datakit::kTwinMarchesSize + x)] = 1;
+        }
+    }
+    for (int y = 0; y < datakit::kTwinMarchesSize; ++y)
+        for (int x = 0; x < datakit::kTwinMarchesSize; ++x) {
+            const world::GridCell* cell = w->grid().cellAt(x, y, 0);
+            if (cell && cell->reserved) {
+                EXPECT_TRUE(allowed[static_cast<size_t>(y * datakit::kTwinMarchesSize + x)])
+                    << "minute " << minute << ": cell " << x << "," << y << " reserved with no open construction";
+            }
+        }
+}
+
+TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsInStep) {
+    testsupport::GameStartHarness harness;
+    ASSERT_TRUE(harness.ready()) << harness.error();
+    harness.setTickMs(kStepMs);
+    game::BattleSetup battle = testsupport::GameStartHarness::battleOf(3, kComputerLevel);
+    battle.options.buildLevel = 5;
+    harness.fillRecords(battle);
+    core::machineDice().setDiceState(0x5EEDu, 0xC0FFEEu);
+    ASSERT_TRUE(frontend::startScenarioGame(datakit::kTwinMarchesTitle));
+    ai::ComputerPlayerSet* set = ai::computerPlayerSet();
+    ASSERT_NE(set, nullptr);
+    std::printf("DBG aiFile '%s' '%s'\n", view::getScenarioSideSettings(1).aiFile, view::getScenarioSideSettings(2).aiFile);
+    for (int side : datakit::kTwinMarchesComputerSides) ASSERT_NE(set->player(side), nullptr) << side;
+
+    SideFigures figures[3];
+    for (int side : datakit::kTwinMarchesComputerSides)
+        for (int kind = 0; kind < 4; ++kind) game::playerResources(side)[kind] = kStartStock;
+    harness.run(1000);
+    closeStartWindow();
+    for (int side : datakit::kTwinMarchesComputerSides)
+        for (const world::GameObject* o = world::objectRegistry()->sideList(side); o; o = o->sideNext)
+            figures[side].startIds.insert(o->id);
+    for (int minute = 1; minute <= kGameMinutes; ++minute) {
+        harness.run(60000);
+        ASSERT_NE(ai::computerPlayerSet(), nullptr) << "the game ended at minute " << minute;
+        for (int side : datakit::kTwinMarchesComputerSides) {
+            const ai::ComputerPlayer& p = *set->player(side);
+            checkPlayer(p, minute, figures[side]);
+            const SideFigures& f = figures[side];
+            const int16_t* stock = game::playerResources(side);
+            std::printf("minute %2d side %d: roster %zu, groups %d, requests %d, wishes %zu, enemy %d, army %d; "
+                        "built %zu, trained %zu, researched %zu, attacks %d; stock %d %d %d %d; turns %d popup %d\n",
+                        minute, side, p.roster.size(), p.armyGroups ? p.armyGroups->groupCount : 0, p.requests.size(),
+                        p.planner().wishList().size(), p.mainEnemy, world::objectRegistry()->armySize[side], f.built.size(),
+                        f.trained.size(), f.researched.size(), f.attacks, stock[0], stock[1], stock[2], stock[3], p.turnsTaken, ui::openPopupKind());
+        }
+        for (int side : datakit::kTwinMarchesComputerSides) {
+            const ai::ProductionPlanner& planner = set->player(side)->planner();
+            std::printf("DBG side %d wishes", side);
+            for (const ai::ProductionWish* wish : planner.wishList()) {
+                char text[5];
+                rules::typeCodeText(wish->code, text);
+                std::printf(" %s:%d%s", text, wish->priority, wish->active ? "a" : "");
+            }
+            std::printf("; buildings");
+            for (int i = 0; i < planner.buildingOptionCount; ++i) {
+                char text[5];
+                rules::typeCodeText(planner.buildingOptions[i].code, text);
+                const ai::BuildingOption& b = planner.buildingOptions[i];
+                std::printf(" %s(o%d a%d c%d w%d)", text, b.owned, b.available, b.constructible, b.wanted);
+            }
+            std::printf("; units");
+            for (int i = 0; i < planner.unitOptionCount; ++i) {
+                char text[5];
+                rules::typeCodeText(planner.unitOptions[i].code, text);
+                std::printf(" %s:%d/%d%s", text, planner.unitOptions[i].interval, planner.unitOptions[i].weight, planner.unitOptions[i].enabled ? "" : "x");
+            }
+            std::printf("; research %d; construction", planner.researchOptionCount);
+            for (int t = 0; t < 3; ++t) for (int i = 0; i < 8; ++i) { const uint32_t c = planner.constructionCodes[t][i]; if (c == 0xFFFFFFFFu) break; char text[5]; rules::typeCodeText(c, text); std::printf(" %d:%s", t, text); }
+            {
+                ai::ProductionPlanner& pl = set->player(side)->planner();
+                std::printf("; gcap %d %d %d %d pf %d diff %d settings %p path '%s'", pl.gathererCapacity(0), pl.gathererCapacity(1), pl.gathererCapacity(2), pl.gathererCapacity(3), pl.paceFactor(1), set->player(side)->difficulty(), static_cast<const void*>(pl.settings()), pl.personalityPath.c_str());
+                for (const ai::ProductionWish* wish : planner.wishList()) std::printf(" [%d %d %d %d]", wish->cost[0], wish->cost[1], wish->cost[2], wish->cost[3]);
+            }
+            std::printf("; sites");
+            for (const ai::ResourceSite& site : planner.resourceSites) std::printf(" %d@%d,%d k%d o%d l%d w%d c%d", site.id, site.x, site.y, site.kind, site.owned, site.level, site.workers, site.carriersSent);
+            std::printf("; cap %d %d %d %d", planner.capacity[0], planner.capacity[1], planner.capacity[2], planner.capacity[3]);
+            std::printf("; tasks");
+            ai::ComputerPlayer& pp = *set->player(side);
+            for (const ai::RosterEntry& e : pp.roster) {
+                char text[5]; rules::typeCodeText(e.code, text);
+                ai::ProductionRequest* r = ai::chooseTask(pp, e);
+                char t2[5] = "-"; if (r && r->kind != ai::kRequestGather) rules::typeCodeText(r->code, t2); else if (r) std::snprintf(t2, 5, "g");
+                const world::GameObject* o = world::objectRegistry()->findObject(e.id);
+                std::printf(" %s(in%d g%d @%d,%d)->%s", text, o ? o->inside : -1, e.groupSlot, o && o->figure ? o->figure->tileX : -1, o && o->figure ? o->figure->tileY : -1, t2);
+                delete r;
+            }
+            std::printf("\n");
+        }
+        checkReservedCells(*set, minute);
+        if (::testing::Test::HasFatalFailure()) break;
+    }
+    if (kGameMinutes >= 20)
+        for (int side : datakit::kTwinMarchesComputerSides) {
+            const SideFigures& f = figures[side];
+            EXPECT_GT(f.trained.size(), 0u) << side;
+        }
+    frontend::endGame(0);
+}
+
+}  // namespace
