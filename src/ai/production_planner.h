@@ -190,6 +190,13 @@ public:
 
     // Wishes.
     void addWish(TypeCode code, int priority, const int16_t cost[kResourceKinds], uint16_t category);
+    // addWish, except for a wish that already carries the category. The turn's steps that choose
+    // a research, a building, a tower or a need again every turn use it: renewing their own
+    // standing wish would stamp its pace clock every turn and it would never come due.
+    void addWishOnce(TypeCode code, int priority, const int16_t cost[kResourceKinds], uint16_t category) {
+        const ProductionWish* wish = findWish(code);
+        if (!wish || !(wish->category & category)) addWish(code, priority, cost, category);
+    }
     void removeWish(TypeCode code);
     void markWishTime(TypeCode code, bool started);
     void setWishBonus(TypeCode code, int value);

@@ -276,7 +276,7 @@ void ProductionPlanner::decideProduction() {
             const ResearchOption& option = researchOptions[r];
             if (!option.inUse || !option.researchable || option.researched || option.underWay) continue;
             typeCostFor(option.code, side_, cost);
-            addWish(option.code, option.weight, cost, kWishResearch);
+            addWishOnce(option.code, option.weight, cost, kWishResearch);
             break;
         }
     }
@@ -317,7 +317,7 @@ void ProductionPlanner::decideBuildings(bool withSettings) {
     const TypeCode code = buildingOptions[best].code;
     int16_t cost[kResourceKinds];
     typeCostFor(code, side_, cost);
-    addWish(code, 90, cost, kWishBuildings);
+    addWishOnce(code, 90, cost, kWishBuildings);
     if (levelDigit(code) >= 1) setWishBonus(code, 90);
 }
 
@@ -341,7 +341,7 @@ void ProductionPlanner::decideTowers(bool withSettings) {
         if (option.available && withSettings && towerSite.x != -1) {
             int16_t cost[kResourceKinds];
             typeCostFor(option.code, side_, cost);
-            addWish(option.code, 90, cost, kWishTowers);
+            addWishOnce(option.code, 90, cost, kWishTowers);
             return;
         }
     }
@@ -403,7 +403,7 @@ void ProductionPlanner::decideNeeds(bool withSettings, bool forResearch) {
         const TypeCode code = research ? researchOptions[winner - kMaxBuildingOptions].code : buildingOptions[winner].code;
         int16_t cost[kResourceKinds];
         typeCostFor(code, side_, cost);
-        addWish(code, forResearch ? 80 : 100, cost, category);
+        addWishOnce(code, forResearch ? 80 : 100, cost, category);
         if (research || levelDigit(code) >= 1) setWishBonus(code, 100);
         return;
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -16,7 +17,6 @@
 #include "ai/army_group_list.h"
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
-#include "ai/production_requests.h"
 #include "core/dice.h"
 #include "datakit/demo_scenarios.h"
 #include "frontend/game_lifecycle.h"
@@ -28,10 +28,8 @@
 #include "ui/interface_event.h"
 #include "ui/popup_window.h"
 #include "view/game_view.h"
-#include "view/scenario_side_settings.h"
 #include "view/view_overlays.h"
 #include "world/building.h"
-#include "world/figures/figure.h"
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
@@ -72,7 +70,7 @@ struct SideFigures {
     std::set<int32_t> built;       // buildings not on the map at the start, finished
     std::set<int32_t> trained;     // units not on the map at the start
     std::set<uint32_t> researched; // research codes whose request was started
-    int attacks = 0;               // group-minutes with a target on another side
+    int attacks = 0;               // seconds in which a group stood in the enemy's camp
     std::set<int32_t> missingBefore;
 };
 
@@ -117,8 +115,6 @@ void checkPlayer(const ai::ComputerPlayer& p, int minute, SideFigures& fig) {
                 EXPECT_TRUE(grouped.insert(m.unitId).second) << where << ": unit " << m.unitId << " in two groups";
             }
             EXPECT_EQ(members, g->memberCount) << where << ": group " << slot;
-            if (g->targetId >= 0 && g->mode == ai::kGroupModeAttack)
-                if (const world::GameObject* t = reg->findObject(g->targetId); t && t->side != side) ++fig.attacks;
         }
         EXPECT_EQ(groups, list->groupCount) << where;
         for (const ai::RosterEntry& e : p.roster) {
@@ -180,6 +176,21 @@ void checkPlayer(const ai::ComputerPlayer& p, int minute, SideFigures& fig) {
     }
 }
 
+// A group of the player stands in the other computer side's camp (within 15 tiles of its start).
+bool attacking(const ai::ComputerPlayer& p) {
+    if (!p.armyGroups) return false;
+    for (int other : datakit::kTwinMarchesComputerSides) {
+        if (other == p.side()) continue;
+        const game::PlayerHeader& camp = game::playerHeader(other);
+        for (int slot = 0; slot < ai::kGroupSlots; ++slot) {
+            const ai::ArmyGroup* g = p.armyGroups->group(slot);
+            if (g && g->memberCount > 0 && g->x >= 0 && std::max(std::abs(g->x - camp.startX), std::abs(g->y - camp.startY)) <= 15)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Reserved construction cells lie under the sites of open construction requests only.
 void checkReservedCells(const ai::ComputerPlayerSet& set, int minute) {
     world::WorldState* w = world::currentWorld();
@@ -219,7 +230,6 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
     ASSERT_TRUE(frontend::startScenarioGame(datakit::kTwinMarchesTitle));
     ai::ComputerPlayerSet* set = ai::computerPlayerSet();
     ASSERT_NE(set, nullptr);
-    std::printf("DBG aiFile '%s' '%s'\n", view::getScenarioSideSettings(1).aiFile, view::getScenarioSideSettings(2).aiFile);
     for (int side : datakit::kTwinMarchesComputerSides) ASSERT_NE(set->player(side), nullptr) << side;
 
     SideFigures figures[3];
@@ -231,7 +241,11 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
         for (const world::GameObject* o = world::objectRegistry()->sideList(side); o; o = o->sideNext)
             figures[side].startIds.insert(o->id);
     for (int minute = 1; minute <= kGameMinutes; ++minute) {
-        harness.run(60000);
+        for (int second = 0; second < 60; ++second) {
+            harness.run(1000);
+            for (int side : datakit::kTwinMarchesComputerSides)
+                if (attacking(*set->player(side))) ++figures[side].attacks;
+        }
         ASSERT_NE(ai::computerPlayerSet(), nullptr) << "the game ended at minute " << minute;
         for (int side : datakit::kTwinMarchesComputerSides) {
             const ai::ComputerPlayer& p = *set->player(side);
@@ -239,53 +253,10 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
             const SideFigures& f = figures[side];
             const int16_t* stock = game::playerResources(side);
             std::printf("minute %2d side %d: roster %zu, groups %d, requests %d, wishes %zu, enemy %d, army %d; "
-                        "built %zu, trained %zu, researched %zu, attacks %d; stock %d %d %d %d; turns %d popup %d\n",
+                        "built %zu, trained %zu, researched %zu, attacks %d; stock %d %d %d %d\n",
                         minute, side, p.roster.size(), p.armyGroups ? p.armyGroups->groupCount : 0, p.requests.size(),
                         p.planner().wishList().size(), p.mainEnemy, world::objectRegistry()->armySize[side], f.built.size(),
-                        f.trained.size(), f.researched.size(), f.attacks, stock[0], stock[1], stock[2], stock[3], p.turnsTaken, ui::openPopupKind());
-        }
-        for (int side : datakit::kTwinMarchesComputerSides) {
-            const ai::ProductionPlanner& planner = set->player(side)->planner();
-            std::printf("DBG side %d wishes", side);
-            for (const ai::ProductionWish* wish : planner.wishList()) {
-                char text[5];
-                rules::typeCodeText(wish->code, text);
-                std::printf(" %s:%d%s", text, wish->priority, wish->active ? "a" : "");
-            }
-            std::printf("; buildings");
-            for (int i = 0; i < planner.buildingOptionCount; ++i) {
-                char text[5];
-                rules::typeCodeText(planner.buildingOptions[i].code, text);
-                const ai::BuildingOption& b = planner.buildingOptions[i];
-                std::printf(" %s(o%d a%d c%d w%d)", text, b.owned, b.available, b.constructible, b.wanted);
-            }
-            std::printf("; units");
-            for (int i = 0; i < planner.unitOptionCount; ++i) {
-                char text[5];
-                rules::typeCodeText(planner.unitOptions[i].code, text);
-                std::printf(" %s:%d/%d%s", text, planner.unitOptions[i].interval, planner.unitOptions[i].weight, planner.unitOptions[i].enabled ? "" : "x");
-            }
-            std::printf("; research %d; construction", planner.researchOptionCount);
-            for (int t = 0; t < 3; ++t) for (int i = 0; i < 8; ++i) { const uint32_t c = planner.constructionCodes[t][i]; if (c == 0xFFFFFFFFu) break; char text[5]; rules::typeCodeText(c, text); std::printf(" %d:%s", t, text); }
-            {
-                ai::ProductionPlanner& pl = set->player(side)->planner();
-                std::printf("; gcap %d %d %d %d pf %d diff %d settings %p path '%s'", pl.gathererCapacity(0), pl.gathererCapacity(1), pl.gathererCapacity(2), pl.gathererCapacity(3), pl.paceFactor(1), set->player(side)->difficulty(), static_cast<const void*>(pl.settings()), pl.personalityPath.c_str());
-                for (const ai::ProductionWish* wish : planner.wishList()) std::printf(" [%d %d %d %d]", wish->cost[0], wish->cost[1], wish->cost[2], wish->cost[3]);
-            }
-            std::printf("; sites");
-            for (const ai::ResourceSite& site : planner.resourceSites) std::printf(" %d@%d,%d k%d o%d l%d w%d c%d", site.id, site.x, site.y, site.kind, site.owned, site.level, site.workers, site.carriersSent);
-            std::printf("; cap %d %d %d %d", planner.capacity[0], planner.capacity[1], planner.capacity[2], planner.capacity[3]);
-            std::printf("; tasks");
-            ai::ComputerPlayer& pp = *set->player(side);
-            for (const ai::RosterEntry& e : pp.roster) {
-                char text[5]; rules::typeCodeText(e.code, text);
-                ai::ProductionRequest* r = ai::chooseTask(pp, e);
-                char t2[5] = "-"; if (r && r->kind != ai::kRequestGather) rules::typeCodeText(r->code, t2); else if (r) std::snprintf(t2, 5, "g");
-                const world::GameObject* o = world::objectRegistry()->findObject(e.id);
-                std::printf(" %s(in%d g%d @%d,%d)->%s", text, o ? o->inside : -1, e.groupSlot, o && o->figure ? o->figure->tileX : -1, o && o->figure ? o->figure->tileY : -1, t2);
-                delete r;
-            }
-            std::printf("\n");
+                        f.trained.size(), f.researched.size(), f.attacks, stock[0], stock[1], stock[2], stock[3]);
         }
         checkReservedCells(*set, minute);
         if (::testing::Test::HasFatalFailure()) break;
@@ -293,7 +264,10 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
     if (kGameMinutes >= 20)
         for (int side : datakit::kTwinMarchesComputerSides) {
             const SideFigures& f = figures[side];
+            EXPECT_GT(f.built.size(), 0u) << side;
             EXPECT_GT(f.trained.size(), 0u) << side;
+            EXPECT_GT(f.researched.size(), 0u) << side;
+            EXPECT_GT(f.attacks, 0) << side;
         }
     frontend::endGame(0);
 }

@@ -533,6 +533,37 @@ TEST_F(ProductionPlannerTest, TheWantedUnitsMissingBuildingOrResearchIsWished) {
 
 namespace {
 
+// A research chosen again on the next turn keeps its wish as it stands: its pace clock is not
+// stamped anew, so the wish comes due.
+TEST_F(ProductionPlannerTest, AStandingResearchWishIsNotRenewedEachTurn) {
+    ai::AiSettingsStore store;
+    ai::ProductionPlanner planner(kSide, &store);
+    putUnitOption(planner, 0, "AWRK");
+    putBuildingOption(planner, 0, "BKE0").owned = 1;
+    ai::ResearchOption& research = planner.researchOptions[0];
+    research = ai::ResearchOption{};
+    research.code = code("PSTR");
+    research.inUse = 1;
+    research.researchable = 1;
+    research.weight = 40;
+    planner.researchOptionCount = 1;
+    planner.unitProductionOrder[0] = -1;
+    planner.researchOrder[0] = -1;
+    planner.turnTime = 1000;
+    planner.decideProduction();
+    const ai::ProductionWish* wish = planner.findWish(code("PSTR"));
+    ASSERT_NE(wish, nullptr);
+    EXPECT_EQ(research.lastOrder, 1000);
+    for (int32_t turn : {2000, 3000, 60000}) {
+        planner.turnTime = turn;
+        planner.decideProduction();
+    }
+    EXPECT_EQ(wish->priority, 40);
+    EXPECT_EQ(research.lastOrder, 1000);
+    planner.researchOptions[0].interval = 50000;
+    EXPECT_TRUE(planner.paceAllows(code("PSTR")));
+}
+
 TEST_F(ProductionPlannerTest, WeightsComeFromAFilesEnabledEntriesOrAreFifty) {
     ai::AiSettingsStore store;
     ai::AiSettings* settings = store.getAiSettings(kSide, nullptr);

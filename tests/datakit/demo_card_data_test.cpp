@@ -70,7 +70,8 @@ TEST_F(DemoCardData, TheDwarvesTakeTheBrewAndResearchItInTheirBarracks) {
         EXPECT_EQ(rules::armyFlags(makeTypeCode(unit)) & 0x2u, 0u) << unit;
     EXPECT_EQ(rules::productionSlotCode(1, makeTypeCode("BDBA"), 2), makeTypeCode(datakit::kDemoBrewUpgrade));
     EXPECT_EQ(rules::productionSlotLevel(1, makeTypeCode("BDBA"), 2), 2);
-    EXPECT_EQ(rules::productionSlotCode(0, makeTypeCode("BHBA"), 2), 0u);
+    // The humans' barracks researches the drill in that slot.
+    EXPECT_EQ(rules::productionSlotCode(0, makeTypeCode("BHBA"), 2), makeTypeCode(datakit::kDemoDrillUpgrade));
 }
 
 }  // namespace

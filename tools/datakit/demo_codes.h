@@ -29,6 +29,8 @@ inline constexpr const char* kDemoMorphTarget = "AUJX";
 // The dwarves' units take the brew (their race letter sets unit flag 0x2); the dwarves' barracks
 // researches it.
 inline constexpr const char* kDemoBrewUpgrade = "PDRU";
+// The humans' barracks researches the drill.
+inline constexpr const char* kDemoDrillUpgrade = "PHDR";
 
 // A unit of the humans with mana abilities on the card: a mana pool of 60 that starts at 40, so
 // both of its abilities (30 and 40 mana) can be used at once.

@@ -378,7 +378,7 @@ std::string buildingCfg() {
             production.push_back(productionCfgRow(code(race.prefix, keep), r, {worker, "H-" + std::string(race.units[3].code)}, {}, 0));
         }
         std::vector<std::string> barracks = {std::string("1-") + race.units[1].code, std::string("2-") + race.units[2].code};
-        if (r == 'D') barracks.push_back(std::string("2-") + kDemoBrewUpgrade);
+        barracks.push_back(std::string("2-") + (r == 'D' ? kDemoBrewUpgrade : kDemoDrillUpgrade));
         production.push_back(productionCfgRow(code(race.prefix, "BA"), r, barracks, {code(race.prefix, "K0")}, 1));
         construction.push_back(constructionCfgRow(r, '0', {"1-" + code(race.prefix, "K0"), "1-" + code(race.prefix, "BA"),
                                                            "1-" + code(race.prefix, "MN"), "2-" + code(race.prefix, "TW")}));
@@ -391,8 +391,8 @@ std::string buildingCfg() {
         // them among the units it can wish for.
         dependencies.push_back(dependencyCfgRow(r, race.units[0].code, {code(race.prefix, "K0")}, 1));
         dependencies.push_back(dependencyCfgRow(r, race.units[1].code, {code(race.prefix, "BA")}, 1));
-        // The brew is researched at the barracks: a computer player of the dwarves can plan it.
-        if (r == 'D') dependencies.push_back(dependencyCfgRow(r, kDemoBrewUpgrade, {code(race.prefix, "BA")}, 1));
+        // The barracks' research: with its row a computer player can plan it.
+        dependencies.push_back(dependencyCfgRow(r, r == 'D' ? kDemoBrewUpgrade : kDemoDrillUpgrade, {code(race.prefix, "BA")}, 1));
     }
     for (const BuildingCfgRow& row : demoNeutralBuildingRows()) rows.push_back(buildingCfgRow(row));
     for (const DemoExtraBuilding& b : kExtraBuildings) {
