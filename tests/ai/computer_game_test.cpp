@@ -1,6 +1,6 @@
 // A whole game of two computer sides, started as the program starts one, on the demo scenario
-// "Twin Marches": the game screen's tick runs in 25 ms steps for twenty game minutes (fewer under
-// the sanitizers). Every game minute the computer players' records are checked against the world
+// "Twin Marches": the game screen's tick runs in 25 ms steps for twenty game minutes. Every game
+// minute the computer players' records are checked against the world
 // and against each other, and one line per side is printed: its roster, groups, open requests,
 // wishes and what it has built, trained, researched and attacked so far. By the end each side
 // has done all four.
@@ -27,7 +27,9 @@
 #include "support/game_start_harness.h"
 #include "ui/interface_event.h"
 #include "ui/popup_window.h"
+#include "datakit/ai_settings_writer.h"
 #include "view/game_view.h"
+#include "view/scenario_side_settings.h"
 #include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/movement_grid.h"
@@ -41,17 +43,7 @@ constexpr int kKeyEvent = 5, kEscapeKey = 27;
 constexpr int16_t kStartStock = 1000;
 constexpr uint32_t kStepMs = 25;
 constexpr int kComputerLevel = 4;
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kGameMinutes = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kGameMinutes = 4;
-#else
 constexpr int kGameMinutes = 20;
-#endif
-#else
-constexpr int kGameMinutes = 20;
-#endif
 
 void closeStartWindow() {
     for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
@@ -227,10 +219,20 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
     battle.options.buildLevel = 5;
     harness.fillRecords(battle);
     core::machineDice().setDiceState(0x5EEDu, 0xC0FFEEu);
+    // The seats' personalities, as the map names them and the setup room hands them on.
+    const char* const personality[] = {nullptr, datakit::kDemoAggressiveAiFile, datakit::kDemoAggressiveAiFile};
+    for (int side : datakit::kTwinMarchesComputerSides) {
+        view::ScenarioSideSettings settings;
+        std::snprintf(settings.aiFile, sizeof settings.aiFile, "%s", personality[side]);
+        view::setScenarioSideSettings(side, settings);
+    }
     ASSERT_TRUE(frontend::startScenarioGame(datakit::kTwinMarchesTitle));
     ai::ComputerPlayerSet* set = ai::computerPlayerSet();
     ASSERT_NE(set, nullptr);
-    for (int side : datakit::kTwinMarchesComputerSides) ASSERT_NE(set->player(side), nullptr) << side;
+    for (int side : datakit::kTwinMarchesComputerSides) {
+        ASSERT_NE(set->player(side), nullptr) << side;
+        EXPECT_NE(set->player(side)->planner().personalityPath.find(personality[side]), std::string::npos) << side;
+    }
 
     SideFigures figures[3];
     for (int side : datakit::kTwinMarchesComputerSides)
@@ -261,15 +263,15 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
         checkReservedCells(*set, minute);
         if (::testing::Test::HasFatalFailure()) break;
     }
-    if (kGameMinutes >= 20)
-        for (int side : datakit::kTwinMarchesComputerSides) {
-            const SideFigures& f = figures[side];
-            EXPECT_GT(f.built.size(), 0u) << side;
-            EXPECT_GT(f.trained.size(), 0u) << side;
-            EXPECT_GT(f.researched.size(), 0u) << side;
-            EXPECT_GT(f.attacks, 0) << side;
-        }
+    for (int side : datakit::kTwinMarchesComputerSides) {
+        const SideFigures& f = figures[side];
+        EXPECT_GT(f.built.size(), 0u) << side;
+        EXPECT_GT(f.trained.size(), 0u) << side;
+        EXPECT_GT(f.researched.size(), 0u) << side;
+        EXPECT_GT(f.attacks, 0) << side;
+    }
     frontend::endGame(0);
+    view::resetScenarioSideSettings();
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ std::vector<uint8_t> twinMarchesChunks() {
         sides[static_cast<size_t>(side)] = sideHeader(side, true, starts[side].x, starts[side].y);
     std::vector<view::ScenarioSideSettings> settings(4);
     std::snprintf(settings[1].aiFile, sizeof settings[1].aiFile, "%s", kDemoAggressiveAiFile);
-    std::snprintf(settings[2].aiFile, sizeof settings[2].aiFile, "%s", kDemoCautiousAiFile);
+    std::snprintf(settings[2].aiFile, sizeof settings[2].aiFile, "%s", kDemoAggressiveAiFile);
     std::vector<uint8_t> bytes = sideRecordsChunk(sides);
     append(bytes, sideSettingsChunk(settings));
     const int blocks = (kTwinMarchesSize + 9) / 10;

@@ -29,7 +29,7 @@ inline constexpr const char* kTwoRiversTitle = "Two Rivers";
 inline constexpr const char* kSixCrownsTitle = "Six Crowns";
 inline constexpr int kSixCrownsSize = 192;
 // Two computer sides on 64 x 64 tiles, each with workers, a keep, gold works beside a gold site, a
-// barracks, towers and its own personality ("Aggressive.ai", "Cautious.ai"); the player seats 0
+// barracks, towers and the personality "Aggressive.ai"; the player seats 0
 // and 3 have start tiles but nothing on the map, so that they stay out of the fight.
 inline constexpr const char* kTwinMarchesTitle = "Twin Marches";
 inline constexpr int kTwinMarchesSize = 64;
