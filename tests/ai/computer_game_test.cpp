@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cinttypes>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <cstdlib>
 #include <cstdio>
 #include <set>
@@ -25,6 +30,8 @@
 #include "rules/type_code.h"
 #include "rules/type_records.h"
 #include "support/game_start_harness.h"
+#include "support/program_process.h"
+#include "support/temp_folder.h"
 #include "ui/interface_event.h"
 #include "ui/popup_window.h"
 #include "datakit/ai_settings_writer.h"
@@ -35,6 +42,7 @@
 #include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/unit.h"
+#include "world/world_digest.h"
 #include "world/world_state.h"
 
 namespace {
@@ -211,7 +219,15 @@ void checkReservedCells(const ai::ComputerPlayerSet& set, int minute) {
         }
 }
 
-TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsInStep) {
+// What a game left: one line per side and game minute, the figures and the world's digest.
+struct GameRecord {
+    std::vector<std::string> log;
+    SideFigures figures[3];
+    uint64_t digest = 0;
+};
+
+// Plays the game from the start for the minutes, checking and logging every game minute.
+void playGame(GameRecord& record) {
     testsupport::GameStartHarness harness;
     ASSERT_TRUE(harness.ready()) << harness.error();
     harness.setTickMs(kStepMs);
@@ -234,7 +250,7 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
         EXPECT_NE(set->player(side)->planner().personalityPath.find(personality[side]), std::string::npos) << side;
     }
 
-    SideFigures figures[3];
+    SideFigures* figures = record.figures;
     for (int side : datakit::kTwinMarchesComputerSides)
         for (int kind = 0; kind < 4; ++kind) game::playerResources(side)[kind] = kStartStock;
     harness.run(1000);
@@ -254,24 +270,73 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
             checkPlayer(p, minute, figures[side]);
             const SideFigures& f = figures[side];
             const int16_t* stock = game::playerResources(side);
-            std::printf("minute %2d side %d: roster %zu, groups %d, requests %d, wishes %zu, enemy %d, army %d; "
-                        "built %zu, trained %zu, researched %zu, attacks %d; stock %d %d %d %d\n",
-                        minute, side, p.roster.size(), p.armyGroups ? p.armyGroups->groupCount : 0, p.requests.size(),
-                        p.planner().wishList().size(), p.mainEnemy, world::objectRegistry()->armySize[side], f.built.size(),
-                        f.trained.size(), f.researched.size(), f.attacks, stock[0], stock[1], stock[2], stock[3]);
+            char line[320];
+            std::snprintf(line, sizeof line,
+                          "minute %2d side %d: roster %zu, groups %d, requests %d, wishes %zu, enemy %d, army %d; "
+                          "built %zu, trained %zu, researched %zu, attacks %d; stock %d %d %d %d",
+                          minute, side, p.roster.size(), p.armyGroups ? p.armyGroups->groupCount : 0, p.requests.size(),
+                          p.planner().wishList().size(), p.mainEnemy, world::objectRegistry()->armySize[side], f.built.size(),
+                          f.trained.size(), f.researched.size(), f.attacks, stock[0], stock[1], stock[2], stock[3]);
+            record.log.emplace_back(line);
         }
         checkReservedCells(*set, minute);
         if (::testing::Test::HasFatalFailure()) break;
     }
+    record.digest = world::worldDigest(*world::currentWorld(), world::kFullDigest);
+    frontend::endGame(0);
+    view::resetScenarioSideSettings();
+}
+
+constexpr const char* kRecordVariable = "COMPUTER_GAME_RECORD";
+
+TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsInStep) {
+    GameRecord record;
+    playGame(record);
+    for (const std::string& line : record.log) std::printf("%s\n", line.c_str());
     for (int side : datakit::kTwinMarchesComputerSides) {
-        const SideFigures& f = figures[side];
+        const SideFigures& f = record.figures[side];
         EXPECT_GT(f.built.size(), 0u) << side;
         EXPECT_GT(f.trained.size(), 0u) << side;
         EXPECT_GT(f.researched.size(), 0u) << side;
         EXPECT_GT(f.attacks, 0) << side;
     }
-    frontend::endGame(0);
-    view::resetScenarioSideSettings();
+}
+
+// One process's half of the test below: plays the game and writes its log and digest.
+TEST(ComputerGame, ProcessHalf) {
+    const char* path = std::getenv(kRecordVariable);
+    if (!path) GTEST_SKIP() << "started only by the two-process test";
+    GameRecord record;
+    playGame(record);
+    std::FILE* out = std::fopen(path, "w");
+    ASSERT_NE(out, nullptr);
+    for (const std::string& line : record.log) std::fprintf(out, "%s\n", line.c_str());
+    std::fprintf(out, "digest %016" PRIx64 "\n", record.digest);
+    std::fclose(out);
+}
+
+// The game from the same seed in two processes leaves one log and one world.
+TEST(ComputerGame, TheSameSeedInTwoProcessesGivesOneLogAndOneDigest) {
+    testsupport::TempFolder folder;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    testsupport::ProgramProcess halves[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(halves[i].start(program, {"--gtest_filter=ComputerGame.ProcessHalf", "--gtest_brief=1"}, folder.path(),
+                                    {{kRecordVariable, folder / ("game" + std::to_string(i) + ".txt")},
+                                     {"LSAN_OPTIONS", testsupport::programLeakOptions()}},
+                                    folder / ("errors" + std::to_string(i) + ".txt"), true));
+    std::string texts[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::optional<int> status = halves[i].wait(600000);
+        ASSERT_TRUE(status.has_value()) << "half " << i << " did not stop";
+        EXPECT_EQ(*status, 0) << "half " << i;
+        std::ifstream in(folder / ("game" + std::to_string(i) + ".txt"));
+        texts[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(texts[0].find("minute 20"), std::string::npos);
+    EXPECT_NE(texts[0].find("digest "), std::string::npos);
+    EXPECT_EQ(texts[0], texts[1]);
+    std::printf("%s", texts[0].substr(texts[0].rfind("digest ")).c_str());
 }
 
 }  // namespace
