@@ -93,13 +93,11 @@ Bytes plainSaveFile() {
 // The chunks after the header, each as its bytes.
 std::vector<Bytes> chunksOf(const Bytes& plain) {
     std::vector<Bytes> chunks;
+    uint32_t previous = 0;
     for (size_t at = frontend::kSaveHeaderSizeBytes; at + 8 <= plain.size();) {
-        platform::ByteReader in(plain.data() + at, 8);
-        world::SaveChunk head;
-        world::readChunkHead(in, head);
-        size_t size = head.size;
-        if (head.tag == world::chunkTag("SDIS")) size = 8 + world::kIdTablePayloadSize;
-        if (size < 8 || size > plain.size() - at) break;
+        const size_t size = frontend::saveChunkExtent(plain.data(), plain.size(), at, previous);
+        if (size == 0) break;
+        previous = platform::ByteReader(plain.data() + at, 4).u32();
         chunks.emplace_back(plain.begin() + static_cast<long>(at), plain.begin() + static_cast<long>(at + size));
         at += size;
     }

@@ -504,12 +504,12 @@ protected:
 
 std::vector<std::string> chunkTags(const Bytes& plain) {
     std::vector<std::string> tags;
+    uint32_t previous = 0;
     for (size_t at = frontend::kSaveHeaderSizeBytes; at + 8 <= plain.size();) {
         tags.emplace_back(reinterpret_cast<const char*>(plain.data() + at), 4);
-        platform::ByteReader r(plain.data() + at + 4, 4);
-        uint32_t size = r.u32();
-        if (tags.back() == "SDIS") size = 8 + world::kIdTablePayloadSize;
-        if (size < 8) break;
+        const size_t size = frontend::saveChunkExtent(plain.data(), plain.size(), at, previous);
+        if (size == 0) break;
+        previous = platform::ByteReader(plain.data() + at, 4).u32();
         at += size;
     }
     return tags;
