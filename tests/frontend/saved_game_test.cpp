@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_player.h"
+#include "ai/computer_player_set.h"
+#include "ai/computer_player_state.h"
 #include "campaign/trigger_runtime.h"
 #include "core/dice.h"
 #include "core/revision.h"
 #include "core/settings.h"
 #include "frontend/game_state_region.h"
+#include "game/game_setup.h"
 #include "frontend/saved_game.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -531,6 +535,42 @@ TEST_F(SaveWriter, WritesTheChunksInOrderAndTheCheckFindsThemSound) {
     EXPECT_LE(header->die, 32000);
     EXPECT_EQ(header->formatValue, 3);
     EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+}
+
+// The computer players' state follows "SDIG"; a write of it that fails fails the whole save and
+// the saved game before it stays as it was.
+TEST_F(SaveWriter, AFailedWriteOfTheComputerPlayersKeepsTheOldSave) {
+    const game::PlayerHeader header = game::playerHeader(2);
+    game::playerHeader(2).active = 1;
+    game::playerHeader(2).race = 0;
+    game::setComputerSlot(2, true);
+    auto set = std::make_unique<ai::ComputerPlayerSet>();
+    set->createComputerPlayers();
+    ASSERT_NE(set->player(2), nullptr);
+    set->player(2)->roster = {{.id = 41, .code = 0x31}};
+    set->player(2)->planner().personalityPath = "ai\\first.aix";
+    ai::exchangeComputerPlayerSet(std::move(set));
+
+    ASSERT_TRUE(frontend::saveGame());
+    const Bytes old = readFile(frontend::savedGamePath());
+    const Bytes plain = plainSave();
+    const std::vector<std::string> tags = chunkTags(plain);
+    ASSERT_GE(tags.size(), 4u);
+    EXPECT_EQ(tags[3], "SAIH");
+    EXPECT_EQ(tags[4], "MAPH");
+    EXPECT_EQ(frontend::checkSaveBytes(plain.data(), plain.size()).status, frontend::SaveCheckStatus::Sound);
+
+    ai::computerPlayerSet()->player(2)->planner().personalityPath = "ai\\second.aix";
+    for (int n = 1; n <= 3; ++n) {  // the player's head, its record, the end head
+        SCOPED_TRACE(n);
+        ai::failComputerPlayerWriteForTest(n);
+        EXPECT_FALSE(frontend::saveGame());
+        EXPECT_EQ(readFile(frontend::savedGamePath()), old);
+        EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+    }
+    ai::exchangeComputerPlayerSet(nullptr);
+    game::setComputerSlot(2, false);
+    game::playerHeader(2) = header;
 }
 
 TEST_F(SaveWriter, PlayTimeIsCountedOnceAndTheSharedDiceDoNotMove) {
