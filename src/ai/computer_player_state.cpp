@@ -408,12 +408,17 @@ void loadComputerPlayer(ComputerPlayer& player, const StoredComputerPlayer& stor
                                            [&](const RosterEntry& e) { return e.id == request->executor; });
         if (executor != player.roster.end()) executor->request = request;
         player.requests.push(request);
-        // An open construction keeps its site from the other builders.
-        if (request->kind == kRequestConstruct && !request->done && request->siteX() != -1)
-            reserveFootprint(*request, request->siteX(), request->siteY());
     }
     if (!player.armyGroups) player.armyGroups = std::make_unique<ArmyGroupList>(player);
     planner.personalityPath = stored.personalityPath;
+}
+
+void reserveConstructionSites(ComputerPlayerSet* set) {
+    for (int slot = 0; set && slot < kComputerSlots; ++slot) {
+        ComputerPlayer* player = set->player(slot);
+        for (ProductionRequest* r = player ? player->requests.head() : nullptr; r; r = r->next)
+            if (r->kind == kRequestConstruct && !r->done && r->siteX() != -1) reserveFootprint(*r, r->siteX(), r->siteY());
+    }
 }
 
 bool loadComputerPlayers(ComputerPlayerSet* set, platform::ByteReader& in, const StateMapSize& map) {

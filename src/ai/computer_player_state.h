@@ -101,8 +101,12 @@ size_t computerPlayersExtent(const uint8_t* bytes, size_t count, const StateMapS
 bool storedPlayersFit(const ComputerPlayerSet* set, const std::vector<StoredComputerPlayer>& stored);
 // Replaces the player's counters, option tables, roster, requests and path by the stored ones:
 // the roster in reverse file order, each request linked to the first roster entry of its
-// executor, construction sites reserved again, an empty army group list made when missing.
+// executor, an empty army group list made when missing. The sites the player held before are
+// given back.
 void loadComputerPlayer(ComputerPlayer& player, const StoredComputerPlayer& stored);
+// The sites of the open constructions of every player reserved on the map again (once the
+// loaded world's map and objects stand).
+void reserveConstructionSites(ComputerPlayerSet* set);
 // Parses, checks and then applies a sequence; false (nothing changed) when any part is refused.
 bool loadComputerPlayers(ComputerPlayerSet* set, platform::ByteReader& in, const StateMapSize& map);
 // The same from an open file at the sequence's first head. The file stays open either way; on

@@ -293,6 +293,8 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
     }
 
     if (world::PathContext* paths = worldPathContext()) paths->invalidatePathGrid();
+    // The computer players' open constructions hold their sites on the map that now stands.
+    ai::reserveConstructionSites(ai::computerPlayerSet());
     state->markerGroups().clearMarkerGroups();
     if (walk.at(chunkTag("SGCL"))) {
         platform::ByteReader in = walk.whole();
