@@ -380,7 +380,7 @@ size_t computerPlayersExtent(const uint8_t* bytes, size_t count, const StateMapS
 bool storedPlayersFit(const ComputerPlayerSet* set, const std::vector<StoredComputerPlayer>& stored) {
     return std::all_of(stored.begin(), stored.end(), [&](const StoredComputerPlayer& p) {
         const ComputerPlayer* player = set ? set->player(p.side) : nullptr;
-        return player && optionsMatch(player->planner(), p);
+        return player && game::isComputerSlot(p.side) && optionsMatch(player->planner(), p);
     });
 }
 

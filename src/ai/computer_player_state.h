@@ -96,8 +96,8 @@ void failComputerPlayerWriteForTest(int n);
 bool parseComputerPlayers(platform::ByteReader& in, const StateMapSize& map, std::vector<StoredComputerPlayer>& out);
 // The length of a well-formed sequence at bytes (0 when it is not one).
 size_t computerPlayersExtent(const uint8_t* bytes, size_t count, const StateMapSize& map);
-// The parsed players fit the set: each side has a player and its option entries are the ones
-// the player's own tables hold (same codes, positions and use).
+// The parsed players fit the set: each side is played by the computer, has a player, and its
+// option entries are the ones the player's own tables hold (same codes, positions and use).
 bool storedPlayersFit(const ComputerPlayerSet* set, const std::vector<StoredComputerPlayer>& stored);
 // Replaces the player's counters, option tables, roster, requests and path by the stored ones:
 // the roster in reverse file order, each request linked to the first roster entry of its

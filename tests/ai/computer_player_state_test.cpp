@@ -296,6 +296,11 @@ TEST_F(ComputerPlayerState, ASideNoLongerPlayedByTheComputerFailsTheLoad) {
     const auto other = makeSet(false);
     EXPECT_FALSE(load(*other, saved));
     EXPECT_EQ(other->player(kSide), nullptr);
+    // A player kept for a side whose computer flag was cleared since takes nothing either.
+    const auto kept = makeSet();
+    game::setComputerSlot(kSide, false);
+    EXPECT_FALSE(load(*kept, saved));
+    EXPECT_TRUE(kept->player(kSide)->roster.empty());
 }
 
 // Offsets into the small player's sequence of the current revision.
