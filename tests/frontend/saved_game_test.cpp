@@ -16,6 +16,7 @@
 #include "core/dice.h"
 #include "core/revision.h"
 #include "core/settings.h"
+#include "datakit/ai_state_writer.h"
 #include "frontend/game_state_region.h"
 #include "game/game_setup.h"
 #include "frontend/saved_game.h"
@@ -318,6 +319,16 @@ TEST(SaveCheck, ASoundFileAndEachMissingRequiredChunk) {
     }
 }
 
+// A computer player of a side with one construction at (site, site), then the end head.
+Bytes computerPlayers(int side, int site) {
+    datakit::AiStatePlayer player;
+    player.side = static_cast<int16_t>(side);
+    player.roster = {{100, 0x41, -1}};
+    const auto at = static_cast<int16_t>(site);
+    player.requests = {{0, 100, 0x42, 2, 0, {at, at, at, at}}};
+    return datakit::aiStateBytes({player}, false);
+}
+
 TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
     const std::vector<Part> parts = soundParts(core::RevisionId::Current);
     struct Case {
@@ -340,6 +351,15 @@ TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
         {"SGPS short", [](std::vector<Part>& p) { p[15].bytes = chunk(frontend::kPlaySettingsTag, 20); },
          frontend::SaveCheckStatus::Sound},
         {"a cut last head", [](std::vector<Part>& p) { p.back().bytes.resize(5); }, frontend::SaveCheckStatus::Damaged},
+        // The computer players' heads carry no length: the sequence is walked whole.
+        {"a computer player", [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 0); }, frontend::SaveCheckStatus::Sound},
+        {"a computer player of side 9", [](std::vector<Part>& p) { p[4].bytes = computerPlayers(9, 0); },
+         frontend::SaveCheckStatus::Damaged},
+        {"a computer player's site past the largest map",
+         [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 512); }, frontend::SaveCheckStatus::Damaged},
+        {"a computer player without the end head",
+         [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 0); p[4].bytes.resize(p[4].bytes.size() - 8); },
+         frontend::SaveCheckStatus::Damaged},
         {"the item bookkeeping too short for its table",
          [](std::vector<Part>& p) { p.push_back({"SGIP", chunk(frontend::kItemBookTag, 100)}); }, frontend::SaveCheckStatus::Damaged},
         {"the other revision's region",
