@@ -11,16 +11,20 @@ namespace frontend {
 
 namespace {
 
-// The new world's computer players, each slot with the settings file its side settings name.
-void createWorldComputerPlayers() {
+// The settings file each slot's side settings name.
+struct SidePersonalities {
     std::array<view::ScenarioSideSettings, view::kScenarioSideSettingsCount> settings;
     std::array<const char*, 6> names{};
-    for (int side = 0; side < view::kScenarioSideSettingsCount; ++side) {
-        settings[static_cast<size_t>(side)] = view::getScenarioSideSettings(side);
-        names[static_cast<size_t>(side)] = settings[static_cast<size_t>(side)].aiFile;
+    SidePersonalities() {
+        for (int side = 0; side < view::kScenarioSideSettingsCount; ++side) {
+            settings[static_cast<size_t>(side)] = view::getScenarioSideSettings(side);
+            names[static_cast<size_t>(side)] = settings[static_cast<size_t>(side)].aiFile;
+        }
     }
-    ai::createGameComputerPlayers(names);
-}
+};
+
+// The new world's computer players, each slot with its personality.
+void createWorldComputerPlayers() { ai::createGameComputerPlayers(SidePersonalities().names); }
 
 LifecycleHooks makeHooks() {
     LifecycleHooks hooks;
@@ -30,6 +34,10 @@ LifecycleHooks makeHooks() {
 }
 
 }  // namespace
+
+void applySidePersonalities() {
+    if (ai::ComputerPlayerSet* set = ai::computerPlayerSet()) set->applyAiPersonalities(SidePersonalities().names);
+}
 
 LifecycleHooks& lifecycleHooks() {
     static LifecycleHooks hooks = makeHooks();

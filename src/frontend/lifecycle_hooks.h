@@ -22,4 +22,8 @@ struct LifecycleHooks {
 };
 LifecycleHooks& lifecycleHooks();
 
+// The set-up's personalities applied again to the computer players of the game in play (after a
+// loaded game's players took their saved state).
+void applySidePersonalities();
+
 }  // namespace frontend

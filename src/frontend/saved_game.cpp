@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "ai/computer_player_set.h"
+#include "ai/computer_player_state.h"
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/command_line.h"
@@ -56,6 +58,8 @@ namespace {
 
 using world::chunkTag;
 constexpr uint32_t kIdTableTag = chunkTag("SDIS");
+// The largest map a saved game's places are checked against before its world exists.
+constexpr int kLargestStateMap = 512;
 
 std::string joined(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
@@ -221,8 +225,6 @@ Tail buildTail() {
     {
         platform::ByteWriter out(tail.beforeMap);
         ui::writeScreenStateChunk(ui::screenState(), out);
-        // The computer players' states: none kept yet, the list's end mark only.
-        world::writeChunkHead(out, kComputerPlayersEndTag, world::kChunkHeadSize);
     }
     platform::ByteWriter out(tail.afterMap);
     world::WorldState& state = *world::currentWorld();
@@ -392,7 +394,9 @@ bool writePlainSave(const char* workPath) {
     if (ok) ok = writeBytes(file, chunk(rules::kFixedStateRegionTag, writeGameStateRegion));
     if (ok) {
         const Tail tail = buildTail();
-        ok = tail.ok && writeBytes(file, tail.beforeMap) && view::writeMapChunk(file) == 0 && writeBytes(file, tail.afterMap);
+        // The computer players' states follow "SDIG"; every write of them counts.
+        ok = tail.ok && writeBytes(file, tail.beforeMap) && ai::saveComputerPlayers(ai::computerPlayerSet(), file) &&
+             view::writeMapChunk(file) == 0 && writeBytes(file, tail.afterMap);
     }
     file.close();
     return ok;
@@ -413,6 +417,24 @@ bool saveGame() {
 
 // ---- the check before a load
 
+size_t saveChunkExtent(const uint8_t* plain, size_t count, size_t at, uint32_t previous) {
+    if (!plain || at > count || count - at < world::kChunkHeadSize) return 0;
+    platform::ByteReader in(plain + at, count - at);
+    world::SaveChunk head;
+    world::readChunkHead(in, head);
+    size_t extent = head.size;
+    if (previous == ui::kScreenStateChunkTag && (head.tag == ai::kPlayerHeadTag || head.tag == ai::kPlayersEndTag)) {
+        // The computer players' heads carry no length: the whole sequence is parsed, on the
+        // largest map, and stands as one chunk.
+        extent = ai::computerPlayersExtent(plain + at, count - at, {kLargestStateMap, kLargestStateMap});
+    } else if (head.tag == kIdTableTag) {
+        // The id table's size word is a fixed value that does not count its body.
+        if (head.size != world::kIdTableSizeWord) return 0;
+        extent = world::kChunkHeadSize + world::kIdTablePayloadSize;
+    }
+    return extent >= world::kChunkHeadSize && extent <= count - at ? extent : 0;
+}
+
 SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
     SaveCheck result;
     if (!plain || count < kSaveHeaderSizeBytes) return result;
@@ -430,22 +452,16 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
     std::vector<size_t> offsets;
     bool headsBroken = false;
     for (size_t at = kSaveHeaderSizeBytes; at < count;) {
-        headsBroken = true;
-        if (count - at < world::kChunkHeadSize) break;
+        const size_t extent = saveChunkExtent(plain, count, at, heads.empty() ? 0 : heads.back().tag);
+        headsBroken = extent == 0;
+        if (headsBroken) break;
         platform::ByteReader in(plain + at, count - at);
         world::SaveChunk head;
         world::readChunkHead(in, head);
-        uint32_t extent = head.size;
-        if (head.tag == kIdTableTag) {
-            if (head.size != world::kIdTableSizeWord) break;
-            extent = static_cast<uint32_t>(world::kChunkHeadSize + world::kIdTablePayloadSize);
-            head.size = extent;
-        }
-        if (extent < world::kChunkHeadSize || extent > count - at) break;
+        head.size = static_cast<uint32_t>(extent);
         heads.push_back(head);
         offsets.push_back(at);
         at += extent;
-        headsBroken = false;
     }
 
     size_t i = 0;

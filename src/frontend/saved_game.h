@@ -86,6 +86,10 @@ struct SaveCheck {
     size_t itemsOffset = 0;         // the head of the item bookkeeping chunk (0: none)
 };
 SaveCheck checkSaveBytes(const uint8_t* plain, size_t count);
+// The extent (head included) of the chunk at `at` that follows a chunk of tag `previous` (0 at
+// the first): its size word, the id table's fixed extent, or after "SDIG" the whole computer
+// players' sequence, whose heads carry no length. 0 when no whole chunk lies there.
+size_t saveChunkExtent(const uint8_t* plain, size_t count, size_t at, uint32_t previous);
 
 // Why the last load did not happen.
 enum class SaveLoadResult : uint8_t { Ready, Unreadable, Damaged, OtherRevision };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "ai/computer_player_set.h"
+#include "ai/computer_player_state.h"
 #include "audio/sound_sets.h"
 #include "audio/video_player.h"
 #include "campaign/trigger_runtime.h"
@@ -13,6 +15,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_state_region.h"
+#include "frontend/lifecycle_hooks.h"
 #include "frontend/loading_screen.h"
 #include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
@@ -83,13 +86,18 @@ public:
     bool at(uint32_t tag) const { return at_ + world::kChunkHeadSize <= count_ && this->tag() == tag; }
     // The whole chunk (head included), as far as the file holds it.
     platform::ByteReader whole() const { return platform::ByteReader(plain_ + at_, count_ - at_); }
-    // Moves past the chunk; the id table's size word does not count its body.
+    // Moves past the chunk (the computer players' sequence as a whole); to the end when no whole
+    // chunk lies here.
     void skip() {
-        const uint32_t extent = tag() == chunkTag("SDIS") ? static_cast<uint32_t>(world::kChunkHeadSize + world::kIdTablePayloadSize) : size();
-        at_ = std::min(count_, at_ + std::max<size_t>(extent, world::kChunkHeadSize));
+        const size_t extent = saveChunkExtent(plain_, count_, at_, previous_);
+        previous_ = tag();
+        at_ = extent == 0 ? count_ : at_ + extent;
     }
     // Moves to where a reader over whole() stopped.
-    void moveTo(const platform::ByteReader& reader) { at_ = count_ - reader.remaining(); }
+    void moveTo(const platform::ByteReader& reader) {
+        previous_ = tag();
+        at_ = count_ - reader.remaining();
+    }
 
 private:
     uint32_t head(size_t field) const {
@@ -100,6 +108,7 @@ private:
     const uint8_t* plain_;
     size_t count_;
     size_t at_;
+    uint32_t previous_ = 0;
 };
 
 // The running game as the end of a game frees it, without the outcome screens.
@@ -206,11 +215,17 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
         if (!ui::readScreenStateChunk(ui::screenState(), in, ui::currentScreenStateLimits())) return false;
         walk.moveTo(in);
     }
-    // The computer players keep no state of their own in the file yet: their chunks are passed.
-    while (!walk.at(chunkTag("MAPH"))) {
-        if (walk.offset() >= count) return false;
-        walk.skip();
+    {
+        // The computer players of the new world take their saved state, then the set-up's
+        // personalities as a new world's would.
+        const view::GameView* gameView = view::gameView();
+        const ai::StateMapSize map{gameView ? gameView->mapWidth() : 0, gameView ? gameView->mapHeight() : 0};
+        platform::ByteReader in = walk.whole();
+        if (!ai::loadComputerPlayers(ai::computerPlayerSet(), in, map)) return false;
+        walk.moveTo(in);
+        applySidePersonalities();
     }
+    if (!walk.at(chunkTag("MAPH"))) return false;
     net::stopCommandRecording();
 
     if (!readMapChunk(workPath, walk)) return false;
@@ -278,6 +293,8 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
     }
 
     if (world::PathContext* paths = worldPathContext()) paths->invalidatePathGrid();
+    // The computer players' open constructions hold their sites on the map that now stands.
+    ai::reserveConstructionSites(ai::computerPlayerSet());
     state->markerGroups().clearMarkerGroups();
     if (walk.at(chunkTag("SGCL"))) {
         platform::ByteReader in = walk.whole();

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_player.h"
+#include "ai/computer_player_set.h"
+#include "ai/production_requests.h"
 #include "campaign/trigger_runtime.h"
 #include "campaign/trigger_table.h"
 #include "core/archive_manager.h"
@@ -43,6 +46,7 @@
 #include "world/building.h"
 #include "world/figures/animated_effect.h"
 #include "world/object_pool.h"
+#include "world/movement_grid.h"
 #include "world/object_registry.h"
 #include "world/save_chunk.h"
 #include "world/timed_effects.h"
@@ -93,13 +97,11 @@ Bytes plainSaveFile() {
 // The chunks after the header, each as its bytes.
 std::vector<Bytes> chunksOf(const Bytes& plain) {
     std::vector<Bytes> chunks;
+    uint32_t previous = 0;
     for (size_t at = frontend::kSaveHeaderSizeBytes; at + 8 <= plain.size();) {
-        platform::ByteReader in(plain.data() + at, 8);
-        world::SaveChunk head;
-        world::readChunkHead(in, head);
-        size_t size = head.size;
-        if (head.tag == world::chunkTag("SDIS")) size = 8 + world::kIdTablePayloadSize;
-        if (size < 8 || size > plain.size() - at) break;
+        const size_t size = frontend::saveChunkExtent(plain.data(), plain.size(), at, previous);
+        if (size == 0) break;
+        previous = platform::ByteReader(plain.data() + at, 4).u32();
         chunks.emplace_back(plain.begin() + static_cast<long>(at), plain.begin() + static_cast<long>(at + size));
         at += size;
     }
@@ -497,6 +499,61 @@ TEST_F(SavedGameLoad, TheHeaderKeepsTheVictoryCountersAndTheDisplayWidth) {
         ASSERT_TRUE(frontend::saveGame());
         const Bytes again = plainSaveFile();
         EXPECT_EQ(again[14], offered ? 1 : 0);
+    }
+}
+
+// The computer players come back with their roster (in reverse, as each entry is read to the
+// head), their open requests linked to their executors' entries, their option counts and their
+// construction sites reserved again.
+TEST_F(SavedGameLoad, TheComputerPlayersGoOnWithTheirRosterRequestsAndSites) {
+    ASSERT_TRUE(startBattle());
+    playUntil(3000);
+    // The headless game runs no turns of its own: the side's player is given a roster of the
+    // side's objects and a construction by the first of them, its site reserved.
+    ai::ComputerPlayer* side = ai::computerPlayerSet() ? ai::computerPlayerSet()->player(1) : nullptr;
+    ASSERT_NE(side, nullptr);
+    for (world::GameObject* o = world::objectRegistry()->sideList(1); o; o = o->sideNext)
+        side->roster.push_back({.id = static_cast<int16_t>(o->id), .code = 0x30 + static_cast<uint32_t>(side->roster.size())});
+    ASSERT_GE(side->roster.size(), 2u);
+    const ai::BuildingOption& keep = side->planner().buildingOptions[0];
+    ASSERT_EQ(keep.inUse, 1);
+    auto* build = new ai::ProductionRequest{.kind = ai::kRequestConstruct, .executor = side->roster[1].id, .code = keep.code,
+                                            .step = 2, .values = {20, 20, -1, -1}};
+    ai::reserveFootprint(*build, 20, 20);
+    side->requests.push(build);
+    side->roster[1].request = build;
+    side->requests.push(new ai::ProductionRequest{.executor = 13999});
+    side->planner().unitOptions[0].owned = 3;
+    const auto snapshot = [] {
+        struct Player {
+            std::vector<int> roster, executors, owned;
+            int reserved = 0;
+        } p;
+        const ai::ComputerPlayer* player = ai::computerPlayerSet() ? ai::computerPlayerSet()->player(1) : nullptr;
+        if (!player) return p;
+        for (const ai::RosterEntry& e : player->roster) p.roster.push_back(e.id);
+        for (const ai::ProductionRequest* r = player->requests.head(); r; r = r->next) p.executors.push_back(r->executor);
+        for (int i = 0; i < ai::unitOptionLimit(); ++i) p.owned.push_back(player->planner().unitOptions[i].owned);
+        const world::MovementGrid& grid = world::currentWorld()->grid();
+        p.reserved = 0;
+        for (int y = 0; y < grid.height; ++y)
+            for (int x = 0; x < grid.width; ++x) p.reserved += grid.cellAt(x, y, 0)->reserved;
+        return p;
+    };
+    const auto saved = snapshot();
+    ASSERT_GT(saved.reserved, 0);
+    ASSERT_TRUE(frontend::saveGame());
+    ASSERT_TRUE(frontend::loadGame(1));
+    const auto loaded = snapshot();
+    EXPECT_EQ(loaded.roster, std::vector<int>(saved.roster.rbegin(), saved.roster.rend()));
+    EXPECT_EQ(loaded.executors, std::vector<int>(saved.executors.rbegin(), saved.executors.rend()));
+    EXPECT_EQ(loaded.owned, saved.owned);
+    EXPECT_EQ(loaded.reserved, saved.reserved);
+    const ai::ComputerPlayer& player = *ai::computerPlayerSet()->player(1);
+    for (const ai::RosterEntry& e : player.roster) {
+        if (e.request) {
+            EXPECT_EQ(e.request->executor, e.id);
+        }
     }
 }
 

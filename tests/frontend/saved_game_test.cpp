@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "ai/computer_player.h"
+#include "ai/computer_player_set.h"
+#include "ai/computer_player_state.h"
 #include "campaign/trigger_runtime.h"
 #include "core/dice.h"
 #include "core/revision.h"
 #include "core/settings.h"
+#include "datakit/ai_state_writer.h"
 #include "frontend/game_state_region.h"
+#include "game/game_setup.h"
 #include "frontend/saved_game.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -314,6 +319,16 @@ TEST(SaveCheck, ASoundFileAndEachMissingRequiredChunk) {
     }
 }
 
+// A computer player of a side with one construction at (site, site), then the end head.
+Bytes computerPlayers(int side, int site) {
+    datakit::AiStatePlayer player;
+    player.side = static_cast<int16_t>(side);
+    player.roster = {{100, 0x41, -1}};
+    const auto at = static_cast<int16_t>(site);
+    player.requests = {{0, 100, 0x42, 2, 0, {at, at, at, at}}};
+    return datakit::aiStateBytes({player}, false);
+}
+
 TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
     const std::vector<Part> parts = soundParts(core::RevisionId::Current);
     struct Case {
@@ -336,6 +351,15 @@ TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
         {"SGPS short", [](std::vector<Part>& p) { p[15].bytes = chunk(frontend::kPlaySettingsTag, 20); },
          frontend::SaveCheckStatus::Sound},
         {"a cut last head", [](std::vector<Part>& p) { p.back().bytes.resize(5); }, frontend::SaveCheckStatus::Damaged},
+        // The computer players' heads carry no length: the sequence is walked whole.
+        {"a computer player", [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 0); }, frontend::SaveCheckStatus::Sound},
+        {"a computer player of side 9", [](std::vector<Part>& p) { p[4].bytes = computerPlayers(9, 0); },
+         frontend::SaveCheckStatus::Damaged},
+        {"a computer player's site past the largest map",
+         [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 512); }, frontend::SaveCheckStatus::Damaged},
+        {"a computer player without the end head",
+         [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 0); p[4].bytes.resize(p[4].bytes.size() - 8); },
+         frontend::SaveCheckStatus::Damaged},
         {"the item bookkeeping too short for its table",
          [](std::vector<Part>& p) { p.push_back({"SGIP", chunk(frontend::kItemBookTag, 100)}); }, frontend::SaveCheckStatus::Damaged},
         {"the other revision's region",
@@ -504,12 +528,12 @@ protected:
 
 std::vector<std::string> chunkTags(const Bytes& plain) {
     std::vector<std::string> tags;
+    uint32_t previous = 0;
     for (size_t at = frontend::kSaveHeaderSizeBytes; at + 8 <= plain.size();) {
         tags.emplace_back(reinterpret_cast<const char*>(plain.data() + at), 4);
-        platform::ByteReader r(plain.data() + at + 4, 4);
-        uint32_t size = r.u32();
-        if (tags.back() == "SDIS") size = 8 + world::kIdTablePayloadSize;
-        if (size < 8) break;
+        const size_t size = frontend::saveChunkExtent(plain.data(), plain.size(), at, previous);
+        if (size == 0) break;
+        previous = platform::ByteReader(plain.data() + at, 4).u32();
         at += size;
     }
     return tags;
@@ -531,6 +555,42 @@ TEST_F(SaveWriter, WritesTheChunksInOrderAndTheCheckFindsThemSound) {
     EXPECT_LE(header->die, 32000);
     EXPECT_EQ(header->formatValue, 3);
     EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+}
+
+// The computer players' state follows "SDIG"; a write of it that fails fails the whole save and
+// the saved game before it stays as it was.
+TEST_F(SaveWriter, AFailedWriteOfTheComputerPlayersKeepsTheOldSave) {
+    const game::PlayerHeader header = game::playerHeader(2);
+    game::playerHeader(2).active = 1;
+    game::playerHeader(2).race = 0;
+    game::setComputerSlot(2, true);
+    auto set = std::make_unique<ai::ComputerPlayerSet>();
+    set->createComputerPlayers();
+    ASSERT_NE(set->player(2), nullptr);
+    set->player(2)->roster = {{.id = 41, .code = 0x31}};
+    set->player(2)->planner().personalityPath = "ai\\first.aix";
+    ai::exchangeComputerPlayerSet(std::move(set));
+
+    ASSERT_TRUE(frontend::saveGame());
+    const Bytes old = readFile(frontend::savedGamePath());
+    const Bytes plain = plainSave();
+    const std::vector<std::string> tags = chunkTags(plain);
+    ASSERT_GE(tags.size(), 4u);
+    EXPECT_EQ(tags[3], "SAIH");
+    EXPECT_EQ(tags[4], "MAPH");
+    EXPECT_EQ(frontend::checkSaveBytes(plain.data(), plain.size()).status, frontend::SaveCheckStatus::Sound);
+
+    ai::computerPlayerSet()->player(2)->planner().personalityPath = "ai\\second.aix";
+    for (int n = 1; n <= 3; ++n) {  // the player's head, its record, the end head
+        SCOPED_TRACE(n);
+        ai::failComputerPlayerWriteForTest(n);
+        EXPECT_FALSE(frontend::saveGame());
+        EXPECT_EQ(readFile(frontend::savedGamePath()), old);
+        EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+    }
+    ai::exchangeComputerPlayerSet(nullptr);
+    game::setComputerSlot(2, false);
+    game::playerHeader(2) = header;
 }
 
 TEST_F(SaveWriter, PlayTimeIsCountedOnceAndTheSharedDiceDoNotMove) {

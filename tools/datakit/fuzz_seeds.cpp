@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "datakit/ability_command_writer.h"
 #include "datakit/ai_settings_writer.h"
+#include "datakit/ai_state_writer.h"
 #include "datakit/archive_writer.h"
 #include "datakit/building_command_writer.h"
 #include "datakit/building_life_command_writer.h"
@@ -1961,6 +1962,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     weatherChunkSeeds(folder, ok);
     screenHelpSeeds(folder, ok);
     screenStateSeeds(folder, ok);
+    aiStateSeeds(folder, ok);
     loadingScreenSeeds(folder, ok);
     effectCommandSeeds(folder, ok);
     castCommandSeeds(folder, ok);
