@@ -358,7 +358,7 @@ TEST(SaveCheck, BadHeadsSizesOrderAndTheOtherRevision) {
         {"a computer player's site past the largest map",
          [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 512); }, frontend::SaveCheckStatus::Damaged},
         {"a computer player without the end head",
-         [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 0); p[4].bytes.resize(p[4].bytes.size() - 8); },
+         [](std::vector<Part>& p) { p[4].bytes = computerPlayers(2, 0); p[4].bytes.erase(p[4].bytes.end() - 8, p[4].bytes.end()); },
          frontend::SaveCheckStatus::Damaged},
         {"the item bookkeeping too short for its table",
          [](std::vector<Part>& p) { p.push_back({"SGIP", chunk(frontend::kItemBookTag, 100)}); }, frontend::SaveCheckStatus::Damaged},
