@@ -16,6 +16,7 @@
 
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
+#include "ai/computer_side_fixture.h"
 #include "ai/production_requests.h"
 #include "core/game_clock.h"
 #include "game/game_rules_state.h"
@@ -55,35 +56,17 @@ public:
     std::vector<int> asked;
 };
 
-class RequestTest : public ::testing::Test {
+class RequestTest : public testsupport::ComputerSideWorld {
 protected:
-    void SetUp() override {
-        world::resetGameServicesForTest();
-        ASSERT_TRUE(demo_.load());
-        machines_ = std::make_unique<testsupport::WorldMachines>(2, [] { return std::make_unique<ScriptedRolls>(); });
-    }
-    void TearDown() override {
-        host([&] {
-            set_.reset();
-            field_.reset();
-        });
-        machines_.reset();
-        for (int s = 0; s < 7; ++s) game::setComputerSlot(s, false);
-        demo_.unload();
-        world::resetGameServicesForTest();
-    }
-    void host(const std::function<void()>& f) { machines_->asMachine((*machines_)[0], f); }
+    RequestTest() : ComputerSideWorld([] { return std::make_unique<ScriptedRolls>(); }) {}
     ScriptedRolls& dice() { return machines_->services<ScriptedRolls>((*machines_)[0]); }
     // The field and the computer side (humans, difficulty 3) with its player.
     // Runs on the host in a call of its own, so that the next call finds the field's path tables.
     ai::ComputerPlayer& start(int width, int height) { return start(AsciiMap::filled(width, height)); }
     ai::ComputerPlayer& start(AsciiMap map) {
+        field(std::move(map));
         ai::ComputerPlayer* p = nullptr;
-        host([&] {
-            field_ = std::make_unique<BattleWorld>((*machines_)[0].world, (*machines_)[0].figures, std::move(map));
-            (*machines_)[0].pathContext = field_->paths();
-            p = &makePlayer();
-        });
+        host([&] { p = &makePlayer(); });
         return *p;
     }
     // A second computer side of the same set.
@@ -130,10 +113,6 @@ protected:
         return nullptr;
     }
 
-    testsupport::DemoSetGame demo_;
-    std::unique_ptr<testsupport::WorldMachines> machines_;
-    std::unique_ptr<BattleWorld> field_;
-    std::unique_ptr<ai::ComputerPlayerSet> set_;
 };
 
 constexpr int32_t kBuilderA = 4100, kBuilderB = 4101;
