@@ -20,6 +20,7 @@
 
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
+#include "core/dice.h"
 #include "core/game_clock.h"
 #include "core/user_folders.h"
 #include "frontend/front_end.h"
@@ -42,6 +43,7 @@
 namespace demogame {
 
 constexpr int32_t kFrameMs = 25;
+constexpr uint32_t kMachineDiceWord0 = 0x4D41u, kMachineDiceWord1 = 0x43484Eu;
 
 // The working folder is `folder` while this lives, the previous one again when it goes.
 class WorkingFolder {
@@ -100,6 +102,9 @@ public:
         net::registerWorldCommandHandlers();
         game::resetGameSetup();
         core::resetGameClock();
+        // The program seeds this machine's own generator from the clock; here it starts alike in
+        // every run, so what it decides (whether a shot hits, say) plays out the same each time.
+        core::machineDice().setDiceState(kMachineDiceWord0, kMachineDiceWord1);
     }
     ~HeadlessGame() {
         frontend::resetGameLifecycle();
