@@ -9,9 +9,11 @@
 #include "campaign/scene_player.h"
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
+#include "core/game_clock.h"
 #include "core/settings.h"
 #include "gfx/display.h"
 #include "net/player_commands.h"
+#include "rules/resources.h"
 #include "ui/building_card_actions.h"
 #include "ui/command_card.h"
 #include "ui/control_panel.h"
@@ -121,6 +123,7 @@ bool GameScreenServices::showStartWindow(bool open) {
 
 void GameScreenServices::sendTimerState() { net::sendTimerState(); }
 void GameScreenServices::statisticsTick() { net::statisticsTick(); }
+void GameScreenServices::resourceTick() { rules::resourceIncomeTick(core::gameTime()); }
 
 GameScreenServices& gameScreenServices() { return installed ? *installed : defaults; }
 void setGameScreenServices(GameScreenServices* services) { installed = services; }

@@ -80,7 +80,9 @@ public:
     virtual void runComputerPlayers();
     virtual void hostTick() {}
     virtual void ensureSectorGraph() {}
-    virtual void resourceTick() {}
+    // The resources' income on the game clock: due income slices of the local player, and every
+    // 4 s of game time an income of every side.
+    virtual void resourceTick();
     virtual void refreshGridOccupants() {}
     virtual void buildDistanceVolumes();
     // The figures' sounds recomputed after the volume changed (pause).

@@ -5,8 +5,8 @@
 // makes it a local one-machine session), and the game lifecycle's starts build the world from
 // the setup records the caller fills (`fillSeats`). `frame` runs one 25 ms frame as the main
 // loop and the game screen's 50 ms interface tick run it, without drawing: every second frame the
-// sides' ticks and the game tick (the sides' behaviours and the computer players), every frame
-// the figures' update that the view's render runs, then the session's pump. `windowStep` instead
+// sides' ticks, the resources' income and the game tick (the sides' behaviours and the computer
+// players), every frame the figures' update that the view's render runs, then the session's pump. `windowStep` instead
 // passes real time as the window's main loop does, a few milliseconds at a time: a frame's figure
 // update every 25 ms, and every 50 ms the interface tick with the game screen's render, whose
 // figure update often falls on the same clock as the frame's.
@@ -34,6 +34,7 @@
 #include "platform/shell_folders.h"
 #include "rules/item_table.h"
 #include "ui/game_screen.h"
+#include "ui/game_screen_services.h"
 #include "world/figures/figure_map.h"
 #include "world/figures/figure_sounds.h"
 #include "world/object_registry.h"
@@ -163,6 +164,7 @@ public:
         if (registry && game::worldRunning()) {
             if (++frames_ % 2 == 0) {
                 world::tickSides(*registry, now_);
+                ui::gameScreenServices().resourceTick();
                 ui::gameTick();
             }
             updateFigures();
@@ -185,6 +187,7 @@ public:
             lastTick_ = now_ - (now_ - lastTick_) % (2 * kFrameMs);
             if (running) {
                 world::tickSides(*registry, now_);
+                ui::gameScreenServices().resourceTick();
                 ui::gameTick();
                 if (game::worldRunning()) updateFigures();
             }
