@@ -9,6 +9,7 @@
 #include "ai/army_group_list.h"
 #include "ai/computer_player_set.h"
 #include "core/revision.h"
+#include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -411,6 +412,8 @@ void loadComputerPlayer(ComputerPlayer& player, const StoredComputerPlayer& stor
     }
     if (!player.armyGroups) player.armyGroups = std::make_unique<ArmyGroupList>(player);
     planner.personalityPath = stored.personalityPath;
+    // The once-only unit follows the rules' bar of the side's level 'L' entries.
+    planner.onceOnlyBuilt = game::playerBarFlagL(player.side()) != 0 ? 1 : 0;
 }
 
 void reserveConstructionSites(ComputerPlayerSet* set) {

@@ -3,7 +3,8 @@
 // minute the computer players' records are checked against the world
 // and against each other, and one line per side is printed: its roster, groups, open requests,
 // wishes and what it has built, trained, researched and attacked so far. By the end each side
-// has done all four.
+// has done all four. Played in several processes, the game is one game in each, with or without
+// a save at minute ten, and the saved game loaded in two fresh processes plays on alike in both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <cstdlib>
 #include <cstdio>
@@ -25,8 +27,11 @@
 #include "core/dice.h"
 #include "datakit/demo_scenarios.h"
 #include "frontend/game_lifecycle.h"
+#include "frontend/saved_game.h"
+#include "platform/files.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
+#include "rules/hero_record.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"
 #include "support/game_start_harness.h"
@@ -226,15 +231,22 @@ struct GameRecord {
     uint64_t digest = 0;
 };
 
-// Plays the game from the start for the minutes, checking and logging every game minute.
-void playGame(GameRecord& record) {
-    testsupport::GameStartHarness harness;
-    ASSERT_TRUE(harness.ready()) << harness.error();
-    harness.setTickMs(kStepMs);
+// How a game is played: from the start, or from a game saved after a minute's check; with or
+// without a save (copied to a file) after a minute's check.
+constexpr int kSaveMinute = 10;
+struct GamePlan {
+    int saveAtMinute = 0;
+    std::string saveCopy;
+    std::string loadFrom;  // saved after the check of kSaveMinute
+};
+
+constexpr const char* kHero = "Aldric";
+
+// Starts the game from its start as the setup room launches it (false on a failure).
+void startNewGame(testsupport::GameStartHarness& harness) {
     game::BattleSetup battle = testsupport::GameStartHarness::battleOf(3, kComputerLevel);
     battle.options.buildLevel = 5;
     harness.fillRecords(battle);
-    core::machineDice().setDiceState(0x5EEDu, 0xC0FFEEu);
     // The seats' personalities, as the map names them and the setup room hands them on.
     const char* const personality[] = {nullptr, datakit::kDemoAggressiveAiFile, datakit::kDemoAggressiveAiFile};
     for (int side : datakit::kTwinMarchesComputerSides) {
@@ -249,16 +261,48 @@ void playGame(GameRecord& record) {
         ASSERT_NE(set->player(side), nullptr) << side;
         EXPECT_NE(set->player(side)->planner().personalityPath.find(personality[side]), std::string::npos) << side;
     }
-
-    SideFigures* figures = record.figures;
     for (int side : datakit::kTwinMarchesComputerSides)
         for (int kind = 0; kind < 4; ++kind) game::playerResources(side)[kind] = kStartStock;
     harness.run(1000);
     closeStartWindow();
+}
+
+// Copies a file between the game's own paths and the test's.
+bool copyGameFile(const std::string& from, const std::string& to) {
+    std::vector<unsigned char> bytes;
+    return platform::readWholeFile(from, bytes) && platform::writeFileAtomically(to, bytes.data(), bytes.size());
+}
+
+// Loads the saved game in the file as the hero's own.
+void loadSavedGame(const std::string& file) {
+    EXPECT_TRUE(copyGameFile(file, frontend::savedGamePath()));
+    EXPECT_TRUE(frontend::loadGame(0)) << frontend::loadFailureText(frontend::lastLoadResult());
+    EXPECT_NE(ai::computerPlayerSet(), nullptr);
+}
+
+// Plays the game for the minutes (the rest of them after a load), checking and logging every
+// game minute.
+void playGame(GameRecord& record, const GamePlan& plan = {}) {
+    testsupport::GameStartHarness harness;
+    ASSERT_TRUE(harness.ready()) << harness.error();
+    harness.setTickMs(kStepMs);
+    rules::currentHero().setName(kHero);
+    core::machineDice().setDiceState(0x5EEDu, 0xC0FFEEu);
+    int firstMinute = 1;
+    if (plan.loadFrom.empty()) {
+        startNewGame(harness);
+    } else {
+        loadSavedGame(plan.loadFrom);
+        firstMinute = kSaveMinute + 1;
+    }
+    if (::testing::Test::HasFailure()) return;
+    ai::ComputerPlayerSet* set = ai::computerPlayerSet();
+
+    SideFigures* figures = record.figures;
     for (int side : datakit::kTwinMarchesComputerSides)
         for (const world::GameObject* o = world::objectRegistry()->sideList(side); o; o = o->sideNext)
             figures[side].startIds.insert(o->id);
-    for (int minute = 1; minute <= kGameMinutes; ++minute) {
+    for (int minute = firstMinute; minute <= kGameMinutes; ++minute) {
         for (int second = 0; second < 60; ++second) {
             harness.run(1000);
             for (int side : datakit::kTwinMarchesComputerSides)
@@ -281,10 +325,19 @@ void playGame(GameRecord& record) {
         }
         checkReservedCells(*set, minute);
         if (::testing::Test::HasFatalFailure()) break;
+        if (minute == plan.saveAtMinute) {
+            // The save rolls its header's die on this machine's own generator, which a save
+            // does not keep; the game goes on from where that generator stood before.
+            const core::DiceGenerator machine = core::machineDice();
+            ASSERT_TRUE(frontend::saveGame());
+            core::machineDice() = machine;
+            ASSERT_TRUE(copyGameFile(frontend::savedGamePath(), plan.saveCopy));
+        }
     }
     record.digest = world::worldDigest(*world::currentWorld(), world::kFullDigest);
     frontend::endGame(0);
     view::resetScenarioSideSettings();
+    rules::currentHero().setName("");
 }
 
 constexpr const char* kRecordVariable = "COMPUTER_GAME_RECORD";
@@ -302,12 +355,22 @@ TEST(ComputerGame, TwoComputerSidesBuildTrainResearchAndAttackWithTheirRecordsIn
     }
 }
 
-// One process's half of the test below: plays the game and writes its log and digest.
+constexpr const char* kSaveVariable = "COMPUTER_GAME_SAVE";
+constexpr const char* kLoadVariable = "COMPUTER_GAME_LOAD";
+
+// One process's part of the test below: plays the game (saving it, or from a saved game, as its
+// environment says) and writes its log and digest.
 TEST(ComputerGame, ProcessHalf) {
     const char* path = std::getenv(kRecordVariable);
-    if (!path) GTEST_SKIP() << "started only by the two-process test";
+    if (!path) GTEST_SKIP() << "started only by the test of several processes";
+    GamePlan plan;
+    if (const char* save = std::getenv(kSaveVariable)) {
+        plan.saveAtMinute = kSaveMinute;
+        plan.saveCopy = save;
+    }
+    if (const char* load = std::getenv(kLoadVariable)) plan.loadFrom = load;
     GameRecord record;
-    playGame(record);
+    playGame(record, plan);
     std::FILE* out = std::fopen(path, "w");
     ASSERT_NE(out, nullptr);
     for (const std::string& line : record.log) std::fprintf(out, "%s\n", line.c_str());
@@ -315,28 +378,55 @@ TEST(ComputerGame, ProcessHalf) {
     std::fclose(out);
 }
 
-// The game from the same seed in two processes leaves one log and one world.
-TEST(ComputerGame, TheSameSeedInTwoProcessesGivesOneLogAndOneDigest) {
-    testsupport::TempFolder folder;
+// Runs a process half for each environment at once; answers each one's log and digest.
+std::vector<std::string> runHalves(const testsupport::TempFolder& folder, const std::string& name,
+                                   const std::vector<std::map<std::string, std::string>>& environments) {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
-    testsupport::ProgramProcess halves[2];
-    for (int i = 0; i < 2; ++i)
-        ASSERT_TRUE(halves[i].start(program, {"--gtest_filter=ComputerGame.ProcessHalf", "--gtest_brief=1"}, folder.path(),
-                                    {{kRecordVariable, folder / ("game" + std::to_string(i) + ".txt")},
-                                     {"LSAN_OPTIONS", testsupport::programLeakOptions()}},
-                                    folder / ("errors" + std::to_string(i) + ".txt"), true));
-    std::string texts[2];
-    for (int i = 0; i < 2; ++i) {
-        const std::optional<int> status = halves[i].wait(600000);
-        ASSERT_TRUE(status.has_value()) << "half " << i << " did not stop";
-        EXPECT_EQ(*status, 0) << "half " << i;
-        std::ifstream in(folder / ("game" + std::to_string(i) + ".txt"));
+    std::vector<testsupport::ProgramProcess> halves(environments.size());
+    std::vector<std::string> texts(environments.size());
+    for (size_t i = 0; i < halves.size(); ++i) {
+        std::map<std::string, std::string> environment = environments[i];
+        environment[kRecordVariable] = folder / (name + std::to_string(i) + ".txt");
+        environment["LSAN_OPTIONS"] = testsupport::programLeakOptions();
+        EXPECT_TRUE(halves[i].start(program, {"--gtest_filter=ComputerGame.ProcessHalf", "--gtest_brief=1"}, folder.path(),
+                                    environment, folder / (name + std::to_string(i) + "-errors.txt"), true))
+            << name << " " << i;
+    }
+    for (size_t i = 0; i < halves.size(); ++i) {
+        const std::optional<int> status = halves[i].wait(900000);
+        EXPECT_TRUE(status.has_value()) << name << " " << i << " did not stop";
+        if (status) {
+            EXPECT_EQ(*status, 0) << name << " " << i;
+        }
+        std::ifstream in(folder / (name + std::to_string(i) + ".txt"));
         texts[i].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    EXPECT_NE(texts[0].find("minute 20"), std::string::npos);
-    EXPECT_NE(texts[0].find("digest "), std::string::npos);
-    EXPECT_EQ(texts[0], texts[1]);
-    std::printf("%s", texts[0].substr(texts[0].rfind("digest ")).c_str());
+    return texts;
+}
+
+// The game from the same seed leaves one log and one world in every process, the one that saves
+// at minute ten too; the saved game, loaded in two fresh processes, plays on alike in both.
+TEST(ComputerGame, OneSeedGivesOneGameInEveryProcessASaveChangesNothingAndTwoLoadsAgree) {
+    testsupport::TempFolder folder;
+    const std::string save = folder / "minute10.sav";
+    const std::vector<std::string> played = runHalves(folder, "game", {{}, {}, {{kSaveVariable, save}}});
+    ASSERT_EQ(played.size(), 3u);
+    EXPECT_NE(played[0].find("minute 20"), std::string::npos);
+    EXPECT_NE(played[0].find("digest "), std::string::npos);
+    EXPECT_EQ(played[0], played[1]);
+    EXPECT_EQ(played[0], played[2]) << "the save changed the game";
+    ASSERT_TRUE(std::filesystem::exists(save));
+
+    const std::vector<std::string> loaded = runHalves(folder, "loaded", {{{kLoadVariable, save}}, {{kLoadVariable, save}}});
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0].find("minute 10 "), std::string::npos);
+    EXPECT_NE(loaded[0].find("minute 11 "), std::string::npos);
+    EXPECT_NE(loaded[0].find("minute 20 "), std::string::npos);
+    EXPECT_NE(loaded[0].find("digest "), std::string::npos);
+    EXPECT_EQ(loaded[0], loaded[1]);
+    std::printf("played: %s", played[0].substr(played[0].rfind("digest ")).c_str());
+    if (loaded[0].find("digest ") != std::string::npos)
+        std::printf("loaded: %s", loaded[0].substr(loaded[0].rfind("digest ")).c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "ai/computer_player_set.h"
 #include "ai/computer_player_state.h"
 #include "core/revision.h"
+#include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -26,10 +27,10 @@ constexpr ai::StateMapSize kMap{64, 48};
 
 class ComputerPlayerState : public ::testing::Test {
 protected:
-    void SetUp() override { game::resetGameSetup(); }
+    void SetUp() override { game::resetGameRulesState(); }
     void TearDown() override {
         for (int s = 0; s < 7; ++s) game::setComputerSlot(s, false);
-        game::resetGameSetup();
+        game::resetGameRulesState();
         core::setRevision(core::RevisionId::Current);
     }
     // A set with the computer side's player (race 0) and the neutral one, which is not saved
@@ -261,9 +262,12 @@ TEST_F(ComputerPlayerState, ALoadReversesTheListsLinksRequestsAndASecondRestores
     fill(*first->player(kSide));
     const Bytes saved = written(first.get());
 
+    // The once-only unit follows the rules' bar of the side's 'L' entries, not what the player had.
+    game::playerBarFlagL(kSide) = 1;
     const auto second = makeSet();
     ASSERT_TRUE(load(*second, saved));
     ai::ComputerPlayer& p = *second->player(kSide);
+    EXPECT_EQ(p.planner().onceOnlyBuilt, 1);
     ASSERT_EQ(p.roster.size(), 3u);
     EXPECT_EQ(p.roster[0].id, 300);
     EXPECT_EQ(p.roster[2].id, 100);
@@ -284,9 +288,12 @@ TEST_F(ComputerPlayerState, ALoadReversesTheListsLinksRequestsAndASecondRestores
 
     const Bytes once = written(second.get());
     EXPECT_NE(once, saved);
+    game::playerBarFlagL(kSide) = 0;
     const auto third = makeSet();
+    third->player(kSide)->planner().onceOnlyBuilt = 1;
     ASSERT_TRUE(load(*third, once));
     EXPECT_EQ(written(third.get()), saved);
+    EXPECT_EQ(third->player(kSide)->planner().onceOnlyBuilt, 0);
 }
 
 TEST_F(ComputerPlayerState, ASideNoLongerPlayedByTheComputerFailsTheLoad) {
