@@ -35,16 +35,13 @@ constexpr uint16_t kDefaultComputerLevel = 2;
 
 bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
 
-int32_t topRace() {
-    return core::revision().id == core::RevisionId::Earlier ? kEarlierRandomRace : kRandomRace;
-}
 
 bool heroLevelValid(int32_t level) { return inRange(level, -1, rules::kTopHeroLevel); }
 bool slotValid(int64_t slot) { return inRange(slot, 0, kRoomSlots - 1); }
 bool seatValid(int64_t seat) { return inRange(seat, 0, kRoomSeats - 1); }
 
 bool seatRecordValid(const SetupSeat& seat) {
-    return inRange(seat.colour, 0, kTopColour) && inRange(seat.team, 0, kTopTeam) && inRange(seat.race, 0, topRace()) &&
+    return inRange(seat.colour, 0, kTopColour) && inRange(seat.team, 0, kTopTeam) && inRange(seat.race, 0, randomRace()) &&
            inRange(seat.handicap, 0, kTopHandicap) && inRange(seat.netSlot, -1, kRoomSlots - 1);
 }
 
@@ -112,6 +109,10 @@ SeatUpdate readyReset(int seat) {
 
 }  // namespace
 
+int32_t randomRace() {
+    return core::revision().id == core::RevisionId::Earlier ? kEarlierRandomRace : kRandomRace;
+}
+
 bool randomMapValid(uint16_t mapSize, uint16_t terrainType, uint16_t temples, uint16_t critterLevel,
                     uint16_t resourceLevel) {
     return mapSize <= 4 && terrainType <= 10 && temples <= 5 && critterLevel <= 5 && resourceLevel <= 3;
@@ -168,7 +169,10 @@ RoomServices sessionRoomServices() {
 }
 
 SetupRoom::SetupRoom() : services(sessionRoomServices()) {
-    for (int seat = 0; seat < kRoomSeats; ++seat) seats[seat].colour = seat;
+    for (int seat = 0; seat < kRoomSeats; ++seat) {
+        seats[seat].colour = seat;
+        seats[seat].race = randomRace();
+    }
     resetSideSettings();
 }
 
@@ -191,6 +195,11 @@ void SetupRoom::enter(bool asHost, bool asSinglePlayer) {
     singlePlayer = asSinglePlayer;
     joinStage = asHost ? kHostStage : 0;
     blocked = asHost ? 0 : 1;
+    // The program's advanced options, with points inside the range every receiver takes.
+    advanced = core::advancedOptions();
+    advanced.tournamentModePoints = static_cast<int16_t>(
+        std::clamp<int>(advanced.tournamentModePoints, kFewestTournamentPoints, kMostTournamentPoints));
+    if (!asSinglePlayer) advanced.iAmTheGreatest = 0;
     const core::RandomMapSettings& stored = core::randomMapSettings();
     const auto u = [](int16_t value) { return static_cast<uint16_t>(value); };
     if (randomMapValid(u(stored.mapSize), u(stored.terrainType), u(stored.temples), u(stored.critterLevel),
@@ -297,7 +306,7 @@ bool SetupRoom::seatUpdate(const uint8_t* payload, uint32_t length, int32_t send
     const int value = update.value;
     if (!seatValid(seat) || !inRange(update.change, kSeatChangeKind, kSeatChangeReady)) return false;
     static constexpr int kTopValue[] = {3, kTopColour, kTopTeam, -1, kTopHandicap, 0xFFFF};
-    const int top = update.change == kSeatChangeRace ? topRace() : kTopValue[update.change];
+    const int top = update.change == kSeatChangeRace ? randomRace() : kTopValue[update.change];
     if (!inRange(value, 0, top) || !inRange(update.netSlot, -1, kRoomSlots - 1) || !heroLevelValid(update.heroLevel) ||
         !inRange(update.computerLevel, -1, kTopComputerLevel))
         return false;
@@ -495,14 +504,14 @@ void SetupRoom::applyPreset() {
     }
     localSeat = 0;
     kinds[0] = static_cast<int32_t>(SeatKind::Human);
-    seats[0].race = kRandomRace;
+    seats[0].race = randomRace();
     seats[0].team = 0;
     seats[0].handicap = 0;
     seats[0].netSlot = localSlot;
     if (scenarioChecksum == -1) playerCount = 4;
     for (int seat = 1; seat < kRoomSeats && seat < playerCount; ++seat) {
         kinds[seat] = static_cast<int32_t>(SeatKind::Computer);
-        seats[seat].race = kRandomRace;
+        seats[seat].race = randomRace();
         seats[seat].handicap = 4;
         seats[seat].team = 1;
         computerLevels[seat] = kTopComputerLevel;
@@ -677,7 +686,9 @@ bool SetupRoom::scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t len
     randomMap = {info.mapSize, info.terrainType, info.temples, info.critterLevel, info.resourceLevel, 0};
     if (scenarioChecksum == -1) playerCount = kRoomSeats;
     scenarioKnown = 1;
-    for (view::ScenarioSideSettings& side : sideSettings) side.aiFile[0] = '\0';
+    if (code == kScenarioChoiceCode) {
+        for (view::ScenarioSideSettings& side : sideSettings) side.aiFile[0] = '\0';
+    }
     runFlow(code == kRoomScenarioCode ? RoomFlow::RoomScenarioArrived : RoomFlow::ScenarioChoice, info.checksum);
     return true;
 }
@@ -859,7 +870,7 @@ RaceRolls SetupRoom::rollRaces(uint32_t seed) const {
     rolls.seed = seed;
     for (int seat = 0; seat < kRoomSeats; ++seat) {
         const int32_t race = seats[seat].race;
-        rolls.races[seat] = static_cast<int16_t>(race >= 0 && race < topRace() ? race : core::rollMachineDice(1, static_cast<int16_t>(topRace()), -1));
+        rolls.races[seat] = static_cast<int16_t>(race >= 0 && race < randomRace() ? race : core::rollMachineDice(1, static_cast<int16_t>(randomRace()), -1));
     }
     return rolls;
 }
@@ -1039,7 +1050,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
             RaceRolls rolls;
             if (!rolls.decode(payload, length)) return false;
             for (int16_t race : rolls.races) {
-                if (!inRange(race, 0, topRace() - 1)) return false;
+                if (!inRange(race, 0, randomRace() - 1)) return false;
             }
             raceRolls = rolls;
             return true;

@@ -23,6 +23,8 @@ enum class SeatKind : int32_t { Open = 0, Human = 1, Computer = 2, Closed = 3 };
 
 constexpr int32_t kRandomRace = 20;
 constexpr int32_t kEarlierRandomRace = 16;
+// The random race of the running revision (20, or 16 in the earlier one).
+int32_t randomRace();
 constexpr int32_t kTopComputerLevel = 6;  // the IAmTheGreatest preset's computer seats
 constexpr int kChatLineCount = 3;
 constexpr int kChatLineBytes = 80;
