@@ -8,6 +8,7 @@
 #include "core/dice.h"
 #include "core/game_text.h"
 #include "core/revision.h"
+#include "game/game_mode.h"
 #include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/net_session.h"
@@ -31,6 +32,7 @@ constexpr int kFewestTournamentPoints = 4, kMostTournamentPoints = 50;
 constexpr int kTopOptionIndex = 14;
 constexpr int kMostBusyNotices = 64;
 constexpr int kPlayerLeftText = 237;
+constexpr int kRandomMapText = 287;
 constexpr uint16_t kDefaultComputerLevel = 2;
 
 bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
@@ -873,6 +875,63 @@ RaceRolls SetupRoom::rollRaces(uint32_t seed) const {
         rolls.races[seat] = static_cast<int16_t>(race >= 0 && race < randomRace() ? race : core::rollMachineDice(1, static_cast<int16_t>(randomRace()), -1));
     }
     return rolls;
+}
+
+// Accessors --------------------------------------------------------------------------------------
+
+bool SetupRoom::takeScenario(const game::ScenarioHeader& header, const game::PlayerHeader (&players)[game::kSideCount]) {
+    if (header.playerCount < 0 || header.playerCount > kRoomSeats) return false;
+    scenarioHeader = header;
+    std::copy(std::begin(players), std::end(players), playerHeaders);
+    scenarioOptions = header.options;
+    playerCount = header.playerCount;
+    for (int seat = 0; seat < kRoomSeats; ++seat) {
+        const game::PlayerHeader& side = players[seat];
+        computerLevels[seat] = side.aiLevel >= 0 && side.aiLevel <= 5 ? side.aiLevel : kDefaultComputerLevel;
+        seats[seat].teamLocked = side.teamLocked;
+        seats[seat].handicapLocked = side.handicapLocked;
+        seats[seat].raceLocked = side.raceLocked;
+        seats[seat].aiLevelLocked = side.aiLevelLocked;
+        seats[seat].editorSetting1 = side.editorSetting1;
+        seats[seat].editorSetting2 = side.editorSetting2;
+    }
+    return true;
+}
+
+int32_t SetupRoom::setSetupScenario(const char* name) {
+    copyText(scenarioName, name ? name : "");
+    return static_cast<int32_t>(std::strlen(scenarioName)) + 1;
+}
+
+void SetupRoom::presetRandomMap(uint16_t terrainType, uint16_t mapSize, uint16_t critterLevel, uint16_t resourceLevel,
+                                uint16_t temples, uint8_t noStartingTowers) {
+    if (randomMapValid(mapSize, terrainType, temples, critterLevel, resourceLevel))
+        randomMap = {mapSize, terrainType, temples, critterLevel, resourceLevel, noStartingTowers};
+    const char* word = core::gameText(kRandomMapText);
+    copyText(scenarioName, word ? word : "");
+    scenarioChecksum = -1;
+}
+
+int32_t SetupRoom::displayWidth() const {
+    static constexpr int32_t kWidths[] = {800, 1024, 1280, 1600};
+    return displayMode < 4 ? kWidths[displayMode] : 800;
+}
+
+void SetupRoom::setDisplayWidth(int32_t width) {
+    displayMode = width == 1024 ? 1 : width == 1280 ? 2 : width == 1600 ? 3 : 0;
+}
+
+bool SetupRoom::isComputerSlot(int seat) const {
+    return seatValid(seat) && kinds[seat] == static_cast<int32_t>(SeatKind::Computer);
+}
+
+bool SetupRoom::seatsEnabled(int seat) const {
+    if (game::gameMode() == game::kCampaign) return seatValid(seat) && seat < playerCount;
+    return seatTakesPart(seat);
+}
+
+void SetupRoom::setSeatKind(int seat, SeatKind kind) {
+    if (seatValid(seat)) kinds[seat] = static_cast<int32_t>(kind);
 }
 
 // Dispatch ---------------------------------------------------------------------------------------

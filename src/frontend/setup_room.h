@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "frontend/setup_room_messages.h"
+#include "game/scenario_header.h"
 
 namespace frontend {
 
@@ -118,6 +119,22 @@ public:
     // The host's race rolls for the launch: seats with a random race get one of 0-19 from this
     // machine's generator; the others keep theirs.
     RaceRolls rollRaces(uint32_t seed) const;
+    // The chosen scenario's header and side records as read from its file: the room's player count,
+    // the scenario's own options, and per seat the computer level (above 5 read as 2) and the lock
+    // bytes. False, taking nothing, for a header naming more than six players.
+    bool takeScenario(const game::ScenarioHeader& header, const game::PlayerHeader (&players)[game::kSideCount]);
+
+    // Accessors of the game start, the campaign and the screens.
+    int32_t setSetupScenario(const char* name);  // the name's length + 1
+    void presetRandomMap(uint16_t terrainType, uint16_t mapSize, uint16_t critterLevel, uint16_t resourceLevel,
+                         uint16_t temples, uint8_t noStartingTowers);
+    int16_t roomPlayerCount() const { return static_cast<int16_t>(playerCount); }
+    int32_t displayWidth() const;
+    void setDisplayWidth(int32_t width);
+    bool isComputerSlot(int seat) const;
+    bool seatsEnabled(int seat) const;  // in a campaign battle: below the battle's player count
+    void setSeatKind(int seat, SeatKind kind);
+
     // The file gathered from the pieces of 3021 (empty until all have arrived).
     const std::vector<uint8_t>& receivedScenarioFile() const { return receivedFile_; }
 
@@ -157,6 +174,8 @@ public:
 
     // Scenario.
     char scenarioName[kScenarioNameBytes] = {};
+    game::ScenarioHeader scenarioHeader;
+    game::PlayerHeader playerHeaders[game::kSideCount];
     int32_t scenarioChecksum = -1;
     uint8_t scenarioKnown = 0;
     int32_t playerCount = 6;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "core/dice.h"
 #include "core/revision.h"
 #include "frontend/setup_room.h"
 #include "frontend/setup_room_fixture.h"
@@ -431,6 +432,53 @@ TEST(SetupRoomOptions, RankingsResultRequestsTheLaunch) {
     EXPECT_EQ(game::launchRequested(), 1);
     EXPECT_EQ(network.room(kGuestA).rankingsResult, 2);
     game::launchRequested() = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// A scenario header that names more than six players is not taken; a computer level above 5 is
+// read as 2, and the scenario's locks reach the seats.
+TEST(SetupRoomScenario, TakesAScenarioOfAtMostSixPlayers) {
+    frontend::SetupRoom room;
+    game::ScenarioHeader header;
+    game::PlayerHeader players[game::kSideCount];
+    players[1].aiLevel = 7;
+    players[2].aiLevel = 4;
+    players[2].raceLocked = 1;
+    header.playerCount = 7;
+    EXPECT_FALSE(room.takeScenario(header, players));
+    EXPECT_EQ(room.playerCount, 6);
+    EXPECT_EQ(room.seats[2].raceLocked, 0);
+    header.playerCount = 3;
+    header.options.victoryCondition = 11;
+    ASSERT_TRUE(room.takeScenario(header, players));
+    EXPECT_EQ(room.playerCount, 3);
+    EXPECT_EQ(room.computerLevels[1], 2);
+    EXPECT_EQ(room.computerLevels[2], 4);
+    EXPECT_EQ(room.seats[2].raceLocked, 1);
+    EXPECT_EQ(room.scenarioOptions.victoryCondition, 11);
+}
+
+// The launch's race rolls come from this machine's generator, not the shared dice, and only for
+// random seats.
+TEST(SetupRoomScenario, RaceRollsKeepChosenRacesAndLeaveTheSharedDice) {
+    frontend::SetupRoom room;
+    const uint32_t shared[2] = {core::dice().getDiceWord0(), core::dice().getDiceWord1()};
+    const uint32_t machine = core::machineDice().getDiceWord0();
+    room.seats[1].race = 9;
+    room.seats[4].race = 0;
+    for (int round = 0; round < 50; ++round) {
+        const frontend::RaceRolls rolls = room.rollRaces(77);
+        EXPECT_EQ(rolls.seed, 77u);
+        EXPECT_EQ(rolls.races[1], 9);
+        EXPECT_EQ(rolls.races[4], 0);
+        for (int16_t race : rolls.races) EXPECT_TRUE(race >= 0 && race < frontend::kRandomRace) << race;
+    }
+    EXPECT_EQ(core::dice().getDiceWord0(), shared[0]);
+    EXPECT_EQ(core::dice().getDiceWord1(), shared[1]);
+    EXPECT_NE(core::machineDice().getDiceWord0(), machine);
 }
 
 }  // namespace
