@@ -51,6 +51,7 @@
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/world_list_writer.h"
 #include "frontend/saved_game.h"
+#include "frontend/setup_room.h"
 #include "game/scenario_header.h"
 #include "net/command_table.h"
 #include "net/game_command.h"
@@ -1788,6 +1789,37 @@ void scenarioListSeeds(const std::string& root, bool& ok) {
     seeds.add("cut_short", cut);
 }
 
+// The setup room's message streams (see fuzz/setup_room_fuzz.cpp): a flags byte, then records of
+// receiver, sender, code index, length (255: the code's table length) and payload.
+void setupRoomSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "setup_room_fuzz", ok);
+    const std::vector<uint16_t>& codes = frontend::setupRoomCodes();
+    const auto record = [&codes](uint8_t receiver, uint8_t sender, uint16_t code, const Bytes& payload) {
+        const auto index = static_cast<uint8_t>(std::find(codes.begin(), codes.end(), code) - codes.begin());
+        const uint8_t length = payload.size() >= 255 ? 255 : static_cast<uint8_t>(payload.size());
+        return joined({{receiver, sender, index, length}, payload});
+    };
+    using namespace frontend;
+    seeds.add("join_walk", joined({{0}, record(0, 1, kJoinRequestCode, SlotNumber{1}.encode())}));
+    seeds.add("seat_request_and_ready",
+              joined({{1}, record(0, 1, kSeatRequestCode, SeatRequest{1, 2, "Brann", 4}.encode()),
+                      record(1, 1, kSeatUpdateCode, SeatUpdate{2, 5, 1, "", 1, -1, -1, 0}.encode()),
+                      record(0, 0, kOptionChangeCode, OptionChange{4, 9}.encode()),
+                      record(1, 0, kChatCode, RoomChatLine{"Host - ready?", 1}.encode())}));
+    ScenarioChunk chunk{2, 0, {}, 1002, 1};
+    ScenarioChunk last{2, 1, {}, 17, 1};
+    seeds.add("scenario_pieces", joined({{0x11}, record(1, 0, kScenarioChunkCode, chunk.encode()),
+                                         record(1, 0, kScenarioChunkCode, last.encode())}));
+    seeds.add("roll_call_and_vote",
+              joined({{0x11}, record(0, 0, kRollCallCode, {}), record(0, 0, kRankingsVoteStartCode, {}),
+                      record(0, 2, kRollCallAnswerCode, RollCallAnswer{2, 2}.encode())}));
+    AdvancedOptionsMessage greatest;
+    greatest.options.tournamentModePoints = 10;
+    greatest.options.iAmTheGreatest = 1;
+    seeds.add("one_player_preset", joined({{0x04}, record(0, 0, kAdvancedOptionsCode, greatest.encode()),
+                                           record(0, 0, kOptionChangeCode, OptionChange{1, 2}.encode())}));
+}
+
 // Pieces of the random map generator (see fuzz/random_piece_fuzz.cpp): the set, the seed, then
 // each entry as its 16-bit length and bytes, from piece 0 on.
 // The trigger target: a flags byte (a loaded game, a random-map game, a multiplayer game, a
@@ -1975,6 +2007,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     subtitleBoxSeeds(folder, ok);
     videoImageSeeds(folder, ok);
     scenarioListSeeds(folder, ok);
+    setupRoomSeeds(folder, ok);
     scenarioReaderSeeds(folder, demo, ok);
     randomPieceSeeds(folder, ok);
     triggerTableSeeds(folder, ok);
