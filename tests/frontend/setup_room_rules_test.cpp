@@ -4,6 +4,7 @@
 // victory condition's teams, the IAmTheGreatest preset and the start check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "frontend/setup_room.h"
 #include "frontend/setup_room_fixture.h"
 #include "game/game_setup_state.h"
+#include "net/command_executor.h"
+#include "net/command_table.h"
 
 namespace {
 
@@ -479,6 +482,37 @@ TEST(SetupRoomScenario, RaceRollsKeepChosenRacesAndLeaveTheSharedDice) {
     EXPECT_EQ(core::dice().getDiceWord0(), shared[0]);
     EXPECT_EQ(core::dice().getDiceWord1(), shared[1]);
     EXPECT_NE(core::machineDice().getDiceWord0(), machine);
+}
+
+}  // namespace
+
+namespace {
+
+// Every room code but the executor's own launch gets a handler, and the handler runs the
+// installed room.
+TEST(SetupRoomHandlers, RegisteredForEveryRoomCode) {
+    const std::vector<net::CommandHandler> before = net::installedCommandHandlers();
+    net::clearCommandHandlers();
+    frontend::registerSetupRoomHandlers();
+    const std::vector<net::CommandHandler> installed = net::installedCommandHandlers();
+    for (uint16_t code = 3000; code <= 3046; ++code) {
+        const int index = net::commandIndexOf(code);
+        const bool listed = std::find(frontend::setupRoomCodes().begin(), frontend::setupRoomCodes().end(), code) !=
+                            frontend::setupRoomCodes().end();
+        if (index < 0) {
+            EXPECT_FALSE(listed) << code;
+            continue;
+        }
+        const bool silent = code == 3001 || code == 3009 || code == 3010 || code == 3014;
+        EXPECT_EQ(installed[static_cast<size_t>(index)] != nullptr, !silent) << code;
+    }
+    RoomNetwork network(2);
+    frontend::SetupRoom* previous = frontend::installSetupRoom(&network.room(1));
+    const frontend::RoomBytes line = frontend::RoomChatLine{"through the table", 0}.encode();
+    installed[static_cast<size_t>(net::commandIndexOf(frontend::kChatCode))](line.data(), static_cast<uint32_t>(line.size()), 0);
+    EXPECT_STREQ(network.room(1).chat[2], "through the table");
+    frontend::installSetupRoom(previous);
+    net::restoreCommandHandlers(before);
 }
 
 }  // namespace
