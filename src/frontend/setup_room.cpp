@@ -642,7 +642,6 @@ bool SetupRoom::joinLevels(const uint8_t* payload, uint32_t length) {
             return false;
     }
     for (int seat = 0; seat < kRoomSeats; ++seat) {
-        computerLevels[seat] = kDefaultComputerLevel;
         computerLevels[seat] = levels.computerLevels[seat];
         heroLevels[seat] = levels.heroLevels[seat];
     }
@@ -718,8 +717,7 @@ bool SetupRoom::scenarioChunk(const uint8_t* payload, uint32_t length) {
     return true;
 }
 
-bool SetupRoom::scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t length, int32_t sender) {
-    (void)sender;
+bool SetupRoom::scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t length) {
     if (!host) return false;
     if (code == kHasScenarioCode) {
         ScenarioAnswer answer;
@@ -1000,7 +998,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
         case kAnsweredCode:
         case kHasScenarioCode:
         case kSendFileNowCode:
-            return scenarioAnswer(code, payload, length, sender);
+            return scenarioAnswer(code, payload, length);
         case kApplyScenarioCode:
             if (length != 0) return false;
             runFlow(RoomFlow::ApplyScenario);

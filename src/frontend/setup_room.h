@@ -253,7 +253,7 @@ private:
     bool chatLine(const uint8_t* payload, uint32_t length);
     bool scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t length);
     bool scenarioChunk(const uint8_t* payload, uint32_t length);
-    bool scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t length, int32_t sender);
+    bool scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t length);
     bool busyAnswer(const uint8_t* payload, uint32_t length, int32_t sender);
     bool randomMapLaunch(const uint8_t* payload, uint32_t length);
     bool joinLevels(const uint8_t* payload, uint32_t length);
