@@ -314,7 +314,7 @@ std::string says(const std::string& file) {
 }
 
 // The first lines in which two dumps differ, for the failure message.
-std::string firstDifferences(const std::string& a, const std::string& b, int most = 20) {
+std::string firstDifferences(const std::string& a, const std::string& b, int most = 60) {
     std::istringstream left(says(a)), right(says(b));
     std::string l, r, text;
     for (int line = 1, shown = 0; shown < most && (left || right); ++line) {
