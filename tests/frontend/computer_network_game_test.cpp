@@ -242,7 +242,7 @@ public:
             for (int side = 0; side < world::kSideCount; ++side)
                 for (const world::GameObject* o = registry->sideList(side); o; o = o->sideNext) {
                     std::ostringstream line;
-                    line << "id " << o->id << " kind " << o->kind << " side " << o->side << " life " << o->lifeState;
+                    line << "id " << o->id << " kind " << o->kind << " side " << o->side;
                     if (o->figure) line << " code " << o->figure->code << " tile " << o->figure->tileX << "," << o->figure->tileY;
                     line << " inside " << int{o->inside};
                     if (o->kind == world::kUnit) {
