@@ -96,10 +96,12 @@ void mixSides(Digest& digest, WorldState& world) {
         digest.mix(header.aiLevel);
         digest.mix(game::controlState().computerSideFlags[static_cast<size_t>(side)]);
         for (rules::TypeCode chosen : rules::researchState().chosenUnits[side]) digest.mix(chosen);
-        // The two values a new game's hero gets on its controlling machine alone stay out: no
-        // command carries them to the others.
+        // The values a new game's hero gets on its controlling machine alone stay out: no command
+        // carries them to the others (the hero type travels as the hero unit's code, above; the
+        // voice set's code only picks this machine's sounds).
         rules::SideHeroRecord hero = rules::sideHeroRecord(side);
         hero.spellValue = hero.value396 = 0;
+        hero.unitCode = hero.heroTypeCode = 0;
         record.clear();
         rules::encodeSideHeroRecord(hero, record);
         for (uint8_t byte : record) digest.mix(byte);

@@ -30,8 +30,9 @@
 // The per-side game values, for each side 0-6 in order: the four resource stocks, the out byte,
 // the player header's active byte and player type, the computer-side flag, the four unit types
 // the side has chosen (research "PQKN"), and the side hero
-// record's stored bytes but its spell value and value 396 (a new game's hero gets them on its
-// controlling machine only, no command carries them and nothing reads them), the side's hero
+// record's stored bytes but its spell value, value 396, unit code and hero type code (a new game's
+// hero gets them on its controlling machine only and no command carries them; nothing reads the
+// first two, the hero type is the hero unit's code and the unit code picks a voice), the side's hero
 // unit id and whether that unit is still there; then the world's item bookkeeping: the count of item piles made and,
 // for each unique item number, its holder, whether that is a pile, and its slot. They live outside the world, in the game set-up and the rules, so the
 // digest reads the installed machine's values (the world given must be the installed one).

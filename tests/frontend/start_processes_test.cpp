@@ -33,6 +33,7 @@
 #include "net/net_session.h"
 #include "net/start_handshake.h"
 #include "platform/byte_io.h"
+#include "support/loopback_session.h"
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "ui/control_panel.h"
@@ -100,34 +101,10 @@ public:
         }
         return false;
     }
-    uint16_t host() {
-        game_.session().getTransport().setSessionPort(0);
-        const std::vector<uint8_t> settings = settingsFor("");
-        game_.session().initNetSession(settings.data(), false);
-        game_.session().setLocalPlayerName("Host");
-        if (game_.session().hostSession("Game", kPlayers, &net::executeCommand) != -1) return 0;
-        return game_.session().getTransport().hostedPort();
-    }
+    uint16_t host() { return testsupport::hostLoopbackGame(game_.session(), kPlayers); }
     bool join(uint16_t port, std::chrono::seconds limit) {
-        const auto end = SteadyClock::now() + limit;
-        const std::vector<uint8_t> settings = settingsFor("127.0.0.1");
-        while (SteadyClock::now() < end) {
-            net::NetSession& session = game_.session();
-            session.getTransport().setSessionPort(port);
-            session.initNetSession(settings.data(), false);
-            session.setLocalPlayerName("Guest");
-            bool found = false;
-            net::FoundSessionInfo info;
-            session.enumerateSessions([&](const net::FoundSessionInfo& i, bool) {
-                info = i;
-                found = true;
-            });
-            if (!pumpUntil([&] { return found; }, std::chrono::seconds(10))) continue;
-            session.stopHostEnumeration();
-            if (session.joinSession("", info.instance) == -1) return true;
-            session.resetNetSession();
-        }
-        return false;
+        return testsupport::joinLoopbackGame(game_.session(), port, limit,
+                                             [this](auto done, std::chrono::seconds wait) { return pumpUntil(done, wait); });
     }
 
     // The launch: both players' seats, the game dice and the map generator seeded alike, then the
@@ -209,14 +186,6 @@ public:
     }
 
 private:
-    static std::vector<uint8_t> settingsFor(const std::string& hostName) {
-        std::vector<uint8_t> bytes;
-        platform::ByteWriter writer(bytes);
-        writer.i32(3);  // TCP/IP
-        writer.u32(static_cast<uint32_t>(hostName.size()));
-        writer.text(hostName, net::kHostNameBytes);
-        return bytes;
-    }
     void report(uint64_t value) {
         std::vector<uint8_t> payload;
         platform::ByteWriter out(payload);

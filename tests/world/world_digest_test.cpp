@@ -97,6 +97,10 @@ TEST(WorldDigest, TheSidesPartSeesTheHeroValuesTheWorldReads) {
         {"the hero's mana", true, [](WorldMachine&) { ++rules::sideHeroRecord(0).mana; }, true},
         // Set at a new game by the controlling machine alone, and read by nothing.
         {"the hero's spell value", true, [](WorldMachine&) { ++rules::sideHeroRecord(0).spellValue; }, false},
+        // Also the controlling machine's alone: the hero type travels as the hero unit's code.
+        {"the hero's type code", true, [](WorldMachine&) { ++rules::sideHeroRecord(0).heroTypeCode; }, false},
+        {"the hero's voice code", true, [](WorldMachine&) { ++rules::sideHeroRecord(0).unitCode; }, false},
+        {"the hero's equipment", true, [](WorldMachine&) { rules::sideHeroRecord(0).equipment[3].values[0] ^= 5u; }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.change);

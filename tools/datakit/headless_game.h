@@ -70,6 +70,7 @@ struct Seat {
     int16_t race = 0;
     bool computer = false;
     int32_t playerNumber = -1;
+    int16_t computerLevel = 0;
 };
 
 class HeadlessGame {
@@ -145,7 +146,7 @@ public:
             s.computer = seat.computer;
             s.race = seat.race;
             s.colour = static_cast<int16_t>(seat.side);
-            s.computerLevel = 0;
+            s.computerLevel = seat.computerLevel;
             s.playerNumber = seat.playerNumber;
             s.name = "Player " + std::to_string(seat.side);
         }
