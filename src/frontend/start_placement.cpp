@@ -167,7 +167,9 @@ void placeSideHero(int side) {
     const bool computer = side != game::localPlayer();
     rules::HeroRecord hero;
     if (computer) {
-        hero = rules::buildComputerHero(side);
+        // Only the machine that plays the side builds its hero, and what it rolls travels in the
+        // commands below: its own generator, so the shared dice stay in step with the others.
+        hero = core::withMachineDice([side] { return rules::buildComputerHero(side); });
         hero.setValue348(1);
     } else {
         hero = rules::currentHero();

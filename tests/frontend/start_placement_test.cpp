@@ -332,6 +332,22 @@ TEST_F(SideHeroPlacement, TheLocalHeroAtItsStartWithItsRecordsSent) {
     EXPECT_EQ(unit.stats.side, 0);
 }
 
+// A computer side's hero is built by the machine that plays the side alone, and what it rolls
+// travels in the commands: its own generator, never the shared dice, which every machine must roll
+// alike.
+TEST_F(SideHeroPlacement, AComputerSidesHeroIsRolledOnThisMachinesOwnDice) {
+    activeSide(1, 30, 30);
+    game::setComputerSlot(1, true);
+    core::dice().setDiceState(11, 22);
+    core::machineDice().setDiceState(33, 44);
+    frontend::placeSideHero(1);
+    game::setComputerSlot(1, false);
+    ASSERT_EQ(sentCodes().size(), 4u);
+    EXPECT_EQ(core::dice().getDiceWord0(), 11u);
+    EXPECT_EQ(core::dice().getDiceWord1(), 22u);
+    EXPECT_NE(core::machineDice().getDiceWord0(), 33u);
+}
+
 TEST_F(SideHeroPlacement, NoHeroWithoutTheHeaderFlagTheSwitchOrAFreeCell) {
     game::gameHeader().flag331 = 0;
     frontend::placeSideHero(0);
