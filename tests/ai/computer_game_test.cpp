@@ -287,7 +287,9 @@ void playGame(GameRecord& record, const GamePlan& plan = {}) {
     ASSERT_TRUE(harness.ready()) << harness.error();
     harness.setTickMs(kStepMs);
     rules::currentHero().setName(kHero);
-    core::machineDice().setDiceState(0x5EEDu, 0xC0FFEEu);
+    // This machine's own generator rolls the computer sides' heroes, who decide much of the
+    // game: from this seed neither side is swept away early.
+    core::machineDice().setDiceState(0x1u, 0xC0FFEEu);
     int firstMinute = 1;
     if (plan.loadFrom.empty()) {
         startNewGame(harness);
