@@ -98,9 +98,9 @@ TEST(ComputerAbilitiesDemo, TheComputerSeatsSummonersHealersAndHarvestersAct) {
     testsupport::GameStartHarness harness;
     ASSERT_TRUE(harness.ready()) << harness.error();
     harness.fillRecords(testsupport::GameStartHarness::battleOf(3, 4));
-    // The machine's own generator (the computer players' and units' choices) starts alike in
-    // every run, so that the run is the same each time.
-    core::machineDice().setDiceState(0x0F1E2D3Cu, 0x4B5A6978u);
+    // The machine's own generator (the computer players' and units' choices, and the computer
+    // sides' heroes) starts alike in every run, so that the run is the same each time.
+    core::machineDice().setDiceState(0x3u, 0x4B5A6978u);
     ASSERT_TRUE(frontend::startScenarioGame(datakit::kSixCrownsTitle));
     harness.run(1000);
     closeStartWindow();
