@@ -32,18 +32,7 @@
 
 namespace {
 
-constexpr int kKeyEvent = 5, kEscapeKey = 27;
 constexpr int kSeats[] = {1, 2};
-
-// The start window holds the game clock: escape closes it, as the player would.
-void closeStartWindow() {
-    for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
-        ui::InterfaceEvent escape;
-        escape.kind = kKeyEvent;
-        escape.control = kEscapeKey;
-        view::gameView()->overlays().popup().key(escape);
-    }
-}
 
 // A unit of the seat's side made as the host makes one, at a tile.
 void createUnit(int side, const char* code, int x, int y) {
@@ -103,7 +92,7 @@ TEST(ComputerAbilitiesDemo, TheComputerSeatsSummonersHealersAndHarvestersAct) {
     core::machineDice().setDiceState(0x3u, 0x4B5A6978u);
     ASSERT_TRUE(frontend::startScenarioGame(datakit::kSixCrownsTitle));
     harness.run(1000);
-    closeStartWindow();
+    testsupport::GameStartHarness::closeStartWindow();
 
     const char* const guardCode[] = {nullptr, "ADFM", "AHFM"};
     for (int side : kSeats) {

@@ -52,20 +52,10 @@
 
 namespace {
 
-constexpr int kKeyEvent = 5, kEscapeKey = 27;
 constexpr int16_t kStartStock = 1000;
 constexpr uint32_t kStepMs = 25;
 constexpr int kComputerLevel = 4;
 constexpr int kGameMinutes = 20;
-
-void closeStartWindow() {
-    for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
-        ui::InterfaceEvent escape;
-        escape.kind = kKeyEvent;
-        escape.control = kEscapeKey;
-        view::gameView()->overlays().popup().key(escape);
-    }
-}
 
 bool alive(const world::GameObject& o) { return o.lifeState != world::kLifeDead; }
 
@@ -264,7 +254,7 @@ void startNewGame(testsupport::GameStartHarness& harness) {
     for (int side : datakit::kTwinMarchesComputerSides)
         for (int kind = 0; kind < 4; ++kind) game::playerResources(side)[kind] = kStartStock;
     harness.run(1000);
-    closeStartWindow();
+    testsupport::GameStartHarness::closeStartWindow();
 }
 
 // Copies a file between the game's own paths and the test's.

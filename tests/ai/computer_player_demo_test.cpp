@@ -22,19 +22,8 @@
 
 namespace {
 
-constexpr int kKeyEvent = 5, kEscapeKey = 27;
 constexpr int16_t kRichStock = 2000;
 constexpr int16_t kMapBuildLevel = 5;
-
-// The start window holds the game clock: escape closes it, as the player would.
-void closeStartWindow() {
-    for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
-        ui::InterfaceEvent escape;
-        escape.kind = kKeyEvent;
-        escape.control = kEscapeKey;
-        view::gameView()->overlays().popup().key(escape);
-    }
-}
 
 void printReplan(int side, int replan, const ai::ComputerPlayer& player) {
     const ai::ProductionPlanner& planner = player.planner();
@@ -81,7 +70,7 @@ TEST(ComputerPlayerDemo, AStartedGamesComputerSidesTakeTurnsUntilItsEnd) {
     for (int s : {1, 2})
         for (int kind = 0; kind < 4; ++kind) game::playerResources(s)[kind] = kRichStock;
     harness.run(1000);
-    closeStartWindow();
+    testsupport::GameStartHarness::closeStartWindow();
     std::vector<int> replans(ai::kComputerSlots, 0);
     for (int second = 0; second < 60; ++second) {
         harness.run(1000);

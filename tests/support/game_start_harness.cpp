@@ -24,7 +24,10 @@
 #include "support/temp_folder.h"
 #include "ui/custom_draw.h"
 #include "ui/game_screen.h"
+#include "ui/interface_event.h"
+#include "ui/popup_window.h"
 #include "view/game_view.h"
+#include "view/view_overlays.h"
 #include "world/figures/figure_map.h"
 
 namespace testsupport {
@@ -202,6 +205,16 @@ void GameStartHarness::run(uint32_t ms) {
             figures->updateFigures();
         }
         ui::runDeferredScreenActions();
+    }
+}
+
+void GameStartHarness::closeStartWindow() {
+    constexpr int kKeyEvent = 5, kEscapeKey = 27;
+    for (int press = 0; press < 3 && ui::openPopupKind() == ui::kPopupVictory && view::gameView(); ++press) {
+        ui::InterfaceEvent escape;
+        escape.kind = kKeyEvent;
+        escape.control = kEscapeKey;
+        view::gameView()->overlays().popup().key(escape);
     }
 }
 

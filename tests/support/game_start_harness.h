@@ -55,6 +55,9 @@ public:
     // Runs the program for ms of game time in interface ticks: the clock advances, the session
     // is pumped, the game screen gets its tick and the figures and the view are updated.
     void run(uint32_t ms);
+    // Closes the start window that shows the victory conditions (it holds the game clock) with
+    // Escape, as the player would.
+    static void closeStartWindow();
     // The length of one interface tick of run() (kHarnessTickMs unless set).
     void setTickMs(uint32_t ms) { tickMs_ = ms > 0 ? ms : kHarnessTickMs; }
 
