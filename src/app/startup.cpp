@@ -25,6 +25,9 @@
 #include "frontend/credits_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
+#include "frontend/retinue.h"
+#include "frontend/setup_room_wiring.h"
+#include "frontend/setup_screen.h"
 #include "gfx/decals.h"
 #include "gfx/display.h"
 #include "gfx/display_revision.h"
@@ -422,6 +425,9 @@ int runPhaseTwo() {
     logPrintf(log, "Initializing Comms System");
     globals.session = net::constructNetSession(nullptr);
     net::registerWorldCommandHandlers();
+    frontend::installSetupRoomServices();
+    frontend::installSetupRoomScreens();
+    frontend::installRetinue();
     if (core::switches().multiplayerLog) {
         logPrintf(log, "Comms System logging is active");
         std::string name;

@@ -23,6 +23,7 @@
 #include "net/play_services.h"
 #include "platform/clock.h"
 #include "rules/bonus_sums.h"
+#include "rules/hero_record.h"
 #include "rules/hero_skills.h"
 #include "rules/quests.h"
 #include "rules/research.h"
@@ -105,7 +106,16 @@ void UnitServices::expireTimedEffects(Unit& unit, int32_t now) {
     world::expireTimedEffects(unit.timedEffects, static_cast<uint32_t>(now));
 }
 void UnitServices::removeTimedEffects(Unit& unit) { clearTimedEffects(unit.timedEffects); }
-void UnitServices::recordRetinueFall(Unit&) {}
+void UnitServices::recordRetinueFall(Unit& unit, const GameObject* killer) {
+    if (!unit.retinueFlag || unit.retinueSlot < 0 || unit.retinueSlot >= rules::HeroRecord::kRetinueUnits) return;
+    if (unit.side != localSide()) return;
+    rules::HeroRecord& hero = rules::currentHero();
+    const int slot = rules::heroRevision().layout.retinue + unit.retinueSlot * rules::RetinueUnit::kSize;
+    hero.raw[slot + 1] = 1;
+    const bool unitKiller = killer && killer->kind == kUnit;
+    hero.put32(slot + 4, unitKiller ? static_cast<int32_t>(static_cast<const Unit*>(killer)->stats.typeIndex) : -1);
+    if (killer) hero.put16(slot + 8, static_cast<int16_t>(killer->side));
+}
 uint32_t UnitServices::stampClock() { return platform::timeGetTime(); }
 bool UnitServices::bloodOn() { return false; }
 bool UnitServices::localInvulnerable() { return false; }

@@ -4,6 +4,7 @@
 #include "core/revision.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
+#include "frontend/connection_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/hero_appearance_screen.h"
 #include "frontend/main_menu.h"
@@ -140,14 +141,12 @@ bool screenCovered() {
 }
 
 // What a new hero goes on to that this program does not have yet.
-enum class Continuation { AttributePoints, ConnectionScreen, CampaignMap, SetupRoom };
+enum class Continuation { AttributePoints, CampaignMap };
 
 const char* continuationName(Continuation c) {
     switch (c) {
         case Continuation::AttributePoints: return "Spending the tournament hero's points";
-        case Continuation::ConnectionScreen: return "The multiplayer connection screen";
         case Continuation::CampaignMap: return "The campaign map";
-        case Continuation::SetupRoom: return "The battle setup room";
     }
     return "";
 }
@@ -358,9 +357,16 @@ void commitNewHero() {
         return;
     }
     core::savePreselectedHero(current.name());
-    if (game::gameMode() == game::kMultiplayer) showNotAvailable(Continuation::ConnectionScreen);
-    else if (game::gameMode() == game::kCampaign) showNotAvailable(Continuation::CampaignMap);
-    else showNotAvailable(Continuation::SetupRoom);
+    if (game::gameMode() == game::kMultiplayer) {
+        openConnectionScreen();
+        return;
+    }
+    if (game::gameMode() == game::kCampaign) {
+        showNotAvailable(Continuation::CampaignMap);
+        return;
+    }
+    startLocalSession();
+    enterSingleBattle();
 }
 
 }  // namespace frontend

@@ -9,7 +9,6 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/lifecycle_hooks.h"
-#include "frontend/veteran_candidates.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -36,7 +35,6 @@ void endGame(int outcome) {
     gfx::Display* display = core::appGlobals().display;
     if (display) display->fadeScreenOut(kScreenFadeSteps, false);
 
-    resetVeteranCandidates();
     game::setShortGame(game::elapsedPlayTime() < kShortGameMs);
     if (LifecycleHooks& hooks = lifecycleHooks(); hooks.collectVeterans) hooks.collectVeterans();
 

@@ -21,7 +21,6 @@
 #include "frontend/random_map.h"
 #include "frontend/scenario_file.h"
 #include "frontend/start_placement.h"
-#include "frontend/veteran_candidates.h"
 #include "frontend/victory_setup.h"
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
@@ -29,6 +28,7 @@
 #include "gfx/sprite_set.h"
 #include "net/command_recorder.h"
 #include "net/control_authority.h"
+#include "net/item_commands.h"
 #include "net/start_handshake.h"
 #include "rules/hero_record.h"
 #include "rules/quests.h"
@@ -346,6 +346,7 @@ bool startPlay() {
         header.startX = static_cast<int16_t>(at & 0xFFFF);
         header.startY = static_cast<int16_t>(at >> 16 & 0xFFFF);
     }
+    net::clearHeldStartEquipment();
     for (int side = 0; side < game::kPlayerSideCount; ++side)
         if (game::playerHeader(side).active) placeSideHero(side);
 

@@ -6,6 +6,7 @@
 #include "core/log_file.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
+#include "frontend/connection_screen.h"
 #include "frontend/create_hero_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/hero_select_list.h"
@@ -13,9 +14,7 @@
 #include "frontend/message_screen.h"
 #include "frontend/saved_game.h"
 #include "gfx/display.h"
-#include "net/net_session.h"
 #include "net/play_services.h"
-#include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -42,7 +41,6 @@ namespace {
 constexpr int kStateEnabled = 0, kStateDisabled = 3;
 constexpr int kClosingWaitMs = 50, kDialogWaitMs = 300, kContinueWaitMs = 200, kPasswordOpenWaitMs = 400;
 constexpr int kKeyEnter = 13;
-constexpr int kLocalConnectionKind = 2;
 constexpr int kHoverHelpScreen = 296;
 
 
@@ -141,17 +139,6 @@ void showNotAvailableHere(const char* what) {
     showNotAvailableMessage(what, resumeScreen);
 }
 
-void startLocalSession() {
-    net::NetSession* session = core::appGlobals().session;
-    if (!session) return;
-    std::vector<uint8_t> settings;
-    platform::ByteWriter w(settings);
-    w.i32(kLocalConnectionKind);
-    w.i32(0);
-    settings.resize(net::kSessionSettingsBytes, 0);
-    session->initNetSession(settings.data(), true);
-}
-
 // The hero becomes the current one to start a game with.
 void makeHeroCurrent(const rules::HeroRecord& hero) {
     rules::currentHero() = hero;
@@ -162,11 +149,24 @@ void makeHeroCurrent(const rules::HeroRecord& hero) {
 // Goes on along the route with the current hero.
 void continueByRoute() {
     HeroSelectState& s = state();
-    const char* name = rules::currentHero().name();
-    rememberPreselectedHero(name);
-    if (s.campaign) showNotAvailableHere("The campaign map");
-    else if (s.multiplayer) showNotAvailableHere("The multiplayer connection screen");
-    else showNotAvailableHere("The battle setup room");
+    const std::string name = rules::currentHero().name();
+    if (s.campaign) {
+        rememberPreselectedHero(name.c_str());
+        showNotAvailableHere("The campaign map");
+        return;
+    }
+    if (s.multiplayer) {
+        rememberPreselectedHero(name.c_str());
+        closeHeroSelectScreen();
+        freeHeroList();
+        openConnectionScreen();
+        return;
+    }
+    startLocalSession();
+    closeHeroSelectScreen();
+    freeHeroList();
+    enterSingleBattle();
+    rememberPreselectedHero(name.c_str());
 }
 
 void startWithSelectedHero() {

@@ -1,5 +1,4 @@
-// Interim lifecycle hooks: the computer players are answered; the retinue and veteran hooks
-// are not yet.
+// The lifecycle hooks: the computer players are answered here; the retinue installs its own.
 #include "frontend/lifecycle_hooks.h"
 
 #include <array>

@@ -1,11 +1,8 @@
 #pragma once
-// What the game lifecycle asks of parts that come later: the computer players of a new world,
-// the retinue screen and the veterans of an ended game.
-//
-// Interim: the computer players are made and freed (lifecycle_hooks.cpp); until the retinue
-// and veterans are built the retinue screen never opens (play starts at once where it would)
-// and no veteran is kept.
-// Each hook left unset is passed over.
+// What the game lifecycle asks of the parts above it: the computer players of a new world (made
+// and freed here), the retinue screen, the retinue's placement and the veterans of an ended game
+// (installed by `installRetinue`, retinue.h). Each hook left unset is passed over: play starts at
+// once where the retinue screen would open.
 namespace frontend {
 
 struct LifecycleHooks {

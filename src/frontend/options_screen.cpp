@@ -17,6 +17,7 @@
 #include "core/system_info.h"
 #include "core/user_folders.h"
 #include "frontend/credits_screen.h"
+#include "frontend/room_screen_parts.h"
 #include "frontend/front_end.h"
 #include "gfx/display.h"
 #include "rules/text_field.h"
@@ -44,32 +45,6 @@ core::Preferences savedPreferences;
 ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 
 std::string text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
-
-// A text of the interface file used as a format: its first "%s" or "%d" becomes the value and
-// "%%" a percent sign; anything else stays as written (the text comes from a data file, so it is
-// never handed to printf).
-std::string fillIn(const std::string& format, const std::string& value) {
-    std::string out;
-    bool filled = false;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            const char next = format[i + 1];
-            if (next == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (!filled && (next == 's' || next == 'd')) {
-                out += value;
-                filled = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
 
 // Two paths name the same file: equal without regard to case, either separator matching the other.
 bool samePath(const char* a, const char* b) {
@@ -247,7 +222,7 @@ std::string optionRowText(int page, int row) {
     const Row r = rowOf(page, row);
     const std::string choice =
         r.line >= 0 && static_cast<size_t>(r.line) < r.choices.size() ? r.choices[static_cast<size_t>(r.line)] : "";
-    if (r.kind == RowKind::Labelled) return fillIn(text(r.labelGroup, r.labelIndex), choice);
+    if (r.kind == RowKind::Labelled) return fillRoomText(text(r.labelGroup, r.labelIndex), choice);
     return choice;
 }
 
@@ -256,7 +231,7 @@ std::vector<std::string> optionRowChoices(int page, int row) {
     const Row r = rowOf(page, row);
     if (r.kind != RowKind::Labelled) return r.choices;
     std::vector<std::string> lines;
-    for (const std::string& choice : r.choices) lines.push_back(fillIn(text(r.labelGroup, r.labelIndex), choice));
+    for (const std::string& choice : r.choices) lines.push_back(fillRoomText(text(r.labelGroup, r.labelIndex), choice));
     return lines;
 }
 
@@ -408,7 +383,7 @@ void openOptionsScreen() {
         const std::string values[3] = {processor, std::to_string(info.memory), version};
         for (int i = 0; i < 3; ++i) {
             manager->setLabelText(kOptionsScreen, kOptionsSystemLabels, i,
-                                  fillIn(text(kSystemGroup, kSystemFirst + i), values[i]).c_str());
+                                  fillRoomText(text(kSystemGroup, kSystemFirst + i), values[i]).c_str());
             manager->setLabelAlignment(kOptionsScreen, kOptionsSystemLabels, i, 1);
         }
         manager->setLabelText(kOptionsScreen, kOptionsTitleLabel, 0, text(kTitleGroup, kTitleIndex).c_str());

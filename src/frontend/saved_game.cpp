@@ -24,6 +24,7 @@
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/game_state_region.h"
+#include "frontend/retinue.h"
 #include "frontend/saved_game_load.h"
 #include "frontend/scenario_file.h"
 #include "frontend/scenario_list.h"
@@ -209,11 +210,6 @@ bool readItemBookBody(platform::ByteReader& in) {
     return true;
 }
 
-// The hooks of the owners that have no chunk writer yet: a head without a body.
-std::vector<uint8_t> emptyChunk(uint32_t tag) {
-    return chunk(tag, [](platform::ByteWriter&) {});
-}
-
 // Every owner's chunks after "SGDC", in their order, "MAPH" aside (it writes to the file).
 struct Tail {
     std::vector<uint8_t> beforeMap, afterMap;
@@ -235,7 +231,7 @@ Tail buildTail() {
     campaign::TriggerRuntime fresh;
     const campaign::TriggerRuntime* runtime = campaign::triggerRuntime();
     campaign::saveTriggerRuntime(runtime ? *runtime : fresh, out);
-    out.bytes(emptyChunk(kRetinueTag).data(), world::kChunkHeadSize);
+    saveRetinueChunk(out);
     std::vector<uint8_t> weather;
     view::encodeWeatherChunk(view::weatherChunkOf(*view::worldEffects()), weather);
     out.bytes(weather.data(), weather.size());
@@ -503,7 +499,9 @@ SaveCheck checkSaveBytes(const uint8_t* plain, size_t count) {
     while (i < heads.size() && std::find(std::begin(kFigureTags), std::end(kFigureTags), heads[i].tag) != std::end(kFigureTags)) ++i;
     if (!sized(campaign::kTriggerRuntimeChunk, campaign::kTriggerRuntimeChunkSize)) return result;
     ++i;
-    if (!next(kRetinueTag)) return result;
+    if (!sized(kRetinueTag, kRetinueChunkBytes) ||
+        !retinueChunkBodyValid(plain + offsets[i] + world::kChunkHeadSize, kRetinueChunkBodyBytes))
+        return result;
     ++i;
     if (!sized(view::kWeatherChunkTag, view::kWeatherChunkSize)) return result;
     ++i;

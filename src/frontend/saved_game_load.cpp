@@ -18,6 +18,7 @@
 #include "frontend/lifecycle_hooks.h"
 #include "frontend/loading_screen.h"
 #include "frontend/main_menu.h"
+#include "frontend/retinue.h"
 #include "frontend/message_screen.h"
 #include "frontend/scenario_file.h"
 #include "game/game_rules_state.h"
@@ -272,8 +273,13 @@ bool readWorldChunks(const uint8_t* plain, size_t count, const SaveCheck& check,
         if (!runtime || !campaign::loadTriggerRuntime(*runtime, in)) return false;
         walk.skip();
     }
-    if (!walk.at(chunkTag("SREC"))) return false;
-    walk.skip();
+    if (!walk.at(kRetinueTag)) return false;
+    {
+        platform::ByteReader in = walk.whole();
+        in.skip(world::kChunkHeadSize);
+        if (!loadRetinueChunk(in)) return false;
+        walk.skip();
+    }
     if (!walk.at(view::kWeatherChunkTag)) return false;
     {
         platform::ByteReader in = walk.whole();

@@ -2,12 +2,15 @@
 #include "frontend/setup_room.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "core/dice.h"
 #include "core/game_text.h"
 #include "core/revision.h"
+#include "frontend/setup_room_wiring.h"
 #include "game/game_mode.h"
 #include "game/game_setup_state.h"
 #include "net/command_executor.h"
@@ -97,10 +100,6 @@ using RoomCodes =
              3021, 3022, 3023, 3024, 3025, 3026, 3027, 3028, 3029, 3030, 3031, 3032, 3033, 3034, 3035, 3036, 3037,
              3038, 3039, 3040, 3041, 3042, 3043, 3044, 3045, 3046>;
 
-// The machine's session slot as the session knows it now.
-int currentSlotOf(const SetupRoom& room) {
-    return room.services.sessionSlot ? room.services.sessionSlot() : room.localSlot;
-}
 
 SeatUpdate readyReset(int seat) {
     SeatUpdate update;
@@ -167,6 +166,15 @@ RoomServices sessionRoomServices() {
         const net::NetSession* session = net::activeSession();
         return session && session->launchedFromLobby();
     };
+    services.pumpSession = [] {
+        if (net::NetSession* session = net::activeSession()) session->pumpSession(net::executeCommand, 0);
+    };
+    services.flow = [](RoomFlow flow, int32_t number) { runRoomFlow(setupRoom(), flow, number); };
+    services.pause = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    services.serviceKind = [] {
+        const net::NetSession* session = net::activeSession();
+        return session ? session->connectionKind() : 0;
+    };
     return services;
 }
 
@@ -219,6 +227,8 @@ void SetupRoom::enter(bool asHost, bool asSinglePlayer) {
 
 // Sending ---------------------------------------------------------------------------------------
 
+int SetupRoom::sessionSlotNow() const { return services.sessionSlot ? services.sessionSlot() : localSlot; }
+
 void SetupRoom::sendAll(uint16_t code, const RoomBytes& payload, bool urgent) {
     if (services.send) services.send(net::kDestinationAll, code, payload, urgent);
 }
@@ -266,7 +276,8 @@ bool SetupRoom::canStartGame() const {
     int count = 0;
     for (int seat = 0; seat < kRoomSeats; ++seat) {
         if (kinds[seat] == static_cast<int32_t>(SeatKind::Human)) {
-            if (!seats[seat].ready) return false;
+            // A one-player room's seat counts as ready (its row shows the mark ticked and fixed).
+            if (!seats[seat].ready && !singlePlayer) return false;
             ++count;
         } else if (kinds[seat] == static_cast<int32_t>(SeatKind::Computer)) {
             ++count;
@@ -301,7 +312,7 @@ bool SetupRoom::seatUpdate(const uint8_t* payload, uint32_t length, int32_t send
     SeatUpdate update;
     if (!update.decode(payload, length)) return false;
     if (update.seat < 0) {
-        localSlot = currentSlotOf(*this);
+        localSlot = sessionSlotNow();
         return true;
     }
     const int seat = update.seat;
@@ -322,7 +333,7 @@ bool SetupRoom::seatUpdate(const uint8_t* payload, uint32_t length, int32_t send
         if (update.change == kSeatChangeRace && record.raceLocked) return false;
         if (update.change == kSeatChangeHandicap && record.handicapLocked) return false;
     }
-    localSlot = currentSlotOf(*this);
+    localSlot = sessionSlotNow();
     if (value == 1) heroLevels[seat] = update.heroLevel;
     else if (update.change == kSeatChangeKind) heroLevels[seat] = 0;
     if (update.computerLevel != -1) computerLevels[seat] = update.computerLevel;
@@ -368,7 +379,7 @@ bool SetupRoom::seatSnapshot(const uint8_t* payload, uint32_t length) {
     computerLevels[snapshot.seat] = snapshot.computerLevel;
     if (snapshot.seat == kRoomSeats - 1) {
         joinStage = 3;
-        sendAll(kAskRoomScenarioCode, SlotNumber{static_cast<uint16_t>(currentSlotOf(*this))}.encode());
+        sendAll(kAskRoomScenarioCode, SlotNumber{static_cast<uint16_t>(sessionSlotNow())}.encode());
     }
     return true;
 }
@@ -594,6 +605,7 @@ void SetupRoom::serveJoinQueue() {
     joinQueueCount = 0;
     for (int i = 0; i < count; ++i) {
         sendAll(kBusyCode, {}, true);
+        if (senderSlot(queued[i]) >= 0) slotJoining[senderSlot(queued[i])] = 1;
         if (services.send && queued[i] != 0) services.send(queued[i], kJoinAnswerCode, answer.encode(), false);
     }
     servingQueue_ = false;
@@ -610,6 +622,7 @@ bool SetupRoom::joinRequest(const uint8_t* payload, uint32_t length) {
         std::copy(std::begin(kinds), std::end(kinds), answer.kinds);
         std::copy(std::begin(sideSettings), std::end(sideSettings), answer.heroes);
         sendAll(kBusyCode, {}, true);
+        slotJoining[slot.value] = 1;
         sendToSlot(slot.value, kJoinAnswerCode, answer.encode());
         return true;
     }
@@ -630,7 +643,7 @@ bool SetupRoom::joinAnswer(const uint8_t* payload, uint32_t length) {
     std::copy(std::begin(answer.kinds), std::end(answer.kinds), kinds);
     if (answer.withHeroes) std::copy(std::begin(answer.heroes), std::end(answer.heroes), sideSettings);
     joinStage = 10;
-    sendAll(kAskLevelsCode, SlotNumber{static_cast<uint16_t>(currentSlotOf(*this))}.encode());
+    sendAll(kAskLevelsCode, SlotNumber{static_cast<uint16_t>(sessionSlotNow())}.encode());
     return true;
 }
 
@@ -648,7 +661,7 @@ bool SetupRoom::joinLevels(const uint8_t* payload, uint32_t length) {
     advanced = levels.advanced;
     if (!singlePlayer) advanced.iAmTheGreatest = 0;
     joinStage = 1;
-    sendAll(kAskRoomOptionsCode, SlotNumber{static_cast<uint16_t>(currentSlotOf(*this))}.encode());
+    sendAll(kAskRoomOptionsCode, SlotNumber{static_cast<uint16_t>(sessionSlotNow())}.encode());
     return true;
 }
 
@@ -656,9 +669,10 @@ bool SetupRoom::joinLevels(const uint8_t* payload, uint32_t length) {
 
 void SetupRoom::checkScenarioAnswers() {
     const int count = services.sessionPlayerCount ? services.sessionPlayerCount() : 1;
-    const int own = currentSlotOf(*this);
+    const int own = sessionSlotNow();
+    // A machine still joining has not got the room's scenario yet and is not waited for.
     for (int slot = 0; slot < count && slot < kRoomSlots; ++slot) {
-        if (slot != own && !slotAnswered[slot]) return;
+        if (slot != own && slotHasRoomScenario[slot] && !slotAnswered[slot]) return;
     }
     runFlow(RoomFlow::ScenarioAnswersIn, kAnsweredCode);
 }
@@ -668,6 +682,7 @@ bool SetupRoom::scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t len
     if (!info.decode(payload, length) || !scenarioInfoValid(info)) return false;
     if (code == kHighlightCode) {
         if (blocked) return false;
+        lastScenarioInfo = info;
         if (host) {
             std::fill(std::begin(highlightAnswered), std::end(highlightAnswered), 0);
             std::fill(std::begin(slotHasHighlighted), std::end(slotHasHighlighted), 0);
@@ -681,6 +696,7 @@ bool SetupRoom::scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t len
         joinStage = 4;
         gameSpeed = info.gameSpeed;
     }
+    lastScenarioInfo = info;
     copyText(scenarioName, info.name);
     scenarioChecksum = info.checksum;
     announcedBuildLevel = info.buildLevel;
@@ -694,19 +710,35 @@ bool SetupRoom::scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t len
     return true;
 }
 
-bool SetupRoom::scenarioChunk(const uint8_t* payload, uint32_t length) {
+void SetupRoom::beginScenarioDownload() {
+    chunks_ = ChunkStore{};
+    receivedFile_.clear();
+    receivingScenario = 1;
+}
+
+void SetupRoom::endScenarioDownload() {
+    chunks_ = ChunkStore{};
+    receivedFile_.clear();
+    receivingScenario = 0;
+}
+
+bool SetupRoom::scenarioChunk(const uint8_t* payload, uint32_t length, int32_t sender) {
     ScenarioChunk chunk;
-    if (host || blocked || !chunk.decode(payload, length)) return false;
-    if (chunk.addressee != currentSlotOf(*this) || chunk.pieces == 0 || chunk.index >= chunk.pieces ||
+    // Pieces come from the host alone, and only while this machine asked for the file.
+    if (host || blocked || !receivingScenario || !fromHost(sender) || !chunk.decode(payload, length)) return false;
+    if (chunk.addressee != sessionSlotNow() || chunk.pieces == 0 || chunk.index >= chunk.pieces ||
         chunk.validBytes > kChunkDataBytes)
         return false;
-    if (chunks_.pieces != chunk.pieces) {
-        chunks_ = ChunkStore{};
+    // The first piece fixes the total; a piece of another total belongs to no file being received.
+    if (chunks_.pieces == 0) {
         chunks_.pieces = chunk.pieces;
         chunks_.received.resize(chunk.pieces);
+    } else if (chunks_.pieces != chunk.pieces) {
+        return false;
     }
     std::vector<uint8_t>& piece = chunks_.received[chunk.index];
-    if (piece.empty()) ++chunks_.count;
+    if (!piece.empty()) return false;  // a piece arrives once
+    ++chunks_.count;
     piece.assign(chunk.data.begin(), chunk.data.begin() + chunk.validBytes);
     piece.push_back(0);  // marks an empty piece as arrived; dropped when the file is put together
     if (chunks_.count < chunks_.pieces) return true;
@@ -715,6 +747,16 @@ bool SetupRoom::scenarioChunk(const uint8_t* payload, uint32_t length) {
     chunks_ = ChunkStore{};
     runFlow(RoomFlow::ScenarioFileComplete, static_cast<int32_t>(receivedFile_.size()));
     return true;
+}
+
+void SetupRoom::checkHighlightAnswers() {
+    const int count = services.sessionPlayerCount ? services.sessionPlayerCount() : 1;
+    int answered = 0;
+    for (uint8_t flag : highlightAnswered) answered += flag;
+    if (answered >= count) {
+        someoneLacksScenario = hasItCount < count;
+        runFlow(RoomFlow::ScenarioAnswersIn, kHasScenarioCode);
+    }
 }
 
 bool SetupRoom::scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t length) {
@@ -727,13 +769,7 @@ bool SetupRoom::scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t l
         highlightAnswered[answer.slot] = 1;
         slotHasHighlighted[answer.slot] = static_cast<uint8_t>(answer.hasIt);
         if (answer.hasIt) ++hasItCount;
-        const int count = services.sessionPlayerCount ? services.sessionPlayerCount() : 1;
-        int answered = 0;
-        for (uint8_t flag : highlightAnswered) answered += flag;
-        if (answered >= count) {
-            someoneLacksScenario = hasItCount < count;
-            runFlow(RoomFlow::ScenarioAnswersIn, kHasScenarioCode);
-        }
+        checkHighlightAnswers();
         return true;
     }
     SlotNumber slot;
@@ -846,20 +882,8 @@ bool SetupRoom::rollCallAnswer(const uint8_t* payload, uint32_t length, int32_t 
     for (int seat = 0; seat < kRoomSeats; ++seat) {
         if (kinds[seat] != static_cast<int32_t>(SeatKind::Human)) continue;
         if (std::find(std::begin(rollCallSeat), std::end(rollCallSeat), seat) != std::end(rollCallSeat)) continue;
-        std::string notice = core::gameText(kPlayerLeftText) ? core::gameText(kPlayerLeftText) : "";
-        const size_t mark = notice.find("%s");
-        if (mark != std::string::npos) notice.replace(mark, 2, seats[seat].name);
-        RoomChatLine line;
-        copyText(line.text, notice.c_str());
-        line.readySeatsOnly = 1;
-        sendAll(kChatCode, line.encode());
-        SeatUpdate update;
-        update.seat = static_cast<int16_t>(seat);
-        update.change = kSeatChangeKind;
-        update.heroLevel = 0;
-        update.computerLevel = 0;
-        update.freedByHost = 1;
-        sendAll(kSeatUpdateCode, update.encode());
+        sendAll(kChatCode, nameNotice(kPlayerLeftText, seats[seat].name, 1));
+        sendAll(kSeatUpdateCode, freedSeatUpdate(seat));
         break;
     }
     return true;
@@ -953,7 +977,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
             options = received.options;
             if (singlePlayer) options.handicapping = 0;
             joinStage = 2;
-            sendAll(kAskSeatsCode, SlotNumber{static_cast<uint16_t>(currentSlotOf(*this))}.encode());
+            sendAll(kAskSeatsCode, SlotNumber{static_cast<uint16_t>(sessionSlotNow())}.encode());
             return true;
         }
         case kAskSeatsCode:
@@ -977,7 +1001,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
             return joinAnswer(payload, length);
         case kSendAwayCode: {
             SendAway away;
-            if (!away.decode(payload, length) || away.slot != currentSlotOf(*this) || away.slot < 0) return false;
+            if (!away.decode(payload, length) || away.slot != sessionSlotNow() || away.slot < 0) return false;
             open = 0;
             runFlow(RoomFlow::SentAway, away.seat);
             return true;
@@ -1004,7 +1028,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
             runFlow(RoomFlow::ApplyScenario);
             return true;
         case kScenarioChunkCode:
-            return scenarioChunk(payload, length);
+            return scenarioChunk(payload, length, sender);
         case kBusyCode:
             if (length != 0) return false;
             busyCounter = std::min(busyCounter + 1, kMostBusyNotices);
@@ -1013,6 +1037,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
         case kNotBusyCode:
             if (length != 0) return false;
             busyCounter = std::max(busyCounter - 1, 0);
+            if (senderSlot(sender) >= 0) slotJoining[senderSlot(sender)] = 0;
             if (scenarioKnown && busyCounter == 0) setIdle();
             return true;
         case kLaunchAckCode: {
@@ -1032,7 +1057,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
         case kBusyAnswerCode:
             return busyAnswer(payload, length, sender);
         case kQueuedCode:
-            if (!number.decode(payload, length) || number.value != currentSlotOf(*this)) return false;
+            if (!number.decode(payload, length) || number.value != sessionSlotNow()) return false;
             idle = 0;
             blocked = 1;
             return true;
@@ -1058,10 +1083,18 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
             return true;
         }
         case kHeroSummaryCode: {
+            // Only the answer to this machine's pending question, from the machine seated at the
+            // seat asked about, and only a hero whose values the view can show.
             HeroSummary summary;
-            if (!heroViewRequested || !summary.decode(payload, length) || summary.requesterSlot != currentSlotOf(*this))
+            if (!heroViewRequested || !seatValid(heroViewSeat) || !summary.decode(payload, length) ||
+                summary.requesterSlot != sessionSlotNow() || summary.timeStamp != heroViewTime)
+                return false;
+            const int from = senderSlot(sender);
+            if (from < 0 || kinds[heroViewSeat] != static_cast<int32_t>(SeatKind::Human) ||
+                seats[heroViewSeat].netSlot != from || !heroSummaryValid(summary))
                 return false;
             heroSummary = summary;
+            heroViewRequested = 0;
             runFlow(RoomFlow::HeroSummaryArrived, heroViewSeat);
             return true;
         }
@@ -1099,7 +1132,7 @@ bool SetupRoom::handle(uint16_t code, const uint8_t* payload, uint32_t length, i
             return true;
         case kRollCallCode:
             if (length != 0) return false;
-            sendAll(kRollCallAnswerCode, RollCallAnswer{currentSlotOf(*this), localSeat}.encode());
+            sendAll(kRollCallAnswerCode, RollCallAnswer{sessionSlotNow(), localSeat}.encode());
             return true;
         case kRollCallAnswerCode:
             return rollCallAnswer(payload, length, sender);

@@ -93,6 +93,15 @@ struct RoomServices {
     std::function<int()> sessionPlayerCount;
     std::function<bool()> launchedFromLobby;
     std::function<void(RoomFlow flow, int32_t number)> flow;  // unset: nothing
+    // The scenario sending loops: the session's queue is run after every piece, then a pause.
+    std::function<void()> pumpSession;               // unset: nothing
+    std::function<void(int milliseconds)> pause;     // unset: no pause
+    std::function<int()> serviceKind;                // the session's service kind; unset 0
+    // Scenario files: the path of a scenario by title or file base name ("" when missing), and
+    // where a received file of that name is written ("" when it cannot be); unset: the scenario
+    // list and the scenario folder.
+    std::function<std::string(const char* name)> findScenario;
+    std::function<std::string(const char* fileName)> scenarioWritePath;
 };
 RoomServices sessionRoomServices();
 
@@ -123,6 +132,11 @@ public:
     // the scenario's own options, and per seat the computer level (above 5 read as 2) and the lock
     // bytes. False, taking nothing, for a header naming more than six players.
     bool takeScenario(const game::ScenarioHeader& header, const game::PlayerHeader (&players)[game::kSideCount]);
+    // A joiner that has taken the room: the teams as the victory condition sets them.
+    void takeTeamsFromVictoryCondition();
+    // A player left the session and the slots above moved down (every machine); the host also
+    // counts the leaver as having answered and runs the roll call.
+    void removeDepartedSlot(int slot);
 
     // Accessors of the game start, the campaign and the screens.
     int32_t setSetupScenario(const char* name);  // the name's length + 1
@@ -137,6 +151,14 @@ public:
 
     // The file gathered from the pieces of 3021 (empty until all have arrived).
     const std::vector<uint8_t>& receivedScenarioFile() const { return receivedFile_; }
+    // A download starts: the pieces and the file gathered so far are dropped, pieces are taken.
+    void beginScenarioDownload();
+    // A download ends (written or given up): the pieces are dropped, no piece is taken.
+    void endScenarioDownload();
+    // The room becomes idle and the host serves its queued joiners.
+    void becomeIdle() { setIdle(); }
+    // The victory condition's team rule over the seats, keeping the chosen teams first or not.
+    void applyTeamRule(bool saveTeams) { applyVictoryTeams(saveTeams ? -1 : 9); }
 
     RoomServices services;
 
@@ -183,6 +205,15 @@ public:
     uint32_t mapSeed = 0;
     RaceRolls raceRolls;
 
+    // Scenario choice and transfer.
+    RoomScenarioInfo lastScenarioInfo;     // the latest 3015, 3016 or 3022 as it arrived
+    RoomScenarioInfo pendingScenarioInfo;  // the choice whose file this machine lacks or holds in another version
+    uint8_t scenarioPending = 0;
+    uint8_t scenarioApplied = 0;
+    uint8_t sendingScenario = 0;    // the host sends pieces
+    uint8_t receivingScenario = 0;  // this machine asked for the file
+    uint8_t fileSentTo[kRoomSlots] = {};  // the host sent the chosen scenario to a slot at its own request
+
     // List filters.
     int32_t playerCountFilter = 4;
     int32_t kindFilter = 5;
@@ -195,11 +226,14 @@ public:
     uint8_t slotAnswered[kRoomSlots] = {};
     uint8_t slotWantsFile[kRoomSlots] = {};
     uint8_t slotHasRoomScenario[kRoomSlots] = {};
+    uint8_t slotJoining[kRoomSlots] = {};  // the host: served a 3008, no 3026 yet
+    uint8_t joinAnnounced = 0;             // a joiner: the joined notice and 3026 went out
     uint8_t slotHasHighlighted[kRoomSlots] = {};
     uint8_t highlightAnswered[kRoomSlots] = {};
     int32_t hasItCount = 0;
     uint8_t someoneLacksScenario = 0;
     uint8_t launchAcks[kRoomSeats] = {};
+    uint8_t awaitingLaunchAcks = 0;  // the host waits for the acknowledgements of a random-map launch
     int32_t rollCallSeat[kRoomSlots] = {-1, -1, -1, -1, -1, -1, -1, -1};
     uint8_t rollCallAnswered[kRoomSlots] = {};
     int32_t rollCallCount = 0;
@@ -214,10 +248,20 @@ public:
     char chat[kChatLineCount][kChatLineBytes] = {};
     int32_t chatLineCount = 0;
 
+    // The pending hero view: the seat asked about and the time stamp of the question (3034); only
+    // the answer of that seat's machine to that question opens the view.
     uint8_t heroViewRequested = 0;
     int32_t heroViewSeat = -1;
+    uint32_t heroViewTime = 0;
     HeroSummary heroSummary;
     HeroQuery heroQuery;  // the latest question about this machine's seat
+
+    // What this machine sends: to everyone (it runs here too), or to the player of one slot
+    // (nothing when the slot is empty).
+    void sendAll(uint16_t code, const RoomBytes& payload, bool urgent = false);
+    void sendToSlot(int slot, uint16_t code, const RoomBytes& payload, bool urgent = false);
+    // This machine's session slot as the session knows it now (without a session: `localSlot`).
+    int sessionSlotNow() const;
 
 private:
     struct ChunkStore {
@@ -228,8 +272,6 @@ private:
 
     // Sends to all (destination 0) or to the player at a slot; a slot holding no player gets
     // nothing.
-    void sendAll(uint16_t code, const RoomBytes& payload, bool urgent = false);
-    void sendToSlot(int slot, uint16_t code, const RoomBytes& payload, bool urgent = false);
     void runFlow(RoomFlow flow, int32_t number = 0);
     int senderSlot(int32_t sender) const;
     bool fromHost(int32_t sender) const;
@@ -240,6 +282,7 @@ private:
     void queueJoiner(int32_t playerId);
     void serveJoinQueue();
     void checkScenarioAnswers();
+    void checkHighlightAnswers();
     bool applyOption(uint16_t index, uint16_t value);
     void applyVictoryTeams(int16_t previous);
     void applyPreset();
@@ -252,7 +295,7 @@ private:
     bool joinAnswer(const uint8_t* payload, uint32_t length);
     bool chatLine(const uint8_t* payload, uint32_t length);
     bool scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t length);
-    bool scenarioChunk(const uint8_t* payload, uint32_t length);
+    bool scenarioChunk(const uint8_t* payload, uint32_t length, int32_t sender);
     bool scenarioAnswer(uint16_t code, const uint8_t* payload, uint32_t length);
     bool busyAnswer(const uint8_t* payload, uint32_t length, int32_t sender);
     bool randomMapLaunch(const uint8_t* payload, uint32_t length);
@@ -277,6 +320,11 @@ SetupRoom* installSetupRoom(SetupRoom* room);
 void registerSetupRoomHandlers();
 // The codes that have a room handler.
 const std::vector<uint16_t>& setupRoomCodes();
+
+// A chat line of a game text formatted with a player's name (the joined and left notices).
+RoomBytes nameNotice(int text, const char* name, uint16_t readySeatsOnly = 0);
+// The seat update by which a seat is emptied.
+RoomBytes freedSeatUpdate(int seat);
 
 // Whether a settings file name is a bare name (no folder, no drive, not "." or "..").
 bool bareFileName(const char* name);

@@ -3,6 +3,10 @@
 
 #include <cassert>
 
+#include "rules/hero_levels.h"
+#include "rules/hero_record.h"
+#include "rules/hero_revision.h"
+
 namespace frontend {
 namespace {
 
@@ -460,6 +464,33 @@ bool OptionSwitches::decode(const uint8_t* data, uint32_t length) {
             r.locked[i] = in.u8();
         }
     });
+}
+
+}  // namespace frontend
+
+namespace frontend {
+
+namespace {
+// The highest skill code of a revision without a named limit.
+constexpr int kTopUnlimitedSkill = 127;
+constexpr int kTopPortrait = 999;
+}  // namespace
+
+bool heroSummaryValid(const HeroSummary& summary) {
+    const rules::HeroRevision& revision = rules::heroRevision();
+    if (summary.values40[0] > kTopPortrait || summary.value28 >= revision.races || summary.value30 >= revision.heroClasses ||
+        summary.heroLevel < 1 || summary.heroLevel > rules::kTopHeroLevel)
+        return false;
+    const int topSkill = revision.lastNamedSkill >= 0 ? revision.lastNamedSkill : kTopUnlimitedSkill;
+    ByteReader in(summary.skills, sizeof summary.skills);
+    for (int slot = 0; slot < rules::HeroRecord::kSkillSlots; ++slot) {
+        const int32_t code = in.i32();
+        in.skip(2);
+        const int16_t level = in.i16();
+        if (code == 0) continue;
+        if (code < 1 || code > topSkill || level < 0) return false;
+    }
+    return true;
 }
 
 }  // namespace frontend

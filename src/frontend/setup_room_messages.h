@@ -271,6 +271,11 @@ struct HeroSummary {
     VK_ROOM_PAYLOAD(172);
 };
 
+// Whether a hero summary holds what a hero view can show: a portrait number of two or three
+// digits, a race and class of the running revision, a level of 1 or more and skill slots that
+// are empty or hold a named skill at a level of 0 or more.
+bool heroSummaryValid(const HeroSummary& summary);
+
 // 3036.
 struct SeatRequest {
     int32_t requesterSlot = 0;

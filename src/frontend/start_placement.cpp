@@ -18,6 +18,7 @@
 #include "net/control_authority.h"
 #include "net/creation_commands.h"
 #include "net/hero_record_commands.h"
+#include "net/item_commands.h"
 #include "net/player_commands.h"
 #include "rules/computer_hero.h"
 #include "rules/hero_record.h"
@@ -193,10 +194,15 @@ void placeSideHero(int side) {
         skills.active[i] = hero.specialSkillChosen(i) ? 1 : 0;
         skills.index[i] = hero.specialSkill(i);
     }
+    // The hero's items reach every machine's record by command once its unit exists (the local
+    // hero's at the first display). Until then the places are empty on this machine as on every
+    // other: no command carries the rest of an item slot, so nothing of it may stay here alone.
+    rules::ItemSlot equipment[rules::kEquipmentSlots] = {};
     for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) {
-        record.equipment[slot].values[0] &= 0xFF000000u;  // the item index and the byte after it
-        if (computer) record.equipment[slot] = hero.equipment(slot);
+        record.equipment[slot] = {};
+        if (computer) equipment[slot] = hero.equipment(slot);
     }
+    net::holdStartEquipment(side, equipment);
 
     world::UnitStats stats;
     stats.level = 0;

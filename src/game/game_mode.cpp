@@ -3,10 +3,14 @@
 namespace game {
 namespace {
 int16_t mode = kSinglePlayer;
+bool retinueOpen = false;
+bool hallOpen = false;
 }  // namespace
 
 int16_t& gameMode() { return mode; }
-bool isRetinueScreenOpen() { return false; }
-bool isAfterBattleRetinueOpen() { return false; }
+bool isRetinueScreenOpen() { return retinueOpen; }
+void setRetinueScreenOpen(bool open) { retinueOpen = open; }
+bool isAfterBattleRetinueOpen() { return hallOpen; }
+void setAfterBattleRetinueOpen(bool open) { hallOpen = open; }
 
 }  // namespace game

@@ -231,7 +231,8 @@ int16_t levelOfSeat(const SeatSetup& seat, const GameOptions& options) {
     return level;
 }
 
-// The preset that IAmTheGreatest lays over the room's options.
+}  // namespace
+
 void applyGreatestPreset(GameOptions& o) {
     o.fogOfWar = 2;
     o.hiddenMap = 1;
@@ -242,8 +243,6 @@ void applyGreatestPreset(GameOptions& o) {
     for (uint8_t& on : o.optionSwitch) on = 0;
     o.optionSwitch[5] = 1;
 }
-
-}  // namespace
 
 void fillBattleRecords(const BattleSetup& setup) {
     GameSetupValues& v = state();

@@ -215,6 +215,8 @@ struct BattleSetup {
 void fillBattleRecords(const BattleSetup& setup);
 // The top computer-player level the two rules above give.
 int16_t topComputerLevel();
+// The preset that IAmTheGreatest lays over a copy of the room's options.
+void applyGreatestPreset(GameOptions& options);
 
 // Fills the side aggression table from the shared game dice: every entry one die of 100 sides (40
 // in a campaign). Outside multiplayer and campaign games one computer side, picked with one more

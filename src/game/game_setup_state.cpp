@@ -18,29 +18,6 @@ GameStartValues& gameStartValues() {
 GameOptions& setupRoomGameOptions() { return state().setupRoomOptions; }
 SetupPlayerEntry& setupPlayerEntry(int side) { return state().entries[sideIndex(side)]; }
 bool heroDeleteLock() { return false; }
-uint8_t& retinueEntryFlag(int entry) {
-    static uint8_t scratch = 0;
-    if (entry < 0 || entry >= kRetinueEntries) return scratch = 0;
-    return state().localRetinue.flags[entry];
-}
-int32_t& retinueEntryValue(int entry) {
-    static int32_t scratch = 0;
-    if (entry < 0 || entry >= kRetinueEntries) return scratch = 0;
-    return state().localRetinue.values[entry];
-}
-void storePlayerRetinueFlags(int slot, const uint8_t* flags) {
-    if (slot < 0 || slot >= 8 || !flags) return;
-    std::memcpy(state().retinueRows[slot].flags, flags, kRetinueEntries);
-}
-void storePlayerRetinueValues(int slot, const int32_t* values) {
-    if (slot < 0 || slot >= 8 || !values) return;
-    std::memcpy(state().retinueRows[slot].values, values, sizeof(int32_t) * kRetinueEntries);
-}
-const RetinueRow& playerRetinueRow(int slot) {
-    static const RetinueRow none;
-    return slot >= 0 && slot < 8 ? state().retinueRows[slot] : none;
-}
-
 bool isGameEnding() { return state().start.gameEnding != 0; }
 bool isSetupRoomOpen() { return state().start.setupRoomOpen != 0; }
 GameStartProgress& gameStartProgress() { return state().start; }

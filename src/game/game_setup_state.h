@@ -1,10 +1,10 @@
 #pragma once
-// The game start's values that the setup room and the retinue will own: the setup room's
-// per-seat hero entries and its copy of the game options, the retinue rows the start handshake
-// delivered, the progress of the game start and the launch flag.
+// The game start's values that the setup room and the retinue share with the game: the setup
+// room's per-seat hero entries and its copy of the game options (the room's launch fills them),
+// the progress of the game start and the launch flag (3014 sets it; the setup screen's tick
+// clears it and launches).
 //
-// Interim: until the setup room and the retinue are built these are plain values that set-up
-// (or a test) fills.
+// Interim: the game start's progress is plain values that the game start (or a test) fills.
 #include <cstdint>
 
 #include "game/game_setup.h"
@@ -15,13 +15,6 @@ struct SetupPlayerEntry {
     int16_t race = -1;       // -1 none
     int16_t heroLevel = 0;   // 0 or less: automatic
     int16_t heroClass = -1;  // -1 none
-};
-
-// A player's retinue choice: eight entry bytes and eight entry values.
-constexpr int kRetinueEntries = 8;
-struct RetinueRow {
-    uint8_t flags[kRetinueEntries] = {};
-    int32_t values[kRetinueEntries] = {};
 };
 
 // What the game start has done so far.
@@ -35,8 +28,6 @@ struct GameStartProgress {
 struct GameStartValues {
     GameOptions setupRoomOptions;
     SetupPlayerEntry entries[8];
-    RetinueRow retinueRows[8];  // per player slot, as the start handshake delivered them
-    RetinueRow localRetinue;    // this machine's choice
     GameStartProgress start;
     // The setup room set the sound environment of a random map itself (with EAX on); the start
     // of play then leaves it.
@@ -50,12 +41,6 @@ GameOptions& setupRoomGameOptions();
 SetupPlayerEntry& setupPlayerEntry(int side);
 // While both front-end flags are set, deleting the current hero does nothing.
 bool heroDeleteLock();
-// This machine's retinue entries (0-7; others give a scratch entry), and every player's row.
-uint8_t& retinueEntryFlag(int entry);
-int32_t& retinueEntryValue(int entry);
-void storePlayerRetinueFlags(int slot, const uint8_t* flags);
-void storePlayerRetinueValues(int slot, const int32_t* values);
-const RetinueRow& playerRetinueRow(int slot);
 
 // The game start's progress (the front end's `finishGameStart` counts in `startsFinished`) and
 // the two state questions.

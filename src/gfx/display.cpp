@@ -246,6 +246,11 @@ void Display::shutDownDisplay() {
     opened_ = false;
 }
 
+void Display::raiseWindow() {
+    platform::RecursiveLock hold(displayLock_);
+    if (window_) window_->raiseWindow();
+}
+
 void Display::changeDisplayMode(int minimise, int windowed, int width, int height, int bitsPerPixel) {
     platform::RecursiveLock hold(displayLock_);
     if (minimise != -1 && (minimise != 0) != (minimised != 0)) {

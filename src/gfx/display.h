@@ -107,6 +107,8 @@ public:
     void closeDisplay();
     // Each argument -1 leaves that part unchanged.
     void changeDisplayMode(int minimise, int windowed, int width, int height, int bitsPerPixel);
+    // The main window restored and brought to the top as the active window.
+    void raiseWindow();
     void getDisplayMode(int* minimise, int* windowedOut, int* width, int* height, int* bitsPerPixel) const;
     void lockDisplay(bool take);
     platform::RecursiveMutex& displayLock() { return displayLock_; }

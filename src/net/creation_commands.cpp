@@ -15,6 +15,7 @@
 #include "game/game_setup_state.h"
 #include "net/command_executor.h"
 #include "net/control_authority.h"
+#include "net/item_commands.h"
 #include "net/net_session.h"
 #include "net/play_services.h"
 #include "platform/byte_io.h"
@@ -659,6 +660,7 @@ bool createUnitFromCommand(const world::PendingCreation& copy) {
     if (unit->isHero()) {
         world->registry().sideHero[c.side] = unit;
         world->registry().sideHeroId[c.side] = unit->id;
+        putHeldStartEquipment(c.side, unit->id);
     }
     countSpecialCodes(c.code, c.side);
     return true;

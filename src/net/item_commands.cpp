@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 #include <cstring>
 
 #include "core/app_globals.h"
@@ -542,6 +543,28 @@ void queueOrCreateItemPile(const uint8_t* payload, uint32_t length, int32_t send
     if (book->pileCount < world::kMaxItemPiles || hostMade) createItemPile(c, sender);
 }
 
+namespace {
+std::array<std::array<rules::ItemSlot, rules::kEquipmentSlots>, kSideCount> heldStartEquipment{};
+
+// Numbered start-equipment puts from the host that came before their hero unit was made on this
+// machine (a creation waits for the next side tick): at most one per place, run when it is made.
+struct WaitingPut {
+    int32_t sender = 0;
+    std::vector<uint8_t> payload;
+};
+std::array<std::array<WaitingPut, rules::kEquipmentSlots>, kSideCount> waitingStartEquipment{};
+
+bool waitForStartHero(const PutItemCommand& c, int32_t sender, const uint8_t* payload, uint32_t length) {
+    const world::ObjectRegistry* registry = world::objectRegistry();
+    if (!c.writeHeroRecord || c.unique < 0 || !validSide(c.side) || !registry || registry->sideHero[c.side] ||
+        !fromHost(sender) || c.slot < 0 || c.slot >= kHeroItemSlots || !uniqueAllowed(c.unique) ||
+        !itemIndexAllowed(c.item.itemIndex()))
+        return false;
+    waitingStartEquipment[static_cast<size_t>(c.side)][static_cast<size_t>(c.slot)] = {sender, {payload, payload + length}};
+    return true;
+}
+}  // namespace
+
 void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
     PutItemCommand c;
     if (!itemBook() || !unpackPutItem(payload, length, c)) return;
@@ -549,6 +572,7 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
         if (fromHost(sender)) playServices().itemTakeRefused(kPutItemCode, c.holderId, c.slot);
         return;
     }
+    if (waitForStartHero(c, sender, payload, length)) return;
     if (!putItemChecked(c)) return;
     if (!c.holderIsPile && !actsForSide(sender, heroHolderSide(c))) return;
     if (c.unique == -1) {
@@ -576,6 +600,31 @@ void putItemInSlot(const uint8_t* payload, uint32_t length, int32_t sender) {
     // Only the host numbers items: a numbered put from anyone else could claim a number twice.
     if (!fromHost(sender)) return;
     if (!carryOutPut(c)) keepForPile(kPutItemCode, c.holderId, sender, payload, length);
+}
+
+void holdStartEquipment(int side, const rules::ItemSlot (&items)[rules::kEquipmentSlots]) {
+    if (!validSide(side)) return;
+    std::copy(std::begin(items), std::end(items), heldStartEquipment[static_cast<size_t>(side)].begin());
+}
+
+void clearHeldStartEquipment() {
+    heldStartEquipment = {};
+    waitingStartEquipment = {};
+}
+
+void putHeldStartEquipment(int side, int32_t heroId) {
+    if (!validSide(side)) return;
+    for (WaitingPut& waiting : waitingStartEquipment[static_cast<size_t>(side)]) {
+        const WaitingPut put = std::move(waiting);
+        waiting = {};
+        if (!put.payload.empty()) putItemInSlot(put.payload.data(), static_cast<uint32_t>(put.payload.size()), put.sender);
+    }
+    auto& held = heldStartEquipment[static_cast<size_t>(side)];
+    for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) {
+        const rules::ItemSlot item = held[static_cast<size_t>(slot)];
+        held[static_cast<size_t>(slot)] = {};
+        if (item.itemIndex() != 0) sendToAll(kPutItemCode, packPutItem(startEquipmentPut(side, heroId, slot, item)));
+    }
 }
 
 void takeItemFromSlot(const uint8_t* payload, uint32_t length, int32_t sender) {

@@ -51,6 +51,17 @@ world::Item* createItemPile(const ItemPileCommand& command, int32_t sender);
 // The item pile with an id on this machine's map (the first one, row by row); null without one.
 world::Item* findItemPile(int32_t pileId);
 
+// A computer side's start equipment: the machine that plays the side builds its hero before the
+// hero's unit exists, so the items wait here and go out as start-equipment puts (403, numbered by
+// the host) once that unit stands in the world; every machine's hero record then holds them.
+// Holding replaces what the side held; clearing forgets every side's.
+void holdStartEquipment(int side, const rules::ItemSlot (&items)[rules::kEquipmentSlots]);
+void clearHeldStartEquipment();
+// Called as a side's hero unit is made: runs the host's numbered start-equipment puts that came
+// before the unit (they wait for it), then sends the side's held items into the unit's places and
+// forgets them.
+void putHeldStartEquipment(int side, int32_t heroId);
+
 // Installs the handlers of 400-409.
 void registerItemCommands();
 

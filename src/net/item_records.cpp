@@ -150,4 +150,15 @@ bool unpackClearCarried(const uint8_t* p, uint32_t n, int16_t& side) {
     return true;
 }
 
+PutItemCommand startEquipmentPut(int side, int32_t heroId, int slot, const rules::ItemSlot& item) {
+    PutItemCommand put;
+    put.item = item;
+    put.unique = -1;
+    put.slot = static_cast<int16_t>(slot);
+    put.holderId = heroId;
+    put.side = static_cast<int16_t>(side);
+    put.writeHeroRecord = 1;
+    return put;
+}
+
 }  // namespace net

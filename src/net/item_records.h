@@ -128,6 +128,8 @@ std::array<uint8_t, 15> packItemFromTable(const ItemFromTableCommand& command);
 std::array<uint8_t, 32> packItemPile(const ItemPileCommand& command);
 std::array<uint8_t, 19> packItemTransfer(const ItemTransferCommand& command);
 std::array<uint8_t, 36> packPutItem(const PutItemCommand& command);
+// The start-equipment put of an item into a place of a side's hero, unnumbered (the host numbers it).
+PutItemCommand startEquipmentPut(int side, int32_t heroId, int slot, const rules::ItemSlot& item);
 std::array<uint8_t, 11> packTakeItem(const TakeItemCommand& command);
 std::array<uint8_t, 7> packPileHidden(const PileHiddenCommand& command);
 std::array<uint8_t, 5> packPileValue(const PileValueCommand& command);

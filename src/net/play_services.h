@@ -142,7 +142,7 @@ public:
 
     // Players, the session and the world state.
     // The setup room takes a departed player out of its rows.
-    virtual void removeSetupRoomPlayer(int /*index*/) {}
+    virtual void removeSetupRoomPlayer(int index);
     // A side taken out of a game that is starting (the front end's).
     virtual void removePlayer(int side);
     // Everybody is ready: the front end starts play.

@@ -34,6 +34,7 @@ constexpr int kSmallDisplayHeight = 600;
 constexpr int kLargeDisplayWidth = 1024;
 constexpr int kDisplayBits = 16;
 constexpr int kMainMenuAgain = 0;  // the main menu opened again, not at start-up
+constexpr uint32_t kNoRecruits = 0xFFFF0000u;  // type -1, count 0
 
 GameWorldRelease& worldRelease() {
     static GameWorldRelease release = nullptr;
@@ -181,6 +182,11 @@ std::optional<PlayerRetinue> unpackPlayerRetinue(const uint8_t* payload, uint32_
     return retinue;
 }
 
+RetinueChoiceHooks& retinueChoiceHooks() {
+    static RetinueChoiceHooks hooks;
+    return hooks;
+}
+
 game::StartHandshakeState& startHandshake() { return game::controlState().game.handshake; }
 
 void resetStartHandshake() {
@@ -242,9 +248,11 @@ void advanceToRetinueStage() {
     state.sentRetinue = true;  // before the send: the local copy runs inside it
     PlayerRetinue retinue;
     retinue.player = localPlayerNumber();
-    for (int entry = 0; entry < game::kRetinueEntries; ++entry) {
-        retinue.flags[index(entry)] = game::retinueEntryFlag(entry);
-        retinue.values[index(entry)] = game::retinueEntryValue(entry);
+    const RetinueChoiceHooks& hooks = retinueChoiceHooks();
+    for (std::size_t slot = 0; slot < retinue.flags.size(); ++slot) {
+        const int s = static_cast<int>(slot);
+        retinue.flags[slot] = hooks.choiceFlag ? hooks.choiceFlag(s) : 0;
+        retinue.values[slot] = static_cast<int32_t>(hooks.recruitEntry ? hooks.recruitEntry(s) : kNoRecruits);
     }
     sendStage(kPlayerRetinueCode, packPlayerRetinue(retinue));
 }
@@ -253,9 +261,15 @@ void onPlayerRetinue(const uint8_t* payload, uint32_t length, int32_t sender) {
     const std::optional<PlayerRetinue> retinue = unpackPlayerRetinue(payload, length);
     const int slot = retinue ? stageSlot(sender, retinue->player) : -1;
     if (slot < 0 || handshakeOver()) return;
+    // The choices are the sender's own side's; a side the sender does not play gets nothing.
+    const int side = humanSideOfSlot(slot);
+    if (side >= 0) {
+        std::array<uint32_t, 8> entries{};
+        for (std::size_t e = 0; e < entries.size(); ++e) entries[e] = static_cast<uint32_t>(retinue->values[e]);
+        const RetinueChoiceHooks& hooks = retinueChoiceHooks();
+        if (hooks.storeChoice && !hooks.storeChoice(side, retinue->flags.data(), entries.data())) return;
+    }
     startHandshake().retinue[index(slot)] = 1;
-    game::storePlayerRetinueFlags(slot, retinue->flags.data());
-    game::storePlayerRetinueValues(slot, retinue->values.data());
     advanceToReadyStage();
 }
 
@@ -291,19 +305,12 @@ void startWhenAllReady() {
 void releaseHandshakeSlot(int slot) {
     if (!handshakeSlot(slot) || handshakeOver()) return;
     game::StartHandshakeState& state = startHandshake();
-    // The players behind the departed one have moved down a slot in the session: their flags and
-    // retinue rows move with them, and the last slot is left to nobody.
+    // The players behind the departed one have moved down a slot in the session: their flags move
+    // with them, and the last slot is left to nobody (the retinue choices are kept by side).
     for (std::array<uint8_t, game::kFlagSlots>* flags : {&state.loaded, &state.retinue, &state.ready}) {
         for (int s = slot; s + 1 < game::kHandshakeSlots; ++s) (*flags)[index(s)] = (*flags)[index(s + 1)];
         (*flags)[index(game::kHandshakeSlots - 1)] = 1;
     }
-    for (int s = slot; s + 1 < game::kHandshakeSlots; ++s) {
-        const game::RetinueRow next = game::playerRetinueRow(s + 1);
-        game::storePlayerRetinueFlags(s, next.flags);
-        game::storePlayerRetinueValues(s, next.values);
-    }
-    game::storePlayerRetinueFlags(game::kHandshakeSlots - 1, game::RetinueRow{}.flags);
-    game::storePlayerRetinueValues(game::kHandshakeSlots - 1, game::RetinueRow{}.values);
     if (state.dialogOpen)
         for (int s = slot; s < game::kHandshakeSlots; ++s) drawRow(interface() != nullptr, s);
     advanceToRetinueStage();

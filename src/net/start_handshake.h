@@ -7,7 +7,11 @@
 //
 // Payloads (after the code; player number = the sender's player slot, 16-bit):
 //   5000, 5002 (4 bytes): 0 byte 1; 1 unused; 2 player number.
-//   5001 (44 bytes): as 5000, then 4: the 8 retinue entry bytes; 12: the 8 retinue entry values (s32).
+//   5001 (44 bytes): as 5000, then 4: the 8 chosen flags of the retinue's places; 12: the 8 recruit
+//   entries (u32: the unit type index in the high, the count in the low 16 bits).
+//
+// The retinue choices of 5001 belong to the side the sending player plays (its session slot's
+// side); the retinue keeps them per side and may refuse them, and a refused command is dropped.
 //
 // Each machine sends each stage once per game and starts play once. A stage command sets the
 // flags of its sender's own session slot (its number must lie in 0-5; it may still name the
@@ -66,6 +70,15 @@ std::vector<uint8_t> packPlayerRetinue(const PlayerRetinue& retinue);
 // Nothing for a payload of another length.
 std::optional<PlayerStage> unpackPlayerStage(const uint8_t* payload, uint32_t length);
 std::optional<PlayerRetinue> unpackPlayerRetinue(const uint8_t* payload, uint32_t length);
+
+// What the handshake asks of the retinue: this machine's choice and the store of a side's choice
+// (false: refused). Unset, this machine sends nothing chosen and stores nothing.
+struct RetinueChoiceHooks {
+    uint8_t (*choiceFlag)(int slot) = nullptr;
+    uint32_t (*recruitEntry)(int slot) = nullptr;
+    bool (*storeChoice)(int side, const uint8_t* flags, const uint32_t* entries) = nullptr;
+};
+RetinueChoiceHooks& retinueChoiceHooks();
 
 // This game's handshake state (the active session's, or the process's own without one).
 game::StartHandshakeState& startHandshake();

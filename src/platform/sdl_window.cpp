@@ -296,6 +296,11 @@ public:
     void minimiseWindow() override {
         if (window_) SDL_MinimizeWindow(window_);
     }
+    void raiseWindow() override {
+        if (!window_) return;
+        if (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_);
+        SDL_RaiseWindow(window_);
+    }
     void resizeWindow(int width, int height) override {
         if (!window_) return;
         if (!fullScreen_) SDL_SetWindowSize(window_, width, height);

@@ -30,6 +30,8 @@ public:
     // Called after every present, from any thread: the primary surface has new content.
     virtual void frameReady() = 0;
     virtual void minimiseWindow() = 0;
+    // Restores the window when minimised and makes it the active one at the top.
+    virtual void raiseWindow() {}
     // The display mode changed: the shown picture takes the new size.
     virtual void resizeWindow(int width, int height) = 0;
     virtual bool isReal() const = 0;

@@ -17,7 +17,9 @@ struct HeroLayout {
     int spellHotkeys;       // eight 16-bit spells
     int heroKey;            // unaligned 32-bit key
     int equipment;          // eleven item slots, then twelve more of the campaign
+    int retinueName;        // the retinue's name, 20 bytes with its terminator
     int retinue;            // eight retinue units
+    int fallen;             // the hall of the fallen: ten entries
     int screenValues;       // the hundred bytes that a computer hero clears
     int specialSkillChosen; // eight bytes
     int specialSkills;      // eight 16-bit indexes

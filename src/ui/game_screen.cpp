@@ -11,6 +11,7 @@
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/game_text.h"
+#include "core/log_file.h"
 #include "core/settings.h"
 #include "game/game_in_play.h"
 #include "game/game_mode.h"
@@ -22,6 +23,7 @@
 #include "net/item_records.h"
 #include "net/net_session.h"
 #include "net/player_commands.h"
+#include "net/start_handshake.h"
 #include "platform/clock.h"
 #include "platform/messages.h"
 #include "platform/threads.h"
@@ -48,6 +50,7 @@
 #include "world/object_registry.h"
 #include "world/side_tick.h"
 #include "world/unit.h"
+#include "world/world_digest.h"
 #include "world/world_state.h"
 
 namespace ui {
@@ -324,7 +327,10 @@ void onTick(InterfaceEvent& event) {
     }
     if (!screen.screenOpen || !(registry = world::objectRegistry())) return;
     if (screen.gameScreenState == kStateRunning) tickWorld(*registry, now);
-    const bool firstDisplay = showWorldFirstTime();
+    // The world is first shown once play starts: not under the retinue screen or while the start
+    // waits for the other players, both of which end with the loading picture up until then.
+    const bool firstDisplay =
+        !gameScreenServices().retinueScreenShown() && !net::isStartWaitDialogOpen() && showWorldFirstTime();
     runGameAndRender(firstDisplay);
     if (!screen.screenOpen) return;
     if (view::PopupSlot* popup = popupSlot(); popup && popup->tick(event)) return;
@@ -439,6 +445,8 @@ void openGameScreen() {
     // The clock runs on from the game time set up (a loaded game's own): only the real-time
     // reference restarts, so the time spent loading is not counted.
     core::setGameClock(core::gameTime());
+    screen.openedAt = core::gameTime();
+    screen.digestSecond = -1;
     if (world::ObjectRegistry* registry = world::objectRegistry()) world::startSideTicks(*registry, core::gameTime());
     screen.wallLaying = 0;
     screen.patrolCount = 0;
@@ -587,6 +595,22 @@ void updateVictoryCounters(bool chooseShown) {
     counters.setVictoryCounters(values);
 }
 
+// The network log notes the world's objects and sides (not their tiles) every ten seconds of the
+// battle. Each machine's game clock runs from its own start-up, so the seconds count from the
+// moment its game screen opened: machines that agree write the same digests, give or take the
+// commands still on their way and the moments their screens opened apart.
+static void logWorldDigest() {
+    core::LogFile* log = core::appGlobals().multiplayerLog;
+    const int32_t second = (core::gameTime() - screen.openedAt) / 1000;
+    if (!log || second % 10 != 0 || second == screen.digestSecond || !world::currentWorld()) return;
+    screen.digestSecond = second;
+    world::WorldState& current = *world::currentWorld();
+    // The objects alone follow, so that two machines that differ see which half drifted.
+    core::logPrintf(*log, "World digest at %d s: %016llx (objects %016llx)", second,
+                    static_cast<unsigned long long>(world::worldDigest(current, world::kDigestSides)),
+                    static_cast<unsigned long long>(world::worldDigest(current, 0)));
+}
+
 void gameTick() {
     GameScreenServices& services = gameScreenServices();
     if (services.gamePaused() && !multiplayer()) return;
@@ -597,6 +621,7 @@ void gameTick() {
         screen.statisticsSecond = second;
         services.statisticsTick();
     }
+    if (game::isPlayMode()) logWorldDigest();
     screen.gameTickCalls = (screen.gameTickCalls + 1) % kComputerPlayerPeriod;
     if (screen.gameTickCalls != 0 || !game::isPlayMode()) return;
     const bool tutorial = game::gameMode() == game::kTutorial;
@@ -670,14 +695,7 @@ void postStartEquipment() {
     for (int slot = 0; slot < rules::kEquipmentSlots; ++slot) {
         const rules::ItemSlot item = hero.equipment(slot);
         if (item.itemIndex() == 0) continue;
-        net::PutItemCommand put;
-        put.item = item;
-        put.unique = -1;
-        put.slot = static_cast<int16_t>(slot);
-        put.holderId = heroId;
-        put.side = static_cast<int16_t>(side);
-        put.writeHeroRecord = 1;
-        const auto bytes = net::packPutItem(put);
+        const auto bytes = net::packPutItem(net::startEquipmentPut(side, heroId, slot, item));
         gameScreenServices().sendGameCommand(net::kPutItemCode, bytes.data(), static_cast<uint32_t>(bytes.size()));
     }
 }

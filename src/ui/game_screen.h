@@ -76,6 +76,8 @@ struct GameScreen {
     uint16_t gameScreenState = 0;
     uint32_t gameTickCalls = 0;      // the game tick's call counter, 0-9
     int32_t statisticsSecond = -1;   // the game second of the last statistics tick, -1 none yet
+    int32_t openedAt = 0;            // the game time at which the game screen opened
+    int32_t digestSecond = -1;       // the battle second of the last world digest logged, -1 none yet
 
     // The pointer: mode and its code, the modifier latches, the patrol route being picked.
     uint16_t pointerMode = kPointerClosed;

@@ -9,6 +9,7 @@
 // The defaults are defined with the parts they reach, in campaign/ui_game_screen_service_answers.cpp.
 #include <cstdint>
 
+#include "game/game_mode.h"
 #include "ui/interface_event.h"
 
 namespace ui {
@@ -48,7 +49,7 @@ public:
     virtual bool sceneRunning() const;
     virtual void sceneKey(int32_t code);
     virtual void tickSceneFocus();
-    virtual bool retinueScreenShown() const { return false; }
+    virtual bool retinueScreenShown() const { return game::isRetinueScreenOpen(); }
     // A unit's speech video plays over the panel (its tooltips and temporary pages wait).
     virtual bool speechVideoPlaying() const { return false; }
 

@@ -521,7 +521,7 @@ bool Unit::hit(GameObject* target, int damage, int crit, int value) {
 
 void Unit::killObject(bool recordDeath) {
     if (selected) deselect();
-    if (recordDeath) unitServices().recordRetinueFall(*this);
+    if (recordDeath) unitServices().recordRetinueFall(*this, nullptr);
     if (body_) body_->resetAnimation();
     goInside();
     lifeState = kLifeDead;

@@ -259,7 +259,7 @@ void Unit::unitDies(GameObject* killer, int killerSide) {
     const bool controlled = services.controlsUnit(*this);
     Unit* killerUnit = killer && killer->kind == kUnit ? static_cast<Unit*>(killer) : nullptr;
 
-    if (stats.name[0] && side == services.localSide()) services.recordRetinueFall(*this);
+    if (stats.name[0] && side == services.localSide()) services.recordRetinueFall(*this, killer);
     stats.hitPoints = 0;
     services.countUnitLost(side, stats.typeIndex);
     clearTimedAction();

@@ -164,9 +164,11 @@ bool isResourceBuilding(const Building& building) {
     return building.figure && std::toupper(static_cast<int>((building.figure->code >> 8) & 0xFF)) == 'R';
 }
 
+// Guaranteed: the unit leaves the map for the building's count on every machine, and a machine
+// that lost the command would keep the unit outside for good.
 void sendUnitIntoBuilding(uint16_t code, const Unit& unit, const Building& building) {
     const auto payload = packUnitIntoBuilding(unit.id, building.id);
-    unitServices().sendCommand(code, payload.data(), payload.size(), false);
+    unitServices().sendCommand(code, payload.data(), payload.size(), true);
 }
 
 uint32_t embarkPlayed = 0, disembarkPlayed = 0;

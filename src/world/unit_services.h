@@ -55,7 +55,9 @@ public:
     virtual void expireTimedEffects(Unit& unit, int32_t now);
     // Every timed effect on the unit ends (the unit leaves play).
     virtual void removeTimedEffects(Unit& unit);
-    virtual void recordRetinueFall(Unit& unit);
+    // A retinue unit of the local side fell: its slot of the current hero's retinue records the
+    // fall and its killer (null for none).
+    virtual void recordRetinueFall(Unit& unit, const GameObject* killer);
     // The hero class of the side's hero record.
     virtual int heroClass(int side);
     // The game's message window is open (regeneration of some units pauses).

@@ -1,10 +1,10 @@
 // A walk through the real program on the demo set in a virtual 800 x 600 X screen, driven by
 // xdotool: the main menu (its green mark at the corner) with its first-visit help clicked away, a
 // hover caption over the menu, a single battle's hero selection (its mark) with the continue
-// dialogs of a saved battle and Play's not-available message and back, the
-// options screen and its credits, then the tutorial's game screen with its window, closed with
-// Escape, and the game menu over the map (Alt+G), its options with gamma "5", and leaving the
-// battle back to the main menu. Screenshots go to the build folder as PNG
+// dialogs of a saved battle and back, the options screen and its credits, then the tutorial's
+// game screen with its window, closed with Escape, and the game menu over the map (Alt+G), its
+// options with gamma "5", leaving the battle back to the main menu, and at last a single
+// battle's Play and Start anew into the setup room. Screenshots go to the build folder as PNG
 // pictures ("menu_walk_<step>.png") for a person to look at.
 #include "window_walk.h"
 
@@ -84,9 +84,8 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
 
     // Single battle: the hero selection with the first of the user's heroes, who has a saved
     // battle. Play asks whether to continue it (screen 1); Continue shows it (screen 2, moved to
-    // (207, 80)) with its thumbnail, title and time; Cancel goes back to the selection. Play and
-    // Start anew lead to the setup room's not-available message, whose button goes back to the
-    // selection; Back to the menu.
+    // (207, 80)) with its thumbnail, title and time; Cancel goes back to the selection; Back to
+    // the menu. (Play and Start anew, which leave for the setup room, come at the walk's end.)
     const auto dialogMark = [&] { return continueDialogMark(screen); };
     ASSERT_EQ(run("xdotool click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark))) << fileText(log);
@@ -102,13 +101,6 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     const int dialogX = frontend::kContinueX, dialogY = frontend::kContinueY;
     ASSERT_EQ(run(click(dialogX + datakit::kContinueDialogLeftX, dialogY + datakit::kContinueDialogButtonY)), 0);
     ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(dialogMark(), rgb(datakit::kContinueDialogMark)); }));
-    ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
-    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
-    ASSERT_TRUE(waitForMark(rgb(datakit::kContinueOrNewMark)));
-    ASSERT_EQ(run(click(datakit::kDialogLeftX, datakit::kDialogButtonY)), 0);
-    ASSERT_TRUE(waitForMark(rgb(datakit::kMessageScreenMark)));
-    screenshot(screen, "menu_walk_not_available");
-    ASSERT_EQ(run("xdotool mousemove 399 360 click 1"), 0);
     ASSERT_TRUE(waitForMark(rgb(datakit::kHeroSelectMark)));
     // Back to the menu, and again to the selection: its Continue button, then Load. The file
     // holds only a header, so the loader refuses it: the selection comes back with the reason in
@@ -207,6 +199,22 @@ TEST(MenuWalkWindow, MainMenuHoverMessageTutorialGameMenuOptionsAndLeaving) {
     const int64_t liftedMark = liftedChannel(mark[0]) << 16 | liftedChannel(mark[1]) << 8 | liftedChannel(mark[2]);
     ASSERT_TRUE(waitForMark(liftedMark)) << fileText(log);
     screenshot(screen, "menu_walk_main_menu_after_battle");
+
+    // Single battle again: Play and Start anew leave the hero selection for the setup room (the
+    // marks as the lifted ramp shows them).
+    const auto lifted = [&](const datakit::XciColour& c) {
+        return liftedChannel(c[0]) << 16 | liftedChannel(c[1]) << 8 | liftedChannel(c[2]);
+    };
+    ASSERT_EQ(run("xdotool mousemove 150 207 click 1"), 0);
+    ASSERT_TRUE(waitForMark(lifted(datakit::kHeroSelectMark)));
+    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+    ASSERT_TRUE(waitForMark(lifted(datakit::kContinueOrNewMark)));
+    ASSERT_EQ(run(click(datakit::kDialogLeftX, datakit::kDialogButtonY)), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+        const int64_t seen = markColour(screen);
+        return seen >= 0 && !near(seen, lifted(datakit::kContinueOrNewMark)) && !near(seen, lifted(datakit::kHeroSelectMark));
+    })) << fileText(log);
+    screenshot(screen, "menu_walk_setup_room");
 
     ASSERT_TRUE(program.signal(SIGTERM));
     EXPECT_TRUE(program.wait(kWaitMs).has_value()) << fileText(log) << "\nstderr:\n" << fileText(root / "stderr.txt");

@@ -201,6 +201,8 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 110, 100, 370, 380) != menuShown; })) << "the confirmation shows";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(run("xdotool mousemove " + std::to_string(kConfirmX) + " " + std::to_string(kConfirmY) + " click 1"), 0);
+    // The battle counted for the hero: its retinue screen comes first.
+    ASSERT_TRUE(passRetinueScreen(screen, "")) << says();
     ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();
 
     // Single battle again, Continue: the dialog shows the new save's time and thumbnail; Load.

@@ -5,6 +5,7 @@
 #include "datakit/demo_set.h"
 #include "datakit/interface_writer.h"
 #include "datakit/main_menu_writer.h"
+#include "datakit/retinue_screens_writer.h"
 #include "frontend/hero_select.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace windowwalk {
@@ -110,6 +112,21 @@ inline bool clickHelpAway(const testsupport::VirtualScreen& screen) {
         if (testsupport::waitUntil(1000, [&] { return !helpShows(screen); })) return true;
     }
     return false;
+}
+
+// The retinue screen's buttons (the demo set's layout; `click` points into a button's box).
+constexpr int kRetinueContinueX = 640, kRetinueHallX = 40, kRetinueButtonsY = 560;
+
+// The retinue screen before or after a battle: waits for it, clicks its first visit's help away,
+// takes the screenshot (when named) and clicks Continue once the screen's first second, which
+// ignores Continue, has passed. (What follows shows whether it went on: in a network game the
+// start's waiting dialog opens over the screen's last picture.)
+inline bool passRetinueScreen(const testsupport::VirtualScreen& screen, const std::string& shot) {
+    if (!waitForMark(screen, rgb(datakit::kRetinueScreenMark))) return false;
+    if (testsupport::waitUntil(2500, [&] { return helpShows(screen); }) && !clickHelpAway(screen)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    if (!shot.empty()) screenshot(screen, shot);
+    return screen.run(click(kRetinueContinueX, kRetinueButtonsY)) == 0;
 }
 
 }  // namespace windowwalk

@@ -142,7 +142,7 @@ TEST_F(HeroScreensFixture, NameCleanUpAndNameTest) {
     const Case cases[] = {
         {"Aldric", true},       {"ALDRIC", true},       {"aldric", true},  // listed, in another case
         {"Hidden", true},                                                  // an entry the index does not list
-        {"Obs erver", true},    {"n o body", true},     {"Tournament", true},  // reserved words, spaces removed
+        {"Ex pert", true},      {"c losed", true},      {"Open", true},  // reserved words, spaces removed
         {"Aldricks", false},    {"Brand", false},
     };
     for (const Case& c : cases) EXPECT_EQ(frontend::isHeroNameTaken(c.name), c.taken) << c.name;
@@ -156,7 +156,7 @@ TEST_F(HeroScreensFixture, NameCleanUpAndNameTest) {
 
     // The earlier revision has no reserved word 355/0.
     core::setRevision(core::RevisionId::Earlier);
-    EXPECT_FALSE(frontend::isHeroNameTaken("Tournament"));
+    EXPECT_FALSE(frontend::isHeroNameTaken("Open"));
 }
 
 TEST_F(HeroScreensFixture, TypedNameIsCleanedAndOkWaitsForOne) {

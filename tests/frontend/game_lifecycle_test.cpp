@@ -11,9 +11,9 @@
 
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
+#include "frontend/lifecycle_hooks.h"
 #include "frontend/loading_screen.h"
 #include "frontend/scenario_file.h"
-#include "frontend/veteran_candidates.h"
 #include "game/game_setup.h"
 #include "gfx/display.h"
 #include "gfx/sprite_set.h"
@@ -253,7 +253,8 @@ TEST_F(GameLifecycleGame, TheRandomMapStartDescribesTheGeneratedMap) {
 // What a start leaves of the last game, and what play runs on: every start resets the sides'
 // records and the command handlers' positions; play holds the presents (the view presents its own
 // frames), keeps sprites inside the view, draws the view's bottom strip and uses the game's
-// graphics cache; the end empties the veteran candidates and gives the menus theirs back.
+// graphics cache; the end looks over the veterans while the world still stands and gives the menus
+// theirs back.
 TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
     testsupport::GameStartHarness harness;
     ASSERT_TRUE(harness.ready()) << harness.error();
@@ -273,7 +274,6 @@ TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
         game::SessionGameState& counters = game::controlState().game;
         counters.handshake.roundRobin = 9;
         counters.mineSync = {3, 4};
-        frontend::veteranCandidates().count = 5;
         display.cacheBudget = 1;
 
         ASSERT_TRUE(random ? frontend::startRandomMapGame(64, 0, 1, 0, 0, false) : frontend::startScenarioGame("Six Crowns"));
@@ -316,8 +316,12 @@ TEST_F(GameLifecycleGame, AStartResetsTheSidesAndTheEndRestoresTheMenus) {
             EXPECT_EQ(registry->sideHeroId[side], -1) << side;
         }
 
+        static int veteransSeenWithWorld;
+        veteransSeenWithWorld = -1;
+        frontend::lifecycleHooks().collectVeterans = [] { veteransSeenWithWorld = world::objectRegistry() != nullptr; };
         frontend::endGame(0);
-        EXPECT_EQ(frontend::veteranCandidates().count, 0);
+        frontend::lifecycleHooks().collectVeterans = nullptr;
+        EXPECT_EQ(veteransSeenWithWorld, 1) << "the veterans are looked over before the world is freed";
         EXPECT_FALSE(display.presentsHeld());
         EXPECT_EQ(display.presentArea().y, 0) << "the whole screen presents again, not only the panel strip";
         EXPECT_EQ(display.presentArea().height, display.screenHeight());

@@ -12,6 +12,7 @@
 #include "game/game_setup_state.h"
 #include "net/play_services.h"
 #include "net/start_handshake.h"
+#include "support/retinue_choices.h"
 #include "support/world_machines.h"
 #include "world/world_state.h"
 
@@ -40,7 +41,7 @@ protected:
 
 // Three humans on sides 0-2, machine m in session slot m; every machine has launched and is
 // building its world. Each machine's retinue values are 100 m + entry.
-void launchThree(WorldMachines& machines) {
+void launchThree(WorldMachines& machines, testsupport::RetinueChoiceRecorder& choices) {
     for (int side = 0; side < 3; ++side) {
         game::playerSideTable().sideOfPlayer[static_cast<size_t>(side)] = side;
         game::playerSideTable().playerOfSide[static_cast<size_t>(side)] = side;
@@ -53,7 +54,7 @@ void launchThree(WorldMachines& machines) {
     for (int m = 0; m < machines.size(); ++m) {
         machines.asMachine(machines[m], [&] {
             game::playerSideTable().localPlayerNumber = m;
-            for (int e = 0; e < game::kRetinueEntries; ++e) game::retinueEntryValue(e) = 100 * m + e;
+            choices.setMachine(machines[m].playerId, m);
             machines[m].session.markGameLaunched();
             net::resetStartHandshake();
             game::worldRunning() = 0;
@@ -82,8 +83,9 @@ void settle(WorldMachines& machines) {
 TEST_F(GuestLeavesWhileLoading, TheOthersStartOnceTheStayingPlayersHaveLoaded) {
     for (const int leaving : {1, 2}) {
         SCOPED_TRACE(testing::Message() << "slot " << leaving << " leaves");
+        testsupport::RetinueChoiceRecorder choices;
         WorldMachines machines(3);
-        launchThree(machines);
+        launchThree(machines, choices);
         const int staying = leaving == 1 ? 2 : 1;
         const auto started = [&](int m) {
             bool yes = false;
@@ -106,10 +108,12 @@ TEST_F(GuestLeavesWhileLoading, TheOthersStartOnceTheStayingPlayersHaveLoaded) {
             EXPECT_TRUE(started(m));
             machines.asMachine(machines[m], [&] {
                 EXPECT_EQ(game::gameStartProgress().startsFinished, 1);
-                // The staying guest sits in slot 1 now, his retinue with him.
-                EXPECT_EQ(game::playerRetinueRow(1).values[3], 100 * staying + 3);
                 EXPECT_EQ(game::playerHeader(leaving).active, 0);
             });
+            // The staying guest sits in slot 1 now; his choice is his side's.
+            const auto stored = choices.stored(m, staying);
+            ASSERT_TRUE(stored.has_value());
+            EXPECT_EQ(stored->entries[3], static_cast<uint32_t>(100 * staying + 3));
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "core/log_file.h"
 #include "core/settings.h"
 #include "datakit/hero_select_writer.h"
+#include "frontend/connection_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/hero_select.h"
 #include "frontend/hero_select_list.h"
@@ -173,14 +174,14 @@ TEST_F(HeroSelect, ButtonsByListSizeAndRoute) {
         EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroNextButton), 3);
         EXPECT_EQ(state(frontend::kHeroSelectScreen, frontend::kHeroContinueButton), c.continueState);
     }
-    // Play on the multiplayer route never asks about the saved game.
+    // Play on the multiplayer route never asks about the saved game: the connection screen opens.
     press(frontend::kHeroPlayButton);
     EXPECT_FALSE(manager.isScreenOpen(frontend::kContinueOrNewScreen));
-    EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen));
+    EXPECT_TRUE(manager.isScreenOpen(frontend::kConnectionScreen));
     EXPECT_STREQ(rules::currentHero().name(), "Solo");
     EXPECT_EQ(frontend::heroOutcomeFlag(), 1);
     // A single battle's Play asks.
-    frontend::closeMessageScreen(false);
+    frontend::closeConnectionScreen();
     open();
     press(frontend::kHeroPlayButton);
     EXPECT_TRUE(manager.isScreenOpen(frontend::kContinueOrNewScreen));
@@ -262,9 +263,8 @@ TEST_F(HeroSelect, PasswordIsComparedWithoutCase) {
     tryPassword("sECRET");
     EXPECT_FALSE(manager.isScreenOpen(frontend::kHeroPasswordScreen));
     EXPECT_STREQ(rules::currentHero().name(), "Brenna");
-    EXPECT_TRUE(manager.isScreenOpen(frontend::kMessageScreen)) << "the setup room is not there yet";
+    EXPECT_FALSE(frontend::isHeroSelectOpen()) << "the hero goes on to the setup room";
     // Cancel on the delete password leaves the hero and the screen taking events.
-    frontend::closeMessageScreen(false);
     open();
     ui::InterfaceEvent cancel = click(frontend::kHeroPasswordCancel);
     press(frontend::kHeroPlayButton);

@@ -19,6 +19,7 @@
 #include "datakit/ai_state_writer.h"
 #include "frontend/game_state_region.h"
 #include "game/game_setup.h"
+#include "frontend/retinue.h"
 #include "frontend/saved_game.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
@@ -285,7 +286,14 @@ std::vector<Part> soundParts(core::RevisionId revision) {
         {"SSHM", chunk(chunkTag("SSHM"), 12)},
         {"SDSF", chunk(chunkTag("SDSF"), 40)},
         {"SEVC", chunk(campaign::kTriggerRuntimeChunk, 8)},
-        {"SREC", chunk(frontend::kRetinueTag, 0)},
+        {"SREC", [] {
+             // Nothing chosen, nothing bought.
+             frontend::retinueState() = {};
+             Bytes b;
+             platform::ByteWriter w(b);
+             frontend::saveRetinueChunk(w);
+             return b;
+         }()},
         {"SOLC", chunk(view::kWeatherChunkTag, view::kWeatherChunkBodySize)},
         {"SFWC", chunk(view::kFogChunkTag, (earlier ? view::kFogChunkLengthEarlier : view::kFogChunkLength) - 8)},
         {"SGCL", chunk(chunkTag("SGCL"), (earlier ? world::kEarlierMarkerChunkSize : world::kMarkerChunkSize) - 8)},
@@ -316,6 +324,29 @@ TEST(SaveCheck, ASoundFileAndEachMissingRequiredChunk) {
         EXPECT_EQ(frontend::checkSaveBytes(file.data(), file.size()).status,
                   c.required ? frontend::SaveCheckStatus::Damaged : frontend::SaveCheckStatus::Sound)
             << c.skipped;
+    }
+}
+
+// The retinue's chunk is 80 bytes of sound values, or the file is damaged.
+TEST(SaveCheck, TheRetinueChunkOfAnotherLengthOrWithBadValues) {
+    const std::vector<Part> parts = soundParts(core::RevisionId::Current);
+    const size_t srec = 11;
+    ASSERT_STREQ(parts[srec].name, "SREC");
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> change;
+    } cases[] = {
+        {"empty", [](Bytes& b) { b = chunk(frontend::kRetinueTag, 0); }},
+        {"four bytes more", [](Bytes& b) { b = chunk(frontend::kRetinueTag, 76); }},
+        {"a negative count", [](Bytes& b) { b[8 + 3] = 0xFF; }},
+        {"a flag of 3", [](Bytes& b) { b[8 + 64] = 3; }},
+        {"type 900", [](Bytes& b) { b[8 + 32] = 0x84; b[8 + 33] = 0x03; b[8 + 34] = b[8 + 35] = 0; }},
+    };
+    for (const auto& c : cases) {
+        std::vector<Part> changed = parts;
+        c.change(changed[srec].bytes);
+        const Bytes file = joinParts(changed);
+        EXPECT_EQ(frontend::checkSaveBytes(file.data(), file.size()).status, frontend::SaveCheckStatus::Damaged) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 // 100 * (i + 1); machine 0 is the host.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,7 @@ public:
     bool deliver(int machine, uint16_t code, const frontend::RoomBytes& payload, int32_t senderId) {
         frontend::SetupRoom* before = frontend::installSetupRoom(&room(machine));
         const bool applied = room(machine).handle(code, payload.data(), static_cast<uint32_t>(payload.size()), senderId);
+        if (code == frontend::kLaunchCode && onLaunch) onLaunch(machine);
         frontend::installSetupRoom(before);
         return applied;
     }
@@ -67,6 +69,8 @@ public:
 
     std::vector<SentMessage> sent;
     std::vector<std::pair<frontend::RoomFlow, int32_t>> flows;
+    // The launch (3014, the executor's own code) reaching a machine, with its room installed.
+    std::function<void(int machine)> onLaunch;
 
 private:
     frontend::RoomServices servicesOf(int machine) {

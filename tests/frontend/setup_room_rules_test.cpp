@@ -85,6 +85,7 @@ TEST(SetupRoomRules, MessagesAreTakenOrDroppedWhole) {
     const auto openVote = [](RoomNetwork& n) { n.room(kHost).voteOpen = 1; };
     const auto openRollCall = [](RoomNetwork& n) { n.room(kHost).rollCallOpen = 1; };
     const auto stageTwo = [](RoomNetwork& n) { n.room(kGuestA).joinStage = 2; };
+    const auto downloading = [](RoomNetwork& n) { n.room(kGuestA).beginScenarioDownload(); };
     const std::vector<RuleCase> cases = {
         // Seat updates: the host within the ranges, a guest its own seat only.
         {"host sets a race", kHost, kSeatUpdateCode, kHost, seatChange(1, 3, 20), true},
@@ -156,9 +157,11 @@ TEST(SetupRoomRules, MessagesAreTakenOrDroppedWhole) {
         {"seat snapshot of seat 6", kGuestA, kSeatSnapshotCode, kHost, SeatSnapshot{6, 2, {}}.encode(), false, stageTwo},
         {"seat snapshot, colour 7", kGuestA, kSeatSnapshotCode, kHost, SeatSnapshot{0, 2, {0, "", 7}}.encode(), false, stageTwo},
         {"join request on a guest", kGuestB, kJoinRequestCode, kGuestA, SlotNumber{1}.encode(), false},
-        {"scenario piece beyond the count", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 2, {}, 10, 1}.encode(), false},
-        {"scenario piece for another slot", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 0, {}, 10, 2}.encode(), false},
-        {"scenario piece", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 0, {}, 10, 1}.encode(), true},
+        {"scenario piece beyond the count", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 2, {}, 10, 1}.encode(), false, downloading},
+        {"scenario piece for another slot", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 0, {}, 10, 2}.encode(), false, downloading},
+        {"scenario piece", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 0, {}, 10, 1}.encode(), true, downloading},
+        {"scenario piece not asked for", kGuestA, kScenarioChunkCode, kHost, ScenarioChunk{2, 0, {}, 10, 1}.encode(), false},
+        {"scenario piece from a guest", kGuestA, kScenarioChunkCode, kGuestB, ScenarioChunk{2, 0, {}, 10, 1}.encode(), false, downloading},
         {"has-scenario answer 2", kHost, kHasScenarioCode, kGuestA, ScenarioAnswer{1, 2}.encode(), false},
     };
     for (const RuleCase& c : cases) {
@@ -425,6 +428,14 @@ TEST(SetupRoomOptions, StartNeedsReadyHumansAndTwoSides) {
         }
         EXPECT_EQ(host.canStartGame(), c.canStart) << c.teams[0] << c.teams[1] << c.teams[2] << c.guestReady;
     }
+    // A one-player room's seat counts as ready without its mark.
+    RoomNetwork single(1, true);
+    SetupRoom& room = single.room(kHost);
+    room.kinds[0] = static_cast<int32_t>(SeatKind::Human);
+    room.kinds[1] = static_cast<int32_t>(SeatKind::Computer);
+    room.seats[0].ready = 0;
+    room.localSeat = 0;
+    EXPECT_TRUE(room.canStartGame());
 }
 
 // The rankings result starts the launch through the launch-requested flag, not inside the pump.

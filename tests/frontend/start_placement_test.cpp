@@ -298,7 +298,12 @@ protected:
 };
 
 TEST_F(SideHeroPlacement, TheLocalHeroAtItsStartWithItsRecordsSent) {
+    // Its items come by command at the first display; an empty place with values behind its index
+    // leaves nothing in the record that the other machines' records lack.
+    rules::currentHero().setEquipment(2, rules::ItemSlot{{0, 0x20000u, 0xFFFFFFFFu, 0xFFFFFFFFu}});
+    rules::currentHero().setEquipment(4, rules::ItemSlot{{7, 0, 0, 0}});
     frontend::placeSideHero(0);
+    for (const rules::ItemSlot& slot : rules::sideHeroRecord(0).equipment) EXPECT_EQ(slot, rules::ItemSlot{});
     EXPECT_EQ(sentCodes(), (std::vector<uint16_t>{net::kSidePlayerNameCode, net::kSideHeroRecordCode,
                                                   net::kCreateUnitCode, net::kHeroStatsCode}));
     EXPECT_STREQ(game::sideGameState(0).playerName, "Tavrel");

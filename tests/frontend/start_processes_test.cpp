@@ -92,14 +92,12 @@ public:
 
     template <typename Done>
     bool pumpUntil(Done done, std::chrono::seconds limit) {
-        const auto end = SteadyClock::now() + limit;
-        while (SteadyClock::now() < end) {
-            leaveUnitsToTheirOrders();
-            game_.frame();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return testsupport::stepUntil(
+            [&] {
+                leaveUnitsToTheirOrders();
+                game_.frame();
+            },
+            done, limit);
     }
     uint16_t host() { return testsupport::hostLoopbackGame(game_.session(), kPlayers); }
     bool join(uint16_t port, std::chrono::seconds limit) {

@@ -9,6 +9,7 @@
 
 #include "core/revision.h"
 #include "game/game_rules_state.h"
+#include "net/item_commands.h"
 #include "net/item_machines.h"
 
 namespace {
@@ -153,6 +154,46 @@ TEST_F(ItemMachines, StartEquipmentFillsAnyPlaceOfTheNamedSidesHero) {
         });
     }
     EXPECT_TRUE(statesAgree());
+}
+
+// A computer side's hero is built on the host before its unit exists: its items wait there and
+// reach every machine's record once the unit stands in the world, each once. A machine that makes
+// the unit later than the host keeps the host's numbered puts until it does.
+TEST_F(ItemMachines, HeldStartEquipmentGoesOutOnceWhenTheHerosUnitExists) {
+    rules::ItemSlot items[rules::kEquipmentSlots] = {};
+    items[1].setItemIndex(2);
+    items[9].setItemIndex(3);
+    world::Unit* guestsHero = guest.registry().sideHero[1];
+    guest.registry().sideHero[1] = nullptr;  // not made on the guest yet
+    machines.asMachine(host, [&] {
+        net::holdStartEquipment(1, items);
+        net::putHeldStartEquipment(1, kGuestHero);
+        net::putHeldStartEquipment(1, kGuestHero);  // forgotten once sent
+    });
+    machines.pumpAll();
+    machines.asMachine(guest, [&] { EXPECT_EQ(rules::sideHeroRecord(1).equipment[1].itemIndex(), 0); });
+    guest.registry().sideHero[1] = guestsHero;
+    machines.asMachine(guest, [&] { net::putHeldStartEquipment(1, kGuestHero); });
+    machines.pumpAll();
+    for (WorldMachine* m : {&host, &guest}) {
+        SCOPED_TRACE(m->name);
+        machines.asMachine(*m, [&] {
+            const rules::SideHeroRecord& record = rules::sideHeroRecord(1);
+            for (int slot = 0; slot < rules::kEquipmentSlots; ++slot)
+                EXPECT_EQ(record.equipment[slot].itemIndex(), slot == 1 ? 2 : slot == 9 ? 3 : 0) << slot;
+            EXPECT_EQ(m->world.itemPiles().place(1).holderId, kGuestHero);  // numbered 0 and 1, once each
+            EXPECT_EQ(m->world.itemPiles().place(2).holderId, -1);
+        });
+    }
+    EXPECT_TRUE(statesAgree());
+    // Cleared at a game's start: nothing goes out.
+    machines.asMachine(host, [&] {
+        net::holdStartEquipment(1, items);
+        net::clearHeldStartEquipment();
+        net::putHeldStartEquipment(1, kGuestHero);
+    });
+    machines.pumpAll();
+    machines.asMachine(host, [&] { EXPECT_EQ(host.world.itemPiles().place(2).holderId, -1); });
 }
 
 // Each command names something it may not: nothing changes on the machine it reaches.

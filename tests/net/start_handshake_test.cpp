@@ -32,6 +32,7 @@
 #include "net/play_services.h"
 #include "net/start_handshake.h"
 #include "platform/clock.h"
+#include "support/retinue_choices.h"
 #include "support/world_machines.h"
 #include "ui/custom_draw.h"
 #include "ui/interface_event.h"
@@ -87,7 +88,7 @@ protected:
 
 // A launched network game whose world is built: machine i holds session slot i and plays side
 // humans[i]; the computer sides are played on every machine by computer players. Each machine's
-// retinue choice is its own (entry e: flag (i + e) % 2, value 100 i + e).
+// retinue choice is its own (the recorder's: entry e: flag (i + e) % 2, value 100 i + e).
 struct Game {
     explicit Game(const std::vector<int16_t>& humans, const std::vector<int16_t>& computers = {})
         : machines(static_cast<int>(humans.size())) {
@@ -104,10 +105,7 @@ struct Game {
         for (int m = 0; m < machines.size(); ++m) {
             on(m, [&] {
                 for (int16_t side : computers) game::setComputerSlot(side, true);
-                for (int e = 0; e < game::kRetinueEntries; ++e) {
-                    game::retinueEntryFlag(e) = static_cast<uint8_t>((m + e) % 2);
-                    game::retinueEntryValue(e) = 100 * m + e;
-                }
+                choices.setMachine(machines[m].playerId, m);
                 machines[m].session.markGameLaunched();
                 net::resetStartHandshake();
             });
@@ -159,19 +157,11 @@ struct Game {
         net::sessionServices() = before;
     }
 
+    testsupport::RetinueChoiceRecorder choices;
     WorldMachines machines;
 };
 
-std::array<uint8_t, 8> retinueFlagsOf(int m) {
-    std::array<uint8_t, 8> flags{};
-    for (int e = 0; e < 8; ++e) flags[static_cast<size_t>(e)] = static_cast<uint8_t>((m + e) % 2);
-    return flags;
-}
-std::array<int32_t, 8> retinueValuesOf(int m) {
-    std::array<int32_t, 8> values{};
-    for (int e = 0; e < 8; ++e) values[static_cast<size_t>(e)] = 100 * m + e;
-    return values;
-}
+using Recorder = testsupport::RetinueChoiceRecorder;
 
 TEST_F(StartHandshake, PayloadsRoundTripAgainstTheWriter) {
     // Each stage's bytes as the game packs them and as the writer writes them.
@@ -222,13 +212,13 @@ TEST_F(StartHandshake, FourHumansStartPlayOnEveryMachineWithEveryRetinue) {
         EXPECT_EQ(game.sent(m, net::kPlayerRetinueCode), 1);
         EXPECT_EQ(game.sent(m, net::kPlayerReadyCode), 1);
         EXPECT_FALSE(game.state(m).dialogOpen);
-        game.on(m, [&] {
-            for (int slot = 0; slot < 4; ++slot) {
-                const game::RetinueRow& row = game::playerRetinueRow(slot);
-                EXPECT_TRUE(std::equal(row.flags, row.flags + 8, retinueFlagsOf(slot).begin())) << slot;
-                EXPECT_TRUE(std::equal(row.values, row.values + 8, retinueValuesOf(slot).begin())) << slot;
-            }
-        });
+        for (int side = 0; side < 4; ++side) {
+            const auto stored = game.choices.stored(m, side);
+            ASSERT_TRUE(stored.has_value()) << side;
+            EXPECT_EQ(stored->flags, Recorder::flagsOf(side)) << side;
+            EXPECT_EQ(stored->entries, Recorder::entriesOf(side)) << side;
+            EXPECT_EQ(stored->stores, 1) << side;
+        }
     }
 }
 
@@ -277,8 +267,8 @@ TEST_F(StartHandshake, LateAndRepeatedStagesSendEachStageOnceAndStartOnce) {
     game.settle();
     EXPECT_EQ(game.sent(0, net::kPlayerRetinueCode), 1);
     EXPECT_EQ(game.starts(0), 1);
-    // After the start, stage commands change nothing: no second start, no stage sent again, no row.
-    game.on(0, [] { game::storePlayerRetinueFlags(1, std::array<uint8_t, 8>{}.data()); });
+    // After the start, stage commands change nothing: no second start, no stage sent again, no
+    // choice stored again.
     const int32_t guest = game.machines[1].playerId;
     game.arrive(0, guest, net::kPlayerLoadedCode, datakit::playerStagePayload(1));
     game.arrive(0, guest, net::kPlayerRetinueCode, datakit::playerRetinuePayload(1, {1, 1, 1, 1, 1, 1, 1, 1}, {}));
@@ -290,7 +280,9 @@ TEST_F(StartHandshake, LateAndRepeatedStagesSendEachStageOnceAndStartOnce) {
         EXPECT_EQ(game.sent(m, net::kPlayerRetinueCode), 1) << m;
         EXPECT_EQ(game.sent(m, net::kPlayerReadyCode), 1) << m;
     }
-    game.on(0, [] { EXPECT_EQ(game::playerRetinueRow(1).flags[0], 0); });
+    ASSERT_TRUE(game.choices.stored(0, 1).has_value());
+    EXPECT_EQ(game.choices.stored(0, 1)->stores, 1);
+    EXPECT_EQ(game.choices.stored(0, 1)->flags, Recorder::flagsOf(1));
 }
 
 TEST_F(StartHandshake, StageCommandsSetOnlyTheSendersOwnSlot) {
@@ -320,7 +312,12 @@ TEST_F(StartHandshake, StageCommandsSetOnlyTheSendersOwnSlot) {
         for (int slot = 0; slot < 8; ++slot) {
             const size_t s = static_cast<size_t>(slot);
             EXPECT_EQ(state.loaded[s] + state.retinue[s] + state.ready[s], slot == c.slot ? 3 : 0) << slot;
-            game.on(0, [&] { EXPECT_EQ(game::playerRetinueRow(slot).values[0], slot == c.slot ? 9 : 0) << slot; });
+            // Side s is the player's of slot s: only the sender's own side gets the choice.
+            const auto stored = game.choices.stored(0, slot);
+            EXPECT_EQ(stored.has_value(), slot == c.slot) << slot;
+            if (stored) {
+                EXPECT_EQ(stored->entries[0], 9u) << slot;
+            }
         }
     }
 }
@@ -353,11 +350,11 @@ TEST_F(StartHandshake, APlayerWhoLeavesAfterLoadingBlocksNoStage) {
                 EXPECT_EQ(game.starts(m), 1);
                 EXPECT_EQ(game.sent(m, net::kPlayerRetinueCode), 1);
                 EXPECT_EQ(game.sent(m, net::kPlayerReadyCode), 1);
-                // The rows follow the players: slot 1 is the other guest's now.
-                game.on(m, [&] {
-                    EXPECT_EQ(game::playerRetinueRow(1).values[3], 100 * other + 3);
-                    EXPECT_EQ(game::playerRetinueRow(2).values[3], 0);
-                });
+                // The choices belong to the sides: the other guest's to his side, whatever his slot
+                // now; the departed player's never came.
+                ASSERT_TRUE(game.choices.stored(m, other).has_value());
+                EXPECT_EQ(game.choices.stored(m, other)->entries[3], static_cast<uint32_t>(100 * other + 3));
+                EXPECT_FALSE(game.choices.stored(m, departed).has_value());
             }
         }
     }

@@ -61,11 +61,11 @@ protected:
 }  // namespace
 
 TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
-    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro"}));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Varro.hro"}));
     rules::HeroRecord brand = hero("Brand", 0x11223344u);
     brand.raw[4000] = 0x5A;  // an uninterpreted byte travels unchanged
     ASSERT_TRUE(store(brand));
-    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Brand.hro"}));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Varro.hro", "Brand.hro"}));
     EXPECT_FALSE(platform::fileExists(platform::resolvePath(std::string(core::userFolder()) + "\\HERODATA\\Brand.hro")))
         << "the work file is deleted";
 
@@ -73,7 +73,7 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     // leaves the index alone.
     brand.setLevel(7);
     ASSERT_TRUE(store(brand));
-    EXPECT_EQ(indexNames().size(), 3u);
+    EXPECT_EQ(indexNames().size(), 4u);
 
     // Every entry the game writes is coded and verified.
     const std::string archive = rules::heroArchivePath();
@@ -99,7 +99,7 @@ TEST_F(HeroFilesTest, StoreReloadAndDeleteRoundTrip) {
     EXPECT_TRUE(rules::heroSaveExists());
     rules::deleteHero();
     EXPECT_FALSE(archiveHas("Brand.hro"));
-    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro"}));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Varro.hro"}));
     EXPECT_FALSE(platform::fileExists(save));
 }
 
@@ -118,7 +118,7 @@ TEST_F(HeroFilesTest, AFailedStoreOrIndexRewriteKeepsTheOldEntries) {
     std::filesystem::remove(blocker);
 
     EXPECT_TRUE(archiveHas("Brand.hro"));
-    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Brand.hro"}));
+    EXPECT_EQ(indexNames(), (std::vector<std::string>{"Aldric.hro", "Seren.hro", "Varro.hro", "Brand.hro"}));
     rules::currentHero() = hero("Seren", 1);
     loadRemembered("Brand", 0x11223344u);
     EXPECT_STREQ(rules::currentHero().name(), "Brand");
@@ -154,7 +154,7 @@ TEST_F(HeroFilesTest, NamesNeedingTheSanitiserUseOneEntryEverywhere) {
         EXPECT_STREQ(rules::currentHero().name(), c.name);
         rules::deleteHero();
         EXPECT_FALSE(archiveHas(c.entry));
-        EXPECT_EQ(indexNames().size(), 2u);
+        EXPECT_EQ(indexNames().size(), 3u);
     }
     // Nothing was written outside the user folder.
     EXPECT_FALSE(platform::fileExists(documents / "evil.hro"));

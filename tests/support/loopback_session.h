@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "net/command_executor.h"
@@ -12,6 +13,19 @@
 #include "platform/byte_io.h"
 
 namespace testsupport {
+
+// Runs a program's step until done() or the limit, with a millisecond between steps (the other
+// program gets its turn); whether done.
+template <typename Step, typename Done>
+bool stepUntil(Step step, Done done, std::chrono::steady_clock::duration limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        step();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 // The session settings of a TCP/IP game with the host's name (empty on the host).
 inline std::vector<uint8_t> loopbackSettings(const std::string& hostName) {

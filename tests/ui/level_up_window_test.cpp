@@ -25,6 +25,7 @@
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
 #include "support/temp_folder.h"
+#include "support/user_hero_archive.h"
 #include "ui/card_services.h"
 #include "ui/level_up_window.h"
 #include "view/game_view.h"
@@ -336,29 +337,19 @@ class LevelUpWindowStore : public LevelUpWindowTest {
 protected:
     void SetUp() override {
         LevelUpWindowTest::SetUp();
-        platform::setDocumentsFolderOverride(documents.path());
-        platform::setTempFolderOverride(temp.path());
-        core::setupUserFolders(true);
-        ASSERT_TRUE(archives.initArchiveManager());
-        core::appGlobals().archives = &archives;
-        archivePath = platform::resolvePath(rules::heroArchivePath());
-        ASSERT_TRUE(datakit::writeArchive(archivePath, {}));
+        archive.open();
     }
     void TearDown() override {
-        core::appGlobals().archives = nullptr;
-        archives.closeAllArchives();
-        platform::setDocumentsFolderOverride("");
-        platform::setTempFolderOverride("");
+        archive.close();
         LevelUpWindowTest::TearDown();
     }
     Bytes archiveBytes() const {
-        std::vector<unsigned char> bytes;
-        EXPECT_TRUE(platform::readWholeFile(archivePath, bytes));
+        const std::vector<unsigned char> bytes = archive.bytes();
         return Bytes(bytes.begin(), bytes.end());
     }
     Bytes storedEntry() {
-        const std::string archive = rules::heroArchivePath();
-        const int32_t at = archives.openArchive(archive.c_str(), false, false);
+        const std::string stored = rules::heroArchivePath();
+        const int32_t at = archives.openArchive(stored.c_str(), false, false);
         const int32_t handle = archives.openArchiveEntryInSlot(at, "Brand.hro");
         Bytes bytes;
         if (handle >= 0) {
@@ -369,9 +360,8 @@ protected:
         return bytes;
     }
 
-    testsupport::TempFolder documents, temp;
-    core::ArchiveManager archives;
-    std::string archivePath;
+    testsupport::UserHeroArchive archive;
+    core::ArchiveManager& archives = archive.archives;
 };
 
 TEST_F(LevelUpWindowStore, TheAcceptStoresTheRecordOrLeavesTheArchiveAsItWas) {
@@ -385,7 +375,7 @@ TEST_F(LevelUpWindowStore, TheAcceptStoresTheRecordOrLeavesTheArchiveAsItWas) {
 
     // A second level-up whose store is blocked: the archive stays byte for byte.
     const Bytes before = archiveBytes();
-    ASSERT_TRUE(std::filesystem::create_directory(temp / "tempfile.xcr"));
+    ASSERT_TRUE(std::filesystem::create_directory(archive.temp / "tempfile.xcr"));
     open(ui::kLevelUpAttributes, 1, 0);
     click(101, 172 + 37);
     click(161, 344);

@@ -18,6 +18,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -138,6 +139,8 @@ bool writeCatalogue(const std::string& path, const CatalogueSource& source) {
 
 #include "datakit/archive_writer.h"
 #include "datakit/image_writers.h"
+#include "datakit/retinue_screens_writer.h"
+#include "datakit/room_screens_writer.h"
 
 namespace datakit {
 namespace {
@@ -517,6 +520,18 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     for (const CatalogueGraphic& g : ingameWindowGraphics(archive)) numbered.push_back(g);
     for (const CatalogueGraphic& g : productionWindowGraphics(archive)) numbered.push_back(g);
     for (const CatalogueGraphic& g : conversationGraphics(archive)) numbered.push_back(g);
+    // The room screens' graphics take numbers of their own: one that another graphic holds would
+    // be lost without a word. (Elsewhere a number can be a slot whose picture the game names at
+    // run time, which two windows share.)
+    for (const auto& family : {connectionScreenGraphics(archive), setupScreenGraphics(archive), seatRowGraphics(archive),
+                               roomDialogGraphics(archive), retinueScreenGraphics(archive)}) {
+        for (const CatalogueGraphic& g : family) {
+            const auto taken = std::find_if(numbered.begin(), numbered.end(), [&](const CatalogueGraphic& o) { return o.number == g.number; });
+            if (taken != numbered.end())
+                throw std::logic_error("graphic " + std::to_string(g.number) + " numbered twice: " + taken->name + ", " + g.name);
+            numbered.push_back(g);
+        }
+    }
     auto graphic = [&](const char* name, const char* image, int w, int h, int cacheClass, bool keyed, bool cacheable) {
         CatalogueGraphic g;
         g.number = static_cast<int32_t>(source.graphics.size() + 1);
@@ -617,6 +632,8 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries.push_back(shadePicture());
     for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : heroSelectPictures()) entries.push_back(std::move(entry));
+    for (auto family : {connectionScreenPictures(), setupScreenPictures(), seatRowPictures(), roomDialogPictures(), retinueScreenPictures()})
+        for (ArchiveEntrySource& entry : family) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : productionWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : conversationPortraits()) entries.push_back(std::move(entry));

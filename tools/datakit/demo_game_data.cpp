@@ -116,8 +116,19 @@ std::string racesOf(char letter) {
 
 std::string code(const char* prefix, const char* rest) { return std::string("B") + prefix + rest; }
 
+// The retinue values of the races' own units (worker, melee, ranged), which may follow a hero;
+// kept at 2 or less so the computer players still send them to garrisons as before.
+int retinueValueOf(const DemoUnit& unit) {
+    for (const DemoRace& race : kRaces)
+        for (int i = 0; i < 3; ++i)
+            if (&race.units[i] == &unit) return race.units[i].worker ? 1 : 2;
+    return 0;
+}
+
 rules::ArmyType armyType(const DemoUnit& unit) {
     rules::ArmyType type;
+    type.retinueValue = static_cast<int16_t>(retinueValueOf(unit));
+    type.restat = type.retinueValue > 0 ? 1 : 0;  // the unit may join a retinue
     std::strncpy(type.name, unit.name, sizeof type.name - 1);
     type.buildTime = 20;
     type.baseStats[rules::kCombatValue] = static_cast<int16_t>(unit.damage * 2);

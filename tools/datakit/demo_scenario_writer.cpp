@@ -110,9 +110,14 @@ const std::vector<DemoMapObject>& demoMapObjects() {
     return objects;
 }
 
-std::vector<uint8_t> demoMapBytes() {
+std::vector<uint8_t> demoMapBytes(bool singleBattleSeats) {
+    std::vector<game::PlayerHeader> sides = demoSides();
+    if (singleBattleSeats) {
+        sides[0].editorSetting1 = 1;
+        sides[1].editorSetting2 = 1;
+    }
     std::vector<uint8_t> bytes;
-    append(bytes, sideRecordsChunk(demoSides()));
+    append(bytes, sideRecordsChunk(sides));
     append(bytes, sideSettingsChunk({}));
     append(bytes, demoBlocks());
     for (const DemoMapObject& o : demoMapObjects()) append(bytes, objectBytes(o));

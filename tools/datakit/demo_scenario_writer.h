@@ -53,8 +53,9 @@ constexpr int kDemoChestsX = 14, kDemoChestsY = 15;
 inline constexpr const char* kDemoShopCode = "BMSH";
 constexpr int kDemoShopX = 17, kDemoShopY = 18;
 
-// The whole stream.
-std::vector<uint8_t> demoMapBytes();
+// The whole stream. With singleBattleSeats, side 0 is the one-player room's seat for the player
+// and side 1 its computer seat (the sides' editor settings 1 and 2).
+std::vector<uint8_t> demoMapBytes(bool singleBattleSeats = false);
 // Writes the demo map's chunk stream into the demo set.
 bool writeDemoMap(const std::string& folder);
 // Seeds of the chunk reader's fuzz target.

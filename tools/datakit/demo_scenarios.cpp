@@ -601,7 +601,7 @@ bool writeDemoScenarios(const std::string& root) {
         ok = ok && buildScenario(tutorialChunks(), demoMapLayout().widthTiles, tutorial, {kTutorialTitle}, fillTutorialTriggers);
 
         game::ScenarioHeader rivers = newHeader(2, "Humans and dwarves face each other across two rivers.");
-        ok = ok && buildScenario(demoMapBytes(), demoMapLayout().widthTiles, rivers, {kTwoRiversTitle, kSealedRiversTitle});
+        ok = ok && buildScenario(demoMapBytes(true), demoMapLayout().widthTiles, rivers, {kTwoRiversTitle, kSealedRiversTitle});
 
         game::ScenarioHeader crowns = newHeader(kSideCount, "Six kingdoms round a lake; every crown for itself.");
         crowns.options.fogOfWar = 1;

@@ -23,7 +23,8 @@ namespace datakit {
 // The scenarios, as base names in their folders of the demo set.
 inline constexpr const char* kTutorialScenarioFile = "Tutorial\\Tutorial.scn";
 inline constexpr const char* kTutorialTitle = "Tutorial";
-// The demo map (demo_scenario_writer.h) as a two-player scenario.
+// The demo map (demo_scenario_writer.h) as a two-player scenario; in a one-player room the
+// player takes side 0 and a computer side 1.
 inline constexpr const char* kTwoRiversTitle = "Two Rivers";
 // Six sides on 192 x 192 tiles, a keep at each start.
 inline constexpr const char* kSixCrownsTitle = "Six Crowns";

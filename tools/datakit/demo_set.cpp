@@ -7,6 +7,7 @@
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
 #include "datakit/demo_scenarios.h"
+#include "datakit/transfer_scenarios.h"
 #include "datakit/demo_sound_writer.h"
 #include "datakit/demo_video_writer.h"
 #include "datakit/hero_file_writer.h"
@@ -38,6 +39,7 @@
 #include "datakit/weather_sound_writer.h"
 #include "datakit/unit_profile_writer.h"
 #include "datakit/game_text_writer.h"
+#include "datakit/room_screens_writer.h"
 #include "platform/files.h"
 
 #include <cstdio>
@@ -93,7 +95,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              gameMenuGameTexts(earlier),
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
                              unitProfileGameTexts(earlier),
-                             scenarioListGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(),
+                             scenarioListGameTexts(earlier), setupRoomGameTexts(earlier), connectionGameTexts(earlier),
+                             setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(),
                              spellGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
@@ -141,6 +144,9 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoGraphics(folder);
     // The interface definition file whose screens use those pictures, and its strings.
     ok = ok && writeDemoInterface(folder, options.screenMarks);
+    // The loose files of the connection and setup room screens (pictures, computer settings).
+    ok = ok && writeConnectionScreenFiles(folder) && writeSetupScreenFiles(folder) && writeSeatRowFiles(folder) &&
+         writeRoomDialogFiles(folder);
     // The outline fonts and their settings (replacing the placeholder font settings above).
     ok = ok && writeDemoFonts(folder);
     // The particle definitions that scenarios place as effect emitters.
@@ -177,6 +183,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoLoadingScreen(folder);
     // The scenarios, built over everything above as the editor builds them.
     ok = ok && writeDemoScenarios(folder);
+    // Further versions of them for the setup room's file transfer, outside the scenario folder.
+    ok = ok && writeTransferScenarios(folder);
     // The random map generator's terrain pieces.
     ok = ok && writeDemoRandomData(folder);
     // The hero screens' preview figures and voices.

@@ -1816,8 +1816,56 @@ void setupRoomSeeds(const std::string& root, bool& ok) {
     AdvancedOptionsMessage greatest;
     greatest.options.tournamentModePoints = 10;
     greatest.options.iAmTheGreatest = 1;
+    // A hero answer to machine 0's question about seat 1 (machine 1's), and a question that
+    // machine 1 answers with its own hero.
+    HeroSummary hero;
+    std::snprintf(hero.name, sizeof hero.name, "%s", "Brannoc");
+    hero.value28 = 3;
+    hero.value30 = 10;
+    hero.heroLevel = 7;
+    hero.values40[0] = 20;
+    hero.skills[0] = 1;
+    hero.skills[6] = 2;
+    seeds.add("hero_view_answer", joined({{0x70}, record(0, 1, kHeroSummaryCode, hero.encode())}));
+    seeds.add("hero_view_question", joined({{0x71}, record(1, 0, kHeroQueryCode, HeroQuery{0, 1, 0}.encode()),
+                                            record(0, 2, kHeroSummaryCode, hero.encode())}));
     seeds.add("one_player_preset", joined({{0x04}, record(0, 0, kAdvancedOptionsCode, greatest.encode()),
                                            record(0, 0, kOptionChangeCode, OptionChange{1, 2}.encode())}));
+    // With the rooms running their sequences: a scenario chosen, asked for and sent in pieces; a
+    // random map launched and acknowledged; a guest sent away and the host leaving.
+    RoomScenarioInfo named;
+    std::snprintf(named.name, sizeof named.name, "%s", "Two Rivers");
+    named.checksum = 0x1234;
+    RoomScenarioInfo random;
+    std::snprintf(random.name, sizeof random.name, "%s", "Random");
+    seeds.add("sequences_scenario_file",
+              joined({{0x31}, record(1, 0, kScenarioChoiceCode, named.encode()), record(0, 1, kWantsFileCode, SlotNumber{1}.encode()),
+                      record(0, 1, kSendFileNowCode, SlotNumber{1}.encode()), record(1, 0, kScenarioChunkCode, chunk.encode()),
+                      record(1, 0, kScenarioChunkCode, last.encode())}));
+    seeds.add("sequences_random_launch",
+              joined({{0x31}, record(1, 0, kScenarioChoiceCode, random.encode()),
+                      record(1, 0, kRandomMapLaunchCode, RandomMapLaunch{77, 1, 2, 0, 1, 3}.encode()),
+                      record(0, 1, kLaunchAckCode, SlotNumber{1}.encode())}));
+    seeds.add("sequences_leaving", joined({{0x32}, record(0, 1, kJoinRequestCode, SlotNumber{1}.encode()),
+                                          record(1, 0, kSendAwayCode, SlotNumber{1}.encode()),
+                                          record(2, 0, kHostLeavesCode, {})}));
+    // Found games: two, the first's counts changed, and a name that fills its whole field.
+    std::vector<uint8_t> games{0x80};
+    const auto game = [&](uint8_t event, const std::string& name, uint8_t host, uint16_t players, uint16_t maximum) {
+        games.push_back(event);
+        std::string field = name;
+        field.resize(32, '\0');
+        games.insert(games.end(), field.begin(), field.end());
+        for (int i = 0; i < 16; ++i) games.push_back(static_cast<uint8_t>(host + i));
+        for (uint16_t v : {players, maximum}) {
+            games.push_back(static_cast<uint8_t>(v & 0xFF));
+            games.push_back(static_cast<uint8_t>(v >> 8));
+        }
+    };
+    game(0, "Walk Game", 1, 1, 6);
+    game(0, std::string(32, 'W'), 2, 6, 6);
+    game(1, "Walk Game", 1, 2, 6);
+    seeds.add("found_games", games);
 }
 
 // Pieces of the random map generator (see fuzz/random_piece_fuzz.cpp): the set, the seed, then
@@ -1958,6 +2006,36 @@ void aiSettingsSeeds(const std::string& root, bool& ok) {
     seeds.add("unterminated_name", input(slot(4, false), std::string(32, 'F'), Bytes(60, 0xFF)));
 }
 
+// The retinue's inputs (see fuzz/retinue_fuzz.cpp): a saved chunk body, a 5001 of player 0 and
+// a hero with choices.
+void retinueSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "retinue_fuzz", ok);
+    const auto append32 = [](Bytes& out, int32_t value) {
+        platform::ByteWriter writer(out);
+        writer.i32(value);
+    };
+    Bytes chunk{0};
+    for (int32_t count : {3, 0, 0, 0, 0, 0, 0, 1}) append32(chunk, count);
+    for (int32_t type : {2, -1, -1, -1, -1, -1, -1, 0}) append32(chunk, type);
+    chunk.insert(chunk.end(), {1, 0, 1, 0, 0, 0, 0, 0});
+    seeds.add("saved_chunk", chunk);
+    Bytes command{1, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+    append32(command, 0x00020003);
+    for (int e = 0; e < 7; ++e) append32(command, static_cast<int32_t>(0xFFFF0000u));
+    seeds.add("start_command", command);
+    Bytes hero(1 + 4456, 0);
+    hero[0] = 2;
+    hero[1 + 112] = 12;                     // four places
+    for (int slot = 0; slot < 3; ++slot) {
+        const size_t at = 1 + 924 + 152 * static_cast<size_t>(slot);
+        hero[at] = 1;
+        hero[at + 16] = static_cast<uint8_t>(4 * slot);       // level
+        hero[at + 16 + 40] = static_cast<uint8_t>(slot + 1);  // type index
+    }
+    hero.insert(hero.end(), {40, 0x80, 0x81, 0x40, 0x41, 0x01, 0x82});
+    seeds.add("hero_choices", hero);
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -2015,6 +2093,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     conversationSeeds(folder, ok);
     aiSettingsSeeds(folder, ok);
     unitProfileSeeds(folder, ok);
+    retinueSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

@@ -7,10 +7,14 @@
 #include "frontend/new_hero_record.h"
 #include "platform/files.h"
 #include "rules/hero_files.h"
+#include "rules/hero_revision.h"
 #include "rules/naming_sets.h"
+#include "rules/type_code.h"
+#include "world/unit_stats.h"
 #include "world/experience.h"
 
 #include <cstring>
+#include <vector>
 
 namespace datakit {
 
@@ -152,6 +156,67 @@ bool writeDemoNamingSets(const std::string& folder) {
 
 }  // namespace
 
+namespace {
+
+// Unit type rows of the demo's Army.cfg (the humans' footman and archer).
+constexpr int16_t kFootmanRow = 1, kArcherRow = 2;
+// The hero record's retinue fields, from the retinue's own offset: the retinue name 22 bytes
+// before it, eight units of 152 bytes, then the hall's ten entries of 192 bytes.
+constexpr int kRetinueNameBefore = 22, kRetinueUnitSize = 152, kFallenFrom = 8 * 152, kFallenSize = 192;
+
+void putStats(rules::HeroRecord& hero, int at, int16_t type, int16_t level, const char* name) {
+    world::UnitStats stats;
+    stats.level = level;
+    stats.pad8[0] = 2;
+    stats.typeIndex = type;
+    stats.combat = static_cast<int16_t>(8 + level);
+    world::setUnitName(stats, name);
+    std::vector<uint8_t> bytes;
+    platform::ByteWriter out(bytes);
+    world::writeUnitStats(out, stats);
+    std::memcpy(hero.raw + at, bytes.data(), bytes.size());
+}
+
+void putMember(rules::HeroRecord& hero, int slot, int16_t type, const char* code, int16_t level, int16_t battles, const char* name) {
+    const int at = rules::heroRevision().layout.retinue + slot * kRetinueUnitSize;
+    hero.raw[at] = 1;
+    hero.put16(at + 2, battles);
+    hero.put32(at + 4, -1);
+    hero.put16(at + 8, -1);
+    hero.put32(at + 12, rules::makeTypeCode(code));
+    putStats(hero, at + 16, type, level, name);
+}
+
+void putFallen(rules::HeroRecord& hero, int entry, int16_t type, const char* code, int16_t level, int16_t battles,
+               const char* name, const char* place) {
+    const int at = rules::heroRevision().layout.retinue + kFallenFrom + entry * kFallenSize;
+    hero.raw[at] = 1;
+    hero.put16(at + 2, battles);
+    hero.put32(at + 4, -1);
+    std::strncpy(reinterpret_cast<char*>(hero.raw + at + 8), place, 39);
+    hero.put32(at + 48, rules::makeTypeCode(code));
+    putStats(hero, at + 52, type, level, name);
+}
+
+}  // namespace
+
+rules::HeroRecord demoVeteranHero() {
+    const int32_t attributes[4] = {14, 10, 9, kDemoVeteranFourthAttribute};
+    rules::HeroRecord hero = readyMadeHero(kDemoVeteranName, 0, 0, 0x7C8D9EAFu, attributes);
+    hero.setLevel(kDemoVeteranLevel);
+    hero.setExperience(rules::experienceForLevel(kDemoVeteranLevel));
+    hero.setNextLevelExperience(rules::experienceForLevel(kDemoVeteranLevel + 1));
+    hero.setValue348(9);
+    hero.put32(rules::heroRevision().layout.value352, 6);
+    std::strncpy(reinterpret_cast<char*>(hero.raw + rules::heroRevision().layout.retinue - kRetinueNameBefore), "Iron Company", 19);
+    putMember(hero, 0, kFootmanRow, "AHFM", 5, 4, "Cato");
+    putMember(hero, 1, kArcherRow, "AHAR", 12, 7, "Lysa");
+    putMember(hero, 4, kFootmanRow, "AHFM", 2, 1, "Dorn");
+    putFallen(hero, 0, kFootmanRow, "AHFM", 8, 6, "Brennus", "Greyford");
+    putFallen(hero, 1, kArcherRow, "AHAR", 3, 2, "Ilse", "Random");  // the random map's name (interface string 83/0)
+    return hero;
+}
+
 rules::HeroRecord demoHero() {
     rules::HeroRecord hero = readyMadeHero(kDemoHeroName, 0, 0, 0x1A2B3C4Du, {12, 8, 5, 6});
     // Aldric starts with a level-up to spend, and a few kills short of the level after it.
@@ -174,7 +239,8 @@ bool writeDemoItemsAndHeroes(const std::string& installFolder) {
     ok = ok && writeMercenariesArchive(installFolder + "/English/Mercenaries.xcr", mercenariesXml(demoMercenaries()));
     ok = ok && writeDemoNamingSets(installFolder + "/NamingSets");
     const int32_t seren[4] = {6, 8, 14, 5};
-    const std::vector<rules::HeroRecord> heroes = {demoHero(), readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, seren)};
+    const std::vector<rules::HeroRecord> heroes = {demoHero(), readyMadeHero("Seren", 6, 10, 0x5E6F7A8Bu, seren),
+                                                   demoVeteranHero()};
     return ok && writeHeroArchive(installFolder + "/Data/Data.xcr", heroes);
 }
 

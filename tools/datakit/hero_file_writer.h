@@ -34,9 +34,17 @@ constexpr int kDemoHeroKillsToLevel = 3;
 // That hero's record: the installation's copy and the one the demo save plays.
 rules::HeroRecord demoHero();
 
+// The demo's veteran: a hero of level 12 whose fourth attribute opens three retinue places, with
+// members in places 0 and 1 and one in place 4 (beyond the places open, emptied when the retinue
+// screen opens), a retinue name and two units in the hall of the fallen.
+constexpr const char* kDemoVeteranName = "Varro";
+constexpr int kDemoVeteranLevel = 12;
+constexpr int kDemoVeteranFourthAttribute = 8;
+rules::HeroRecord demoVeteranHero();
+
 // The demo installation's items ("English/Items35.xcr"), mercenaries ("English/Mercenaries.xcr"),
-// naming sets ("NamingSets/*.nam") and installed hero archive ("Data/Data.xcr") with two heroes,
-// the first with a level-up waiting.
+// naming sets ("NamingSets/*.nam") and installed hero archive ("Data/Data.xcr") with three heroes,
+// the first with a level-up waiting, the last the veteran.
 bool writeDemoItemsAndHeroes(const std::string& installFolder);
 
 }  // namespace datakit

@@ -79,9 +79,9 @@ void addStrings(InterfaceSource& s) {
     setStringEntries(s, 15, 0, {"Human", "Dwarf", "Undead", "Minotaur", "Barbarian", "Orc", "Elf", "Wood elf"});
     setStringEntries(s, 104, 0, {"Kobold", "Fey", "Amazon", "Vampire", "Reaver", "Lizard", "Ratling", "Paladin"});
     setStringEntries(s, 347, 0, {"Jotun", "Quill", "Centaur", "Icari"});
-    setStringEntries(s, 103, 0, {"Computer", "Player"});
+    setStringEntries(s, 103, 0, {"Close", "Closed"});
     setStringEntries(s, 214, 0, kDemoReservedWords);
-    setStringEntries(s, 355, 0, {"Tournament"});
+    setStringEntries(s, 355, 0, {"Open"});
     setStringEntries(s, kDeathRuleCaptionGroup, 0, {"Heroes return", "", "", "Death is final"});
     setStringEntries(s, kDeathRuleTextGroup, 0,
                {"A fallen hero comes back", "after the battle with everything it had.", "", "", "", "",

@@ -19,9 +19,10 @@ constexpr uint32_t kHeroAppearanceColour = 0x3A2A5C;
 constexpr int kHeroPortraitX = 60, kHeroPortraitY = 120;
 // The portraits written beside the panel's "Portrait00.bmp": the first ones of races 0 and 1.
 inline const std::vector<int> kDemoHeroScreenPortraits = {1, 20, 21, 27};
-// The reserved words (group 214) and the voice set names of the names file.
-inline const std::vector<std::string> kDemoReservedWords = {"Host", "Guest", "Observer", "Computer",
-                                                            "Nobody", "Everyone", "Neutral", "Open"};
+// The reserved words: the computer levels' names (group 214), which the setup room's seat rows
+// show.
+inline const std::vector<std::string> kDemoReservedWords = {"Novice", "Easy",   "Normal", "Hard",
+                                                            "Expert", "Master", "Overlord", "Legend"};
 
 // Screens 319 and 27, their controls and the string groups.
 void addHeroScreensInterface(InterfaceSource& source);

@@ -24,14 +24,6 @@ constexpr int kButtonWidth = 120, kButtonHeight = 28;
 constexpr int kEmblemSide = 64;
 constexpr int kFrameWidth = 242, kFrameHeight = 173, kFrameBorder = 2;
 
-// The screen mark `id` of the colour, when the screens carry marks: its control, and its
-// placement at the top-left corner of the screen.
-void addMark(InterfaceSource& s, XciScreen& screen, bool screenMarks, int32_t id, const char* name, const XciColour& colour) {
-    if (!screenMarks) return;
-    addControlOnce(s, colourPanelControl(id, name, kScreenMarkSize, kScreenMarkSize, colour));
-    screen.placements.push_back(XciPlacement{id, 0, kScreenMarkX, kScreenMarkY, 1, 0, 0});
-}
-
 XciScreen dialogScreen(int32_t number, const char* name, int32_t panelId, int panelX, int panelY) {
     XciScreen screen;
     screen.number = number;
@@ -81,7 +73,7 @@ void addSelectScreen(InterfaceSource& s, bool screenMarks) {
     screen.name = "Hero selection";
     screen.keys = true;
     screen.placements = {{kSelectBackdrop, 0, 0, 0, 0, 0, 0}};
-    addMark(s, screen, screenMarks, kHeroSelectMarkControl, "Hero selection mark", kHeroSelectMark);
+    addScreenMark(s, screen, screenMarks, kHeroSelectMarkControl, "Hero selection mark", kHeroSelectMark);
     screen.placements.insert(screen.placements.end(), {
         {frontend::kHeroSelectPanel, 0, 700, 20, 1, 0, 0},
         {kHeroSelectTitle, 0, 210, 40, 1, 0, 0},
@@ -105,7 +97,7 @@ void addDialogs(InterfaceSource& s, bool screenMarks) {
     addControlOnce(s, captionButtonControl(kStartAnewButton, "Start anew", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 0));
     addControlOnce(s, captionButtonControl(kContinueSaveButton, "Continue saved battle", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 1));
     XciScreen choice = dialogScreen(kContinueOrNewScreen, "Continue or new", kContinueOrNewPanel, 190, 180);
-    addMark(s, choice, screenMarks, kContinueOrNewMarkControl, "Continue or new mark", kContinueOrNewMark);
+    addScreenMark(s, choice, screenMarks, kContinueOrNewMarkControl, "Continue or new mark", kContinueOrNewMark);
     choice.placements.push_back({kContinueOrNewTitle, 0, 210, 195, 1, 0, 0});
     for (int32_t line = 0; line < 4; ++line) choice.placements.push_back({kContinueOrNewLines, line, 210, 240 + 24 * line, 1, 0, 0});
     choice.placements.push_back({kStartAnewButton, 0, kDialogLeftX, kDialogButtonY, 1, 0, 0});
@@ -124,7 +116,7 @@ void addDialogs(InterfaceSource& s, bool screenMarks) {
     saved.name = "Continue";
     saved.keys = true;
     saved.placements = {{kContinuePanel, 0, 0, 0, 0, 0, 0}};
-    addMark(s, saved, screenMarks, kContinueMarkControl, "Continue mark", kContinueDialogMark);
+    addScreenMark(s, saved, screenMarks, kContinueMarkControl, "Continue mark", kContinueDialogMark);
     saved.placements.insert(saved.placements.end(), {
                         {kThumbnailPicture, 0, 79, 20, 1, 0, 0},
                         {kContinueTexts, 0, 10, 210, 1, 0, 0},
@@ -145,7 +137,7 @@ void addDialogs(InterfaceSource& s, bool screenMarks) {
     addControlOnce(s, captionButtonControl(kHeroPasswordOk, "Password OK", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 4));
     addControlOnce(s, captionButtonControl(kHeroPasswordCancel, "Password cancel", kButtonWidth, kButtonHeight, kDialogCaptionGroup, 5));
     XciScreen password = dialogScreen(kHeroPasswordScreen, "Hero password", kPasswordPanel, 190, 190);
-    addMark(s, password, screenMarks, kPasswordMarkControl, "Password mark", kHeroPasswordMark);
+    addScreenMark(s, password, screenMarks, kPasswordMarkControl, "Password mark", kHeroPasswordMark);
     password.placements.push_back({kHeroPasswordLabel, 0, 210, 210, 1, 0, 0});
     password.placements.push_back({kHeroPasswordField, 0, 290, 270, 1, 0, 0});
     password.placements.push_back({kHeroPasswordOk, 0, kDialogLeftX, kDialogButtonY - 20, 1, 0, 0});

@@ -11,6 +11,9 @@
 #include "datakit/panel_texts.h"
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/retinue_screens_writer.h"
+#include "datakit/room_screens_writer.h"
+#include "frontend/seat_rows.h"
 
 #include "platform/files.h"
 
@@ -24,7 +27,6 @@ namespace {
 
 // The demo's own controls of the start screens (panels and the notice's text).
 constexpr int32_t kStartWaitPanel = 27901, kAbandonPanel = 16801, kAbandonText = 16802;
-constexpr int kColourStripWidth = 25;
 
 constexpr size_t kHeader = 308, kControl = 284, kScreen = 5940, kPlacement = 92, kBackdrop = 236, kGroup = 44;
 
@@ -204,7 +206,10 @@ void addStartScreens(InterfaceSource& s) {
     s.controls.push_back(labelControl(12026, "Start wait title", 380, 2));
     s.controls.push_back(labelControl(12043, "Start wait note", 380, 1));
     s.controls.push_back(labelControl(12007, "Start wait name", 200, 1));
-    s.controls.push_back(pictureControl(21029, "Start wait colour", kDemoStartWaitGraphic, kColourStripWidth, 12));
+    // One colour badge control serves the start wait, the loading screen and the seat rows: the
+    // badge sheet's first row holds the plain colours, its lower rows the teams.
+    s.controls.push_back(pictureControl(frontend::kSeatBadgePicture, "Side colour badge", frontend::kBadgeGraphic,
+                                        frontend::kBadgeWidth, frontend::kBadgeHeight));
     s.controls.push_back(pictureControl(21343, "Start wait tick", kDemoTickGraphic, 16, 16));
     XciScreen wait;
     wait.number = 279;
@@ -470,6 +475,11 @@ InterfaceSource demoInterface(bool screenMarks) {
     addHeroScreensInterface(s);
     addVictoryWindowStrings(s);
     addHeroSelectInterface(s, screenMarks);
+    addConnectionScreensInterface(s, screenMarks);
+    addSetupScreenInterface(s, screenMarks);
+    addSeatRowsInterface(s, screenMarks);
+    addRoomDialogsInterface(s, screenMarks);
+    addRetinueScreensInterface(s, screenMarks);
     return s;
 }
 

@@ -6,6 +6,13 @@
 #include <cstdint>
 
 namespace datakit {
+
+void addScreenMark(InterfaceSource& s, XciScreen& screen, bool screenMarks, int32_t id, const char* name,
+                   const XciColour& colour, int layer) {
+    if (!screenMarks) return;
+    addControlOnce(s, colourPanelControl(id, name, kScreenMarkSize, kScreenMarkSize, colour));
+    screen.placements.push_back(XciPlacement{id, 0, kScreenMarkX, kScreenMarkY, layer, 0, 0});
+}
 namespace {
 
 constexpr int32_t kMenuScreen = 309, kMenuPicture = 30901, kMenuMark = 30902, kVersionLabel = 12004,

@@ -25,6 +25,11 @@ constexpr int kGameMenuPanelIndex = 217;
 constexpr int kSideMarkFirstIndex = 224;  // side colour n has index 224 + n
 constexpr int kSideMarkColours = 8;
 
+// The screen mark `id` of the colour, when the screens carry marks: its control, and its
+// placement at the top-left corner of the screen at the given layer.
+void addScreenMark(InterfaceSource& s, XciScreen& screen, bool screenMarks, int32_t id, const char* name,
+                   const XciColour& colour, int layer = 1);
+
 void addMainMenuInterface(InterfaceSource& s, bool screenMarks);
 
 CatalogueGraphic shadeGraphic(const std::string& archive);

@@ -38,6 +38,20 @@ std::string scenarioDescriptionFile(const std::vector<std::string>& lines) {
 
 std::map<int, std::string> scenarioListGameTexts(bool /*earlier*/) { return {{287, "Random map"}}; }
 
+std::map<int, std::string> setupRoomGameTexts(bool earlier) {
+    // The option notices sit twelve places lower in the earlier revision.
+    const int notices = earlier ? 745 : 757;
+    return {{226, "%s has joined the game."},
+            {237, "%s has left the game."},
+            {238, "The host can be reached at %s."},
+            {notices, "A player's seat has changed."},
+            {notices + 1, "A computer player has changed."},
+            {notices + 2, "The victory condition has changed."},
+            {notices + 3, "The game options have changed."},
+            {notices + 4, "The advanced options have changed."},
+            {notices + 5, "The option switches have changed."}};
+}
+
 bool writeDemoScenarioTexts(const std::string& folder) {
     const std::vector<DemoScenarioText> scenarios = demoScenarioTexts();
     const std::string titles = demoScenarioTitlesFile();

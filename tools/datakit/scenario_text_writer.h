@@ -22,6 +22,8 @@ std::string demoScenarioTitlesFile();
 std::string scenarioDescriptionFile(const std::vector<std::string>& lines);
 
 std::map<int, std::string> scenarioListGameTexts(bool earlier);
+// The setup room's notices: joined, left, the host's address and the option changes.
+std::map<int, std::string> setupRoomGameTexts(bool earlier);
 
 // Writes the titles file, "<name>.txt" of the second and fourth scenarios into the installation folder and
 // "<name>.txt" of the third into the language folder's text archive (both revisions' names).

@@ -1,0 +1,35 @@
+#pragma once
+// What the retinue asks of the world campaign: the companions a campaign offers, its province
+// map, the battle map's per-side switch, the location a unit fell at, the campaign's store of
+// army points and the campaign map that the after-battle Continue goes back to.
+//
+// Interim: until the campaign is built, no battle has companions, every province allows every
+// recruit, no battle map side stops its computer army, there is no location name, the store and
+// the progress are left alone and the campaign map never opens. Each hook left unset answers so.
+#include <cstdint>
+
+#include "rules/type_code.h"
+
+namespace frontend {
+
+struct RetinueCampaignHooks {
+    // The campaign has companions to offer before a battle; the offer (its dialog) opens.
+    bool (*hasCompanions)() = nullptr;
+    void (*offerCompanions)() = nullptr;
+    // The mercenary table row of companion 0 or 1 (0: none), and marking it used.
+    int (*companionCompany)(int which) = nullptr;
+    void (*markCompanionUsed)(int which) = nullptr;
+    void (*loadProvinceMap)() = nullptr;
+    bool (*provinceAllowsRecruit)(int race, rules::TypeCode code) = nullptr;
+    // The battle map's entry for the side sets its no-retinue switch.
+    bool (*sideHasNoRetinue)(int side) = nullptr;
+    // The current location's name (a campaign's fallen units fell there); null for none.
+    const char* (*locationName)() = nullptr;
+    // The campaign's store of army points is lowered by the cost, and its progress saved.
+    void (*spendStore)(int cost) = nullptr;
+    // The campaign map for the current hero, with the screen help of screen 4.
+    void (*openCampaignMap)() = nullptr;
+};
+RetinueCampaignHooks& retinueCampaignHooks();
+
+}  // namespace frontend
