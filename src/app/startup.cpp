@@ -173,7 +173,6 @@ void openFrontEndBackdrop() {
 }
 
 void openMainMenuNow() { frontend::openMainMenu(1, 0); }
-void returnToMainMenu() { frontend::openMainMenu(0, 0); }
 
 void enterThroughLobby() {
     core::LogFile& log = core::startupLog();
@@ -288,7 +287,6 @@ void installServiceRoutines() {
     core::setCloseRoutine(requestClose);
     ui::setWorldViewRoutine(setWorldViewActive);
     frontend::setFrontEndBackdropRoutine(openFrontEndBackdrop);
-    frontend::setVictoryScreenExit(returnToMainMenu);
 }
 
 int startupPhaseOne() {

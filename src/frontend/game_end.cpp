@@ -6,9 +6,9 @@
 #include "core/app_globals.h"
 #include "core/game_clock.h"
 #include "core/system_info.h"
-#include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/lifecycle_hooks.h"
+#include "frontend/victory_defeat.h"
 #include "gfx/display.h"
 #include "net/net_session.h"
 #include "platform/clock.h"
@@ -61,7 +61,7 @@ void endGame(int outcome) {
         display->holdPresents(false);
         display->cacheBudget = core::memoryBudgets().frontEndGraphicsCache;
     }
-    openVictoryScreen(outcome);
+    enterVictoryDefeat(outcome);
 }
 
 }  // namespace frontend

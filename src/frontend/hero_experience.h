@@ -20,6 +20,11 @@ struct LevelCounters {
 };
 LevelCounters& levelCounters();
 
+// The local side gets the game's outcome; every other side won when the local side lost.
+void fillSideOutcome(int outcome);
+// Set when the award found the local hero dead for good and deleted it.
+uint8_t& battleHeroDeleted();
+
 // Raises every active side's hero experience; returns what the local hero gains.
 int computeBattleExperience();
 // Whether the local hero gains a level; sets the level counters and sideLevelUp.

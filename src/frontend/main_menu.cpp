@@ -138,6 +138,10 @@ void showNotAvailableMessage(const char* what, void (*closed)()) {
 }
 
 void setFrontEndBackdropRoutine(void (*routine)()) { backdropRoutine = routine; }
+void openFrontEndBackdrop() {
+    if (backdropRoutine) backdropRoutine();
+    else if (ui::InterfaceManager* m = manager()) m->openBackdrop(0, nullptr);
+}
 int16_t& roomDisplayWidthSetting() { return roomDisplayWidth; }
 
 void openMainMenu(int, int) {
@@ -192,8 +196,7 @@ void openMainMenu(int, int) {
         d->beginFullUpdate();
     }
     audio::loadScreenSounds(false);
-    if (backdropRoutine) backdropRoutine();
-    else if (m) m->openBackdrop(0, nullptr);
+    openFrontEndBackdrop();
 
     if (m) {
         m->openScreen(kMainMenuScreen, kMenuOpenX, kMenuOpenY, kMainMenuDepth, onMainMenuEvent);

@@ -59,6 +59,8 @@ int mainMenuOpenings();
 // How the menu opens the front end's backdrop (the application installs its handler; without
 // one backdrop 0 opens without a callback).
 void setFrontEndBackdropRoutine(void (*routine)());
+// Opens the front end's backdrop as the menu does.
+void openFrontEndBackdrop();
 // The setup room's display-width setting, set back to 800 by the menu.
 int16_t& roomDisplayWidthSetting();
 

@@ -255,10 +255,21 @@ void deleteHero() {
 
 void eraseHeroFiles() { removeHeroFiles(true); }
 
-bool heroSaveExists() {
+namespace {
+std::string heroSavePath() {
     const std::string safe = safeHeroName(currentHero().name());
-    if (safe.empty()) return false;
-    return platform::fileExists(joined(core::savedGamesFolder(), safe + ".ZQ3"));
+    return safe.empty() ? std::string() : joined(core::savedGamesFolder(), safe + ".ZQ3");
+}
+}  // namespace
+
+bool heroSaveExists() {
+    const std::string path = heroSavePath();
+    return !path.empty() && platform::fileExists(path);
+}
+
+bool deleteHeroSave() {
+    const std::string path = heroSavePath();
+    return !path.empty() && platform::deleteFile(path);
 }
 
 }  // namespace rules

@@ -57,6 +57,9 @@ void rememberCurrentHeroKey();
 void deleteHero();
 // The same removal for a hero whose death is final.
 void eraseHeroFiles();
+// The saved game kept under the current hero's name in the saved-games folder.
 bool heroSaveExists();
+// Removes that saved game; false when it could not be removed (or there is none).
+bool deleteHeroSave();
 
 }  // namespace rules

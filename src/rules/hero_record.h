@@ -77,6 +77,7 @@ struct HeroRecord {
     int32_t value348() const { return i32(layout().value348); }
     void setValue348(int32_t value) { put32(layout().value348, value); }
     int32_t value352() const { return i32(layout().value352); }
+    void setValue352(int32_t value) { put32(layout().value352, value); }
     uint32_t heroKey() const { return u32(layout().heroKey); }
     void setHeroKey(uint32_t value) { put32(layout().heroKey, value); }
 

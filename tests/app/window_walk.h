@@ -6,6 +6,7 @@
 #include "datakit/interface_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/retinue_screens_writer.h"
+#include "datakit/victory_screen_writer.h"
 #include "frontend/hero_select.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
@@ -127,6 +128,31 @@ inline bool passRetinueScreen(const testsupport::VirtualScreen& screen, const st
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     if (!shot.empty()) screenshot(screen, shot);
     return screen.run(click(kRetinueContinueX, kRetinueButtonsY)) == 0;
+}
+
+// The victory or defeat screen's Continue, the level-up screens' marks and their done button.
+constexpr int kVictoryContinueX = 640, kVictoryButtonsY = 560;
+inline constexpr datakit::XciColour kAttributePointsMark{160, 100, 220}, kSkillPointsMark{220, 160, 100};
+constexpr int kLevelUpDoneX = 640, kLevelUpDoneY = 560;
+
+// The end of a battle that counts for the hero: the victory or defeat screen (its first visit's
+// help clicked away, the screenshot when named), Continue, then done on each level-up screen that
+// shows, until the retinue screen's mark shows (passRetinueScreen goes on from there).
+inline bool passBattleEnd(const testsupport::VirtualScreen& screen, const std::string& shot) {
+    if (!waitForMark(screen, rgb(datakit::kVictoryScreenMark))) return false;
+    if (testsupport::waitUntil(2500, [&] { return helpShows(screen); }) && !clickHelpAway(screen)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (!shot.empty()) screenshot(screen, shot);
+    if (screen.run(click(kVictoryContinueX, kVictoryButtonsY)) != 0) return false;
+    return testsupport::waitUntil(kWaitMs, [&] {
+        const int64_t mark = markColour(screen);
+        if (near(mark, rgb(kAttributePointsMark)) || near(mark, rgb(kSkillPointsMark))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (screen.run(click(kLevelUpDoneX, kLevelUpDoneY)) != 0) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return near(markColour(screen), rgb(datakit::kRetinueScreenMark));
+    });
 }
 
 }  // namespace windowwalk

@@ -11,6 +11,7 @@
 
 #include "core/game_clock.h"
 #include "frontend/front_end.h"
+#include "frontend/victory_defeat.h"
 #include "frontend/lifecycle_hooks.h"
 #include "frontend/loading_screen.h"
 #include "frontend/scenario_file.h"
@@ -126,7 +127,7 @@ TEST(GameLifecycle, AGameShorterThanFiveMinutesIsShort) {
         frontend::endGame(c.played % 2);
         EXPECT_EQ(game::elapsedPlayTime(), c.played);
         EXPECT_EQ(game::wasShortGame() != 0, c.shortGame) << c.played;
-        EXPECT_EQ(frontend::lastGameOutcome(), c.played % 2) << "the outcome goes to the victory screen";
+        EXPECT_EQ(frontend::victoryDefeatOutcome(), c.played % 2) << "the outcome goes to the victory screen";
     }
     frontend::resetGameLifecycle();
     core::resetGameClock();
@@ -375,7 +376,7 @@ void playSixCrowns(testsupport::GameStartHarness& harness, int round) {
 
     frontend::endGame(1);
     EXPECT_EQ(game::wasShortGame(), 0);
-    EXPECT_EQ(frontend::lastGameOutcome(), 1);
+    EXPECT_EQ(frontend::victoryDefeatOutcome(), 1);
     EXPECT_FALSE(frontend::worldRecordsExist());
     EXPECT_EQ(world::currentWorld(), nullptr);
     EXPECT_EQ(view::gameView(), nullptr);

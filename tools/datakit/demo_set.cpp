@@ -40,6 +40,7 @@
 #include "datakit/unit_profile_writer.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/room_screens_writer.h"
+#include "datakit/victory_screen_writer.h"
 #include "platform/files.h"
 
 #include <cstdio>
@@ -96,7 +97,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              levelUpWindowGameTexts(earlier), panelGameTexts(earlier), tributePickListGameTexts(earlier),
                              unitProfileGameTexts(earlier),
                              scenarioListGameTexts(earlier), setupRoomGameTexts(earlier), connectionGameTexts(earlier),
-                             setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(),
+                             setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(), victoryScreenGameTexts(),
                              spellGameTexts(earlier)}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
