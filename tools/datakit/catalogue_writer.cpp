@@ -568,6 +568,10 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     graphic("Start wait tick", "Tick.bmp", kTickSize, kTickSize, 2, true, true);
     graphic("Start wait colours", "Strips.bmp", kStripWidth * kStripColours, kStripHeight, 2, false, true);
     padTo(minimap.back().number + 1);
+    // The numbered graphics beyond the last fixed picture.
+    int32_t highest = 0;
+    for (const CatalogueGraphic& g : numbered) highest = std::max(highest, g.number);
+    padTo(highest + 1);
     for (int shape = 1; shape <= kCursorShapes; ++shape) {
         CatalogueCursor cursor;
         cursor.graphic = 2;

@@ -58,7 +58,7 @@ void addVictoryScreenInterface(InterfaceSource& s, bool screenMarks) {
                          {kVictoryPicture, 0, 400 - kPictureWidth / 2, 30, 1, 0, 0},
                          {kVictoryHeroName, 0, 200, 160, 1, 0, 0},
                          {kVictoryTitle, 0, 200, 190, 1, 0, 0},
-                         {kVictoryPlainButton, 0, 780, 0, 1, 0, 0},
+                         {kVictoryPlainButton, 0, 800, 600, 1, 0, 0},
                          {kVictoryResultsButton, 0, 40, 560, 1, 0, 0},
                          {kVictoryContinueButton, 0, 640, 560, 1, 0, 0}};
     addScreenMark(s, screen, screenMarks, kVictoryMark, "Victory mark", kVictoryScreenMark);
