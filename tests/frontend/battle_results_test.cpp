@@ -166,8 +166,7 @@ TEST_F(BattleResultsScreen, RowsWithoutASideShowEmptyBarsAndNoMarkers) {
         for (int row = 0; row < 6; ++row) {
             const bool used = row < 3;
             EXPECT_EQ(barGraphic(screen, row) == kEmptyBarGraphic, !used) << tab << " row " << row;
-            for (int b = 0; b < bars[tab]; ++b)
-                if (!used) EXPECT_EQ(text(screen, kFirstResultRow + row, b), " ") << tab << " row " << row;
+            for (int b = 0; b < bars[tab] && !used; ++b) EXPECT_EQ(text(screen, kFirstResultRow + row, b), " ") << tab << " row " << row;
             if (tab == 0 && !used) {
                 EXPECT_EQ(pictureOffset(screen, kHeroDiedPicture, row), std::make_pair(100, 100));
                 EXPECT_EQ(pictureOffset(screen, kLevelUpPicture, row), std::make_pair(100, 100));
