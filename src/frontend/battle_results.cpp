@@ -13,6 +13,7 @@
 #include "core/app_globals.h"
 #include "core/dice.h"
 #include "frontend/battle_end_campaign.h"
+#include "frontend/full_update.h"
 #include "frontend/hero_experience.h"
 #include "frontend/victory_defeat.h"
 #include "game/game_mode.h"
@@ -52,18 +53,6 @@ gfx::Display* display() { return core::appGlobals().display; }
 void clickSound() { net::playServices().playInterfaceClick(); }
 void highlightSound() { audio::playVoice(audio::interfaceVoices()[audio::kHighlightVoice], 0, 0); }
 std::string text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
-
-class FullUpdate {
-public:
-    FullUpdate() {
-        if (gfx::Display* d = display()) d->beginFullUpdate();
-    }
-    ~FullUpdate() {
-        if (gfx::Display* d = display()) d->endFullUpdate();
-    }
-    FullUpdate(const FullUpdate&) = delete;
-    FullUpdate& operator=(const FullUpdate&) = delete;
-};
 
 void setLabel(int screen, int id, int line, const std::string& value, int alignment = -1) {
     ui::InterfaceManager* m = interface();
