@@ -10,6 +10,7 @@
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "core/revision.h"
+#include "frontend/full_update.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/hall_of_fallen.h"
 #include "frontend/main_menu.h"
@@ -62,18 +63,6 @@ void clickSound() { net::playServices().playInterfaceClick(); }
 std::string text(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
 bool beforeBattle() { return retinueState().mode == 1; }
 bool validPlace(int k) { return k >= 0 && k < kRetinueSlots; }
-
-class FullUpdate {
-public:
-    FullUpdate() {
-        if (gfx::Display* d = display()) d->beginFullUpdate();
-    }
-    ~FullUpdate() {
-        if (gfx::Display* d = display()) d->endFullUpdate();
-    }
-    FullUpdate(const FullUpdate&) = delete;
-    FullUpdate& operator=(const FullUpdate&) = delete;
-};
 
 // A unit type row of the army table, null for an index the table does not hold (hero files may
 // carry any number there).

@@ -142,24 +142,37 @@ bool InterfaceManager::resizeControl(int screen, int id, int index, int width, i
         c->def->partWidth = width;
         c->def->partHeight = height;
     }
-    if (display_ && c->layer >= 0) {
-        // The layer takes the new size by being made again at the same place and depth.
-        const gfx::DisplayLayer* l = display_->layer(c->layer);
-        gfx::LayerContent content;
-        if (l && display_->getLayerContent(c->layer, content)) {
-            const int x = l->x, y = l->y, depth = l->depth;
-            const bool transparent = l->transparent, visible = l->visible;
-            display_->removeLayer(c->layer);
-            c->layer = display_->createLayer(x, y, width, height, transparent, depth, visible, content, 0, 0,
-                                             transparent ? 0 : width, transparent ? 0 : height);
-            if (c->layer >= 0 && content.kind == 3) {
-                content.value2 = c->layer;
-                display_->setLayerContent(c->layer, content);
-            }
-        }
-    }
+    remakeLayer(*c, width, height);
     redrawScreen(screen);
     return true;
+}
+
+bool InterfaceManager::setControlSize(int screen, int id, int index, int width, int height) {
+    ControlInstance* c = isScreenOpen(screen) ? findControl(screen, id, index) : nullptr;
+    if (!c || !c->def) return false;
+    if (c->layer < 0) return true;
+    c->def->width = width;
+    c->def->height = height;
+    remakeLayer(*c, width, height);
+    redraw(*c);
+    return true;
+}
+
+void InterfaceManager::remakeLayer(ControlInstance& c, int width, int height) {
+    if (!display_ || c.layer < 0) return;
+    // The layer takes the new size by being made again at the same place and depth.
+    const gfx::DisplayLayer* l = display_->layer(c.layer);
+    gfx::LayerContent content;
+    if (!l || !display_->getLayerContent(c.layer, content)) return;
+    const int x = l->x, y = l->y, depth = l->depth;
+    const bool transparent = l->transparent, visible = l->visible;
+    display_->removeLayer(c.layer);
+    c.layer = display_->createLayer(x, y, width, height, transparent, depth, visible, content, 0, 0, transparent ? 0 : width,
+                                    transparent ? 0 : height);
+    if (c.layer >= 0 && content.kind == 3) {
+        content.value2 = c.layer;
+        display_->setLayerContent(c.layer, content);
+    }
 }
 
 // --- edit fields --------------------------------------------------------------------------------

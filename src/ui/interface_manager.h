@@ -99,6 +99,9 @@ public:
     bool setControlGraphic(int screen, int id, int index, int graphic);
     bool setControlPictureOffset(int screen, int id, int index, int x, int y);
     bool resizeControl(int screen, int id, int index, int width, int height);
+    // Sets the size of the control's rectangle in the screen definition (so later openings keep
+    // it) and of its open instance; true without change when the control has no display layer.
+    bool setControlSize(int screen, int id, int index, int width, int height);
     bool focusEditField(int screen, int id, int index, bool on);
     bool setEditFieldState(int screen, int id, int index, int state);
     bool setEditFieldText(int screen, int id, int index, const char* text);
@@ -160,6 +163,7 @@ private:
     void resetInstance(ControlInstance& c);
     bool createControlLayer(ScreenRecord& s, ControlInstance& c);
     void freeInstance(ControlInstance& c);
+    void remakeLayer(ControlInstance& c, int width, int height);
     void forgetControl(const ControlInstance* c);
     void redraw(ControlInstance& c);
     void linkControls(ScreenRecord& s);

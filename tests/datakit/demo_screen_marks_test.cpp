@@ -2,9 +2,11 @@
 // in any screen's top-left corner, while the set the window tests ask for marks each screen with
 // its own colour there. In both back-buffer formats.
 #include "datakit/demo_files_fixture.h"
+#include "datakit/battle_results_writer.h"
 #include "datakit/demo_set.h"
 #include "datakit/hero_select_writer.h"
 #include "datakit/main_menu_writer.h"
+#include "frontend/battle_results.h"
 #include "frontend/hero_select.h"
 #include "view/demo_map_points.h"
 
@@ -30,6 +32,7 @@ const MarkedScreen kScreens[] = {
     {"continue or start anew", frontend::kContinueOrNewScreen, datakit::kContinueOrNewMark},
     {"saved battle", frontend::kContinueScreen, datakit::kContinueDialogMark},
     {"hero password", frontend::kHeroPasswordScreen, datakit::kHeroPasswordMark},
+    {"battle results", frontend::kBattleResultsScreen, datakit::kBattleResultsMark},
 };
 
 class DemoScreenMarks : public testsupport::DemoInstallFiles {

@@ -11,6 +11,7 @@
 #include "datakit/panel_texts.h"
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/battle_results_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
 #include "datakit/room_screens_writer.h"
@@ -482,6 +483,7 @@ InterfaceSource demoInterface(bool screenMarks) {
     addRoomDialogsInterface(s, screenMarks);
     addRetinueScreensInterface(s, screenMarks);
     addVictoryScreenInterface(s, screenMarks);
+    addBattleResultsInterface(s, screenMarks);
     return s;
 }
 
