@@ -11,6 +11,7 @@
 #include "datakit/panel_texts.h"
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
+#include "datakit/hero_info_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/room_screens_writer.h"
 #include "frontend/seat_rows.h"
@@ -480,6 +481,7 @@ InterfaceSource demoInterface(bool screenMarks) {
     addSeatRowsInterface(s, screenMarks);
     addRoomDialogsInterface(s, screenMarks);
     addRetinueScreensInterface(s, screenMarks);
+    addHeroInfoInterface(s, screenMarks);
     return s;
 }
 
