@@ -260,7 +260,7 @@ void drawEquipmentPage() {
     const rules::HeroRecord& r = *info.record;
     for (int line = 0; line < rules::kEquipmentSlots; ++line) {
         const bool second = line >= kWornSlotsShown;
-        const int captionX = second ? 400 : 100;
+        const int captionX = kPageX + (second ? 400 : 100);
         const int top = kPageY + 17 * (second ? line - kWornSlotsShown : line);
         if (line <= kWornSlotsShown) textRight(kTitleFont, captionX, top + 10, istr(kEquipmentCaptionGroup, line));
         const rules::ItemRecord* item = rules::itemTable().item(r.equipment(kEquipmentOrder[line]).itemIndex());

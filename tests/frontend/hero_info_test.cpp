@@ -13,6 +13,7 @@
 #include "datakit/game_text_writer.h"
 #include "frontend/hero_info.h"
 #include "frontend/hero_select_list.h"
+#include "frontend/message_screen.h"
 #include "frontend/retinue.h"
 #include "frontend/retinue_screen.h"
 #include "game/game_setup.h"
@@ -129,6 +130,7 @@ TEST_F(HeroInfo, TheExperienceLockIsStoredAtOnceAndTheCurrentHeroStays) {
 
 TEST_F(HeroInfo, TabsFollowThePointerAndCloseGivesTheShadeBack) {
     rules::HeroRecord shown = hero("Cyra", 1);
+    shadeEnabled() = 0;
     openHeroInfo(shown);
     for (const auto& [x, tab] : std::initializer_list<std::pair<int, int>>{{99, 0}, {198, 0}, {199, 1}, {650, 5}}) {
         send(onHeroInfoEvent, ui::kEventClick, kHeroInfoTabs, 0, 0, x, 250);
@@ -137,6 +139,7 @@ TEST_F(HeroInfo, TabsFollowThePointerAndCloseGivesTheShadeBack) {
     }
     click(onHeroInfoEvent, kHeroInfoClose);
     EXPECT_FALSE(manager.isScreenOpen(kHeroInfoScreen));
+    EXPECT_EQ(shadeEnabled(), 1);
 }
 
 TEST_F(HeroInfo, ATournamentHeroSpendsItsPointsTwiceThenTheGameStarts) {

@@ -1,6 +1,5 @@
 #include "datakit/hero_info_writer.h"
 
-#include "datakit/image_writers.h"
 #include "datakit/main_menu_writer.h"
 #include "frontend/hero_info.h"
 
@@ -10,11 +9,9 @@ namespace {
 using namespace frontend;
 
 constexpr int32_t kInfoPanel = 2801, kInfoMark = 2802, kAttributePanel = 34501, kAttributeMark = 34502;
-constexpr int32_t kSkillPanel = 34601, kSkillMark = 34602;
-constexpr int32_t kCaptionGroup = 345;  // the screens' button captions
+constexpr int32_t kSkillPanel = 34601, kSkillMark = 34602, kCloseCaption = 2803;
+constexpr int32_t kCaptionGroup = 399;  // the screens' button captions
 constexpr XciColour kPanelColour{40, 36, 30};
-constexpr int kMedalSheetWidth = 748, kMedalSheetHeight = 669;
-constexpr uint32_t kKey = 0xFF00FF;
 constexpr int32_t kCheckGraphic = 31, kCheckSize = 16;
 
 XciControl button(int32_t id, const char* name, int width, int height, int32_t index) {
@@ -40,7 +37,7 @@ void addStrings(InterfaceSource& s) {
     setStringEntries(s, kHeroTabGroup, 0, {"Attributes", "Combat", "Skills", "Ranks", "Retinue", "Equipment"});
     setStringEntries(s, kAttributeNameGroup, 0, {"Strength", "Dexterity", "Intelligence", "Charisma"});
     setStringEntries(s, kCombatCaptionGroup, 0,
-                     {"Combat value", "Speed", "Hit points", "Damage", "Armour", "Resistance", "Command", "From level %d"});
+                     {"Combat", "Speed", "Hit points", "Damage", "Armour", "Resistance", "Command", "From level %d"});
     setStringEntries(s, kCombatDetailGroup, 0,
                      {"against blades", "against arrows", "against blows", "against fire", "against frost", "against poison",
                       "Rank total"});
@@ -68,16 +65,21 @@ void addInfoScreen(InterfaceSource& s, bool screenMarks) {
     lock.captionIndex = 4;
     addControlOnce(s, lock);
     addControlOnce(s, drawArea(kHeroPagesDraw, "Hero pages"));
+    XciControl closeCaption = labelControl(kCloseCaption, "Hero information close caption", 80, 2, kCaptionGroup);
+    closeCaption.textIndex = 3;
+    addControlOnce(s, closeCaption);
     XciScreen screen = screenWith(kHeroInfoScreen, "Hero information",
                                   {{kInfoPanel, 0, 0, 0, 0, 0, 0}, {kHeroNameLabel, 0, 200, 40, 1, 0, 0}});
     addScreenMark(s, screen, screenMarks, kInfoMark, "Hero information mark", kHeroInfoMark);
     for (int line = 0; line < 5; ++line) {
-        screen.placements.push_back({kHeroCaptionLabel, line, 140, 90 + 24 * line, 1, 0, 0});
+        screen.placements.push_back({kHeroCaptionLabel, line, 0, 90 + 24 * line, 1, 0, 0});
         screen.placements.push_back({kHeroValueLabel, line, 320, 90 + 24 * line, 1, 0, 0});
     }
     screen.placements.push_back({kExperienceLockBox, 0, 520, 120, 1, 0, 0});
     screen.placements.push_back({kHeroInfoTabs, 0, kTabLeft, 236, 1, 0, 0});
-    screen.placements.push_back({kHeroInfoClose, 0, 640, 560, 1, 0, 0});
+    // The close button is the appearance screen's OK, which has no caption of its own.
+    screen.placements.push_back({kCloseCaption, 0, 672, 565, 1, 0, 0});
+    screen.placements.push_back({kHeroInfoClose, 0, 640, 560, 2, 0, 0});
     screen.placements.push_back({kHeroPagesDraw, 0, 0, 0, 2, 0, 0});
     s.screens.push_back(screen);
 }
@@ -137,19 +139,6 @@ void addSkillScreen(InterfaceSource& s, bool screenMarks) {
     s.screens.push_back(screen);
 }
 
-// The medals of ranks 0-10 at their places of the sheet: darker for the lower ranks.
-std::vector<uint32_t> medalPixels() {
-    std::vector<uint32_t> rgb(static_cast<size_t>(kMedalSheetWidth * kMedalSheetHeight), kKey);
-    static constexpr int kY[11] = {573, 589, 605, 621, 637, 653, 573, 589, 605, 621, 367};
-    for (int rank = 0; rank <= 10; ++rank) {
-        const int x0 = rank <= 5 ? 648 : 698;
-        const uint32_t colour = rank == 0 ? 0x505050 : 0x604010 + static_cast<uint32_t>(rank) * 0x0C0A02;
-        for (int y = kY[rank] + 2; y < kY[rank] + 14; ++y)
-            for (int x = x0 + 4; x < x0 + 46; ++x) rgb[static_cast<size_t>(y * kMedalSheetWidth + x)] = colour;
-    }
-    return rgb;
-}
-
 }  // namespace
 
 void addHeroInfoInterface(InterfaceSource& s, bool screenMarks) {
@@ -175,12 +164,16 @@ std::map<int, std::string> heroInfoGameTexts(bool) {
     return texts;
 }
 
-std::vector<CatalogueGraphic> heroInfoGraphics(const std::string& archive) {
-    return {keyedPictureGraphic(kMedalGraphic, "Rank medals", archive, "RankMedals.bmp", kMedalSheetWidth, kMedalSheetHeight)};
-}
-
-std::vector<ArchiveEntrySource> heroInfoPictures() {
-    return {{"RankMedals.bmp", bitmap24Bytes(kMedalSheetWidth, kMedalSheetHeight, medalPixels())}};
+void drawRankMedals(std::vector<uint32_t>& rgb, int width) {
+    static constexpr int kY[kRanks + 1] = {573, 589, 605, 621, 637, 653, 573, 589, 605, 621, 367};
+    for (int rank = 0; rank <= kRanks; ++rank) {
+        const int x0 = rank <= 5 ? 648 : 698;
+        // The top medal keeps clear of the inventory's overlay at x 722.
+        const int x1 = rank == kRanks ? 721 : x0 + 46;
+        const uint32_t colour = rank == 0 ? 0x505050 : 0x604010 + static_cast<uint32_t>(rank) * 0x0C0A02;
+        for (int y = kY[rank] + 2; y < kY[rank] + 14; ++y)
+            for (int x = x0 + 4; x < x1; ++x) rgb[static_cast<size_t>(y * width + x)] = colour;
+    }
 }
 
 }  // namespace datakit
