@@ -25,6 +25,7 @@
 #include "frontend/credits_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
+#include "frontend/hero_info.h"
 #include "frontend/retinue.h"
 #include "frontend/setup_room_wiring.h"
 #include "frontend/setup_screen.h"
@@ -426,6 +427,7 @@ int runPhaseTwo() {
     frontend::installSetupRoomServices();
     frontend::installSetupRoomScreens();
     frontend::installRetinue();
+    frontend::installHeroInfoDraws();
     if (core::switches().multiplayerLog) {
         logPrintf(log, "Comms System logging is active");
         std::string name;

@@ -7,6 +7,7 @@
 #include "frontend/connection_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/hero_appearance_screen.h"
+#include "frontend/hero_info.h"
 #include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
 #include "frontend/new_hero_record.h"
@@ -141,11 +142,10 @@ bool screenCovered() {
 }
 
 // What a new hero goes on to that this program does not have yet.
-enum class Continuation { AttributePoints, CampaignMap };
+enum class Continuation { CampaignMap };
 
 const char* continuationName(Continuation c) {
     switch (c) {
-        case Continuation::AttributePoints: return "Spending the tournament hero's points";
         case Continuation::CampaignMap: return "The campaign map";
     }
     return "";
@@ -353,7 +353,7 @@ void commitNewHero() {
         const int16_t level = static_cast<int16_t>(current.level());
         current.setExperience(rules::experienceForLevel(level));
         current.setNextLevelExperience(rules::experienceForLevel(static_cast<int16_t>(level + 1)));
-        showNotAvailable(Continuation::AttributePoints);
+        openAttributePoints(true, s.points);
         return;
     }
     core::savePreselectedHero(current.name());

@@ -9,6 +9,7 @@
 #include "frontend/connection_screen.h"
 #include "frontend/create_hero_screen.h"
 #include "frontend/front_end.h"
+#include "frontend/hero_info.h"
 #include "frontend/hero_select_list.h"
 #include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
@@ -203,7 +204,12 @@ void moveSelection(int step) {
     enableButtons();
 }
 
-void openHeroInformation() { showNotAvailableHere("The hero information screen"); }
+void openHeroInformation() {
+    HeroList& list = heroList();
+    const int at = state().selected;
+    if (at < 0 || at >= list.count()) return;
+    openHeroInfo(list.heroes[static_cast<size_t>(at)]);
+}
 
 // --- deleting ---------------------------------------------------------------------------------
 

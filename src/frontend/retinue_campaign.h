@@ -3,9 +3,12 @@
 // map, the battle map's per-side switch, the location a unit fell at, the campaign's store of
 // army points and the campaign map that the after-battle Continue goes back to.
 //
+// Also what the hero information screen asks of the campaign map: its status line and whether it
+// is open.
+//
 // Interim: until the campaign is built, no battle has companions, every province allows every
 // recruit, no battle map side stops its computer army, there is no location name, the store and
-// the progress are left alone and the campaign map never opens. Each hook left unset answers so.
+// the progress are left alone, the campaign map never opens and has no status line. Each hook left unset answers so.
 #include <cstdint>
 
 #include "rules/type_code.h"
@@ -29,6 +32,9 @@ struct RetinueCampaignHooks {
     void (*spendStore)(int cost) = nullptr;
     // The campaign map for the current hero, with the screen help of screen 4.
     void (*openCampaignMap)() = nullptr;
+    // The campaign map's status line: the text, or null for its default text.
+    void (*setStatusText)(const char* text) = nullptr;
+    bool (*campaignMapOpen)() = nullptr;
 };
 RetinueCampaignHooks& retinueCampaignHooks();
 

@@ -3,6 +3,7 @@
 #include "core/game_text.h"
 #include "core/text_format.h"
 #include "core/text_metrics.h"
+#include "rules/hero_record.h"
 #include "rules/hero_skills.h"
 #include "rules/research.h"
 #include "rules/rule_services.h"
@@ -82,6 +83,12 @@ int attributeHelpText(int attribute, int value, char lines[kAttributeHelpLines][
     bonusLines(attribute, value, lines + 1);
     bonusLines(attribute, value + 1, lines + 6);
     return widest(lines, kAttributeHelpLines);
+}
+
+void attributeDescriptionLines(const HeroRecord& record, int attribute, char lines[4][kHelpTextLineSize]) {
+    clear(lines, 4);
+    if (attribute < 0 || attribute > 3) return;
+    bonusLines(attribute, static_cast<int16_t>(record.attribute(attribute)), lines);
 }
 
 int skillHelpText(int code, int level, char lines[kSkillHelpLines][kHelpTextLineSize]) {

@@ -6,6 +6,8 @@
 
 namespace rules {
 
+struct HeroRecord;
+
 constexpr int kHelpTextLineSize = 256;
 constexpr int kAttributeHelpLines = 10;
 constexpr int kSkillHelpLines = 4;
@@ -15,6 +17,9 @@ constexpr int kPopupHelpFont = 20;
 // line 5 stays empty (the box's divider) and lines 6-9 are the bonuses at the next value. An
 // attribute outside 0-3 leaves every line empty and gives 0.
 int attributeHelpText(int attribute, int value, char lines[kAttributeHelpLines][kHelpTextLineSize]);
+// The four bonus lines of one of the record's attributes (0-3) at its value; an attribute outside
+// 0-3 leaves them empty.
+void attributeDescriptionLines(const HeroRecord& record, int attribute, char lines[4][kHelpTextLineSize]);
 // Name and level, its bonus, then the next level's name and bonus; level 0 shows level 1 and its
 // bonus alone.
 int skillHelpText(int code, int level, char lines[kSkillHelpLines][kHelpTextLineSize]);

@@ -90,7 +90,9 @@ struct HeroRecord {
 
     int16_t specialSkill(int index) const { return i16(layout().specialSkills + 2 * index); }
     bool specialSkillChosen(int index) const { return raw[layout().specialSkillChosen + index] != 0; }
+    // The experience lock: while set the hero earns no experience.
     bool progressLocked() const { return raw[layout().progressLocked] != 0; }
+    void setProgressLocked(bool locked) { raw[layout().progressLocked] = locked ? 1 : 0; }
     // Either of two bytes (the not-stored byte and the progress lock) holds the hero's level.
     bool levelUpBlocked() const { return notStored() || progressLocked(); }
     // Points gained with the levels and not yet spent.

@@ -247,6 +247,17 @@ int16_t heroRecordSkillTotal(const HeroRecord& record, int code, int mode) {
     return total(level, wornItemSkill(equipment, code), mode);
 }
 
+namespace {
+int heroBonusValue(const HeroRecord& record, int kind, int sharedSkill, const int (&ownSkills)[3], int type) {
+    if (type < 0 || type > 2) return -1;
+    auto value = [&](int code) { return scaleSkillValue(code, heroRecordSkillTotal(record, code, 1), 1); };
+    return heroRecordAttributeBonus(record, kind, 1) + value(sharedSkill) + value(ownSkills[type]);
+}
+}  // namespace
+
+int heroBonusFiveValue(const HeroRecord& record, int type) { return heroBonusValue(record, 5, 30, {31, 33, 32}, type); }
+int heroBonusSixValue(const HeroRecord& record, int type) { return heroBonusValue(record, 6, 35, {27, 34, 36}, type); }
+
 int scaleSkillValue(int code, int level, int mode) {
     const int base = code == 55 ? 4 : 0;
     const int value = level * skillFactor(code);

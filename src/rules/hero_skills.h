@@ -19,6 +19,12 @@ int16_t heroRecordSkillTotal(const HeroRecord& record, int code, int mode);
 // Mode 0 level × factor, 1 plus the base, 2 the base alone.
 int scaleSkillValue(int code, int level, int mode);
 
+// Bonus kind 5 (or 6) of the record plus the values of skill 30 (35) and of the type's own skill:
+// 31, 33 or 32 (27, 34 or 36) for types 0, 1 and 2, skills counted with worn items; -1 for any
+// other type.
+int heroBonusFiveValue(const HeroRecord& record, int type);
+int heroBonusSixValue(const HeroRecord& record, int type);
+
 // The power bonus of a side's hero for spells and abilities that concern a unit code: the
 // attribute part (spell power attribute, timed effects and bonuses of kind 3), the skill part
 // (the skills that raise units of particular codes or army flags) and the research part (20 per

@@ -16,6 +16,7 @@
 #include "datakit/key_map_writer.h"
 #include "datakit/level_up_texts.h"
 #include "datakit/loading_screen_writer.h"
+#include "datakit/hero_info_writer.h"
 #include "datakit/level_up_window_data.h"
 #include "datakit/tribute_pick_list_data.h"
 #include "datakit/message_texts.h"
@@ -90,7 +91,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
         texts[735] = "The font settings could not be loaded.";
         texts[736] = "The game settings could not be opened or created.";
     }
-    for (const auto& part : {overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
+    for (const auto& part : {heroInfoGameTexts(earlier), overlayGameTexts(earlier), objectInfoGameTexts(earlier), messageGameTexts(earlier),
                              popupGameTexts(earlier), ingameWindowGameTexts(earlier), levelUpGameTexts(earlier),
                              productionWindowGameTexts(earlier),
                              gameMenuGameTexts(earlier),

@@ -12,6 +12,7 @@
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/battle_results_writer.h"
+#include "datakit/hero_info_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
 #include "datakit/room_screens_writer.h"
@@ -484,6 +485,7 @@ InterfaceSource demoInterface(bool screenMarks) {
     addRetinueScreensInterface(s, screenMarks);
     addVictoryScreenInterface(s, screenMarks);
     addBattleResultsInterface(s, screenMarks);
+    addHeroInfoInterface(s, screenMarks);
     return s;
 }
 

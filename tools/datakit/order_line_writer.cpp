@@ -2,6 +2,7 @@
 #include "datakit/order_line_writer.h"
 
 #include "datakit/health_marker_writer.h"
+#include "datakit/hero_info_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/inventory_window_writer.h"
 #include "datakit/sprite_writer.h"
@@ -163,6 +164,7 @@ std::vector<uint32_t> orderIconsPixels() {
     drawHealthMarkerPieces(rgb, kOrderIconsWidth);
     drawBadges(rgb);
     drawWaitingFrames(rgb);
+    drawRankMedals(rgb, kOrderIconsWidth);
     drawInventorySheetPieces(rgb, kOrderIconsWidth);
     return rgb;
 }
