@@ -390,8 +390,8 @@ TEST_F(RetinueWalkRealWindow, AVeteranTakesAMemberIntoBattleAndComesBackToItsRet
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     screenshot(screen, "retinue_walk_battle");
 
-    // Leaving the battle (past the map's opening words): the defeat screen, the retinue screen
-    // after it, and the hall of the fallen.
+    // Leaving the battle (past the map's opening words): the defeat screen with the battle's
+    // results, the retinue screen after it, and the hall of the fallen.
     ASSERT_EQ(run("xdotool key Return"), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(run(clickAt(kGameMenuButtonX, kGameMenuButtonY)), 0);
@@ -399,6 +399,7 @@ TEST_F(RetinueWalkRealWindow, AVeteranTakesAMemberIntoBattleAndComesBackToItsRet
     ASSERT_EQ(run(clickAt(kGameMenuRowX, kGameMenuLeaveY)), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_EQ(run(clickAt(kLeaveConfirmX, kLeaveConfirmY)), 0);
+    ASSERT_TRUE(visitBattleResults(screen, "retinue_walk_results")) << says();
     ASSERT_TRUE(passBattleEnd(screen, "retinue_walk_defeat")) << says();
     clickAwayAnyHelp(screen);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));

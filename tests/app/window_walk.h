@@ -2,7 +2,9 @@
 // What the walks through the real program in a virtual 800 x 600 X screen share: reading the
 // screen's pixels and the screens' corner marks, clicking buttons with xdotool, clicking away a
 // first visit's screen help, and screenshots as PNG pictures in the build folder.
+#include "datakit/battle_results_writer.h"
 #include "datakit/demo_set.h"
+#include "datakit/hero_info_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/retinue_screens_writer.h"
@@ -131,9 +133,23 @@ inline bool passRetinueScreen(const testsupport::VirtualScreen& screen, const st
 }
 
 // The victory or defeat screen's Continue, the level-up screens' marks and their done button.
-constexpr int kVictoryContinueX = 640, kVictoryButtonsY = 560;
-inline constexpr datakit::XciColour kAttributePointsMark{160, 100, 220}, kSkillPointsMark{220, 160, 100};
+constexpr int kVictoryContinueX = 640, kVictoryResultsX = 40, kVictoryButtonsY = 560;
 constexpr int kLevelUpDoneX = 640, kLevelUpDoneY = 560;
+constexpr int kResultsBackX = 640, kResultsBackY = 560;
+
+// From the victory or defeat screen to the battle results and back: waits for the results' mark,
+// takes the screenshot (when named) once the bars have risen, and goes back.
+inline bool visitBattleResults(const testsupport::VirtualScreen& screen, const std::string& shot) {
+    if (!waitForMark(screen, rgb(datakit::kVictoryScreenMark))) return false;
+    if (testsupport::waitUntil(2500, [&] { return helpShows(screen); }) && !clickHelpAway(screen)) return false;
+    if (screen.run(click(kVictoryResultsX, kVictoryButtonsY)) != 0) return false;
+    if (!waitForMark(screen, rgb(datakit::kBattleResultsMark))) return false;
+    if (testsupport::waitUntil(2500, [&] { return helpShows(screen); }) && !clickHelpAway(screen)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    if (!shot.empty()) screenshot(screen, shot);
+    if (screen.run(click(kResultsBackX, kResultsBackY)) != 0) return false;
+    return waitForMark(screen, rgb(datakit::kVictoryScreenMark));
+}
 
 // The end of a battle that counts for the hero: the victory or defeat screen (its first visit's
 // help clicked away, the screenshot when named), Continue, then done on each level-up screen that
@@ -146,8 +162,9 @@ inline bool passBattleEnd(const testsupport::VirtualScreen& screen, const std::s
     if (screen.run(click(kVictoryContinueX, kVictoryButtonsY)) != 0) return false;
     return testsupport::waitUntil(kWaitMs, [&] {
         const int64_t mark = markColour(screen);
-        if (near(mark, rgb(kAttributePointsMark)) || near(mark, rgb(kSkillPointsMark))) {
+        if (near(mark, rgb(datakit::kAttributePointsMark)) || near(mark, rgb(datakit::kSkillPointsMark))) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!shot.empty()) screenshot(screen, shot + (near(mark, rgb(datakit::kSkillPointsMark)) ? "_skills" : "_attributes"));
             if (screen.run(click(kLevelUpDoneX, kLevelUpDoneY)) != 0) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }

@@ -20,10 +20,6 @@
 #include "support/recording_sound_library.h"
 #include "ui/help_fixture.h"
 
-namespace frontend {
-extern int resumedVictoryDefeat;  // counted by the test stand-in
-}
-
 namespace {
 
 using namespace frontend;
@@ -55,7 +51,6 @@ protected:
         rules::currentHero().clear();
         sideExperience().fill(0);
         sideLevelUp().fill(0);
-        resumedVictoryDefeat = 0;
         savedVoices = audio::interfaceVoices();
     }
     void TearDown() override {
@@ -227,7 +222,6 @@ TEST_F(BattleResultsScreen, TabClicksSwitchOnlyToAnotherTabAndBackReturns) {
     EXPECT_FALSE(manager.isScreenOpen(kBattleResultsScreen));
     EXPECT_FALSE(manager.isScreenOpen(kBuildingsTab));
     EXPECT_EQ(battleResultsState().barProgress, 100);
-    EXPECT_EQ(resumedVictoryDefeat, 1);
 }
 
 TEST_F(BattleResultsScreen, HoverTextsAndTheBackButtonsHighlightSound) {

@@ -15,6 +15,7 @@
 #include "core/user_folders.h"
 #include "datakit/game_text_writer.h"
 #include "datakit/victory_screen_writer.h"
+#include "frontend/battle_results.h"
 #include "frontend/hero_experience.h"
 #include "frontend/hero_select.h"
 #include "frontend/main_menu.h"
@@ -377,10 +378,15 @@ TEST_F(VictoryScreen, ContinueLeadsOnByTheBattleAndTheHero) {
 
 TEST_F(VictoryScreen, TheResultsScreenHoldsTheEventsWhileItShows) {
     enterVictoryDefeat(1);
-    suspendVictoryDefeat();
+    send(ui::kEventClick, kVictoryResultsButton);
+    ASSERT_TRUE(isBattleResultsOpen());
     clickContinue();
     EXPECT_TRUE(isVictoryDefeatOpen()) << "no events while the results show";
-    resumeVictoryDefeat();
+    ui::InterfaceEvent back;
+    back.kind = ui::kEventClick;
+    back.control = kResultsBackButton;
+    onBattleResultsEvent(back);
+    EXPECT_FALSE(isBattleResultsOpen());
     send(ui::kEventHighlightChanged, kVictoryContinueButton);
     EXPECT_EQ(label(kVictoryHint, 1), "On to your hero and retinue");
     send(ui::kEventHighlightChanged, kVictoryResultsButton);

@@ -57,13 +57,14 @@ void addResultsScreen(InterfaceSource& s, bool screenMarks) {
     addControlOnce(s, pictureControl(kTabStripPicture, "Results tabs", kResultsTabStripGraphic, kStripWidth, kTabStripFrame));
     for (int t = 0; t < kResultsTabs; ++t) addControlOnce(s, button(kFirstTabButton + t, "Results tab", 140, 26, 3 + t));
     addControlOnce(s, button(kResultsBackButton, "Results back", 120, 26, 7));
+    // 224 is the options screen's page frame where that screen's writer came first: out of sight.
     addControlOnce(s, xciControl(kResultsNothingButton, "Results background", 0, 5, 800, 600));
     XciScreen screen = screenWith(kBattleResultsScreen, "Battle results");
     screen.ticks = true;
     screen.keys = true;
     screen.moves = true;
     screen.placements = {{kResultsPanel, 0, 0, 0, 0, 0, 0},
-                         {kResultsNothingButton, 0, 0, 0, 1, 0, 0},
+                         {kResultsNothingButton, 0, 800, 600, 1, 0, 0},
                          {kResultsTitleLabel, 0, 200, 12, 2, 0, 0},
                          {kTabStripPicture, 0, kStripX, kStripY, 2, 0, 0},
                          {kResultsHintLabel, 0, 100, 530, 2, 0, 0},
