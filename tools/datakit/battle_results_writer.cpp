@@ -34,13 +34,6 @@ XciControl barControl(int32_t id) {
     return c;
 }
 
-XciScreen screenWith(int32_t number, const char* name) {
-    XciScreen screen;
-    screen.number = number;
-    screen.name = name;
-    return screen;
-}
-
 void addStrings(InterfaceSource& s) {
     setStringEntries(s, kResultsTextGroup, 1, {"Battle results", "No hero", "Heroes", "Resources", "Units", "Buildings", "Back"});
     setStringEntries(s, kResultsHintGroup, 0,
@@ -59,7 +52,7 @@ void addResultsScreen(InterfaceSource& s, bool screenMarks) {
     addControlOnce(s, button(kResultsBackButton, "Results back", 120, 26, 7));
     // 224 is the options screen's page frame where that screen's writer came first: out of sight.
     addControlOnce(s, xciControl(kResultsNothingButton, "Results background", 0, 5, 800, 600));
-    XciScreen screen = screenWith(kBattleResultsScreen, "Battle results");
+    XciScreen screen = xciScreen(kBattleResultsScreen, "Battle results");
     screen.ticks = true;
     screen.keys = true;
     screen.moves = true;
@@ -94,7 +87,7 @@ void addTabScreens(InterfaceSource& s) {
     const int barCounts[kResultsTabs] = {4, 10, 4, 5};
     const char* names[kResultsTabs] = {"Results heroes", "Results resources", "Results units", "Results buildings"};
     for (int t = 0; t < kResultsTabs; ++t) {
-        XciScreen tab = screenWith(kHeroesTabScreen + t, names[t]);
+        XciScreen tab = xciScreen(kHeroesTabScreen + t, names[t]);
         for (int c = 0; c < kMaxResultColumns; ++c) {
             const int y = kRowTop + kRowPitch * c;
             for (int b = 0; b < barCounts[t]; ++b) tab.placements.push_back({kFirstResultRow + c, b, barX(t, b), y, 1, 0, 0});

@@ -21,14 +21,7 @@ XciControl button(int32_t id, const char* name, int width, int height, int32_t i
 XciControl drawArea(int32_t id, const char* name) { return xciControl(id, name, 7, 25, 800, 600); }
 
 XciScreen screenWith(int32_t number, const char* name, std::vector<XciPlacement> placements) {
-    XciScreen screen;
-    screen.number = number;
-    screen.name = name;
-    screen.keys = true;
-    screen.moves = true;
-    screen.ticks = true;
-    screen.placements = std::move(placements);
-    return screen;
+    return xciScreen(number, name, std::move(placements), kScreenKeys | kScreenMoves | kScreenTicks);
 }
 
 void addStrings(InterfaceSource& s) {

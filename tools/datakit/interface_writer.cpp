@@ -330,6 +330,17 @@ XciControl xciControl(int32_t id, const char* name, int32_t kind, int32_t style,
     return c;
 }
 
+XciScreen xciScreen(int32_t number, const char* name, std::vector<XciPlacement> placements, unsigned events) {
+    XciScreen screen;
+    screen.number = number;
+    screen.name = name;
+    screen.keys = (events & kScreenKeys) != 0;
+    screen.moves = (events & kScreenMoves) != 0;
+    screen.ticks = (events & kScreenTicks) != 0;
+    screen.placements = std::move(placements);
+    return screen;
+}
+
 XciControl colourPanelControl(int32_t id, const char* name, int width, int height, XciColour fill) {
     XciControl c = xciControl(id, name, 6, 21, width, height);
     c.colours = {fill, XciColour{199, 145, 100}, kNoXciColour};

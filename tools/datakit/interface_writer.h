@@ -70,6 +70,9 @@ struct InterfaceSource {
 // picture control showing a whole graphic.
 // A control of a kind and style with its size; everything else as a new control has it.
 XciControl xciControl(int32_t id, const char* name, int32_t kind, int32_t style, int width, int height);
+// A screen at (0, 0) with its placements and the events it takes (kScreen* flags).
+constexpr unsigned kScreenKeys = 1, kScreenMoves = 2, kScreenTicks = 4;
+XciScreen xciScreen(int32_t number, const char* name, std::vector<XciPlacement> placements = {}, unsigned events = 0);
 // Sets the whole of string group `group`, growing the list of groups when needed.
 void setStringGroup(InterfaceSource& s, size_t group, std::vector<std::string> texts);
 // Fills the entries of a group from `first` on, keeping any entry another screen has set.

@@ -38,13 +38,7 @@ XciControl editField(int32_t id, const char* name) {
 }
 
 XciScreen screenWith(int32_t number, const char* name, std::vector<XciPlacement> placements) {
-    XciScreen screen;
-    screen.number = number;
-    screen.name = name;
-    screen.keys = true;
-    screen.moves = true;
-    screen.placements = std::move(placements);
-    return screen;
+    return xciScreen(number, name, std::move(placements), kScreenKeys | kScreenMoves);
 }
 
 void addStrings(InterfaceSource& s) {

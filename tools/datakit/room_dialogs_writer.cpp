@@ -53,12 +53,7 @@ XciControl checkBox(int32_t id, const char* name) {
 }
 
 XciScreen screenWith(int32_t number, const char* name, std::vector<XciPlacement> placements) {
-    XciScreen screen;
-    screen.number = number;
-    screen.name = name;
-    screen.keys = true;
-    screen.placements = std::move(placements);
-    return screen;
+    return xciScreen(number, name, std::move(placements), kScreenKeys);
 }
 
 // A screen another family already wrote keeps its definition.
