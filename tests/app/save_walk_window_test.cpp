@@ -201,8 +201,9 @@ TEST(MenuWalkWindow, SaveAndLoadTheDemoHerosBattle) {
     ASSERT_TRUE(testsupport::waitUntil(5000, [&] { return region(screen, 110, 100, 370, 380) != menuShown; })) << "the confirmation shows";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(run("xdotool mousemove " + std::to_string(kConfirmX) + " " + std::to_string(kConfirmY) + " click 1"), 0);
-    // The battle counted for the hero: the defeat screen, then its retinue screen.
-    ASSERT_TRUE(passBattleEnd(screen, "")) << says();
+    // The battle counted for the hero: the defeat screen, the level-up the hero still had to
+    // spend, then its retinue screen.
+    ASSERT_TRUE(passBattleEnd(screen, "save_walk_defeat")) << says();
     ASSERT_TRUE(passRetinueScreen(screen, "")) << says();
     ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();
 
