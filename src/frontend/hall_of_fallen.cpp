@@ -154,7 +154,7 @@ int onHallOfFallenEvent(ui::InterfaceEvent& event) {
             redrawRetinueScreen();
             return 1;
         case ui::kEventKey:
-            if (event.value == kHelpKey) ui::showScreenHelp(kHallHelp, true);
+            if (event.control == kHelpKey) ui::showScreenHelp(kHallHelp, true);
             return 1;
         case ui::kEventHighlightChanged:
             if (event.control == kHallBack) {

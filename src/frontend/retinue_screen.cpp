@@ -530,7 +530,7 @@ int onRetinueScreenEvent(ui::InterfaceEvent& event) {
             return 1;
         case ui::kEventKey:
         case ui::kEventEditKey:
-            if (event.value == kHelpKey) ui::showScreenHelp(beforeBattle() ? kHelpBeforeBattle : kHelpAfterBattle, true);
+            if (event.control == kHelpKey) ui::showScreenHelp(beforeBattle() ? kHelpBeforeBattle : kHelpAfterBattle, true);
             return 1;
         case ui::kEventMove: followPointer(event.x, event.y); return 1;
         default: return 1;

@@ -262,7 +262,7 @@ int onVictoryDefeatEvent(ui::InterfaceEvent& event) {
             else if (event.control == kVictoryResultsButton) onResults();
             return 1;
         case ui::kEventKey:
-            if (event.value == kHelpKey) ui::showScreenHelp(kVictoryHelpScreen, true);
+            if (event.control == kHelpKey) ui::showScreenHelp(kVictoryHelpScreen, true);
             return 1;
         case ui::kEventHighlightChanged: hover(event.control); return 1;
         default: return 1;

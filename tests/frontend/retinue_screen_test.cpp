@@ -11,6 +11,7 @@
 
 #include "datakit/hero_file_writer.h"
 #include "frontend/hall_of_fallen.h"
+#include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
 #include "frontend/retinue.h"
 #include "frontend/retinue_campaign.h"
@@ -23,6 +24,7 @@
 #include "rules/type_records.h"
 #include "support/user_hero_archive.h"
 #include "ui/help_fixture.h"
+#include "ui/screen_help.h"
 
 namespace {
 
@@ -133,6 +135,16 @@ TEST_F(RetinueScreen, PointsLineSwitchesToTheNarrowFormAboveTwenty) {
     closeRetinueScreens(false);
     open(1, 20);
     EXPECT_EQ(label(kRetinueScreen, kRetinuePointsLabel), "0 / 20");
+}
+
+// F1 shows the screen's help again (the interface hands a key's code over in the event's control).
+TEST_F(RetinueScreen, F1ShowsTheScreensHelpAgain) {
+    open(0, 0);
+    ui::closeScreenHelp();
+    send(onRetinueScreenEvent, ui::kEventKey, kKeyF1);
+    EXPECT_NE(ui::screenHelpPage(), nullptr);
+    EXPECT_EQ(ui::currentHelpScreen(), 9);
+    ui::closeScreenHelp();
 }
 
 TEST_F(RetinueScreen, MembersBeyondTheCapacityAndUnknownTypesShowNothing) {

@@ -22,6 +22,7 @@
 #include "frontend/retinue.h"
 #include "frontend/retinue_screen.h"
 #include "frontend/victory_defeat.h"
+#include "ui/screen_help.h"
 #include "game/game_in_play.h"
 #include "game/game_mode.h"
 #include "game/game_setup.h"
@@ -393,6 +394,12 @@ TEST_F(VictoryScreen, TheResultsScreenHoldsTheEventsWhileItShows) {
     EXPECT_EQ(label(kVictoryHint, 1), "The battle's results, side by side");
     send(ui::kEventHighlightChanged, 0);
     EXPECT_EQ(label(kVictoryHint, 1), "");
+    // F1 (its code in the event's control, as the interface hands keys over) shows the help again.
+    ui::closeScreenHelp();
+    send(ui::kEventKey, kKeyF1);
+    EXPECT_NE(ui::screenHelpPage(), nullptr);
+    EXPECT_EQ(ui::currentHelpScreen(), kVictoryHelpScreen);
+    ui::closeScreenHelp();
     clickContinue();
     EXPECT_FALSE(isVictoryDefeatOpen());
 }
