@@ -302,12 +302,16 @@ TEST_F(CommandReplay, ATenMinuteBattleReplaysInAFreshProcessToTheSameWorld) {
     // The same log cut short, and with one byte flipped, is refused with its reason.
     std::vector<unsigned char> logBytes;
     ASSERT_TRUE(platform::readWholeFile(logPath, logBytes));
+    // About half the bytes, but not where the tail would begin like an end record: the reader would
+    // then find the end and call the log's checksum wrong (damaged, which it also is).
+    size_t cut = logBytes.size() / 2;
+    while (logBytes[cut - net::kCommandLogEndBytes] == net::kLogEnd) ++cut;
     const struct {
         const char* name;
         size_t keep;
         size_t flip;
         const char* reason;
-    } damages[] = {{"cut.vcl", logBytes.size() / 2, logBytes.size(), "cut short"},
+    } damages[] = {{"cut.vcl", cut, logBytes.size(), "cut short"},
                    {"flipped.vcl", logBytes.size(), logBytes.size() / 3, "damaged"}};
     for (const auto& damage : damages) {
         std::vector<unsigned char> damaged(logBytes.begin(), logBytes.begin() + static_cast<std::ptrdiff_t>(damage.keep));
