@@ -15,6 +15,7 @@
 #include "frontend/battle_end_campaign.h"
 #include "frontend/full_update.h"
 #include "frontend/hero_experience.h"
+#include "frontend/main_menu.h"
 #include "frontend/victory_defeat.h"
 #include "game/game_mode.h"
 #include "game/game_setup.h"
@@ -32,7 +33,6 @@ namespace frontend {
 namespace {
 
 constexpr int kCentred = 1, kRightAligned = 2;
-constexpr int kHelpKey = 266;
 constexpr int kBackWaitMs = 700;
 constexpr int kRankedHeroKills = 3, kRankedHeroEffects = 6, kHeroDiedCounter = 10;
 constexpr int kHiddenMarker = 100;
@@ -418,7 +418,7 @@ int onBattleResultsEvent(ui::InterfaceEvent& event) {
             }
             return 0;
         case ui::kEventKey:
-            if (event.control == kHelpKey) ui::showScreenHelp(kResultsHelpScreen, true);
+            if (event.control == kKeyF1) ui::showScreenHelp(kResultsHelpScreen, true);
             return 0;
         case ui::kEventTick: animateResultBars(); return 0;
         case ui::kEventHighlightChanged: hover(event.control); return 0;

@@ -35,7 +35,6 @@ namespace {
 
 constexpr int kStateEnabled = 0, kStateDisabled = 3, kStateHidden = -1;
 constexpr int kKeyEnter = 13;
-constexpr int kKeyF1Code = 266;
 constexpr uint32_t kHelpWaitMs = 100;
 constexpr int kMessageTextLimit = 79;
 constexpr int32_t kLocalConnectionKind = 2;
@@ -416,7 +415,7 @@ int onConnectionScreenEvent(ui::InterfaceEvent& event) {
             }
             break;
         case ui::kEventKey:
-            if (event.control == kKeyF1Code) ui::showScreenHelp(ui::kHelpMultiplayer, true);
+            if (event.control == kKeyF1) ui::showScreenHelp(ui::kHelpMultiplayer, true);
             break;
         case ui::kEventRadioChosen:
             if (event.control == kConnectionRadioGroup && event.index >= kModeIpx && event.index <= kModeLobby)

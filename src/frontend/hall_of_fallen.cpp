@@ -6,6 +6,7 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
 #include "core/app_globals.h"
+#include "frontend/main_menu.h"
 #include "frontend/retinue.h"
 #include "frontend/retinue_screen.h"
 #include "frontend/room_screen_parts.h"
@@ -21,7 +22,7 @@ namespace {
 
 constexpr int kStateNormal = 0, kStateDisabled = 3;
 constexpr int kCentred = 1;
-constexpr int kHallHelp = 12, kHelpKey = 266;
+constexpr int kHallHelp = 12;
 constexpr int kPlaceGroup = 169, kRandomMapPlaceGroup = 38, kRandomMapNameGroup = 83;
 constexpr int kHiddenStarImages = 8;
 constexpr int kSelectedX = 184, kSelectedY = 478, kSelectedStarsX = 220, kSelectedStarsY = 512;
@@ -154,7 +155,7 @@ int onHallOfFallenEvent(ui::InterfaceEvent& event) {
             redrawRetinueScreen();
             return 1;
         case ui::kEventKey:
-            if (event.control == kHelpKey) ui::showScreenHelp(kHallHelp, true);
+            if (event.control == kKeyF1) ui::showScreenHelp(kHallHelp, true);
             return 1;
         case ui::kEventHighlightChanged:
             if (event.control == kHallBack) {

@@ -43,7 +43,7 @@ constexpr int kArrowCursor = 1, kWaitCursor = 5;
 constexpr int kFadeSteps = 6;
 constexpr int kLoadingPicture = 486;
 constexpr int kHelpBeforeBattle = 8, kHelpAfterBattle = 9;
-constexpr int kHelpKey = 266, kEnterKey = 13;
+constexpr int kEnterKey = 13;
 constexpr int kBoxAnimation = 3, kBoxCloseAnimation = 1, kBoxMs = 300;
 constexpr int kDragOffset = 45, kDragSquare = 150;
 constexpr int kPlaceSide = 96;
@@ -530,7 +530,7 @@ int onRetinueScreenEvent(ui::InterfaceEvent& event) {
             return 1;
         case ui::kEventKey:
         case ui::kEventEditKey:
-            if (event.control == kHelpKey) ui::showScreenHelp(beforeBattle() ? kHelpBeforeBattle : kHelpAfterBattle, true);
+            if (event.control == kKeyF1) ui::showScreenHelp(beforeBattle() ? kHelpBeforeBattle : kHelpAfterBattle, true);
             return 1;
         case ui::kEventMove: followPointer(event.x, event.y); return 1;
         default: return 1;

@@ -34,7 +34,6 @@ constexpr int kStateShown = 0, kStateDisabled = 3, kStateHidden = -1;
 constexpr int kLeftAligned = 3;
 constexpr int kRightButtonFlag = 2;
 constexpr int kEnterKey = 13;
-constexpr int kHelpKey = 266;
 
 // Interface string groups.
 constexpr int kScreenTexts = 171, kVictoryTexts = 172, kLaterVictoryTexts = 173, kBuildTexts = 174;
@@ -805,7 +804,7 @@ int setupScreenEvent(ui::InterfaceEvent& event) {
             if (event.control == kArmyPointsSlider) sliderMoved(room);
             break;
         case ui::kEventKey:
-            if (event.control == kHelpKey) ui::showScreenHelp(ui::kHelpSideSelection, true);
+            if (event.control == kKeyF1) ui::showScreenHelp(ui::kHelpSideSelection, true);
             break;
         case ui::kEventEditKey:
             if (event.control == kChatField && event.value == kEnterKey) sendChat(room);

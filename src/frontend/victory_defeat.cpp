@@ -36,7 +36,6 @@ namespace {
 
 constexpr int kStateNormal = 0;
 constexpr int kCentred = 1;
-constexpr int kHelpKey = 266;
 constexpr uint32_t kChoiceWaitMs = 300;
 constexpr int kFadeSteps = 6;
 constexpr int kVictoryTrack = 2, kDefeatTrack = 3;
@@ -262,7 +261,7 @@ int onVictoryDefeatEvent(ui::InterfaceEvent& event) {
             else if (event.control == kVictoryResultsButton) onResults();
             return 1;
         case ui::kEventKey:
-            if (event.control == kHelpKey) ui::showScreenHelp(kVictoryHelpScreen, true);
+            if (event.control == kKeyF1) ui::showScreenHelp(kVictoryHelpScreen, true);
             return 1;
         case ui::kEventHighlightChanged: hover(event.control); return 1;
         default: return 1;
