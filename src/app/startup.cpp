@@ -7,7 +7,7 @@
 #include "audio/sound_sets.h"
 #include "audio/talking_head.h"
 #include "audio/video_player.h"
-#include "campaign/campaign_shell.h"
+#include "campaign/province_map.h"
 #include "campaign/game_outcome.h"
 #include "core/archive_manager.h"
 #include "core/command_line.h"
