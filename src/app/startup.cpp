@@ -22,6 +22,7 @@
 #include "core/text_format.h"
 #include "core/text_metrics.h"
 #include "core/user_folders.h"
+#include "frontend/campaign_services.h"
 #include "frontend/credits_screen.h"
 #include "frontend/front_end.h"
 #include "frontend/game_lifecycle.h"
@@ -428,6 +429,7 @@ int runPhaseTwo() {
     frontend::installSetupRoomScreens();
     frontend::installRetinue();
     frontend::installHeroInfoDraws();
+    frontend::installCampaignServices();
     if (core::switches().multiplayerLog) {
         logPrintf(log, "Comms System logging is active");
         std::string name;

@@ -8,6 +8,7 @@
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
 #include "audio/video_player.h"
+#include "campaign/campaign_rules.h"
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
@@ -63,6 +64,8 @@ constexpr int kArrowCursor = 1;
 constexpr uint32_t kEquipmentKeptBits = 0xFF000000u;
 // The research bonus bytes a start clears of each type row; the last (resistance) stays.
 constexpr int kClearedBonusFields = 5;
+// The bonus kind whose owned campaign bonuses add to the local side's counter at each start (vision).
+constexpr int kCampaignVisionBonus = 45;
 
 gfx::Display* display() { return core::appGlobals().display; }
 ui::InterfaceManager* interface() { return core::appGlobals().interface; }
@@ -290,10 +293,15 @@ bool resetSideState() {
         }
         rules::questRecord(side).active = 0;
         setup.victoryUnitPlaced[side] = 0;
+        game::sideGameState(side).campaignBonus = 0;
     }
     for (auto& rows : rules::researchState().typeBonuses)
         for (auto& row : rows)
             for (int field = 0; field < kClearedBonusFields; ++field) row[field] = 0;
+    if (game::gameMode() == game::kCampaign) {
+        const int16_t vision = static_cast<int16_t>(campaign::campaignBonusTotal(kCampaignVisionBonus, 0));
+        game::sideGameState(game::localPlayer()).campaignBonus = static_cast<int16_t>(game::sideGameState(game::localPlayer()).campaignBonus + vision);
+    }
     return true;
 }
 

@@ -21,6 +21,7 @@
 #include "net/start_handshake.h"
 #include "platform/clock.h"
 #include "rules/battle_map.h"
+#include "rules/campaign_answers.h"
 #include "rules/hero_record.h"
 #include "rules/mercenary_table.h"
 #include "rules/type_records.h"

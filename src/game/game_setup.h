@@ -123,6 +123,8 @@ struct SideGameState {
     uint8_t out = 0;
     char playerName[kPlayerNameBytes] = {};
     VictoryCounter victory;
+    // The campaign's vision bonus for this game (the local side's owned bonuses of that kind).
+    int16_t campaignBonus = 0;
 };
 
 // Every record of this file, as one store.

@@ -26,11 +26,4 @@ void setBattleMapHero(int side, const BattleMapHero* entry) {
     entries().heroes[side] = entry ? *entry : BattleMapHero{};
 }
 
-int32_t campaignBonusTotal(int, int) { return 0; }
-
-int16_t& campaignDifficulty() {
-    static int16_t difficulty = 0;
-    return difficulty;
-}
-
 }  // namespace rules

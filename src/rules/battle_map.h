@@ -1,6 +1,6 @@
 #pragma once
-// Interim: until the campaign is built there is no battle map: no hero entries, no bonuses and
-// difficulty 0. Tests may place an entry.
+// Interim: until the campaign's battle maps are built there is no battle map and so no hero
+// entries. Tests may place an entry.
 //
 // What the hero rules read of the current campaign battle map.
 #include <cstdint>
@@ -24,9 +24,5 @@ struct BattleMapHero {
 bool battleMapHero(int side, BattleMapHero& out);
 // Sets (or with null removes) a side's entry.
 void setBattleMapHero(int side, const BattleMapHero* entry);
-// The campaign's bonus of that kind and code for the local player.
-int32_t campaignBonusTotal(int kind, int code);
-// The campaign's difficulty, 0-3.
-int16_t& campaignDifficulty();
 
 }  // namespace rules

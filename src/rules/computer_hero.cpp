@@ -6,6 +6,7 @@
 #include "game/game_setup.h"
 #include "game/game_setup_state.h"
 #include "rules/battle_map.h"
+#include "rules/campaign_answers.h"
 #include "rules/hero_levels.h"
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"

@@ -7,7 +7,7 @@
 #include "game/game_rules_state.h"
 #include "game/game_setup.h"
 #include "rules/army_config.h"
-#include "rules/battle_map.h"
+#include "rules/campaign_answers.h"
 #include "rules/hero_record.h"
 #include "rules/item_table.h"
 #include "rules/research.h"

@@ -4,7 +4,8 @@
 // Interim: until the world objects, timed effects, the campaign and the command layer are built,
 // these answers come from one replaceable service object. The default answers from the world's
 // hero units, the sides' objects (income) and the setup values; tests install a fake with
-// `setRuleServices`. The default answers live in ui/rules_rule_service_answers.cpp.
+// `setRuleServices`. The default answers live in ui/rules_rule_service_answers.cpp; the campaign's
+// bonus is the campaign's own (campaign/rules_campaign_answers.cpp).
 #include <cstdint>
 #include <vector>
 

@@ -48,7 +48,6 @@ bool RuleServices::isComputerPlayer(int player) {
     return net::validSide(player) && net::computerSideFlags()[static_cast<size_t>(player)] != 0;
 }
 bool RuleServices::noItemsOption() { return core::advancedOptions().noItems != 0; }
-int RuleServices::campaignBonus(int, int, int) { return 0; }
 int RuleServices::roll(int count, int sides) {
     return core::rollDice(static_cast<int16_t>(count), static_cast<int16_t>(sides), 0);
 }

@@ -7,6 +7,7 @@
 #include "frontend/new_hero_record.h"
 #include "game/game_rules_state.h"
 #include "game/game_setup_state.h"
+#include "campaign/campaign.h"
 #include "rules/battle_map.h"
 #include "rules/computer_hero.h"
 #include "rules/hero_skills.h"
@@ -28,7 +29,7 @@ protected:
         RulesFixture::SetUp();
         ASSERT_TRUE(rules::itemTable().loadItems());
         core::advancedOptions() = core::AdvancedOptions{};
-        rules::campaignDifficulty() = 0;
+        campaign::campaignState().options.difficulty = 0;
         for (int side = 0; side < 7; ++side) rules::setBattleMapHero(side, nullptr);
     }
     void TearDown() override {
@@ -391,7 +392,7 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     entry.heroClass = 9;
     std::memset(entry.name, 'Z', sizeof entry.name);  // no terminator: cut to the name field
     rules::setBattleMapHero(5, &entry);
-    rules::campaignDifficulty() = 0;
+    campaign::campaignState().options.difficulty = 0;
     core::advancedOptions().iAmTheGreatest = 1;
     game::setupRoomGameOptions().victoryCondition = 0;
     game::gameOptions().victoryCondition = 3;
