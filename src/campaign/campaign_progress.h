@@ -17,6 +17,9 @@ constexpr int kShownRecordBytes = 33;     // after the tag "CCSE"
 // The two paths of the current campaign's name; empty when the name gives no file name.
 std::string campaignProgressPath();
 std::string campaignJournalPath();
+// The saved-games folder and the campaign's folder in it, made when missing; false when they
+// cannot be made.
+bool makeCampaignFolder();
 
 bool campaignProgressExists();
 void deleteCampaignFiles();

@@ -50,6 +50,7 @@
 #include "datakit/unit_profile_writer.h"
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/world_list_writer.h"
+#include "datakit/campaign_progress_writer.h"
 #include "frontend/saved_game.h"
 #include "frontend/setup_room.h"
 #include "game/scenario_header.h"
@@ -2036,6 +2037,37 @@ void retinueSeeds(const std::string& root, bool& ok) {
     seeds.add("hero_choices", hero);
 }
 
+// The campaign progress target's inputs (see fuzz/campaign_progress_fuzz.cpp): progress files over
+// its small campaign, and journals.
+void campaignProgressSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "campaign_progress_fuzz", ok);
+    const auto text = [](const std::string& t) { return Bytes(t.begin(), t.end()); };
+    ProgressValues full;
+    full.currentLocation = 1;
+    full.currentLocationCode = "LOC_FORD";
+    full.day = 400;
+    full.diplomacy[3] = -7;
+    full.crowns = 900;
+    full.options = {2, 1, 0, 3};
+    full.pendingActionCode = "ACT_BATTLE";
+    full.pendingLocationCode = "LOC_FORD";
+    full.records = {progressVariable(true, -1, 1, "", "g1", 5), progressVariable(false, 1, 1, "LOC_FORD", "toll", 3),
+                    {"XXXX", {}}, progressShown("LOC_TOWER")};
+    seeds.add("progress", campaignProgressBytes(full));
+    ProgressValues ambush;
+    ambush.pendingKind = 1;
+    ambush.pendingAmbushCode = "AMB_WOLVES";
+    ambush.records = {progressVariable(false, 1, 0, "LOC_FORD", "bridge", -1)};
+    ambush.endTag = false;
+    seeds.add("ambush_no_end", campaignProgressBytes(ambush));
+    ProgressValues earlier = full;
+    earlier.earlier = true;
+    seeds.add("earlier_block", campaignProgressBytes(earlier));
+    seeds.add("journal", text(journalFileText({{true, "Intro.bik", "Day 1", {"one", "two"}}})));
+    seeds.add("journal_template", text(journalTemplateText()));
+    seeds.add("journal_unterminated", text("<Journal>\r\n</Journal>\r\n"));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -2094,6 +2126,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     aiSettingsSeeds(folder, ok);
     unitProfileSeeds(folder, ok);
     retinueSeeds(folder, ok);
+    campaignProgressSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
