@@ -119,9 +119,16 @@ bool loadCampaignHint(int level, char* text, int textSize, int& count) {
     std::string extracted;
     const std::string file = hintsFile(extracted);
     if (file.empty()) return false;
-    core::XmlReader reader;
-    const bool loaded = reader.setXmlFile(file.c_str()) && reader.loadXmlFile();
+    const bool found = readCampaignHint(file.c_str(), level, text, textSize, count);
     if (!extracted.empty()) platform::deleteFile(extracted);
+    return found;
+}
+
+bool readCampaignHint(const char* path, int level, char* text, int textSize, int& count) {
+    if (!text || textSize <= 0) return false;
+    text[0] = '\0';
+    core::XmlReader reader;
+    const bool loaded = reader.setXmlFile(path) && reader.loadXmlFile();
     core::XmlNode* hints = loaded ? reader.findXmlElement("Hints") : nullptr;
     if (!hints) return false;
     // The hints go by the reader's named cursor, the children of each by its child cursor.

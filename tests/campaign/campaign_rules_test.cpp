@@ -14,6 +14,7 @@
 #include "core/dice.h"
 #include "core/settings.h"
 #include "datakit/archive_writer.h"
+#include "datakit/campaign_hints_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/items_writer.h"
 #include "platform/shell_folders.h"
@@ -672,13 +673,11 @@ TEST_F(CampaignRulesTest, OptionsStoreTheDifficultyTheUnitsRead) {
 }
 
 TEST_F(CampaignRulesTest, HintsFromTheLooseFileOrTheArchive) {
-    const std::string hints =
-        "<Hints>\n"
-        " <Hint levels=\"2\"><Text level=\"0\">first</Text><Text level=\"1\">first, more</Text></Hint>\n"
-        " <Hint levels=\"3\"><Text level=\"0\">second</Text><Text level=\"2\">second, last</Text>"
-        "<Condition type=\"victory\"/></Hint>\n"
-        " <Hint levels=\"4\"><Text level=\"0\">never</Text></Hint>\n"
-        "</Hints>\n";
+    datakit::HintConditionSpec always;
+    always.type = "victory";
+    const std::string hints = datakit::campaignHintsXml({{2, {{0, "first"}, {1, "first, more"}}, {}},
+                                                         {3, {{0, "second"}, {2, "second, last"}}, {always}},
+                                                         {4, {{0, "never"}}, {}}});
     const auto archiveBytes = std::vector<uint8_t>(hints.begin(), hints.end());
     core::ArchiveManager archives;
     ASSERT_TRUE(archives.initArchiveManager());
@@ -701,7 +700,7 @@ TEST_F(CampaignRulesTest, HintsFromTheLooseFileOrTheArchive) {
     }
 
     // The loose file comes first; without a passing condition every hint is read to the end.
-    folder.write("CampaignScenario/Global.hnt", "<Hints><Hint levels=\"1\"><Text level=\"0\">loose</Text></Hint></Hints>");
+    folder.write("CampaignScenario/Global.hnt", datakit::campaignHintsXml({{1, {{0, "loose"}}, {}}}));
     EXPECT_FALSE(loadCampaignHint(0, text, sizeof text, count));
     EXPECT_STREQ(text, "loose");
     EXPECT_EQ(count, 1);

@@ -10,6 +10,7 @@
 #include "datakit/building_command_writer.h"
 #include "datakit/building_life_command_writer.h"
 #include "datakit/building_record_writer.h"
+#include "datakit/campaign_hints_writer.h"
 #include "datakit/cast_command_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
@@ -2036,6 +2037,25 @@ void retinueSeeds(const std::string& root, bool& ok) {
     seeds.add("hero_choices", hero);
 }
 
+void campaignHintSeeds(const std::string& root, bool& ok) {
+    SeedFolder hints(root, "campaign_hints_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    HintConditionSpec quest;
+    quest.id = "quest";
+    quest.action = "ge";
+    quest.value = 2;
+    HintConditionSpec friends;
+    friends.type = "diplomacy";
+    friends.action = "gt";
+    friends.side = 3;
+    friends.rating = 5;
+    hints.add("hints", bytes(campaignHintsXml({{2, {{0, "Seek the ford."}, {1, std::string(300, 'h')}}, {quest}},
+                                               {1, {{0, "Make friends."}}, {friends}},
+                                               {3, {{2, "Last."}}, {}}})));
+    hints.add("hints_odd", bytes("<Hints><Hint levels=\"-4\"><Text>no level</Text><Condition/><Text level=\"0\"/>"
+                                 "</Hint><hint/><Hint><Condition type=\"check\" id=\"\" action=\"zz\"/></Hint></Hints>"));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -2094,6 +2114,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     aiSettingsSeeds(folder, ok);
     unitProfileSeeds(folder, ok);
     retinueSeeds(folder, ok);
+    campaignHintSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
