@@ -76,5 +76,7 @@ int rateCampaignBattle(const CampaignAction& action, int heroRace);
 
 // The hint for a level: true when a hint's condition passed (text holds its text).
 bool loadCampaignHint(int level, char* text, int textSize, int& count);
+// The same from a hints file at that path.
+bool readCampaignHint(const char* path, int level, char* text, int textSize, int& count);
 
 }  // namespace campaign

@@ -36,6 +36,7 @@
 #include "platform/files.h"
 #include "platform/shell_folders.h"
 #include "rules/hero_files.h"
+#include "rules/hero_race_counts.h"
 #include "rules/hero_record.h"
 #include "rules/hero_revision.h"
 #include "rules/resources.h"
@@ -202,6 +203,7 @@ void countHeroGame() {
     rules::HeroRecord& hero = rules::currentHero();
     hero.setValue348(hero.value348() + 1);
     const int race = game::playerHeader(game::localPlayer()).race;
+    if (race >= 0 && race < kGamesOfRaceCount) ++rules::heroRaceBattles()[static_cast<size_t>(race)];
     if (race < 0 || race >= std::min(kGamesOfRaceCount, rules::heroRevision().races)) return;
     const int offset = kHeroRaceGamesOffset + 2 * race;
     hero.put16(offset, static_cast<int16_t>(static_cast<uint16_t>(hero.i16(offset)) + 1));

@@ -26,6 +26,7 @@
 #include "net/play_services.h"
 #include "platform/clock.h"
 #include "rules/hero_files.h"
+#include "rules/hero_race_counts.h"
 #include "rules/hero_record.h"
 #include "rules/side_hero_record.h"
 #include "ui/interface_manager.h"
@@ -48,7 +49,7 @@ struct ScreenState {
     int16_t reward = 0;
 };
 ScreenState screen;
-std::array<int32_t, 20> raceVictories{};
+std::array<int32_t, 20>& raceVictories = rules::heroRaceWins();
 
 ui::InterfaceManager* interface() { return core::appGlobals().interface; }
 gfx::Display* display() { return core::appGlobals().display; }
@@ -251,7 +252,7 @@ void resumeVictoryDefeat() {
 bool isVictoryDefeatOpen() { return screen.open; }
 int victoryDefeatOutcome() { return screen.outcome; }
 int16_t victoryCampaignReward() { return screen.reward; }
-std::array<int32_t, 20>& raceVictoryCounts() { return raceVictories; }
+std::array<int32_t, 20>& raceVictoryCounts() { return rules::heroRaceWins(); }
 
 int onVictoryDefeatEvent(ui::InterfaceEvent& event) {
     if (!screen.active) return 1;

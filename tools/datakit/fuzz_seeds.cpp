@@ -10,6 +10,7 @@
 #include "datakit/building_command_writer.h"
 #include "datakit/building_life_command_writer.h"
 #include "datakit/building_record_writer.h"
+#include "datakit/campaign_hints_writer.h"
 #include "datakit/cast_command_writer.h"
 #include "datakit/catalogue_writer.h"
 #include "datakit/cfg_table_writer.h"
@@ -2066,6 +2067,23 @@ void campaignProgressSeeds(const std::string& root, bool& ok) {
     seeds.add("journal", text(journalFileText({{true, "Intro.bik", "Day 1", {"one", "two"}}})));
     seeds.add("journal_template", text(journalTemplateText()));
     seeds.add("journal_unterminated", text("<Journal>\r\n</Journal>\r\n"));
+void campaignHintSeeds(const std::string& root, bool& ok) {
+    SeedFolder hints(root, "campaign_hints_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    HintConditionSpec quest;
+    quest.id = "quest";
+    quest.action = "ge";
+    quest.value = 2;
+    HintConditionSpec friends;
+    friends.type = "diplomacy";
+    friends.action = "gt";
+    friends.side = 3;
+    friends.rating = 5;
+    hints.add("hints", bytes(campaignHintsXml({{2, {{0, "Seek the ford."}, {1, std::string(300, 'h')}}, {quest}},
+                                               {1, {{0, "Make friends."}}, {friends}},
+                                               {3, {{2, "Last."}}, {}}})));
+    hints.add("hints_odd", bytes("<Hints><Hint levels=\"-4\"><Text>no level</Text><Condition/><Text level=\"0\"/>"
+                                 "</Hint><hint/><Hint><Condition type=\"check\" id=\"\" action=\"zz\"/></Hint></Hints>"));
 }
 
 bool writeFuzzSeeds(const std::string& folder) {
@@ -2127,6 +2145,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     unitProfileSeeds(folder, ok);
     retinueSeeds(folder, ok);
     campaignProgressSeeds(folder, ok);
+    campaignHintSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
