@@ -15,6 +15,7 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/conversation_writer.h"
 #include "datakit/creation_command_writer.h"
+#include "datakit/demo_campaign.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_save_writer.h"
 #include "datakit/demo_scenario_writer.h"
@@ -2036,6 +2037,22 @@ void retinueSeeds(const std::string& root, bool& ok) {
     seeds.add("hero_choices", hero);
 }
 
+// The demo campaign's files, each behind the first byte that reads it as its own kind first.
+void campaignDataSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "campaign_data_fuzz", ok);
+    const DemoCampaignFiles demo = demoCampaignFiles();
+    for (const auto* list : {&demo.archived, &demo.loose}) {
+        for (const CampaignFile& file : *list) {
+            const std::string extension = file.name.substr(file.name.size() - 3);
+            const uint8_t kind = extension == "loc" ? 0 : extension == "act" ? 1 : extension == "amb" ? 2 : extension == "map" ? 3
+                                 : file.name == "Global.var" ? 4 : 5;
+            if (file.name == "Global.hnt") continue;
+            seeds.add(file.name, joined({Bytes{kind}, bytesOf(file.text)}));
+        }
+    }
+    seeds.add("earlier_location", joined({Bytes{0x80}, bytesOf(demo.archived.front().text)}));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -2094,6 +2111,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     aiSettingsSeeds(folder, ok);
     unitProfileSeeds(folder, ok);
     retinueSeeds(folder, ok);
+    campaignDataSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
