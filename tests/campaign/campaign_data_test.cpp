@@ -175,6 +175,11 @@ TEST_F(CampaignDataTest, EachRevisionReadsItsOwnArchiveAndLooseFilesLoadWithoutO
     EXPECT_TRUE(loadCampaignData());
     EXPECT_EQ(campaignState().locationCount, kDemoLocationCount);
     EXPECT_EQ(campaignState().globalCount, 2);
+    // A loose "Global.var" is read in place of the archive's.
+    ASSERT_TRUE(writeCampaignFiles(install(), true, {}, {{"Global.var", campaignGlobalsXml({{0, "LOOSE", 7}})}}));
+    loadCampaignData();
+    EXPECT_EQ(campaignState().globalCount, 1);
+    EXPECT_EQ(findGlobalVariable("LOOSE"), 0);
 
     char out[core::kMaxPath] = "x";
     const std::string archive = install() + "\\English\\Campaign.xcr";
