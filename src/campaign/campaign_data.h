@@ -22,9 +22,10 @@ constexpr const char* kCampaignFolder = "CampaignScenario";
 
 // With the flag 0, or when the progress and journal files both exist: reset, load every file,
 // resolve, read the progress. Otherwise: start a new campaign, play "Intro.bik" and answer true.
-// False when a loader fails (the archive cannot be opened).
+// False when a loader fails (the archive cannot be opened; the loose files are still read).
+// The reset keeps the campaign's name, which names its progress and journal files.
 bool loadCampaign(bool firstTime);
-// The data alone, without progress: reset, load, resolve.
+// The data alone, without progress: reset (keeping the name), load, resolve.
 bool loadCampaignData();
 
 // One file of a kind, added at the next free index; false when nothing was added.
@@ -38,7 +39,8 @@ bool loadGlobalBonuses(const char* path);
 // Links, ambushes, actions, maps and condition variables to indexes; links made two-way.
 void resolveCampaignRefs();
 
-// A condition element read as every campaign file reads it.
+// A condition element read as every campaign file reads it. A type or operation word that is
+// not in the lists leaves 0, as a bonus word does.
 void readCampaignCondition(core::XmlReader& reader, core::XmlNode* element, CampaignCondition& out);
 // The `BonusKind` of a bonus type word; `unchanged` for a word not in the list.
 int16_t bonusKindOfWord(const char* word, int16_t unchanged);

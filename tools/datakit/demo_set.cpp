@@ -6,6 +6,7 @@
 #include "datakit/ingame_window_data.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_scenario_writer.h"
+#include "datakit/demo_campaign.h"
 #include "datakit/demo_scenarios.h"
 #include "datakit/transfer_scenarios.h"
 #include "datakit/demo_sound_writer.h"
@@ -194,6 +195,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoHeroFigures(folder);
     // The journal a new campaign starts from.
     ok = ok && writeJournalTemplate(folder);
+    // The campaign's data in both revisions' archives and loose, and its battle scenario.
+    ok = ok && writeDemoCampaign(folder, false) && writeDemoCampaign(folder, true);
     return ok;
 }
 

@@ -16,6 +16,7 @@
 #include "datakit/cfg_table_writer.h"
 #include "datakit/conversation_writer.h"
 #include "datakit/creation_command_writer.h"
+#include "datakit/demo_campaign.h"
 #include "datakit/demo_game_data.h"
 #include "datakit/demo_save_writer.h"
 #include "datakit/demo_scenario_writer.h"
@@ -2084,6 +2085,20 @@ void campaignHintSeeds(const std::string& root, bool& ok) {
                                                {3, {{2, "Last."}}, {}}})));
     hints.add("hints_odd", bytes("<Hints><Hint levels=\"-4\"><Text>no level</Text><Condition/><Text level=\"0\"/>"
                                  "</Hint><hint/><Hint><Condition type=\"check\" id=\"\" action=\"zz\"/></Hint></Hints>"));
+// The demo campaign's files, each behind the first byte that reads it as its own kind first.
+void campaignDataSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "campaign_data_fuzz", ok);
+    const DemoCampaignFiles demo = demoCampaignFiles();
+    for (const auto* list : {&demo.archived, &demo.loose}) {
+        for (const CampaignFile& file : *list) {
+            const std::string extension = file.name.substr(file.name.size() - 3);
+            const uint8_t kind = extension == "loc" ? 0 : extension == "act" ? 1 : extension == "amb" ? 2 : extension == "map" ? 3
+                                 : file.name == "Global.var" ? 4 : 5;
+            if (file.name == "Global.hnt") continue;
+            seeds.add(file.name, joined({Bytes{kind}, bytesOf(file.text)}));
+        }
+    }
+    seeds.add("earlier_location", joined({Bytes{0x80}, bytesOf(demo.archived.front().text)}));
 }
 
 bool writeFuzzSeeds(const std::string& folder) {
@@ -2146,6 +2161,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     retinueSeeds(folder, ok);
     campaignProgressSeeds(folder, ok);
     campaignHintSeeds(folder, ok);
+    campaignDataSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }

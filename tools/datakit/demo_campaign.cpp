@@ -1,0 +1,243 @@
+#include "datakit/demo_campaign.h"
+
+#include "datakit/demo_scenarios.h"
+#include "platform/files.h"
+
+namespace datakit {
+
+namespace {
+
+CampaignLocationDesc greyholm() {
+    CampaignLocationDesc l;
+    l.code = kDemoGreyholm;
+    l.name = "Greyholm";
+    l.paragraphs = {"A walled market town on the grey river, where every road of the north begins.",
+                    "Its lord has called for anyone who can hold a sword."};
+    l.owner = 0;
+    l.enemy = 1;
+    l.x = 420, l.y = 610, l.textX = 380, l.textY = 640;
+    l.links = {{kDemoAshford, "The north road", kDemoGreyholmAshfordDays, "Land"},
+               {kDemoSalthaven, "The ferry to Salthaven", kDemoSeaRouteDays, "Sea"}};
+    l.actions = {kDemoWelcomeAction, kDemoChoiceAction};
+    l.variables = {{0, "VISITS", 0}};
+    return l;
+}
+
+CampaignLocationDesc ashford() {
+    CampaignLocationDesc l;
+    l.code = kDemoAshford;
+    l.name = "Ashford";
+    l.paragraphs = {"A ford among burnt oaks. Bandits watch the road from the hills."};
+    l.owner = 0;
+    l.enemy = 1;
+    l.x = 640, l.y = 420, l.textX = 610, l.textY = 450;
+    l.links = {{kDemoGreyholm, "The south road", kDemoGreyholmAshfordDays, ""},
+               {kDemoMirewatch, "The causeway", kDemoAshfordMirewatchDays, ""},
+               {kDemoStonegate, "The pass", kDemoAshfordStonegateDays, "Land"}};
+    l.ambushes = {{kDemoAmbush, "any"}};
+    l.actions = {kDemoXpAction, kDemoRetinueAction};
+    return l;
+}
+
+CampaignLocationDesc mirewatch() {
+    CampaignLocationDesc l;
+    l.code = kDemoMirewatch;
+    l.name = "Mirewatch";
+    l.paragraphs = {"A dwarven watchtower in the marsh; its garrison bars the causeway."};
+    l.owner = 1;
+    l.enemy = 0;
+    l.x = 860, l.y = 300, l.textX = 830, l.textY = 330;
+    l.actions = {kDemoBattleAction};
+    l.variables = {{0, "TAKEN", 0}};
+    return l;
+}
+
+CampaignLocationDesc stonegate() {
+    CampaignLocationDesc l;
+    l.code = kDemoStonegate;
+    l.name = "Stonegate";
+    l.paragraphs = {"The gate in the mountain wall opens only for friends of Greyholm."};
+    l.owner = 1;
+    l.enemy = 0;
+    l.x = 700, l.y = 160, l.textX = 670, l.textY = 190;
+    l.links = {{kDemoAshford, "The pass", kDemoAshfordStonegateDays, "Land"}};
+    l.actions = {kDemoGateAction};
+    l.conditions = {{"check", "eq", kDemoGateVariable, 1}};
+    return l;
+}
+
+CampaignLocationDesc salthaven() {
+    CampaignLocationDesc l;
+    l.code = kDemoSalthaven;
+    l.name = "Salthaven";
+    l.paragraphs = {"A fishing harbour across the bay."};
+    l.owner = 0;
+    l.enemy = 1;
+    l.x = 200, l.y = 780, l.textX = 170, l.textY = 810;
+    l.links = {{kDemoGreyholm, "The ferry to Greyholm", kDemoSeaRouteDays, "Sea"}};
+    return l;
+}
+
+CampaignActionDesc welcome() {
+    CampaignActionDesc a;
+    a.code = kDemoWelcomeAction;
+    a.type = "message";
+    a.name = "The lord's herald";
+    a.help = "Hear what the herald has to say.";
+    a.replayable = "1";
+    a.message = "Greyholm needs captains. Gather an army and clear the road to the north.";
+    return a;
+}
+
+CampaignActionDesc miller() {
+    CampaignActionDesc a;
+    a.code = kDemoChoiceAction;
+    a.type = "choice";
+    a.name = "The miller's plea";
+    a.help = "A miller asks for help.";
+    a.message = "The miller's sons are held at Stonegate. Pay their ransom, or go to the gate yourself?";
+    a.options = {{0, "Pay the ransom"}, {1, "Go to the gate"}};
+    a.rewards = {{"crowns", kDemoChoiceCrowns, "The miller repays you in crowns.", "Crowns", "", 0},
+                 {"bonus", 0, "Greyholm's smiths reinforce your armour.", "Armour", "", 0},
+                 {"xp", kDemoChoiceXp, "The road teaches you much.", "Experience", "", 1}};
+    a.diplomacy = {{0, 5, -100, 20, 0}, {1, -5, -20, 100, 1}};
+    a.journals = {{true, false, {"I paid the miller's ransom."}, 0},
+                  {true, true, {"I promised the miller to open the gate of Stonegate."}, 1}};
+    // Option 1 (the "won" answer of a choice) opens the gate.
+    a.conditions = {{"victory", "assign", kDemoGateVariable, 1}};
+    return a;
+}
+
+CampaignActionDesc training() {
+    CampaignActionDesc a;
+    a.code = kDemoXpAction;
+    a.type = "xp";
+    a.name = "Weapon master";
+    a.help = "Train with the weapon master.";
+    a.replayable = "1";
+    a.heading = "The weapon master";
+    a.message = "For a fee the old master will drill you until dusk.";
+    a.cost = kDemoXpCost;
+    a.image = 1;
+    return a;
+}
+
+CampaignActionDesc sergeant() {
+    CampaignActionDesc a;
+    a.code = kDemoRetinueAction;
+    a.type = "retinue";
+    a.name = "A sergeant for hire";
+    a.help = "A veteran offers his sword.";
+    a.heading = "Sergeant Brannoc";
+    a.message = "A sergeant of the old guard will join your retinue.";
+    a.cost = kDemoRetinueCost;
+    a.race = 0;
+    a.unit = CampaignUnitDesc{"Brannoc", "", std::nullopt, kDemoRetinueLevel, kDemoRetinueUnit};
+    return a;
+}
+
+CampaignActionDesc battle() {
+    CampaignActionDesc a;
+    a.code = kDemoBattleAction;
+    a.type = "battle";
+    a.name = "Storm Mirewatch";
+    a.help = "Drive the dwarves from the causeway.";
+    a.description = "The tower's garrison holds the causeway.\\nBreak it and the marsh road is open.";
+    a.rewards = {{"crowns", kDemoBattleCrowns, "The tower's strongbox holds crowns.", "Crowns", ""},
+                 {"xp", kDemoBattleXp, "Victory hardens you.", "Experience", ""},
+                 {"variable", 1, "", "", "TAKEN"}};
+    a.diplomacy = {{1, -10, -50, 100}};
+    a.mapCode = kDemoBattleMap;
+    a.journals = {{true, true, {"Mirewatch has fallen; the causeway is ours."}},
+                  {false, false, {"We were thrown back from Mirewatch."}}};
+    return a;
+}
+
+CampaignActionDesc gate() {
+    CampaignActionDesc a;
+    a.code = kDemoGateAction;
+    a.type = "message";
+    a.name = "The gate";
+    a.message = "The gatekeepers let you pass in the name of Greyholm.";
+    return a;
+}
+
+CampaignAmbushDesc bandits() {
+    CampaignAmbushDesc a;
+    a.code = kDemoAmbush;
+    a.name = "Bandits on the road";
+    a.description = "Bandits burst from the oaks at the ford.";
+    a.rewards = {{"crowns", 40, "The bandits' loot is yours."}, {"xp", 15, "You fought well."}};
+    a.ally = kDemoAmbushChances[0], a.friendly = kDemoAmbushChances[1];
+    a.neutral = kDemoAmbushChances[2], a.enemy = kDemoAmbushChances[3];
+    a.diplomacy = {{0, 2, -100, 30}};
+    a.mapCode = kDemoBattleMap;
+    a.conditions = {{"victory", "assign", kDemoBanditsVariable, 1}};
+    a.journals = {{true, false, {"Bandits ambushed us at Ashford; we beat them off."}}};
+    return a;
+}
+
+CampaignMapDesc battleMap() {
+    CampaignMapDesc m;
+    m.code = kDemoBattleMap;
+    m.file = kDemoBattleScenario;
+    m.points = 200;
+    m.level = 2;
+    m.victory = "standard";
+    m.sides = {{0, 0, 0, 0, std::nullopt, std::nullopt, false, false},
+               {1, 1, 0, 1, std::nullopt, 0, false, true}};
+    m.heroes = {{1, 1, std::nullopt, 3, std::nullopt, "Orlen Stonebrow"}};
+    return m;
+}
+
+std::vector<CampaignVariableDesc> globals() { return {{0, kDemoGateVariable, 0}, {1, kDemoBanditsVariable, 0}}; }
+
+std::vector<CampaignBonusDesc> bonuses() {
+    return {{0, "Greyholm steel", "Armour reinforced by the smiths of Greyholm.", 1, 1, "armor"},
+            {1, "Sea legs", "Your army marches faster.", 2, 1, "speed"}};
+}
+
+std::vector<CampaignHintDesc> hints() {
+    return {{2,
+             {{0, "Speak with the miller in Greyholm."}, {1, "Stonegate opens for those who help the miller."}},
+             {{"check", "eq", kDemoGateVariable, 0}}},
+            {1, {{0, "The gate of Stonegate stands open to you."}}, {{"check", "eq", kDemoGateVariable, 1}}}};
+}
+
+}  // namespace
+
+DemoCampaignFiles demoCampaignFiles() {
+    DemoCampaignFiles files;
+    files.archived = {
+        {"Greyholm.loc", campaignLocationXml(greyholm())},
+        {"Ashford.loc", campaignLocationXml(ashford())},
+        {"Mirewatch.loc", campaignLocationXml(mirewatch())},
+        {"Welcome.act", campaignActionXml(welcome())},
+        {"Miller.act", campaignActionXml(miller())},
+        {"MirewatchBattle.act", campaignActionXml(battle())},
+        {"Bandits.amb", campaignAmbushXml(bandits())},
+        {"Mirewatch.map", campaignMapXml(battleMap())},
+        {"Global.var", campaignGlobalsXml(globals())},
+    };
+    files.loose = {
+        {"Stonegate.loc", campaignLocationXml(stonegate())},
+        {"Salthaven.loc", campaignLocationXml(salthaven())},
+        {"Training.act", campaignActionXml(training())},
+        {"Sergeant.act", campaignActionXml(sergeant())},
+        {"Gate.act", campaignActionXml(gate())},
+        {"Global.bon", campaignBonusesXml(bonuses())},
+        {"Global.hnt", campaignHintsXml(hints())},
+    };
+    return files;
+}
+
+bool writeDemoCampaign(const std::string& folder, bool earlier) {
+    const DemoCampaignFiles files = demoCampaignFiles();
+    bool ok = writeCampaignFiles(folder, earlier, files.archived, files.loose);
+    std::vector<unsigned char> scenario;
+    ok = ok && platform::readWholeFile(folder + "/Scenario/" + kTwoRiversTitle + ".SCN", scenario);
+    const std::string target = folder + "/CampaignScenario/" + kDemoBattleScenario + ".scn";
+    return ok && platform::writeFileAtomically(target, scenario.data(), scenario.size());
+}
+
+}  // namespace datakit

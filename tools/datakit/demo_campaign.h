@@ -1,0 +1,78 @@
+#pragma once
+// The demo campaign: five locations round Greyholm, where a new campaign starts.
+//
+//   Greyholm --2 days-- Ashford --1 day (one way)--> Mirewatch
+//      |                   |
+//   3 days by sea       2 days
+//      |                   |
+//   Salthaven           Stonegate (entered once the global "GATE_OPEN" is 1)
+//
+// Mirewatch lists no link, so loading gives it a sea link back to Ashford. Greyholm has a message
+// and a choice (option 1 opens the gate; both options have rewards and a journal entry), Ashford
+// an experience offer, a retinue offer and a bandit ambush on the road, Mirewatch a battle;
+// battle and ambush are fought on one battle map, the scenario "CampaignScenario\Mirewatch.scn"
+// (the demo's "Two Rivers": the hero's side 0 against the dwarves of side 1). Two globals, two
+// bonuses and two hints. Greyholm, Ashford and Mirewatch, the message, the choice, the battle, the
+// ambush, the battle map and "Global.var" are archive entries; the rest are loose files.
+#include <string>
+#include <vector>
+
+#include "datakit/campaign_data_writer.h"
+
+namespace datakit {
+
+inline constexpr const char* kDemoGreyholm = "LOC_GREYHOLM";
+inline constexpr const char* kDemoAshford = "LOC_ASHFORD";
+inline constexpr const char* kDemoMirewatch = "LOC_MIREWATCH";
+inline constexpr const char* kDemoStonegate = "LOC_STONEGATE";
+inline constexpr const char* kDemoSalthaven = "LOC_SALTHAVEN";
+constexpr int kDemoLocationCount = 5;
+// The travel times: Greyholm-Ashford, Ashford-Mirewatch (one way), Ashford-Stonegate, and the sea
+// route Greyholm-Salthaven.
+constexpr int kDemoGreyholmAshfordDays = 2;
+constexpr int kDemoAshfordMirewatchDays = 1;
+constexpr int kDemoAshfordStonegateDays = 2;
+constexpr int kDemoSeaRouteDays = 3;
+
+inline constexpr const char* kDemoWelcomeAction = "ACT_GREYHOLM_WELCOME";  // message
+inline constexpr const char* kDemoChoiceAction = "ACT_GREYHOLM_MILLER";    // choice
+inline constexpr const char* kDemoXpAction = "ACT_ASHFORD_TRAINING";      // xp, loose
+inline constexpr const char* kDemoRetinueAction = "ACT_ASHFORD_SERGEANT";  // retinue, loose
+inline constexpr const char* kDemoBattleAction = "ACT_MIREWATCH_BATTLE";   // battle
+inline constexpr const char* kDemoGateAction = "ACT_STONEGATE_GATE";       // message, loose
+constexpr int kDemoActionCount = 6;
+inline constexpr const char* kDemoAmbush = "AMB_ASHFORD_BANDITS";
+inline constexpr const char* kDemoBattleMap = "MAP_MIREWATCH";
+inline constexpr const char* kDemoBattleScenario = "Mirewatch";  // in "CampaignScenario\", with ".scn"
+
+// The choice: option 0 pays crowns and grants bonus 0; option 1 gives experience and sets the gate.
+constexpr int kDemoChoiceCrowns = 50;
+constexpr int kDemoChoiceXp = 20;
+constexpr int kDemoBattleCrowns = 200;
+constexpr int kDemoBattleXp = 60;
+constexpr int kDemoXpCost = 100;
+constexpr int kDemoRetinueCost = 150;
+inline constexpr const char* kDemoRetinueUnit = "AHFM";
+constexpr int kDemoRetinueLevel = 2;
+// The ambush's chances by the attitude class of Ashford's owner.
+constexpr int kDemoAmbushChances[4] = {0, 10, 30, 60};
+
+// Globals: index 0 "GATE_OPEN" and index 1 "BANDITS_BEATEN", both 0. Bonuses: 0 an armour bonus
+// of 1, 1 a speed bonus of 2.
+inline constexpr const char* kDemoGateVariable = "GATE_OPEN";
+inline constexpr const char* kDemoBanditsVariable = "BANDITS_BEATEN";
+constexpr int kDemoArmorBonusKind = 24;
+constexpr int kDemoSpeedBonusKind = 5;
+
+// The files, split as the demo keeps them.
+struct DemoCampaignFiles {
+    std::vector<CampaignFile> archived;
+    std::vector<CampaignFile> loose;
+};
+DemoCampaignFiles demoCampaignFiles();
+
+// Writes the demo campaign into the demo set: the revision's campaign archive entries, the loose
+// files and the battle scenario (a copy of the demo set's "Two Rivers", which must be written).
+bool writeDemoCampaign(const std::string& folder, bool earlier);
+
+}  // namespace datakit
