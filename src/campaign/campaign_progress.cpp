@@ -132,8 +132,13 @@ void readBlock(platform::ByteReader& in) {
         copyField(p.code, actionCode);
         p.index = p.action;
     } else {
+        // A journey's battle keeps its destination in the action's field; the hero waits at the
+        // journey's origin, the current location.
         copyField(p.code, ambushCode);
         p.index = static_cast<int16_t>(findAmbushByCode(ambushCode));
+        p.action = -1;
+        p.to = static_cast<int16_t>(findLocation(actionCode));
+        p.from = c.currentLocation;
     }
 }
 
@@ -210,7 +215,9 @@ std::vector<uint8_t> encodeCampaignProgress() {
     const PendingBattle& p = c.pending;
     const bool ambush = p.kind == kPendingAmbush;
     out.u8(p.kind);
-    out.text(ambush ? p.actionCode : p.code, kPendingCodeBytes);
+    // A journey's battle has no action: the field carries the journey's destination.
+    const bool destinationKnown = ambush && p.to >= 0 && p.to < c.locationCount;
+    out.text(ambush ? (destinationKnown ? c.locations[p.to].code : "") : p.code, kPendingCodeBytes);
     out.text(p.locationCode, kPendingCodeBytes);
     out.text(ambush ? p.code : "", kPendingAmbushCodeBytes);
 
@@ -257,7 +264,10 @@ void decodeCampaignProgress(const uint8_t* bytes, size_t size) {
     }
     platform::ByteReader in(bytes, size);
     readBlock(in);
-    if (campaignState().currentLocation < 0) makeStartLocationCurrent();
+    if (campaignState().currentLocation < 0) {
+        makeStartLocationCurrent();
+        if (campaignState().pending.kind == kPendingAmbush) campaignState().pending.from = campaignState().currentLocation;
+    }
     while (in.remaining() >= 4) {
         char tag[4];
         in.bytes(tag, 4);

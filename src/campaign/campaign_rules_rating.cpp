@@ -73,7 +73,7 @@ int16_t opponentStrength(int race) {
     const int difficulty = campaignState().options.difficulty;
     int s = difficulty >= 0 && difficulty <= 3 ? difficulty + 1 : 2;
     const int w = isRatedRace(race) ? rules::heroRaceWins()[static_cast<size_t>(race)] : 0;
-    const int p = isRatedRace(race) ? rules::heroRaceBattles()[static_cast<size_t>(race)] : 0;
+    const int p = rules::heroRaceGames(rules::currentHero(), race);
     if (w < 1)
         s = 0;
     else if (w < 3)

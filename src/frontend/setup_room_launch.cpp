@@ -54,7 +54,6 @@ constexpr int kTileSizes[] = {64, 128, 192, 256};
 constexpr int kLargestTiles = 384, kEarlierLargestTiles = 256;
 constexpr int16_t kTournamentVictory = 11;
 constexpr int16_t kTournamentArmyPoints = 50;
-constexpr int kGamesOfRaceCount = 20;
 
 net::NetSession* session() { return net::activeSession(); }
 
@@ -202,11 +201,7 @@ RandomMapStart rollRandomMap(RoomRandomMap& map) {
 void countHeroGame() {
     rules::HeroRecord& hero = rules::currentHero();
     hero.setValue348(hero.value348() + 1);
-    const int race = game::playerHeader(game::localPlayer()).race;
-    if (race >= 0 && race < kGamesOfRaceCount) ++rules::heroRaceBattles()[static_cast<size_t>(race)];
-    if (race < 0 || race >= std::min(kGamesOfRaceCount, rules::heroRevision().races)) return;
-    const int offset = kHeroRaceGamesOffset + 2 * race;
-    hero.put16(offset, static_cast<int16_t>(static_cast<uint16_t>(hero.i16(offset)) + 1));
+    rules::countHeroRaceGame(hero, game::playerHeader(game::localPlayer()).race);
 }
 
 // The hero's entry of the hero archive is replaced by the record, in one rewrite so that a failed

@@ -33,7 +33,6 @@ struct RoomLaunchHooks {
 RoomLaunchHooks& roomLaunchHooks();
 
 // Offsets of the hero record's game counters.
-constexpr int kHeroRaceGamesOffset = 162;  // one uint16 per race
 
 // Whether the room's choice is the random map.
 bool roomRandomMapChosen(const SetupRoom& room);

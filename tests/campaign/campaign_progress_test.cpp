@@ -11,6 +11,8 @@
 #include "campaign/campaign.h"
 #include "campaign/campaign_journal.h"
 #include "campaign/campaign_progress.h"
+#include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "core/revision.h"
 #include "core/settings.h"
 #include "core/user_folders.h"
@@ -161,6 +163,7 @@ TEST_F(CampaignProgress, EarlierRevisionBlockHoldsSixteenRatings) {
     v.options = {0, 2, 0, 1};
     v.pendingKind = kPendingAmbush;
     v.pendingAmbushCode = "AMB_WOLVES";
+    v.pendingActionCode = "LOC_GREYHOLM";  // a journey's battle: its destination
     const Bytes bytes = datakit::campaignProgressBytes(v);
     ASSERT_EQ(bytes.size(), 224u + 4u);
 
@@ -175,6 +178,8 @@ TEST_F(CampaignProgress, EarlierRevisionBlockHoldsSixteenRatings) {
     EXPECT_EQ(c.pending.kind, kPendingAmbush);
     EXPECT_EQ(c.pending.index, 0);
     EXPECT_STREQ(c.pending.code, "AMB_WOLVES");
+    EXPECT_EQ(c.pending.to, 0) << "the journey goes on to its destination after the battle";
+    EXPECT_EQ(c.pending.from, 1) << "or back to where the hero waits";
     const Bytes written = encodeCampaignProgress();
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 224), Bytes(bytes.begin(), bytes.begin() + 224));
 }
@@ -356,11 +361,22 @@ protected:
         copyField(campaignState().locations[0].code, location);
         rules::currentHero().setRace(static_cast<int16_t>(heroRace));
     }
+    void SetUp() override {
+        CampaignProgress::SetUp();
+        std::snprintf(core::folderPaths().temp, core::kMaxPath, "%s", temp.path().c_str());
+        ASSERT_TRUE(archives.initArchiveManager());
+        savedArchives = core::appGlobals().archives;
+        core::appGlobals().archives = &archives;
+    }
     void TearDown() override {
+        core::appGlobals().archives = savedArchives;
         rules::currentHero().setRace(0);
         CampaignProgress::TearDown();
     }
     testsupport::ScopedWorkingFolder working{install.path()};
+    testsupport::TempFolder temp;
+    core::ArchiveManager archives;
+    core::ArchiveManager* savedArchives = nullptr;
 };
 
 TEST_F(NewCampaign, StartsWithTheTemplateJournalTheRacesRatingsAndNewOptions) {

@@ -58,7 +58,7 @@ protected:
         };
         rules::currentHero().clear();
         rules::heroRaceWins() = {};
-        rules::heroRaceBattles() = {};
+        rules::currentHero().clear();
         takeRewardMessage();
         std::vector<datakit::ItemSpec> items(2);
         rules::itemTable().readItemsFile(folder.write("Items.xml", datakit::itemsXml(items, {})).c_str());
@@ -596,7 +596,7 @@ TEST_F(CampaignRulesTest, OpponentStrengthByDifficultyWinsAndLevel) {
     for (const auto& k : cases) {
         c().options.difficulty = k.difficulty;
         rules::heroRaceWins()[6] = k.wins;
-        rules::heroRaceBattles()[6] = k.battles;
+        rules::currentHero().put16(rules::kHeroRaceGamesOffset + 2 * 6, static_cast<int16_t>(k.battles));
         rules::currentHero().setLevel(k.level);
         EXPECT_EQ(opponentStrength(6), k.strength) << k.what;
     }
@@ -606,7 +606,7 @@ TEST_F(CampaignRulesTest, OpponentStrengthByDifficultyWinsAndLevel) {
 TEST_F(CampaignRulesTest, BattleRatingCountsAlliesEnemiesAndTeams) {
     c().options.difficulty = 1;
     rules::heroRaceWins()[2] = 10;
-    rules::heroRaceBattles()[2] = 10;
+    rules::currentHero().put16(rules::kHeroRaceGamesOffset + 2 * 2, 10);
     rules::currentHero().setLevel(20);  // strength 3
     ASSERT_EQ(opponentStrength(2), 3);
     c().mapCount = 1;

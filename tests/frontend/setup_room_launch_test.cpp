@@ -30,6 +30,7 @@
 #include "platform/shell_folders.h"
 #include "rules/hero_files.h"
 #include "rules/hero_record.h"
+#include "rules/hero_race_counts.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -341,7 +342,7 @@ TEST_F(RoomLaunch, TheLaunchCountsTheGameOnTheHero) {
     game::gameMode() = game::kSinglePlayer;
     rules::HeroRecord& hero = rules::currentHero();
     hero.setValue348(4);
-    hero.put16(kHeroRaceGamesOffset + 2 * 7, 2);
+    hero.put16(rules::kHeroRaceGamesOffset + 2 * 7, 2);
     RoomNetwork network(1, true);
     seat(network, {{0, SeatKind::Human, 7, 0, 0}, {1, SeatKind::Computer, 2, -1, 1}});
     network.room(kHost).scenarioChecksum = -1;
@@ -350,8 +351,8 @@ TEST_F(RoomLaunch, TheLaunchCountsTheGameOnTheHero) {
     installSetupRoom(nullptr);
     ASSERT_TRUE(launched_[0].randomMap);
     EXPECT_EQ(hero.value348(), 5);
-    EXPECT_EQ(hero.i16(kHeroRaceGamesOffset + 2 * 7), 3);
-    EXPECT_EQ(hero.i16(kHeroRaceGamesOffset + 2 * 6), 0);
+    EXPECT_EQ(hero.i16(rules::kHeroRaceGamesOffset + 2 * 7), 3);
+    EXPECT_EQ(hero.i16(rules::kHeroRaceGamesOffset + 2 * 6), 0);
 }
 
 // In a network game neither 3014 nor a rankings result launches inside the session pump: the
@@ -477,7 +478,7 @@ TEST_F(RoomLaunchGame, ASinglePlayerRoomStartsAHeadlessGameAndCountsItOnTheStore
     EXPECT_EQ(rules::currentHero().value348(), games + 1);
     ASSERT_TRUE(stored.assign(storedHero("Aldric")));
     EXPECT_EQ(stored.value348(), games + 1);
-    EXPECT_EQ(stored.i16(kHeroRaceGamesOffset), rules::currentHero().i16(kHeroRaceGamesOffset));
+    EXPECT_EQ(stored.i16(rules::kHeroRaceGamesOffset), rules::currentHero().i16(rules::kHeroRaceGamesOffset));
     EXPECT_FALSE(platform::fileExists(platform::privateTempFolder() + "/Aldric.hro")) << "the work file goes";
     for (int i = 0; i < 20; ++i) game.frame();
     EXPECT_TRUE(game::worldRunning());

@@ -2068,6 +2068,8 @@ void campaignProgressSeeds(const std::string& root, bool& ok) {
     seeds.add("journal", text(journalFileText({{true, "Intro.bik", "Day 1", {"one", "two"}}})));
     seeds.add("journal_template", text(journalTemplateText()));
     seeds.add("journal_unterminated", text("<Journal>\r\n</Journal>\r\n"));
+}
+
 void campaignHintSeeds(const std::string& root, bool& ok) {
     SeedFolder hints(root, "campaign_hints_fuzz", ok);
     const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
@@ -2085,6 +2087,8 @@ void campaignHintSeeds(const std::string& root, bool& ok) {
                                                {3, {{2, "Last."}}, {}}})));
     hints.add("hints_odd", bytes("<Hints><Hint levels=\"-4\"><Text>no level</Text><Condition/><Text level=\"0\"/>"
                                  "</Hint><hint/><Hint><Condition type=\"check\" id=\"\" action=\"zz\"/></Hint></Hints>"));
+}
+
 // The demo campaign's files, each behind the first byte that reads it as its own kind first.
 void campaignDataSeeds(const std::string& root, bool& ok) {
     SeedFolder seeds(root, "campaign_data_fuzz", ok);
