@@ -13,6 +13,7 @@
 #include "core/archive_manager.h"
 #include "core/command_line.h"
 #include "core/file_helpers.h"
+#include "core/settings.h"
 #include "core/user_folders.h"
 #include "platform/paths.h"
 
@@ -227,6 +228,8 @@ bool loadCampaign(bool firstTime) {
     resetKeepingName();
     const bool loaded = loadDataFiles();
     loadCampaignProgress();
+    // The units' hit points read the difficulty from the settings: they follow the campaign.
+    core::preferences().campaignDifficulty = campaignState().options.difficulty;
     return loaded;
 }
 

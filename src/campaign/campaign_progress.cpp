@@ -312,7 +312,8 @@ bool startNewCampaign() {
     const int race = rules::currentHero().race();
     for (int r = 0; r < ratedRaces(); ++r) c.diplomacy[r] = initialDiplomacy(race, r);
     core::loadOptions();
-    c.options = newCampaignOptions();
+    const CampaignOptions fresh = newCampaignOptions();
+    setCampaignOptions(fresh.scrollSpeed, fresh.difficulty, fresh.dialogSounds, fresh.resolution);
     const int start = findLocation(kStartLocation);
     if (start < 0) {
         saveCampaignProgress();
