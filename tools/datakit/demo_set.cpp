@@ -42,6 +42,7 @@
 #include "datakit/game_text_writer.h"
 #include "datakit/room_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
+#include "datakit/province_map_writer.h"
 #include "platform/files.h"
 
 #include <cstdio>
@@ -191,6 +192,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoRandomData(folder);
     // The hero screens' preview figures and voices.
     ok = ok && writeDemoHeroFigures(folder);
+    // The province map: its raster, three provinces (one deciding a special recruit) and their names.
+    ok = ok && writeDemoProvinceMap(folder);
     return ok;
 }
 
