@@ -44,6 +44,7 @@
 #include "datakit/room_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
 #include "datakit/campaign_progress_writer.h"
+#include "datakit/province_map_writer.h"
 #include "platform/files.h"
 
 #include <cstdio>
@@ -197,6 +198,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeJournalTemplate(folder);
     // The campaign's data in both revisions' archives and loose, and its battle scenario.
     ok = ok && writeDemoCampaign(folder, false) && writeDemoCampaign(folder, true);
+    // The province map: its raster, three provinces (one deciding a special recruit) and their names.
+    ok = ok && writeDemoProvinceMap(folder);
     return ok;
 }
 

@@ -53,6 +53,7 @@
 #include "datakit/weather_chunk_writer.h"
 #include "datakit/world_list_writer.h"
 #include "datakit/campaign_progress_writer.h"
+#include "datakit/province_map_writer.h"
 #include "frontend/saved_game.h"
 #include "frontend/setup_room.h"
 #include "game/scenario_header.h"
@@ -2105,6 +2106,35 @@ void campaignDataSeeds(const std::string& root, bool& ok) {
     seeds.add("earlier_location", joined({Bytes{0x80}, bytesOf(demo.archived.front().text)}));
 }
 
+void provinceMapSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "province_map_fuzz", ok);
+    // Byte 0 bit 0: the copy comes from the input; then the lengths of the province file (and the
+    // copy), the files, and the text file.
+    const auto seed = [](bool withCopy, const Bytes& provinces, const Bytes& copy, const std::string& text) {
+        Bytes out{static_cast<uint8_t>(withCopy ? 1 : 0)};
+        platform::ByteWriter writer(out);
+        writer.u16(static_cast<uint16_t>(provinces.size()));
+        if (withCopy) writer.u16(static_cast<uint16_t>(copy.size()));
+        out.insert(out.end(), provinces.begin(), provinces.end());
+        if (withCopy) out.insert(out.end(), copy.begin(), copy.end());
+        out.insert(out.end(), text.begin(), text.end());
+        return out;
+    };
+    const Bytes demo = provinceRecordsFile(demoProvinces());
+    std::vector<ProvinceDescription> held = demoProvinces();
+    held[2].state = 1;  // in the hero's copy the kind-11 province belongs to race 1
+    Bytes copy = provinceRecordsFile(held);
+    copy.insert(copy.end(), {17, 200, 3, 255});
+    seeds.add("demo_made_copy", seed(false, demo, {}, demoProvinceCfgText()));
+    seeds.add("demo_given_copy", seed(true, demo, copy, demoProvinceCfgText()));
+    seeds.add("short_copy", seed(true, demo, Bytes(copy.begin(), copy.end() - 1), ""));
+    const std::vector<ProvinceDescription> two = {{"A", 11, 0, 2, ""}, {"B", 11, 5, 0, ""}};
+    const std::string lines = provinceTextLine("SCENVIC", 4, 1, "four") + provinceTextLine("SCENRUL", 3, -1, "negative") +
+                              provinceTextLine("PROVNAME", 0, 999, "far") + "[CAMP_PROVDESC_1]\r\n" +
+                              provinceTextLine("SCENVIC", 3, 1, std::string(500, 'v'));
+    seeds.add("bad_lines", seed(false, provinceRecordsFile(two), {}, lines));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -2166,6 +2196,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     campaignProgressSeeds(folder, ok);
     campaignHintSeeds(folder, ok);
     campaignDataSeeds(folder, ok);
+    provinceMapSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
