@@ -6,9 +6,11 @@
 // Also what the hero information screen asks of the campaign map: its status line and whether it
 // is open.
 //
-// Interim: until the campaign is built, no battle has companions, every province allows every
-// recruit, no battle map side stops its computer army, there is no location name, the store and
-// the progress are left alone, the campaign map never opens and has no status line. Each hook left unset answers so.
+// The province map's two hooks answer from the campaign's province map.
+//
+// Interim: until the campaign's screens are built, no battle has companions, no battle map side
+// stops its computer army, there is no location name, the store and the progress are left alone,
+// the campaign map never opens and has no status line. Each hook left unset answers so.
 #include <cstdint>
 
 #include "rules/type_code.h"
