@@ -25,6 +25,7 @@
 #include "platform/shell_folders.h"
 #include "rules/hero_record.h"
 #include "rules/mercenary_table.h"
+#include "support/revision_scope.h"
 #include "support/file_permissions.h"
 #include "support/temp_folder.h"
 
@@ -33,11 +34,7 @@ namespace {
 using namespace campaign;
 using Bytes = std::vector<uint8_t>;
 
-class RevisionScope {
-public:
-    explicit RevisionScope(core::RevisionId id) { core::setRevision(id); }
-    ~RevisionScope() { core::setRevision(core::RevisionId::Current); }
-};
+using testsupport::RevisionScope;
 
 // A campaign "Arlen" whose saved-games folder, settings and language folder are the test's; the
 // data: the start location, "LOC_FORD" with two variables, three globals, a battle, an ambush.

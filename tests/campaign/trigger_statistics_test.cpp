@@ -22,6 +22,7 @@
 #include "rules/side_hero_record.h"
 #include "rules/type_code.h"
 #include "rules/type_records.h"
+#include "support/revision_scope.h"
 #include "support/temp_folder.h"
 #include "world/building_fixture.h"
 
@@ -30,11 +31,7 @@ namespace {
 using namespace campaign;
 using Bytes = std::vector<uint8_t>;
 
-class RevisionScope {
-public:
-    explicit RevisionScope(core::RevisionId id) { core::setRevision(id); }
-    ~RevisionScope() { core::setRevision(core::RevisionId::Current); }
-};
+using testsupport::RevisionScope;
 
 // A game in play with sides 0-2 taking part, side 0 local, every counter cleared.
 class Statistics : public ::testing::Test {

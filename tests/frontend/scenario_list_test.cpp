@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_folders.h"
+#include "support/revision_scope.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,7 @@ std::string headerFile(int32_t width, int32_t players, bool isProtected = false)
     return std::string(bytes.begin(), bytes.end());
 }
 
-class RevisionScope {
-public:
-    explicit RevisionScope(core::RevisionId id) : old_(core::revision().id) { core::setRevision(id); }
-    ~RevisionScope() { core::setRevision(old_); }
-
-private:
-    core::RevisionId old_;
-};
+using testsupport::RevisionScope;
 
 // An install folder as the working folder, a documents folder and a private temporary folder;
 // English texts with the random-map title.

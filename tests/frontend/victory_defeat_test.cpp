@@ -34,6 +34,7 @@
 #include "rules/hero_record.h"
 #include "rules/quests.h"
 #include "rules/side_hero_record.h"
+#include "support/revision_scope.h"
 #include "support/user_hero_archive.h"
 #include "ui/help_fixture.h"
 #include "view/fog_map.h"
@@ -79,11 +80,7 @@ void resetBattle() {
     battleHeroDeleted() = 0;
 }
 
-class RevisionScope {
-public:
-    explicit RevisionScope(core::RevisionId id) { core::setRevision(id); }
-    ~RevisionScope() { core::setRevision(core::RevisionId::Current); }
-};
+using testsupport::RevisionScope;
 
 class BattleExperience : public ::testing::Test {
 protected:

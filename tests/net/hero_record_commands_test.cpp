@@ -18,6 +18,7 @@
 #include "rules/side_hero_record.h"
 #include "world/experience.h"
 #include "world/world_state.h"
+#include "support/revision_scope.h"
 
 namespace {
 
@@ -98,14 +99,7 @@ Bytes expectedRecord(Bytes record, const datakit::SideHeroFields& f, bool earlie
     return record;
 }
 
-class RevisionScope {
-public:
-    explicit RevisionScope(core::RevisionId id) : old_(core::revision().id) { core::setRevision(id); }
-    ~RevisionScope() { core::setRevision(old_); }
-
-private:
-    core::RevisionId old_;
-};
+using testsupport::RevisionScope;
 
 class RecordingPanel : public net::PlayServices {
 public:

@@ -2,6 +2,7 @@
 // their defaults, one entry per text line however long, the demo files, the game screen opening.
 #include "core/revision.h"
 #include "datakit/key_map_writer.h"
+#include "support/revision_scope.h"
 #include "support/temp_folder.h"
 #include "ui/key_map.h"
 #include "ui/screen_state.h"
@@ -16,11 +17,7 @@ namespace {
 using ui::KeyMapProblem;
 using ui::KeyMapReport;
 
-class RevisionScope {
-public:
-    explicit RevisionScope(core::RevisionId id) { core::setRevision(id); }
-    ~RevisionScope() { core::setRevision(core::RevisionId::Current); }
-};
+using testsupport::RevisionScope;
 
 class KeyMapTest : public ::testing::Test {
 protected:

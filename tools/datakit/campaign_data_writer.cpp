@@ -1,5 +1,6 @@
 #include "datakit/campaign_data_writer.h"
 
+#include "campaign/campaign_journal.h"
 #include "core/archive_manager.h"
 #include "datakit/archive_writer.h"
 #include "platform/files.h"
@@ -12,19 +13,7 @@ namespace datakit {
 
 namespace {
 
-std::string escaped(const std::string& text) {
-    std::string out;
-    for (char ch : text) {
-        switch (ch) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += ch;
-        }
-    }
-    return out;
-}
+std::string escaped(const std::string& text) { return campaign::escapeXml(text.c_str()); }
 
 // One element's start tag, built attribute by attribute.
 class Tag {
