@@ -380,6 +380,9 @@ TEST_F(RetinueWalkRealWindow, AVeteranTakesAMemberIntoBattleAndComesBackToItsRet
     // member spends its cost.
     ASSERT_EQ(run(clickAt(kStartX, kStartY)), 0);
     ASSERT_TRUE(waitForMark(screen, rgb(datakit::kRetinueScreenMark))) << says();
+    // The recruit offer read the province map, which gave the hero a copy of its own.
+    const std::string provinceCopy = root / (std::string(kUserFolder) + "/Saved Games/Quorvin." + datakit::kDemoVeteranName);
+    EXPECT_EQ(fileText(provinceCopy).size(), fileText(root / "install/Data/Quorvin.cmp").size() + 4) << says();
     clickAwayAnyHelp(screen);
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     screenshot(screen, "retinue_walk_before");
