@@ -39,14 +39,13 @@ std::string installPath(const std::string& relative) {
     return core::joinPath(out, install, relative.c_str()) ? std::string(out) : std::string();
 }
 
-std::string looseFolderPath(const char* name) { return installPath(std::string(kCampaignFolder) + "\\" + name); }
 
 // The language folder's campaign archive, open while the data loads; closed after unless it was
 // open before.
 class CampaignArchive {
 public:
     CampaignArchive() {
-        path_ = installPath(std::string(core::languageSelection().folder) + campaignLimits().archive);
+        path_ = campaignArchivePath();
         manager_ = core::appGlobals().archives;
         if (!manager_ || path_.empty()) return;
         for (int32_t i = 0; i < manager_->slotCount() && slot_ < 0; ++i) {
@@ -98,7 +97,7 @@ bool endsWithNoCase(const std::string& name, const char* extension) {
 // The loose files of the folder matching "*.<extension>", in the order the search gives them.
 std::vector<std::string> looseFiles(const char* extension) {
     std::vector<std::string> names;
-    const std::string pattern = looseFolderPath((std::string("*.") + extension).c_str());
+    const std::string pattern = campaignLoosePath((std::string("*.") + extension).c_str());
     for (const char* name = core::findFirstFile(pattern.c_str()); name; name = core::findNextFile()) {
         if (!(core::lastFindData().attributes & platform::kAttrDirectory)) names.emplace_back(name);
     }
@@ -108,7 +107,7 @@ std::vector<std::string> looseFiles(const char* extension) {
 
 // A global file: the loose one when it exists, else the archive's entry.
 void loadGlobalFile(const CampaignArchive& archive, const char* name, const char* tempName, bool (*load)(const char*)) {
-    const std::string loose = looseFolderPath(name);
+    const std::string loose = campaignLoosePath(name);
     if (!loose.empty() && core::fileExists(loose.c_str())) {
         load(loose.c_str());
         return;
@@ -125,7 +124,7 @@ bool loadDataFiles() {
             if (endsWithNoCase(entry, kind.extension)) archive.loadEntry(entry.c_str(), kind.tempName, kind.load);
         }
         for (const std::string& name : looseFiles(kind.extension)) {
-            kind.load(looseFolderPath(name.c_str()).c_str());
+            kind.load(campaignLoosePath(name.c_str()).c_str());
         }
     }
     loadGlobalFile(archive, "Global.var", "TempVar.var", loadGlobalVariables);
@@ -174,6 +173,10 @@ void linkBack(int a, const LocationLink& link) {
 
 }  // namespace
 
+std::string campaignArchivePath() { return installPath(std::string(core::languageSelection().folder) + campaignLimits().archive); }
+
+std::string campaignLoosePath(const char* name) { return installPath(std::string(kCampaignFolder) + "\\" + name); }
+
 bool extractCampaignEntry(const char* archive, const char* entry, const char* tempName, char* out, int outSize) {
     if (out && outSize > 0) out[0] = '\0';
     core::ArchiveManager* manager = core::appGlobals().archives;
@@ -182,7 +185,10 @@ bool extractCampaignEntry(const char* archive, const char* entry, const char* te
     char path[core::kMaxPath];
     if (!core::joinPath(path, folder, tempName) || static_cast<int>(std::strlen(path)) >= outSize) return false;
     core::deleteFile(path);
-    if (!core::extractArchiveEntry(*manager, archive, entry, path)) return false;
+    if (!core::extractArchiveEntry(*manager, archive, entry, path)) {
+        core::deleteFile(path);  // a copy cut short
+        return false;
+    }
     std::memcpy(out, path, std::strlen(path) + 1);
     return true;
 }

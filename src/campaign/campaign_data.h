@@ -7,6 +7,7 @@
 // Every table and child list is bounded: elements past a limit are ignored, texts are cut to their
 // fields, a file without its root element adds no record.
 #include <cstdint>
+#include <string>
 
 #include "campaign/campaign.h"
 
@@ -44,6 +45,11 @@ void resolveCampaignRefs();
 void readCampaignCondition(core::XmlReader& reader, core::XmlNode* element, CampaignCondition& out);
 // The `BonusKind` of a bonus type word; `unchanged` for a word not in the list.
 int16_t bonusKindOfWord(const char* word, int16_t unchanged);
+
+// The language folder's campaign archive and a loose file of the campaign folder, under the
+// installation folder.
+std::string campaignArchivePath();
+std::string campaignLoosePath(const char* name);
 
 // Copies an archive entry into the temporary folder under the name; false (nothing left behind)
 // when the entry cannot be read whole. The path written is in `out`.

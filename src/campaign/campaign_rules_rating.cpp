@@ -8,13 +8,10 @@
 #include "campaign/campaign_hooks.h"
 #include "campaign/campaign_rules.h"
 #include "campaign/campaign_rules_parts.h"
-#include "core/app_globals.h"
-#include "core/archive_manager.h"
-#include "core/command_line.h"
+#include "core/user_folders.h"
 #include "core/xml_reader.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "platform/shell_folders.h"
 #include "rules/hero_race_counts.h"
 #include "rules/hero_record.h"
 
@@ -22,7 +19,6 @@ namespace campaign {
 
 namespace {
 
-constexpr const char* kLooseHints = "CampaignScenario\\Global.hnt";
 constexpr const char* kHintsEntry = "Global.hnt";
 constexpr const char* kHintsTempName = "Temp.hnt";
 
@@ -47,16 +43,12 @@ void scenarioSides(const CampaignMap& map, bool (&active)[kMapSides]) {
 // The hints file: the loose one, else the archive's entry copied into the temporary folder
 // (`extracted` then names the copy to delete). Empty when neither is there.
 std::string hintsFile(std::string& extracted) {
-    if (platform::fileExists(platform::resolvePath(kLooseHints))) return kLooseHints;
-    core::ArchiveManager* archives = core::appGlobals().archives;
-    const std::string folder = platform::privateTempFolder();
-    if (!archives || folder.empty()) return {};
-    const std::string archive = std::string(core::languageSelection().folder) + campaignLimits().archive;
-    extracted = folder + "/" + kHintsTempName;
-    if (core::extractArchiveEntry(*archives, archive.c_str(), kHintsEntry, extracted)) return extracted;
-    platform::deleteFile(extracted);
-    extracted.clear();
-    return {};
+    const std::string loose = campaignLoosePath(kHintsEntry);
+    if (platform::fileExists(platform::resolvePath(loose))) return loose;
+    char copy[core::kMaxPath];
+    if (!extractCampaignEntry(campaignArchivePath().c_str(), kHintsEntry, kHintsTempName, copy, sizeof copy)) return {};
+    extracted = copy;
+    return extracted;
 }
 
 // A hint's condition: its variable is looked up among the global variables only.

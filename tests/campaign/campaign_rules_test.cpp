@@ -13,6 +13,7 @@
 #include "core/archive_manager.h"
 #include "core/dice.h"
 #include "core/settings.h"
+#include "core/user_folders.h"
 #include "datakit/archive_writer.h"
 #include "datakit/campaign_hints_writer.h"
 #include "datakit/interface_writer.h"
@@ -58,7 +59,6 @@ protected:
         };
         rules::currentHero().clear();
         rules::heroRaceWins() = {};
-        rules::currentHero().clear();
         takeRewardMessage();
         std::vector<datakit::ItemSpec> items(2);
         rules::itemTable().readItemsFile(folder.write("Items.xml", datakit::itemsXml(items, {})).c_str());
@@ -683,6 +683,10 @@ TEST_F(CampaignRulesTest, HintsFromTheLooseFileOrTheArchive) {
     ASSERT_TRUE(archives.initArchiveManager());
     core::appGlobals().archives = &archives;
     testsupport::ScopedWorkingFolder working(folder.path());
+    const core::FolderPaths savedPaths = core::folderPaths();
+    core::folderPaths().install[0] = '\0';
+    folder.makeFolder("temp");
+    std::snprintf(core::folderPaths().temp, core::kMaxPath, "%s", (folder / "temp").c_str());
     char text[64];
     int count = 0;
     EXPECT_FALSE(loadCampaignHint(0, text, sizeof text, count));
@@ -704,6 +708,7 @@ TEST_F(CampaignRulesTest, HintsFromTheLooseFileOrTheArchive) {
     EXPECT_FALSE(loadCampaignHint(0, text, sizeof text, count));
     EXPECT_STREQ(text, "loose");
     EXPECT_EQ(count, 1);
+    core::folderPaths() = savedPaths;
 }
 
 }  // namespace
