@@ -2,7 +2,6 @@
 // variable and per revealed location, then the end tag. Starting a new campaign.
 #include "campaign/campaign_progress.h"
 
-#include <cstring>
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_data.h"
@@ -301,12 +300,8 @@ bool loadCampaignProgress() {
 
 bool startNewCampaign() {
     Campaign& c = campaignState();
-    char name[sizeof c.name];
-    std::memcpy(name, c.name, sizeof name);
     deleteCampaignFiles();
-    // The data load starts from an empty campaign; the name it clears is the hero's.
-    loadCampaignData();
-    std::memcpy(c.name, name, sizeof name);
+    loadCampaignData();  // from an empty campaign that keeps its name
     bool ok = saveCampaignProgress();
     ok = copyJournalTemplate() && ok;
     const int race = rules::currentHero().race();
