@@ -4,6 +4,7 @@
 #include <string>
 
 #include "campaign/campaign_hooks.h"
+#include "campaign/campaign_screens.h"
 #include "core/user_folders.h"
 #include "frontend/scenario_file.h"
 #include "frontend/setup_room.h"
@@ -39,6 +40,9 @@ bool readCampaignBattleScenario(const char* name, bool active[8]) {
     return true;
 }
 
-void installCampaignServices() { campaign::campaignHooks().readBattleScenario = readCampaignBattleScenario; }
+void installCampaignServices() {
+    campaign::campaignHooks().readBattleScenario = readCampaignBattleScenario;
+    campaign::installCampaignScreens();
+}
 
 }  // namespace frontend
