@@ -3,7 +3,10 @@
 // four-line notice of the campaign rules, the location information window, the bonus list, the
 // attitudes of the races, the hints and the offer of the lowest difficulty.
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "campaign/campaign.h"
 #include "ui/interface_event.h"
 
 namespace campaign {
@@ -41,9 +44,45 @@ void openAttitudes();
 void openHints();
 void offerEasierDifficulty();
 
-// The information window's icons: how many, and the x of icon i.
+// The results of the message screen: the message's only button, and the two answers of a choice
+// (0 left, 1 right); calls from the screen's timer tick are ignored.
+void closeActionMessage(int answer, int isTick);
+void answerActionChoice(int answer, int isTick);
+
+// The information window: the location, the listed rows (information, travel and leave rows are
+// not listed) with their icons and records, for the hint line of the icon under the mouse.
+struct LocationInfoState {
+    int16_t location = -1;
+    int16_t count = 0;
+    int16_t icons[kMaxInfoIcons] = {};
+    LocationAction rows[kMaxInfoIcons];
+};
+const LocationInfoState& locationInfoState();
+// The information window's icons: how many, the x of icon i, and the icon under a point (-1).
 int locationInfoIconCount();
 int locationInfoIconX(int i);
+int locationInfoIconAt(int x, int y);
+
+// The hints window: the shown hint, its text and the number of hints the hints file gives.
+struct HintState {
+    int16_t index = 0;
+    int16_t count = 0;
+    char text[kParagraphBytes] = {};
+};
+const HintState& hintState();
+
+// A text as a painter writes it.
+struct PaintedText {
+    std::string text;
+    int font = 0;
+    int x = 0, y = 0;
+    bool centred = false;
+};
+// What the painters write, in order.
+std::vector<PaintedText> locationInfoTexts();
+std::vector<PaintedText> bonusListTexts();
+std::vector<PaintedText> attitudesTexts();
+std::vector<PaintedText> hintTexts();
 
 int campaignNoticeEvents(ui::InterfaceEvent& event);
 int locationInfoEvents(ui::InterfaceEvent& event);
