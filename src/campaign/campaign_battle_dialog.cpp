@@ -116,7 +116,12 @@ void payAndStartBattle() {
     p.location = s.location;
     if (s.location >= 0 && s.location < c.locationCount) copyField(p.locationCode, c.locations[s.location].code);
     saveCampaignProgress();
-    startCampaignBattle(s.record.battle.map, chosenRace());
+    if (startCampaignBattle(s.record.battle.map, chosenRace())) return;
+    // The launch failed after all: the battle is neither paid for nor pending.
+    c.crowns += s.record.battle.cost;
+    p = PendingBattle{};
+    saveCampaignProgress();
+    refreshCampaignStatus(false);
 }
 
 int battleDialogEvents(ui::InterfaceEvent& event) {

@@ -137,8 +137,22 @@ void readBlock(platform::ByteReader& in) {
         p.index = static_cast<int16_t>(findAmbushByCode(ambushCode));
         p.action = -1;
         p.to = static_cast<int16_t>(findLocation(actionCode));
-        p.from = c.currentLocation;
     }
+}
+
+// A journey's battle: the hero waits at the origin, the current location; the ambush was met on
+// the origin's ambush list when it holds the ambush, else on the destination's.
+void settleJourneyEnds() {
+    Campaign& c = campaignState();
+    PendingBattle& p = c.pending;
+    if (p.kind != kPendingAmbush) return;
+    p.from = c.currentLocation;
+    p.location = p.to;
+    if (p.from < 0 || p.from >= c.locationCount || p.index < 0) return;
+    const CampaignLocation& origin = c.locations[p.from];
+    const int listed = origin.ambushCount < kMaxLocationAmbushes ? origin.ambushCount : kMaxLocationAmbushes;
+    for (int k = 0; k < listed; ++k)
+        if (origin.ambushIndexes[k] == p.index) p.location = p.from;
 }
 
 void applyVariable(const uint8_t* record) {
@@ -263,10 +277,8 @@ void decodeCampaignProgress(const uint8_t* bytes, size_t size) {
     }
     platform::ByteReader in(bytes, size);
     readBlock(in);
-    if (campaignState().currentLocation < 0) {
-        makeStartLocationCurrent();
-        if (campaignState().pending.kind == kPendingAmbush) campaignState().pending.from = campaignState().currentLocation;
-    }
+    if (campaignState().currentLocation < 0) makeStartLocationCurrent();
+    settleJourneyEnds();
     while (in.remaining() >= 4) {
         char tag[4];
         in.bytes(tag, 4);

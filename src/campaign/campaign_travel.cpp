@@ -238,7 +238,11 @@ void startAmbushBattle() {
     if (t.to >= 0 && t.to < c.locationCount) copyField(p.locationCode, c.locations[t.to].code);
     saveCampaignProgress();
     t.active = false;
-    startCampaignBattle(t.ambushRecord.map, ambushList().races[ambushList().chosen]);
+    if (startCampaignBattle(t.ambushRecord.map, ambushList().races[ambushList().chosen])) return;
+    // The launch failed after all: the journey ends as one without an ambush.
+    p = PendingBattle{};
+    arriveAtLocation();
+    placeHeroMarker();
 }
 
 int ambushDialogEvents(ui::InterfaceEvent& event) {
