@@ -223,7 +223,10 @@ bool canLaunchCampaignBattle(int map) {
 bool presetCampaignRoom(SetupRoom& room, int map, int race, int level, int32_t localSlot) {
     BattlePlan plan;
     if (!planBattle(map, plan)) return false;
+    // The display mode is this machine's choice in the room; the battle resolution may replace it.
+    const uint16_t displayMode = room.displayMode;
     room.enter(true, true);
+    room.displayMode = displayMode;
     const int16_t resolution = campaign::campaignState().options.resolution;
     if (resolution >= 0 && resolution < static_cast<int16_t>(std::size(kBattleWidths)))
         room.setDisplayWidth(kBattleWidths[resolution]);

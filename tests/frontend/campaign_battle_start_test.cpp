@@ -240,8 +240,11 @@ TEST_F(CampaignBattleStart, AFileRaceOutsideTheRacesIsRolled) {
 TEST_F(CampaignBattleStart, TheBattleResolutionChoosesTheDisplayWidth) {
     writeScenario("Mire", scenarioBytes(2, threeSides()));
     addMap("mire_fight", "Mire", false);
-    const struct { int16_t resolution; int32_t width; } cases[] = {{0, 800}, {1, 1024}, {2, 1280}, {3, 1600}};
+    // The room's own choice beforehand; any other resolution value leaves it.
+    const struct { int16_t resolution; int32_t before, width; } cases[] = {
+        {0, 1280, 800}, {1, 800, 1024}, {2, 800, 1280}, {3, 800, 1600}, {7, 1024, 1024}, {-1, 1600, 1600}};
     for (const auto& c : cases) {
+        room_.setDisplayWidth(c.before);
         campaign::campaignState().options.resolution = c.resolution;
         ASSERT_TRUE(frontend::presetCampaignRoom(room_, 0, kRace, kLevel, kSlot));
         EXPECT_EQ(room_.displayWidth(), c.width) << c.resolution;
