@@ -10,8 +10,10 @@ namespace campaign {
 
 // The index of the battle map of the battle in progress; -1 none. Not reset when a battle ends.
 int16_t currentBattleMap();
-// The battle map with that code (the 64 bytes of a saved game, terminated before the lookup)
-// becomes current; -1 when none has it.
+// The saved-game field that carries the code.
+constexpr int kSavedBattleMapCodeBytes = 64;
+// The battle map with that code (a terminated text, or the 64 bytes of a saved game, terminated
+// before the lookup) becomes current; -1 when none has it.
 void setCurrentBattleMap(const char* code);
 void setCurrentBattleMapIndex(int16_t map);
 // The current battle map's code; empty when none.

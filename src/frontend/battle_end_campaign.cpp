@@ -1,4 +1,4 @@
-// Interim campaign answers of the screens after a battle.
+// The campaign hooks of the screens after a battle.
 #include "frontend/battle_end_campaign.h"
 
 namespace frontend {

@@ -1,10 +1,9 @@
 #pragma once
-// Interim: what the screens after a battle ask of the world campaign: the pending action that a campaign
+// What the screens after a battle ask of the world campaign: the pending action that a campaign
 // battle's outcome carries out (and the reward it gives), the campaign's note for the battle and
-// the battle map's per-side entry whose switch says the side has no hero.
-//
-// Interim: until the campaign is built, no battle is a campaign battle for these screens: each
-// hook left unset answers no reward, no note and no battle map entry.
+// the battle map's per-side entry whose switch says the side has no hero. The campaign services
+// fill the hooks (frontend/campaign_services.cpp); each hook left unset answers no reward, no note
+// and no battle map entry.
 #include <cstdint>
 
 namespace frontend {

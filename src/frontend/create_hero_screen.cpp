@@ -1,5 +1,6 @@
 #include "frontend/create_hero_screen.h"
 
+#include "campaign/campaign_map_screen.h"
 #include "core/app_globals.h"
 #include "core/revision.h"
 #include "core/settings.h"
@@ -139,29 +140,6 @@ void closeCreateHeroScreen() {
 bool screenCovered() {
     const ui::InterfaceManager* m = interface();
     return isHeroAppearanceOpen() || (m && (m->isScreenOpen(kMessageScreen) || m->isScreenOpen(ui::kPopupMenuScreen)));
-}
-
-// What a new hero goes on to that this program does not have yet.
-enum class Continuation { CampaignMap };
-
-const char* continuationName(Continuation c) {
-    switch (c) {
-        case Continuation::CampaignMap: return "The campaign map";
-    }
-    return "";
-}
-
-void backToMainMenu(int, int32_t, int isTick) {
-    if (isTick) return;
-    closeMessageScreen(false);
-    openMainMenu(0, 0);
-}
-
-// The hero is made; the screen it goes on to says that it is not there yet, and OK returns to
-// the main menu.
-void showNotAvailable(Continuation c) {
-    showMessageScreen("Not available yet", continuationName(c), "is not part of this version yet.",
-                      text(kButtonTextGroup, 0), nullptr, backToMainMenu, 0, false, true, nullptr);
 }
 
 // The old saved games, journal and campaign of a hero of this file name.
@@ -361,11 +339,11 @@ void commitNewHero() {
         openConnectionScreen();
         return;
     }
+    startLocalSession();
     if (game::gameMode() == game::kCampaign) {
-        showNotAvailable(Continuation::CampaignMap);
+        campaign::openCampaignMap(current.name());
         return;
     }
-    startLocalSession();
     enterSingleBattle();
 }
 

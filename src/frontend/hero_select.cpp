@@ -2,6 +2,7 @@
 
 #include "audio/sound_engine.h"
 #include "audio/sound_sets.h"
+#include "campaign/campaign_map_screen.h"
 #include "core/app_globals.h"
 #include "core/log_file.h"
 #include "core/settings.h"
@@ -133,13 +134,6 @@ void resumeScreen() {
     }
 }
 
-// A screen this program does not have yet: its message over the hero selection, which takes
-// events again when it closes.
-void showNotAvailableHere(const char* what) {
-    state().active = false;
-    showNotAvailableMessage(what, resumeScreen);
-}
-
 // The hero becomes the current one to start a game with.
 void makeHeroCurrent(const rules::HeroRecord& hero) {
     rules::currentHero() = hero;
@@ -153,7 +147,10 @@ void continueByRoute() {
     const std::string name = rules::currentHero().name();
     if (s.campaign) {
         rememberPreselectedHero(name.c_str());
-        showNotAvailableHere("The campaign map");
+        startLocalSession();
+        closeHeroSelectScreen();
+        campaign::openCampaignMap(name.c_str());
+        freeHeroList();
         return;
     }
     if (s.multiplayer) {

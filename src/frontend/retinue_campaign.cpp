@@ -1,5 +1,6 @@
-// Interim: the campaign's answers to the retinue. The province map answers already; the other
-// hooks stay unset until the campaign installs them.
+// Interim: the campaign's answers to the retinue. The province map answers here and the campaign
+// services fill the battle map, location and campaign map hooks; the companions and the store stay
+// unset until the campaign installs them.
 #include "frontend/retinue_campaign.h"
 
 #include "campaign/province_map.h"

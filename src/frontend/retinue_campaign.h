@@ -6,11 +6,12 @@
 // Also what the hero information screen asks of the campaign map: its status line and whether it
 // is open.
 //
-// The province map's two hooks answer from the campaign's province map.
+// The province map's two hooks answer from the campaign's province map; the battle map's switch,
+// the location, the campaign map and its status line are filled by the campaign services
+// (frontend/campaign_services.cpp).
 //
-// Interim: until the campaign's screens are built, no battle has companions, no battle map side
-// stops its computer army, there is no location name, the store and the progress are left alone,
-// the campaign map never opens and has no status line. Each hook left unset answers so.
+// Interim: until the campaign's companions and store are built, no battle has companions and the
+// store and the progress are left alone. Each hook left unset answers so.
 #include <cstdint>
 
 #include "rules/type_code.h"

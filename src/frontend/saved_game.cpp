@@ -11,6 +11,9 @@
 
 #include "ai/computer_player_set.h"
 #include "ai/computer_player_state.h"
+#include "campaign/campaign.h"
+#include "campaign/campaign_battle_map.h"
+#include "campaign/campaign_data.h"
 #include "campaign/trigger_runtime.h"
 #include "core/app_globals.h"
 #include "core/command_line.h"
@@ -348,6 +351,26 @@ void buildSaveHeader(ui::SaveHeader& header) {
     if (locked) back->unlock();
 }
 
+// ---- the campaign chunk
+
+std::vector<uint8_t> campaignChunkBytes() {
+    return chunk(kCampaignTag, [](platform::ByteWriter& out) {
+        char code[campaign::kSavedBattleMapCodeBytes] = {};
+        campaign::copyField(code, campaign::currentBattleMapCode());
+        out.bytes(reinterpret_cast<const uint8_t*>(code), sizeof code);
+    });
+}
+
+bool readCampaignChunk(const uint8_t* body, size_t count) {
+    if (!body || count < static_cast<size_t>(campaign::kSavedBattleMapCodeBytes)) return false;
+    campaign::setCampaignName(rules::currentHero().name());
+    campaign::loadCampaign(false);
+    char code[campaign::kSavedBattleMapCodeBytes + 1] = {};
+    std::memcpy(code, body, campaign::kSavedBattleMapCodeBytes);
+    campaign::setCurrentBattleMap(code);
+    return true;
+}
+
 // ---- the writer
 
 bool writePlainSave(const char* workPath) {
@@ -382,6 +405,7 @@ bool writePlainSave(const char* workPath) {
     writeSaveHeader(head.data(), header);
     bool ok = writeBytes(file, head);
 
+    if (ok && game::gameMode() == game::kCampaign) ok = writeBytes(file, campaignChunkBytes());
     if (ok) ok = writeScenarioHeaderChunk(file);
     // Play time up to now; the start of play moves so the end of the game does not count it again.
     const int32_t now = core::gameTime();

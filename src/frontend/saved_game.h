@@ -113,6 +113,12 @@ void resetAdvancedOptionsAfterShortRead(core::AdvancedOptions& options);
 // The chunks read after the world: "SGPS", the dice chunk and the item bookkeeping; false on a
 // short dice or item chunk.
 bool applyLateChunks(const uint8_t* plain, size_t count, const SaveCheck& check);
+// "SGCC", written in a campaign game: the current battle map's code in 64 zero-padded bytes.
+std::vector<uint8_t> campaignChunkBytes();
+// Its body (the 64 bytes): the hero's name becomes the campaign's name, the campaign and its
+// progress are loaded, and the battle map of the code (terminated) becomes current. False when
+// fewer than 64 bytes are given.
+bool readCampaignChunk(const uint8_t* body, size_t count);
 // The plain save of the game in play into a file.
 bool writePlainSave(const char* workPath);
 

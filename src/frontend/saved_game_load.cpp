@@ -337,11 +337,14 @@ bool rebuildGameFromSave(const uint8_t* plain, size_t count, const SaveCheck& ch
     const auto header = std::make_unique<ui::SaveHeader>();
     if (!readSaveHeaderBytes(plain, count, *header)) return false;
 
-    // "SGCC" (a campaign battle) has no reader yet; "SSHC" is the map's header.
+    // "SGCC" brings back the campaign and its battle map; "SSHC" is the map's header.
     for (size_t at = kSaveHeaderSizeBytes; at + world::kChunkHeadSize <= check.regionOffset - world::kChunkHeadSize;) {
         platform::ByteReader in(plain + at, count - at);
         world::SaveChunk head;
         world::readChunkHead(in, head);
+        if (head.tag == kCampaignTag &&
+            !readCampaignChunk(plain + at + world::kChunkHeadSize, count - at - world::kChunkHeadSize))
+            return false;
         if (head.tag == chunkTag("SSHC") && !game::readScenarioHeaderBytes(in, game::currentScenarioHeader())) return false;
         at += head.size;
     }

@@ -1,8 +1,6 @@
 #pragma once
-// Interim: until the campaign's battle maps are built there is no battle map and so no hero
-// entries. Tests may place an entry.
-//
-// What the hero rules read of the current campaign battle map.
+// What the hero rules read of the current campaign battle map: the computer hero entry of a side.
+// The campaign answers; see campaign/rules_battle_map_answers.cpp.
 #include <cstdint>
 
 namespace rules {
@@ -22,7 +20,5 @@ struct BattleMapHero {
 
 // Copies the side's entry into out; false when the battle map has none.
 bool battleMapHero(int side, BattleMapHero& out);
-// Sets (or with null removes) a side's entry.
-void setBattleMapHero(int side, const BattleMapHero* entry);
 
 }  // namespace rules

@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "frontend/hero_appearance_tables.h"
 #include "frontend/new_hero_record.h"
+#include "game/game_mode.h"
 #include "rules/type_code.h"
 #include "world/experience.h"
 
@@ -199,6 +200,19 @@ TEST_F(HeroScreensFixture, OkStoresAFreeNameAndRefusesATakenOne) {
     char preselected[32] = {};
     core::readPreselectedHero(preselected, sizeof preselected);
     EXPECT_STREQ(preselected, "aldrick");
+}
+
+// In a campaign the new hero goes on to the campaign map: no message in between.
+TEST_F(HeroScreensFixture, ACampaignHeroGoesOnToTheCampaignMap) {
+    game::gameMode() = game::kCampaign;
+    frontend::openCreateHero(false, -1);
+    type("brannoc");
+    ui::InterfaceEvent ok = click(frontend::kCreateHeroOk);
+    frontend::onCreateHeroEvent(ok);
+    game::gameMode() = game::kSinglePlayer;
+    EXPECT_FALSE(frontend::isCreateHeroOpen());
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kMessageScreen));
+    EXPECT_STREQ(rules::currentHero().name(), "brannoc");
 }
 
 TEST_F(HeroScreensFixture, TournamentHeroTakesThePointsAsLevelAndIsNotStored) {

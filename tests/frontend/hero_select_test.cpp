@@ -188,6 +188,16 @@ TEST_F(HeroSelect, ButtonsByListSizeAndRoute) {
     EXPECT_FALSE(frontend::heroSelectActive());
 }
 
+// The campaign route's Play leaves the selection for the campaign map: no message in between.
+TEST_F(HeroSelect, CampaignPlayClosesTheSelectionForTheCampaignMap) {
+    ASSERT_TRUE(writeHeroes(plain({"Solo"})));
+    open(false, true);
+    press(frontend::kHeroPlayButton);
+    EXPECT_FALSE(frontend::isHeroSelectOpen());
+    EXPECT_FALSE(manager.isScreenOpen(frontend::kMessageScreen));
+    EXPECT_STREQ(rules::currentHero().name(), "Solo");
+}
+
 TEST_F(HeroSelect, NoHeroOpensTheCreateHeroScreen) {
     ASSERT_TRUE(writeHeroes({}));
     frontend::openHeroSelect(false, false, false);

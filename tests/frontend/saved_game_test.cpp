@@ -12,12 +12,15 @@
 #include "ai/computer_player.h"
 #include "ai/computer_player_set.h"
 #include "ai/computer_player_state.h"
+#include "campaign/campaign.h"
+#include "campaign/campaign_battle_map.h"
 #include "campaign/trigger_runtime.h"
 #include "core/dice.h"
 #include "core/revision.h"
 #include "core/settings.h"
 #include "datakit/ai_state_writer.h"
 #include "frontend/game_state_region.h"
+#include "game/game_mode.h"
 #include "game/game_setup.h"
 #include "frontend/retinue.h"
 #include "frontend/saved_game.h"
@@ -586,6 +589,27 @@ TEST_F(SaveWriter, WritesTheChunksInOrderAndTheCheckFindsThemSound) {
     EXPECT_LE(header->die, 32000);
     EXPECT_EQ(header->formatValue, 3);
     EXPECT_FALSE(platform::fileExists(frontend::saveWorkFilePath()));
+}
+
+// A campaign game's save begins with the battle map's code; the check takes it.
+TEST_F(SaveWriter, ACampaignGameWritesTheBattleMapCodeFirst) {
+    campaign::Campaign& state = campaign::campaignState();
+    state.mapCount = 1;
+    campaign::copyField(state.maps[0].code, "mire_fight");
+    campaign::setCurrentBattleMapIndex(0);
+    game::gameMode() = game::kCampaign;
+    const bool saved = frontend::saveGame();
+    game::gameMode() = game::kSinglePlayer;
+    campaign::setCurrentBattleMapIndex(-1);
+    campaign::resetCampaign();
+    ASSERT_TRUE(saved);
+    const Bytes plain = plainSave();
+    EXPECT_EQ(chunkTags(plain).front(), "SGCC");
+    const Bytes head(plain.begin() + frontend::kSaveHeaderSizeBytes, plain.begin() + frontend::kSaveHeaderSizeBytes + 18);
+    EXPECT_EQ(head, (Bytes{'S', 'G', 'C', 'C', 72, 0, 0, 0, 'm', 'i', 'r', 'e', '_', 'f', 'i', 'g', 'h', 't'}));
+    const frontend::SaveCheck check = frontend::checkSaveBytes(plain.data(), plain.size());
+    EXPECT_EQ(check.status, frontend::SaveCheckStatus::Sound);
+    EXPECT_TRUE(check.campaign);
 }
 
 // The computer players' state follows "SDIG"; a write of it that fails fails the whole save and

@@ -8,7 +8,7 @@
 #include "game/game_rules_state.h"
 #include "game/game_setup_state.h"
 #include "campaign/campaign.h"
-#include "rules/battle_map.h"
+#include "campaign/campaign_battle_map.h"
 #include "rules/computer_hero.h"
 #include "rules/hero_skills.h"
 #include "rules/item_table.h"
@@ -30,9 +30,11 @@ protected:
         ASSERT_TRUE(rules::itemTable().loadItems());
         core::advancedOptions() = core::AdvancedOptions{};
         campaign::campaignState().options.difficulty = 0;
-        for (int side = 0; side < 7; ++side) rules::setBattleMapHero(side, nullptr);
+        campaign::setCurrentBattleMapIndex(-1);
     }
     void TearDown() override {
+        campaign::resetCampaign();
+        campaign::setCurrentBattleMapIndex(-1);
         core::languageSelection().number = 0;
         RulesFixture::TearDown();
     }
@@ -385,13 +387,17 @@ TEST_F(HeroRulesTest, ComputerHeroLevelRules) {
 
 TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     game::gameMode() = game::kCampaign;
-    rules::BattleMapHero entry;
-    entry.levelSwitch = 1;
+    campaign::resetCampaign();
+    campaign::Campaign& state = campaign::campaignState();
+    state.mapCount = 1;
+    state.maps[0].heroPresent[5] = 1;
+    campaign::CampaignMapHero& entry = state.maps[0].heroes[5];
+    entry.levelSet = 1;
     entry.level = 30;
-    entry.classSwitch = 1;
+    entry.classSet = 1;
     entry.heroClass = 9;
     std::memset(entry.name, 'Z', sizeof entry.name);  // no terminator: cut to the name field
-    rules::setBattleMapHero(5, &entry);
+    campaign::setCurrentBattleMapIndex(0);
     campaign::campaignState().options.difficulty = 0;
     core::advancedOptions().iAmTheGreatest = 1;
     game::setupRoomGameOptions().victoryCondition = 0;
@@ -406,7 +412,7 @@ TEST_F(HeroRulesTest, ComputerHeroCampaignEntryAndItems) {
     game::gameMode() = game::kSinglePlayer;
 
     // Level 999 gives a million experience points.
-    rules::setBattleMapHero(5, nullptr);
+    campaign::setCurrentBattleMapIndex(-1);
     game::setupPlayerEntry(5).heroLevel = 999;
     core::advancedOptions().iAmTheGreatest = 0;
     EXPECT_EQ(rules::buildComputerHero(5).experience(), 1000000);

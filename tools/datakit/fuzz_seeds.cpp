@@ -1298,6 +1298,21 @@ void savedGameSeeds(const std::string& root, const std::string& demo, bool& ok) 
     Bytes headerBytes(1 + frontend::kSaveHeaderSizeBytes, 2);
     frontend::writeSaveHeader(headerBytes.data() + 1, *header);
     seeds.add("header", headerBytes);
+    // A campaign game's chunks: the battle map's code in its 64 bytes before the map's header.
+    Bytes campaignChunks = {1};
+    {
+        platform::ByteWriter out(campaignChunks);
+        world::writeChunkHead(out, frontend::kCampaignTag, frontend::kCampaignChunkSize);
+        Bytes code(frontend::kCampaignChunkSize - 8, 0);
+        const char name[] = "mire_fight";
+        std::copy(name, name + sizeof name - 1, code.begin());
+        out.bytes(code.data(), code.size());
+        world::writeChunkHead(out, frontend::kScenarioHeaderTag, 360);
+        out.zeros(352);
+        world::writeChunkHead(out, world::chunkTag("SGDC"), 64);
+        out.zeros(56);
+    }
+    seeds.add("campaign_chunks", campaignChunks);
 }
 
 void fogChunkSeeds(const std::string& root, bool& ok) {
