@@ -65,7 +65,10 @@ bool startCampaignBattle(int map, int race) {
     const auto launch = campaignHooks().launchBattle;
     battleMap() = static_cast<int16_t>(map);
     closeCampaignMap();
-    return launch && launch(map, race, opponentStrength(race) + 1);
+    if (launch && launch(map, race, opponentStrength(race) + 1)) return true;
+    // The launch failed: back to the map the player left.
+    openCampaignMap(campaignState().name);
+    return false;
 }
 
 }  // namespace campaign
