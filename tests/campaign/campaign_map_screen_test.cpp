@@ -1,0 +1,333 @@
+// The campaign map screen on small campaigns built in memory, without windows: scrolling by keys
+// and edge ticks, centring, the click and right-click on locations, the location menu's rows,
+// position and width, what a chosen row or campaign menu button starts, and the links painter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "campaign/campaign.h"
+#include "campaign/campaign_hooks.h"
+#include "campaign/campaign_map_screen.h"
+#include "campaign/campaign_screens.h"
+#include "core/app_globals.h"
+#include "gfx/display.h"
+#include "gfx/display_fixture.h"
+#include "gfx/images.h"
+
+namespace {
+
+using namespace campaign;
+
+std::vector<std::string> calls;
+
+class CampaignMapScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetCampaign();
+        campaignMapView() = CampaignMapView{};
+        campaignMapView().inputEnabled = true;
+        locationMenu() = LocationMenu{};
+        calls.clear();
+    }
+    void TearDown() override {
+        campaignDialogOpeners() = CampaignDialogOpeners{};
+        campaignHooks() = CampaignHooks{};
+        core::appGlobals().display = nullptr;
+        resetCampaign();
+    }
+    static Campaign& c() { return campaignState(); }
+    static int addLocation(int32_t x, int32_t y, bool shown = true) {
+        const int i = c().locationCount++;
+        CampaignLocation& l = c().locations[i];
+        copyField(l.code, ("LOC_" + std::to_string(i)).c_str());
+        copyField(l.name, ("Place " + std::to_string(i)).c_str());
+        l.x = x;
+        l.y = y;
+        l.shown = shown ? 1 : 0;
+        return i;
+    }
+    static void link(int a, int b, bool land = true) {
+        CampaignLocation& l = c().locations[a];
+        l.links[l.linkCount].location = static_cast<int16_t>(b);
+        l.links[l.linkCount++].land = land ? 1 : 0;
+    }
+    // An action of the type that passes at the location.
+    static int addAction(int location, int type) {
+        const int a = c().actionCount++;
+        c().actions[a].type = type;
+        copyField(c().actions[a].code, ("ACT_" + std::to_string(a)).c_str());
+        CampaignLocation& l = c().locations[location];
+        l.actionIndexes[l.actionCount++] = static_cast<int16_t>(a);
+        return a;
+    }
+    static ui::InterfaceEvent event(int kind, int control, int x = 0, int y = 0, int index = 0) {
+        ui::InterfaceEvent e;
+        e.kind = kind;
+        e.control = control;
+        e.x = x;
+        e.y = y;
+        e.index = index;
+        return e;
+    }
+    static void send(ui::InterfaceEvent e) { campaignMapEvents(e); }
+};
+
+TEST_F(CampaignMapScreenTest, KeysAndEdgeTicksScrollByTheSpeedsStepWithinTheMap) {
+    struct Case {
+        const char* name;
+        int speed;
+        int startX, startY;
+        int kind, code, mouseX, mouseY;
+        int x, y;
+    };
+    const Case cases[] = {
+        {"right at speed 0", 0, 100, 100, ui::kEventKey, kKeyRight, 0, 0, 110, 100},
+        {"left at speed 1", 1, 100, 100, ui::kEventKey, kKeyLeft, 0, 0, 82, 100},
+        {"down at speed 2", 2, 100, 100, ui::kEventKey, kKeyDown, 0, 0, 100, 126},
+        {"up stops at 0", 2, 100, 10, ui::kEventKey, kKeyUp, 0, 0, 100, 0},
+        {"right stops at 400", 2, 390, 0, ui::kEventKey, kKeyRight, 0, 0, 400, 0},
+        {"down stops at 600", 1, 0, 590, ui::kEventKey, kKeyDown, 0, 0, 0, 600},
+        {"tick in a corner moves both ways", 0, 100, 100, ui::kEventTick, 0, 799, 599, 110, 110},
+        {"tick at the top left", 1, 100, 100, ui::kEventTick, 0, 0, 0, 82, 82},
+        {"tick inside the view", 0, 100, 100, ui::kEventTick, 0, 400, 300, 100, 100},
+        {"a speed outside the options", 9, 100, 100, ui::kEventKey, kKeyRight, 0, 0, 126, 100},
+    };
+    for (const Case& k : cases) {
+        c().options.scrollSpeed = static_cast<int16_t>(k.speed);
+        campaignMapView().scrollX = k.startX;
+        campaignMapView().scrollY = k.startY;
+        send(event(k.kind, k.code, k.mouseX, k.mouseY));
+        EXPECT_EQ(campaignMapView().scrollX, k.x) << k.name;
+        EXPECT_EQ(campaignMapView().scrollY, k.y) << k.name;
+    }
+    setCampaignMapInput(false);
+    send(event(ui::kEventKey, kKeyRight));
+    send(event(ui::kEventTick, 0, 799, 599));
+    EXPECT_EQ(campaignMapView().scrollX, 126);
+    EXPECT_EQ(campaignMapView().scrollY, 100);
+}
+
+TEST_F(CampaignMapScreenTest, CentringKeepsTheViewOnTheMap) {
+    const int far = addLocation(1150, 1150), near = addLocation(100, 20), middle = addLocation(600, 600);
+    const int expected[][3] = {{far, 400, 600}, {near, 0, 0}, {middle, 200, 300}};
+    for (const auto& e : expected) {
+        centreCampaignMapOn(e[0]);
+        EXPECT_EQ(campaignMapView().scrollX, e[1]) << e[0];
+        EXPECT_EQ(campaignMapView().scrollY, e[2]) << e[0];
+    }
+    c().currentLocation = static_cast<int16_t>(far);
+    campaignMapView().scrollX = campaignMapView().scrollY = 0;
+    refreshCampaignStatus(true);
+    EXPECT_EQ(campaignMapView().scrollX, 400);
+    int x = 0, y = 0;
+    heroMarkerPosition(1150, 1150, x, y);
+    EXPECT_EQ(x, 1150 - 400 - 22);
+    EXPECT_EQ(y, 1150 - 600 - 22);
+}
+
+TEST_F(CampaignMapScreenTest, AClickOpensTheMenuOfTheNearestShownLocationWithinReach) {
+    addLocation(500, 500);         // 0
+    addLocation(600, 500);         // 1
+    addLocation(300, 300, false);  // 2: unknown
+    // The view is scrolled by (100, 50): each case names the map point clicked.
+    struct Case {
+        const char* name;
+        int mapX, mapY;
+        int location;
+    };
+    const Case cases[] = {
+        {"on 0", 500, 500, 0},
+        {"half way: the first", 550, 500, 0},
+        {"nearer 1", 560, 500, 1},
+        {"75 left of 0", 425, 500, 0},
+        {"76 left of 0", 424, 500, -1},
+        {"75 below 0", 500, 575, 0},
+        {"76 below 0", 500, 576, -1},
+        {"on the unknown one", 300, 300, -1},
+    };
+    for (const Case& k : cases) {
+        campaignMapView().scrollX = 100;
+        campaignMapView().scrollY = 50;
+        locationMenu() = LocationMenu{};
+        send(event(ui::kEventClick, kMapAreaControl, k.mapX - 100, k.mapY - 50));
+        EXPECT_EQ(locationMenu().location, k.location) << k.name;
+    }
+    c().locations[0].shown = 0;
+    EXPECT_EQ(campaignMapLocationAt(450, 450), 1);
+    // Without input the map area does not answer.
+    c().locations[0].shown = 1;
+    setCampaignMapInput(false);
+    locationMenu() = LocationMenu{};
+    send(event(ui::kEventClick, kMapAreaControl, 400, 450));
+    EXPECT_EQ(locationMenu().location, -1);
+}
+
+TEST_F(CampaignMapScreenTest, ARightClickOnALocationSwallowsTheNextClickEvenWithoutInput) {
+    addLocation(100, 100);
+    setCampaignMapInput(false);
+    send(event(ui::kEventRightDown, 0, 500, 500));
+    EXPECT_FALSE(campaignMapView().swallowNextClick);
+    send(event(ui::kEventRightDown, 0, 110, 90));
+    EXPECT_TRUE(campaignMapView().swallowNextClick);
+    setCampaignMapInput(true);
+    send(event(ui::kEventClick, kMapAreaControl, 100, 100));
+    EXPECT_FALSE(campaignMapView().swallowNextClick);
+    EXPECT_EQ(locationMenu().location, -1);
+    send(event(ui::kEventClick, kMapAreaControl, 100, 100));
+    EXPECT_EQ(locationMenu().location, 0);
+}
+
+TEST_F(CampaignMapScreenTest, MenuRowsLeaveAGapBeforeTheLeaveRowAndOfferOnlyRowsWithAButton) {
+    const int here = addLocation(100, 100), there = addLocation(400, 100), unknown = addLocation(700, 100, false);
+    c().currentLocation = static_cast<int16_t>(here);
+    // An unknown location has no rows and opens no menu.
+    openLocationMenu(unknown, 10, 10);
+    EXPECT_EQ(locationMenu().location, -1);
+
+    // Another known location: information, then leave one button lower.
+    openLocationMenu(there, 300, 300);
+    const LocationMenu& menu = locationMenu();
+    EXPECT_EQ(menu.rowCount, 2);
+    EXPECT_EQ(menu.leaveRow, 2);
+    EXPECT_EQ(menu.buttonRows[0], 0);
+    EXPECT_EQ(menu.buttonRows[1], -1);
+    EXPECT_EQ(menu.buttonRows[2], 1);
+    EXPECT_EQ(menu.icons[0], 10);
+    EXPECT_EQ(menu.icons[2], -1);
+
+    // Nine actions: seven fit before the information row and the leave row's two buttons.
+    for (int i = 0; i < 9; ++i) addAction(here, kActionMessage);
+    openLocationMenu(here, 300, 300);
+    EXPECT_EQ(menu.rowCount, 9);
+    for (int b = 0; b < 7; ++b) EXPECT_EQ(menu.buttonRows[b], b);
+    EXPECT_EQ(menu.buttonRows[7], 9);  // information
+    EXPECT_EQ(menu.buttonRows[8], -1);
+    EXPECT_EQ(menu.buttonRows[9], 10);  // leave
+    EXPECT_EQ(menu.leaveRow, 9);
+    EXPECT_EQ(menu.icons[7], 10);
+}
+
+TEST_F(CampaignMapScreenTest, MenuPositionAndWidth) {
+    struct Case {
+        int rows, mouseX, mouseY;
+        bool wide;
+        int x, y;
+    };
+    const Case cases[] = {
+        {8, 300, 500, false, 183, 342},  // lifted so that every row fits
+        {2, 50, 10, false, 0, 0},
+        {2, 790, 200, false, 564, 160},
+        {2, 790, 200, true, 590, 160},
+        {2, 150, 200, true, 0, 160},
+        {3, 300, 482, false, 183, 442},  // 570 - 128: still fits
+        {3, 300, 300, false, 183, 260},
+    };
+    for (const Case& k : cases) {
+        int x = -1, y = -1;
+        locationMenuPosition(k.rows, k.mouseX, k.mouseY, k.wide, x, y);
+        EXPECT_EQ(x, k.x) << k.rows << " rows at " << k.mouseX << "," << k.mouseY;
+        EXPECT_EQ(y, k.y) << k.rows << " rows at " << k.mouseX << "," << k.mouseY;
+    }
+    EXPECT_TRUE(wideLocationMenu(166, 1));
+    EXPECT_FALSE(wideLocationMenu(165, 1));
+    EXPECT_FALSE(wideLocationMenu(400, 0));
+}
+
+TEST_F(CampaignMapScreenTest, RowIconsFollowTheTypeTheRouteAndTheBattleMap) {
+    const int here = addLocation(0, 0), port = addLocation(10, 0), road = addLocation(20, 0);
+    link(here, port, false);
+    link(here, road, true);
+    c().currentLocation = static_cast<int16_t>(here);
+    c().mapCount = 2;
+    c().maps[1].random = 1;
+    const int expected[] = {0, 1, 2, 3, 10, 4, 7, 8, -1, 6};
+    for (int type = 0; type < 10; ++type) {
+        LocationAction row;
+        row.type = type;
+        row.destination = static_cast<int16_t>(road);
+        EXPECT_EQ(actionIcon(row), expected[type]) << type;
+    }
+    LocationAction row;
+    row.type = kActionTravel;
+    row.destination = static_cast<int16_t>(port);
+    EXPECT_EQ(actionIcon(row), 5);
+    row.type = kActionBattle;
+    for (const auto& [map, icon] : {std::pair{1, 9}, {0, 3}, {-1, 3}, {7, 3}}) {
+        row.battle.map = static_cast<int16_t>(map);
+        EXPECT_EQ(actionIcon(row), icon) << map;
+    }
+    row.type = 12;
+    EXPECT_EQ(actionIcon(row), -1);
+}
+
+TEST_F(CampaignMapScreenTest, ChosenRowsAndMenuButtonsStartTheirDialogs) {
+    const int here = addLocation(100, 100);
+    c().currentLocation = static_cast<int16_t>(here);
+    for (int type : {kActionItem, kActionMercenary, kActionXp, kActionRetinue}) addAction(here, type);
+    locationMenu().location = static_cast<int16_t>(here);
+    CampaignDialogOpeners& o = campaignDialogOpeners();
+    // An opener left unset does nothing.
+    runLocationAction(0);
+    o.openMerchant = [](int l, int r) { calls.push_back("merchant " + std::to_string(l) + " " + std::to_string(r)); };
+    o.openTavern = [](int l, int r) { calls.push_back("tavern " + std::to_string(l) + " " + std::to_string(r)); };
+    o.openTraining = [](int l, int r) { calls.push_back("training " + std::to_string(l) + " " + std::to_string(r)); };
+    o.openRecruit = [](int l, int r) { calls.push_back("recruit " + std::to_string(l) + " " + std::to_string(r)); };
+    for (int row = 0; row < 6; ++row) runLocationAction(row);
+    EXPECT_EQ(calls, (std::vector<std::string>{"merchant 0 0", "tavern 0 1", "training 0 2", "recruit 0 3"}));
+
+    calls.clear();
+    o.openJournal = [] { calls.push_back("journal"); };
+    o.openOptions = [] { calls.push_back("options"); };
+    o.openEquipment = [] { calls.push_back("equipment"); };
+    campaignHooks().openHeroSheet = [] { calls.push_back("hero sheet"); };
+    campaignHooks().quitToMainMenu = [] { calls.push_back(isCampaignMapOpen() ? "quit while open" : "quit"); };
+    campaignMapView().open = true;
+    for (int control : {kJournalButton, kOptionsButton, kEquipmentButton, kHeroSheetButton, kQuitButton, 9999}) {
+        ui::InterfaceEvent e = event(ui::kEventClick, control);
+        campaignMenuEvents(e);
+    }
+    send(event(ui::kEventKey, 'j'));
+    setCampaignMapInput(false);
+    send(event(ui::kEventKey, 'J'));
+    EXPECT_EQ(calls, (std::vector<std::string>{"journal", "options", "equipment", "hero sheet", "quit", "journal"}));
+}
+
+TEST_F(CampaignMapScreenTest, LinksAreShadedFromEndToEndAndDrawnOncePerPair) {
+    gfxtest::DisplayHarness harness;
+    datakit::CatalogueSource catalogue;
+    catalogue.graphics = {gfxtest::picture("", 16, 16)};
+    ASSERT_TRUE(harness.open(catalogue, {}, platform::PixelFormat::Rgb565, 0, 1));
+    harness.fillGraphic(0, 0);
+    core::appGlobals().display = harness.display.get();
+
+    const int right = addLocation(300, 100), left = addLocation(100, 100), hidden = addLocation(100, 400, false);
+    link(left, right);
+    link(right, left);
+    link(left, hidden);
+    c().locations[left].links[c().locations[left].linkCount++].location = -1;  // unresolved
+    c().currentLocation = static_cast<int16_t>(left);
+    drawCampaignMap();
+    const auto colour = [](int r, int g, int b) { return gfx::buildColour(r, g, b, false); };
+    // The left end (current, standing 0) to the right end (linked, standing 1).
+    EXPECT_EQ(harness.backPixel(111, 111), colour(181, 0, 0));
+    EXPECT_EQ(harness.backPixel(111, 110), colour(181, 0, 0));
+    EXPECT_EQ(harness.backPixel(311, 112), colour(99, 0, 0));
+    // The translucent edge under the half black line; nothing beyond it.
+    const uint16_t edge = harness.backPixel(200, 109);
+    EXPECT_NE(edge, 0);
+    EXPECT_LT(edge >> 11, colour(140, 0, 0) >> 11);
+    EXPECT_EQ(harness.backPixel(200, 108), 0);
+    EXPECT_EQ(harness.backPixel(200, 114), 0);
+    // No link towards the unknown location.
+    EXPECT_EQ(harness.backPixel(111, 300), 0);
+
+    // Scrolled, the link moves with the view.
+    harness.fillGraphic(0, 0);
+    campaignMapView().scrollX = 50;
+    drawCampaignMap();
+    EXPECT_EQ(harness.backPixel(61, 111), colour(181, 0, 0));
+    EXPECT_EQ(harness.backPixel(111 + 200, 111), 0);
+}
+
+}  // namespace
