@@ -10,7 +10,7 @@
 #include "campaign/campaign_screens.h"
 #include "campaign/campaign_travel.h"
 #include "core/command_line.h"
-#include "gfx/display.h"
+#include "core/text_metrics.h"
 #include "ui/interface_manager.h"
 
 namespace campaign {
@@ -55,11 +55,10 @@ int layOutRows(LocationMenu& menu, int count) {
     int others = kMenuRows - reserved;
     int button = 0, offered = 0, widest = 0;
     bool pastLeave = false;
-    gfx::Display* d = mapDisplay();
     for (int r = 0; r < count && button < kMenuRows; ++r) {
         if (!getLocationAction(menu.location, r, row)) continue;
         if (!fixedRow(row.type) && others-- <= 0) continue;
-        if (d) widest = std::max(widest, d->textWidth(kLabelFont, rowText(row)));
+        widest = std::max(widest, core::textWidth(kLabelFont, rowText(row)));
         ++offered;
         if (row.type == kActionLeave) {
             if (button + 1 >= kMenuRows) break;

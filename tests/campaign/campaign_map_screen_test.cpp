@@ -1,8 +1,10 @@
 // The campaign map screen on small campaigns built in memory, without windows: scrolling by keys
 // and edge ticks, centring, the click and right-click on locations, the location menu's rows,
-// position and width, what a chosen row or campaign menu button starts, and the links painter.
+// position and width, what a chosen row or campaign menu button starts, and the links painter; then
+// the status lines and the menus' buttons in windows of a small interface.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,9 +13,15 @@
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_screens.h"
 #include "core/app_globals.h"
+#include "core/command_line.h"
+#include "core/text_metrics.h"
+#include "datakit/interface_writer.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
 #include "gfx/images.h"
+#include "support/temp_folder.h"
+#include "ui/custom_draw.h"
+#include "ui/interface_manager.h"
 
 namespace {
 
@@ -328,6 +336,148 @@ TEST_F(CampaignMapScreenTest, LinksAreShadedFromEndToEndAndDrawnOncePerPair) {
     drawCampaignMap();
     EXPECT_EQ(harness.backPixel(61, 111), colour(181, 0, 0));
     EXPECT_EQ(harness.backPixel(111 + 200, 111), 0);
+}
+
+// The screen's windows over the demo interface: each added unless the demo has it.
+datakit::InterfaceSource mapWindows() {
+    using namespace datakit;
+    InterfaceSource s = demoInterface();
+    const auto add = [&s](int number, std::vector<XciPlacement> placements) {
+        for (const XciScreen& screen : s.screens)
+            if (screen.number == number) return;
+        s.screens.push_back(xciScreen(number, "map", std::move(placements), kScreenKeys | kScreenTicks));
+    };
+    const auto button = [&s](int id) { addControlOnce(s, captionButtonControl(id, "button", 100, 20, -1, 0)); };
+    for (int id : {kMapAreaControl, kCampaignMenuButton, kMenuRowButton, kWideMenuRowButton, kBonusListButton, kJournalButton,
+                   kAttitudesButton, kOptionsButton, kQuitButton, kHeroSheetButton, kEquipmentButton, kHintsButton})
+        button(id);
+    addControlOnce(s, labelControl(kMapStatusLabel, "lines", 200, 2));
+    addControlOnce(s, labelControl(kMapStatusLine, "status", 600, 2));
+    add(kCampaignMapScreen, {{kMapAreaControl, 0, 0, 0, 1}, {kCampaignMenuButton, 0, 700, 0, 2}, {kMapStatusLabel, 0, 0, 560, 2},
+                             {kMapStatusLabel, 1, 300, 560, 2}, {kMapStatusLine, 0, 0, 580, 2}});
+    add(kMenuCatcherScreen, {{kMapAreaControl, 0, 0, 0, 1}});
+    std::vector<XciPlacement> campaignMenu;
+    for (int id : {kMapAreaControl, kBonusListButton, kJournalButton, kAttitudesButton, kOptionsButton, kQuitButton,
+                   kHeroSheetButton, kEquipmentButton, kHintsButton})
+        campaignMenu.push_back({id, 0, 0, static_cast<int32_t>(campaignMenu.size()) * 20, 1});
+    add(kCampaignMenuScreen, campaignMenu);
+    for (const auto& [screen, row] : {std::pair{kLocationMenuScreen, kMenuRowButton}, {kWideLocationMenuScreen, kWideMenuRowButton}}) {
+        std::vector<XciPlacement> rows;
+        for (int i = 0; i < kMenuRows; ++i) rows.push_back({row, i, 10, 30 + 20 * i, 1});
+        add(screen, rows);
+    }
+    setStringGroup(s, 313, {"", "Year %d, day %d", "%d crowns", "Choose a place", " on the map", "About this place", "", "Hero"});
+    setStringGroup(s, 285, {"", "Leave"});
+    setStringGroup(s, 327, {"", "Close the menu", "", "", "Journal", "Bonuses", "Attitudes", "Options"});
+    return s;
+}
+
+class CampaignMapWindowsTest : public CampaignMapScreenTest {
+protected:
+    void SetUp() override {
+        CampaignMapScreenTest::SetUp();
+        datakit::CatalogueSource catalogue;
+        catalogue.graphics = {gfxtest::picture("", 16, 16)};
+        ASSERT_TRUE(harness.open(catalogue, {}, platform::PixelFormat::Rgb565, 0, 1));
+        folder.makeFolder("English");
+        const std::string file = folder / "Test.xci";
+        ASSERT_TRUE(datakit::writeInterface(file, folder / "English/XCIStrings35DR.txt", mapWindows()));
+        manager.setLanguageFolder((folder / "English/").c_str());
+        ASSERT_TRUE(manager.openInterface(file.c_str(), harness.display.get(), ui::onCustomDraw)) << manager.lastError;
+        core::appGlobals().interface = &manager;
+        core::setTextWidthSource([](int, const char* text) { return text ? 8 * static_cast<int>(std::strlen(text)) : -1; });
+        ASSERT_TRUE(manager.openScreen(kCampaignMapScreen, 0, 0, kCampaignMapDepth, campaignMapEvents));
+    }
+    void TearDown() override {
+        manager.closeInterface();
+        core::appGlobals().interface = nullptr;
+        core::setTextWidthSource(nullptr);
+        core::languageSelection().number = 0;
+        CampaignMapScreenTest::TearDown();
+    }
+    std::string text(int screen, int id, int index = 0) {
+        const ui::ControlInstance* c = manager.findControl(screen, id, index);
+        return c ? c->text : "(none)";
+    }
+    int state(int screen, int id, int index = 0) {
+        const ui::ControlInstance* c = manager.findControl(screen, id, index);
+        return c ? c->state : -99;
+    }
+    std::string status() { return text(kCampaignMapScreen, kMapStatusLine); }
+
+    testsupport::TempFolder folder;
+    gfxtest::DisplayHarness harness;
+    ui::InterfaceManager manager;
+};
+
+TEST_F(CampaignMapWindowsTest, StatusLinesShowTheDateTheCrownsAndTheDefaultText) {
+    c().day = 400;
+    c().crowns = 75;
+    setCampaignStatusText("something");
+    refreshCampaignStatus(false);
+    EXPECT_EQ(text(kCampaignMapScreen, kMapStatusLabel, 1), "Year 3801, day 36");
+    EXPECT_EQ(text(kCampaignMapScreen, kMapStatusLabel, 0), "75 crowns");
+    EXPECT_EQ(status(), "Choose a place on the map");
+}
+
+TEST_F(CampaignMapWindowsTest, LocationMenuButtonsHintsAndLeaving) {
+    const int here = addLocation(100, 100);
+    c().currentLocation = static_cast<int16_t>(here);
+    const int sign = addAction(here, kActionMessage);
+    copyField(c().actions[sign].label, "Read the sign");
+    copyField(c().actions[sign].help, "An old sign by the road");
+    openLocationMenu(here, 300, 300);
+    ASSERT_TRUE(manager.isScreenOpen(kLocationMenuScreen));
+    EXPECT_TRUE(manager.isScreenOpen(kMenuCatcherScreen));
+    const std::pair<std::string, int> rows[] = {{"Read the sign", 0}, {"About this place", 0}, {"", 3}, {"Leave", 0}, {"", 3}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(text(kLocationMenuScreen, kMenuRowButton, i), rows[i].first) << i;
+        EXPECT_EQ(state(kLocationMenuScreen, kMenuRowButton, i), rows[i].second) << i;
+    }
+    const auto hover = [](int control, int index) {
+        ui::InterfaceEvent e = event(ui::kEventHighlightChanged, control, 0, 0, index);
+        locationMenuEvents(e);
+    };
+    hover(kMenuRowButton, 0);
+    EXPECT_EQ(status(), "An old sign by the road");
+    hover(kMenuRowButton, 3);
+    EXPECT_EQ(status(), "Close the menu");
+    hover(-1, -1);
+    EXPECT_EQ(status(), "");
+    ui::InterfaceEvent leave = event(ui::kEventClick, kMenuRowButton, 0, 0, 3);
+    locationMenuEvents(leave);
+    EXPECT_FALSE(manager.isScreenOpen(kLocationMenuScreen));
+    EXPECT_FALSE(manager.isScreenOpen(kMenuCatcherScreen));
+    EXPECT_EQ(status(), "Choose a place on the map");
+
+    // A long label in another language than the first opens the wide menu.
+    copyField(c().actions[sign].label, "Read the weathered old sign");
+    core::languageSelection().number = 1;
+    openLocationMenu(here, 300, 300);
+    EXPECT_TRUE(manager.isScreenOpen(kWideLocationMenuScreen));
+    EXPECT_EQ(locationMenu().x, 100);
+    EXPECT_EQ(text(kWideLocationMenuScreen, kWideMenuRowButton, 0), "Read the weathered old sign");
+    ui::InterfaceEvent escape = event(ui::kEventKey, kKeyEscape);
+    locationMenuEvents(escape);
+    EXPECT_FALSE(manager.isScreenOpen(kWideLocationMenuScreen));
+}
+
+TEST_F(CampaignMapWindowsTest, CampaignMenuHoverTextsAndClosing) {
+    ui::InterfaceEvent open = event(ui::kEventClick, kCampaignMenuButton);
+    campaignMapEvents(open);
+    ASSERT_TRUE(manager.isScreenOpen(kCampaignMenuScreen));
+    EXPECT_EQ(state(kCampaignMenuScreen, kQuitButton), 0);
+    const std::pair<int, std::string> hovers[] = {
+        {kBonusListButton, "Bonuses"}, {kJournalButton, "Journal"}, {kMapAreaControl, "Choose a place on the map"}, {-1, ""}};
+    for (const auto& [control, expected] : hovers) {
+        ui::InterfaceEvent e = event(ui::kEventHighlightChanged, control);
+        campaignMenuEvents(e);
+        EXPECT_EQ(status(), expected) << control;
+    }
+    ui::InterfaceEvent click = event(ui::kEventClick, kMapAreaControl);
+    campaignMenuEvents(click);
+    EXPECT_FALSE(manager.isScreenOpen(kCampaignMenuScreen));
+    EXPECT_TRUE(manager.isScreenOpen(kCampaignMapScreen));
 }
 
 }  // namespace
