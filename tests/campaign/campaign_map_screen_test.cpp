@@ -4,6 +4,8 @@
 // the status lines and the menus' buttons in windows of a small interface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,12 +15,17 @@
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_screens.h"
 #include "core/app_globals.h"
+#include "core/archive_manager.h"
 #include "core/command_line.h"
 #include "core/text_metrics.h"
+#include "core/user_folders.h"
+#include "datakit/demo_set.h"
 #include "datakit/interface_writer.h"
 #include "gfx/display.h"
 #include "gfx/display_fixture.h"
 #include "gfx/images.h"
+#include "platform/shell_folders.h"
+#include "rules/hero_record.h"
 #include "support/temp_folder.h"
 #include "ui/custom_draw.h"
 #include "ui/interface_manager.h"
@@ -478,6 +485,42 @@ TEST_F(CampaignMapWindowsTest, CampaignMenuHoverTextsAndClosing) {
     campaignMenuEvents(click);
     EXPECT_FALSE(manager.isScreenOpen(kCampaignMenuScreen));
     EXPECT_TRUE(manager.isScreenOpen(kCampaignMapScreen));
+}
+
+TEST(CampaignMapOpening, OpensTheHerosCampaignCentredOnItsStart) {
+    testsupport::TempFolder install, user, temp, config;
+    const core::FolderPaths saved = core::folderPaths();
+    ASSERT_TRUE(datakit::writeDemoSet(install.path()));
+    std::snprintf(core::folderPaths().install, core::kMaxPath, "%s", install.path().c_str());
+    std::snprintf(core::folderPaths().user, core::kMaxPath, "%s", user.path().c_str());
+    std::snprintf(core::folderPaths().temp, core::kMaxPath, "%s", temp.path().c_str());
+    platform::setConfigFolderOverride(config.path());
+    core::ArchiveManager archives;
+    ASSERT_TRUE(archives.initArchiveManager());
+    core::appGlobals().archives = &archives;
+    rules::currentHero().clear();
+    rules::currentHero().setName("Aldric");
+    campaignMapView() = CampaignMapView{};
+    campaignMapView().scrollX = 17;
+
+    openCampaignMap("Aldric");
+    EXPECT_TRUE(isCampaignMapOpen());
+    EXPECT_TRUE(campaignMapView().inputEnabled);
+    EXPECT_STREQ(campaignState().name, "Aldric");
+    const int start = findLocation("LOC_GREYHOLM");
+    ASSERT_GE(start, 0);
+    EXPECT_EQ(campaignState().currentLocation, start);
+    const CampaignLocation& l = campaignState().locations[start];
+    EXPECT_EQ(campaignMapView().scrollX, std::clamp(l.x - 400, 0, 400));
+    EXPECT_EQ(campaignMapView().scrollY, std::clamp(l.y - 300, 0, 600));
+    closeCampaignMap();
+    EXPECT_FALSE(isCampaignMapOpen());
+
+    resetCampaign();
+    rules::currentHero().clear();
+    core::appGlobals().archives = nullptr;
+    platform::setConfigFolderOverride("");
+    core::folderPaths() = saved;
 }
 
 }  // namespace
