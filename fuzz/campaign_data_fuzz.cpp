@@ -3,7 +3,8 @@
 // turn, starting with the kind the first byte picks (its top bit chooses the earlier revision's
 // limits). The references are resolved and every campaign rule runs over the tables with indexes
 // from them and a few outside them. Whatever the input holds, every count stays within its table,
-// every resolved index names a record or is -1, and every text is terminated in its field.
+// every resolved index names a record or is -1, and every text is terminated in its field. The
+// map screen then paints the map and opens every location's menu, without a window.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_data.h"
+#include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_rules.h"
 #include "core/revision.h"
 #include "core/user_folders.h"
@@ -186,6 +188,30 @@ void exerciseRules(uint8_t seed) {
     loadCampaignHint(seed % 3, hint, sizeof hint, count);
 }
 
+// The map screen over the tables: its painters, every location's menu from a few mouse positions
+// (its rows must stay on the ten buttons) and the centring on each location.
+void exerciseMapScreen(uint8_t seed) {
+    const Campaign& c = campaignState();
+    campaignMapView().scrollX = seed % 401;
+    campaignMapView().scrollY = (seed * 3) % 601;
+    drawCampaignMap();
+    drawLocationNames();
+    for (int l = -1; l <= c.locationCount; ++l) {
+        for (const int mouse : {0, 300, 799}) {
+            openLocationMenu(l, mouse, mouse * 3 / 4);
+            const LocationMenu& menu = locationMenu();
+            trapUnless(menu.rowCount >= 0 && menu.rowCount <= kMenuRows);
+            trapUnless(menu.leaveRow >= -1 && menu.leaveRow < kMenuRows);
+            drawLocationMenuFrame();
+            drawLocationMenuIcons();
+        }
+        centreCampaignMapOn(l);
+        trapUnless(campaignMapView().scrollX >= 0 && campaignMapView().scrollX <= kMaxScrollX);
+        trapUnless(campaignMapView().scrollY >= 0 && campaignMapView().scrollY <= kMaxScrollY);
+        campaignMapLocationAt(seed, seed);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -201,5 +227,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkTables();
     exerciseRules(first);
     checkTables();
+    exerciseMapScreen(first);
     return 0;
 }

@@ -52,6 +52,11 @@ constexpr int kMapSize = 1200;
 constexpr int kViewWidth = 800, kViewHeight = 600;
 constexpr int kMaxScrollX = 400, kMaxScrollY = 600;
 constexpr int kMarkerSize = 22;
+constexpr int kHitDistance = 75;  // a click finds a location this near in x and in y
+constexpr int kEdgeRight = 799, kEdgeBottom = 599;
+
+// Key codes the screen answers.
+constexpr int kKeyEscape = 27, kKeyUp = 256, kKeyDown = 257, kKeyLeft = 258, kKeyRight = 259, kKeyF1 = 266;
 
 // Screen help pages.
 constexpr int kCampaignMapHelp = 7;
@@ -67,13 +72,16 @@ struct CampaignMapView {
 };
 CampaignMapView& campaignMapView();
 
-// The open location action menu.
+// The open location action menu. The rows offered are those that have a row button: at a place
+// with many actions the information and leave rows keep theirs and the last actions are left out.
 struct LocationMenu {
-    int16_t rowCount = 0;
+    int16_t rowCount = 0;  // rows offered
     int16_t x = 0, y = 0;
     int16_t location = -1;
-    int16_t leaveRow = -1;
+    int16_t leaveRow = -1;  // the button that closes the menu
     bool wide = false;
+    int16_t buttonRows[kMenuRows] = {};  // the location's row behind each button, -1 none
+    int8_t icons[kMenuRows] = {};        // the icon of each button's row, -1 none
 };
 LocationMenu& locationMenu();
 
@@ -93,6 +101,10 @@ void placeHeroMarker();
 void heroMarkerPosition(int32_t mapX, int32_t mapY, int& x, int& y);
 // The scroll step of the scroll speed option: 10 + 8 x speed.
 int campaignScrollStep();
+// Scrolls the view by the amounts (clamped to the map), moves the hero marker and redraws.
+void scrollCampaignMap(int dx, int dy);
+// The shown location within reach of a screen point of the view, -1 none.
+int campaignMapLocationAt(int mouseX, int mouseY);
 
 // The location menu and the campaign menu.
 void openLocationMenu(int location, int mouseX, int mouseY);
@@ -101,6 +113,10 @@ void runLocationAction(int row);
 void openCampaignMenu();
 // The icon of a row (-1 for none): the type's, 5 for a sea route, 9 for a random-map battle.
 int actionIcon(const LocationAction& row);
+// The wide menu is for long labels (166 pixels or more) in any language but the first.
+bool wideLocationMenu(int widestLabel, int language);
+// The menu's top-left for a number of rows opened at a mouse position.
+void locationMenuPosition(int rowCount, int mouseX, int mouseY, bool wide, int& x, int& y);
 
 // Event callbacks.
 int campaignMapEvents(ui::InterfaceEvent& event);
