@@ -87,7 +87,7 @@ TEST_F(CampaignDataTest, DemoCampaignLoadsArchiveBeforeLooseAndResolvesEveryRefe
     for (int i = 0; i < kDemoLocationCount; ++i) EXPECT_STREQ(c.locations[i].code, order[i]);
     EXPECT_EQ(c.actionCount, kDemoActionCount);
     EXPECT_EQ(c.ambushCount, 1);
-    EXPECT_EQ(c.mapCount, 1);
+    EXPECT_EQ(c.mapCount, kDemoBattleMapCount);
     EXPECT_EQ(c.globalCount, 2);
     EXPECT_EQ(c.bonusCount, 2);
     EXPECT_TRUE(tempFolderEmpty()) << "extracted entries are deleted";

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@
 #include "core/xml_reader.h"
 #include "datakit/demo_campaign.h"
 #include "datakit/demo_set.h"
+#include "datakit/demo_triggers.h"
+#include "campaign/trigger_table.h"
 #include "frontend/campaign_services.h"
+#include "frontend/scenario_file.h"
 #include "frontend/setup_room.h"
+#include "platform/byte_io.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_folders.h"
 #include "rules/hero_record.h"
@@ -142,6 +148,44 @@ TEST_F(DemoCampaign, ANewCampaignsWonBattleIsReadBackFromItsFiles) {
     for (int i = 0; i < c.locationCount; ++i) EXPECT_EQ(c.locations[i].shown, shown[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(encodeCampaignProgress(), written);
     EXPECT_EQ(journalEntries(), entriesAtStart + 1);
+}
+
+// The battle maps: Mirewatch's scenario is won ten seconds in, its twin lost; Salthaven's battle
+// is fought on a random map.
+TEST_F(DemoCampaign, TheBattleScenariosDecideTheirBattleAndOneMapIsRandom) {
+    for (const bool victory : {true, false}) {
+        const char* name = victory ? datakit::kDemoBattleScenario : datakit::kDemoDefeatScenario;
+        SCOPED_TRACE(name);
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(platform::readWholeFile(install_.path() + "/CampaignScenario/" + name + ".scn", bytes));
+        EXPECT_EQ(frontend::scenarioChecksum(bytes.data(), bytes.size()), 0u) << "the checksum holds";
+        ASSERT_GT(bytes.size(), size_t{kTriggerTableBytes + 8});
+        platform::ByteReader in(bytes.data() + bytes.size() - 8 - kTriggerTableBytes, kTriggerTableBytes);
+        auto table = std::make_unique<TriggerTable>();
+        ASSERT_TRUE(readTriggerTable(in, *table));
+        const Trigger& outcome = table->triggers[1];
+        EXPECT_EQ(outcome.condition, 0);
+        EXPECT_EQ(outcome.time, datakit::kDemoBattleOutcomeSecond);
+        EXPECT_EQ(outcome.player, 0);
+        // The trigger actions' victory (3) and defeat (4); their names clash with the campaign's
+        // action kinds.
+        EXPECT_EQ(outcome.actions[0].type, victory ? 3 : 4);
+        bool active[8];
+        EXPECT_TRUE(frontend::readCampaignBattleScenario(name, active));
+    }
+
+    setCampaignName("Aldric");
+    ASSERT_TRUE(loadCampaign(true));
+    const Campaign& c = campaignState();
+    EXPECT_EQ(c.mapCount, datakit::kDemoBattleMapCount);
+    const int lost = findCampaignMap(datakit::kDemoDefeatBattleMap);
+    ASSERT_GE(lost, 0);
+    EXPECT_STREQ(c.maps[lost].scenario, datakit::kDemoDefeatScenario);
+    const int raiders = findActionByCode(datakit::kDemoRandomBattleAction);
+    ASSERT_GE(raiders, 0);
+    EXPECT_EQ(c.actions[raiders].type, kActionBattle);
+    EXPECT_EQ(c.actions[raiders].battle.map, findCampaignMap(datakit::kDemoRandomBattleMap));
+    EXPECT_EQ(c.maps[c.actions[raiders].battle.map].random, 1);
 }
 
 }  // namespace

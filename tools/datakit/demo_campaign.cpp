@@ -1,6 +1,11 @@
 #include "datakit/demo_campaign.h"
 
+#include <cstring>
+
 #include "datakit/demo_scenarios.h"
+#include "datakit/demo_triggers.h"
+#include "frontend/scenario_file.h"
+#include "platform/byte_io.h"
 #include "platform/files.h"
 
 namespace datakit {
@@ -75,6 +80,7 @@ CampaignLocationDesc salthaven() {
     l.enemy = 1;
     l.x = 200, l.y = 780, l.textX = 170, l.textY = 810;
     l.links = {{kDemoGreyholm, "The ferry to Greyholm", kDemoSeaRouteDays, "Sea"}};
+    l.actions = {kDemoRandomBattleAction};
     return l;
 }
 
@@ -153,6 +159,19 @@ CampaignActionDesc battle() {
     return a;
 }
 
+CampaignActionDesc raiders() {
+    CampaignActionDesc a;
+    a.code = kDemoRandomBattleAction;
+    a.type = "battle";
+    a.name = "Raiders in the salt marsh";
+    a.help = "Hunt the raiders who plague the harbour.";
+    a.description = "Raiders hide in the marsh behind the harbour.\\nNo one knows the ground; every hunt finds it changed.";
+    a.rewards = {{"crowns", 80, "The raiders' hoard is yours.", "Crowns", ""}};
+    a.mapCode = kDemoRandomBattleMap;
+    a.replayable = "1";
+    return a;
+}
+
 CampaignActionDesc gate() {
     CampaignActionDesc a;
     a.code = kDemoGateAction;
@@ -187,6 +206,27 @@ CampaignMapDesc battleMap() {
     m.sides = {{0, 0, 0, 0, std::nullopt, std::nullopt, false, false},
                {1, 1, 0, 1, std::nullopt, 0, false, true}};
     m.heroes = {{1, 1, std::nullopt, 3, std::nullopt, "Orlen Stonebrow"}};
+    return m;
+}
+
+// Mirewatch again on the scenario that is lost ten seconds in.
+CampaignMapDesc lostBattleMap() {
+    CampaignMapDesc m = battleMap();
+    m.code = kDemoDefeatBattleMap;
+    m.file = kDemoDefeatScenario;
+    return m;
+}
+
+// The smallest random map of the grass set, the hero against one computer side.
+CampaignMapDesc randomBattleMap() {
+    CampaignMapDesc m;
+    m.code = kDemoRandomBattleMap;
+    m.file = "random";
+    m.randomData = true;
+    m.size = 0, m.terrain = 1, m.temples = 0, m.animals = 1, m.resources = 1;
+    m.points = 100;
+    m.level = 2;
+    m.sides = {{0, 0, 0, 0, std::nullopt, std::nullopt, false, false}, {1, 1, 0, 1, std::nullopt, 0, false, true}};
     return m;
 }
 
@@ -225,19 +265,51 @@ DemoCampaignFiles demoCampaignFiles() {
         {"Training.act", campaignActionXml(training())},
         {"Sergeant.act", campaignActionXml(sergeant())},
         {"Gate.act", campaignActionXml(gate())},
+        {"Raiders.act", campaignActionXml(raiders())},
+        {"MirewatchLost.map", campaignMapXml(lostBattleMap())},
+        {"SaltMarsh.map", campaignMapXml(randomBattleMap())},
         {"Global.bon", campaignBonusesXml(bonuses())},
         {"Global.hnt", campaignHintsXml(hints())},
     };
     return files;
 }
 
+namespace {
+
+// The scenario with its trigger table replaced, its checksum made good again; empty when the
+// bytes do not end in the trigger table and the end mark.
+std::vector<uint8_t> withTriggers(std::vector<uint8_t> scenario, const campaign::TriggerTable& table) {
+    std::vector<uint8_t> triggers;
+    platform::ByteWriter out(triggers);
+    campaign::writeTriggerTable(out, table);
+    constexpr size_t kHead = 8, kChecksumAt = 336;
+    const size_t tableAt = scenario.size() >= triggers.size() + 2 * kHead ? scenario.size() - kHead - triggers.size() : 0;
+    if (tableAt < kHead || std::memcmp(scenario.data() + tableAt - kHead, "EVSH", 4) != 0 ||
+        std::memcmp(scenario.data() + scenario.size() - kHead, "ENDX", 4) != 0)
+        return {};
+    std::copy(triggers.begin(), triggers.end(), scenario.begin() + static_cast<std::ptrdiff_t>(tableAt));
+    // The stored checksum makes the XOR of all words zero: fold the new words' difference into it.
+    const uint32_t rest = frontend::scenarioChecksum(scenario.data(), scenario.size());
+    for (size_t b = 0; b < 4; ++b) scenario[kChecksumAt + b] ^= static_cast<uint8_t>(rest >> (8 * b));
+    return scenario;
+}
+
+}  // namespace
+
 bool writeDemoCampaign(const std::string& folder, bool earlier) {
     const DemoCampaignFiles files = demoCampaignFiles();
     bool ok = writeCampaignFiles(folder, earlier, files.archived, files.loose);
-    std::vector<unsigned char> scenario;
-    ok = ok && platform::readWholeFile(folder + "/Scenario/" + kTwoRiversTitle + ".SCN", scenario);
-    const std::string target = folder + "/CampaignScenario/" + kDemoBattleScenario + ".scn";
-    return ok && platform::writeFileAtomically(target, scenario.data(), scenario.size());
+    std::vector<unsigned char> rivers;
+    ok = ok && platform::readWholeFile(folder + "/Scenario/" + kTwoRiversTitle + ".SCN", rivers);
+    for (const bool victory : {true, false}) {
+        campaign::TriggerTable table;
+        fillBattleOutcomeTriggers(table, victory, kDemoBattleOutcomeSecond);
+        const std::vector<uint8_t> scenario = ok ? withTriggers(rivers, table) : std::vector<uint8_t>{};
+        const std::string target =
+            folder + "/CampaignScenario/" + (victory ? kDemoBattleScenario : kDemoDefeatScenario) + ".scn";
+        ok = ok && !scenario.empty() && platform::writeFileAtomically(target, scenario.data(), scenario.size());
+    }
+    return ok;
 }
 
 }  // namespace datakit

@@ -11,9 +11,12 @@
 // and a choice (option 1 opens the gate; both options have rewards and a journal entry), Ashford
 // an experience offer, a retinue offer and a bandit ambush on the road, Mirewatch a battle;
 // battle and ambush are fought on one battle map, the scenario "CampaignScenario\Mirewatch.scn"
-// (the demo's "Two Rivers": the hero's side 0 against the dwarves of side 1). Two globals, two
-// bonuses and two hints. Greyholm, Ashford and Mirewatch, the message, the choice, the battle, the
-// ambush, the battle map and "Global.var" are archive entries; the rest are loose files.
+// (the demo's "Two Rivers": the hero's side 0 against the dwarves of side 1), whose trigger
+// decides the battle: victory for side 0 ten game seconds in. Salthaven has a battle on a random
+// map. A second battle map, on "CampaignScenario\MirewatchDefeat.scn", is lost ten seconds in; no
+// action names it (tests start it by its code). Two globals, two bonuses and two hints.
+// Greyholm, Ashford and Mirewatch, the message, the choice, the battle, the ambush, the Mirewatch
+// battle map and "Global.var" are archive entries; the rest are loose files.
 #include <string>
 #include <vector>
 
@@ -40,10 +43,15 @@ inline constexpr const char* kDemoXpAction = "ACT_ASHFORD_TRAINING";      // xp,
 inline constexpr const char* kDemoRetinueAction = "ACT_ASHFORD_SERGEANT";  // retinue, loose
 inline constexpr const char* kDemoBattleAction = "ACT_MIREWATCH_BATTLE";   // battle
 inline constexpr const char* kDemoGateAction = "ACT_STONEGATE_GATE";       // message, loose
-constexpr int kDemoActionCount = 6;
+inline constexpr const char* kDemoRandomBattleAction = "ACT_SALTHAVEN_RAIDERS";  // battle on a random map, loose
+constexpr int kDemoActionCount = 7;
 inline constexpr const char* kDemoAmbush = "AMB_ASHFORD_BANDITS";
 inline constexpr const char* kDemoBattleMap = "MAP_MIREWATCH";
 inline constexpr const char* kDemoBattleScenario = "Mirewatch";  // in "CampaignScenario\", with ".scn"
+inline constexpr const char* kDemoDefeatBattleMap = "MAP_MIREWATCH_LOST";
+inline constexpr const char* kDemoDefeatScenario = "MirewatchDefeat";
+inline constexpr const char* kDemoRandomBattleMap = "MAP_SALT_MARSH";  // random map: the smallest, grass
+constexpr int kDemoBattleMapCount = 3;
 
 // The choice: option 0 pays crowns and grants bonus 0; option 1 gives experience and sets the gate.
 constexpr int kDemoChoiceCrowns = 50;

@@ -56,6 +56,12 @@ constexpr EffectRow kEffects[] = {
     {"HeartBeatFast.wav", 60, 0, 0.5, 0.5, 6, P16},
     {"HeartBeatSlow.wav", 50, 0, 0.9, 0.5, 4, P16},
     {"GoodSelect.wav", 660, 1320, 0.25, 0.3, 0, P16},  // a resource chest taken
+    // The campaign map's dialogs: a battle offered, a journey by land or by sea, an ambush, a message.
+    {"Battle.wav", 110, 165, 0.5, 0.4, 6, P16},
+    {"Land.wav", 240, 0, 0.4, 0.2, 8, P16},
+    {"Sail.wav", 420, 300, 0.6, 0.1, 0, ADPCM},
+    {"Ambush.wav", 160, 80, 0.5, 0.5, 10, P16},
+    {"message.wav", 990, 1320, 0.2, 0.3, 0, P16},
 };
 
 ToneShape tone(double frequency, double endFrequency, double seconds, double overtone, double decay, WavEncoding encoding) {

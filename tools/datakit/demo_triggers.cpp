@@ -11,6 +11,7 @@ namespace {
 
 constexpr uint16_t kSetSwitch = 2;
 constexpr uint16_t kVictory = 3;
+constexpr uint16_t kDefeat = 4;
 constexpr uint16_t kPlaySound = 7;
 constexpr uint16_t kPlaceFeature = 12;
 constexpr uint16_t kRemoveFeature = 13;
@@ -133,6 +134,18 @@ void fillConversationTriggers(campaign::TriggerTable& table, const char* script,
     talk.player = 0;
     talk.time = second;
     setAction(talk.actions[0], kConversation, 0, 0, script);
+    table.count = 2;
+}
+
+void fillBattleOutcomeTriggers(campaign::TriggerTable& table, bool victory, int second) {
+    campaign::clearTriggerTable(table);
+    table.triggers[0] = standardTrigger();
+
+    campaign::Trigger& outcome = table.triggers[1];
+    outcome = baseTrigger(0, victory ? "Victory" : "Defeat");
+    outcome.player = 0;
+    outcome.time = second;
+    setAction(outcome.actions[0], victory ? kVictory : kDefeat, 0, 0, "");
     table.count = 2;
 }
 

@@ -62,6 +62,11 @@ void fillTutorialTriggers(campaign::TriggerTable& table);
 // side 0 at the given game second, once.
 void fillConversationTriggers(campaign::TriggerTable& table, const char* script, int second);
 
+// A campaign battle's table: the standard trigger, then one that ends the game for side 0 at
+// the given game second, once: a victory, or a defeat.
+inline constexpr int kDemoBattleOutcomeSecond = 10;
+void fillBattleOutcomeTriggers(campaign::TriggerTable& table, bool victory, int second);
+
 // A trigger of a condition 0-41 for every player, in use, with a value and parameter that a
 // small game can meet, once only (timed triggers at second 2, area triggers of size 3 around
 // tile 10, 10).

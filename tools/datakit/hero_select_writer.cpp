@@ -19,7 +19,8 @@ namespace {
 constexpr int32_t kSelectBackdrop = 31601, kHeroSelectMarkControl = 31602, kContinueOrNewPanel = 31603,
                   kContinueOrNewMarkControl = 31604, kContinuePanel = 31605, kContinueMarkControl = 31606,
                   kPasswordPanel = 31607, kPasswordMarkControl = 31608, kThumbnailPicture = 31609;
-constexpr int32_t kButtonCaptionGroup = 316, kDialogCaptionGroup = 317;
+// Groups of their own: 316 and 317 hold the campaign battle dialog's texts.
+constexpr int32_t kButtonCaptionGroup = 356, kDialogCaptionGroup = 357;
 constexpr int kButtonWidth = 120, kButtonHeight = 28;
 constexpr int kEmblemSide = 64;
 constexpr int kFrameWidth = 242, kFrameHeight = 173, kFrameBorder = 2;

@@ -12,6 +12,7 @@
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/battle_results_writer.h"
+#include "datakit/campaign_screens_writer.h"
 #include "datakit/hero_info_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
@@ -497,6 +498,7 @@ InterfaceSource demoInterface(bool screenMarks) {
     addVictoryScreenInterface(s, screenMarks);
     addBattleResultsInterface(s, screenMarks);
     addHeroInfoInterface(s, screenMarks);
+    addCampaignScreensInterface(s, screenMarks);
     return s;
 }
 
