@@ -1,0 +1,201 @@
+// Walks the world campaign through the real program on the demo set in a virtual 800 x 600 X
+// screen, driven by xdotool as a player drives it: the main menu's campaign, the demo hero, the
+// campaign map (markers, links, gold and date), a location's menu, the journeys to Ashford and on
+// to Mirewatch (an ambush on the way is fought), the battle dialog of Mirewatch, its battle (won by
+// the scenario's trigger ten seconds in), the victory and retinue screens and the campaign map
+// again. Screenshots go to the build folder as "campaign_walk_<step>.png".
+#include "window_walk.h"
+
+#include "datakit/campaign_screens_writer.h"
+#include "datakit/demo_set.h"
+#include "datakit/hero_file_writer.h"
+#include "datakit/hero_select_writer.h"
+#include "datakit/main_menu_writer.h"
+#include "datakit/retinue_screens_writer.h"
+#include "datakit/victory_screen_writer.h"
+#include "support/program_process.h"
+#include "support/temp_folder.h"
+#include "support/virtual_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace windowwalk;
+
+constexpr int kCampaignMenuY = 162;
+// The demo campaign's locations on the map, and the view the map opens with (centred on
+// Greyholm, where a new campaign starts).
+constexpr int kAshfordX = 640, kAshfordY = 420, kMirewatchX = 860, kMirewatchY = 300;
+constexpr int kStartScrollX = 420 - 400, kStartScrollY = 610 - 300;
+// The arrow keys scroll by 10 pixels at the slowest scroll speed.
+constexpr int kScrollStep = 10;
+// A location menu opens 117 left of and 40 above the click; its rows start 34 below its top, 20
+// apart; its mark sits at its top-left corner.
+constexpr int kMenuLeft = 117, kMenuAbove = 40, kMenuRowTop = 34, kMenuRowStep = 20, kMenuRowX = 110;
+// The dialogs' places and fight buttons (120 x 30).
+constexpr int kBattleDialogX = 52, kBattleDialogY = 58, kBattleFightX = 52 + 160, kBattleFightY = 58 + 430;
+constexpr int kAmbushX = 57, kAmbushY = 35, kAmbushFightX = 57 + 283, kAmbushFightY = 35 + 385;
+
+std::string clickAt(int x, int y) { return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"; }
+
+int64_t markAt(const testsupport::VirtualScreen& screen, int windowX, int windowY) {
+    return screen.pixel(windowX + datakit::kScreenMarkX + datakit::kScreenMarkSize / 2,
+                        windowY + datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
+}
+
+// The battle: none of the front end's or the campaign's marks, the panel strip along the bottom.
+bool battleShows(const testsupport::VirtualScreen& screen) {
+    const int64_t mark = markColour(screen);
+    for (const datakit::XciColour& frontEnd : {datakit::kMainMenuMark, datakit::kHeroSelectMark, datakit::kMessageScreenMark,
+                                               datakit::kRetinueScreenMark, datakit::kCampaignMapMark})
+        if (near(mark, rgb(frontEnd))) return false;
+    const int64_t map = screen.pixel(200, 60);
+    const bool dark = map >= 0 && ((map >> 16) & 0xFF) < 40 && ((map >> 8) & 0xFF) < 40 && (map & 0xFF) < 40;
+    return screen.pixel(400, 470) > 0 && !dark;
+}
+
+class CampaignWalkRealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
+        if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
+        for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+        ASSERT_TRUE(writeMarkedDemoSet(root / "install"));
+        platform::deleteFile(root / "install/Video/Logo.bik");
+        root.makeFolder(kUserFolder);
+        ASSERT_TRUE(datakit::writeHeroListArchive(root / (std::string(kUserFolder) + "/HeroData35.xcr"), datakit::demoListHeroes()));
+        ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
+        ASSERT_TRUE(startProgram(program, root, screen));
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();
+        ASSERT_TRUE(clickHelpAway(screen)) << "the main menu's first-visit help";
+    }
+
+    int run(const std::string& command) { return screen.run(command); }
+    std::string says() { return programSays(root); }
+
+    void clickAwayAnyHelp() {
+        if (testsupport::waitUntil(2500, [&] { return helpShows(screen); })) {
+            ASSERT_TRUE(clickHelpAway(screen));
+        }
+    }
+
+    // Opens the menu of the location at that map point (the view scrolled as given) and waits
+    // for it; the menu's top-left corner comes back.
+    void openMenuAt(int mapX, int mapY, int scrollX, int scrollY, int rows, int& menuX, int& menuY) {
+        const int x = mapX - scrollX + 11, y = mapY - scrollY + 11;
+        menuX = std::min(std::max(x - kMenuLeft, 0), 564);
+        menuY = std::max(y - kMenuAbove, 0);
+        if (570 - (rows * kMenuRowStep + 68) < menuY) menuY = 502 - rows * kMenuRowStep;
+        ASSERT_EQ(run(clickAt(x, y)), 0);
+        const int mx = menuX, my = menuY;
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(markAt(screen, mx, my), rgb(datakit::kLocationMenuMark)); }))
+            << says();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+
+    void chooseRow(int menuX, int menuY, int row) {
+        ASSERT_EQ(run(clickAt(menuX + kMenuRowX, menuY + kMenuRowTop + kMenuRowStep * row + kMenuRowStep / 2)), 0);
+    }
+
+    // A battle from its start to the campaign map again: the retinue screen before it, the
+    // battle past its opening words, the victory its trigger gives, the screens after it.
+    void fightThrough(const std::string& shot) {
+        ASSERT_TRUE(passRetinueScreen(screen, shot + "_retinue")) << says();
+        ASSERT_TRUE(testsupport::waitUntil(60000, [&] { return battleShows(screen); })) << says();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        ASSERT_EQ(run("xdotool key Return"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        screenshot(screen, shot + "_battle");
+        ASSERT_TRUE(passBattleEnd(screen, shot + "_victory")) << says();
+        ASSERT_TRUE(passRetinueScreen(screen, "")) << says();
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+        clickAwayAnyHelp();
+    }
+
+    // A journey by the travel row of the destination's menu; an ambush on the way is fought, and
+    // either way the journey ends at the destination with the map showing (after a battle the map
+    // opens centred on it: the scroll follows).
+    void travel(int mapX, int mapY, int& scrollX, int& scrollY, const std::string& shot) {
+        int menuX = 0, menuY = 0;
+        openMenuAt(mapX, mapY, scrollX, scrollY, 3, menuX, menuY);
+        chooseRow(menuX, menuY, 0);
+        const bool ambushed = testsupport::waitUntil(
+            3000, [&] { return near(markAt(screen, kAmbushX, kAmbushY), rgb(datakit::kAmbushDialogMark)); });
+        if (ambushed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            screenshot(screen, shot + "_ambush");
+            ASSERT_EQ(run(click(kAmbushFightX, kAmbushFightY)), 0);
+            fightThrough(shot + "_ambush");
+            scrollX = std::min(std::max(mapX - 400, 0), 400);
+            scrollY = std::min(std::max(mapY - 300, 0), 600);
+        }
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+    }
+
+    testsupport::TempFolder root;
+    testsupport::VirtualScreen screen;
+    testsupport::ProgramProcess program;
+};
+
+TEST_F(CampaignWalkRealWindow, TheDemoHeroTravelsToMirewatchWinsItsBattleAndComesBackToTheMap) {
+    ASSERT_EQ(run(clickAt(150, kCampaignMenuY)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
+    clickAwayAnyHelp();
+    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+
+    // The map of a new campaign, centred on Greyholm.
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+    clickAwayAnyHelp();
+    ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    screenshot(screen, "campaign_walk_map");
+    const std::vector<int64_t> statusBefore = region(screen, 0, 0, 800, 30);
+
+    // Ashford's menu (a linked location: travel, information, leave), then the journey there.
+    int menuX = 0, menuY = 0;
+    openMenuAt(kAshfordX, kAshfordY, kStartScrollX, kStartScrollY, 3, menuX, menuY);
+    screenshot(screen, "campaign_walk_menu");
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(markAt(screen, menuX, menuY), rgb(datakit::kLocationMenuMark)); }));
+    int scrollX = kStartScrollX, scrollY = kStartScrollY;
+    travel(kAshfordX, kAshfordY, scrollX, scrollY, "campaign_walk_ashford");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_NE(region(screen, 0, 0, 800, 30), statusBefore) << "the journey's days moved the date on";
+
+    // The view scrolled up and right with the arrow keys until Mirewatch shows, then the journey.
+    ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
+    const int steps = 20;
+    for (int i = 0; i < steps; ++i) {
+        ASSERT_EQ(run("xdotool key Up key Right"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    scrollX = std::min(scrollX + steps * kScrollStep, 400);
+    scrollY = std::max(scrollY - steps * kScrollStep, 0);
+    screenshot(screen, "campaign_walk_scrolled");
+    travel(kMirewatchX, kMirewatchY, scrollX, scrollY, "campaign_walk_mirewatch");
+
+    // Mirewatch's own menu: its battle first, then information and leave; the battle dialog.
+    openMenuAt(kMirewatchX, kMirewatchY, scrollX, scrollY, 3, menuX, menuY);
+    screenshot(screen, "campaign_walk_mirewatch_menu");
+    chooseRow(menuX, menuY, 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+        return near(markAt(screen, kBattleDialogX, kBattleDialogY), rgb(datakit::kBattleDialogMark));
+    })) << says();
+    clickAwayAnyHelp();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot(screen, "campaign_walk_battle_dialog");
+    ASSERT_EQ(run(click(kBattleFightX, kBattleFightY)), 0);
+    fightThrough("campaign_walk_mirewatch_battle");
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    screenshot(screen, "campaign_walk_after");
+}
+
+}  // namespace
