@@ -151,7 +151,7 @@ void drawLocationMenuIcons() {
         const int icon = menu.icons[row];
         if (icon < 0) continue;
         for (int x : {menu.x + 11, menu.x + f.rightIcon})
-            d->blitGraphic(kMenuIconGraphic, icon * kIconWidth, 0, kIconWidth, kIconHeight, 0, x, rowTop(row) + 2);
+            d->blitGraphicKeyed(kMenuIconGraphic, icon * kIconWidth, 0, kIconWidth, kIconHeight, 0, x, rowTop(row) + 2);
     }
 }
 

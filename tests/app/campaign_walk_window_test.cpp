@@ -34,8 +34,8 @@ constexpr int kCampaignMenuY = 162;
 // Greyholm, where a new campaign starts).
 constexpr int kAshfordX = 640, kAshfordY = 420, kMirewatchX = 860, kMirewatchY = 300;
 constexpr int kStartScrollX = 420 - 400, kStartScrollY = 610 - 300;
-// The arrow keys scroll by 10 pixels at the slowest scroll speed.
-constexpr int kScrollStep = 10;
+// The arrow keys scroll by at least 10 pixels: this many presses take the view to its edge.
+constexpr int kScrollPresses = 45, kMaxScrollX = 400;
 // A location menu opens 117 left of and 40 above the click; its rows start 34 below its top, 20
 // apart; its mark sits at its top-left corner.
 constexpr int kMenuLeft = 117, kMenuAbove = 40, kMenuRowTop = 34, kMenuRowStep = 20, kMenuRowX = 110;
@@ -169,16 +169,16 @@ TEST_F(CampaignWalkRealWindow, TheDemoHeroTravelsToMirewatchWinsItsBattleAndCome
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     EXPECT_NE(region(screen, 0, 0, 800, 30), statusBefore) << "the journey's days moved the date on";
 
-    // The view scrolled up and right with the arrow keys until Mirewatch shows, then the journey.
+    // The view scrolled with the arrow keys as far up and right as it goes, where Mirewatch
+    // shows, then the journey.
     ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
-    const int steps = 20;
-    for (int i = 0; i < steps; ++i) {
+    for (int i = 0; i < kScrollPresses; ++i) {
         ASSERT_EQ(run("xdotool key Up key Right"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    scrollX = std::min(scrollX + steps * kScrollStep, 400);
-    scrollY = std::max(scrollY - steps * kScrollStep, 0);
+    scrollX = kMaxScrollX;
+    scrollY = 0;
     screenshot(screen, "campaign_walk_scrolled");
     travel(kMirewatchX, kMirewatchY, scrollX, scrollY, "campaign_walk_mirewatch");
 

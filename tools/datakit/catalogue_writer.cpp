@@ -731,8 +731,27 @@ bool writeDemoFonts(const std::string& installFolder) {
         {"DejaVuSans.ttf", 14, "", 255, 255, 255},                 {"DejaVuSans-Bold.ttf", 16, "DropShadow", 255, 255, 255},
         {"DejaVuSerif.ttf", 12, "", 230, 210, 170},                {"DejaVuSans.ttf", 10, "DropShadow", 255, 255, 255},
         {"DejaVuSans-Bold.ttf", 10, "", 255, 220, 120},            {"DejaVuSerif.ttf", 18, "DropShadow", 240, 200, 90},
-        // 23: the tip of the day.
+        // 23: the tip of the day; the campaign's wrapped descriptions are measured in it.
         {"DejaVuSerif.ttf", 13, "DropShadow", 255, 245, 220},
+        // 24-31: the quest window's title, a spare size, the overlay messages, the campaign's menu
+        // rows and text lines, two spare sizes, a spare heading and the credits.
+        {"DejaVuSerif.ttf", 18, "DropShadow", 240, 200, 90},       {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},
+        {"DejaVuSans-Bold.ttf", 16, "DropShadow", 255, 240, 200},  {"DejaVuSans.ttf", 13, "DropShadow", 255, 240, 200},
+        {"DejaVuSans.ttf", 12, "", 200, 200, 200},                 {"DejaVuSans.ttf", 12, "DropShadow", 255, 255, 255},
+        {"DejaVuSans-Bold.ttf", 14, "DropShadow", 255, 220, 120},  {"DejaVuSerif.ttf", 14, "DropShadow", 240, 230, 200},
+        // 32-36: the campaign map's names of reachable and known places, the dialogs' labels and
+        // titles, an inactive bonus and an ambush's name.
+        {"DejaVuSans-Bold.ttf", 11, "DropShadow", 255, 235, 160},  {"DejaVuSans.ttf", 11, "DropShadow", 215, 215, 215},
+        {"DejaVuSans-Bold.ttf", 13, "DropShadow", 255, 220, 120},  {"DejaVuSans.ttf", 12, "", 150, 150, 150},
+        {"DejaVuSerif.ttf", 20, "DropShadow", 240, 200, 90},
+        // 37-41: spare sizes of the interface.
+        {"DejaVuSans.ttf", 13, "", 255, 255, 255},                 {"DejaVuSans.ttf", 15, "DropShadow", 255, 255, 255},
+        {"DejaVuSans-Bold.ttf", 15, "DropShadow", 255, 240, 200},  {"DejaVuSerif.ttf", 15, "DropShadow", 240, 220, 180},
+        {"DejaVuSans.ttf", 10, "", 220, 220, 220},
+        // 42-45: the hero sheet's set line and the empty bonus list, the campaign map's current
+        // place, a spare size and the campaign windows' big titles.
+        {"DejaVuSans-Bold.ttf", 16, "DropShadow", 255, 240, 200},  {"DejaVuSans-Bold.ttf", 13, "DropShadow", 255, 150, 120},
+        {"DejaVuSans.ttf", 16, "DropShadow", 255, 255, 255},       {"DejaVuSerif.ttf", 22, "DropShadow", 240, 200, 90},
     };
     const std::string source = "/usr/share/fonts/truetype/dejavu/";
     bool ok = platform::createFolder(installFolder) && platform::createFolder(installFolder + "/Fonts") &&
