@@ -21,6 +21,7 @@
 #include "campaign/campaign_progress.h"
 #include "campaign/campaign_rules.h"
 #include "campaign/campaign_travel.h"
+#include "campaign/game_outcome.h"
 #include "core/app_globals.h"
 #include "core/xml_reader.h"
 #include "datakit/demo_campaign.h"
@@ -153,19 +154,30 @@ protected:
         harness_->display().presentTick();
     }
 
+    // Opens the location's menu and clicks its first row of the type.
+    static void chooseMenuRow(int location, int type) {
+        openLocationMenu(location, 400, 300);
+        const LocationMenu& menu = locationMenu();
+        ASSERT_EQ(menu.location, location) << "the menu opened";
+        LocationAction action;
+        for (int b = 0; b < menu.rowCount; ++b)
+            if (menu.buttonRows[b] >= 0 && getLocationAction(location, menu.buttonRows[b], action) && action.type == type) {
+                ui::InterfaceEvent e;
+                e.kind = ui::kEventClick;
+                e.control = menu.wide ? kWideMenuRowButton : kMenuRowButton;
+                e.index = b;
+                locationMenuEvents(e);
+                EXPECT_FALSE(dialogOpen(menu.wide ? kWideLocationMenuScreen : kLocationMenuScreen)) << "the menu closed";
+                return;
+            }
+        FAIL() << "no row of type " << type;
+    }
+
     // A journey by the travel row of the destination's menu, until the marker has arrived or an
     // ambush has stopped it.
     void travelTo(int location) {
-        openLocationMenu(location, 400, 300);
-        ASSERT_EQ(locationMenu().location, location) << "the menu opened";
-        int row = -1;
-        LocationAction action;
-        for (int r = 0; r < countLocationActions(location) && row < 0; ++r)
-            if (getLocationAction(location, r, action) && action.type == kActionTravel && action.destination == location) row = r;
-        ASSERT_GE(row, 0) << "a travel row";
-        closeLocationMenu();
-        runLocationAction(row);
-        ASSERT_TRUE(travelState().active);
+        ASSERT_NO_FATAL_FAILURE(chooseMenuRow(location, kActionTravel));
+        ASSERT_TRUE(travelState().active) << "the marker glides";
         for (uint32_t ms = 0; ms < 5000 && travelState().active && !dialogOpen(kAmbushScreen); ms += testsupport::kHarnessTickMs) tick();
     }
 
@@ -181,7 +193,7 @@ protected:
     // The program runs from a battle's launch (or its load) until the campaign map is open again:
     // the retinue screen before the battle, the victory conditions, the game-over window, the
     // victory or defeat screen, the hero's level-up screens and the retinue screen after it are
-    // each passed as the player passes them. A screen of the road that never came is reported by the caller's checks.
+    // each passed as the player passes them; which of them came is reported.
     struct Passed {
         bool retinueBefore = false, played = false, gameOver = false, victoryScreen = false, easierOffer = false,
              levelUp = false, retinueAfter = false;
@@ -252,12 +264,7 @@ TEST_F(CampaignRoad, TheHeroTravelsToMirewatchWinsItsBattleAndComesBackToTheMap)
 
     // Mirewatch's battle row opens the battle dialog; its fight button starts the battle.
     const int mirewatch = c.currentLocation;
-    openLocationMenu(mirewatch, 400, 300);
-    closeLocationMenu();
-    LocationAction row;
-    ASSERT_TRUE(getLocationAction(mirewatch, 0, row));
-    ASSERT_EQ(row.type, kActionBattle);
-    runLocationAction(0);
+    ASSERT_NO_FATAL_FAILURE(chooseMenuRow(mirewatch, kActionBattle));
     ASSERT_TRUE(dialogOpen(kBattleDialogScreen));
     const int32_t crowns = c.crowns;
     const int32_t day = c.day;
@@ -292,21 +299,19 @@ TEST_F(CampaignRoad, ALostBattleWritesItsEntryAndOffersAnEasierDifficulty) {
     rules::currentHero().setName(hero_);
     ASSERT_NO_FATAL_FAILURE(openNewCampaign());
     Campaign& c = campaignState();
-    // The hero stands at Mirewatch with its battle pending, as the battle dialog leaves it.
+    // The hero stands at Mirewatch, whose battle is fought on the battle map that is lost.
     setCurrentLocation(at(datakit::kDemoMirewatch), true);
     const int battle = findActionByCode(datakit::kDemoBattleAction);
     ASSERT_GE(battle, 0);
-    c.pending = PendingBattle{};
-    c.pending.kind = kPendingAction;
-    c.pending.index = static_cast<int16_t>(battle);
-    copyField(c.pending.code, datakit::kDemoBattleAction);
-    c.pending.location = c.currentLocation;
-    copyField(c.pending.locationCode, datakit::kDemoMirewatch);
-    saveCampaignProgress();
+    const int lost = findCampaignMap(datakit::kDemoDefeatBattleMap);
+    c.actions[battle].battle.map = static_cast<int16_t>(lost);
     const int32_t crowns = c.crowns;
     const int entries = journalEntries();
 
-    ASSERT_TRUE(startCampaignBattle(findCampaignMap(datakit::kDemoDefeatBattleMap), kHeroRace));
+    openBattleDialog(c.currentLocation, datakit::kDemoBattleAction);
+    click(battleDialogEvents, kBattleFightButton);
+    ASSERT_EQ(currentBattleMap(), lost);
+    EXPECT_EQ(c.pending.index, battle);
     const Passed seen = playToTheMap();
     EXPECT_TRUE(seen.gameOver);
     EXPECT_TRUE(seen.victoryScreen);
@@ -350,6 +355,7 @@ TEST_F(CampaignRoad, AnAmbushSavedInBattleAndLoadedByAFreshProgramEndsTheJourney
     ASSERT_TRUE(ui::gameScreenOpen());
     testsupport::GameStartHarness::closeStartWindow();
     tick();
+    ASSERT_FALSE(gameIsOver());
     ASSERT_TRUE(frontend::saveGame());
     const std::vector<std::string> tags = savedChunkTags();
     EXPECT_NE(std::find(tags.begin(), tags.end(), "SGCC"), tags.end()) << "a campaign game keeps its battle map";
