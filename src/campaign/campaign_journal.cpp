@@ -31,6 +31,8 @@ void appendEscaped(std::string& out, std::string_view text) {
             case '<': out += "&lt;"; break;
             case '>': out += "&gt;"; break;
             case '"': out += "&quot;"; break;
+            // The reader drops a bare quote of either kind.
+            case '\'': out += "&apos;"; break;
             default: out += ch;
         }
     }

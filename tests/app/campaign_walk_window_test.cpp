@@ -41,7 +41,11 @@ constexpr int kScrollPresses = 45, kMaxScrollX = 400;
 constexpr int kMenuLeft = 117, kMenuAbove = 40, kMenuRowTop = 34, kMenuRowStep = 20, kMenuRowX = 110;
 // The dialogs' places and fight buttons (120 x 30).
 constexpr int kBattleDialogX = 52, kBattleDialogY = 58, kBattleFightX = 52 + 160, kBattleFightY = 58 + 430;
+constexpr int kNoticeCloseX = 340, kNoticeCloseY = 350;
 constexpr int kAmbushX = 57, kAmbushY = 35, kAmbushFightX = 57 + 283, kAmbushFightY = 35 + 385;
+
+// The game-over window's backdrop in the demo set.
+constexpr int64_t kGameOverColour = 0xFF0000;
 
 std::string clickAt(int x, int y) { return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"; }
 
@@ -113,6 +117,23 @@ protected:
         ASSERT_EQ(run("xdotool key Return"), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         screenshot(screen, shot + "_battle");
+        // The trigger's victory ten game seconds in: the game-over window goes with Escape.
+        ASSERT_TRUE(testsupport::waitUntil(60000, [&] { return near(screen.pixel(400, 200), kGameOverColour); })) << says();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screenshot(screen, shot + "_won");
+        ASSERT_EQ(run("xdotool key Escape"), 0);
+        // The victory screen, with the campaign's notices of changed attitudes over it.
+        bool noticeShot = false;
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+            if (near(markColour(screen), rgb(datakit::kCampaignNoticeMark))) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                if (!noticeShot) screenshot(screen, shot + "_notice");
+                noticeShot = true;
+                run(click(kNoticeCloseX, kNoticeCloseY));
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            }
+            return near(markColour(screen), rgb(datakit::kVictoryScreenMark));
+        })) << says();
         ASSERT_TRUE(passBattleEnd(screen, shot + "_victory")) << says();
         ASSERT_TRUE(passRetinueScreen(screen, "")) << says();
         ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();

@@ -85,8 +85,8 @@ void addStrings(InterfaceSource& s) {
     setStringEntries(s, 314, 2, {"Attitudes of the races", "Campaign options"});
     setStringEntries(s, 314, 5, {"Leave the campaign for the main menu", "Start the campaign over? Everything won so far is lost."});
     setStringEntries(s, 315, 0, {"Allies", "Friends", "Neutral", "Enemies"});
-    setStringEntries(s, 316, 0, {"To battle", "Battle:", "Cost:", "Opponent:", "Rating:", "Briefing:", "Fight as:", "%d crowns"});
-    setStringEntries(s, 317, 0, {"%d crown", "Nothing"});
+    setStringEntries(s, 316, 0, {"Fight this battle?", "Battle:", "Cost:", "Opponent:", "Rating:", "Briefing:", "Fight as:", "%d crowns"});
+    setStringEntries(s, 317, 0, {"%d crown", "Free"});
     setStringEntries(s, 318, 0, {"Race: %s", "Attitude: %s", "allied", "friendly", "neutral", "hostile"});
     setStringEntries(s, 326, 0, {"Bonus", "Effect", "Campaign bonuses", "No bonus has been won yet."});
     setStringEntries(s, 327, 0,
@@ -129,7 +129,8 @@ void addMapScreen(InterfaceSource& s, bool screenMarks) {
     s.screens.push_back(screen);
 
     addControlOnce(s, pictureControl(kHeroMarkerPicture, "Hero marker", kHeroMarkerGraphic, kHeroMarkerSide, kHeroMarkerSide));
-    s.screens.push_back(xciScreen(kHeroMarkerScreen, "Hero marker", {{kHeroMarkerPicture, 0, 0, 0, 0, 0, 0}}));
+    // Above the map's painters, which the map screen (opened after it at the same depth) lays over it.
+    s.screens.push_back(xciScreen(kHeroMarkerScreen, "Hero marker", {{kHeroMarkerPicture, 0, 0, 0, 4, 0, 0}}));
 }
 
 void addCampaignMenu(InterfaceSource& s) {
@@ -352,7 +353,9 @@ std::vector<uint32_t> markerPixels() {
 
 std::vector<uint32_t> heroMarkerPixels() {
     std::vector<uint32_t> rgb = filled(kHeroMarkerSide, kHeroMarkerSide, kKey);
-    const double centre = (kHeroMarkerSide - 1) / 2.0;
+    // The window stands 22 pixels up and left of the location's marker, whose middle is 11 further
+    // in: the ring is drawn round that middle.
+    const double centre = kHeroMarkerRingCentre;
     for (int y = 0; y < kHeroMarkerSide; ++y)
         for (int x = 0; x < kHeroMarkerSide; ++x) {
             const double d = std::hypot(x - centre, y - centre);
@@ -467,6 +470,12 @@ std::vector<ArchiveEntrySource> campaignScreenPictures() {
             {"CampaignRowIcons.bmp", bitmap24Bytes(kRowIconWidth * kRowIcons, kRowIconHeight, iconPixels(kRowIconWidth, kRowIconHeight))},
             {"CampaignInfoIcons.bmp",
              bitmap24Bytes(kInfoIconWidth * kRowIcons, kInfoIconHeight, iconPixels(kInfoIconWidth, kInfoIconHeight))}};
+}
+
+std::map<int, std::string> campaignScreenGameTexts() {
+    return {{714, "A stroll"}, {715, "Easy"},      {716, "Fair"},
+            {717, "Hard"},     {718, "Very hard"}, {719, "Deadly"},
+            {730, " (may be fought again)"}};
 }
 
 }  // namespace datakit

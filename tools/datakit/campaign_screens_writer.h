@@ -5,6 +5,7 @@
 // and the easier-difficulty offer; their strings (the race names, the rules' attitude notices),
 // the campaign map picture, the location markers, the menu frames and the row and information
 // icons. (The dialogs' sounds are among the demo sound effects.)
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,11 +22,14 @@ inline constexpr XciColour kCampaignNoticeMark{60, 180, 180};
 
 // The picture of the hero marker window (44 x 44, colour-keyed).
 inline constexpr int32_t kHeroMarkerGraphic = 716;
-inline constexpr int kHeroMarkerSide = 44;
+inline constexpr int kHeroMarkerSide = 56;
+inline constexpr double kHeroMarkerRingCentre = 32.5;
 // The campaign screens' button captions.
 inline constexpr int32_t kCampaignCaptionGroup = 350, kCampaignDialogCaptionGroup = 348;
 
 void addCampaignScreensInterface(InterfaceSource& s, bool screenMarks);
+// The battle dialog's game texts: the ratings 0-5 and the mark of a battle fought again.
+std::map<int, std::string> campaignScreenGameTexts();
 std::vector<CatalogueGraphic> campaignScreenGraphics(const std::string& archive);
 std::vector<ArchiveEntrySource> campaignScreenPictures();
 

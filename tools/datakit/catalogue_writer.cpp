@@ -379,7 +379,7 @@ std::vector<uint8_t> emblemPixels() {
 constexpr int kGlyphCell = 8;     // glyph cells of 8 x 10 pixels, 16 to a row
 constexpr int kGlyphRows = 10;
 constexpr int kSheetColumns = 16;
-constexpr int kDemoBitmapFonts = 32;  // font numbers 1-32 (the outline fonts answer 1-23)
+constexpr int kDemoBitmapFonts = 45;  // font numbers 1-45 (the outline fonts answer them all)
 
 // A small block alphabet for the codes 33-126 on magenta (16-bit 5-5-5 words): each glyph is a
 // 5 x 7 frame whose inner pattern comes from the bits of its code.

@@ -1,5 +1,7 @@
 #include "datakit/demo_set.h"
 
+#include "datakit/campaign_screens_writer.h"
+
 #include "datakit/ai_settings_writer.h"
 #include "datakit/archive_writer.h"
 #include "datakit/catalogue_writer.h"
@@ -102,7 +104,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              unitProfileGameTexts(earlier),
                              scenarioListGameTexts(earlier), setupRoomGameTexts(earlier), connectionGameTexts(earlier),
                              setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(), victoryScreenGameTexts(),
-                             spellGameTexts(earlier)}) {
+                             spellGameTexts(earlier), campaignScreenGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;
