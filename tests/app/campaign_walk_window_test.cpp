@@ -54,15 +54,10 @@ int64_t markAt(const testsupport::VirtualScreen& screen, int windowX, int window
                         windowY + datakit::kScreenMarkY + datakit::kScreenMarkSize / 2);
 }
 
-// The battle: none of the front end's or the campaign's marks, the panel strip along the bottom.
+// The battle: none of the front end's or the campaign's marks.
 bool battleShows(const testsupport::VirtualScreen& screen) {
-    const int64_t mark = markColour(screen);
-    for (const datakit::XciColour& frontEnd : {datakit::kMainMenuMark, datakit::kHeroSelectMark, datakit::kMessageScreenMark,
-                                               datakit::kRetinueScreenMark, datakit::kCampaignMapMark})
-        if (near(mark, rgb(frontEnd))) return false;
-    const int64_t map = screen.pixel(200, 60);
-    const bool dark = map >= 0 && ((map >> 16) & 0xFF) < 40 && ((map >> 8) & 0xFF) < 40 && (map & 0xFF) < 40;
-    return screen.pixel(400, 470) > 0 && !dark;
+    return windowwalk::battleShows(screen, {datakit::kMainMenuMark, datakit::kHeroSelectMark, datakit::kMessageScreenMark,
+                                            datakit::kRetinueScreenMark, datakit::kCampaignMapMark});
 }
 
 class CampaignWalkRealWindow : public ::testing::Test {

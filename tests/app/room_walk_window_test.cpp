@@ -100,17 +100,11 @@ void clickAwayAnyHelp(const testsupport::VirtualScreen& screen) {
     }
 }
 
-// The battle: none of the front end's marks, the panel strip along the bottom and the map above
-// it (the loading screen before it is dark there).
+// The battle: none of the front end's marks.
 bool battleShows(const testsupport::VirtualScreen& screen) {
-    const int64_t mark = markColour(screen);
-    for (const datakit::XciColour& frontEnd : {datakit::kMainMenuMark, datakit::kHeroSelectMark, datakit::kMessageScreenMark,
-                                               datakit::kSetupScreenMark, datakit::kConnectionScreenMark,
-                                               datakit::kRetinueScreenMark, datakit::kHallOfFallenMark})
-        if (near(mark, rgb(frontEnd))) return false;
-    const int64_t map = screen.pixel(200, 60);
-    const bool dark = map >= 0 && ((map >> 16) & 0xFF) < 40 && ((map >> 8) & 0xFF) < 40 && (map & 0xFF) < 40;
-    return screen.pixel(400, 470) > 0 && !dark;
+    return windowwalk::battleShows(screen, {datakit::kMainMenuMark, datakit::kHeroSelectMark, datakit::kMessageScreenMark,
+                                            datakit::kSetupScreenMark, datakit::kConnectionScreenMark, datakit::kRetinueScreenMark,
+                                            datakit::kHallOfFallenMark});
 }
 
 class RoomWalkRealWindow : public ::testing::Test {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -115,6 +116,17 @@ inline bool clickHelpAway(const testsupport::VirtualScreen& screen) {
         if (testsupport::waitUntil(1000, [&] { return !helpShows(screen); })) return true;
     }
     return false;
+}
+
+// The battle: none of the given screens' marks, the panel strip along the bottom and the map above
+// it (the loading screen before it is dark there).
+inline bool battleShows(const testsupport::VirtualScreen& screen, std::initializer_list<datakit::XciColour> screens) {
+    const int64_t mark = markColour(screen);
+    for (const datakit::XciColour& other : screens)
+        if (near(mark, rgb(other))) return false;
+    const int64_t map = screen.pixel(200, 60);
+    const bool dark = map >= 0 && ((map >> 16) & 0xFF) < 40 && ((map >> 8) & 0xFF) < 40 && (map & 0xFF) < 40;
+    return screen.pixel(400, 470) > 0 && !dark;
 }
 
 // The retinue screen's buttons (the demo set's layout; `click` points into a button's box).

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 // Capitals, ascenders and descenders.
 constexpr const char* kSample = "Hbdfhklt gjpqy Footman";
-constexpr int kOutlineFonts = 23;
+constexpr int kOutlineFonts = 45;
 
 class DemoFonts : public ::testing::Test {
 protected:

@@ -236,7 +236,7 @@ TEST(FontSystem, TheDemoFontsLoadAndDrawThroughTheDemoCatalogue) {
     ASSERT_TRUE(datakit::writeDemoFonts(install.path()));
     gfx::FontSystem system;
     ASSERT_TRUE(system.loadFonts("English\\Font.ini"));
-    EXPECT_EQ(system.fontCount(), 23);
+    EXPECT_EQ(system.fontCount(), 45);
     EXPECT_EQ(system.faceCount(), 3);
     gfxtest::DisplayHarness harness;
     ASSERT_TRUE(harness.archives.initArchiveManager());
@@ -252,10 +252,10 @@ TEST(FontSystem, TheDemoFontsLoadAndDrawThroughTheDemoCatalogue) {
     harness.display->setFontSystem(&system);
     platform::RecursiveLock hold(harness.display->displayLock());
     EXPECT_EQ(harness.display->textWidth(1, "Valdrekon"), system.fontTextWidth(0, "Valdrekon"));
-    EXPECT_GT(harness.display->textWidth(24, "Valdrekon"), 9 * 5) << "a bitmap font of the glyph sheet";
+    EXPECT_EQ(harness.display->textWidth(45, "Valdrekon"), system.fontTextWidth(44, "Valdrekon")) << "the last font";
     EXPECT_TRUE(harness.display->drawTextLeft(24, 10, 10, "Valdrekon"));
     EXPECT_TRUE(harness.display->drawTextLeft(2, 10, 40, "Valdrekon"));
-    EXPECT_EQ(harness.display->textWidth(33, "x"), -1);
+    EXPECT_EQ(harness.display->textWidth(46, "x"), -1);
     EXPECT_TRUE(harness.display->cursorOn());
 }
 
