@@ -42,7 +42,9 @@ void forwardMessageAnswer(int answer, int32_t, int isTick) {
 bool showMessage(const char* title, const char* line1, const char* line2, const char* line3, const char* leftButton,
                  const char* rightButton, campaign::CampaignMessageResult result) {
     messageResult() = result;
-    return showMessageScreen(title, line1, line2, leftButton, rightButton, forwardMessageAnswer, 0, false, true, line3);
+    // Without a result the screen's own buttons close it.
+    return showMessageScreen(title, line1, line2, leftButton, rightButton, result ? forwardMessageAnswer : nullptr, 0, false, true,
+                             line3);
 }
 
 void closeMessage() { closeMessageScreen(false); }

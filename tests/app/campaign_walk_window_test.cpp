@@ -3,16 +3,20 @@
 // campaign map (markers, links, gold and date), a location's menu, the journeys to Ashford and on
 // to Mirewatch (an ambush on the way is fought), the battle dialog of Mirewatch, its battle (won by
 // the scenario's trigger ten seconds in), the victory and retinue screens and the campaign map
-// again. Screenshots go to the build folder as "campaign_walk_<step>.png".
+// again; and the same battle refused with a message once its scenario file is cut short.
+// Screenshots go to the build folder as "campaign_walk_<step>.png".
 #include "window_walk.h"
 
 #include "datakit/campaign_screens_writer.h"
+#include "datakit/demo_campaign.h"
 #include "datakit/demo_set.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/hero_select_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
+#include "frontend/message_screen.h"
+#include "platform/files.h"
 #include "support/program_process.h"
 #include "support/temp_folder.h"
 #include "support/virtual_screen.h"
@@ -148,6 +152,13 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
             screenshot(screen, shot + "_ambush");
             ASSERT_EQ(run(click(kAmbushFightX, kAmbushFightY)), 0);
+            if (damagedScenario) {
+                // The ambush is fought on the damaged scenario: refused, the journey goes on.
+                ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMessageScreenMark))) << says();
+                ASSERT_EQ(run(click(frontend::kMessageCentreButtonX, frontend::kMessageButtonY)), 0);
+                ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+                return;
+            }
             fightThrough(shot + "_ambush");
             scrollX = std::min(std::max(mapX - 400, 0), 400);
             scrollY = std::min(std::max(mapY - 300, 0), 600);
@@ -155,63 +166,90 @@ protected:
         ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
     }
 
+    // From the main menu through the journeys to Mirewatch's battle dialog, with screenshots named
+    // after `shot`.
+    void walkToMirewatchBattle(const std::string& shot) {
+        ASSERT_EQ(run(clickAt(150, kCampaignMenuY)), 0);
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
+        clickAwayAnyHelp();
+        ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+
+        // The map of a new campaign, centred on Greyholm.
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+        clickAwayAnyHelp();
+        ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        screenshot(screen, shot + "_map");
+        const std::vector<int64_t> statusBefore = region(screen, 0, 0, 800, 30);
+
+        // Ashford's menu (a linked location: travel, information, leave), then the journey there.
+        int menuX = 0, menuY = 0;
+        openMenuAt(kAshfordX, kAshfordY, kStartScrollX, kStartScrollY, 3, menuX, menuY);
+        screenshot(screen, shot + "_menu");
+        ASSERT_EQ(run("xdotool key Escape"), 0);
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(markAt(screen, menuX, menuY), rgb(datakit::kLocationMenuMark)); }));
+        int scrollX = kStartScrollX, scrollY = kStartScrollY;
+        travel(kAshfordX, kAshfordY, scrollX, scrollY, shot + "_ashford");
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        EXPECT_NE(region(screen, 0, 0, 800, 30), statusBefore) << "the journey's days moved the date on";
+
+        // The view scrolled with the arrow keys as far up and right as it goes, where Mirewatch
+        // shows, then the journey.
+        ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
+        for (int i = 0; i < kScrollPresses; ++i) {
+            ASSERT_EQ(run("xdotool key Up key Right"), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        scrollX = kMaxScrollX;
+        scrollY = 0;
+        screenshot(screen, shot + "_scrolled");
+        travel(kMirewatchX, kMirewatchY, scrollX, scrollY, shot + "_mirewatch");
+
+        // Mirewatch's own menu: its battle first, then information and leave; the battle dialog.
+        openMenuAt(kMirewatchX, kMirewatchY, scrollX, scrollY, 3, menuX, menuY);
+        screenshot(screen, shot + "_mirewatch_menu");
+        chooseRow(menuX, menuY, 0);
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+            return near(markAt(screen, kBattleDialogX, kBattleDialogY), rgb(datakit::kBattleDialogMark));
+        })) << says();
+        clickAwayAnyHelp();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screenshot(screen, shot + "_battle_dialog");
+    }
+
+    bool damagedScenario = false;
     testsupport::TempFolder root;
     testsupport::VirtualScreen screen;
     testsupport::ProgramProcess program;
 };
 
 TEST_F(CampaignWalkRealWindow, TheDemoHeroTravelsToMirewatchWinsItsBattleAndComesBackToTheMap) {
-    ASSERT_EQ(run(clickAt(150, kCampaignMenuY)), 0);
-    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
-    clickAwayAnyHelp();
-    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
-
-    // The map of a new campaign, centred on Greyholm.
-    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
-    clickAwayAnyHelp();
-    ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    screenshot(screen, "campaign_walk_map");
-    const std::vector<int64_t> statusBefore = region(screen, 0, 0, 800, 30);
-
-    // Ashford's menu (a linked location: travel, information, leave), then the journey there.
-    int menuX = 0, menuY = 0;
-    openMenuAt(kAshfordX, kAshfordY, kStartScrollX, kStartScrollY, 3, menuX, menuY);
-    screenshot(screen, "campaign_walk_menu");
-    ASSERT_EQ(run("xdotool key Escape"), 0);
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !near(markAt(screen, menuX, menuY), rgb(datakit::kLocationMenuMark)); }));
-    int scrollX = kStartScrollX, scrollY = kStartScrollY;
-    travel(kAshfordX, kAshfordY, scrollX, scrollY, "campaign_walk_ashford");
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    EXPECT_NE(region(screen, 0, 0, 800, 30), statusBefore) << "the journey's days moved the date on";
-
-    // The view scrolled with the arrow keys as far up and right as it goes, where Mirewatch
-    // shows, then the journey.
-    ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
-    for (int i = 0; i < kScrollPresses; ++i) {
-        ASSERT_EQ(run("xdotool key Up key Right"), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    scrollX = kMaxScrollX;
-    scrollY = 0;
-    screenshot(screen, "campaign_walk_scrolled");
-    travel(kMirewatchX, kMirewatchY, scrollX, scrollY, "campaign_walk_mirewatch");
-
-    // Mirewatch's own menu: its battle first, then information and leave; the battle dialog.
-    openMenuAt(kMirewatchX, kMirewatchY, scrollX, scrollY, 3, menuX, menuY);
-    screenshot(screen, "campaign_walk_mirewatch_menu");
-    chooseRow(menuX, menuY, 0);
-    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
-        return near(markAt(screen, kBattleDialogX, kBattleDialogY), rgb(datakit::kBattleDialogMark));
-    })) << says();
-    clickAwayAnyHelp();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    screenshot(screen, "campaign_walk_battle_dialog");
+    walkToMirewatchBattle("campaign_walk");
+    if (HasFatalFailure()) return;
     ASSERT_EQ(run(click(kBattleFightX, kBattleFightY)), 0);
     fightThrough("campaign_walk_mirewatch_battle");
+    if (HasFatalFailure()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     screenshot(screen, "campaign_walk_after");
+}
+
+// The battle's scenario file cut short after the program started: the battle is refused with a
+// message, and the player stays on the map.
+TEST_F(CampaignWalkRealWindow, ABattleWhoseScenarioIsDamagedIsRefusedAndTheMapStays) {
+    const std::string scenario = root / (std::string("install/CampaignScenario/") + datakit::kDemoBattleScenario + ".scn");
+    const std::string bytes = fileText(scenario);
+    ASSERT_GT(bytes.size(), 400u);
+    ASSERT_TRUE(platform::writeFileAtomically(scenario, bytes.data(), 400));
+    damagedScenario = true;
+    walkToMirewatchBattle("campaign_walk_damaged");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(run(click(kBattleFightX, kBattleFightY)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMessageScreenMark))) << says();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    screenshot(screen, "campaign_walk_damaged_refused");
+    ASSERT_EQ(run(click(frontend::kMessageCentreButtonX, frontend::kMessageButtonY)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "datakit/demo_campaign.h"
 #include "frontend/battle_end_campaign.h"
 #include "frontend/campaign_services.h"
+#include "frontend/message_screen.h"
 #include "frontend/game_lifecycle.h"
 #include "frontend/hero_info.h"
 #include "frontend/hero_select.h"
@@ -322,6 +323,29 @@ TEST_F(CampaignRoad, ALostBattleWritesItsEntryAndOffersAnEasierDifficulty) {
     EXPECT_EQ(journalEntries(), entries + 1);
     EXPECT_TRUE(journalHolds("We were thrown back from Mirewatch"));
     EXPECT_EQ(c.currentLocation, at(datakit::kDemoMirewatch));
+}
+
+// A battle that cannot be fought (its battle map names no scenario file): the refusal's message
+// closes with its own button, nothing is paid or pending, and the map stays open.
+TEST_F(CampaignRoad, ARefusedBattlesMessageClosesWithItsButtonOnTheMap) {
+    hero_ = "Dunmere";
+    rules::currentHero().setName(hero_);
+    ASSERT_NO_FATAL_FAILURE(openNewCampaign());
+    Campaign& c = campaignState();
+    setCurrentLocation(at(datakit::kDemoMirewatch), true);
+    const int battle = findActionByCode(datakit::kDemoBattleAction);
+    ASSERT_GE(battle, 0);
+    copyField(c.maps[c.actions[battle].battle.map].scenario, "NoSuchScenario");
+    const PendingBattle before = c.pending;
+
+    openBattleDialog(c.currentLocation, datakit::kDemoBattleAction);
+    click(battleDialogEvents, kBattleFightButton);
+    ASSERT_TRUE(dialogOpen(frontend::kMessageScreen));
+    click(frontend::onMessageScreenEvent, frontend::kMessageCentreButton);
+    EXPECT_FALSE(dialogOpen(frontend::kMessageScreen));
+    EXPECT_TRUE(isCampaignMapOpen());
+    EXPECT_EQ(c.pending.kind, before.kind);
+    EXPECT_EQ(c.pending.index, before.index);
 }
 
 TEST_F(CampaignRoad, AnAmbushSavedInBattleAndLoadedByAFreshProgramEndsTheJourneyWhenWon) {
