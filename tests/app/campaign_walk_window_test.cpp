@@ -69,11 +69,7 @@ protected:
     void SetUp() override {
         if (!testsupport::xvfbInstalled()) GTEST_SKIP() << "no Xvfb";
         if (!testsupport::programInstalled("xdotool")) GTEST_SKIP() << "no xdotool";
-        for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
-        ASSERT_TRUE(writeMarkedDemoSet(root / "install"));
-        platform::deleteFile(root / "install/Video/Logo.bik");
-        root.makeFolder(kUserFolder);
-        ASSERT_TRUE(datakit::writeHeroListArchive(root / (std::string(kUserFolder) + "/HeroData35.xcr"), datakit::demoListHeroes()));
+        ASSERT_TRUE(prepareWalkFolders(root, datakit::demoListHeroes()));
         ASSERT_TRUE(screen.start(root / "screen", kWidth, kHeight));
         ASSERT_TRUE(startProgram(program, root, screen));
         ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMainMenuMark))) << says();

@@ -4,12 +4,14 @@
 // first visit's screen help, and screenshots as PNG pictures in the build folder.
 #include "datakit/battle_results_writer.h"
 #include "datakit/demo_set.h"
+#include "datakit/hero_select_writer.h"
 #include "datakit/hero_info_writer.h"
 #include "datakit/interface_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
 #include "frontend/hero_select.h"
+#include "platform/files.h"
 #include "support/png_file.h"
 #include "support/program_process.h"
 #include "support/temp_folder.h"
@@ -57,6 +59,16 @@ inline bool writeMarkedDemoSet(const std::string& folder) {
     datakit::DemoSetOptions options;
     options.screenMarks = true;
     return datakit::writeDemoSet(folder, options);
+}
+
+// A walk's folders: the marked demo set without the logo video (the logo's own window test plays
+// it) and the user's hero archive with the heroes given.
+inline bool prepareWalkFolders(const testsupport::TempFolder& root, const std::vector<datakit::ListedHero>& heroes) {
+    for (const char* name : {"install", "home/Documents", "home/config", "tmp", "run", "screen"}) root.makeFolder(name);
+    if (!writeMarkedDemoSet(root / "install")) return false;
+    platform::deleteFile(root / "install/Video/Logo.bik");
+    root.makeFolder(kUserFolder);
+    return datakit::writeHeroListArchive(root / (std::string(kUserFolder) + "/HeroData35.xcr"), heroes);
 }
 
 inline int64_t rgb(const datakit::XciColour& c) { return int64_t{c[0]} << 16 | int64_t{c[1]} << 8 | c[2]; }

@@ -182,6 +182,16 @@ protected:
         for (uint32_t ms = 0; ms < 5000 && travelState().active && !dialogOpen(kAmbushScreen); ms += testsupport::kHarnessTickMs) tick();
     }
 
+    // A new campaign for the hero, who stands at Mirewatch; its battle action's index.
+    void standAtMirewatch(const char* hero, int& battle) {
+        hero_ = hero;
+        rules::currentHero().setName(hero_);
+        ASSERT_NO_FATAL_FAILURE(openNewCampaign());
+        setCurrentLocation(at(datakit::kDemoMirewatch), true);
+        battle = findActionByCode(datakit::kDemoBattleAction);
+        ASSERT_GE(battle, 0);
+    }
+
     static bool dialogOpen(int screen) { return core::appGlobals().interface->isScreenOpen(screen); }
     // The hero marker stands on that map point.
     static bool markerOn(int32_t mapX, int32_t mapY) {
@@ -296,14 +306,10 @@ TEST_F(CampaignRoad, TheHeroTravelsToMirewatchWinsItsBattleAndComesBackToTheMap)
 }
 
 TEST_F(CampaignRoad, ALostBattleWritesItsEntryAndOffersAnEasierDifficulty) {
-    hero_ = "Brannoc";
-    rules::currentHero().setName(hero_);
-    ASSERT_NO_FATAL_FAILURE(openNewCampaign());
-    Campaign& c = campaignState();
     // The hero stands at Mirewatch, whose battle is fought on the battle map that is lost.
-    setCurrentLocation(at(datakit::kDemoMirewatch), true);
-    const int battle = findActionByCode(datakit::kDemoBattleAction);
-    ASSERT_GE(battle, 0);
+    int battle = -1;
+    ASSERT_NO_FATAL_FAILURE(standAtMirewatch("Brannoc", battle));
+    Campaign& c = campaignState();
     const int lost = findCampaignMap(datakit::kDemoDefeatBattleMap);
     c.actions[battle].battle.map = static_cast<int16_t>(lost);
     const int32_t crowns = c.crowns;
@@ -328,13 +334,9 @@ TEST_F(CampaignRoad, ALostBattleWritesItsEntryAndOffersAnEasierDifficulty) {
 // A battle that cannot be fought (its battle map names no scenario file): the refusal's message
 // closes with its own button, nothing is paid or pending, and the map stays open.
 TEST_F(CampaignRoad, ARefusedBattlesMessageClosesWithItsButtonOnTheMap) {
-    hero_ = "Dunmere";
-    rules::currentHero().setName(hero_);
-    ASSERT_NO_FATAL_FAILURE(openNewCampaign());
+    int battle = -1;
+    ASSERT_NO_FATAL_FAILURE(standAtMirewatch("Dunmere", battle));
     Campaign& c = campaignState();
-    setCurrentLocation(at(datakit::kDemoMirewatch), true);
-    const int battle = findActionByCode(datakit::kDemoBattleAction);
-    ASSERT_GE(battle, 0);
     copyField(c.maps[c.actions[battle].battle.map].scenario, "NoSuchScenario");
     const PendingBattle before = c.pending;
 
