@@ -26,7 +26,7 @@ void addStrings(InterfaceSource& s) {
                      {"Units created", "Units lost", "Units killed", "Buildings built", "Buildings lost", "Buildings destroyed",
                       "Your hero gains %d experience.", "Your hero has reached a new level!"});
     setStringEntries(s, kVictoryCampaignGroup, 0, {"Continue", "Results"});
-    setStringEntries(s, kVictoryCampaignGroup, 5, {"Your hero gains %d experience and %d crowns."});
+    setStringEntries(s, kVictoryCampaignGroup, 5, {"Your hero gains %d experience, and %d more for the campaign."});
     setStringEntries(s, kVictoryCampaignGroup, 7, {"Your hero has reached %d new levels!"});
     setStringEntries(s, kVictoryNoHeroGroup, 1, {"This battle was fought without heroes."});
     setStringEntries(s, kVictoryHintGroup, 6, {"The battle's results, side by side", "On to your hero and retinue"});
