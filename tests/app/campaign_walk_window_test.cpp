@@ -1,6 +1,7 @@
 // Walks the world campaign through the real program on the demo set in a virtual 800 x 600 X
 // screen, driven by xdotool as a player drives it: the main menu's campaign, the demo hero, the
-// campaign map (markers, links, gold and date), a location's menu, the journeys to Ashford and on
+// campaign map (markers, links, gold and date), a location's information, the campaign menu, a
+// location's menu, the journeys to Ashford and on
 // to Mirewatch (an ambush on the way is fought), the battle dialog of Mirewatch, its battle (won by
 // the scenario's trigger ten seconds in), the victory and retinue screens and the campaign map
 // again; and the same battle refused with a message once its scenario file is cut short.
@@ -36,7 +37,7 @@ using namespace windowwalk;
 constexpr int kCampaignMenuY = 162;
 // The demo campaign's locations on the map, and the view the map opens with (centred on
 // Greyholm, where a new campaign starts).
-constexpr int kAshfordX = 640, kAshfordY = 420, kMirewatchX = 860, kMirewatchY = 300;
+constexpr int kGreyholmX = 420, kGreyholmY = 610, kAshfordX = 640, kAshfordY = 420, kMirewatchX = 860, kMirewatchY = 300;
 constexpr int kStartScrollX = 420 - 400, kStartScrollY = 610 - 300;
 // The arrow keys scroll by at least 10 pixels: this many presses take the view to its edge.
 constexpr int kScrollPresses = 45, kMaxScrollX = 400;
@@ -46,6 +47,9 @@ constexpr int kMenuLeft = 117, kMenuAbove = 40, kMenuRowTop = 34, kMenuRowStep =
 // The dialogs' places and fight buttons (120 x 30).
 constexpr int kBattleDialogX = 52, kBattleDialogY = 58, kBattleFightX = 52 + 160, kBattleFightY = 58 + 430;
 constexpr int kNoticeCloseX = 340, kNoticeCloseY = 350;
+// The location information window and its close button; the map's campaign menu button.
+constexpr int kLocationInfoX = 200, kLocationInfoY = 87, kLocationInfoCloseX = 140, kLocationInfoCloseY = 376;
+constexpr int kMenuButtonX = 690 + 50, kMenuButtonY = 568 + 13;
 constexpr int kAmbushX = 57, kAmbushY = 35, kAmbushFightX = 57 + 283, kAmbushFightY = 35 + 385;
 
 // The game-over window's backdrop in the demo set.
@@ -177,6 +181,23 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
         screenshot(screen, shot + "_map");
         const std::vector<int64_t> statusBefore = region(screen, 0, 0, 800, 30);
+
+        // Greyholm's information (a right click) and the campaign menu, each closed again.
+        const int greyholmX = kGreyholmX - kStartScrollX + 11, greyholmY = kGreyholmY - kStartScrollY + 11;
+        ASSERT_EQ(run("xdotool mousemove " + std::to_string(greyholmX) + " " + std::to_string(greyholmY) + " click 3"), 0);
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+            return near(markAt(screen, kLocationInfoX, kLocationInfoY), rgb(datakit::kLocationInfoMark));
+        })) << says();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screenshot(screen, shot + "_information");
+        ASSERT_EQ(run(click(kLocationInfoX + kLocationInfoCloseX, kLocationInfoY + kLocationInfoCloseY)), 0);
+        ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+        ASSERT_EQ(run(clickAt(kMenuButtonX, kMenuButtonY)), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        screenshot(screen, shot + "_campaign_menu");
+        ASSERT_EQ(run("xdotool key Escape"), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_EQ(run("xdotool mousemove 400 450"), 0);
 
         // Ashford's menu (a linked location: travel, information, leave), then the journey there.
         int menuX = 0, menuY = 0;
