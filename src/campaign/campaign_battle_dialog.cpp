@@ -3,6 +3,7 @@
 #include <string>
 
 #include "campaign/campaign_battle_map.h"
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_progress.h"
 #include "campaign/campaign_travel.h"
@@ -47,17 +48,17 @@ int chosenRace() {
 void showBattleRace() {
     travel::showChosenRace(kBattleDialogScreen, dialog().races);
     dialog().rating = static_cast<int16_t>(rateCampaignBattle(dialog().record, chosenRace()));
-    if (ui::InterfaceManager* m = travel::interface()) m->redrawControl(kBattleDialogScreen, kBattleDialogDraw, 0);
+    if (ui::InterfaceManager* m = screenInterface()) m->redrawControl(kBattleDialogScreen, kBattleDialogDraw, 0);
 }
 
 void pickBattleRace(int line, int, int, int) {
     if (!travel::chooseRace(dialog().races, line)) return;
-    travel::clickSound();
+    playCampaignClick();
     showBattleRace();
 }
 
 void closeBattleDialog() {
-    if (ui::InterfaceManager* m = travel::interface()) m->closeScreen(kBattleDialogScreen);
+    if (ui::InterfaceManager* m = screenInterface()) m->closeScreen(kBattleDialogScreen);
     setCampaignStatusText(nullptr);
 }
 
@@ -70,7 +71,7 @@ std::string costLine(const CampaignAction& a) {
 }
 
 void drawValueLine(const char* line, int y) {
-    if (gfx::Display* d = core::appGlobals().display) d->drawTextLeft(kValueFont, kValueX, y, line);
+    if (gfx::Display* d = screenDisplay()) d->drawTextLeft(kValueFont, kValueX, y, line);
 }
 
 }  // namespace
@@ -85,7 +86,7 @@ void openBattleDialog(int location, const char* actionCode) {
     const int heroRace = rules::currentHero().race();
     s.rating = static_cast<int16_t>(rateCampaignBattle(s.record, heroRace));
     setCampaignStatusText("");
-    if (ui::InterfaceManager* m = travel::interface();
+    if (ui::InterfaceManager* m = screenInterface();
         m && m->openScreen(kBattleDialogScreen, kDialogX, kDialogY, kCampaignDialogDepth, battleDialogEvents)) {
         m->makeTopScreenModal();
         m->setControlState(kBattleDialogScreen, kBattleCancelButton, 0, 0);
@@ -97,7 +98,7 @@ void openBattleDialog(int location, const char* actionCode) {
     }
     s.races = buildAllyRaceList(heroRace);
     showBattleRace();
-    travel::dialogSound("Battle.wav");
+    playDialogSound("Battle.wav");
     if (s.record.replayable) ui::showScreenHelp(ui::kHelpHeroReplayable, false);
 }
 
@@ -128,16 +129,16 @@ int battleDialogEvents(ui::InterfaceEvent& event) {
     if (event.kind != ui::kEventClick) return 1;
     switch (event.control) {
         case kBattleFightButton:
-            travel::clickSound();
+            playCampaignClick();
             closeBattleDialog();
             payAndStartBattle();
             break;
         case kBattleCancelButton:
-            travel::clickSound();
+            playCampaignClick();
             closeBattleDialog();
             break;
         case kRaceChoiceButton:
-            travel::clickSound();
+            playCampaignClick();
             travel::openRacePopup(dialog().races, event.x, event.y, pickBattleRace);
             break;
         default: break;
@@ -149,7 +150,7 @@ const AmbushRaceList& battleRaceList() { return dialog().races; }
 int battleDialogRating() { return dialog().rating; }
 
 void drawBattleDialog() {
-    gfx::Display* d = core::appGlobals().display;
+    gfx::Display* d = screenDisplay();
     if (!d) return;
     const CampaignAction& a = dialog().record;
     const struct {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "campaign/campaign_map_parts.h"
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_rules.h"
 #include "gfx/display.h"
@@ -108,7 +109,7 @@ int rowTop(int row) { return locationMenu().y + 34 + 20 * row; }
 }  // namespace
 
 void drawCampaignMap() {
-    gfx::Display* d = mapDisplay();
+    gfx::Display* d = screenDisplay();
     const CampaignMapView& v = campaignMapView();
     if (d) d->blitGraphic(kCampaignMapGraphic, v.scrollX, v.scrollY, kViewWidth, kViewHeight, 0, 0, 0);
     drawLinks(d);
@@ -116,7 +117,7 @@ void drawCampaignMap() {
 }
 
 void drawLocationNames() {
-    gfx::Display* d = mapDisplay();
+    gfx::Display* d = screenDisplay();
     const Campaign& c = campaignState();
     const CampaignMapView& v = campaignMapView();
     for (int i = 0; i < locationCount(); ++i) {
@@ -129,7 +130,7 @@ void drawLocationNames() {
 }
 
 void drawLocationMenuFrame() {
-    gfx::Display* d = mapDisplay();
+    gfx::Display* d = screenDisplay();
     const LocationMenu& menu = locationMenu();
     const Campaign& c = campaignState();
     if (!d || menu.location < 0 || menu.location >= locationCount()) return;
@@ -143,7 +144,7 @@ void drawLocationMenuFrame() {
 }
 
 void drawLocationMenuIcons() {
-    gfx::Display* d = mapDisplay();
+    gfx::Display* d = screenDisplay();
     const LocationMenu& menu = locationMenu();
     if (!d) return;
     const MenuForm f = menuForm();

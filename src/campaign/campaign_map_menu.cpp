@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "campaign/campaign_hooks.h"
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_map_parts.h"
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_messages.h"
@@ -77,7 +78,7 @@ int layOutRows(LocationMenu& menu, int count) {
 }
 
 void fillRowButtons() {
-    ui::InterfaceManager* m = mapInterface();
+    ui::InterfaceManager* m = screenInterface();
     const LocationMenu& menu = locationMenu();
     static LocationAction row;
     for (int i = 0; i < kMenuRows; ++i) {
@@ -94,7 +95,7 @@ void closeAndReset() {
 }
 
 void chooseRow(int button) {
-    playMapClick();
+    playCampaignClick();
     LocationMenu& menu = locationMenu();
     if (button == menu.leaveRow) {
         closeAndReset();
@@ -168,7 +169,7 @@ const MenuButton* menuButton(int control) {
 }
 
 void closeCampaignMenu() {
-    if (ui::InterfaceManager* m = mapInterface()) m->closeScreen(kCampaignMenuScreen);
+    if (ui::InterfaceManager* m = screenInterface()) m->closeScreen(kCampaignMenuScreen);
 }
 
 }  // namespace
@@ -214,7 +215,7 @@ void openLocationMenu(int location, int mouseX, int mouseY) {
     locationMenuPosition(menu.rowCount, mouseX, mouseY, menu.wide, x, y);
     menu.x = static_cast<int16_t>(x);
     menu.y = static_cast<int16_t>(y);
-    ui::InterfaceManager* m = mapInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m) return;
     m->openScreen(menuScreen(), x, y, kCampaignDialogDepth, locationMenuEvents);
     m->makeTopScreenModal();
@@ -224,7 +225,7 @@ void openLocationMenu(int location, int mouseX, int mouseY) {
 }
 
 void closeLocationMenu() {
-    if (ui::InterfaceManager* m = mapInterface()) {
+    if (ui::InterfaceManager* m = screenInterface()) {
         m->closeScreen(menuScreen());
         m->closeScreen(kMenuCatcherScreen);
     }
@@ -265,7 +266,7 @@ int locationMenuEvents(ui::InterfaceEvent& event) {
 
 void openCampaignMenu() {
     setCampaignStatusText("");
-    ui::InterfaceManager* m = mapInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m) return;
     m->openScreen(kCampaignMenuScreen, 0, 0, kCampaignDialogDepth, campaignMenuEvents);
     for (const MenuButton& b : kMenuButtons) m->setControlState(kCampaignMenuScreen, b.control, 0, kStateNormal);
@@ -277,7 +278,7 @@ int campaignMenuEvents(ui::InterfaceEvent& event) {
         case ui::kEventClick:
             setCampaignStatusText(nullptr);
             if (!button) return 1;
-            playMapClick();
+            playCampaignClick();
             closeCampaignMenu();
             if (button->open) button->open();
             return 1;

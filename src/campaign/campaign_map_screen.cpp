@@ -1,4 +1,5 @@
 #include "campaign/campaign_map_screen.h"
+#include "campaign/campaign_screen_parts.h"
 
 #include <algorithm>
 #include <string>
@@ -11,7 +12,6 @@
 #include "core/app_globals.h"
 #include "core/text_format.h"
 #include "gfx/display.h"
-#include "net/play_services.h"
 #include "rules/army_config.h"
 #include "ui/interface_manager.h"
 #include "ui/screen_help.h"
@@ -32,14 +32,14 @@ const CampaignLocation* currentLocationRecord() {
 }
 
 void setLine(int id, int index, const char* text, int alignment) {
-    ui::InterfaceManager* m = mapInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m) return;
     m->setLabelAlignment(kCampaignMapScreen, id, index, alignment);
     m->setLabelText(kCampaignMapScreen, id, index, text);
 }
 
 void redrawMap() {
-    if (ui::InterfaceManager* m = mapInterface()) m->redrawScreen(kCampaignMapScreen);
+    if (ui::InterfaceManager* m = screenInterface()) m->redrawScreen(kCampaignMapScreen);
 }
 
 void setScroll(int64_t x, int64_t y) {
@@ -59,7 +59,7 @@ void mapKey(int code) {
     switch (code) {
         case 'J':
         case 'j':
-            playMapClick();
+            playCampaignClick();
             openJournal();
             break;
         case kKeyRight: scrollCampaignMap(step, 0); break;
@@ -85,10 +85,7 @@ void edgeScroll(int mouseX, int mouseY) {
 
 // --- what the map's files share -------------------------------------------------------------
 
-ui::InterfaceManager* mapInterface() { return core::appGlobals().interface; }
-gfx::Display* mapDisplay() { return core::appGlobals().display; }
 const char* mapText(int group, int index) { return ui::interfaceStringOrEmpty(group, index); }
-void playMapClick() { net::playServices().playInterfaceClick(); }
 int viewCoordinate(int32_t mapCoordinate, int32_t scroll) {
     return static_cast<int>(std::clamp<int64_t>(int64_t{mapCoordinate} - scroll, -kViewMargin, kViewMargin));
 }
@@ -101,8 +98,8 @@ CampaignMapView& campaignMapView() {
 }
 
 void openCampaignMap(const char* name) {
-    ui::InterfaceManager* m = mapInterface();
-    gfx::Display* d = mapDisplay();
+    ui::InterfaceManager* m = screenInterface();
+    gfx::Display* d = screenDisplay();
     if (d) d->beginFullUpdate();
     CampaignMapView& v = campaignMapView();
     v.inputEnabled = true;
@@ -129,7 +126,7 @@ void openCampaignMap(const char* name) {
 }
 
 void closeCampaignMap() {
-    if (ui::InterfaceManager* m = mapInterface()) {
+    if (ui::InterfaceManager* m = screenInterface()) {
         m->closeScreen(kCampaignMapScreen);
         m->closeScreen(kHeroMarkerScreen);
     }
@@ -167,7 +164,7 @@ void centreCampaignMapOn(int location) {
 void setCampaignMapInput(bool on) { campaignMapView().inputEnabled = on; }
 
 void enableCampaignMapButtons() {
-    ui::InterfaceManager* m = mapInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m) return;
     m->setControlState(kCampaignMapScreen, kCampaignMenuButton, 0, kStateNormal);
     m->setControlState(kCampaignMapScreen, kMapAreaControl, 0, kStateNormal);
@@ -175,7 +172,7 @@ void enableCampaignMapButtons() {
 
 void placeHeroMarker() {
     const CampaignLocation* l = currentLocationRecord();
-    ui::InterfaceManager* m = mapInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!l || !m) return;
     int x = 0, y = 0;
     heroMarkerPosition(l->x, l->y, x, y);
@@ -211,7 +208,7 @@ int campaignMapEvents(ui::InterfaceEvent& event) {
                 const int location = campaignMapLocationAt(event.x, event.y);
                 if (location >= 0) openLocationMenu(location, event.x, event.y);
             } else if (event.control == kCampaignMenuButton) {
-                playMapClick();
+                playCampaignClick();
                 openCampaignMenu();
             }
             return 1;

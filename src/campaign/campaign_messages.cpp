@@ -2,8 +2,8 @@
 // the lowest difficulty. The lists of the campaign menu and the location information window are in
 // campaign_messages_lists.cpp.
 #include "campaign/campaign_messages.h"
+#include "campaign/campaign_screen_parts.h"
 
-#include "audio/sound_engine.h"
 #include "campaign/campaign_hooks.h"
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_messages_parts.h"
@@ -38,7 +38,7 @@ bool showMessageOf(const LocationAction& row, const char* text, const char* left
     core::WrappedLines lines;
     core::wrapText(text, kMessageFont, kMessageWidth, kMessageLines, false, lines);
     if (!hooks.showMessage(row.name, lines[0], lines[1], lines[2], left, right, result)) return false;
-    if (campaignState().options.dialogSounds) audio::playSoundFile(kMessageSound, kDialogSoundVolume);
+    playDialogSound(kMessageSound);
     return true;
 }
 
@@ -92,7 +92,7 @@ void answerActionChoice(int answer, int isTick) {
 }
 
 void showCampaignNotice(const char* const lines[4]) {
-    ui::InterfaceManager* m = messageInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m || !m->openScreen(kNoticeScreen, 0, 0, kNoticeDepth, campaignNoticeEvents)) return;
     m->makeTopScreenModal();
     for (int i = 0; i < 4; ++i) setMessageLabel(kNoticeScreen, kNoticeLines, i, lines && lines[i] ? lines[i] : "", false);
@@ -102,14 +102,14 @@ void showCampaignNotice(const char* const lines[4]) {
 
 int campaignNoticeEvents(ui::InterfaceEvent& event) {
     if (event.kind == ui::kEventClick && event.control == kCloseButton) {
-        playMessageClick();
-        if (ui::InterfaceManager* m = messageInterface()) m->closeScreen(kNoticeScreen);
+        playCampaignClick();
+        if (ui::InterfaceManager* m = screenInterface()) m->closeScreen(kNoticeScreen);
     }
     return 1;
 }
 
 void offerEasierDifficulty() {
-    ui::InterfaceManager* m = messageInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m || !m->openScreen(kEasierScreen, 0, 0, kEasierDepth, easierDifficultyEvents)) return;
     m->setControlState(kEasierScreen, kEasierCloseButton, 0, kDialogStateEnabled);
     m->setControlState(kEasierScreen, kMapAreaControl, 0, kDialogStateEnabled);
@@ -123,13 +123,13 @@ void offerEasierDifficulty() {
 int easierDifficultyEvents(ui::InterfaceEvent& event) {
     if (event.kind != ui::kEventClick) return 1;
     if (event.control != kEasierCloseButton && event.control != kEasierLowerButton) return 1;
-    playMessageClick();
+    playCampaignClick();
     if (event.control == kEasierLowerButton) {
         const CampaignOptions o = campaignState().options;
         setCampaignOptions(o.scrollSpeed, 0, o.dialogSounds, o.resolution);
         saveCampaignProgress();
     }
-    if (ui::InterfaceManager* m = messageInterface()) m->closeScreen(kEasierScreen);
+    if (ui::InterfaceManager* m = screenInterface()) m->closeScreen(kEasierScreen);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "campaign/campaign_map_screen.h"
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_messages.h"
 #include "campaign/campaign_messages_parts.h"
 #include "campaign/campaign_rules.h"
@@ -12,7 +13,6 @@
 #include "core/text_fitting.h"
 #include "core/text_format.h"
 #include "gfx/display.h"
-#include "net/play_services.h"
 #include "ui/custom_draw.h"
 #include "ui/interface_manager.h"
 
@@ -60,13 +60,13 @@ HintState hints;
 gfx::Display* display() { return core::appGlobals().display; }
 
 void closeWithStatusReset(int screen) {
-    if (ui::InterfaceManager* m = messageInterface()) m->closeScreen(screen);
+    if (ui::InterfaceManager* m = screenInterface()) m->closeScreen(screen);
     setCampaignStatusText(nullptr);
 }
 
 // Opens a menu list window over the campaign map with its close button and centred title.
 bool openListWindow(int screen, int x, int y, int depth, ui::EventCallback events) {
-    ui::InterfaceManager* m = messageInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m || !m->openScreen(screen, x, y, depth, events)) return false;
     m->makeTopScreenModal();
     m->setControlState(screen, kCloseButton, 0, kDialogStateEnabled);
@@ -76,7 +76,7 @@ bool openListWindow(int screen, int x, int y, int depth, ui::EventCallback event
 // The close button and Escape of the information window and the two lists.
 int closingListEvents(int screen, const ui::InterfaceEvent& event) {
     if (event.kind == ui::kEventClick && event.control == kCloseButton) {
-        playMessageClick();
+        playCampaignClick();
         closeWithStatusReset(screen);
     } else if (event.kind == ui::kEventKey && event.control == kEscape) {
         closeWithStatusReset(screen);
@@ -98,7 +98,7 @@ void loadHint() {
 
 // The next button is of use while another hint follows the shown one.
 void enableNextHint() {
-    if (ui::InterfaceManager* m = messageInterface())
+    if (ui::InterfaceManager* m = screenInterface())
         m->setControlState(kHintsScreen, kHintsNextButton, 0,
                            hints.index + 1 >= hints.count ? kDialogStateDisabled : kDialogStateEnabled);
 }
@@ -113,16 +113,12 @@ std::string text(int group, int index) { return ui::interfaceStringOrEmpty(group
 
 }  // namespace
 
-ui::InterfaceManager* messageInterface() { return core::appGlobals().interface; }
-
 void setMessageLabel(int screen, int id, int line, const char* value, bool centred) {
-    ui::InterfaceManager* m = messageInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m) return;
     m->setLabelAlignment(screen, id, line, centred ? 1 : 0);
     m->setLabelText(screen, id, line, value);
 }
-
-void playMessageClick() { net::playServices().playInterfaceClick(); }
 
 // --- the location information window ------------------------------------------------------------
 
@@ -164,7 +160,7 @@ void openLocationInfo(int location) {
     std::memcpy(c.currentLocationCode, notedCode, sizeof notedCode);
 
     if (!openListWindow(kLocationInfoScreen, kInfoX, kInfoY, kCampaignDialogDepth, locationInfoEvents)) return;
-    ui::InterfaceManager* m = messageInterface();
+    ui::InterfaceManager* m = screenInterface();
     m->redrawScreen(kCampaignMapScreen);
     m->redrawScreen(kLocationInfoScreen);
 }
@@ -287,7 +283,7 @@ const HintState& hintState() { return hints; }
 
 void openHints() {
     hints.index = 0;
-    ui::InterfaceManager* m = messageInterface();
+    ui::InterfaceManager* m = screenInterface();
     if (!m || !m->openScreen(kHintsScreen, kHintsX, kHintsY, kHintsDepth, hintsEvents)) return;
     m->makeTopScreenModal();
     m->setControlState(kHintsScreen, kHintsCloseButton, 0, kDialogStateEnabled);
@@ -301,16 +297,16 @@ void openHints() {
 int hintsEvents(ui::InterfaceEvent& event) {
     if (event.kind != ui::kEventClick) return 1;
     if (event.control == kHintsCloseButton) {
-        playMessageClick();
+        playCampaignClick();
         closeWithStatusReset(kHintsScreen);
     } else if (event.control == kHintsNextButton) {
-        playMessageClick();
+        playCampaignClick();
         if (hints.index + 1 < hints.count) {
             ++hints.index;
             loadHint();
         }
         enableNextHint();
-        if (ui::InterfaceManager* m = messageInterface()) m->redrawScreen(kHintsScreen);
+        if (ui::InterfaceManager* m = screenInterface()) m->redrawScreen(kHintsScreen);
     }
     return 1;
 }

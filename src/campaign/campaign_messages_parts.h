@@ -8,11 +8,8 @@ class InterfaceManager;
 namespace campaign {
 
 constexpr int kDialogStateEnabled = 0, kDialogStateDisabled = 3;
-constexpr int kDialogSoundVolume = 127;
 
-ui::InterfaceManager* messageInterface();
 void setMessageLabel(int screen, int id, int line, const char* text, bool centred);
-void playMessageClick();
 // Registers the painters of the information window, the bonus list, the attitudes and the hints.
 void installCampaignListPainters();
 

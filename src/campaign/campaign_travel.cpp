@@ -1,17 +1,15 @@
 #include "campaign/campaign_travel.h"
+#include "campaign/campaign_screen_parts.h"
 
 #include <cstring>
 #include <string>
 
-#include "audio/sound_engine.h"
 #include "campaign/campaign_battle_map.h"
 #include "campaign/campaign_hooks.h"
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_progress.h"
 #include "campaign/campaign_travel_parts.h"
-#include "core/app_globals.h"
 #include "gfx/display.h"
-#include "net/play_services.h"
 #include "rules/hero_record.h"
 #include "ui/custom_draw.h"
 #include "ui/interface_manager.h"
@@ -47,14 +45,12 @@ AmbushRaceList& ambushList() {
     return list;
 }
 
-gfx::Display* display() { return core::appGlobals().display; }
-
 // Moves the hero marker to a map point over the time and calls `done` when it gets there; at
 // once when the marker's window is not open or already stands there, so a journey always ends.
 void glideMarker(int32_t mapX, int32_t mapY, int durationMs, void (*done)()) {
     int x = 0, y = 0;
     heroMarkerPosition(mapX, mapY, x, y);
-    ui::InterfaceManager* m = travel::interface();
+    ui::InterfaceManager* m = screenInterface();
     const ui::ScreenRecord* marker = m && m->isScreenOpen(kHeroMarkerScreen) ? m->screenRecord(kHeroMarkerScreen) : nullptr;
     if (!marker || (marker->x == x && marker->y == y) || !m->slideScreen(kHeroMarkerScreen, x, y, durationMs, false, done)) {
         if (m && marker) m->moveScreen(kHeroMarkerScreen, x, y);
@@ -62,29 +58,21 @@ void glideMarker(int32_t mapX, int32_t mapY, int durationMs, void (*done)()) {
     }
 }
 
-void departureSound(int from, int to) { travel::dialogSound(isLandRoute(from, to) ? "Land.wav" : "Sail.wav"); }
+void departureSound(int from, int to) { playDialogSound(isLandRoute(from, to) ? "Land.wav" : "Sail.wav"); }
 
 void pickAmbushRace(int line, int, int, int) {
     if (!travel::chooseRace(ambushList(), line)) return;
-    travel::clickSound();
+    playCampaignClick();
     travel::showChosenRace(kAmbushScreen, ambushList());
 }
 
 void drawCentredLine(const char* line, int y) {
-    if (gfx::Display* d = display()) d->drawTextCentred(kAmbushTextFont, kAmbushCentreX, y, line);
+    if (gfx::Display* d = screenDisplay()) d->drawTextCentred(kAmbushTextFont, kAmbushCentreX, y, line);
 }
 
 }  // namespace
 
 namespace travel {
-
-ui::InterfaceManager* interface() { return core::appGlobals().interface; }
-
-void clickSound() { net::playServices().playInterfaceClick(); }
-
-void dialogSound(const char* file) {
-    if (campaignState().options.dialogSounds) audio::playSoundFile(file, 127);
-}
 
 void openRacePopup(const AmbushRaceList& list, int x, int y, void (*pick)(int, int, int, int)) {
     std::string lines;
@@ -93,7 +81,7 @@ void openRacePopup(const AmbushRaceList& list, int x, int y, void (*pick)(int, i
         lines += campaignRaceName(race);
         lines += '\n';
     }
-    if (ui::InterfaceManager* m = interface()) m->openPopupMenu(lines.c_str(), x, y, pick, 0, 0, 0);
+    if (ui::InterfaceManager* m = screenInterface()) m->openPopupMenu(lines.c_str(), x, y, pick, 0, 0, 0);
 }
 
 bool chooseRace(AmbushRaceList& list, int line) {
@@ -105,11 +93,11 @@ bool chooseRace(AmbushRaceList& list, int line) {
 void showChosenRace(int screen, const AmbushRaceList& list) {
     const int race = list.chosen >= 0 && list.chosen < kCampaignRaces ? list.races[list.chosen] : -1;
     if (race < 0) return;
-    if (ui::InterfaceManager* m = interface()) m->setControlText(screen, kRaceChoiceButton, 0, campaignRaceName(race));
+    if (ui::InterfaceManager* m = screenInterface()) m->setControlText(screen, kRaceChoiceButton, 0, campaignRaceName(race));
 }
 
 void drawWrappedLines(const char* text, int wrapFont, int width, int y, void (*draw)(const char*, int)) {
-    gfx::Display* d = display();
+    gfx::Display* d = screenDisplay();
     if (!d || !text || !*text) return;
     char wrapped[4 * kParagraphBytes];
     d->wrapTextToWidth(wrapFont, text, wrapped, sizeof wrapped, width, -1);
@@ -199,13 +187,13 @@ void arriveAtLocation() {
     refreshCampaignStatus(false);
     setCampaignMapInput(true);
     t.active = false;
-    if (ui::InterfaceManager* m = travel::interface()) m->redrawScreen(kCampaignMapScreen);
+    if (ui::InterfaceManager* m = screenInterface()) m->redrawScreen(kCampaignMapScreen);
 }
 
 void openAmbushDialog() {
     setCampaignMapInput(true);
     ambushList() = buildAllyRaceList(rules::currentHero().race());
-    if (ui::InterfaceManager* m = travel::interface();
+    if (ui::InterfaceManager* m = screenInterface();
         m && m->openScreen(kAmbushScreen, kAmbushX, kAmbushY, kCampaignDialogDepth, ambushDialogEvents)) {
         m->makeTopScreenModal();
         m->setControlState(kAmbushScreen, kAmbushFightButton, 0, 0);
@@ -213,7 +201,7 @@ void openAmbushDialog() {
         m->setButtonAlignment(kAmbushScreen, kRaceChoiceButton, 0, kLeftAligned);
     }
     travel::showChosenRace(kAmbushScreen, ambushList());
-    travel::dialogSound("Ambush.wav");
+    playDialogSound("Ambush.wav");
 }
 
 void startAmbushBattle() {
@@ -248,11 +236,11 @@ void startAmbushBattle() {
 int ambushDialogEvents(ui::InterfaceEvent& event) {
     if (event.kind != ui::kEventClick) return 1;
     if (event.control == kRaceChoiceButton) {
-        travel::clickSound();
+        playCampaignClick();
         travel::openRacePopup(ambushList(), event.x, event.y, pickAmbushRace);
     } else if (event.control == kAmbushFightButton) {
-        travel::clickSound();
-        if (ui::InterfaceManager* m = travel::interface()) m->closeScreen(kAmbushScreen);
+        playCampaignClick();
+        if (ui::InterfaceManager* m = screenInterface()) m->closeScreen(kAmbushScreen);
         setCampaignStatusText(nullptr);
         startAmbushBattle();
     }
@@ -260,7 +248,7 @@ int ambushDialogEvents(ui::InterfaceEvent& event) {
 }
 
 void drawAmbushDialog() {
-    gfx::Display* d = display();
+    gfx::Display* d = screenDisplay();
     if (!d) return;
     const CampaignAmbush& a = journey().ambushRecord;
     d->drawTextCentred(kAmbushNameFont, kAmbushCentreX, kAmbushNameY, a.name);

@@ -12,10 +12,6 @@ class InterfaceManager;
 
 namespace campaign::travel {
 
-ui::InterfaceManager* interface();
-void clickSound();
-// Plays a sound file of the sound archive when the dialog sounds option is on.
-void dialogSound(const char* file);
 // Shows the list's race names, one a line up to the first empty entry, as a popup menu.
 void openRacePopup(const AmbushRaceList& list, int x, int y, void (*pick)(int line, int, int, int));
 // Makes a line of the popup the chosen entry; false for a line outside the list.
