@@ -38,6 +38,14 @@ struct CampaignHooks {
     // The setup room preset from battle map `map` with the allied race and the opponents' level
     // (1-6), the local session hosted and the launch (3014) sent. False when it could not start.
     bool (*launchBattle)(int map, int race, int level) = nullptr;
+
+    // The retinue screen before a campaign battle: points bought for gold (the gold lowered by the
+    // cost and the progress saved there), the hero's point limit, its Continue, and the two
+    // companions chosen to join the battle (1 taken, 0 not).
+    void (*addRetinuePoints)(int points, int cost) = nullptr;
+    int (*retinuePointLimit)() = nullptr;
+    void (*confirmRetinue)() = nullptr;
+    void (*setCompanionsTaken)(const uint8_t taken[2]) = nullptr;
 };
 CampaignHooks& campaignHooks();
 

@@ -4,9 +4,15 @@
 #include "campaign/campaign.h"
 #include "campaign/campaign_screen_parts.h"
 
+#include "campaign/campaign_equipment.h"
+#include "campaign/campaign_journal_screen.h"
 #include "campaign/campaign_map_screen.h"
 #include "campaign/campaign_messages.h"
+#include "campaign/campaign_options.h"
+#include "campaign/campaign_retinue_dialogs.h"
+#include "campaign/campaign_trade.h"
 #include "campaign/campaign_travel.h"
+#include "campaign/cut_scene_player.h"
 #include "core/app_globals.h"
 #include "net/play_services.h"
 
@@ -32,6 +38,12 @@ void installCampaignScreens() {
     installCampaignMapScreen();
     installCampaignTravelScreens();
     installCampaignMessageScreens();
+    installTradeScreens();
+    installRetinueDialogs();
+    installJournalScreen();
+    installCutScenePlayer();
+    installCampaignOptions();
+    installEquipmentScreen();
 }
 
 }  // namespace campaign
