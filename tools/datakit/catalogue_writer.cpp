@@ -140,7 +140,11 @@ bool writeCatalogue(const std::string& path, const CatalogueSource& source) {
 #include "datakit/archive_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/battle_results_writer.h"
+#include "datakit/campaign_options_writer.h"
 #include "datakit/campaign_screens_writer.h"
+#include "datakit/journal_screen_writer.h"
+#include "datakit/retinue_dialogs_writer.h"
+#include "datakit/trade_screens_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
 #include "datakit/room_screens_writer.h"
@@ -527,7 +531,8 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     // be lost without a word. (Elsewhere a number can be a slot whose picture the game names at
     // run time, which two windows share.)
     for (const auto& family : {connectionScreenGraphics(archive), setupScreenGraphics(archive), seatRowGraphics(archive),
-                               roomDialogGraphics(archive), retinueScreenGraphics(archive), victoryScreenGraphics(archive), battleResultsGraphics(archive), campaignScreenGraphics(archive)}) {
+                               roomDialogGraphics(archive), retinueScreenGraphics(archive), victoryScreenGraphics(archive), battleResultsGraphics(archive), campaignScreenGraphics(archive),
+                               tradeScreenGraphics(archive), retinueDialogGraphics(archive), journalScreenGraphics(archive), campaignOptionsGraphics(archive)}) {
         for (const CatalogueGraphic& g : family) {
             const auto taken = std::find_if(numbered.begin(), numbered.end(), [&](const CatalogueGraphic& o) { return o.number == g.number; });
             if (taken != numbered.end())
@@ -639,7 +644,8 @@ bool writeDemoGraphics(const std::string& installFolder) {
     entries.push_back(shadePicture());
     for (ArchiveEntrySource& entry : heroScreenPortraits()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : heroSelectPictures()) entries.push_back(std::move(entry));
-    for (auto family : {connectionScreenPictures(), setupScreenPictures(), seatRowPictures(), roomDialogPictures(), retinueScreenPictures(), victoryScreenPictures(), battleResultsPictures(), campaignScreenPictures()})
+    for (auto family : {connectionScreenPictures(), setupScreenPictures(), seatRowPictures(), roomDialogPictures(), retinueScreenPictures(), victoryScreenPictures(), battleResultsPictures(), campaignScreenPictures(),
+                        tradeScreenPictures(), retinueDialogPictures(), journalScreenPictures(), campaignOptionsPictures()})
         for (ArchiveEntrySource& entry : family) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : productionWindowPictures()) entries.push_back(std::move(entry));

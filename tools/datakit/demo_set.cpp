@@ -1,6 +1,10 @@
 #include "datakit/demo_set.h"
 
+#include "datakit/campaign_options_writer.h"
 #include "datakit/campaign_screens_writer.h"
+#include "datakit/journal_screen_writer.h"
+#include "datakit/retinue_dialogs_writer.h"
+#include "datakit/trade_screens_writer.h"
 
 #include "datakit/ai_settings_writer.h"
 #include "datakit/archive_writer.h"
@@ -104,7 +108,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              unitProfileGameTexts(earlier),
                              scenarioListGameTexts(earlier), setupRoomGameTexts(earlier), connectionGameTexts(earlier),
                              setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(), victoryScreenGameTexts(),
-                             spellGameTexts(earlier), campaignScreenGameTexts()}) {
+                             spellGameTexts(earlier), campaignScreenGameTexts(),
+                             tradeScreenGameTexts(), retinueDialogGameTexts(earlier), journalScreenGameTexts(), campaignOptionsGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

@@ -12,7 +12,11 @@
 #include "datakit/random_data_writer.h"
 #include "datakit/screen_help_writer.h"
 #include "datakit/battle_results_writer.h"
+#include "datakit/campaign_options_writer.h"
 #include "datakit/campaign_screens_writer.h"
+#include "datakit/journal_screen_writer.h"
+#include "datakit/retinue_dialogs_writer.h"
+#include "datakit/trade_screens_writer.h"
 #include "datakit/hero_info_writer.h"
 #include "datakit/retinue_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
@@ -499,6 +503,10 @@ InterfaceSource demoInterface(bool screenMarks) {
     addBattleResultsInterface(s, screenMarks);
     addHeroInfoInterface(s, screenMarks);
     addCampaignScreensInterface(s, screenMarks);
+    addTradeScreensInterface(s, screenMarks);
+    addRetinueDialogsInterface(s, screenMarks);
+    addJournalScreenInterface(s, screenMarks);
+    addCampaignOptionsInterface(s, screenMarks);
     return s;
 }
 
