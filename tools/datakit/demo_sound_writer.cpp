@@ -62,6 +62,11 @@ constexpr EffectRow kEffects[] = {
     {"Sail.wav", 420, 300, 0.6, 0.1, 0, ADPCM},
     {"Ambush.wav", 160, 80, 0.5, 0.5, 10, P16},
     {"message.wav", 990, 1320, 0.2, 0.3, 0, P16},
+    // A merchant's and a tavern's welcome, a recruit joining, a trainer's lesson.
+    {"Merchant.wav", 880, 1100, 0.4, 0.3, 4, P16},
+    {"Tavern.wav", 200, 260, 0.6, 0.4, 6, P16},
+    {"retinue.wav", 330, 495, 0.5, 0.3, 8, P16},
+    {"xp.wav", 1200, 1800, 0.3, 0.2, 0, P16},
 };
 
 ToneShape tone(double frequency, double endFrequency, double seconds, double overtone, double decay, WavEncoding encoding) {
