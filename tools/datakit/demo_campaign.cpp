@@ -23,7 +23,7 @@ CampaignLocationDesc greyholm() {
     l.x = 420, l.y = 610, l.textX = 380, l.textY = 640;
     l.links = {{kDemoAshford, "The north road", kDemoGreyholmAshfordDays, "Land"},
                {kDemoSalthaven, "The ferry to Salthaven", kDemoSeaRouteDays, "Sea"}};
-    l.actions = {kDemoWelcomeAction, kDemoChoiceAction};
+    l.actions = {kDemoWelcomeAction, kDemoChoiceAction, kDemoMerchantAction, kDemoTavernAction};
     l.variables = {{0, "VISITS", 0}};
     return l;
 }
@@ -105,12 +105,40 @@ CampaignActionDesc miller() {
     a.options = {{0, "Pay the ransom"}, {1, "Go to the gate"}};
     a.rewards = {{"crowns", kDemoChoiceCrowns, "The miller repays you in crowns.", "Crowns", "", 0},
                  {"bonus", 0, "Greyholm's smiths reinforce your armour.", "Armour", "", 0},
-                 {"xp", kDemoChoiceXp, "The road teaches you much.", "Experience", "", 1}};
+                 {"item", kDemoRewardItem, "The miller gives you his father's boots.", "Item", "", 0},
+                 {"xp", kDemoChoiceXp, "The road teaches you much.", "Experience", "", 1},
+                 {"video", 0, "", "", kDemoIntroVideo, 1}};
     a.diplomacy = {{0, 5, -100, 20, 0}, {1, -5, -20, 100, 1}};
     a.journals = {{true, false, {"I paid the miller's ransom."}, 0},
                   {true, true, {"I promised the miller to open the gate of Stonegate."}, 1}};
     // Option 1 (the "won" answer of a choice) opens the gate.
     a.conditions = {{"victory", "assign", kDemoGateVariable, 1}};
+    return a;
+}
+
+CampaignActionDesc merchant() {
+    CampaignActionDesc a;
+    a.code = kDemoMerchantAction;
+    a.type = "item";
+    a.name = "The market";
+    a.help = "Buy and sell at Greyholm's market.";
+    a.replayable = "1";
+    a.sellPrice = kDemoMerchantSellPercent;
+    a.buyPrice = kDemoMerchantBuyPercent;
+    a.items = {{false, 100, 0, 0, 0, kDemoMerchantItems[0]}, {false, 100, 0, 0, 0, kDemoMerchantItems[1]},
+               {true, 50, 0, 0, 2, 0}};
+    return a;
+}
+
+CampaignActionDesc tavern() {
+    CampaignActionDesc a;
+    a.code = kDemoTavernAction;
+    a.type = "mercenary";
+    a.name = "The Grey Goose";
+    a.help = "Hire a company at the tavern.";
+    a.replayable = "1";
+    a.mercenaries = {{false, 100, -1, 0, 0, kDemoTavernMercenaries[0]}, {false, 100, -1, 0, 0, kDemoTavernMercenaries[1]},
+                     {true, 50, -1, 0, 2, 0}};
     return a;
 }
 
@@ -263,6 +291,8 @@ DemoCampaignFiles demoCampaignFiles() {
         {"Stonegate.loc", campaignLocationXml(stonegate())},
         {"Salthaven.loc", campaignLocationXml(salthaven())},
         {"Training.act", campaignActionXml(training())},
+        {"Merchant.act", campaignActionXml(merchant())},
+        {"Tavern.act", campaignActionXml(tavern())},
         {"Sergeant.act", campaignActionXml(sergeant())},
         {"Gate.act", campaignActionXml(gate())},
         {"Raiders.act", campaignActionXml(raiders())},

@@ -7,8 +7,9 @@
 //      |                   |
 //   Salthaven           Stonegate (entered once the global "GATE_OPEN" is 1)
 //
-// Mirewatch lists no link, so loading gives it a sea link back to Ashford. Greyholm has a message
-// and a choice (option 1 opens the gate; both options have rewards and a journal entry), Ashford
+// Mirewatch lists no link, so loading gives it a sea link back to Ashford. Greyholm has a message,
+// a choice (option 0 gives crowns and an item, option 1 opens the gate and plays the intro again;
+// both have rewards and a journal entry), a market and a tavern, Ashford
 // an experience offer, a retinue offer and a bandit ambush on the road, Mirewatch a battle;
 // battle and ambush are fought on one battle map, the scenario "CampaignScenario\Mirewatch.scn"
 // (the demo's "Two Rivers": the hero's side 0 against the dwarves of side 1), whose trigger
@@ -17,6 +18,7 @@
 // action names it (tests start it by its code). Two globals, two bonuses and two hints.
 // Greyholm, Ashford and Mirewatch, the message, the choice, the battle, the ambush, the Mirewatch
 // battle map and "Global.var" are archive entries; the rest are loose files.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,9 @@ inline constexpr const char* kDemoRetinueAction = "ACT_ASHFORD_SERGEANT";  // re
 inline constexpr const char* kDemoBattleAction = "ACT_MIREWATCH_BATTLE";   // battle
 inline constexpr const char* kDemoGateAction = "ACT_STONEGATE_GATE";       // message, loose
 inline constexpr const char* kDemoRandomBattleAction = "ACT_SALTHAVEN_RAIDERS";  // battle on a random map, loose
-constexpr int kDemoActionCount = 7;
+inline constexpr const char* kDemoMerchantAction = "ACT_GREYHOLM_MARKET";  // merchant, loose
+inline constexpr const char* kDemoTavernAction = "ACT_GREYHOLM_TAVERN";    // tavern, loose
+constexpr int kDemoActionCount = 9;
 inline constexpr const char* kDemoAmbush = "AMB_ASHFORD_BANDITS";
 inline constexpr const char* kDemoBattleMap = "MAP_MIREWATCH";
 inline constexpr const char* kDemoBattleScenario = "Mirewatch";  // in "CampaignScenario\", with ".scn"
@@ -59,6 +63,14 @@ constexpr int kDemoChoiceXp = 20;
 constexpr int kDemoBattleCrowns = 200;
 constexpr int kDemoBattleXp = 60;
 constexpr int kDemoXpCost = 100;
+// The market sells two fixed items (a short sword worth 15, a padded vest worth 35) and perhaps a
+// random one; it buys at full value and pays half. The tavern offers two fixed companies.
+inline constexpr int16_t kDemoMerchantItems[2] = {1, 5};
+constexpr int kDemoMerchantBuyPercent = 100, kDemoMerchantSellPercent = 50;
+inline constexpr int16_t kDemoTavernMercenaries[2] = {1, 2};
+// The choice's option 0 also gives an item (travel boots); option 1 plays the intro again.
+constexpr int16_t kDemoRewardItem = 11;
+inline constexpr const char* kDemoIntroVideo = "Intro.bik";
 constexpr int kDemoRetinueCost = 150;
 inline constexpr const char* kDemoRetinueUnit = "AHFM";
 constexpr int kDemoRetinueLevel = 2;
