@@ -193,6 +193,9 @@ void playCutScene(const char* name) {
     startVoice();
 }
 
-void installCutScenePlayer() { campaignHooks().playCutScene = playCutScene; }
+void installCutScenePlayer() {
+    // A player already set (a tool's or a test's own) stays.
+    if (!campaignHooks().playCutScene) campaignHooks().playCutScene = playCutScene;
+}
 
 }  // namespace campaign

@@ -44,7 +44,7 @@ void nextCutSceneText(int ended);
 void cutSceneEnded(int finished);
 void freeCutSceneTexts();
 
-// Fills the campaign's cut-scene hook.
+// Fills the campaign's cut-scene hook when nothing else has.
 void installCutScenePlayer();
 
 }  // namespace campaign

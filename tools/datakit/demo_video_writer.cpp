@@ -119,7 +119,7 @@ platform::VideoEncodeInput demoIntroVideo() {
         // The sky darkens from dusk to night while the moon climbs over the hills.
         const int dim = frame * 60 / kDemoIntroFrames;
         Canvas canvas(kDemoIntroWidth, kDemoIntroHeight, {uint8_t(120 - dim), uint8_t(80 - dim / 2), uint8_t(140 - dim / 2)});
-        const int moonY = 220 - frame * 3;
+        const int moonY = 220 - frame * 20;
         canvas.ellipse({460, moonY, 48, 48}, {236, 232, 200});
         for (int x = 0; x < kDemoIntroWidth; x += 4) {
             const int ridge = 230 + static_cast<int>(30.0 * std::sin(x / 90.0) + 14.0 * std::sin(x / 23.0));

@@ -6,7 +6,7 @@
 // - "Characters\<kDemoTalkingHeadName>.bik": an 80 x 90 talking head for the control panel, one
 //   second of a face whose mouth opens and closes, with a murmur as its voice.
 // - "Video\Intro.bik": the campaign's opening cut scene, a 640 x 320 dusk over hills with a moon
-//   rising, 10 seconds at 5 frames a second, with its subtitles "English\Campaign\Intro.xml"
+//   rising, six frames at 15 a second, with its subtitles "English\Campaign\Intro.xml"
 //   (the voice "English\Campaign\Intro.wav" 1.5 seconds in, three texts) and that voice.
 #include <cstdint>
 #include <string>
@@ -43,8 +43,8 @@ inline constexpr const char* kDemoIntroSubtitles = "English/Campaign/Intro.xml";
 inline constexpr const char* kDemoIntroVoice = "English\\Campaign\\Intro.wav";
 inline constexpr int kDemoIntroWidth = 640;
 inline constexpr int kDemoIntroHeight = 320;
-inline constexpr int kDemoIntroFrames = 50;
-inline constexpr int kDemoIntroFramesPerSecond = 5;
+inline constexpr int kDemoIntroFrames = 6;
+inline constexpr int kDemoIntroFramesPerSecond = 15;
 inline constexpr int kDemoIntroVoiceDelay = 1500;
 
 // The videos as encoder input (tests and benches use them too).
