@@ -16,6 +16,7 @@
 #include "core/app_globals.h"
 #include "core/user_folders.h"
 #include "datakit/journal_screen_writer.h"
+#include "gfx/display_fixture.h"
 #include "platform/files.h"
 #include "platform/shell_folders.h"
 #include "support/temp_folder.h"
@@ -198,6 +199,31 @@ TEST_F(JournalScreenTest, EscapeClosesTheJournalAndFreesTheSubtitles) {
     EXPECT_FALSE(manager.isScreenOpen(kJournalWindow));
     EXPECT_TRUE(cutSceneScript().texts.empty());
     EXPECT_EQ(journalView().all.size(), 5u) << "the lists stay until the next opening";
+}
+
+TEST_F(JournalScreenTest, ThePageIsPaintedOnlyWhileTheJournalIsVisible) {
+    gfxtest::DisplayHarness harness;
+    datakit::CatalogueSource catalogue;
+    // The catalogue's entries stand at their numbers.
+    for (int i = 1; i < kJournalBandGraphic; ++i) catalogue.graphics.push_back(gfxtest::picture("", 1, 1));
+    for (const datakit::CatalogueGraphic& g : datakit::journalScreenGraphics("Pics.xcr")) catalogue.graphics.push_back(g);
+    ASSERT_TRUE(harness.open(catalogue, datakit::journalScreenPictures(), platform::PixelFormat::Rgb565, 0, 1));
+    ASSERT_GE(harness.display->screenHeight(), 600);
+    core::appGlobals().display = harness.display.get();
+    writeJournal(datakit::journalFixtureText());
+    openJournal();
+    // The middle of the frame under the page, and its colour-keyed corner.
+    const int x = 144 + 260, y = 499 + 17;
+    for (const bool visible : {false, true}) {
+        SCOPED_TRACE(visible);
+        harness.fillGraphic(0, 0x1234);
+        journalVisible() = visible;
+        drawJournal();
+        EXPECT_EQ(harness.backPixel(x, y) != 0x1234, visible);
+        EXPECT_EQ(harness.backPixel(144, 499), 0x1234);
+    }
+    manager.closeScreen(kJournalWindow);
+    core::appGlobals().display = nullptr;
 }
 
 }  // namespace

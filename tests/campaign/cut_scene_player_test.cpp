@@ -13,10 +13,14 @@
 #include "audio/video_player.h"
 #include "campaign/campaign_journal_screen.h"
 #include "core/app_globals.h"
+#include "datakit/demo_video_writer.h"
 #include "core/user_folders.h"
 #include "gfx/display_fixture.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
+#include "platform/video_library.h"
 #include "support/fake_video_stream.h"
 #include "support/recording_sound_library.h"
 
@@ -217,6 +221,19 @@ TEST_F(CutScenePlayerTest, SubtitleFileIsReadWithinItsFieldsAndVoicesStayInside)
     }
     loadCutSceneText("Missing");
     EXPECT_TRUE(cutSceneScript().texts.empty());
+}
+
+TEST_F(CutScenePlayerTest, TheDemoIntroHasItsVideoVoiceDelayThreeTextsAndVoice) {
+    ASSERT_TRUE(datakit::writeDemoVideos(rig.folder.path()));
+    loadCutSceneText("Intro");
+    const CutSceneScript& s = cutSceneScript();
+    EXPECT_STREQ(s.voice, datakit::kDemoIntroVoice);
+    EXPECT_TRUE(platform::fileExists(platform::resolvePath(s.voice)));
+    EXPECT_EQ(s.voiceDelay, 1500);
+    EXPECT_EQ(s.texts.size(), 3u);
+    auto video = platform::openVideoFile(platform::resolvePath(core::locateFile("Intro.bik", 5, false)).c_str());
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->frameCount(), datakit::kDemoIntroFrames);
 }
 
 }  // namespace
