@@ -110,10 +110,53 @@ platform::VideoEncodeInput demoTalkingHeadVideo() {
     return input;
 }
 
+platform::VideoEncodeInput demoIntroVideo() {
+    platform::VideoEncodeInput input;
+    input.width = kDemoIntroWidth;
+    input.height = kDemoIntroHeight;
+    input.framesPerSecond = kDemoIntroFramesPerSecond;
+    for (int frame = 0; frame < kDemoIntroFrames; ++frame) {
+        // The sky darkens from dusk to night while the moon climbs over the hills.
+        const int dim = frame * 60 / kDemoIntroFrames;
+        Canvas canvas(kDemoIntroWidth, kDemoIntroHeight, {uint8_t(120 - dim), uint8_t(80 - dim / 2), uint8_t(140 - dim / 2)});
+        const int moonY = 220 - frame * 20;
+        canvas.ellipse({460, moonY, 48, 48}, {236, 232, 200});
+        for (int x = 0; x < kDemoIntroWidth; x += 4) {
+            const int ridge = 230 + static_cast<int>(30.0 * std::sin(x / 90.0) + 14.0 * std::sin(x / 23.0));
+            canvas.rect({x, ridge, 4, kDemoIntroHeight - ridge}, {24, 40, 28});
+        }
+        input.frames.push_back({std::move(canvas.rgb)});
+    }
+    return input;
+}
+
+std::string demoIntroSubtitleText() {
+    return std::string("<?xml version=\"1.0\"?>\r\n<CutScene voice=\"") + kDemoIntroVoice + "\" voicedelay=\"" +
+           std::to_string(kDemoIntroVoiceDelay) +
+           "\">\r\n"
+           "\t<Text time=\"3000\">The towers of the old kingdom fell in a single night.</Text>\r\n"
+           "\t<Text time=\"2500\">Since then the roads belong to whoever is strong enough to hold them.</Text>\r\n"
+           "\t<Text time=\"3000\">You ride out at first light, with what the hall could spare.</Text>\r\n"
+           "</CutScene>";
+}
+
 bool writeDemoVideos(const std::string& folder) {
     bool ok = platform::createFolder(folder + "/Video") && platform::createFolder(folder + "/Characters");
     ok = ok && writeVideo(folder + "/" + kDemoLogoVideo, demoLogoVideo());
     ok = ok && writeVideo(folder + "/Characters/" + kDemoTalkingHeadName + ".bik", demoTalkingHeadVideo());
+    ok = ok && writeVideo(folder + "/" + kDemoIntroVideo, demoIntroVideo());
+    // The intro's subtitles and the voice they name (a path inside the installation).
+    const std::string subtitles = demoIntroSubtitleText();
+    ToneShape voice;
+    voice.frequency = 150.0;
+    voice.endFrequency = 120.0;
+    voice.seconds = 7.0;
+    voice.level = 0.3;
+    voice.overtone = 0.5;
+    voice.fadeSeconds = 0.1;
+    ok = ok && platform::createFolder(folder + "/English") && platform::createFolder(folder + "/English/Campaign") &&
+         platform::writeFileAtomically(folder + "/" + kDemoIntroSubtitles, subtitles.data(), subtitles.size()) &&
+         writeWavFile(folder + "/English/Campaign/Intro.wav", toneSound(voice));
     return ok;
 }
 

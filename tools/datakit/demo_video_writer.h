@@ -5,6 +5,9 @@
 //   square stands at kDemoLogoBadge and a small square steps along the bottom frame by frame.
 // - "Characters\<kDemoTalkingHeadName>.bik": an 80 x 90 talking head for the control panel, one
 //   second of a face whose mouth opens and closes, with a murmur as its voice.
+// - "Video\Intro.bik": the campaign's opening cut scene, a 640 x 320 dusk over hills with a moon
+//   rising, six frames at 15 a second, with its subtitles "English\Campaign\Intro.xml"
+//   (the voice "English\Campaign\Intro.wav" 1.5 seconds in, three texts) and that voice.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,11 +38,23 @@ inline constexpr const char* kDemoTalkingHeadName = "Aldric";
 inline constexpr int kDemoTalkingHeadWidth = 80;
 inline constexpr int kDemoTalkingHeadHeight = 90;
 
+inline constexpr const char* kDemoIntroVideo = "Video/Intro.bik";
+inline constexpr const char* kDemoIntroSubtitles = "English/Campaign/Intro.xml";
+inline constexpr const char* kDemoIntroVoice = "English\\Campaign\\Intro.wav";
+inline constexpr int kDemoIntroWidth = 640;
+inline constexpr int kDemoIntroHeight = 320;
+inline constexpr int kDemoIntroFrames = 6;
+inline constexpr int kDemoIntroFramesPerSecond = 15;
+inline constexpr int kDemoIntroVoiceDelay = 1500;
+
 // The videos as encoder input (tests and benches use them too).
 platform::VideoEncodeInput demoLogoVideo();
 platform::VideoEncodeInput demoTalkingHeadVideo();
+platform::VideoEncodeInput demoIntroVideo();
+// The intro's subtitle file: its voice, voice delay and three timed texts.
+std::string demoIntroSubtitleText();
 
-// Writes both videos under the installation folder; false when one cannot be encoded or written.
+// Writes the videos, the intro's subtitles and voice under the installation folder; false when one cannot be encoded or written.
 bool writeDemoVideos(const std::string& folder);
 
 }  // namespace datakit

@@ -87,6 +87,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "datakit/demo_video_writer.h"
+#include "datakit/journal_screen_writer.h"
 
 namespace datakit {
 
@@ -2150,6 +2152,28 @@ void provinceMapSeeds(const std::string& root, bool& ok) {
     seeds.add("bad_lines", seed(false, provinceRecordsFile(two), {}, lines));
 }
 
+// Journal files: the data kit's five entries, a journal past the reader's bounds and a broken one.
+void journalSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "journal_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    seeds.add("five_entries", bytes(journalFixtureText()));
+    JournalFixtureEntry crowded{true, "..\\Intro.bik", "Crowded", {}};
+    for (int i = 0; i < 6; ++i) crowded.paragraphs.push_back(std::string(1100, static_cast<char>('a' + i)));
+    JournalFixtureEntry named{false, "AVeryLongCutSceneNameOfManyChars.bik", "", {"", "after an empty one"}};
+    seeds.add("bounds", bytes(journalFileText({crowded, named, {true, "Ok.bik", "One", {"x"}}})));
+    seeds.add("broken", bytes("<Journal><Entry important=yes><Heading><Paragraph>open<Entry/><entry/></Journal"));
+}
+
+// Subtitle files: the demo intro's, one past the reader's bounds and a broken one.
+void cutSceneTextSeeds(const std::string& root, bool& ok) {
+    SeedFolder seeds(root, "cutscene_text_fuzz", ok);
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    seeds.add("intro", bytes(demoIntroSubtitleText()));
+    seeds.add("bounds", bytes("<CutScene voice=\"..\\..\\x.wav\" voicedelay=\"-7\"><Text time=\"99999999999\">" +
+                              std::string(700, 't') + "</Text><Text/><Other>o</Other><Text time=\"x\">b</Text></CutScene>"));
+    seeds.add("broken", bytes("<CutScene voice=C:\\x.wav><Text time=\"5\">open<Text>"));
+}
+
 bool writeFuzzSeeds(const std::string& folder) {
     bool ok = platform::createFolder(folder);
     // The text and archive formats come from the demo set, written beside the seeds for the while.
@@ -2212,6 +2236,8 @@ bool writeFuzzSeeds(const std::string& folder) {
     campaignHintSeeds(folder, ok);
     campaignDataSeeds(folder, ok);
     provinceMapSeeds(folder, ok);
+    journalSeeds(folder, ok);
+    cutSceneTextSeeds(folder, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
