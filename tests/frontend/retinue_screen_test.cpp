@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
 #include "datakit/hero_file_writer.h"
 #include "frontend/hall_of_fallen.h"
 #include "frontend/main_menu.h"
@@ -285,24 +286,23 @@ TEST_F(RetinueScreen, HoveringOpensTheInformationBoxOfThePlaceUnderThePointer) {
     }
 }
 
-TEST_F(RetinueScreen, BoughtPointsAreCappedSpentFromTheStoreAndTheHeroStored) {
-    static int spent = 0;
-    retinueCampaignHooks().spendStore = [](int cost) { spent += cost; };
+TEST_F(RetinueScreen, BoughtPointsAreCappedPaidInTheCampaignsGoldAndTheHeroStored) {
+    campaign::resetCampaign();
     struct Case {
         int limit, points, expected;
     };
     for (const Case& c : {Case{20, 10, 30}, Case{20, 90, 100}, Case{100, 5, 100}}) {
-        spent = 0;
+        campaign::campaignState().crowns = 50;
         open(1, c.limit);
         addRetinuePoints(c.points, 7);
         EXPECT_EQ(retinueState().pointLimit, c.expected);
-        EXPECT_EQ(spent, 7);
+        EXPECT_EQ(campaign::campaignState().crowns, 43);
         char line[32];
         formatRetinuePoints(0, c.expected, line);
         EXPECT_EQ(label(kRetinueScreen, kRetinuePointsLabel), line);
         closeRetinueScreens(false);
     }
-    retinueCampaignHooks() = {};
+    campaign::resetCampaign();
 }
 
 TEST_F(RetinueScreen, ContinueBeforeABattleWaitsASecondThenStartsPlay) {
