@@ -460,4 +460,51 @@ TEST_F(CampaignRetinueDialogs, TheCompanionChoiceHandsItsChoicesToTheRetinue) {
     }
 }
 
+// The places a walk clicks lie on their controls as the demo set lays the windows out.
+TEST_F(CampaignRetinueDialogs, TheWalksClickPointsLieOnTheirControls) {
+    struct Target {
+        datakit::ScreenPoint point;
+        int window, control, index;
+    };
+    const auto hits = [&](const std::vector<Target>& targets) {
+        for (const Target& t : targets) {
+            SCOPED_TRACE(std::to_string(t.control) + "/" + std::to_string(t.index));
+            int window = -1;
+            const ui::ControlInstance* k = manager.controlAtPoint(t.point.x, t.point.y, &window);
+            ASSERT_NE(k, nullptr);
+            EXPECT_EQ(window, t.window);
+            EXPECT_EQ(k->def->id, t.control);
+            EXPECT_EQ(k->index, t.index);
+        }
+    };
+    for (int slot = 0; slot < 3; ++slot) member(slot, "Aldo", 0, 1);
+    addRecruit(2, 10);
+    addTrainer(10);
+    c().crowns = 40;
+    c().companions[0] = 2;
+    c().companions[1] = 5;
+    openRecruit(here, 0);
+    hits({{datakit::kRecruitHirePoint, kRecruitWindow, kRetinueDialogBuy, 0},
+          {datakit::kRecruitClosePoint, kRecruitWindow, kRetinueDialogClose, 0}});
+    click(recruitEvents, kRetinueDialogBuy);
+    ASSERT_TRUE(manager.isScreenOpen(kRetinueReplaceWindow));
+    hits({{datakit::kReplaceOkPoint, kRetinueReplaceWindow, kRetinueReplaceOk, 0},
+          {datakit::kReplaceLinePoint[0], kRetinueReplaceWindow, kRetinueReplaceLines, 0},
+          {datakit::kReplaceLinePoint[2], kRetinueReplaceWindow, kRetinueReplaceLines, 2}});
+    manager.closeScreen(kRetinueReplaceWindow);
+    openTraining(here, 1);
+    hits({{datakit::kTrainingBuyPoint, kTrainingWindow, kRetinueDialogBuy, 0},
+          {datakit::kTrainingClosePoint, kTrainingWindow, kRetinueDialogClose, 0}});
+    manager.closeScreen(kTrainingWindow);
+    ASSERT_TRUE(offerArmyPoints(4));
+    hits({{datakit::kArmyPointsOkPoint, kArmyPointsWindow, kArmyPointsOk, 0},
+          {datakit::kArmyPointsChoicePoint[0], kArmyPointsWindow, kArmyPointsChoices, 0},
+          {datakit::kArmyPointsChoicePoint[2], kArmyPointsWindow, kArmyPointsChoices, 2}});
+    manager.closeScreen(kArmyPointsWindow);
+    openCompanionChoice();
+    hits({{datakit::kCompanionContinuePoint, kCompanionChoiceWindow, kRetinueDialogClose, 0},
+          {datakit::kCompanionTogglePoint[0], kCompanionChoiceWindow, kCompanionToggle, 0},
+          {datakit::kCompanionTogglePoint[1], kCompanionChoiceWindow, kCompanionToggle, 1}});
+}
+
 }  // namespace
