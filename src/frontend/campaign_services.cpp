@@ -14,6 +14,7 @@
 #include "frontend/hero_info.h"
 #include "frontend/main_menu.h"
 #include "frontend/message_screen.h"
+#include "frontend/retinue.h"
 #include "frontend/retinue_campaign.h"
 #include "frontend/scenario_list.h"
 #include "frontend/setup_room.h"
@@ -92,6 +93,9 @@ bool sideHasNoHero(int side) {
     return entry && entry->noHero;
 }
 
+int retinueLimit() { return retinuePointLimit(); }
+void setCompanionsTaken(const uint8_t taken[2]) { retinueState().companionsTaken = {taken[0], taken[1]}; }
+
 }  // namespace
 
 bool readCampaignBattleScenario(const char* name, bool active[8]) {
@@ -122,6 +126,10 @@ void installCampaignServices() {
     hooks.openHeroSheet = openHeroSheet;
     hooks.canLaunchBattle = canLaunchCampaignBattle;
     hooks.launchBattle = launchCampaignBattle;
+    hooks.addRetinuePoints = addRetinuePoints;
+    hooks.retinuePointLimit = retinueLimit;
+    hooks.confirmRetinue = confirmRetinue;
+    hooks.setCompanionsTaken = setCompanionsTaken;
 
     RetinueCampaignHooks& retinue = retinueCampaignHooks();
     retinue.sideHasNoRetinue = sideHasNoRetinue;

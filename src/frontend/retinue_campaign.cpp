@@ -1,6 +1,5 @@
-// Interim: the campaign's answers to the retinue. The province map answers here and the campaign
-// services fill the battle map, location and campaign map hooks; the companions and the store stay
-// unset until the campaign installs them.
+// The campaign's answers to the retinue. The province map answers here and the campaign services
+// fill the battle map, location and campaign map hooks.
 #include "frontend/retinue_campaign.h"
 
 #include "campaign/province_map.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "campaign/campaign_rules.h"
 #include "campaign/unit_placement.h"
 #include "core/dice.h"
 #include "core/revision.h"
@@ -129,15 +130,13 @@ bool createRecruits(int side, int typeIndex, int count) {
 int drawCompany(int side, int kind) {
     const rules::MercenaryTable& table = rules::mercenaryTable();
     const RetinueState& state = retinueState();
-    RetinueCampaignHooks& campaign = retinueCampaignHooks();
     const int race = game::playerHeader(side).race;
     for (int draw = 1;; ++draw) {
         const int company = table.randomMercenary(kind == 0, kind == 1, false, draw > kCompanionDraws ? -1 : race);
         bool taken = false;
         for (int other = 0; other < game::kPlayerSideCount; ++other)
             taken = taken || (other != side && game::playerHeader(other).active && state.sideCompany[at(other)] == company);
-        for (int which = 0; which < 2 && campaign.companionCompany; ++which)
-            taken = taken || campaign.companionCompany(which) == company;
+        for (int which = 0; which < 2; ++which) taken = taken || campaign::campaignCompanion(which) == company;
         if (!taken || draw > 2 * kCompanionDraws) return taken ? 0 : company;
     }
 }
@@ -245,13 +244,12 @@ void placeRetinue() {
         if (game::playerHeader(side).active && game::isComputerSlot(side)) placeComputerRetinue(side);
     RetinueState& state = retinueState();
     const int side = localSide();
-    RetinueCampaignHooks& campaign = retinueCampaignHooks();
-    if (campaignBattle() && campaign.companionCompany) {
+    if (campaignBattle()) {
         for (int which = 0; which < 2; ++which) {
-            const int company = state.companionsTaken[at(which)] ? campaign.companionCompany(which) : 0;
+            const int company = state.companionsTaken[at(which)] ? campaign::campaignCompanion(which) : 0;
             if (company <= 0) continue;
             placeMercenaryCompany(side, company);
-            if (campaign.markCompanionUsed) campaign.markCompanionUsed(which);
+            state.companionsTaken[at(which)] = 0;  // placed once
         }
     }
     for (int slot = 0; slot < kRetinueSlots; ++slot) {

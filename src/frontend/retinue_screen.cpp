@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
+#include "campaign/campaign_progress.h"
+#include "campaign/campaign_retinue_dialogs.h"
+#include "campaign/campaign_rules.h"
 #include "core/app_globals.h"
 #include "core/game_text.h"
 #include "core/revision.h"
@@ -438,9 +442,12 @@ bool openRetinueScreen(int mode, int points) {
     setCursor(kArrowCursor);
     screen.openedAt = platform::timeGetTime();
     dropWaitingInput();
-    const RetinueCampaignHooks& campaign = retinueCampaignHooks();
-    if (mode == 1 && game::gameMode() == game::kCampaign && campaign.hasCompanions && campaign.hasCompanions()) {
-        if (campaign.offerCompanions) campaign.offerCompanions();
+    // Before a campaign battle the gold may buy army points; without that window the companions
+    // are chosen at once when the campaign has any.
+    const bool campaignStart = mode == 1 && game::gameMode() == game::kCampaign;
+    const bool pointsOffered = campaignStart && campaign::offerArmyPoints(points);
+    if (campaignStart && !pointsOffered && campaign::countCampaignCompanions() > 0) {
+        campaign::openCompanionChoice();
     } else {
         ui::showScreenHelp(mode == 1 ? kHelpBeforeBattle : kHelpAfterBattle, false);
     }
@@ -505,7 +512,8 @@ void confirmRetinue() {
 }
 
 void addRetinuePoints(int points, int campaignCost) {
-    if (auto spend = retinueCampaignHooks().spendStore) spend(campaignCost);
+    campaign::campaignState().crowns -= campaignCost;
+    campaign::saveCampaignProgress();
     RetinueState& s = retinueState();
     s.pointLimit = std::min(kRetinuePointCap, s.pointLimit + std::max(0, points));
     redrawRetinueScreen();

@@ -9,6 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
+#include "campaign/campaign_hooks.h"
+#include "campaign/campaign_retinue_dialogs.h"
+#include "frontend/battle_end_campaign.h"
+#include "frontend/campaign_services.h"
+#include "game/game_mode.h"
+#include "ui/interface_event.h"
 #include "datakit/hero_file_writer.h"
 #include "frontend/hall_of_fallen.h"
 #include "frontend/main_menu.h"
@@ -285,24 +292,99 @@ TEST_F(RetinueScreen, HoveringOpensTheInformationBoxOfThePlaceUnderThePointer) {
     }
 }
 
-TEST_F(RetinueScreen, BoughtPointsAreCappedSpentFromTheStoreAndTheHeroStored) {
-    static int spent = 0;
-    retinueCampaignHooks().spendStore = [](int cost) { spent += cost; };
+TEST_F(RetinueScreen, BoughtPointsAreCappedPaidInTheCampaignsGoldAndTheHeroStored) {
+    campaign::resetCampaign();
     struct Case {
         int limit, points, expected;
     };
     for (const Case& c : {Case{20, 10, 30}, Case{20, 90, 100}, Case{100, 5, 100}}) {
-        spent = 0;
+        campaign::campaignState().crowns = 50;
         open(1, c.limit);
         addRetinuePoints(c.points, 7);
         EXPECT_EQ(retinueState().pointLimit, c.expected);
-        EXPECT_EQ(spent, 7);
+        EXPECT_EQ(campaign::campaignState().crowns, 43);
         char line[32];
         formatRetinuePoints(0, c.expected, line);
         EXPECT_EQ(label(kRetinueScreen, kRetinuePointsLabel), line);
         closeRetinueScreens(false);
     }
-    retinueCampaignHooks() = {};
+    campaign::resetCampaign();
+}
+
+// Before a campaign battle the gold may buy army points; without that window the campaign's
+// companions are chosen at once. Both answer the retinue through the campaign services.
+class RetinueScreenCampaign : public RetinueScreen {
+protected:
+    void SetUp() override {
+        RetinueScreen::SetUp();
+        savedMode = game::gameMode();
+        game::gameMode() = game::kCampaign;
+        campaign::resetCampaign();
+        savedRetinueHooks = retinueCampaignHooks();
+        savedBattleEndHooks = battleEndCampaignHooks();
+        installCampaignServices();
+    }
+    void TearDown() override {
+        for (int window : {campaign::kArmyPointsWindow, campaign::kCompanionChoiceWindow}) manager.closeScreen(window);
+        campaign::campaignHooks() = campaign::CampaignHooks{};
+        retinueCampaignHooks() = savedRetinueHooks;
+        battleEndCampaignHooks() = savedBattleEndHooks;
+        campaign::resetCampaign();
+        game::gameMode() = savedMode;
+        RetinueScreen::TearDown();
+    }
+    static void clickIn(int (*events)(ui::InterfaceEvent&), int control, int index = 0) {
+        ui::InterfaceEvent e;
+        e.kind = ui::kEventClick;
+        e.control = control;
+        e.index = index;
+        events(e);
+    }
+    int16_t savedMode = 0;
+    RetinueCampaignHooks savedRetinueHooks;
+    BattleEndCampaignHooks savedBattleEndHooks;
+};
+
+TEST_F(RetinueScreenCampaign, TheGoldBuysPointsFirstOtherwiseTheCompanionsAreChosen) {
+    struct Case {
+        int gold, companion;
+        bool pointsOpen, companionsOpen;
+    };
+    for (const Case& c : {Case{25, -1, true, false}, Case{25, 3, true, false}, Case{9, 3, false, true}, Case{0, -1, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.gold) + " " + std::to_string(c.companion));
+        campaign::campaignState().crowns = c.gold;
+        campaign::campaignState().companions[1] = static_cast<int16_t>(c.companion);
+        open(1, 20);
+        EXPECT_EQ(manager.isScreenOpen(campaign::kArmyPointsWindow), c.pointsOpen);
+        EXPECT_EQ(manager.isScreenOpen(campaign::kCompanionChoiceWindow), c.companionsOpen);
+        for (int window : {campaign::kArmyPointsWindow, campaign::kCompanionChoiceWindow}) manager.closeScreen(window);
+        closeRetinueScreens(false);
+    }
+}
+
+TEST_F(RetinueScreenCampaign, BoughtPointsRaiseTheLimitAndChosenCompanionsJoinTheRetinue) {
+    campaign::campaignState().crowns = 35;
+    campaign::campaignState().companions[0] = 3;
+    open(1, 20);
+    manager.selectRadioButton(campaign::kArmyPointsWindow, 0, 2);
+    clickIn(campaign::armyPointsEvents, campaign::kArmyPointsOk);
+    EXPECT_EQ(retinueState().pointLimit, 30);
+    EXPECT_EQ(campaign::campaignState().crowns, 5);
+    ASSERT_TRUE(manager.isScreenOpen(campaign::kCompanionChoiceWindow));
+    clickIn(campaign::companionChoiceEvents, campaign::kCompanionToggle, 0);
+    clickIn(campaign::companionChoiceEvents, campaign::kRetinueDialogClose);
+    EXPECT_EQ(retinueState().companionsTaken, (std::array<uint8_t, 2>{1, 0}));
+    EXPECT_TRUE(isRetinueScreenOpen()) << "points to spend: the player goes on";
+}
+
+// With no army points the companions' continue goes on to the battle at once.
+TEST_F(RetinueScreenCampaign, WithoutPointsTheCompanionChoiceStartsTheBattle) {
+    campaign::campaignState().companions[1] = 3;
+    open(1, 0);
+    ASSERT_TRUE(manager.isScreenOpen(campaign::kCompanionChoiceWindow));
+    clickIn(campaign::companionChoiceEvents, campaign::kRetinueDialogClose);
+    EXPECT_FALSE(isRetinueScreenOpen());
+    EXPECT_EQ(exitsTaken, 1);
 }
 
 TEST_F(RetinueScreen, ContinueBeforeABattleWaitsASecondThenStartsPlay) {

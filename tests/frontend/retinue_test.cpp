@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign.h"
 #include "core/dice.h"
+#include "datakit/mercenaries_writer.h"
 #include "core/revision.h"
 #include "frontend/retinue.h"
 #include "frontend/retinue_tables.h"
@@ -21,6 +23,8 @@
 #include "net/creation_records.h"
 #include "net/start_handshake.h"
 #include "rules/hero_record.h"
+#include "rules/mercenary_table.h"
+#include "support/temp_folder.h"
 #include "rules/type_records.h"
 #include "world/map_queries.h"
 #include "world/path_finder.h"
@@ -570,6 +574,48 @@ TEST_F(Retinue, SinglePlayerPlacementCreatesMembersRecruitsAndTheComputerArmy) {
         EXPECT_EQ(own[static_cast<size_t>(r)].retinueSlot, -1);
         EXPECT_EQ(own[static_cast<size_t>(r)].stats.level, 0);
     }
+}
+
+// The campaign's companions that the player took fight once: each taken slot's band joins the
+// local side, an empty slot or one left behind adds nothing.
+TEST_F(Retinue, ACampaignBattlePlacesTheTakenCompanionsOnce) {
+    flatWorld(64);
+    game::gameMode() = game::kCampaign;
+    game::localPlayer() = 0;
+    game::playerHeader(0).active = 1;
+    game::playerHeader(0).startX = game::playerHeader(0).startY = 20;
+    testsupport::TempFolder folder;
+    const std::string xml = datakit::mercenariesXml(
+        {{"Band A", 10, 1, 0, 0, {{"AHKX", 2, 1, "", ""}}}, {"Band B", 10, 1, 0, 0, {{"AXXX", 3, 1, "", ""}}}});
+    rules::mercenaryTable().readMercenariesFile(folder.write("Mercenaries.xml", xml).c_str());
+    ASSERT_EQ(rules::mercenaryTable().count(), 3);
+    campaign::resetCampaign();
+
+    struct Case {
+        int16_t companions[2];
+        std::array<uint8_t, 2> taken;
+        const char* placed;  // the code of the units placed, or null for none
+        size_t count;
+    };
+    const Case cases[] = {{{1, 2}, {0, 1}, "AXXX", 3}, {{1, 2}, {1, 0}, "AHKX", 2}, {{-1, 2}, {1, 0}, nullptr, 0}, {{1, 2}, {0, 0}, nullptr, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.taken[0]) + std::to_string(c.taken[1]));
+        sent_.units.clear();
+        campaign::campaignState().companions[0] = c.companions[0];
+        campaign::campaignState().companions[1] = c.companions[1];
+        retinueState().companionsTaken = c.taken;
+        frontend::placeRetinue();
+        ASSERT_EQ(sent_.units.size(), c.count);
+        for (const net::CreateUnitCommand& unit : sent_.units) {
+            EXPECT_EQ(unit.side, 0);
+            EXPECT_EQ(unit.code, makeTypeCode(c.placed));
+        }
+        sent_.units.clear();
+        frontend::placeRetinue();
+        EXPECT_TRUE(sent_.units.empty()) << "a companion fights once";
+    }
+    rules::mercenaryTable().clearMercenaryTable();
+    campaign::resetCampaign();
 }
 
 TEST_F(Retinue, RaceStartUnitsWithTheOptionSwitch) {
