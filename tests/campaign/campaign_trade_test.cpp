@@ -26,6 +26,8 @@
 #include "datakit/items_writer.h"
 #include "datakit/mercenaries_writer.h"
 #include "datakit/trade_screens_writer.h"
+#include "gfx/display.h"
+#include "gfx/display_fixture.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/shell_folders.h"
@@ -35,6 +37,7 @@
 #include "rules/item_table.h"
 #include "rules/mercenary_table.h"
 #include "support/temp_folder.h"
+#include "ui/custom_draw.h"
 #include "ui/interface_event.h"
 #include "ui/interface_manager.h"
 
@@ -53,6 +56,7 @@ struct MessageCall {
     CampaignMessageResult result = nullptr;
 };
 std::vector<MessageCall> asked;
+uint16_t sheetPixel = 0;
 int closedQuestions = 0;
 
 std::string text(int group, int index) { return std::to_string(group) + "/" + std::to_string(index); }
@@ -587,6 +591,60 @@ TEST_F(CampaignTradeTest, TavernRefusesWithoutAFreePlaceOrGold) {
     EXPECT_EQ(state(kTavernWindow, kHireButton, 1), 3);
     click(tavernEvents, kHireButton, 1);
     EXPECT_EQ(c().crowns, 120);
+}
+
+// The painters take each item's picture from its cell (the small things 20 pixels lower), grey a
+// row that cannot be bought, and take each band's portrait from its cell.
+TEST_F(CampaignTradeTest, ThePaintersDrawPicturesFromTheirCells) {
+    gfxtest::DisplayHarness harness;
+    datakit::CatalogueSource catalogue;
+    // Graphic n is the catalogue's record n - 1 (graphic 0 is the back buffer).
+    catalogue.graphics.assign(kItemPictureGraphic, gfxtest::picture("", 16, 16));
+    for (const datakit::CatalogueGraphic& g : datakit::tradeScreenGraphics("Pics.xcr")) catalogue.graphics[static_cast<size_t>(g.number - 1)] = g;
+    ASSERT_TRUE(harness.open(catalogue, datakit::tradeScreenPictures(), platform::PixelFormat::Rgb565, 0, 1));
+    gfx::Display& d = *harness.display;
+    core::appGlobals().display = &d;
+    // The first drawn pixel of a sheet's cell, as an offset into the cell.
+    const auto firstDrawn = [&](int graphic, int left, int top, int width, int height, int& dx, int& dy) {
+        ASSERT_TRUE(d.loadGraphic(graphic));
+        int pitch = 0;
+        const uint16_t* pixels = d.lockGraphic(graphic, nullptr, &pitch);
+        ASSERT_NE(pixels, nullptr);
+        dx = dy = -1;
+        for (int y = height / 4; y < height && dx < 0; ++y)
+            for (int x = width / 4; x < width && dx < 0; ++x) {
+                const uint16_t p = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) + (top + y) * pitch)[left + x];
+                if (p != gfx::magentaKey(false) && p != 0) dx = x, dy = y, sheetPixel = p;
+            }
+        d.unlockGraphic(graphic);
+        ASSERT_GE(dx, 0);
+    };
+    const auto paint = [&](int draw) {
+        harness.fillGraphic(0, 0);
+        ui::CustomDrawRequest request;
+        request.control = draw;
+        ui::onCustomDraw(request);
+    };
+
+    addPlace("ACT_SHOP", 1, "Stall", {{0, kSword, 100}, {0, kRing, 100}});
+    c().crowns = 1000;
+    visitMerchant();
+    int dx = 0, dy = 0;
+    paint(kMerchantDraw);
+    firstDrawn(kItemPictureGraphic, 70, 0, 70, 110, dx, dy);  // the sword: class 0, column 0
+    EXPECT_EQ(harness.backPixel(192 + dx, 154 + dy), sheetPixel);
+    firstDrawn(kItemPictureGraphic, 70, 550, 70, 110, dx, dy);  // the ring: class 5
+    EXPECT_EQ(harness.backPixel(192 + dx, 324 + 20 + dy), sheetPixel);
+    hero().setEquipment(7, rules::makeItemSlot(kRing));
+    paint(kMerchantDraw);
+    EXPECT_NE(harness.backPixel(192 + dx, 324 + 20 + dy), sheetPixel) << "the ring's row is greyed";
+
+    addPlace("ACT_INN", 2, "Inn", {{0, kSpears, 100}});
+    visitTavern();
+    paint(kTavernDraw);
+    firstDrawn(kMercenaryPortraitGraphic, kPortraitWidth * kSpears, 0, kPortraitWidth, kPortraitHeight, dx, dy);
+    EXPECT_EQ(harness.backPixel(192 + dx, 130 + 24 + dy), sheetPixel);
+    core::appGlobals().display = nullptr;
 }
 
 }  // namespace
