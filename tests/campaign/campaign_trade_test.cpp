@@ -585,7 +585,7 @@ TEST_F(CampaignTradeTest, TavernRefusesWithoutAFreePlaceOrGold) {
     c().companions[1] = -1;
     click(tavernEvents, kTavernViewButton);
     click(tavernEvents, kTavernViewButton);
-    EXPECT_EQ(tavernRefusal(0), "");
+    EXPECT_STREQ(tavernRefusal(0), "");
     EXPECT_EQ(tavernRefusal(1), text(321, 5));
     EXPECT_EQ(state(kTavernWindow, kHireButton, 0), 0);
     EXPECT_EQ(state(kTavernWindow, kHireButton, 1), 3);
