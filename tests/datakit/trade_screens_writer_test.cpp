@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "campaign/campaign_trade.h"
+#include "datakit/interface_source_checks.h"
 #include "datakit/interface_writer.h"
 #include "datakit/inventory_window_writer.h"
 #include "datakit/main_menu_writer.h"
@@ -19,6 +20,8 @@ namespace {
 using namespace campaign;
 using datakit::InterfaceSource;
 using datakit::XciScreen;
+using datakittest::controlOf;
+using datakittest::screenOf;
 
 struct Window {
     int number;
@@ -41,18 +44,6 @@ const std::vector<Window>& windows() {
     return list;
 }
 
-const XciScreen* screenOf(const InterfaceSource& s, int number) {
-    for (const XciScreen& screen : s.screens)
-        if (screen.number == number) return &screen;
-    return nullptr;
-}
-
-const datakit::XciControl* controlOf(const InterfaceSource& s, int id) {
-    for (const datakit::XciControl& c : s.controls)
-        if (c.id == id) return &c;
-    return nullptr;
-}
-
 bool hasMark(const XciScreen& screen) {
     return std::any_of(screen.placements.begin(), screen.placements.end(),
                        [&](const datakit::XciPlacement& p) { return p.control == screen.number * 100 + 2; });
@@ -64,18 +55,7 @@ TEST(TradeScreensData, EveryWindowHoldsItsControlsAndItsSpotsOnTheScreen) {
         SCOPED_TRACE(w.number);
         const XciScreen* screen = screenOf(marked, w.number);
         ASSERT_NE(screen, nullptr);
-        for (int id : w.controls)
-            EXPECT_TRUE(std::any_of(screen->placements.begin(), screen->placements.end(),
-                                    [&](const datakit::XciPlacement& p) { return p.control == id; }))
-                << id;
-        for (const datakit::XciPlacement& p : screen->placements) {
-            const datakit::XciControl* c = controlOf(marked, p.control);
-            ASSERT_NE(c, nullptr) << p.control;
-            EXPECT_GE(p.x, 0) << p.control;
-            EXPECT_GE(p.y, 0) << p.control;
-            EXPECT_LE(w.x + p.x + c->width, 800) << p.control;
-            EXPECT_LE(w.y + p.y + c->height, 600) << p.control;
-        }
+        datakittest::expectWindowHoldsControls(marked, *screen, w.x, w.y, w.controls);
         for (const auto& [id, spot] : w.spots) {
             const datakit::XciControl* c = controlOf(marked, id);
             const bool under = std::any_of(screen->placements.begin(), screen->placements.end(), [&](const datakit::XciPlacement& p) {
