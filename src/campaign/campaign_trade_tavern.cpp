@@ -127,15 +127,15 @@ void refreshTavern() {
     ui::InterfaceManager* m = screenInterface();
     if (!m) return;
     const TavernState& s = tavern();
+    // A row without an offer or companion puts its button out of sight and leaves its state.
     for (int i = 0; i < 2; ++i) {
         m->setControlText(kTavernWindow, kHireButton, i, s.companions ? tradeText(323, 0) : tradeText(321, 1));
-        if (s.companions) {
-            showButton(kTavernWindow, kHireButton, i, campaignCompanion(i) >= 0);
-        } else if (s.offers[i] < 0) {
+        const bool filled = s.companions ? campaignCompanion(i) >= 0 : s.offers[i] >= 0;
+        if (!filled) {
             m->placeControl(kTavernWindow, kHireButton, i, -1, -1, kHiddenDepth);
         } else {
             m->placeControl(kTavernWindow, kHireButton, i, -1, -1, kButtonDepth);
-            m->setControlState(kTavernWindow, kHireButton, i, tavernRefusal(i)[0] ? 3 : 0);
+            m->setControlState(kTavernWindow, kHireButton, i, !s.companions && tavernRefusal(i)[0] ? 3 : 0);
         }
     }
     m->setLabelText(kTavernWindow, kTradeTitle, 0, s.companions ? tradeText(323, 1) : tradeText(321, 0));
