@@ -14,6 +14,7 @@
 #include "campaign/campaign_travel.h"
 #include "datakit/campaign_screens_writer.h"
 #include "datakit/demo_files_fixture.h"
+#include "datakit/interface_source_checks.h"
 #include "datakit/demo_set.h"
 #include "datakit/main_menu_writer.h"
 #include "view/demo_map_points.h"
@@ -23,6 +24,7 @@ namespace {
 using namespace campaign;
 using datakit::InterfaceSource;
 using datakit::XciScreen;
+using datakittest::screenOf;
 
 struct Window {
     int number;
@@ -47,18 +49,6 @@ const Window kWindows[] = {
     {kEasierScreen, 0, 0, {kEasierCloseButton, kMapAreaControl, kEasierLowerButton, kNoticeTitle, kNoticeLines}, false},
 };
 
-const XciScreen* screenOf(const InterfaceSource& s, int number) {
-    for (const XciScreen& screen : s.screens)
-        if (screen.number == number) return &screen;
-    return nullptr;
-}
-
-const datakit::XciControl* controlOf(const InterfaceSource& s, int id) {
-    for (const datakit::XciControl& c : s.controls)
-        if (c.id == id) return &c;
-    return nullptr;
-}
-
 bool hasMark(const XciScreen& screen) {
     return std::any_of(screen.placements.begin(), screen.placements.end(), [&](const datakit::XciPlacement& p) {
         return p.control == screen.number * 100 + 2 && p.x == datakit::kScreenMarkX && p.y == datakit::kScreenMarkY;
@@ -76,18 +66,7 @@ TEST(CampaignScreensData, EveryWindowHoldsItsControlsOnTheScreen) {
         const XciScreen* screen = screenOf(marked, w.number);
         ASSERT_NE(screen, nullptr);
         ASSERT_FALSE(screen->placements.empty());
-        for (int id : w.controls)
-            EXPECT_TRUE(std::any_of(screen->placements.begin(), screen->placements.end(),
-                                    [&](const datakit::XciPlacement& p) { return p.control == id; }))
-                << id;
-        for (const datakit::XciPlacement& p : screen->placements) {
-            const datakit::XciControl* c = controlOf(marked, p.control);
-            ASSERT_NE(c, nullptr) << p.control;
-            EXPECT_GE(p.x, 0) << p.control;
-            EXPECT_GE(p.y, 0) << p.control;
-            EXPECT_LE(w.x + p.x + c->width, 800) << p.control;
-            EXPECT_LE(w.y + p.y + c->height, 600) << p.control;
-        }
+        datakittest::expectWindowHoldsControls(marked, *screen, w.x, w.y, w.controls);
         EXPECT_EQ(hasMark(*screen), w.marked);
         EXPECT_FALSE(hasMark(*screenOf(plain, w.number))) << "a player's set has no marks";
     }

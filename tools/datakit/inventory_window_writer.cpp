@@ -329,6 +329,10 @@ void drawFlask(const Plot& plot, int x, int y, uint8_t liquid) {
     ellipse(plot, x + 24, y + 36, 4, 5, cube(5, 5, 5));
 }
 
+void drawItemPicture(const Plot& plot, int itemClass, int column) {
+    drawItem(plot, itemClass, kTints[std::clamp(column, 0, kItemPictureColumns - 1)]);
+}
+
 std::vector<ArchiveEntrySource> itemPictureEntries() { return itemPictures().entries("IDLG"); }
 
 void drawInventorySheetPieces(std::vector<uint32_t>& rgb, int width) {

@@ -33,6 +33,9 @@ std::vector<ArchiveEntrySource> inventoryWindowSpriteEntries(const std::string& 
 // A round-bellied flask filled with `liquid` (a palette index), for the 70 x 70 place whose
 // top-left corner is (x, y); the shop shows its two potions with it too.
 void drawFlask(const std::function<void(int, int, uint8_t)>& plot, int x, int y, uint8_t liquid);
+// One item picture (70 x 110) of a class (0-11) in the colours of a column (0-8), in colours of
+// the demo palette's 6 x 6 x 6 cube (index r x 36 + g x 6 + b); other graphics show the items too.
+void drawItemPicture(const std::function<void(int, int, uint8_t)>& plot, int itemClass, int column);
 // "IDLG.ANI" and its picture.
 std::vector<ArchiveEntrySource> itemPictureEntries();
 

@@ -10,6 +10,21 @@
 
 namespace datakit {
 
+// Marks (when the screens carry marks) for the window walks.
+inline constexpr XciColour kMerchantMark{200, 150, 40}, kItemSaleMark{40, 150, 200}, kFoundItemMark{150, 200, 40};
+inline constexpr XciColour kTavernMark{200, 40, 150};
+
+// The on-screen centres of the buttons a walk clicks.
+struct ScreenSpot {
+    int x, y;
+};
+inline constexpr ScreenSpot kMerchantBuySpot[2] = {{672, 227}, {672, 397}};
+inline constexpr ScreenSpot kMerchantSellSpot{272, 503}, kMerchantCloseSpot{528, 503};
+inline constexpr ScreenSpot kItemSaleSellSpot{192, 503}, kItemSaleBackSpot{400, 503}, kItemSaleCloseSpot{608, 503};
+inline constexpr ScreenSpot kFoundItemTakeSpot{192, 429}, kFoundItemRoomSpot{400, 429}, kFoundItemLeaveSpot{608, 429};
+inline constexpr ScreenSpot kTavernHireSpot[2] = {{672, 227}, {672, 397}};
+inline constexpr ScreenSpot kTavernViewSpot{272, 503}, kTavernCloseSpot{528, 503};
+
 void addTradeScreensInterface(InterfaceSource& s, bool screenMarks);
 std::vector<CatalogueGraphic> tradeScreenGraphics(const std::string& archive);
 std::vector<ArchiveEntrySource> tradeScreenPictures();
