@@ -73,6 +73,11 @@ void rollOffers(int32_t* seed, const char* name, const OfferEntry* entries, int 
     dice.setDiceWord1(w1);
 }
 
+void loadTradeGraphics(std::initializer_list<int> graphics) {
+    if (gfx::Display* d = screenDisplay())
+        for (int graphic : graphics) d->loadGraphic(graphic);
+}
+
 void showButton(int window, int id, int index, bool enabled) {
     ui::InterfaceManager* m = screenInterface();
     if (!m) return;

@@ -51,11 +51,6 @@ FoundItemState found;
 
 const rules::ItemRecord* itemOf(int index) { return rules::itemTable().item(index); }
 
-void loadGraphics(std::initializer_list<int> graphics) {
-    if (gfx::Display* d = screenDisplay())
-        for (int graphic : graphics) d->loadGraphic(graphic);
-}
-
 // Random stock over the rarity classes the selectors allow (never a set item).
 int16_t pickMerchantItem(const OfferEntry& entry) {
     if (!entry.random) return itemOf(entry.index) ? entry.index : int16_t{-1};
@@ -229,10 +224,10 @@ void drawFoundItem() {
 int merchantOffer(int offer) { return offer == 0 || offer == 1 ? merchant().offers[offer] : -1; }
 
 const char* merchantRefusal(int offer) {
-    const rules::ItemRecord* item = itemOf(merchantOffer(offer));
+    const int index = merchantOffer(offer);
+    const rules::ItemRecord* item = itemOf(index);
     if (!item) return "";
     const rules::HeroRecord& hero = tradeHero();
-    const int index = merchantOffer(offer);
     if (rules::hasEquippedItem(hero, index)) return tradeText(324, 1);
     if (!rules::hasFreeEquipmentSlot(hero)) return tradeText(324, 2);
     if (!rules::canTakeItem(hero, index)) return tradeText(324, 3);
@@ -248,7 +243,7 @@ void refreshMerchantButtons() {
 }
 
 void openMerchant(int location, int row) {
-    loadGraphics({kItemPictureGraphic, kGreyBlendGraphic});
+    loadTradeGraphics({kItemPictureGraphic, kGreyBlendGraphic});
     MerchantState& s = merchant();
     if (!getLocationAction(location, row, s.record) || s.record.type != kMerchantType) return;
     setCampaignStatusText("");
@@ -343,7 +338,7 @@ int itemSaleEvents(ui::InterfaceEvent& event) {
 
 void openFoundItem(int16_t item) {
     if (item == -1 || !itemOf(item)) return;
-    loadGraphics({kGreyBlendGraphic, kItemPictureGraphic});
+    loadTradeGraphics({kGreyBlendGraphic, kItemPictureGraphic});
     found.item = item;
     found.frame = 0;
     ui::InterfaceManager* m = screenInterface();

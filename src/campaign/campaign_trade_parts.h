@@ -2,6 +2,7 @@
 // What the trading dialogs share: the reproducible offer roll, control states, the questions on the
 // message screen and the drawing of an item row.
 #include <cstdint>
+#include <initializer_list>
 
 #include "campaign/campaign.h"
 #include "campaign/campaign_hooks.h"
@@ -28,6 +29,8 @@ rules::HeroRecord& tradeHero();
 void rollOffers(int32_t* seed, const char* name, const OfferEntry* entries, int count,
                 int16_t (*pick)(const OfferEntry& entry), int16_t offers[2]);
 
+// Makes sure the graphics are loaded.
+void loadTradeGraphics(std::initializer_list<int> graphics);
 // State 0 at depth 12, or state 3 out of sight at depth -2.
 void showButton(int window, int id, int index, bool enabled);
 void setTradeLabel(int window, int id, int index, const char* text, bool centred);

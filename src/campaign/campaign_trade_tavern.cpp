@@ -156,10 +156,7 @@ void openTavern(int location, int row) {
         const rules::MercenaryRecord* band = rules::mercenaryTable().band(s.offers[i]);
         s.bands[i] = band ? *band : rules::MercenaryRecord{};
     }
-    if (gfx::Display* d = screenDisplay()) {
-        d->loadGraphic(kMercenaryPortraitGraphic);
-        d->loadGraphic(kGreyBlendGraphic);
-    }
+    loadTradeGraphics({kMercenaryPortraitGraphic, kGreyBlendGraphic});
     ui::InterfaceManager* m = screenInterface();
     if (!m || !m->openScreen(kTavernWindow, kTradeDialogX, kTradeDialogY, kCampaignDialogDepth, tavernEvents)) return;
     m->makeTopScreenModal();
