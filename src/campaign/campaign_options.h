@@ -36,10 +36,10 @@ void showCampaignOptions();
 void pickCampaignOption(int line, int row, int, int);
 // The battle resolutions (0 800, 1 1024, 2 1280, 3 1600) the display adapter offers, in order.
 std::vector<int> availableCampaignResolutions();
-// The answer of the restart question: the affirmative button starts the campaign afresh.
+// The answer of the restart question: its right button starts the campaign afresh (the question
+// asks whether to keep the campaign; the right button reads the negative).
 void answerRestartCampaign(int answer, int isTick);
-// The answer of the restart question that restarts (the button that reads the affirmative).
-constexpr int kRestartAnswer = 0;
+constexpr int kRestartAnswer = 1;
 
 // Registers the window's events and fills the options opener.
 void installCampaignOptions();

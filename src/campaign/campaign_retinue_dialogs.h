@@ -38,11 +38,9 @@ constexpr int kCompanionChoiceDraw = 21552;
 constexpr int kRecruitDraw = 21559;
 constexpr int kTrainingDraw = 21560;
 
-// Graphics: the portraits of recruits and companions (90 x 110 cells), the trainers' (70 x 110)
-// and the grey blend over a companion left behind (415 x 113).
-constexpr int kPortraitGraphic = 712;
+// The trainers' portraits (70 x 110 cells); the others are the dialogs' shared pictures
+// (campaign_screen_parts.h).
 constexpr int kTrainerGraphic = 735;
-constexpr int kGreyBlendGraphic = 730;
 
 // The army points on sale: choice 1 and choice 2.
 constexpr int kSmallPointsCost = 10, kSmallPoints = 4;

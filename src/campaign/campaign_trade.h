@@ -31,13 +31,8 @@ constexpr int kTavernInfoLines = 12032; // lines 0 and 1
 // Their painters.
 constexpr int kTavernDraw = 21548, kMerchantDraw = 21549, kItemSaleDraw = 21550, kFoundItemDraw = 21557;
 
-// Graphics: the mercenary portraits (90 x 110 cells, cell n at (90 (n mod 8), 110 (n / 8)); a band's
-// picture is the cell of its table index), the greying blend over an unavailable row (415 x 113)
-// and the item pictures (70 x 110 cells, an item's at (70 (column + 1), 110 row)).
-constexpr int kMercenaryPortraitGraphic = 712, kGreyBlendGraphic = 730, kItemPictureGraphic = 731;
-constexpr int kPortraitWidth = 90, kPortraitHeight = 110, kPortraitColumns = 8;
+// A band's portrait is the cell of its table index in the portraits (campaign_screen_parts.h).
 constexpr int kItemCellWidth = 70, kItemCellHeight = 110;
-constexpr int kGreyBlendWidth = 415, kGreyBlendHeight = 113;
 
 void openMerchant(int location, int row);
 void openTavern(int location, int row);

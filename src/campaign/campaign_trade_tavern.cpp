@@ -95,7 +95,7 @@ void drawTavern() {
         }
         const char* refusal = s.companions ? "" : tavernRefusal(row);
         if (refusal[0]) d->drawTextCentred(kReasonFont, kCentreX, y, refusal);
-        d->blitGraphicKeyed(kMercenaryPortraitGraphic, kPortraitWidth * (picture % kPortraitColumns),
+        d->blitGraphicKeyed(kPortraitGraphic, kPortraitWidth * (picture % kPortraitColumns),
                             kPortraitHeight * (picture / kPortraitColumns), kPortraitWidth, kPortraitHeight, 0, kPictureX, y + 24);
         d->drawTextLeft(kNameFont, kTextX, y + 29, band->name);
         if (!s.companions) d->drawTextLeft(kPriceFont, kTextX, y + 117, core::formatText(tradeText(321, 4), {band->cost}).c_str());
@@ -156,7 +156,7 @@ void openTavern(int location, int row) {
         const rules::MercenaryRecord* band = rules::mercenaryTable().band(s.offers[i]);
         s.bands[i] = band ? *band : rules::MercenaryRecord{};
     }
-    loadTradeGraphics({kMercenaryPortraitGraphic, kGreyBlendGraphic});
+    loadTradeGraphics({kPortraitGraphic, kGreyBlendGraphic});
     ui::InterfaceManager* m = screenInterface();
     if (!m || !m->openScreen(kTavernWindow, kTradeDialogX, kTradeDialogY, kCampaignDialogDepth, tavernEvents)) return;
     m->makeTopScreenModal();

@@ -143,7 +143,7 @@ TEST_F(CampaignEquipmentTest, OpeningTakesTheMapsInputAndClosingStoresTheHero) {
         openEquipment();
         EXPECT_FALSE(campaignMapView().inputEnabled);
         EXPECT_EQ(state(kCampaignMapScreen, kCampaignMenuButton), 3);
-        EXPECT_EQ(statusLine(), "Drag items between the hero and the pack.");
+        EXPECT_EQ(statusLine(), "Click an item, then the place to move it to.");
         EXPECT_EQ(state(kEquipmentWindow, kEquipmentCloseButton), 0);
 
         clickSlot(2);
@@ -152,7 +152,7 @@ TEST_F(CampaignEquipmentTest, OpeningTakesTheMapsInputAndClosingStoresTheHero) {
         EXPECT_FALSE(manager.isScreenOpen(kEquipmentWindow));
         EXPECT_TRUE(campaignMapView().inputEnabled);
         EXPECT_EQ(state(kCampaignMapScreen, kCampaignMenuButton), 0);
-        EXPECT_NE(statusLine(), "Drag items between the hero and the pack.");
+        EXPECT_NE(statusLine(), "Click an item, then the place to move it to.");
         EXPECT_TRUE(rules::lastHeroStoreSucceeded());
     }
 

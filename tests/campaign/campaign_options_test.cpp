@@ -143,7 +143,7 @@ TEST_F(CampaignOptionsTest, RestartAsksAndOnlyTheAffirmativeAnswerStartsAfresh) 
     const Case cases[] = {
         {"the other button keeps the campaign", true, 1 - kRestartAnswer, false},
         {"a tick of the message screen is no answer", true, kRestartAnswer, false},
-        {"the affirmative button restarts", true, kRestartAnswer, true},
+        {"the right button restarts", true, kRestartAnswer, true},
         {"a missing journal is written afresh", false, kRestartAnswer, true},
     };
     for (const Case& k : cases) {

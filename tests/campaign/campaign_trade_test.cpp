@@ -15,6 +15,7 @@
 #include "campaign/campaign_progress.h"
 #include "campaign/campaign_rules.h"
 #include "campaign/campaign_screens.h"
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_trade.h"
 #include "core/app_globals.h"
 #include "core/archive_manager.h"
@@ -642,7 +643,7 @@ TEST_F(CampaignTradeTest, ThePaintersDrawPicturesFromTheirCells) {
     addPlace("ACT_INN", 2, "Inn", {{0, kSpears, 100}});
     visitTavern();
     paint(kTavernDraw);
-    firstDrawn(kMercenaryPortraitGraphic, kPortraitWidth * kSpears, 0, kPortraitWidth, kPortraitHeight, dx, dy);
+    firstDrawn(kPortraitGraphic, kPortraitWidth * kSpears, 0, kPortraitWidth, kPortraitHeight, dx, dy);
     EXPECT_EQ(harness.backPixel(192 + dx, 130 + 24 + dy), sheetPixel);
     core::appGlobals().display = nullptr;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_trade.h"
 #include "datakit/interface_source_checks.h"
 #include "datakit/interface_writer.h"
@@ -27,7 +28,7 @@ struct Window {
     int number;
     int x, y;  // where the dialog's code opens it
     std::vector<int> controls;
-    std::vector<std::pair<int, datakit::ScreenSpot>> spots;  // control, spot a walk clicks
+    std::vector<std::pair<int, datakit::ScreenPoint>> spots;  // control, spot a walk clicks
 };
 
 const std::vector<Window>& windows() {
@@ -108,7 +109,7 @@ TEST(TradeScreensData, TheSheetsHoldEveryCellTheDialogsDraw) {
             EXPECT_GE(g.width, kItemCellWidth * datakit::kItemPictureColumns);
             EXPECT_GE(g.height, kItemCellHeight * datakit::kItemPictureRows);
             ++found;
-        } else if (g.number == kMercenaryPortraitGraphic) {
+        } else if (g.number == kPortraitGraphic) {
             EXPECT_EQ(g.width, kPortraitWidth * kPortraitColumns);
             EXPECT_GE(g.height / kPortraitHeight * kPortraitColumns, 5) << "a cell for each demo band (indexes 1-4)";
             ++found;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/video_player.h"
 #include "campaign/campaign.h"
 #include "campaign/campaign_battle_map.h"
 #include "campaign/campaign_data.h"
@@ -38,6 +39,7 @@
 #include "frontend/setup_room.h"
 #include "frontend/setup_room_launch.h"
 #include "frontend/setup_room_wiring.h"
+#include "platform/messages.h"
 #include "frontend/victory_defeat.h"
 #include "game/game_in_play.h"
 #include "game/game_mode.h"
@@ -249,6 +251,8 @@ protected:
     // The map of a new campaign for the hero, as the hero selection opens it.
     void openNewCampaign() {
         openCampaignMap(hero_);
+        // A new campaign begins with its intro, which takes the input until it is skipped.
+        ASSERT_TRUE(audio::videoMessageFilter(platform::WM_KEYDOWN, kKeyEscape, 0));
         ASSERT_TRUE(isCampaignMapOpen());
         ASSERT_EQ(campaignState().currentLocation, at(datakit::kDemoGreyholm));
     }

@@ -14,9 +14,6 @@ namespace datakit {
 inline constexpr XciColour kCampaignOptionsMark{120, 180, 40}, kEquipmentMark{40, 120, 180};
 
 // On-screen positions (top-left corners) of what a walk clicks.
-struct ScreenPoint {
-    int x, y;
-};
 // The options window's value buttons (rows 0-3), OK, close and restart.
 ScreenPoint campaignOptionValueButton(int row);
 inline constexpr ScreenPoint kCampaignOptionsOk{120, 430}, kCampaignOptionsClose{560, 430}, kCampaignOptionsRestart{330, 430};

@@ -83,7 +83,7 @@ void addStrings(InterfaceSource& s) {
                      {"Year %d, day %d", "%d crowns", "Click a location to see what it offers. ", "Press J for the journal.",
                       "About this place", "", "Look at your hero"});
     setStringEntries(s, 314, 2, {"Attitudes of the races", "Campaign options"});
-    setStringEntries(s, 314, 5, {"Leave the campaign for the main menu", "Start the campaign over? Everything won so far is lost."});
+    setStringEntries(s, 314, 5, {"Leave the campaign for the main menu", "Keep the campaign as it stands? No starts it over, and everything won so far is lost."});
     setStringEntries(s, 315, 0, {"Allies", "Friends", "Neutral", "Enemies"});
     setStringEntries(s, 316, 0, {"Fight this battle?", "Battle:", "Cost:", "Opponent:", "Rating:", "Briefing:", "Fight as:", "%d crowns"});
     setStringEntries(s, 317, 0, {"%d crown", "Free"});
@@ -95,7 +95,7 @@ void addStrings(InterfaceSource& s) {
     setStringEntries(s, 342, 0,
                      {"This battle went badly.", "The campaign can be played at the easiest", "difficulty from now on. Your hero keeps",
                       "everything won so far.", "Make the campaign easier?"});
-    setStringEntries(s, 343, 0, {"Equipment", "Drag items between the hero and the pack.", "", "Equip your hero"});
+    setStringEntries(s, 343, 0, {"Equipment", "Click an item, then the place to move it to.", "", "Equip your hero"});
     setStringEntries(s, 344, 0, {"Hints", "There are no hints for now.", "", "Hints for the campaign"});
     // The rules' notices when a race's attitude changes: allies, friends, neutral, enemies, each
     // for races 0-7, 8-15 and 16-23.

@@ -144,7 +144,7 @@ bool writeDemoVideos(const std::string& folder) {
     bool ok = platform::createFolder(folder + "/Video") && platform::createFolder(folder + "/Characters");
     ok = ok && writeVideo(folder + "/" + kDemoLogoVideo, demoLogoVideo());
     ok = ok && writeVideo(folder + "/Characters/" + kDemoTalkingHeadName + ".bik", demoTalkingHeadVideo());
-    ok = ok && writeVideo(folder + "/" + kDemoIntroVideo, demoIntroVideo());
+    ok = ok && writeVideo(folder + "/" + kDemoIntroVideoFile, demoIntroVideo());
     // The intro's subtitles and the voice they name (a path inside the installation).
     const std::string subtitles = demoIntroSubtitleText();
     ToneShape voice;

@@ -38,12 +38,12 @@ inline constexpr const char* kDemoTalkingHeadName = "Aldric";
 inline constexpr int kDemoTalkingHeadWidth = 80;
 inline constexpr int kDemoTalkingHeadHeight = 90;
 
-inline constexpr const char* kDemoIntroVideo = "Video/Intro.bik";
+inline constexpr const char* kDemoIntroVideoFile = "Video/Intro.bik";
 inline constexpr const char* kDemoIntroSubtitles = "English/Campaign/Intro.xml";
 inline constexpr const char* kDemoIntroVoice = "English\\Campaign\\Intro.wav";
 inline constexpr int kDemoIntroWidth = 640;
 inline constexpr int kDemoIntroHeight = 320;
-inline constexpr int kDemoIntroFrames = 6;
+inline constexpr int kDemoIntroFrames = 60;
 inline constexpr int kDemoIntroFramesPerSecond = 15;
 inline constexpr int kDemoIntroVoiceDelay = 1500;
 

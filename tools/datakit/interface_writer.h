@@ -13,6 +13,11 @@ using XciColour = std::array<uint8_t, 3>;  // red, green, blue
 inline constexpr XciColour kNoXciColour{255, 0, 255};
 
 // One control definition; only the fields of its kind are written.
+// A point on the screen: where a window walk clicks.
+struct ScreenPoint {
+    int x = 0, y = 0;
+};
+
 struct XciControl {
     int32_t id = 0;
     std::string name;

@@ -17,9 +17,6 @@ inline constexpr XciColour kCompanionChoiceMark{90, 150, 30}, kRetinueReplaceMar
 // Where a walk clicks (screen positions inside the buttons): the recruit's hire and close, the
 // replacement's OK and its lines, the training's buy and close, the army points' OK and choices,
 // the companions' continue and toggles.
-struct ScreenPoint {
-    int x = 0, y = 0;
-};
 inline constexpr ScreenPoint kRecruitHirePoint{330, 463}, kRecruitClosePoint{470, 463};
 inline constexpr ScreenPoint kReplaceOkPoint{400, 459};
 inline constexpr ScreenPoint kReplaceLinePoint[8] = {{400, 236}, {400, 262}, {400, 288}, {400, 314},

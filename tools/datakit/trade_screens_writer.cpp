@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "campaign/campaign_screen_parts.h"
 #include "campaign/campaign_trade.h"
 #include "datakit/campaign_screens_writer.h"
 #include "datakit/image_writers.h"
@@ -29,7 +30,7 @@ constexpr int kButtonWidth = 120, kButtonHeight = 30;
 constexpr int kSaleSlots = 11, kSaleSlotWidth = 240, kSaleSlotHeight = kOptionsPageHeight;
 
 // The window-relative top-left corner of a button centred on a screen spot.
-XciPlacement buttonAt(int32_t control, int index, ScreenSpot spot, int top) {
+XciPlacement buttonAt(int32_t control, int index, ScreenPoint spot, int top) {
     return {control, index, spot.x - kDialogX - kButtonWidth / 2, spot.y - top - kButtonHeight / 2, 2, 0, 0};
 }
 
@@ -182,7 +183,7 @@ std::vector<CatalogueGraphic> tradeScreenGraphics(const std::string& archive) {
     blend.keyed = false;
     return {blend,
             keyedPictureGraphic(kItemPictureGraphic, "Trade item pictures", archive, "TradeItems.bmp", kItemSheetWidth, kItemSheetHeight),
-            keyedPictureGraphic(kMercenaryPortraitGraphic, "Mercenary portraits", archive, "MercenaryPortraits.bmp", kPortraitSheetWidth,
+            keyedPictureGraphic(kPortraitGraphic, "Mercenary portraits", archive, "MercenaryPortraits.bmp", kPortraitSheetWidth,
                                 kPortraitSheetHeight)};
 }
 

@@ -15,15 +15,12 @@ inline constexpr XciColour kMerchantMark{200, 150, 40}, kItemSaleMark{40, 150, 2
 inline constexpr XciColour kTavernMark{200, 40, 150};
 
 // The on-screen centres of the buttons a walk clicks.
-struct ScreenSpot {
-    int x, y;
-};
-inline constexpr ScreenSpot kMerchantBuySpot[2] = {{672, 227}, {672, 397}};
-inline constexpr ScreenSpot kMerchantSellSpot{272, 503}, kMerchantCloseSpot{528, 503};
-inline constexpr ScreenSpot kItemSaleSellSpot{192, 503}, kItemSaleBackSpot{400, 503}, kItemSaleCloseSpot{608, 503};
-inline constexpr ScreenSpot kFoundItemTakeSpot{192, 429}, kFoundItemRoomSpot{400, 429}, kFoundItemLeaveSpot{608, 429};
-inline constexpr ScreenSpot kTavernHireSpot[2] = {{672, 227}, {672, 397}};
-inline constexpr ScreenSpot kTavernViewSpot{272, 503}, kTavernCloseSpot{528, 503};
+inline constexpr ScreenPoint kMerchantBuySpot[2] = {{672, 227}, {672, 397}};
+inline constexpr ScreenPoint kMerchantSellSpot{272, 503}, kMerchantCloseSpot{528, 503};
+inline constexpr ScreenPoint kItemSaleSellSpot{192, 503}, kItemSaleBackSpot{400, 503}, kItemSaleCloseSpot{608, 503};
+inline constexpr ScreenPoint kFoundItemTakeSpot{192, 429}, kFoundItemRoomSpot{400, 429}, kFoundItemLeaveSpot{608, 429};
+inline constexpr ScreenPoint kTavernHireSpot[2] = {{672, 227}, {672, 397}};
+inline constexpr ScreenPoint kTavernViewSpot{272, 503}, kTavernCloseSpot{528, 503};
 
 void addTradeScreensInterface(InterfaceSource& s, bool screenMarks);
 std::vector<CatalogueGraphic> tradeScreenGraphics(const std::string& archive);
