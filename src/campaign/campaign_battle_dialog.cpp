@@ -109,18 +109,12 @@ void payAndStartBattle() {
     if (!travel::battleCanStart(s.record.battle.map)) return;
     c.crowns -= s.record.battle.cost;
     saveCampaignProgress();
-    PendingBattle& p = c.pending;
-    p = PendingBattle{};
-    p.kind = kPendingAction;
-    p.index = s.action;
-    copyField(p.code, s.record.code);
-    p.location = s.location;
-    if (s.location >= 0 && s.location < c.locationCount) copyField(p.locationCode, c.locations[s.location].code);
+    setPendingAction(s.action, s.record.code, s.location);
     saveCampaignProgress();
     if (startCampaignBattle(s.record.battle.map, chosenRace())) return;
     // The launch failed after all: the battle is neither paid for nor pending.
     c.crowns += s.record.battle.cost;
-    p = PendingBattle{};
+    c.pending = PendingBattle{};
     saveCampaignProgress();
     refreshCampaignStatus(false);
 }

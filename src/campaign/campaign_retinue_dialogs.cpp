@@ -142,13 +142,7 @@ void hireInto(int slot) {
     c.crowns -= s.record.retinue.cost;
     saveCampaignProgress();
     refreshCampaignStatus(false);
-    PendingBattle& p = c.pending;
-    p = PendingBattle{};
-    p.kind = kPendingAction;
-    p.index = s.action;
-    copyField(p.code, s.record.code);
-    p.location = s.location;
-    if (s.location >= 0 && s.location < c.locationCount) copyField(p.locationCode, c.locations[s.location].code);
+    setPendingAction(s.action, s.record.code, s.location);
     finishPendingAction(true);
 }
 

@@ -39,6 +39,8 @@ bool getLocationAction(int location, int row, LocationAction& out);
 
 // Runs an action (answer: won for a battle, the option for a choice); the last experience reward.
 int runCampaignAction(const CampaignAction& action, int answer);
+// The pending battle becomes action `action` (its code) at `location` (nothing is saved).
+void setPendingAction(int action, const char* code, int location);
 // Finishes the pending battle with the outcome and saves; the experience reward it gave.
 int finishPendingAction(bool won);
 // The reward message once, then the empty text.

@@ -202,6 +202,17 @@ int runCampaignAction(const CampaignAction& action, int answer) {
     return runAction(action, answer, findActionByCode(action.code), false);
 }
 
+void setPendingAction(int action, const char* code, int location) {
+    Campaign& c = state();
+    PendingBattle& p = c.pending;
+    p = PendingBattle{};
+    p.kind = kPendingAction;
+    p.index = static_cast<int16_t>(action);
+    copyField(p.code, code);
+    p.location = static_cast<int16_t>(location);
+    if (location >= 0 && location < c.locationCount) copyField(p.locationCode, c.locations[location].code);
+}
+
 int finishPendingAction(bool won) {
     Campaign& c = state();
     const PendingBattle pending = c.pending;

@@ -8,13 +8,16 @@
 // Screenshots go to the build folder as "campaign_walk_<step>.png".
 #include "window_walk.h"
 
+#include "datakit/campaign_options_writer.h"
 #include "datakit/campaign_screens_writer.h"
 #include "datakit/demo_campaign.h"
 #include "datakit/demo_set.h"
 #include "datakit/hero_file_writer.h"
 #include "datakit/hero_select_writer.h"
+#include "datakit/journal_screen_writer.h"
 #include "datakit/main_menu_writer.h"
 #include "datakit/retinue_screens_writer.h"
+#include "datakit/trade_screens_writer.h"
 #include "datakit/victory_screen_writer.h"
 #include "frontend/message_screen.h"
 #include "platform/files.h"
@@ -54,6 +57,13 @@ constexpr int kAmbushX = 57, kAmbushY = 35, kAmbushFightX = 57 + 283, kAmbushFig
 
 // The game-over window's backdrop in the demo set.
 constexpr int64_t kGameOverColour = 0xFF0000;
+// The dialogs' places: the merchant, the found item, the journal and the equipment.
+constexpr int kMerchantX = 52, kMerchantY = 58, kFoundItemX = 52, kFoundItemY = 114;
+constexpr int kJournalX = 121, kJournalY = 100, kEquipmentX = 0, kEquipmentY = 30;
+// Greyholm's menu: the herald, the miller, the market, the tavern, information and leave.
+constexpr int kGreyholmRows = 6, kMillerRow = 1, kMarketRow = 2;
+// The campaign menu's equipment row.
+constexpr int kCampaignMenuEquipmentX = 400, kCampaignMenuEquipmentY = 162 + 34 * 5 + 13;
 
 std::string clickAt(int x, int y) { return "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"; }
 
@@ -173,6 +183,7 @@ protected:
         ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
         clickAwayAnyHelp();
         ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+        watchIntro("");
 
         // The map of a new campaign, centred on Greyholm.
         ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
@@ -235,6 +246,40 @@ protected:
         screenshot(screen, shot + "_battle_dialog");
     }
 
+    // A new campaign opens with its intro: the video with its subtitles, skipped with Escape once
+    // the shot (when named) is taken.
+    void watchIntro(const std::string& shot) {
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return introShows(); })) << says();
+        if (shot.empty()) return;
+        // The first subtitle comes with the voice, a second and a half in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        screenshot(screen, shot);
+        EXPECT_TRUE(subtitleShows()) << "the intro's first subtitle is on the screen";
+        ASSERT_EQ(run("xdotool key Escape"), 0);
+    }
+    // The intro's picture: its dusky violet sky.
+    bool introShows() const {
+        const int64_t sky = screen.pixel(320, 140);
+        const int64_t r = (sky >> 16) & 0xFF, g = (sky >> 8) & 0xFF, b = sky & 0xFF;
+        return r > 50 && b > r && g < r;
+    }
+    // Light text under the picture, where the subtitles stand (80, 408, 480 x 72).
+    bool subtitleShows() const {
+        for (int y = 408; y < 480; ++y)
+            for (int x = 80; x < 560; ++x) {
+                const int64_t p = screen.pixel(x, y);
+                if (((p >> 16) & 0xFF) > 180 && ((p >> 8) & 0xFF) > 180 && (p & 0xFF) > 180) return true;
+            }
+        return false;
+    }
+
+    // Waits for a dialog's mark at its place, then shoots it.
+    void dialogShows(int x, int y, const datakit::XciColour& mark, const std::string& shot) {
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(markAt(screen, x, y), rgb(mark)); })) << says();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        screenshot(screen, shot);
+    }
+
     bool damagedScenario = false;
     testsupport::TempFolder root;
     testsupport::VirtualScreen screen;
@@ -249,6 +294,73 @@ TEST_F(CampaignWalkRealWindow, TheDemoHeroTravelsToMirewatchWinsItsBattleAndCome
     if (HasFatalFailure()) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     screenshot(screen, "campaign_walk_after");
+}
+
+// The intro with its subtitle; at Greyholm the miller's reward item is taken, the market sells a
+// sword, the equipment screen shows what the hero wears and the journal the miller's entry.
+TEST_F(CampaignWalkRealWindow, TheHeroWatchesTheIntroTradesAtGreyholmAndReadsHisJournal) {
+    ASSERT_EQ(run(clickAt(150, kCampaignMenuY)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kHeroSelectMark))) << says();
+    clickAwayAnyHelp();
+    ASSERT_EQ(run(click(datakit::kHeroPlayX, datakit::kHeroSelectButtonY)), 0);
+    watchIntro("campaign_dialogs_intro");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+    clickAwayAnyHelp();
+
+    // The miller's plea: paying the ransom gives crowns and an item, which is taken.
+    int menuX = 0, menuY = 0;
+    openMenuAt(kGreyholmX, kGreyholmY, kStartScrollX, kStartScrollY, kGreyholmRows, menuX, menuY);
+    screenshot(screen, "campaign_dialogs_greyholm_menu");
+    chooseRow(menuX, menuY, kMillerRow);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kMessageScreenMark))) << says();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_EQ(run(click(frontend::kMessageLeftButtonX, frontend::kMessageButtonY)), 0);
+    // The reward's message (when one shows) goes first, then the found item.
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] {
+        if (near(markColour(screen), rgb(datakit::kMessageScreenMark))) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            run(click(frontend::kMessageCentreButtonX, frontend::kMessageButtonY));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+        return near(markAt(screen, kFoundItemX, kFoundItemY), rgb(datakit::kFoundItemMark));
+    })) << says();
+    dialogShows(kFoundItemX, kFoundItemY, datakit::kFoundItemMark, "campaign_dialogs_found_item");
+    ASSERT_EQ(run(clickAt(datakit::kFoundItemTakeSpot.x, datakit::kFoundItemTakeSpot.y)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The market's two items; the first (a sword) is bought.
+    openMenuAt(kGreyholmX, kGreyholmY, kStartScrollX, kStartScrollY, kGreyholmRows, menuX, menuY);
+    chooseRow(menuX, menuY, kMarketRow);
+    dialogShows(kMerchantX, kMerchantY, datakit::kMerchantMark, "campaign_dialogs_merchant");
+    const std::vector<int64_t> before = region(screen, 192, 130, 607, 300);
+    ASSERT_EQ(run(clickAt(datakit::kMerchantBuySpot[0].x, datakit::kMerchantBuySpot[0].y)), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return region(screen, 192, 130, 607, 300) != before; }))
+        << "the bought sword's row changes";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    screenshot(screen, "campaign_dialogs_merchant_bought");
+    ASSERT_EQ(run(clickAt(datakit::kMerchantCloseSpot.x, datakit::kMerchantCloseSpot.y)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The equipment screen from the campaign menu.
+    ASSERT_EQ(run(clickAt(kMenuButtonX, kMenuButtonY)), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    ASSERT_EQ(run(clickAt(kCampaignMenuEquipmentX, kCampaignMenuEquipmentY)), 0);
+    ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return near(markAt(screen, kEquipmentX, kEquipmentY), rgb(datakit::kEquipmentMark)); }))
+        << says();
+    clickAwayAnyHelp();
+    dialogShows(kEquipmentX, kEquipmentY, datakit::kEquipmentMark, "campaign_dialogs_equipment");
+    ASSERT_EQ(run(clickAt(datakit::kEquipmentClose.x + 20, datakit::kEquipmentClose.y + 10)), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    // The journal by its key: the miller's entry.
+    ASSERT_EQ(run("xdotool mousemove 400 450 key j"), 0);
+    dialogShows(kJournalX, kJournalY, datakit::kJournalMark, "campaign_dialogs_journal");
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    ASSERT_TRUE(waitForMark(screen, rgb(datakit::kCampaignMapMark))) << says();
 }
 
 // The battle's scenario file cut short after the program started: the battle is refused with a

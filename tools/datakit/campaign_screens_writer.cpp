@@ -16,10 +16,6 @@ namespace {
 using namespace campaign;
 
 constexpr uint32_t kKey = 0xFF00FF;
-constexpr XciColour kPanelColour{38, 32, 24};
-// Own controls: a window's backdrop panel (number x 100 + 1) and its mark (+ 2).
-constexpr int32_t panelId(int window) { return window * 100 + 1; }
-constexpr int32_t markId(int window) { return window * 100 + 2; }
 constexpr int32_t kHeroMarkerPicture = kHeroMarkerScreen * 100 + 3;
 
 // The menu frames: a top edge of 4 rows, the body from row 5, the bottom edge from row 28.
@@ -48,12 +44,12 @@ XciScreen screenWith(int32_t number, const char* name, std::vector<XciPlacement>
 
 // A dialog: its backdrop panel of the given size at the window's corner, then the placements.
 XciScreen dialog(InterfaceSource& s, int32_t number, const char* name, int width, int height) {
-    addControlOnce(s, colourPanelControl(panelId(number), name, width, height, kPanelColour));
-    return screenWith(number, name, {{panelId(number), 0, 0, 0, 0, 0, 0}});
+    addControlOnce(s, colourPanelControl(campaignPanelId(number), name, width, height, kCampaignPanelColour));
+    return screenWith(number, name, {{campaignPanelId(number), 0, 0, 0, 0, 0, 0}});
 }
 
 void mark(InterfaceSource& s, XciScreen& screen, bool screenMarks, const char* name, const XciColour& colour) {
-    addScreenMark(s, screen, screenMarks, markId(screen.number), name, colour, 6);
+    addScreenMark(s, screen, screenMarks, campaignMarkId(screen.number), name, colour, 6);
 }
 
 // Races 0-23 by their name groups of eight.
@@ -134,13 +130,13 @@ void addMapScreen(InterfaceSource& s, bool screenMarks) {
 }
 
 void addCampaignMenu(InterfaceSource& s) {
-    addControlOnce(s, colourPanelControl(panelId(kCampaignMenuScreen), "Campaign menu", 220, 290, kPanelColour));
+    addControlOnce(s, colourPanelControl(campaignPanelId(kCampaignMenuScreen), "Campaign menu", 220, 290, kCampaignPanelColour));
     const std::pair<int32_t, int32_t> buttons[] = {{kBonusListButton, kBonusCaption},  {kJournalButton, kJournalCaption},
                                                    {kAttitudesButton, kAttitudesCaption}, {kOptionsButton, kOptionsCaption},
                                                    {kHeroSheetButton, kHeroCaption},  {kEquipmentButton, kEquipmentCaption},
                                                    {kQuitButton, kQuitCaption}};
     XciScreen menu = screenWith(kCampaignMenuScreen, "Campaign menu",
-                                {{kMapAreaControl, 0, 0, 0, 0, 0, 0}, {panelId(kCampaignMenuScreen), 0, 290, 150, 1, 0, 0}});
+                                {{kMapAreaControl, 0, 0, 0, 0, 0, 0}, {campaignPanelId(kCampaignMenuScreen), 0, 290, 150, 1, 0, 0}});
     int row = 0;
     for (const auto& [id, caption] : buttons) {
         addControlOnce(s, menuButton(id, "Campaign menu button", caption));
@@ -211,8 +207,8 @@ void addMessageWindows(InterfaceSource& s, bool screenMarks) {
 
     // The four-line notice and the easier offer share their lines and title.
     XciScreen notice = screenWith(kNoticeScreen, "Campaign notice", {});
-    addControlOnce(s, colourPanelControl(panelId(kNoticeScreen), "Campaign notice", 640, 220, kPanelColour));
-    notice.placements = {{panelId(kNoticeScreen), 0, 80, 180, 0, 0, 0}, {kNoticeTitle, 0, 200, 194, 1, 0, 0}};
+    addControlOnce(s, colourPanelControl(campaignPanelId(kNoticeScreen), "Campaign notice", 640, 220, kCampaignPanelColour));
+    notice.placements = {{campaignPanelId(kNoticeScreen), 0, 80, 180, 0, 0, 0}, {kNoticeTitle, 0, 200, 194, 1, 0, 0}};
     for (int line = 0; line < 4; ++line) notice.placements.push_back({kNoticeLines, line, 100, 236 + 24 * line, 1, 0, 0});
     notice.placements.push_back({kCloseButton, 0, 340, 350, 1, 0, 0});
     mark(s, notice, screenMarks, "Campaign notice mark", kCampaignNoticeMark);
@@ -220,9 +216,9 @@ void addMessageWindows(InterfaceSource& s, bool screenMarks) {
 
     addControlOnce(s, dialogButton(kEasierCloseButton, "Easier close", kCancelCaption));
     addControlOnce(s, button(kEasierLowerButton, "Easier lower", 180, 30, kCampaignDialogCaptionGroup, kLowerCaption));
-    addControlOnce(s, colourPanelControl(panelId(kEasierScreen), "Easier difficulty", 640, 260, kPanelColour));
+    addControlOnce(s, colourPanelControl(campaignPanelId(kEasierScreen), "Easier difficulty", 640, 260, kCampaignPanelColour));
     XciScreen easier = screenWith(kEasierScreen, "Easier difficulty",
-                                  {{kMapAreaControl, 0, 0, 0, 0, 0, 0}, {panelId(kEasierScreen), 0, 80, 160, 1, 0, 0},
+                                  {{kMapAreaControl, 0, 0, 0, 0, 0, 0}, {campaignPanelId(kEasierScreen), 0, 80, 160, 1, 0, 0},
                                    {kNoticeTitle, 0, 200, 174, 2, 0, 0}});
     for (int line = 0; line < 5; ++line) easier.placements.push_back({kNoticeLines, line, 100, 210 + 24 * line, 2, 0, 0});
     easier.placements.push_back({kEasierLowerButton, 0, 190, 360, 2, 0, 0});

@@ -24,6 +24,11 @@ inline constexpr XciColour kCampaignNoticeMark{60, 180, 180};
 inline constexpr int32_t kHeroMarkerGraphic = 716;
 inline constexpr int kHeroMarkerSide = 56;
 inline constexpr double kHeroMarkerRingCentre = 32.5;
+// The campaign windows' backdrop colour and their own controls: a window's backdrop panel (number
+// x 100 + 1) and its mark (+ 2).
+inline constexpr XciColour kCampaignPanelColour{38, 32, 24};
+constexpr int32_t campaignPanelId(int window) { return window * 100 + 1; }
+constexpr int32_t campaignMarkId(int window) { return window * 100 + 2; }
 // The campaign screens' button captions.
 inline constexpr int32_t kCampaignCaptionGroup = 350, kCampaignDialogCaptionGroup = 348;
 

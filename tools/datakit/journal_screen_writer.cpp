@@ -57,7 +57,7 @@ std::vector<uint32_t> framePixels() {
 
 }  // namespace
 
-JournalButtonSpot journalButtonSpot(int control, int index) {
+ScreenPoint journalButtonSpot(int control, int index) {
     for (const Spot& spot : kSpots) {
         if (spot.control == control && spot.index == index)
             return {kJournalX + spot.x + spot.width / 2, kJournalY + spot.y + spot.height / 2};

@@ -18,11 +18,8 @@ inline constexpr int32_t kJournalCaptionGroup = 369;
 inline constexpr int32_t kJournalMarkId = 36902;
 inline constexpr XciColour kJournalMark{120, 90, 40};
 
-struct JournalButtonSpot {
-    int x = 0, y = 0;
-};
 // The on-screen centre of a journal control (406-412; 411 index 0 and 1) in the window at (121, 100).
-JournalButtonSpot journalButtonSpot(int control, int index = 0);
+ScreenPoint journalButtonSpot(int control, int index = 0);
 
 void addJournalScreenInterface(InterfaceSource& s, bool screenMarks);
 std::vector<CatalogueGraphic> journalScreenGraphics(const std::string& archive);

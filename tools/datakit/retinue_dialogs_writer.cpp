@@ -15,9 +15,6 @@ namespace {
 
 using namespace campaign;
 
-constexpr XciColour kPanelColour{38, 32, 24};
-constexpr int32_t panelId(int window) { return window * 100 + 1; }
-constexpr int32_t markId(int window) { return window * 100 + 2; }
 
 constexpr int kButtonWidth = 120, kButtonHeight = 30;
 constexpr int32_t kOkCaptionGroup = 285;  // 285/0 "OK"
@@ -47,12 +44,12 @@ XciControl radio(int32_t id, const char* name, int width) {
 XciControl drawArea(int32_t id, const char* name, int width, int height) { return xciControl(id, name, 7, 25, width, height); }
 
 XciScreen dialog(InterfaceSource& s, int32_t number, const char* name, int width, int height) {
-    addControlOnce(s, colourPanelControl(panelId(number), name, width, height, kPanelColour));
-    return xciScreen(number, name, {{panelId(number), 0, 0, 0, 0, 0, 0}}, kScreenKeys | kScreenMoves | kScreenTicks);
+    addControlOnce(s, colourPanelControl(campaignPanelId(number), name, width, height, kCampaignPanelColour));
+    return xciScreen(number, name, {{campaignPanelId(number), 0, 0, 0, 0, 0, 0}}, kScreenKeys | kScreenMoves | kScreenTicks);
 }
 
 void finish(InterfaceSource& s, XciScreen& screen, bool screenMarks, const char* markName, const XciColour& colour) {
-    addScreenMark(s, screen, screenMarks, markId(screen.number), markName, colour, 6);
+    addScreenMark(s, screen, screenMarks, campaignMarkId(screen.number), markName, colour, 6);
     s.screens.push_back(screen);
 }
 

@@ -18,10 +18,6 @@ namespace {
 using namespace campaign;
 
 constexpr uint32_t kKey = 0xFF00FF;
-constexpr XciColour kPanelColour{38, 32, 24};
-// Own controls: a window's backdrop panel (number x 100 + 1) and its mark (+ 2).
-constexpr int32_t panelId(int window) { return window * 100 + 1; }
-constexpr int32_t markId(int window) { return window * 100 + 2; }
 
 constexpr int kDialogX = 52, kDialogY = 58, kFoundItemY = 114;
 constexpr int kWidth = 696, kHeight = 484, kFoundItemHeight = 340;
@@ -35,14 +31,14 @@ XciPlacement buttonAt(int32_t control, int index, ScreenPoint spot, int top) {
 }
 
 XciScreen dialog(InterfaceSource& s, int32_t number, const char* name, int height, int32_t draw) {
-    addControlOnce(s, colourPanelControl(panelId(number), name, kWidth, height, kPanelColour));
+    addControlOnce(s, colourPanelControl(campaignPanelId(number), name, kWidth, height, kCampaignPanelColour));
     addControlOnce(s, xciControl(draw, name, 7, 25, kWidth, height));
-    return xciScreen(number, name, {{panelId(number), 0, 0, 0, 0, 0, 0}, {draw, 0, 0, 0, 1, 0, 0}, {kTradeTitle, 0, 148, 24, 2, 0, 0}},
+    return xciScreen(number, name, {{campaignPanelId(number), 0, 0, 0, 0, 0, 0}, {draw, 0, 0, 0, 1, 0, 0}, {kTradeTitle, 0, 148, 24, 2, 0, 0}},
                      kScreenKeys | kScreenMoves | kScreenTicks);
 }
 
 void finish(InterfaceSource& s, XciScreen& screen, bool screenMarks, const char* name, const XciColour& colour) {
-    addScreenMark(s, screen, screenMarks, markId(screen.number), name, colour, 6);
+    addScreenMark(s, screen, screenMarks, campaignMarkId(screen.number), name, colour, 6);
     s.screens.push_back(screen);
 }
 
@@ -52,7 +48,7 @@ void addStrings(InterfaceSource& s) {
                      {"The tavern", "Hire", "Companion places: %d", "Companions now: %d", "Hire for %d crowns", "Not enough gold",
                       "Already your companion", "No companion place is free"});
     setStringEntries(s, 322, 0,
-                     {"Sell items", "The merchant", "Choose the item to sell", "Sell", "", "Not enough gold", "Sell items", "Back"});
+                     {"Sell items", "The merchant", "Choose the item to sell", "Sell", "Buy", "Not enough gold", "Sell items", "Back"});
     setStringEntries(s, 323, 0, {"Dismiss", "Your companions", "No companion", "", "Companions", "Hire", "Send this companion away?"});
     setStringEntries(s, 324, 0,
                      {"Price: %d crowns", "Your hero has this item", "Your hero has no free slot", "Your hero cannot carry this item",
@@ -60,16 +56,16 @@ void addStrings(InterfaceSource& s) {
     setStringEntries(s, 328, 0,
                      {"You found an item", "Discard items", "Make room", "Back", "Make room to take it", "Take", "Discard",
                       "Throw this item away for good?"});
-    setStringEntries(s, 329, 0, {"Choose the item to throw away", "Do you want to keep this item?"});
+    setStringEntries(s, 329, 0, {"Choose the item to throw away", "Do you want to keep this item?", "Leave it"});
 }
 
 void addControls(InterfaceSource& s) {
     addControlOnce(s, captionButtonControl(kTradeCloseButton, "Campaign close", kButtonWidth, kButtonHeight, kCampaignDialogCaptionGroup, 2));
     addControlOnce(s, labelControl(kTradeTitle, "Campaign dialog title", 400, 4));
-    addControlOnce(s, captionButtonControl(kBuyButton, "Buy or take", kButtonWidth, kButtonHeight, 328, 5));
+    addControlOnce(s, captionButtonControl(kBuyButton, "Buy or take", kButtonWidth, kButtonHeight, 322, 4));
     addControlOnce(s, captionButtonControl(kSellButton, "Sell, back or make room", kButtonWidth, kButtonHeight, 322, 6));
     addControlOnce(s, captionButtonControl(kSaleButton, "Sell or discard", kButtonWidth, kButtonHeight, 322, 3));
-    addControlOnce(s, captionButtonControl(kLeaveItemButton, "Leave the item", kButtonWidth, kButtonHeight, 328, 3));
+    addControlOnce(s, captionButtonControl(kLeaveItemButton, "Leave the item", kButtonWidth, kButtonHeight, 329, 2));
     addControlOnce(s, captionButtonControl(kHireButton, "Hire or dismiss", kButtonWidth, kButtonHeight, 321, 1));
     addControlOnce(s, captionButtonControl(kTavernViewButton, "Tavern view", kButtonWidth, kButtonHeight, 323, 4));
     XciControl slot = xciControl(kSaleList, "Sale slot", 0, 0, kSaleSlotWidth, kSaleSlotHeight);
