@@ -250,12 +250,15 @@ protected:
     // the shot (when named) is taken.
     void watchIntro(const std::string& shot) {
         ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return introShows(); })) << says();
-        if (shot.empty()) return;
-        // The first subtitle comes with the voice, a second and a half in.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-        screenshot(screen, shot);
-        EXPECT_TRUE(subtitleShows()) << "the intro's first subtitle is on the screen";
-        ASSERT_EQ(run("xdotool key Escape"), 0);
+        if (!shot.empty()) {
+            // The first subtitle comes with the voice, a second and a half in.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+            screenshot(screen, shot);
+            EXPECT_TRUE(subtitleShows()) << "the intro's first subtitle is on the screen";
+            ASSERT_EQ(run("xdotool key Escape"), 0);
+        }
+        // Skipped or played to its end, the intro gives the map back.
+        ASSERT_TRUE(testsupport::waitUntil(kWaitMs, [&] { return !introShows(); })) << says();
     }
     // The intro's picture: its dusky violet sky.
     bool introShows() const {
