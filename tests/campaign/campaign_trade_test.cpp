@@ -126,14 +126,14 @@ protected:
     }
     void writeTables() {
         const auto item = [](const char* name, int row, int value, const char* level) {
-            datakit::ItemSpec spec;
-            spec.name = name;
-            spec.iconRow = row;
-            spec.value = value;
-            spec.rarity = 10;
-            spec.level = level;
-            spec.powers.push_back({0, "armor", 1, 0, 0, ""});
-            return spec;
+            datakit::ItemSpec record;
+            record.name = name;
+            record.iconRow = row;
+            record.value = value;
+            record.rarity = 10;
+            record.level = level;
+            record.powers.push_back({0, "armor", 1, 0, 0, ""});
+            return record;
         };
         const std::string items = root / "Items.xml";
         const std::string xml = datakit::itemsXml(
