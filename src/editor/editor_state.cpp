@@ -2,6 +2,13 @@
 
 namespace editor {
 
+EditorState& editorState() {
+    static EditorState state;
+    return state;
+}
+
+void resetEditorState() { editorState() = EditorState{}; }
+
 uint8_t& editorMusicStopped() {
     static uint8_t stopped = 0;
     return stopped;

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "ai/computer_player_set.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 
 namespace frontend {
 
@@ -12,11 +12,11 @@ namespace {
 
 // The settings file each slot's side settings name.
 struct SidePersonalities {
-    std::array<view::ScenarioSideSettings, view::kScenarioSideSettingsCount> settings;
+    std::array<game::ScenarioSideSettings, game::kScenarioSideSettingsCount> settings;
     std::array<const char*, 6> names{};
     SidePersonalities() {
-        for (int side = 0; side < view::kScenarioSideSettingsCount; ++side) {
-            settings[static_cast<size_t>(side)] = view::getScenarioSideSettings(side);
+        for (int side = 0; side < game::kScenarioSideSettingsCount; ++side) {
+            settings[static_cast<size_t>(side)] = game::getScenarioSideSettings(side);
             names[static_cast<size_t>(side)] = settings[static_cast<size_t>(side)].aiFile;
         }
     }

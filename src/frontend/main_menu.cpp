@@ -22,7 +22,7 @@
 #include "ui/interface_manager.h"
 #include "ui/screen_help.h"
 #include "ui/tip_of_the_day.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 
 #include <vector>
 
@@ -68,13 +68,13 @@ const MenuButton* menuButton(int button) {
 
 // The setup room's computer sides and the tournament switches back to a fresh start.
 void resetGameSettings() {
-    view::ScenarioSideSettings computer;
+    game::ScenarioSideSettings computer;
     computer.heroRace = -1;
     computer.reserved1 = 0;
     computer.heroLevel = -1;
     computer.reserved2 = -1;
     computer.heroClass = -1;
-    for (int side = 0; side < view::kScenarioSideSettingsCount; ++side) view::setScenarioSideSettings(side, computer);
+    for (int side = 0; side < game::kScenarioSideSettingsCount; ++side) game::setScenarioSideSettings(side, computer);
     core::advancedOptions().tournamentMode = 0;
     core::advancedOptions().iAmTheGreatest = 0;
 }

@@ -53,7 +53,7 @@ struct DialogState {
     OptionSwitches switches;
     HeroDialog hero = HeroDialog::None;
     int editSeat = -1;
-    view::ScenarioSideSettings sides[kRoomSeats];
+    game::ScenarioSideSettings sides[kRoomSeats];
     bool fileListOpen = false;
     std::vector<AiFileChoice> files;
     bool rankingsOpen = false;
@@ -357,13 +357,13 @@ std::string aiShownName(const char* file) {
     return named && named[0] ? named : base;
 }
 
-view::ScenarioSideSettings* editedRecord() {
+game::ScenarioSideSettings* editedRecord() {
     DialogState& s = state();
     return s.hero == HeroDialog::Editor && s.editSeat >= 0 && s.editSeat < kRoomSeats ? &s.sides[s.editSeat] : nullptr;
 }
 
 void showEditor() {
-    const view::ScenarioSideSettings* record = editedRecord();
+    const game::ScenarioSideSettings* record = editedRecord();
     ui::InterfaceManager* m = roomInterface();
     if (!record || !m) return;
     setLabel(kHeroViewScreen, kHeroDialogName, 0, "", kCentred);
@@ -383,7 +383,7 @@ void showEditor() {
 
 // What the editor chooses for the fields a record leaves open. Only this machine shows the
 // choice, and the host's OK sends it, so the rolls are this machine's own.
-void chooseOpenFields(SetupRoom& room, int seat, view::ScenarioSideSettings& record) {
+void chooseOpenFields(SetupRoom& room, int seat, game::ScenarioSideSettings& record) {
     const rules::HeroRevision& revision = rules::heroRevision();
     if (record.heroRace == -1) {
         const int32_t race = room.seats[seat].race;
@@ -401,7 +401,7 @@ void chooseOpenFields(SetupRoom& room, int seat, view::ScenarioSideSettings& rec
 }
 
 void onRacePicked(int line, int, int, int) {
-    view::ScenarioSideSettings* record = editedRecord();
+    game::ScenarioSideSettings* record = editedRecord();
     if (!record || !isHost() || line < 0 || line >= rules::heroRevision().races) return;
     roomClick();
     record->heroRace = static_cast<int16_t>(line);
@@ -409,7 +409,7 @@ void onRacePicked(int line, int, int, int) {
 }
 
 void onClassPicked(int line, int, int, int) {
-    view::ScenarioSideSettings* record = editedRecord();
+    game::ScenarioSideSettings* record = editedRecord();
     if (!record || !isHost() || line < 0 || line >= rules::heroRevision().heroClasses) return;
     roomClick();
     record->heroClass = static_cast<int16_t>(line);
@@ -422,7 +422,7 @@ int onFileListEvent(ui::InterfaceEvent& event) {
     if (!s.fileListOpen || !m) return 1;
     if (event.kind == ui::kEventListPick && event.control == kAiFileList) {
         const int line = m->listSelection(kAiFileListScreen, kAiFileList, 0);
-        view::ScenarioSideSettings* record = editedRecord();
+        game::ScenarioSideSettings* record = editedRecord();
         if (record && isHost() && line >= 0 && static_cast<size_t>(line) < s.files.size()) {
             const std::string& file = s.files[static_cast<size_t>(line)].file;
             std::memset(record->aiFile, 0, sizeof record->aiFile);
@@ -467,7 +467,7 @@ void finishEditor(bool ok) {
 }
 
 void editorEvent(ui::InterfaceEvent& event) {
-    view::ScenarioSideSettings* record = editedRecord();
+    game::ScenarioSideSettings* record = editedRecord();
     if (!record || event.kind != ui::kEventClick) return;
     if (event.control == kHeroDialogOk) {
         finishEditor(true);
@@ -571,7 +571,7 @@ HeroSummary heroSummaryOf(const rules::HeroRecord& hero) {
 }
 
 int computerHeroSeat() { return state().hero == HeroDialog::Editor ? state().editSeat : -1; }
-const view::ScenarioSideSettings* computerHeroRecord() { return editedRecord(); }
+const game::ScenarioSideSettings* computerHeroRecord() { return editedRecord(); }
 
 void openAdvancedOptions(SetupRoom& room) {
     DialogState& s = state();

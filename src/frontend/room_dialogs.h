@@ -76,7 +76,7 @@ HeroSummary heroSummaryOf(const rules::HeroRecord& hero);
 
 // The computer-hero editor: the seat edited (-1 none) and its working record.
 int computerHeroSeat();
-const view::ScenarioSideSettings* computerHeroRecord();
+const game::ScenarioSideSettings* computerHeroRecord();
 
 void openAdvancedOptions(SetupRoom& room);
 void openOptionSwitches(SetupRoom& room);

@@ -20,7 +20,7 @@
 #include "view/game_view.h"
 #include "view/map_chunks.h"
 #include "view/minimap.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "world/figures/figure_map.h"
 #include "world/save_chunk.h"
 
@@ -45,7 +45,7 @@ constexpr uint32_t kEndTag = chunkTag("ENDX");
 constexpr uint32_t kHeaderChunkTag = chunkTag("SSHC");
 
 constexpr uint32_t kSideSettingsSize =
-    kHeadBytes + view::kScenarioSideSettingsBytes * view::kScenarioSideSettingsCount;  // 260
+    kHeadBytes + game::kScenarioSideSettingsBytes * game::kScenarioSideSettingsCount;  // 260
 constexpr uint32_t kPreview16Bytes = kPreviewPixels * 2;  // 32,768
 constexpr uint32_t kPreview24Bytes = kPreviewPixels * 3;  // 49,152
 constexpr uint32_t kTriggerTableSize = kHeadBytes + campaign::kTriggerTableBytes;  // 153,096
@@ -267,8 +267,8 @@ int8_t writeScenario(game::ScenarioHeader header, bool randomTemplate) {
         world::writeChunkHead(out, kSidesTag, kHeadBytes + game::kSideRecordBytes);
         game::writeSideRecords(out);
         world::writeChunkHead(out, kSideSettingsTag, kSideSettingsSize);
-        for (int side = 0; side < view::kScenarioSideSettingsCount; ++side)
-            view::writeScenarioSideSettings(out, view::getScenarioSideSettings(side));
+        for (int side = 0; side < game::kScenarioSideSettingsCount; ++side)
+            game::writeScenarioSideSettings(out, game::getScenarioSideSettings(side));
     }
     if (!writeExact(file, front)) return fail();
     // The preview: nothing when no minimap exists; a write that stopped halfway fails the file.
@@ -431,12 +431,12 @@ bool readScenarioSideSettings(platform::File& file, uint8_t* settings) {
     }
     // The current form gives the first record only, its file name cut and terminated.
     platform::ByteReader in(bytes.data(), bytes.size());
-    view::ScenarioSideSettings first;
-    if (!view::readScenarioSideSettings(in, first)) return false;
+    game::ScenarioSideSettings first;
+    if (!game::readScenarioSideSettings(in, first)) return false;
     if (first.aiFile[0] && !platform::isSafeFileName(first.aiFile)) first.aiFile[0] = '\0';
     std::vector<uint8_t> record;
     platform::ByteWriter out(record);
-    view::writeScenarioSideSettings(out, first);
+    game::writeScenarioSideSettings(out, first);
     std::memcpy(settings, record.data(), record.size());
     return true;
 }

@@ -125,7 +125,7 @@ bool bareFileName(const char* name) {
     return std::strpbrk(name, "/\\:") == nullptr;
 }
 
-bool sideSettingsValid(const view::ScenarioSideSettings& settings) {
+bool sideSettingsValid(const game::ScenarioSideSettings& settings) {
     return inRange(settings.heroRace, -1, kTopHeroRace) && heroLevelValid(settings.heroLevel) &&
            inRange(settings.heroClass, -1, kTopHeroClass) && bareFileName(settings.aiFile);
 }
@@ -187,8 +187,8 @@ SetupRoom::SetupRoom() : services(sessionRoomServices()) {
 }
 
 void SetupRoom::resetSideSettings() {
-    for (view::ScenarioSideSettings& side : sideSettings) {
-        side = view::ScenarioSideSettings{};
+    for (game::ScenarioSideSettings& side : sideSettings) {
+        side = game::ScenarioSideSettings{};
         side.heroRace = -1;
         side.heroLevel = -1;
         side.reserved2 = -1;
@@ -704,7 +704,7 @@ bool SetupRoom::scenarioInfo(uint16_t code, const uint8_t* payload, uint32_t len
     if (scenarioChecksum == -1) playerCount = kRoomSeats;
     scenarioKnown = 1;
     if (code == kScenarioChoiceCode) {
-        for (view::ScenarioSideSettings& side : sideSettings) side.aiFile[0] = '\0';
+        for (game::ScenarioSideSettings& side : sideSettings) side.aiFile[0] = '\0';
     }
     runFlow(code == kRoomScenarioCode ? RoomFlow::RoomScenarioArrived : RoomFlow::ScenarioChoice, info.checksum);
     return true;

@@ -178,7 +178,7 @@ public:
     int32_t kinds[kRoomSeats] = {};
     int32_t computerLevels[kRoomSeats] = {};
     int32_t heroLevels[kRoomSeats] = {};
-    view::ScenarioSideSettings sideSettings[kRoomSeats];
+    game::ScenarioSideSettings sideSettings[kRoomSeats];
     int32_t savedTeams[kRoomSeats] = {};
     uint8_t teamsLocked = 0;
     uint8_t teamsSaved = 0;
@@ -329,6 +329,6 @@ RoomBytes freedSeatUpdate(int seat);
 // Whether a settings file name is a bare name (no folder, no drive, not "." or "..").
 bool bareFileName(const char* name);
 // Whether a side settings record is one the room may store.
-bool sideSettingsValid(const view::ScenarioSideSettings& settings);
+bool sideSettingsValid(const game::ScenarioSideSettings& settings);
 
 }  // namespace frontend

@@ -135,7 +135,7 @@ game::BattleSetup battleSetupOf(const SetupRoom& room) {
 void fillSetupEntries(const SetupRoom& room) {
     for (int seat = 0; seat < kRoomSeats; ++seat) {
         game::SetupPlayerEntry& entry = game::setupPlayerEntry(seat);
-        const view::ScenarioSideSettings& side = room.sideSettings[seat];
+        const game::ScenarioSideSettings& side = room.sideSettings[seat];
         entry.race = static_cast<int16_t>(side.heroRace);
         entry.heroClass = static_cast<int16_t>(side.heroClass);
         entry.heroLevel = static_cast<int16_t>(room.heroLevels[seat] > 0 ? room.heroLevels[seat] : std::max<int>(side.heroLevel, 0));

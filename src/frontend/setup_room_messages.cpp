@@ -164,7 +164,7 @@ RoomBytes JoinAnswer::encode() const {
     ByteWriter out(bytes);
     for (int32_t kind : kinds) out.i32(kind);
     if (current) {
-        for (const view::ScenarioSideSettings& hero : heroes) view::writeScenarioSideSettings(out, hero);
+        for (const game::ScenarioSideSettings& hero : heroes) game::writeScenarioSideSettings(out, hero);
     }
     return bytes;
 }
@@ -175,8 +175,8 @@ bool JoinAnswer::decode(const uint8_t* data, uint32_t length) {
     for (int32_t& kind : record.kinds) kind = in.i32();
     record.withHeroes = length == kBytes;
     if (record.withHeroes) {
-        for (view::ScenarioSideSettings& hero : record.heroes) {
-            if (!view::readScenarioSideSettings(in, hero)) return false;
+        for (game::ScenarioSideSettings& hero : record.heroes) {
+            if (!game::readScenarioSideSettings(in, hero)) return false;
         }
     }
     if (!in.ok()) return false;
@@ -387,13 +387,13 @@ bool SeatRequest::decode(const uint8_t* data, uint32_t length) {
 RoomBytes SideSettingsUpdate::encode() const {
     return encodeRecord<SideSettingsUpdate>([&](ByteWriter& out) {
         out.i16(seat);
-        view::writeScenarioSideSettings(out, settings);
+        game::writeScenarioSideSettings(out, settings);
     });
 }
 bool SideSettingsUpdate::decode(const uint8_t* data, uint32_t length) {
     return decodeRecord(*this, data, length, [](ByteReader& in, SideSettingsUpdate& r) {
         r.seat = in.i16();
-        if (!view::readScenarioSideSettings(in, r.settings)) in.skip(kBytes + 1);
+        if (!game::readScenarioSideSettings(in, r.settings)) in.skip(kBytes + 1);
     });
 }
 

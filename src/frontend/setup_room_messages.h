@@ -11,7 +11,7 @@
 #include "core/revision.h"
 #include "core/settings.h"
 #include "game/game_setup.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 
 namespace frontend {
 
@@ -152,7 +152,7 @@ struct OptionChange {
 // revision's.
 struct JoinAnswer {
     int32_t kinds[kRoomSeats] = {};
-    view::ScenarioSideSettings heroes[kRoomSeats];
+    game::ScenarioSideSettings heroes[kRoomSeats];
     bool withHeroes = true;  // set by decode from the length
     bool operator==(const JoinAnswer&) const = default;
     static constexpr uint32_t kBytes = 276;
@@ -289,7 +289,7 @@ struct SeatRequest {
 // 3037.
 struct SideSettingsUpdate {
     int16_t seat = 0;
-    view::ScenarioSideSettings settings;
+    game::ScenarioSideSettings settings;
     bool operator==(const SideSettingsUpdate&) const = default;
     VK_ROOM_PAYLOAD(44);
 };

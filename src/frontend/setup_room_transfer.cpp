@@ -17,7 +17,7 @@
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 
 namespace frontend {
 namespace {
@@ -478,9 +478,9 @@ bool readRoomScenario(SetupRoom& room, bool roomKnown, std::string& line) {
     if (withSettings) {
         // A received file is a peer's: a record the room would refuse from a message is not taken.
         platform::ByteReader in(settings, sizeof settings);
-        for (view::ScenarioSideSettings& side : room.sideSettings) {
-            view::ScenarioSideSettings read;
-            if (view::readScenarioSideSettings(in, read) && sideSettingsValid(read)) side = read;
+        for (game::ScenarioSideSettings& side : room.sideSettings) {
+            game::ScenarioSideSettings read;
+            if (game::readScenarioSideSettings(in, read) && sideSettingsValid(read)) side = read;
         }
     }
     if (roomKnown) {

@@ -27,7 +27,7 @@
 #include "rules/item_table.h"
 #include "rules/type_records.h"
 #include "view/game_view.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "view/terrain_types.h"
 #include "world/building_records.h"
 #include "world/experience.h"
@@ -100,7 +100,7 @@ int64_t fixedBodySize(uint32_t tag) {
     if (tag == chunkTag("GAMH")) return rules::kArmyTypeSize;
     if (tag == chunkTag("SIDH")) return game::kSideRecordBytes;
     if (tag == chunkTag("SAIH") || tag == chunkTag("SAIU"))
-        return view::kScenarioSideSettingsBytes * view::kScenarioSideSettingsCount;
+        return game::kScenarioSideSettingsBytes * game::kScenarioSideSettingsCount;
     if (tag == chunkTag("BLDH") || tag == chunkTag("BLDU")) return kBuildingBody;
     if (tag == chunkTag("ARMH") || tag == chunkTag("ARMU")) return kUnitBody;
     if (tag == chunkTag("ITMH")) return kItemBody;
@@ -155,13 +155,13 @@ void overrideArmyType(const std::vector<uint8_t>& body) {
 void readSideSettings(const std::vector<uint8_t>& body, const ReadMode& mode) {
     if (mode.play) return;
     platform::ByteReader in(body.data(), body.size());
-    for (int side = 0; side < view::kScenarioSideSettingsCount; ++side) {
-        view::ScenarioSideSettings settings;
-        if (!view::readScenarioSideSettings(in, settings)) return;
+    for (int side = 0; side < game::kScenarioSideSettingsCount; ++side) {
+        game::ScenarioSideSettings settings;
+        if (!game::readScenarioSideSettings(in, settings)) return;
         // The computer player's settings file is looked up by name: anything but a bare file
         // name counts as none.
         if (settings.aiFile[0] && !platform::isSafeFileName(settings.aiFile)) settings.aiFile[0] = '\0';
-        view::setScenarioSideSettings(side, settings);
+        game::setScenarioSideSettings(side, settings);
     }
 }
 

@@ -41,7 +41,7 @@
 #include "ui/popup_window.h"
 #include "datakit/ai_settings_writer.h"
 #include "view/game_view.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "view/view_overlays.h"
 #include "world/building.h"
 #include "world/movement_grid.h"
@@ -240,9 +240,9 @@ void startNewGame(testsupport::GameStartHarness& harness) {
     // The seats' personalities, as the map names them and the setup room hands them on.
     const char* const personality[] = {nullptr, datakit::kDemoAggressiveAiFile, datakit::kDemoAggressiveAiFile};
     for (int side : datakit::kTwinMarchesComputerSides) {
-        view::ScenarioSideSettings settings;
+        game::ScenarioSideSettings settings;
         std::snprintf(settings.aiFile, sizeof settings.aiFile, "%s", personality[side]);
-        view::setScenarioSideSettings(side, settings);
+        game::setScenarioSideSettings(side, settings);
     }
     ASSERT_TRUE(frontend::startScenarioGame(datakit::kTwinMarchesTitle));
     ai::ComputerPlayerSet* set = ai::computerPlayerSet();
@@ -328,7 +328,7 @@ void playGame(GameRecord& record, const GamePlan& plan = {}) {
     }
     record.digest = world::worldDigest(*world::currentWorld(), world::kFullDigest);
     frontend::endGame(0);
-    view::resetScenarioSideSettings();
+    game::resetScenarioSideSettings();
     rules::currentHero().setName("");
 }
 

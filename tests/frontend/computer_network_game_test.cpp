@@ -48,7 +48,7 @@
 #include "rules/research.h"
 #include "rules/side_hero_record.h"
 #include "ui/game_screen.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "world/figures/figure.h"
 #include "world/building.h"
 #include "world/item_piles.h"
@@ -108,7 +108,7 @@ public:
         // Each machine's own generator differs from the other's, as it does between two players.
         core::machineDice().setDiceState(0x1000u + static_cast<uint32_t>(slot), 0xD1CEu * static_cast<uint32_t>(slot + 1));
     }
-    ~PlayerProgram() { view::resetScenarioSideSettings(); }
+    ~PlayerProgram() { game::resetScenarioSideSettings(); }
     bool ready() const { return game_.ready(); }
 
     template <typename Done>
@@ -136,9 +136,9 @@ public:
         game_.session().markGameLaunched();
         game::gameMode() = game::kMultiplayer;
         for (int side : datakit::kTwinMarchesComputerSides) {
-            view::ScenarioSideSettings settings;
+            game::ScenarioSideSettings settings;
             std::snprintf(settings.aiFile, sizeof settings.aiFile, "%s", datakit::kDemoAggressiveAiFile);
-            view::setScenarioSideSettings(side, settings);
+            game::setScenarioSideSettings(side, settings);
         }
         std::vector<demogame::Seat> seats;
         for (int side = 0; side < 4; ++side) {

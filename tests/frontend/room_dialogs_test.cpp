@@ -354,12 +354,12 @@ TEST_F(RoomDialogsTest, OpenFieldsAreRolledOnThisMachinesDiceWithinTheirRanges) 
         RoomNetwork net(2);
         SetupRoom& host = net.room(0);
         host.seats[3].race = kRandomRace;
-        host.sideSettings[3] = view::ScenarioSideSettings{-1, -1, -1, -1, -1, {}};
+        host.sideSettings[3] = game::ScenarioSideSettings{-1, -1, -1, -1, -1, {}};
         const core::DiceGenerator shared = core::dice();
         openComputerHeroEditor(host, 3);
         EXPECT_EQ(core::dice().getDiceWord0(), shared.getDiceWord0());
         EXPECT_EQ(core::dice().getDiceWord1(), shared.getDiceWord1());
-        const view::ScenarioSideSettings* record = computerHeroRecord();
+        const game::ScenarioSideSettings* record = computerHeroRecord();
         ASSERT_NE(record, nullptr);
         EXPECT_GE(record->heroRace, 0);
         EXPECT_LE(record->heroRace, 19);

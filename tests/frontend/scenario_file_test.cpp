@@ -21,7 +21,7 @@
 #include "platform/shell_folders.h"
 #include "support/temp_folder.h"
 #include "view/game_view.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "world/figures/figure_map.h"
 #include "world/save_chunk.h"
 #include "world/unit_services.h"
@@ -83,7 +83,7 @@ protected:
         world::setFigureMap(&figures_);
         world::setUnitServices(&services_);
         campaign::clearTriggerTable(campaign::triggerTable());
-        view::resetScenarioSideSettings();
+        game::resetScenarioSideSettings();
     }
     void TearDown() override {
         figures_.releaseAllFigures();
@@ -95,7 +95,7 @@ protected:
         game::gameMode() = -1;
         game::setPlayMode(1);
         campaign::clearTriggerTable(campaign::triggerTable());
-        view::resetScenarioSideSettings();
+        game::resetScenarioSideSettings();
         game::currentScenarioHeader() = {};
         here_.reset();
         platform::setDocumentsFolderOverride("");
@@ -115,10 +115,10 @@ protected:
         second.team = 2;
         second.startX = 50;
         second.startY = 40;
-        view::ScenarioSideSettings settings;
+        game::ScenarioSideSettings settings;
         settings.heroLevel = 4;
         std::strcpy(settings.aiFile, "Cautious.ai");
-        view::setScenarioSideSettings(1, settings);
+        game::setScenarioSideSettings(1, settings);
         campaign::TriggerTable& table = campaign::triggerTable();
         for (int i : {0, 1}) {
             campaign::setDefaultTriggerHeader(table.triggers[i]);
@@ -143,7 +143,7 @@ protected:
         game::gameMode() = game::kEditor;
         game::setPlayMode(0);
         campaign::clearTriggerTable(campaign::triggerTable());
-        view::resetScenarioSideSettings();
+        game::resetScenarioSideSettings();
         game::currentScenarioHeader() = {};
     }
 
@@ -212,7 +212,7 @@ TEST_F(ScenarioFiles, WriteLoadWriteIsByteIdenticalAndRestoresTheRecords) {
     EXPECT_STREQ(game::currentScenarioHeader().title, "Sample");
     EXPECT_EQ(game::currentScenarioHeader().values342[2], 7);
     EXPECT_EQ(game::playerHeader(1), side1);
-    EXPECT_STREQ(view::getScenarioSideSettings(1).aiFile, "Cautious.ai");
+    EXPECT_STREQ(game::getScenarioSideSettings(1).aiFile, "Cautious.ai");
     EXPECT_EQ(campaign::triggerTable().count, 2);
     EXPECT_EQ(frontend::writeScenario(game::currentScenarioHeader(), false), 1);
     EXPECT_EQ(fileBytes(scenarioPath("Sample")), first);
@@ -333,9 +333,9 @@ TEST_F(ScenarioFiles, OldFormLoadsAndTriggerGapsCompact) {
     frontend::itemSetTable().fill(0xFF);
     ASSERT_EQ(frontend::loadScenario("Old", false, false), 0);
     EXPECT_EQ(game::currentScenarioHeader().tag, chunkTag("SCNU"));
-    EXPECT_STREQ(view::getScenarioSideSettings(2).aiFile, "Old.ai");
-    EXPECT_STREQ(view::getScenarioSideSettings(3).aiFile, "");
-    EXPECT_EQ(std::string(view::getScenarioSideSettings(4).aiFile), std::string(31, 'A'));
+    EXPECT_STREQ(game::getScenarioSideSettings(2).aiFile, "Old.ai");
+    EXPECT_STREQ(game::getScenarioSideSettings(3).aiFile, "");
+    EXPECT_EQ(std::string(game::getScenarioSideSettings(4).aiFile), std::string(31, 'A'));
     EXPECT_EQ(frontend::itemSetTable()[127], 3);
     const campaign::TriggerTable& loaded = campaign::triggerTable();
     ASSERT_EQ(loaded.count, 2);

@@ -39,8 +39,8 @@ PayloadCase payloadCase(const std::string& name, uint16_t code, const Payload& s
             }};
 }
 
-view::ScenarioSideSettings hero(int seat) {
-    view::ScenarioSideSettings settings;
+game::ScenarioSideSettings hero(int seat) {
+    game::ScenarioSideSettings settings;
     settings.heroRace = static_cast<int16_t>(seat + 3);
     settings.reserved1 = 7;
     settings.heroLevel = static_cast<int16_t>(10 + seat);
@@ -183,7 +183,7 @@ TEST_P(RoomPayloads, JoinAnswerTakesTheRunningRevisionsForm) {
     EXPECT_EQ(decoded.withHeroes, current);
     for (int seat = 0; seat < kRoomSeats; ++seat) {
         EXPECT_EQ(decoded.kinds[seat], join.kinds[seat]);
-        EXPECT_EQ(decoded.heroes[seat], current ? join.heroes[seat] : view::ScenarioSideSettings{});
+        EXPECT_EQ(decoded.heroes[seat], current ? join.heroes[seat] : game::ScenarioSideSettings{});
     }
     EXPECT_EQ(platform::ByteReader(bytes.data() + 20, 4).i32(), join.kinds[5]);
     if (current) {

@@ -24,7 +24,7 @@
 #include "support/temp_folder.h"
 #include "view/game_view.h"
 #include "view/map_chunks.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "view/terrain_types.h"
 #include "world/ascii_map.h"
 #include "world/feature.h"
@@ -94,7 +94,7 @@ protected:
         game::resetGameSetup();
         game::gameMode() = -1;
         game::setPlayMode(1);
-        view::resetScenarioSideSettings();
+        game::resetScenarioSideSettings();
         rules::typeTables() = *savedTypes_;
     }
 
@@ -395,18 +395,18 @@ TEST_F(MapChunks, PlayerHeaderFieldsSitAtTheirOffsets) {
 }
 
 TEST_F(MapChunks, SideSettingsReachTheEditorOnly) {
-    view::ScenarioSideSettings settings;
+    game::ScenarioSideSettings settings;
     settings.heroRace = 1;
     settings.heroLevel = 12;
     settings.heroClass = 3;
     std::strcpy(settings.aiFile, "Raider.ai");
     const std::vector<uint8_t> chunk = datakit::sideSettingsChunk({settings, settings, settings, settings, settings, settings});
     EXPECT_EQ(load(chunk), std::vector<int>{0});
-    EXPECT_EQ(view::getScenarioSideSettings(5), view::ScenarioSideSettings{});
+    EXPECT_EQ(game::getScenarioSideSettings(5), game::ScenarioSideSettings{});
     game::gameMode() = game::kEditor;
     game::setPlayMode(0);
     EXPECT_EQ(load(chunk), std::vector<int>{0});
-    EXPECT_EQ(view::getScenarioSideSettings(5), settings);
+    EXPECT_EQ(game::getScenarioSideSettings(5), settings);
 }
 
 // ---- buildings and units

@@ -39,7 +39,7 @@
 #include "rules/type_records.h"
 #include "view/game_view.h"
 #include "view/map_chunks.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "view/view_services.h"
 #include "world/object_pool.h"
 #include "world/path_finder.h"
@@ -219,7 +219,7 @@ std::vector<uint8_t> twinMarchesChunks() {
     const DemoStart starts[4] = {{4, 4}, {14, 32}, {50, 32}, {59, 59}};
     for (int side = 0; side < 4; ++side)
         sides[static_cast<size_t>(side)] = sideHeader(side, true, starts[side].x, starts[side].y);
-    std::vector<view::ScenarioSideSettings> settings(4);
+    std::vector<game::ScenarioSideSettings> settings(4);
     std::snprintf(settings[1].aiFile, sizeof settings[1].aiFile, "%s", kDemoAggressiveAiFile);
     std::snprintf(settings[2].aiFile, sizeof settings[2].aiFile, "%s", kDemoAggressiveAiFile);
     std::vector<uint8_t> bytes = sideRecordsChunk(sides);
@@ -318,7 +318,7 @@ bool buildScenario(const std::vector<uint8_t>& chunks, int size, game::ScenarioH
     if (!ok) std::fprintf(stderr, "datakit: %s\n", error.c_str());
     world.close();
     campaign::clearTriggerTable(campaign::triggerTable());
-    view::resetScenarioSideSettings();
+    game::resetScenarioSideSettings();
     return ok;
 }
 

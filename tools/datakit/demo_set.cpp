@@ -1,6 +1,9 @@
 #include "datakit/demo_set.h"
 
 #include "datakit/campaign_options_writer.h"
+#include "datakit/editor_file_writer.h"
+#include "datakit/editor_screens_writer.h"
+#include "datakit/terrain_panel_writer.h"
 #include "datakit/campaign_screens_writer.h"
 #include "datakit/journal_screen_writer.h"
 #include "datakit/retinue_dialogs_writer.h"
@@ -109,7 +112,8 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              scenarioListGameTexts(earlier), setupRoomGameTexts(earlier), connectionGameTexts(earlier),
                              setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(), victoryScreenGameTexts(),
                              spellGameTexts(earlier), campaignScreenGameTexts(),
-                             tradeScreenGameTexts(), retinueDialogGameTexts(earlier), journalScreenGameTexts(), campaignOptionsGameTexts()}) {
+                             tradeScreenGameTexts(), retinueDialogGameTexts(earlier), journalScreenGameTexts(), campaignOptionsGameTexts(),
+                             editorScreensGameTexts(), editorFileGameTexts(), terrainPanelGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

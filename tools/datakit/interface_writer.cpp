@@ -13,6 +13,9 @@
 #include "datakit/screen_help_writer.h"
 #include "datakit/battle_results_writer.h"
 #include "datakit/campaign_options_writer.h"
+#include "datakit/editor_file_writer.h"
+#include "datakit/editor_screens_writer.h"
+#include "datakit/terrain_panel_writer.h"
 #include "datakit/campaign_screens_writer.h"
 #include "datakit/journal_screen_writer.h"
 #include "datakit/retinue_dialogs_writer.h"
@@ -507,6 +510,9 @@ InterfaceSource demoInterface(bool screenMarks) {
     addRetinueDialogsInterface(s, screenMarks);
     addJournalScreenInterface(s, screenMarks);
     addCampaignOptionsInterface(s, screenMarks);
+    addEditorScreensInterface(s, screenMarks);
+    addEditorFileInterface(s, screenMarks);
+    addTerrainPanelInterface(s, screenMarks);
     return s;
 }
 

@@ -24,11 +24,11 @@ std::vector<uint8_t> sideRecordsChunk(const std::vector<game::PlayerHeader>& hea
     return chunkBytes("SIDH", body);
 }
 
-std::vector<uint8_t> sideSettingsChunk(const std::vector<view::ScenarioSideSettings>& settings) {
+std::vector<uint8_t> sideSettingsChunk(const std::vector<game::ScenarioSideSettings>& settings) {
     std::vector<uint8_t> body;
     platform::ByteWriter out(body);
-    for (size_t side = 0; side < view::kScenarioSideSettingsCount; ++side)
-        view::writeScenarioSideSettings(out, side < settings.size() ? settings[side] : view::ScenarioSideSettings{});
+    for (size_t side = 0; side < game::kScenarioSideSettingsCount; ++side)
+        game::writeScenarioSideSettings(out, side < settings.size() ? settings[side] : game::ScenarioSideSettings{});
     return chunkBytes("SAIH", body);
 }
 

@@ -10,7 +10,7 @@
 
 #include "game/game_setup.h"
 #include "rules/type_records.h"
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 #include "view/terrain_types.h"
 #include "world/unit_stats.h"
 
@@ -22,7 +22,7 @@ std::vector<uint8_t> chunkBytes(const std::string& tag, const std::vector<uint8_
 // "SIDH" (316 bytes): seven records; missing ones are written as empty records.
 std::vector<uint8_t> sideRecordsChunk(const std::vector<game::PlayerHeader>& headers);
 // "SAIH" (260 bytes): six records; missing ones are written with their defaults.
-std::vector<uint8_t> sideSettingsChunk(const std::vector<view::ScenarioSideSettings>& settings);
+std::vector<uint8_t> sideSettingsChunk(const std::vector<game::ScenarioSideSettings>& settings);
 // "MAPH": the blocks of a columns x rows grid, indexed column * rows + row, written row by row.
 std::vector<uint8_t> mapBlocksChunk(const std::vector<view::MapBlock>& blocks, int columns, int rows);
 // The block of a terrain code ("TGX0") and quadrant, its index left for the reader to resolve.

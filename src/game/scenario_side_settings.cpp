@@ -1,7 +1,6 @@
-// Interim side settings table of the scenario editor.
-#include "view/scenario_side_settings.h"
+#include "game/scenario_side_settings.h"
 
-namespace view {
+namespace game {
 
 namespace {
 ScenarioSideSettings table[kScenarioSideSettingsCount];
@@ -37,8 +36,17 @@ void setScenarioSideSettings(int side, const ScenarioSideSettings& settings) {
 
 ScenarioSideSettings getScenarioSideSettings(int side) { return validSide(side) ? table[side] : ScenarioSideSettings{}; }
 
+ScenarioSideSettings newScenarioSideSettings() {
+    ScenarioSideSettings s;
+    s.heroRace = -1;
+    s.heroLevel = -1;
+    s.reserved2 = -1;
+    s.heroClass = -1;
+    return s;
+}
+
 void resetScenarioSideSettings() {
     for (ScenarioSideSettings& s : table) s = ScenarioSideSettings{};
 }
 
-}  // namespace view
+}  // namespace game

@@ -1,6 +1,6 @@
 #pragma once
-// Interim: the scenario editor's table of side settings, until the editor is built. It holds what
-// it is given: the scenario reader stores the six records of a scenario here in the editor.
+// The scenario editor's table of side settings: the editor edits it, the scenario writer stores
+// it, and the scenario reader fills it only in the editor (a game's read leaves it alone).
 //
 // A side's settings record (42 bytes a side, sides 0-5, stored back to back in a scenario's
 // "SAIH" chunk): the hero's race (-1: the side's race), level (below 1: chosen at the start) and
@@ -9,7 +9,7 @@
 
 #include "platform/byte_io.h"
 
-namespace view {
+namespace game {
 
 constexpr int kScenarioSideSettingsBytes = 42;
 constexpr int kScenarioSideSettingsCount = 6;
@@ -34,5 +34,8 @@ bool readScenarioSideSettings(platform::ByteReader& in, ScenarioSideSettings& se
 void setScenarioSideSettings(int side, const ScenarioSideSettings& settings);
 ScenarioSideSettings getScenarioSideSettings(int side);
 void resetScenarioSideSettings();
+// The record a new scenario gives every side: race, level and class left to the game, the
+// second reserved word -1, no computer player settings file.
+ScenarioSideSettings newScenarioSideSettings();
 
-}  // namespace view
+}  // namespace game

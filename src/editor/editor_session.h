@@ -1,0 +1,79 @@
+#pragma once
+// The scenario editor as a whole: starting and leaving it, the thirteen modes and their panels,
+// the tool panel with the minimap, the map view's input by mode, the pointer shape, and the
+// editor's message box.
+#include <array>
+#include <cstdint>
+
+#include "ui/interface_event.h"
+
+namespace editor {
+
+// Screens of the editor's frame.
+constexpr int kToolPanelScreen = 82;
+constexpr int kToolPanelX = 0, kToolPanelY = 448, kToolPanelDepth = 150;
+constexpr int kEditorBackdrop = 6;
+constexpr int kVeilScreen = 112;
+constexpr int kMessageBoxScreen = 255;
+constexpr int kYesNoBoxScreen = 292;
+constexpr int kBoxX = 290, kBoxY = 448, kBoxDepth = 5000;
+// The map view over the tool panel; the minimap on the panel.
+constexpr int kMapViewHeight = 448;
+constexpr int kMinimapControl = 98;
+constexpr int kMinimapX = 11, kMinimapY = 459, kMinimapSize = 128;
+// Where a mode's panel stands, and where it slides in from and out to.
+constexpr int kPanelX = 150, kPanelY = 452, kPanelHiddenY = 601, kPanelDepth = 200;
+constexpr int kPanelSlideMs = 400;
+
+// A mode's panel: its screen (0: none), callback, and what fills it as it opens (after the
+// slide has started). Editor panels not built yet leave their entry empty: the mode then opens
+// nothing.
+struct EditorModePanel {
+    int screen = 0;
+    ui::EventCallback callback = nullptr;
+    void (*fill)() = nullptr;
+};
+std::array<EditorModePanel, 13>& editorModePanels();
+// A mode's handler of presses (and, where the mode takes them, drag moves and held events) on
+// the map view; null: nothing.
+using EditorMapHandler = void (*)(const ui::InterfaceEvent& event);
+std::array<EditorMapHandler, 13>& editorMapHandlers();
+
+// Called by the main menu's editor choice with the loading screen up.
+void startEditor();
+// The quit question's continuation: leaves only when the last answer was yes.
+void leaveEditor();
+void setEditorMode(int mode, bool force);
+int editorMode();
+// Frees the world records as leaving does (sector graph, grid objects, control panel, view,
+// computer players, trigger runtime, world effects, registry, figure map, sprite set, fog map,
+// movement grid), each only when it exists.
+void freeEditorWorld();
+
+int toolPanelCallback(ui::InterfaceEvent& event);
+int editorMapViewCallback(ui::InterfaceEvent& event);
+void updateEditorCursor(const ui::InterfaceEvent& event);
+void refreshEditorPanel();
+void setModeButtonsShown();
+
+// The message box: three centred lines, with Yes and No when yesNo, else OK. The caller stores
+// the continuation in `EditorState::pendingAction` first.
+void confirmEditorDialog(const char* line1, const char* line2, const char* line3, bool yesNo);
+// An interface string of the editor's texts ("" when missing).
+const char* editorString(int group, int entry);
+
+// A dialog of the editor: the veil at (0, 448) with the depth given, and the dialog's screen
+// opened at (150, 600) and slid to (150, 452) with the slider sound.
+bool openEditorDialog(int screen, ui::EventCallback callback, int veilDepth);
+void closeEditorDialog(int screen);
+
+// The map's marker sprites: the 17 codes from "Effects1.xcr" registered in category 6.
+void registerEditorMarkers();
+// The minimap reopened for the map in the editor at (11, 459), its terrain drawn whole (with
+// the feature icons when asked) and the view box at the view's centre.
+void reopenEditorMinimap(bool withFeatures);
+
+// Puts the editor's installs in place (the main menu's editor choice); called at start-up.
+void installEditor();
+
+}  // namespace editor
