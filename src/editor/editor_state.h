@@ -86,6 +86,12 @@ struct EditorState {
     TerrainListState terrain;
 };
 
+constexpr int kMapSizeIndexes = 8;
+// Tiles a side of the map of a size index 0-7 (the earlier revision swaps 4 and 5); 0 outside.
+int mapSizeTiles(int index);
+// The size index of a map width; -1 when the table does not hold it.
+int mapSizeIndexOfWidth(int width);
+
 EditorState& editorState();
 // Everything back to zero (tests).
 void resetEditorState();

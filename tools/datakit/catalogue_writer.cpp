@@ -142,6 +142,7 @@ bool writeCatalogue(const std::string& path, const CatalogueSource& source) {
 #include "datakit/battle_results_writer.h"
 #include "datakit/campaign_options_writer.h"
 #include "datakit/editor_file_writer.h"
+#include "datakit/editor_open_writer.h"
 #include "datakit/editor_screens_writer.h"
 #include "datakit/terrain_panel_writer.h"
 #include "datakit/campaign_screens_writer.h"
@@ -536,7 +537,7 @@ CatalogueSource demoCatalogue(const std::string& archive) {
     for (const auto& family : {connectionScreenGraphics(archive), setupScreenGraphics(archive), seatRowGraphics(archive),
                                roomDialogGraphics(archive), retinueScreenGraphics(archive), victoryScreenGraphics(archive), battleResultsGraphics(archive), campaignScreenGraphics(archive),
                                tradeScreenGraphics(archive), retinueDialogGraphics(archive), journalScreenGraphics(archive), campaignOptionsGraphics(archive),
-                               editorScreensGraphics(archive), editorFileGraphics(archive), terrainPanelGraphics(archive)}) {
+                               editorScreensGraphics(archive), editorFileGraphics(archive), editorOpenGraphics(archive), terrainPanelGraphics(archive)}) {
         for (const CatalogueGraphic& g : family) {
             const auto taken = std::find_if(numbered.begin(), numbered.end(), [&](const CatalogueGraphic& o) { return o.number == g.number; });
             if (taken != numbered.end())
@@ -650,7 +651,7 @@ bool writeDemoGraphics(const std::string& installFolder) {
     for (ArchiveEntrySource& entry : heroSelectPictures()) entries.push_back(std::move(entry));
     for (auto family : {connectionScreenPictures(), setupScreenPictures(), seatRowPictures(), roomDialogPictures(), retinueScreenPictures(), victoryScreenPictures(), battleResultsPictures(), campaignScreenPictures(),
                         tradeScreenPictures(), retinueDialogPictures(), journalScreenPictures(), campaignOptionsPictures(),
-                        editorScreensPictures(), editorFilePictures(), terrainPanelPictures()})
+                        editorScreensPictures(), editorFilePictures(), editorOpenPictures(), terrainPanelPictures()})
         for (ArchiveEntrySource& entry : family) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : ingameWindowPictures()) entries.push_back(std::move(entry));
     for (ArchiveEntrySource& entry : productionWindowPictures()) entries.push_back(std::move(entry));

@@ -2,6 +2,7 @@
 
 #include "datakit/campaign_options_writer.h"
 #include "datakit/editor_file_writer.h"
+#include "datakit/editor_open_writer.h"
 #include "datakit/editor_screens_writer.h"
 #include "datakit/terrain_panel_writer.h"
 #include "datakit/campaign_screens_writer.h"
@@ -113,7 +114,7 @@ std::map<int, std::string> demoGameTexts(bool earlier) {
                              setupScreenGameTexts(earlier), seatRowGameTexts(earlier), roomDialogGameTexts(earlier), shopWindowGameTexts(earlier), inventoryWindowGameTexts(), optionsGameTexts(), victoryScreenGameTexts(),
                              spellGameTexts(earlier), campaignScreenGameTexts(),
                              tradeScreenGameTexts(), retinueDialogGameTexts(earlier), journalScreenGameTexts(), campaignOptionsGameTexts(),
-                             editorScreensGameTexts(), editorFileGameTexts(), terrainPanelGameTexts()}) {
+                             editorScreensGameTexts(), editorFileGameTexts(), editorOpenGameTexts(), terrainPanelGameTexts()}) {
         for (const auto& [number, text] : part) texts[number] = text;
     }
     return texts;

@@ -1,5 +1,6 @@
 #pragma once
-// In the demo set, the editor's file menu: the panel 83, the new-scenario and save-as dialog 117, the open dialog 118 and its preview 258, their strings (groups 48, 77, 184, 185, 223), game text 385, the black preview picture and the random-map templates.
+// In the demo set, the editor's file menu: the panel 83, the new-scenario and save-as dialog 117,
+// their strings (groups 48, 77, 184, 185, 223).
 #include <map>
 #include <string>
 #include <vector>

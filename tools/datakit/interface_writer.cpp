@@ -14,6 +14,7 @@
 #include "datakit/battle_results_writer.h"
 #include "datakit/campaign_options_writer.h"
 #include "datakit/editor_file_writer.h"
+#include "datakit/editor_open_writer.h"
 #include "datakit/editor_screens_writer.h"
 #include "datakit/terrain_panel_writer.h"
 #include "datakit/campaign_screens_writer.h"
@@ -512,6 +513,7 @@ InterfaceSource demoInterface(bool screenMarks) {
     addCampaignOptionsInterface(s, screenMarks);
     addEditorScreensInterface(s, screenMarks);
     addEditorFileInterface(s, screenMarks);
+    addEditorOpenInterface(s, screenMarks);
     addTerrainPanelInterface(s, screenMarks);
     return s;
 }
