@@ -22,6 +22,7 @@
 #include "core/text_format.h"
 #include "core/text_metrics.h"
 #include "core/user_folders.h"
+#include "editor/editor_session.h"
 #include "frontend/campaign_services.h"
 #include "frontend/credits_screen.h"
 #include "frontend/front_end.h"
@@ -430,6 +431,7 @@ int runPhaseTwo() {
     frontend::installRetinue();
     frontend::installHeroInfoDraws();
     frontend::installCampaignServices();
+    editor::installEditor();
     if (core::switches().multiplayerLog) {
         logPrintf(log, "Comms System logging is active");
         std::string name;

@@ -76,4 +76,26 @@ void reopenEditorMinimap(bool withFeatures);
 // Puts the editor's installs in place (the main menu's editor choice); called at start-up.
 void installEditor();
 
+// The slider sound of the editor's panels and dialogs, and how many times it has played (tests).
+void playEditorSlider();
+int editorSliderSounds();
+// The editor's tool panel: its mode buttons (control 49, radio group 0) and the interface
+// strings of their labels.
+constexpr int kModeButton = 49;
+constexpr int kModeButtons = 10;
+constexpr int kModeRadioGroup = 0;
+// The message boxes' and the veil's controls.
+constexpr int kBoxLabel = 12015;
+constexpr int kBoxPanelIndex = 425;
+constexpr int kVeilControl = 426;
+constexpr int kVeilDepth = 4900;
+constexpr int kYesButton = 250, kNoButton = 251, kOkButton = 73;
+// The dialogs of the file menu slide in from here, the veil under them at (0, 448).
+constexpr int kDialogX = 150, kDialogStartY = 600;
+// Where the start-up ends when the editor's world cannot be made: the message the player sees
+// over the main menu.
+constexpr const char* kEditorFailedTitle = "Scenario editor";
+constexpr const char* kEditorFailedText = "The scenario editor could not be started.";
+constexpr const char* kEditorFailedReason = "Its map could not be made: the terrain or the game data is missing.";
+
 }  // namespace editor

@@ -10,6 +10,7 @@
 #include "core/system_info.h"
 #include "frontend/front_end.h"
 #include "frontend/hero_select.h"
+#include "frontend/loading_screen.h"
 #include "frontend/message_screen.h"
 #include "frontend/options_screen.h"
 #include "frontend/overlay_messages.h"
@@ -272,7 +273,18 @@ void runMainMenuChoice(int choice) {
             break;
         case kChoiceEditor:
             game::gameMode() = game::kEditor;
-            showNotAvailableMessage("Scenario editor", nullptr);
+            if (!editorStartHook()) {
+                showNotAvailableMessage("Scenario editor", nullptr);
+                break;
+            }
+            if (d) d->beginFullUpdate();
+            closeMenuScreen();
+            if (d) d->endFullUpdate();
+            if (ui::InterfaceManager* m = manager()) m->closeBackdrop();
+            if (d) d->setCursorShape(kBusyCursorShape);
+            openLoadingScreen(0);
+            setLoadingProgress(0);
+            editorStartHook()();
             break;
         case kChoiceOptions:
             if (d) d->beginFullUpdate();
@@ -313,6 +325,11 @@ bool mainMenuCaption(int button, int& key, int& y) {
     key = b->key;
     y = b->captionY;
     return true;
+}
+
+EditorStartRoutine& editorStartHook() {
+    static EditorStartRoutine routine = nullptr;
+    return routine;
 }
 
 bool mainMenuFirstVisitPending() { return firstVisit; }

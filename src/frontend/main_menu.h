@@ -61,6 +61,11 @@ int mainMenuOpenings();
 void setFrontEndBackdropRoutine(void (*routine)());
 // Opens the front end's backdrop as the menu does.
 void openFrontEndBackdrop();
+// What the editor choice starts once the menu has made way and the loading screen is up (the
+// scenario editor installs it at start-up); without one the choice shows the not-available
+// message.
+using EditorStartRoutine = void (*)();
+EditorStartRoutine& editorStartHook();
 // The setup room's display-width setting, set back to 800 by the menu.
 int16_t& roomDisplayWidthSetting();
 

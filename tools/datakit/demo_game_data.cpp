@@ -1,3 +1,4 @@
+#include "datakit/editor_screens_writer.h"
 #include "datakit/demo_game_data.h"
 
 #include "datakit/building_sprite_writer.h"
@@ -760,6 +761,9 @@ bool writeDemoGameData(const std::string& installFolder) {
     }
     // The soft edges of the fog of war and the hidden map.
     for (ArchiveEntrySource& picture : fogPictureEntries()) effectEntries.push_back(std::move(picture));
+    // The scenario editor's start, event and action point markers.
+    for (const std::string& code : editorMarkerSpriteCodes())
+        for (ArchiveEntrySource& sprite : editorMarkerSpriteEntries(code)) effectEntries.push_back(std::move(sprite));
     ok = ok && writeArchive(root + "Assets/Effects/Effects1.xcr", effectEntries);
     ok = ok && writeText(root + "Assets/Effects/Effects1.en", effectPackXml(effects));
 
