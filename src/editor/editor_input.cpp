@@ -43,7 +43,7 @@ gfx::Display* display() { return core::appGlobals().display; }
 
 bool isMouseKind(int kind) { return kind == ui::kEventPress || kind == ui::kEventDragMove || kind == ui::kEventHeld; }
 
-// Blits the minimap's layers onto the panel strip at the minimap's place.
+// Blits the minimap's layers onto the panel strip at the minimap's place, for the next present.
 void copyEditorMinimap() {
     gfx::Display* d = display();
     const view::MinimapState& minimap = view::minimapState();
@@ -52,6 +52,7 @@ void copyEditorMinimap() {
     d->blitGraphic(view::kMinimapTerrainSlot, 0, 0, size, size, 0, x, y);
     d->blitGraphicKeyed(view::kMinimapFeaturesSlot, 0, 0, size, size, 0, x, y);
     d->blitGraphicKeyed(view::kMinimapViewBoxSlot, 0, 0, size, size, 0, x, y);
+    view::markMinimapDirty();
 }
 
 void scrollAtEdges(view::GameView& v) {

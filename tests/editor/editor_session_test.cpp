@@ -30,6 +30,7 @@
 #include "support/game_start_harness.h"
 #include "ui/interface_manager.h"
 #include "view/game_view.h"
+#include "view/minimap.h"
 #include "world/path_finder.h"
 
 namespace {
@@ -189,6 +190,9 @@ TEST_F(EditorSession, TheMenuChoiceStartsTheEditorInTheFileMenu) {
     EXPECT_EQ(v->viewWidthPixels(), 800);
     EXPECT_EQ(v->viewHeightPixels(), 448);
     EXPECT_FALSE(v->tileGrid());
+    EXPECT_TRUE(view::minimapState().open);
+    EXPECT_EQ(view::minimapState().screenX, 11);
+    EXPECT_EQ(view::minimapState().screenY, 459);
 
     // The frame: backdrop 6 to the map view, the tool panel with the file menu's panel slid in,
     // the mode buttons hidden while no scenario exists, the panel strip presented.

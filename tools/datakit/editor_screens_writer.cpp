@@ -12,7 +12,7 @@ using namespace editor;
 
 constexpr int kPanelWidth = 800, kPanelHeight = 152;
 // The mode buttons: two columns of five at the panel's right end, beside the mode panels.
-constexpr int kModeButtonWidth = 66, kModeButtonX = 662, kModeColumnStep = 69, kModeRowTop = 6, kModeRowStep = 28;
+constexpr int kModeButtonWidth = 96, kModeButtonX = 604, kModeColumnStep = 98, kModeRowTop = 6, kModeRowStep = 28;
 constexpr int kBoxWidth = 260, kBoxHeight = 150;
 constexpr int kBoxLabelWidth = 240, kBoxLabelX = 10, kBoxLabelTop = 14, kBoxLabelStep = 24;
 constexpr int kBoxButtonWidth = 80, kBoxButtonHeight = 30, kBoxButtonY = 106;
@@ -52,16 +52,32 @@ void addBackdrop(InterfaceSource& s) {
     s.backdrops.push_back(map);
 }
 
+// The tool panel's ground in four parts around the minimap, which the editor draws there itself.
+void addToolPanelGround(InterfaceSource& s, XciScreen& w) {
+    const int mx = kMinimapX - kToolPanelX, my = kMinimapY - kToolPanelY, below = my + kMinimapSize;
+    const struct {
+        int x, y, width, height;
+    } parts[] = {{0, 0, kPanelWidth, my},
+                 {0, below, kPanelWidth, kPanelHeight - below},
+                 {0, my, mx, kMinimapSize},
+                 {mx + kMinimapSize, my, kPanelWidth - mx - kMinimapSize, kMinimapSize}};
+    int n = 3;
+    for (const auto& part : parts) {
+        const int32_t id = editorControlId(kToolPanelScreen, n++);
+        addControlOnce(s, colourPanelControl(id, "Editor tool panel", part.width, part.height, kPanelColour));
+        w.placements.push_back({id, 0, part.x, part.y, 0, 0, 0});
+    }
+}
+
 void addToolPanel(InterfaceSource& s, bool screenMarks) {
-    const int32_t panel = editorControlId(kToolPanelScreen, 1);
-    addControlOnce(s, colourPanelControl(panel, "Editor tool panel", kPanelWidth, kPanelHeight, kPanelColour));
     XciControl mode = xciControl(kModeButton, "Editor mode", 0, 0, kModeButtonWidth, kOptionsPageHeight);
     mode.fonts = {2, 8, 7};
     mode.graphic = kOptionsPageGraphic;
     mode.radioGroup = kModeRadioGroup;
     addControlOnce(s, mode);
     addControlOnce(s, xciControl(kMinimapControl, "Editor minimap", 0, 5, kMinimapSize, kMinimapSize));
-    XciScreen w = xciScreen(kToolPanelScreen, "Editor tool panel", {{panel, 0, 0, 0, 0, 0, 0}}, kScreenMoves);
+    XciScreen w = xciScreen(kToolPanelScreen, "Editor tool panel", {}, kScreenMoves);
+    addToolPanelGround(s, w);
     w.placements.push_back({kMinimapControl, 0, kMinimapX - kToolPanelX, kMinimapY - kToolPanelY, 1, 0, 0});
     for (int m = 0; m < kModeButtons; ++m) {
         const ScreenPoint p = modeButtonPlace(m);
