@@ -26,11 +26,13 @@
 #include "game/game_in_play.h"
 #include "game/game_setup.h"
 #include "gfx/display.h"
+#include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "support/game_start_harness.h"
 #include "ui/interface_manager.h"
 #include "view/game_view.h"
 #include "view/minimap.h"
+#include "world/editor_tool_state.h"
 #include "world/path_finder.h"
 
 namespace {
@@ -384,6 +386,45 @@ TEST_F(EditorSession, QuittingLeavesOnlyOnYes) {
     EXPECT_FALSE(harness_.display().presentsHeld());
     EXPECT_FALSE(editorState().workBufferHeld);
     EXPECT_EQ(editor::editorMusicStopped(), 0);
+}
+
+// The 17 marker codes are registered in category 6 from "Effects1.xcr", whose demo set holds
+// their pictures; the world's placed sprites take their type index from the same list.
+TEST_F(EditorSession, MarkerSpritesAreRegisteredFromTheEffectsArchive) {
+    editor::startEditor();
+    editor::registerEditorMarkers();
+    const gfx::SpriteSet& sprites = gfx::mainSpriteSet();
+    ASSERT_EQ(sprites.categoryCount(6), 17);
+    const struct {
+        int n;
+        const char* code;
+    } cases[] = {{0, "EOSR"}, {5, "EOSY"}, {6, "EEE0"}, {15, "EEE9"}, {16, "EEBX"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(sprites.slot(6, c.n), nullptr) << c.code;
+        EXPECT_EQ(sprites.slot(6, c.n)->code, gfx::spriteCode(c.code)) << c.code;
+        EXPECT_EQ(sprites.slot(6, c.n)->archive, "Effects1.xcr") << c.code;
+        const gfx::AniHeader* header = sprites.header(sprites.globalAnimationIndex(6, c.n));
+        ASSERT_NE(header, nullptr) << c.code;
+        EXPECT_GT(header->actions[0].frameWidth, 0) << c.code << ": its picture is in the archive";
+    }
+    EXPECT_EQ(editorState().markerCodes.size(), 17u);
+    EXPECT_EQ(world::editorSpriteIndex(gfx::spriteCode("EEBX")), 16);
+}
+
+// The file menu's dialogs: the veil over the tool panel at the depth asked, the dialog sliding
+// in from below with the slider sound; closing takes both away.
+TEST_F(EditorSession, EditorDialogsSlideInOverTheVeil) {
+    startWithScenario(64);
+    const int sounds = editor::editorSliderSounds();
+    ASSERT_TRUE(editor::openEditorDialog(kUnitsPanel, nullptr, 300));
+    EXPECT_TRUE(panelAt(kUnitsPanel, 150, 452));
+    EXPECT_TRUE(panelAt(editor::kVeilScreen, 0, 448));
+    EXPECT_EQ(ui().screenRecord(editor::kVeilScreen)->depth, 300);
+    EXPECT_GT(ui().screenRecord(kUnitsPanel)->depth, 300);
+    EXPECT_EQ(editor::editorSliderSounds(), sounds + 1);
+    editor::closeEditorDialog(kUnitsPanel);
+    EXPECT_FALSE(ui().isScreenOpen(kUnitsPanel));
+    EXPECT_FALSE(ui().isScreenOpen(editor::kVeilScreen));
 }
 
 }  // namespace
