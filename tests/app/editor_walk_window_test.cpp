@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 #include <thread>
 
 namespace {
@@ -45,6 +47,10 @@ TEST(EditorWalkWindow, TheMenusEditorRowOpensTheEditor) {
     // The main menu is gone; the map view above the panel is drawn (the view's black map).
     EXPECT_FALSE(near(markColour(screen), rgb(datakit::kMainMenuMark)));
     EXPECT_GE(screen.pixel(400, 200), 0);
+    // The minimap on the panel shows the view box over the map's terrain.
+    const std::vector<int64_t> minimap = region(screen, editor::kMinimapX, editor::kMinimapY, editor::kMinimapX + editor::kMinimapSize,
+                                                editor::kMinimapY + editor::kMinimapSize);
+    EXPECT_NE(std::count(minimap.begin(), minimap.end(), minimap.front()), static_cast<long>(minimap.size()));
 }
 
 }  // namespace

@@ -128,6 +128,7 @@ protected:
         ASSERT_TRUE(frontend::createWorld(size, size, 0, 800));
         view::gameView()->setWorldLoaded();
         editorState().scenarioLoaded = 1;
+        editor::refreshEditorPanel();
     }
     void click(int x, int y) {
         ui().interfaceMouseMove(x, y, 0);
@@ -425,6 +426,27 @@ TEST_F(EditorSession, EditorDialogsSlideInOverTheVeil) {
     editor::closeEditorDialog(kUnitsPanel);
     EXPECT_FALSE(ui().isScreenOpen(kUnitsPanel));
     EXPECT_FALSE(ui().isScreenOpen(editor::kVeilScreen));
+}
+
+// The pointer: 1 over the map, 2 over a panel control that takes input, 3 while one is held, 4
+// elsewhere on the panel; a release clears the hold.
+TEST_F(EditorSession, ThePointerShapeFollowsTheMapThePanelAndTheHold) {
+    startWithScenario(64);
+    const int buttonX = 0 + 604 + 10, buttonY = 448 + 6 + 10;  // mode button 0
+    struct Case {
+        int kind, x, y, shape;
+        uint8_t held;
+    } cases[] = {
+        {ui::kEventMove, 400, 200, 1, 0},           {ui::kEventMove, buttonX, buttonY, 2, 0},
+        {ui::kEventMove, 300, 500, 4, 0},           {ui::kEventLeftDown, buttonX, buttonY, 3, 1},
+        {ui::kEventMove, 300, 500, 3, 1},           {ui::kEventLeftUp, 300, 500, 4, 0},
+        {ui::kEventRightDown, buttonX, buttonY, 3, 1}, {ui::kEventRightUp, 400, 200, 1, 0},
+    };
+    for (const Case& c : cases) {
+        editor::updateEditorCursor(event(c.kind, c.x, c.y));
+        EXPECT_EQ(harness_.display().cursorShape(), c.shape) << c.kind << " at " << c.x << "," << c.y;
+        EXPECT_EQ(editorState().dragCursor, c.held) << c.kind << " at " << c.x << "," << c.y;
+    }
 }
 
 }  // namespace
