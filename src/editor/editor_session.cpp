@@ -212,8 +212,6 @@ void abandonStart() {
                                 true, nullptr);
 }
 
-void startEditorRoutine() { startEditor(); }
-
 }  // namespace
 
 std::array<EditorModePanel, 13>& editorModePanels() {
@@ -377,6 +375,6 @@ void freeEditorWorld() {
     frontend::freeWorld();
 }
 
-void installEditor() { frontend::editorStartHook() = startEditorRoutine; }
+void installEditor() { frontend::editorStartHook() = startEditor; }
 
 }  // namespace editor
