@@ -175,9 +175,9 @@ TEST_F(EditorFileMenu, NameAndDescriptionAreCutToTheHeadersFields) {
     EXPECT_EQ(std::strlen(editorState().header.description), static_cast<size_t>(kDescriptionCharacters));
 }
 
-// The writer stores "a/b" as "a_b": that file is the one the question is about.
+// The writer stores "a/b" as "a_b": that file, in any case, is the one the question is about.
 TEST_F(EditorFileMenu, OverwriteQuestionGoesByTheNameTheWriterStoresUnder) {
-    writeExisting("a_b");
+    writeExisting("A_b");
     newScenario("a/b");
     EXPECT_EQ(lastFileMenuBox().group, kOverwriteGroup);
     EXPECT_TRUE(lastFileMenuBox().yesNo);
@@ -419,6 +419,18 @@ TEST(EditorFileData, PanelAndDialogHoldTheirControlsOnTheScreen) {
             }
             EXPECT_TRUE(under) << id;
         }
+    }
+    // The controls are the file menu's own, not another window's of the same number.
+    const struct {
+        int id;
+        const char* name;
+    } own[] = {{kNewButton, "File new"}, {kQuitButton, "File quit"}, {kCancelButton, "Dialog cancel"},
+               {kCreateButton, "Dialog create"}, {kSizeButton, "Dialog map size"}, {kNameField, "Scenario name"},
+               {kDescriptionField, "Scenario description"}};
+    for (const auto& c : own) {
+        const datakit::XciControl* control = datakittest::controlOf(s, c.id);
+        ASSERT_NE(control, nullptr) << c.id;
+        EXPECT_EQ(control->name, c.name);
     }
     // The size texts and the save caption the dialog shows.
     ASSERT_GT(s.groups.size(), static_cast<size_t>(kOverwriteGroup));
