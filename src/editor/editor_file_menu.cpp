@@ -150,7 +150,7 @@ void closeFileDialogs() {
     if (ui::InterfaceManager* m = manager(); m && m->isScreenOpen(kPreviewScreen)) m->closeScreen(kPreviewScreen);
 }
 
-const FileMenuBox& lastFileMenuBox() { return box(); }
+FileMenuBox& lastFileMenuBox() { return box(); }
 
 int fileMenuCallback(ui::InterfaceEvent& event) {
     EditorState& s = editorState();

@@ -56,12 +56,12 @@ void applyNewScenarioDefaults();
 void makeRandomScenario();
 
 // What the file menu last asked the editor's message box to show: the string group and entry of
-// each line (-1: an empty line) and whether it asked yes or no.
+// each line (-1: an empty line) and whether it asked yes or no; cleared by assigning {}.
 struct FileMenuBox {
     int group = -1;
     int entries[3] = {-1, -1, -1};
     bool yesNo = false;
 };
-const FileMenuBox& lastFileMenuBox();
+FileMenuBox& lastFileMenuBox();
 
 }  // namespace editor

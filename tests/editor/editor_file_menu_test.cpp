@@ -58,6 +58,7 @@ protected:
         game::gameMode() = game::kEditor;
         core::dice().setDiceState(testsupport::kHarnessSeed0, testsupport::kHarnessSeed1);
         editorState().mode = kModeFileMenu;
+        lastFileMenuBox() = {};
         m().openScreen(kFileMenuScreen, kPanelX, kPanelY, kPanelDepth, fileMenuCallback);
     }
     void TearDown() override {
@@ -273,11 +274,14 @@ TEST_F(EditorFileMenu, MissingStartWarnsThenSaves) {
 }
 
 TEST_F(EditorFileMenu, SaveAndSaveAsAreRefusedBeforeAnyScenario) {
+    m().openScreen(kNewScenarioScreen, kPanelX, kPanelY, kDialogVeilDepth, saveAsCallback);
+    m().setControlState(kNewScenarioScreen, kSizeButton, 0, 0);
     for (int button : {kSaveButton, kSaveAsButton}) {
         press(button, fileMenuCallback);
         EXPECT_EQ(lastFileMenuBox().group, -1) << button;
         EXPECT_EQ(editorState().dialogOpen, 0) << button;
     }
+    EXPECT_EQ(state(kNewScenarioScreen, kSizeButton), 0);  // the save-as form was not set up
     saveCurrentScenario();
     EXPECT_EQ(lastFileMenuBox().group, -1);
 }
