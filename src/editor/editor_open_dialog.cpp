@@ -7,6 +7,7 @@
 
 #include "core/app_globals.h"
 #include "core/game_text.h"
+#include "core/log_file.h"
 #include "core/revision.h"
 #include "editor/editor_session.h"
 #include "editor/editor_state.h"
@@ -346,7 +347,7 @@ bool openScenarioInEditor(const std::string& path, bool isTemplate) {
 
     const int8_t loaded = frontend::loadScenarioFile(path, true);
     if (loaded != 0) {
-        std::fprintf(stderr, "editor: the scenario %s could not be opened (%d)\n", path.c_str(), loaded);
+        core::logPrintf(core::startupLog(), "Editor: the scenario \"%s\" could not be opened (%d)", path.c_str(), loaded);
         returnToStartState();
         state.openDialogUp = 0;
         reportOpenFailure();

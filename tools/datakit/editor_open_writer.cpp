@@ -83,4 +83,37 @@ bool writeRandomMapTemplates(const std::string& folder) {
     return true;
 }
 
+void editorOpenSeeds(const std::string& root, const std::string& demo, bool& ok) {
+    const std::string folder = root + "/editor_open_fuzz";
+    ok = ok && platform::createFolder(folder);
+    std::vector<unsigned char> rivers, crowns;
+    ok = ok && platform::readWholeFile(demo + "/Scenario/" + kTwoRiversTitle + ".SCN", rivers) &&
+         platform::readWholeFile(demo + "/" + kGrassTemplateFolder + "/" + kGrassCrownsTemplate + ".SCN", crowns);
+    if (!ok || rivers.size() < 1024) return;
+    const auto put32 = [](std::vector<unsigned char> bytes, size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
+        return bytes;
+    };
+    const auto cut = [](std::vector<unsigned char> bytes, size_t size) {
+        bytes.resize(size);
+        return bytes;
+    };
+    const std::vector<std::pair<std::string, std::pair<uint8_t, std::vector<unsigned char>>>> seeds = {
+        {"two_rivers", {0, rivers}},
+        {"grass_crowns_template", {1, crowns}},
+        {"width_100", {0, put32(rivers, 76, 100)}},
+        {"width_512", {0, put32(rivers, 76, 512)}},
+        {"sides_size_7", {0, put32(rivers, 352 + 4, 7)}},
+        {"settings_size_264", {0, put32(rivers, 668 + 4, 264)}},
+        {"no_end_mark", {0, cut(rivers, rivers.size() - 8)}},
+        {"half_header", {1, cut(rivers, 200)}},
+        {"protected_two_rivers", {0, protectedScenarioBytes(rivers)}},
+    };
+    for (const auto& [name, seed] : seeds) {
+        std::vector<uint8_t> bytes{seed.first};
+        bytes.insert(bytes.end(), seed.second.begin(), seed.second.end());
+        ok = ok && platform::writeFileAtomically(folder + "/" + name, bytes.data(), bytes.size());
+    }
+}
+
 }  // namespace datakit

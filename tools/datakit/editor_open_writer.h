@@ -35,5 +35,8 @@ std::vector<ArchiveEntrySource> editorOpenPictures();
 std::map<int, std::string> editorOpenGameTexts();
 // Copies the demo scenarios that serve as grass templates (the scenarios must be written).
 bool writeRandomMapTemplates(const std::string& folder);
+// Seeds of the open dialog's fuzz target from a written demo set: its scenarios and a template
+// (first byte 0 a scenario, 1 a template, then the file) and damaged copies.
+void editorOpenSeeds(const std::string& root, const std::string& demo, bool& ok);
 
 }  // namespace datakit
