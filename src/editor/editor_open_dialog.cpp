@@ -332,8 +332,11 @@ int countNamedObjects() {
 
 bool openScenarioInEditor(const std::string& path, bool isTemplate) {
     EditorState& state = editorState();
-    // Nothing is freed before the file is known to hold a header the editor can open.
+    // Nothing is freed before the file is known to hold a header the editor can open; a refused
+    // file leaves the editor with the map it held.
     if (!headerOpens(path)) {
+        closeOpenDialogScreens();
+        state.openDialogUp = 0;
         reportOpenFailure();
         return false;
     }

@@ -28,15 +28,8 @@ uint32_t u32At(const Bytes& bytes, size_t at) {
     return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
 }
 
-uint32_t xorOfWords(const Bytes& file) {
-    uint32_t sum = 0;
-    for (size_t at = 0; at < file.size(); at += 4) {
-        uint32_t word = 0;
-        for (size_t i = 0; i < 4 && at + i < file.size(); ++i) word |= static_cast<uint32_t>(file[at + i]) << (8 * i);
-        sum ^= word;
-    }
-    return sum;
-}
+// The XOR of the file's words (the checksum's known answers are the frontend's tests).
+uint32_t xorOfWords(const Bytes& file) { return frontend::scenarioChecksum(file.data(), file.size()); }
 
 Bytes headerBytes(const game::ScenarioHeader& header) {
     Bytes bytes;
