@@ -321,7 +321,10 @@ int8_t loadScenario(const char* baseName, bool createWorldFirst, bool randomTemp
         const game::PlayerHeader& local = game::playerHeader(game::localPlayer());
         hooks.resetLastAlert(-1, static_cast<int16_t>(local.startX), static_cast<int16_t>(local.startY));
     }
-    const std::string path = scenarioReadPath(baseName, randomTemplate);
+    return loadScenarioFile(scenarioReadPath(baseName, randomTemplate), createWorldFirst);
+}
+
+int8_t loadScenarioFile(const std::string& path, bool createWorldFirst) {
     lastScenarioPath() = path;
     if (path.empty()) return kScenarioNotOpened;
 

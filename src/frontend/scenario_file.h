@@ -66,6 +66,9 @@ int8_t writeScenario(game::ScenarioHeader header, bool randomTemplate);
 // Loads the scenario of a base name into the world (creating the world first when asked): 0, or
 // one of the results above.
 int8_t loadScenario(const char* baseName, bool createWorld, bool randomTemplate);
+// The same for a scenario file named by its full path (the editor's random-map templates, kept
+// by path); the reset of the last-alert marker is loadScenario's.
+int8_t loadScenarioFile(const std::string& path, bool createWorld);
 
 // The path a scenario of that base name is read from (the folder by the game mode; "RANDOM\"
 // under the current folder for a template); empty when the name is not a bare file name.

@@ -470,8 +470,13 @@ int writeMapChunk(platform::File& file) {
     const MapBlock empty;
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            const MapBlock* block = terrain.block(column, row);
-            writeMapBlock(out, block ? *block : empty);
+            // The animation's place is written as a reader sets it (frame 0, no next time), so a
+            // map saved twice gives the same bytes.
+            const MapBlock* held = terrain.block(column, row);
+            MapBlock block = held ? *held : empty;
+            block.frame = 0;
+            block.nextFrameTime = 0;
+            writeMapBlock(out, block);
         }
     }
     return file.write(chunk.data(), chunk.size()) == static_cast<int64_t>(chunk.size()) ? 0 : -1;

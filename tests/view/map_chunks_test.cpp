@@ -154,6 +154,9 @@ TEST_F(MapChunks, MapBlocksOfEachMapSizeRoundTripByteForByte) {
                 *block = view::MapBlock{};
                 block->code = makeTypeCode("TGX0") + static_cast<uint32_t>(column << 24) + static_cast<uint32_t>(row << 16);
                 block->quadrant = static_cast<uint8_t>((column + row) & 3);
+                // An animation under way: its frame and next time are not the map's.
+                block->frame = 2;
+                block->nextFrameTime = 777;
             }
         const std::string path = folder_ / "maph.bin";
         platform::File out;
@@ -166,6 +169,11 @@ TEST_F(MapChunks, MapBlocksOfEachMapSizeRoundTripByteForByte) {
         const std::vector<uint8_t> bytes(first.begin(), first.end());
         EXPECT_EQ(s32At(bytes, 0), static_cast<int32_t>(makeTypeCode("MAPH")));
         EXPECT_EQ(s32At(bytes, 4), static_cast<int32_t>(expectedSize));
+        // Every block's frame (byte 8) and next frame time (bytes 12-15) are written as 0.
+        for (size_t at = 8; at < bytes.size(); at += 16) {
+            EXPECT_EQ(bytes[at + 8], 0) << at;
+            EXPECT_EQ(s32At(bytes, at + 12), 0) << at;
+        }
         // Block (1, 0) is the second record: row 0 is written first.
         if (c.columns > 1) {
             EXPECT_EQ(s32At(bytes, 8 + 16), static_cast<int32_t>(makeTypeCode("TGX0") + (1u << 24)));

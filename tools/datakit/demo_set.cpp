@@ -212,6 +212,8 @@ bool writeDemoSet(const std::string& folder, const DemoSetOptions& options) {
     ok = ok && writeDemoCampaign(folder, false) && writeDemoCampaign(folder, true);
     // The province map: its raster, three provinces (one deciding a special recruit) and their names.
     ok = ok && writeDemoProvinceMap(folder);
+    // The editor's random-map templates, copies of demo scenarios.
+    ok = ok && writeRandomMapTemplates(folder);
     return ok;
 }
 

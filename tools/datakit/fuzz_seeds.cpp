@@ -33,6 +33,7 @@
 #include "datakit/handshake_command_writer.h"
 #include "datakit/hero_select_writer.h"
 #include "datakit/id_repair_writer.h"
+#include "datakit/editor_open_writer.h"
 #include "datakit/image_writers.h"
 #include "datakit/ingame_window_data.h"
 #include "datakit/interface_writer.h"
@@ -2238,6 +2239,7 @@ bool writeFuzzSeeds(const std::string& folder) {
     provinceMapSeeds(folder, ok);
     journalSeeds(folder, ok);
     cutSceneTextSeeds(folder, ok);
+    editorOpenSeeds(folder, demo, ok);
     platform::removeFolderTree(demo);
     return ok;
 }
