@@ -41,6 +41,11 @@ uint32_t terrainCodeOf(const char* letters) {
     return code;
 }
 
+void mapBlockSpan(int sizeKind, int& across, int& down) {
+    across = sizeKind == 0 || sizeKind == 3 ? 1 : 2;
+    down = sizeKind == 0 || sizeKind == 2 ? 1 : 2;
+}
+
 bool decodeTerrainType(const uint8_t* data, size_t size, TerrainType& out) {
     if (!data || size < static_cast<size_t>(kTerrainTypeBytes)) return false;
     platform::ByteReader in(data, kTerrainTypeBytes);

@@ -35,6 +35,10 @@ constexpr uint32_t kWaterStepMs = 200;
 int waterFrameOfPhase(int phase);
 // The four letters as a code, the first in the low byte ("TGX0").
 uint32_t terrainCodeOf(const char* letters);
+// The map blocks that `setMapBlock` sets for a type of this size kind, counted across and down
+// from the block of its tile: 1 x 1 for kind 0, 2 x 1 for kind 2, 1 x 2 for kind 3 and 2 x 2 for
+// any other kind (the block grid's edge may cut them).
+void mapBlockSpan(int sizeKind, int& across, int& down);
 
 struct TileAttributes {
     uint8_t height = 0;
@@ -231,18 +235,13 @@ private:
 
 template <typename Fn>
 void TerrainSystem::forOtherQuadrants(int bx, int by, int sizeKind, Fn fn) {
-    auto visit = [&](int x, int y, uint8_t quadrant) {
-        if (MapBlock* b = block(x, y)) fn(*b, quadrant, x, y);
-    };
-    switch (sizeKind) {
-        case 0: break;
-        case 2: visit(bx + 1, by, 1); break;
-        case 3: visit(bx, by + 1, 2); break;
-        default:
-            visit(bx + 1, by, 1);
-            visit(bx, by + 1, 2);
-            visit(bx + 1, by + 1, 3);
-            break;
+    int across = 1, down = 1;
+    mapBlockSpan(sizeKind, across, down);
+    for (int dy = 0; dy < down; ++dy) {
+        for (int dx = 0; dx < across; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            if (MapBlock* b = block(bx + dx, by + dy)) fn(*b, static_cast<uint8_t>(dx + 2 * dy), bx + dx, by + dy);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "datakit/demo_terrain.h"
 
+#include "datakit/terrain_panel_writer.h"
 #include "datakit/terrain_writer.h"
 #include "platform/files.h"
 
@@ -214,7 +215,9 @@ std::vector<TerrainItem> demoTerrainPackItems() {
 bool writeDemoTerrain(const std::string& installFolder) {
     const std::string folder = installFolder + "/Assets/Terrain/";
     const std::string description = terrainPackXml(demoTerrainPackItems());
-    return writeArchive(folder + "Grassland.xcr", demoTerrainEntries()) &&
+    std::vector<ArchiveEntrySource> entries = demoTerrainEntries();
+    for (ArchiveEntrySource& picture : terrainPackPictures()) entries.push_back(std::move(picture));
+    return writeArchive(folder + "Grassland.xcr", entries) &&
            platform::writeFileAtomically(folder + "Grassland.en", description.data(), description.size());
 }
 

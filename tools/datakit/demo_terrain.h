@@ -57,8 +57,9 @@ uint32_t demoTilesetColour(const std::string& code, int x, int y);
 std::vector<ArchiveEntrySource> demoTerrainEntries();
 // The children of the pack description "Grassland.en": groups, subgroups and the tiles.
 std::vector<TerrainItem> demoTerrainPackItems();
-// Writes "Assets/Terrain/Grassland.xcr" and "Assets/Terrain/Grassland.en" into an installation
-// folder whose "Assets/Terrain" exists; false on failure.
+// Writes "Assets/Terrain/Grassland.xcr" (the types' entries and the editor's terrain pictures)
+// and "Assets/Terrain/Grassland.en" into an installation folder whose "Assets/Terrain" exists;
+// false on failure.
 bool writeDemoTerrain(const std::string& installFolder);
 
 }  // namespace datakit
