@@ -247,7 +247,7 @@ void openScenarioDialog() {
 }
 
 void fillOpenDialog() {
-    setState(kOpenScenarioScreen, kOpenButton, kStateDisabled);
+    setState(kOpenScenarioScreen, kOpenScenarioButton, kStateDisabled);
     setState(kOpenScenarioScreen, kCancelButton, kStateEnabled);
     if (ui::InterfaceManager* m = screens()) m->setListState(kOpenScenarioScreen, kScenarioListControl, 0, kStateEnabled);
     fillScenarioLines();
@@ -261,7 +261,7 @@ int openScenarioCallback(ui::InterfaceEvent& event) {
         case ui::kEventListPick: {
             if (event.control != kScenarioListControl) return 1;
             const int line = selectedLine();
-            if (line >= 0) setState(kOpenScenarioScreen, kOpenButton, kStateEnabled);
+            if (line >= 0) setState(kOpenScenarioScreen, kOpenScenarioButton, kStateEnabled);
             showScenarioPreview(line);
             return 1;
         }
@@ -270,7 +270,7 @@ int openScenarioCallback(ui::InterfaceEvent& event) {
             return 1;
         case ui::kEventKey: {
             if (listTemplates(event.control)) {
-                setState(kOpenScenarioScreen, kOpenButton, kStateDisabled);
+                setState(kOpenScenarioScreen, kOpenScenarioButton, kStateDisabled);
                 showScenarioPreview(-1);
                 return 1;
             }
@@ -291,7 +291,7 @@ int openScenarioCallback(ui::InterfaceEvent& event) {
                 state.openDialogUp = 0;
                 state.templateList = 0;
                 state.templatePaths.clear();
-            } else if (event.control == kOpenButton) {
+            } else if (event.control == kOpenScenarioButton) {
                 net::playServices().playInterfaceClick();
                 openPickedLine();
             }
@@ -306,7 +306,7 @@ void deleteScenarioAfterQuestion() {
     if (editorState().lastAnswer != 1 || path.empty()) return;
     platform::deleteFile(path);
     frontend::refreshScenarioList(frontend::scenarioList());
-    setState(kOpenScenarioScreen, kOpenButton, kStateDisabled);
+    setState(kOpenScenarioScreen, kOpenScenarioButton, kStateDisabled);
     setState(kOpenScenarioScreen, kCancelButton, kStateEnabled);
     fillScenarioLines();
     showScenarioPreview(-1);

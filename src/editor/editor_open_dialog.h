@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_file_menu.h"
 #include "ui/interface_event.h"
 
 namespace editor {
@@ -18,8 +19,7 @@ constexpr int kOpenScenarioScreen = 118;
 constexpr int kPreviewScreen = 258;
 constexpr int kPreviewGraphicSlot = 430;
 constexpr int kScenarioListControl = 9007;
-constexpr int kOpenButton = 87;
-constexpr int kCancelButton = 74;
+constexpr int kOpenScenarioButton = 87;
 // The preview lies over the minimap.
 constexpr int kPreviewX = 11, kPreviewY = 459, kPreviewDepth = 5000, kPreviewSide = 128;
 constexpr int kPreviewPictureControl = 25801;

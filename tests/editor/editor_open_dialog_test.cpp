@@ -75,14 +75,14 @@ TEST_F(OpenDialog, ListsEveryScenarioWithOpenDisabledAndCancelShown) {
     ASSERT_NE(listControl(), nullptr);
     EXPECT_EQ(listControl()->lineCount, frontend::scenarioListCount(list));
     EXPECT_EQ(lineOf("Two Rivers"), frontend::findScenarioByTitle(list, "Two Rivers"));
-    EXPECT_EQ(buttonState(editor::kOpenButton), 3);
+    EXPECT_EQ(buttonState(editor::kOpenScenarioButton), 3);
     EXPECT_EQ(buttonState(editor::kCancelButton), 0);
     EXPECT_EQ(editor::editorState().openDialogUp, 1);
     EXPECT_TRUE(harness.interface().isScreenOpen(editor::kPreviewScreen));
 
     // A pick enables open; cancel closes the dialog's screens.
     pick(lineOf("Two Rivers"));
-    EXPECT_EQ(buttonState(editor::kOpenButton), 0);
+    EXPECT_EQ(buttonState(editor::kOpenScenarioButton), 0);
     send(ui::kEventClick, editor::kCancelButton);
     EXPECT_EQ(editor::editorState().openDialogUp, 0);
     EXPECT_FALSE(harness.interface().isScreenOpen(editor::kPreviewScreen));
@@ -185,7 +185,7 @@ TEST_F(OpenDialog, RepeatedTitlesOpenThePickedLinesFile) {
         ASSERT_GE(line, 0);
         EXPECT_STREQ(listControl()->line(line), "Twin Maps");
         pick(line);
-        send(ui::kEventClick, editor::kOpenButton);
+        send(ui::kEventClick, editor::kOpenScenarioButton);
         ASSERT_EQ(editor::editorState().scenarioLoaded, 1);
         // The Two Rivers copy has two sides, the Six Crowns copy six.
         EXPECT_EQ(editor::editorState().header.playerCount, std::string(name) == "Twin North" ? 2 : 6);
@@ -234,7 +234,7 @@ TEST_F(OpenDialog, DeleteAsksThenRemovesThePickedScenarioAndRefills) {
     EXPECT_FALSE(platform::fileExists(doomed));
     EXPECT_EQ(lineOf("Doomed Ford"), -1);
     EXPECT_EQ(listControl()->lineCount, before - 1);
-    EXPECT_EQ(buttonState(editor::kOpenButton), 3);
+    EXPECT_EQ(buttonState(editor::kOpenScenarioButton), 3);
     EXPECT_EQ(buttonState(editor::kCancelButton), 0);
 
     // A template line is never deleted, nor asked about; nor is anything without a pick.

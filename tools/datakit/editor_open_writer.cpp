@@ -25,7 +25,7 @@ void addOpenDialog(InterfaceSource& s, bool screenMarks) {
     list.lineHeight = kOpenListLineHeight;
     list.colours = {XciColour{20, 16, 12}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
     addControlOnce(s, list);
-    addControlOnce(s, captionButtonControl(editor::kOpenButton, "Open dialog open", kButtonWidth, kButtonHeight,
+    addControlOnce(s, captionButtonControl(editor::kOpenScenarioButton, "Open dialog open", kButtonWidth, kButtonHeight,
                                            editor::kOpenDialogStrings, 0));
     addControlOnce(s, captionButtonControl(editor::kCancelButton, "Dialog cancel", kButtonWidth, kButtonHeight,
                                            editor::kOpenDialogStrings, 1));
@@ -33,7 +33,7 @@ void addOpenDialog(InterfaceSource& s, bool screenMarks) {
                                  kScreenKeys | kScreenMoves);
     addScreenMark(s, dialog, screenMarks, kOpenDialogMarkId, "Open dialog mark", kOpenDialogMark, 1);
     dialog.placements.push_back({editor::kScenarioListControl, 0, kOpenListX, kOpenListY, 2, 0, 0});
-    dialog.placements.push_back({editor::kOpenButton, 0, kButtonX, kOpenButtonY, 2, 0, 0});
+    dialog.placements.push_back({editor::kOpenScenarioButton, 0, kButtonX, kOpenButtonY, 2, 0, 0});
     dialog.placements.push_back({editor::kCancelButton, 0, kButtonX, kCancelButtonY, 2, 0, 0});
     s.screens.push_back(dialog);
 }
