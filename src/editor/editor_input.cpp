@@ -180,12 +180,14 @@ void refreshEditorPanel() {
     m->setControlState(kToolPanelScreen, kMinimapControl, 0, 0);
 }
 
-void reopenEditorMinimap(bool withFeatures) {
+void reopenEditorMinimap() {
     view::closeMinimap();
     view::GameView* v = view::gameView();
     if (!v || !view::openMinimap(v->sizeClass(), kMinimapX, kMinimapY)) return;
     view::drawMinimapTerrain(true, -1, -1, -1, -1);
-    if (withFeatures) view::drawMinimapFeatureIcons();
+    // Drawn for every map, a new one without features too: the layer lies over the terrain on the
+    // panel and in the scenario's preview, and holds no key colour until it is drawn.
+    view::drawMinimapFeatureIcons();
     view::drawMinimapViewBox(v->viewCentreX(), v->viewCentreY());
     view::markMinimapDirty();
 }

@@ -90,8 +90,8 @@ void showBusyCursor() {
 }
 
 // What create and the random map do once the map stands: the minimap, the markers, the sound.
-void finishNewMap(bool withFeatures) {
-    reopenEditorMinimap(withFeatures);
+void finishNewMap() {
+    reopenEditorMinimap();
     audio::loadSliderSound();
     registerEditorMarkers();
     markNewHeader();
@@ -145,7 +145,7 @@ void createScenario() {
     view->terrain().resetMapTerrain();
     view->requestRedraw();
     refreshEditorPanel();
-    finishNewMap(false);
+    finishNewMap();
 }
 
 void makeRandomScenario() {
@@ -168,7 +168,7 @@ void makeRandomScenario() {
     }
     view::gameView()->requestRedraw();
     refreshEditorPanel();
-    finishNewMap(true);
+    finishNewMap();
     randomMapSizeIndex() = s.mapSizeIndex;
     s.randomMapMade = 1;
 }

@@ -366,7 +366,7 @@ bool openScenarioInEditor(const std::string& path, bool isTemplate) {
     createQueuedObjects();
     registerEditorMarkers();
     state.mapSizeIndex = static_cast<int16_t>(mapSizeIndexOfWidth(state.header.width));
-    reopenEditorMinimap(true);
+    reopenEditorMinimap();
     // The start position and event markers are placed by the start position and event tools,
     // which come with the sides and events panels.
     if (isTemplate) {

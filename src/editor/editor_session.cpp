@@ -291,7 +291,7 @@ void startEditor() {
             m->setControlText(kToolPanelScreen, kModeButton, i, editorString(kModeLabelStrings[i][0], kModeLabelStrings[i][1]));
         m->setControlText(kToolPanelScreen, kMinimapControl, 0, editorString(kMinimapTextGroup, kMinimapTextEntry));
     }
-    reopenEditorMinimap(false);
+    reopenEditorMinimap();
 
     audio::loadSliderSound();
     if (m) m->selectRadioButton(kToolPanelScreen, kModeRadioGroup, s.mode);

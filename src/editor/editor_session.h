@@ -69,9 +69,9 @@ void closeEditorDialog(int screen);
 
 // The map's marker sprites: the 17 codes from "Effects1.xcr" registered in category 6.
 void registerEditorMarkers();
-// The minimap reopened for the map in the editor at (11, 459), its terrain drawn whole (with
-// the feature icons when asked) and the view box at the view's centre.
-void reopenEditorMinimap(bool withFeatures);
+// The minimap reopened for the map in the editor at (11, 459), its terrain and feature icons
+// drawn whole and the view box at the view's centre.
+void reopenEditorMinimap();
 
 // Puts the editor's installs in place (the main menu's editor choice); called at start-up.
 void installEditor();

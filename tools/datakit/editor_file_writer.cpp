@@ -10,10 +10,12 @@ namespace {
 using namespace editor;
 
 constexpr XciColour kPanelColour{52, 44, 36};
-constexpr int kPanelWidth = 640, kPanelHeight = 140;
+// The mode panels end left of the tool panel's mode buttons; the dialogs lie over the veil.
+constexpr int kPanelWidth = 440, kDialogWidth = 640, kPanelHeight = 140;
 constexpr int kButtonWidth = 110, kButtonHeight = 30;
 // The file menu: five buttons in a row.
-constexpr int kMenuButtonX = 15, kMenuButtonStep = 125, kMenuButtonY = 55;
+// Three buttons in the first row, two in the second.
+constexpr int kMenuButtonX = 15, kMenuButtonStep = 140, kMenuButtonY = 30, kMenuRowStep = 50, kMenuButtonsInRow = 3;
 // The dialog: the name and description rows, then the buttons.
 constexpr int kLabelX = 15, kFieldX = 150, kNameY = 12, kDescriptionY = 50, kDialogButtonY = 95;
 constexpr int kNameWidth = 240, kDescriptionWidth = 470, kFieldHeight = 24, kLabelWidth = 130;
@@ -41,10 +43,10 @@ XciControl textLabel(int32_t id, const char* name, int entry) {
 void addStrings(InterfaceSource& s) {
     setStringEntries(s, kFileTextGroup, 0, {"New", "Open", "Save", "Save as", "Quit", "Create", "Cancel"});
     setStringEntries(s, kSizeTextGroup, 0, {"64 x 64", "128 x 128", "192 x 192", "256 x 256", "Name:", "Description:"});
-    setStringGroup(s, 184, {"Not every side has a start position.", "A side without one starts nowhere in a game.",
-                            "The scenario is saved all the same."});
+    // The message box's lines hold about thirty characters.
+    setStringGroup(s, 184, {"A side has no start position.", "It starts nowhere in a game.", "The scenario is saved anyway."});
     setStringGroup(s, 185, {"Scenario editor", "", "The scenario was saved.", "Leave the scenario editor?",
-                            "Changes not saved are lost.", "Quit", "The scenario could not be saved.",
+                            "Unsaved changes are lost.", "Quit", "The scenario was not saved.",
                             "The new map could not be made."});
     setStringGroup(s, 223, {"A scenario of this name exists.", "Saving replaces it.", "Replace the scenario?"});
 }
@@ -55,14 +57,14 @@ void addFileMenu(InterfaceSource& s, bool screenMarks) {
     XciScreen w = xciScreen(kFileMenuScreen, "File menu", {{kFileMenuPanel, 0, 0, 0, 0, 0, 0}});
     for (int i = 0; i < 5; ++i) {
         addControlOnce(s, captionButtonControl(50 + i, names[i], kButtonWidth, kButtonHeight, kFileTextGroup, i));
-        w.placements.push_back({50 + i, 0, kMenuButtonX + kMenuButtonStep * i, kMenuButtonY, 1, 0, 0});
+        w.placements.push_back({50 + i, 0, kMenuButtonX + kMenuButtonStep * (i % kMenuButtonsInRow), kMenuButtonY + kMenuRowStep * (i / kMenuButtonsInRow), 1, 0, 0});
     }
     addScreenMark(s, w, screenMarks, kFileMenuMarkId, "File menu mark", kFileMenuMark, 2);
     s.screens.push_back(w);
 }
 
 void addNewScenarioDialog(InterfaceSource& s, bool screenMarks) {
-    addControlOnce(s, colourPanelControl(kNewScenarioPanel, "New scenario", kPanelWidth, kPanelHeight, kPanelColour));
+    addControlOnce(s, colourPanelControl(kNewScenarioPanel, "New scenario", kDialogWidth, kPanelHeight, kPanelColour));
     addControlOnce(s, textLabel(kNameLabel, "New scenario name label", kNameLabelEntry));
     addControlOnce(s, textLabel(kDescriptionLabel, "New scenario description label", kDescriptionLabelEntry));
     addControlOnce(s, editField(3021, "Scenario name", kNameWidth, kNameLength));
@@ -88,7 +90,7 @@ ScreenPoint centre(int x, int y, int width, int height) { return {kPanelX + x + 
 
 ScreenPoint fileMenuButtonSpot(int button) {
     const int i = button >= 50 && button <= 54 ? button - 50 : 0;
-    return centre(kMenuButtonX + kMenuButtonStep * i, kMenuButtonY, kButtonWidth, kButtonHeight);
+    return centre(kMenuButtonX + kMenuButtonStep * (i % kMenuButtonsInRow), kMenuButtonY + kMenuRowStep * (i / kMenuButtonsInRow), kButtonWidth, kButtonHeight);
 }
 
 ScreenPoint newScenarioDialogSpot(int control) {

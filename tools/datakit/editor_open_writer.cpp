@@ -18,10 +18,10 @@ constexpr XciColour kDialogColour{44, 36, 28};
 
 void addOpenDialog(InterfaceSource& s, bool screenMarks) {
     setStringEntries(s, editor::kOpenDialogStrings, 0,
-                     {"Open", "Cancel", "The scenario could not be opened.", "Its file is missing or damaged."});
+                     {"Open", "Cancel", "The scenario was not opened.", "Its file is missing or damaged."});
     addControlOnce(s, colourPanelControl(kOpenDialogPanel, "Open dialog", kDialogWidth, kDialogHeight, kDialogColour));
     XciControl list = xciControl(editor::kScenarioListControl, "Open dialog list", 3, 10, kListWidth, kListHeight);
-    list.fonts = {2, 8, 0};
+    list.fonts = {2, 2, 0};
     list.lineHeight = kOpenListLineHeight;
     list.colours = {XciColour{20, 16, 12}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
     addControlOnce(s, list);

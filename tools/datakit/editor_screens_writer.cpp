@@ -14,6 +14,7 @@ constexpr int kPanelWidth = 800, kPanelHeight = 152;
 // The mode buttons: two columns of five at the panel's right end, beside the mode panels.
 constexpr int kModeButtonWidth = 96, kModeButtonX = 604, kModeColumnStep = 98, kModeRowTop = 6, kModeRowStep = 28;
 constexpr int kBoxWidth = 260, kBoxHeight = 150;
+constexpr int32_t kAnswerCaptions = 285, kOkCaption = 0, kNoCaption = 2, kYesCaption = 3;
 constexpr int kBoxLabelWidth = 240, kBoxLabelX = 10, kBoxLabelTop = 14, kBoxLabelStep = 24;
 constexpr int kBoxButtonWidth = 80, kBoxButtonHeight = 30, kBoxButtonY = 106;
 constexpr int kOkX = (kBoxWidth - kBoxButtonWidth) / 2, kYesX = 30, kNoX = kBoxWidth - 30 - kBoxButtonWidth;
@@ -104,9 +105,10 @@ XciScreen box(InterfaceSource& s, int screen, const char* name, int32_t panel, i
 }
 
 void addBoxes(InterfaceSource& s, bool screenMarks) {
-    addControlOnce(s, captionButtonControl(kOkButton, "Editor OK", kBoxButtonWidth, kBoxButtonHeight, -1, 0));
-    addControlOnce(s, captionButtonControl(kYesButton, "Editor yes", kBoxButtonWidth, kBoxButtonHeight, -1, 0));
-    addControlOnce(s, captionButtonControl(kNoButton, "Editor no", kBoxButtonWidth, kBoxButtonHeight, -1, 0));
+    // The front end's answer captions: OK, and No and Yes.
+    addControlOnce(s, captionButtonControl(kOkButton, "Editor OK", kBoxButtonWidth, kBoxButtonHeight, kAnswerCaptions, kOkCaption));
+    addControlOnce(s, captionButtonControl(kYesButton, "Editor yes", kBoxButtonWidth, kBoxButtonHeight, kAnswerCaptions, kYesCaption));
+    addControlOnce(s, captionButtonControl(kNoButton, "Editor no", kBoxButtonWidth, kBoxButtonHeight, kAnswerCaptions, kNoCaption));
     // The OK box's panel is control 425; the yes/no box's is control 0 placed as index 425.
     XciScreen ok = box(s, kMessageBoxScreen, "Editor message", kBoxPanelIndex, 0);
     ok.placements.push_back({kOkButton, 0, kOkX, kBoxButtonY, 1, 0, 0});

@@ -11,12 +11,13 @@ namespace {
 
 using namespace editor;
 
-constexpr int kPanelWidth = 650, kPanelHeight = 148;
+// The panel ends left of the tool panel's mode buttons.
+constexpr int kPanelWidth = 446, kPanelHeight = 148;
 constexpr int32_t kPanelControl = 28301, kMarkControl = 28302, kPictureControl = 28303;
-constexpr int kListX = 8, kListY = 8, kListWidth = 300, kListLineHeight = 16, kListLines = 8;
+constexpr int kListX = 8, kListY = 8, kListWidth = 190, kListLineHeight = 16, kListLines = 8;
 constexpr int kSliderX = kListX + kListWidth + 2, kSliderWidth = 16;
-constexpr int kPictureX = 340, kPictureY = 10, kSizeTextY = kPictureY + kTerrainPictureHeight + 8;
-constexpr int kButtonX = 470, kFillY = 10, kSmoothY = 50, kButtonWidth = 120, kButtonHeight = 30;
+constexpr int kPictureX = 230, kPictureY = 10, kSizeTextY = kPictureY + kTerrainPictureHeight + 8;
+constexpr int kButtonX = 310, kFillY = 10, kSmoothY = 50, kButtonWidth = 120, kButtonHeight = 30;
 constexpr int kFillCaption = 5, kSmoothCaption = 6;
 constexpr XciColour kPanelColour{58, 46, 34};
 // "xxxx.bmp": grey with a dark cross.
@@ -44,7 +45,7 @@ void addTerrainPanelInterface(InterfaceSource& s, bool screenMarks) {
     setStringEntries(s, kTerrainSizeGroup, 0, {"10 x 10", "20 x 20", "20 x 10", "10 x 20", "", "Fill", "Smooth"});
     addControlOnce(s, colourPanelControl(kPanelControl, "Terrain panel", kPanelWidth, kPanelHeight, kPanelColour));
     XciControl list = xciControl(kTerrainList, "Terrain list", 3, 10, kListWidth, kListLines * kListLineHeight);
-    list.fonts = {2, 8, 0};
+    list.fonts = {2, 2, 0};
     list.lineHeight = kListLineHeight;
     list.colours = {XciColour{20, 16, 12}, XciColour{199, 145, 100}, XciColour{120, 60, 20}};
     list.hasScrollBar = true;

@@ -16,7 +16,7 @@
 
 namespace datakit {
 
-inline constexpr XciColour kTerrainPanelMark{90, 200, 120};
+inline constexpr XciColour kTerrainPanelMark{200, 90, 160};
 constexpr int kTerrainPictureWidth = 64, kTerrainPictureHeight = 48;
 
 void addTerrainPanelInterface(InterfaceSource& s, bool screenMarks);
