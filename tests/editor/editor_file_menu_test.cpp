@@ -24,10 +24,12 @@
 #include "game/game_setup.h"
 #include "game/scenario_header.h"
 #include "game/scenario_side_settings.h"
+#include "gfx/display.h"
 #include "platform/byte_io.h"
 #include "platform/files.h"
 #include "support/game_start_harness.h"
 #include "view/game_view.h"
+#include "view/minimap.h"
 
 namespace {
 
@@ -271,6 +273,24 @@ TEST_F(EditorFileMenu, MissingStartWarnsThenSaves) {
     EXPECT_EQ(lastFileMenuBox().group, kMessageGroup);
     EXPECT_EQ(lastFileMenuBox().entries[2], kSavedEntry);
     EXPECT_EQ(editorState().pendingAction, nullptr);
+
+    // The file's preview is the new map's minimap terrain (a feature layer never drawn would
+    // have covered it).
+    platform::File file;
+    ASSERT_TRUE(file.open(path, platform::Access::Read, platform::Share::Read, platform::Disposition::OpenExisting));
+    std::vector<uint16_t> preview(frontend::kPreviewPixels);
+    ASSERT_TRUE(frontend::readScenarioPreview(file, preview.data()));
+    gfx::Display& d = harness_.display();
+    int pitch = 0;
+    const uint16_t* terrain = d.lockGraphic(view::kMinimapTerrainSlot, nullptr, &pitch);
+    ASSERT_NE(terrain, nullptr);
+    int differing = 0;
+    for (int y = 0; y < frontend::kPreviewSize; ++y)
+        for (int x = 0; x < frontend::kPreviewSize; ++x)
+            differing += preview[static_cast<size_t>(y * frontend::kPreviewSize + x)] != terrain[y * (pitch / 2) + x];
+    d.unlockGraphic(view::kMinimapTerrainSlot);
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(preview[0], 0);
 }
 
 TEST_F(EditorFileMenu, SaveAndSaveAsAreRefusedBeforeAnyScenario) {
