@@ -10,6 +10,7 @@
 #include "campaign/trigger_table.h"
 #include "datakit/demo_scenarios.h"
 #include "editor/editor_open_fixture.h"
+#include "editor/editor_session.h"
 #include "frontend/scenario_file.h"
 #include "game/scenario_header.h"
 #include "platform/byte_io.h"
@@ -69,6 +70,8 @@ TEST_F(ScenarioBytes, NewPaintedMapSavesReopensAndSavesTheSameBytes) {
     terrain.setMapBlock(0, 0, 1);
     terrain.setMapBlock(30, 20, 2);
     terrain.setMapBlock(63, 63, 1);
+    // The minimap as the editor shows the painted map: the saved preview is made from it.
+    editor::reopenEditorMinimap();
     for (int side = 0; side < game::kPlayerHeaderCount; ++side) {
         game::PlayerHeader& h = game::playerHeader(side);
         h = game::PlayerHeader{};
