@@ -52,15 +52,8 @@ void newPlayerHeaders() {
 }
 
 void newTriggers() {
+    clearEditorTriggers();
     campaign::TriggerTable& table = campaign::triggerTable();
-    for (campaign::Trigger& t : table.triggers) {
-        t.inUse = 0;
-        t.done = 0;
-        t.areaX = 0;
-        t.areaY = 0;
-        t.time = 0;
-        t.firedCount = 0;
-    }
     table.count = 1;
     campaign::Trigger& first = table.triggers[0];
     campaign::setDefaultTriggerHeader(first);

@@ -151,18 +151,6 @@ bool closeModePanel(int mode) {
     return mode == kModeItems;
 }
 
-void clearTriggers() {
-    campaign::TriggerTable& table = campaign::triggerTable();
-    for (campaign::Trigger& t : table.triggers) {
-        t.firedCount = 0;
-        t.time = 0;
-        t.areaX = 0;
-        t.areaY = 0;
-        t.done = 0;
-        t.inUse = 0;
-    }
-    table.count = 0;
-}
 
 void clearEditorStartState() {
     EditorState& s = editorState();
@@ -256,7 +244,7 @@ void startEditor() {
 
     startLocalEditorSession();
     clearEditorStartState();
-    clearTriggers();
+    clearEditorTriggers();
     s.mode = kModeFileMenu;
     s.scenarioLoaded = 0;
     s.mapChanged = 0;
@@ -373,6 +361,19 @@ void freeEditorWorld() {
     // The view, the computer players, the world effects, the registry with its objects, the
     // figure map, the sprite set, the fog map and the movement grid.
     frontend::freeWorld();
+}
+
+void clearEditorTriggers() {
+    campaign::TriggerTable& table = campaign::triggerTable();
+    for (campaign::Trigger& t : table.triggers) {
+        t.firedCount = 0;
+        t.time = 0;
+        t.areaX = 0;
+        t.areaY = 0;
+        t.done = 0;
+        t.inUse = 0;
+    }
+    table.count = 0;
 }
 
 void installEditor() { frontend::editorStartHook() = startEditor; }

@@ -73,6 +73,9 @@ void registerEditorMarkers();
 // drawn whole and the view box at the view's centre.
 void reopenEditorMinimap();
 
+// Every trigger out of use, its fired count, time, area and done mark 0; the count 0.
+void clearEditorTriggers();
+
 // Puts the editor's installs in place (the main menu's editor choice); called at start-up.
 void installEditor();
 
